@@ -1,0 +1,548 @@
+#include "platform/Database.h"
+#include "platform/Money.h"
+#include "platform/Vb.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace mendora {
+
+QString SqlName(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+static QAtomicInt g_connectionCounter;
+
+Database::Database()
+    : m_connection(QStringLiteral("mendora-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Database::~Database() { close(); }
+
+bool Database::open(const QString& path, QString* error)
+{
+    close();
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            if (error) *error = f.errorString();
+            return false;
+        }
+        f.close();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(path);
+    if (!m_db.open()) {
+        if (error) *error = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    m_path = path;
+    registerFunctions();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Check the file really is a database (a text file opens but fails here).
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        if (error) *error = q.lastError().text();
+        q = QSqlQuery();
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    m_schema.clear();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_path.clear();
+    m_depth = 0;
+}
+
+bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+sqlite3* Database::handle() const
+{
+    if (!m_db.isValid()) return nullptr;
+    QVariant v = m_db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+// --- SQL functions with Jet's meaning -------------------------------------------------------
+
+static QString argText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+}
+
+static void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_double(ctx, 0.0); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    }
+    sqlite3_result_double(ctx, Val(argText(argv[0])));
+}
+
+static void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QString s = argText(argv[0]);
+    qint64 start = sqlite3_value_int64(argv[1]);
+    if (start < 1) { sqlite3_result_error(ctx, "Invalid procedure call", -1); return; }
+    QString r;
+    if (argc >= 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        qint64 len = sqlite3_value_int64(argv[2]);
+        if (len < 0) { sqlite3_result_error(ctx, "Invalid procedure call", -1); return; }
+        r = s.mid(start - 1, len);
+    } else {
+        r = s.mid(start - 1);
+    }
+    QByteArray u = r.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+static void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, argText(argv[0]).size());
+}
+
+void Database::registerFunctions()
+{
+    sqlite3* h = handle();
+    if (!h) return;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(h, "val", 1, flags, nullptr, fnVal, nullptr, nullptr);
+    sqlite3_create_function(h, "mid", 2, flags, nullptr, fnMid, nullptr, nullptr);
+    sqlite3_create_function(h, "mid", 3, flags, nullptr, fnMid, nullptr, nullptr);
+    sqlite3_create_function(h, "len", 1, flags, nullptr, fnLen, nullptr, nullptr);
+}
+
+// --- statements ----------------------------------------------------------------------------
+
+QVariant Database::bindable(const QVariant& v)
+{
+    if (!v.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        break;
+    }
+    if (v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>())
+        return QVariant(v.value<Money>().toDouble());
+    return v;
+}
+
+QSqlQuery Database::prepare(const QString& sql, const QVariantList& binds)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, bindable(binds[i]));
+    return q;
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = prepare(sql, binds);
+    if (!q.exec())
+        throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+    return q;
+}
+
+bool Database::tryExec(const QString& sql, const QVariantList& binds, QString* error)
+{
+    try {
+        exec(sql, binds);
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+int Database::execCount(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+QList<QVariantMap> Database::rows(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    QList<QVariantMap> out;
+    QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i), q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+std::optional<QVariantMap> Database::firstRow(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    if (!q.next())
+        return std::nullopt;
+    QSqlRecord rec = q.record();
+    QVariantMap row;
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i), q.value(i));
+    return row;
+}
+
+QStringList Database::runIgnoringErrors(const QStringList& statements)
+{
+    QStringList failed;
+    for (const QString& s : statements) {
+        QString err;
+        if (!tryExec(s, {}, &err))
+            failed.append(s + QStringLiteral(": ") + err);
+    }
+    m_schema.clear();
+    return failed;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"),
+                  {table}).toInt() > 0;
+}
+
+QList<ColumnInfo> Database::columns(const QString& table)
+{
+    QList<ColumnInfo> out;
+    QSqlQuery q = exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+bool Database::columnExists(const QString& table, const QString& column)
+{
+    return schemaOf(table).contains(column.toLower());
+}
+
+QStringList Database::tableNames()
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (q.next()) out.append(q.value(0).toString());
+    return out;
+}
+
+void Database::attach(const QString& path, const QString& alias)
+{
+    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(SqlName(alias)), {path});
+}
+
+void Database::detach(const QString& alias)
+{
+    exec(QStringLiteral("DETACH DATABASE %1").arg(SqlName(alias)));
+}
+
+void Database::copyTableFrom(const QString& alias, const QString& table)
+{
+    QStringList names;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM %1.pragma_table_info(?)").arg(SqlName(alias)), {table});
+    QStringList source;
+    while (q.next()) source.append(q.value(0).toString());
+    for (const QString& c : source)
+        if (columnExists(table, c)) names.append(SqlName(c));
+    if (names.isEmpty())
+        throw DbError(QStringLiteral("Table %1 has no columns to copy.").arg(table));
+    const QString cols = names.join(QLatin1Char(','));
+    exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(SqlName(table), cols, SqlName(alias)));
+}
+
+bool Database::backupTo(const QString& path, QString* error)
+{
+    sqlite3* src = handle();
+    if (!src) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    QFile::remove(path);
+    sqlite3* dest = nullptr;
+    QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        return false;
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+    int rc = SQLITE_ERROR;
+    if (b) {
+        rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    }
+    bool ok = rc == SQLITE_DONE;
+    if (!ok && error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close(dest);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ok;
+}
+
+// --- typed writer --------------------------------------------------------------------------
+
+const QHash<QString, ColumnInfo>& Database::schemaOf(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = m_schema.find(key);
+    if (it == m_schema.end()) {
+        QHash<QString, ColumnInfo> cols;
+        for (const ColumnInfo& c : columns(table))
+            cols.insert(c.name.toLower(), c);
+        it = m_schema.insert(key, cols);
+    }
+    return *it;
+}
+
+QString Database::declaredType(const QString& table, const QString& column)
+{
+    const auto& s = schemaOf(table);
+    auto it = s.find(column.toLower());
+    return it == s.end() ? QString() : it->declType;
+}
+
+static bool numberFrom(const QVariant& in, double* out)
+{
+    switch (in.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        *out = in.toDouble();
+        return true;
+    case QMetaType::Bool:
+        *out = in.toBool() ? -1.0 : 0.0;
+        return true;
+    default:
+        break;
+    }
+    if (in.metaType() == QMetaType::fromType<Money>()) {
+        *out = in.value<Money>().toDouble();
+        return true;
+    }
+    QString s = in.toString().trimmed();
+    if (!IsNumeric(s)) return false;
+    *out = s.toDouble();
+    return true;
+}
+
+bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out, QString* reason)
+{
+    if (!in.isValid() || in.isNull()) {
+        *out = QVariant();
+        return true;
+    }
+    const QString t = declType.trimmed().toUpper();
+    static const QRegularExpression textRe(QStringLiteral("^(TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    auto m = textRe.match(t);
+    if (m.hasMatch() || t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t.isEmpty()) {
+        QString s;
+        if (in.typeId() == QMetaType::QDate) s = in.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (in.metaType() == QMetaType::fromType<Money>()) s = QString::number(in.value<Money>().toDouble(), 'g', 17);
+        else s = in.toString();
+        if (m.hasMatch() && s.size() > m.captured(2).toInt()) {
+            *reason = QStringLiteral("text longer than %1 characters").arg(m.captured(2));
+            return false;
+        }
+        *out = s;
+        return true;
+    }
+    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) {
+        std::optional<Money> v;
+        if (in.metaType() == QMetaType::fromType<Money>()) v = in.value<Money>();
+        else if (in.typeId() == QMetaType::QString) v = Money::parse(in.toString());
+        else { double d; if (numberFrom(in, &d)) v = Money::fromDouble(d); }
+        if (!v) { *reason = QStringLiteral("not a number"); return false; }
+        *out = v->toDouble();
+        return true;
+    }
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT")) {
+        double d;
+        if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
+        *out = d;
+        return true;
+    }
+    if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("BYTE") || t == QLatin1String("COUNTER")
+        || t == QLatin1String("INT") || t == QLatin1String("SHORT")) {
+        double d;
+        if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
+        Money m = Money::fromDouble(d);
+        qint64 whole = divideRounded(m.raw(), 10000, Rounding::HalfEven);
+        qint64 lo = -2147483648LL, hi = 2147483647LL;
+        if (t == QLatin1String("INTEGER") || t == QLatin1String("SHORT")) { lo = -32768; hi = 32767; }
+        if (t == QLatin1String("BYTE")) { lo = 0; hi = 255; }
+        if (whole < lo || whole > hi) { *reason = QStringLiteral("number out of range"); return false; }
+        *out = whole;
+        return true;
+    }
+    if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME")) {
+        if (in.typeId() == QMetaType::QDate) {
+            if (!in.toDate().isValid()) { *reason = QStringLiteral("not a date"); return false; }
+            *out = in.toDate().toString(Qt::ISODate);
+            return true;
+        }
+        if (in.typeId() == QMetaType::QDateTime) {
+            QDateTime dt = in.toDateTime();
+            if (!dt.isValid()) { *reason = QStringLiteral("not a date"); return false; }
+            *out = dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                             : dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            return true;
+        }
+        QString s = in.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+        if (s.size() > 10 && dt.isValid()) { *out = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); return true; }
+        auto d = ParseDayFirst(s);
+        if (!d) { *reason = QStringLiteral("not a date"); return false; }
+        *out = d->toString(Qt::ISODate);
+        return true;
+    }
+    if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN")) {
+        if (in.typeId() == QMetaType::QString) {
+            QString s = in.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("on")) { *out = 1; return true; }
+            if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("off")) { *out = 0; return true; }
+        }
+        double d;
+        if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a Yes/No value"); return false; }
+        *out = d != 0.0 ? 1 : 0;
+        return true;
+    }
+    *out = in;
+    return true;
+}
+
+QVariant Database::convertForColumn(const QString& table, const QString& column, const QVariant& value)
+{
+    const auto& s = schemaOf(table);
+    auto it = s.find(column.toLower());
+    if (it == s.end())
+        throw DbError(QStringLiteral("Table %1 has no column %2.").arg(table, column));
+    QVariant out;
+    QString reason;
+    if (!ConvertToJetType(it->declType, value, &out, &reason))
+        throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(table, column, value.toString(), reason));
+    return out;
+}
+
+void Database::insert(const QString& table, const ColumnValues& values)
+{
+    QStringList names, marks;
+    QVariantList binds;
+    for (const auto& [col, val] : values) {
+        names.append(SqlName(col));
+        marks.append(QStringLiteral("?"));
+        binds.append(convertForColumn(table, col, val));
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u',')), binds);
+}
+
+int Database::update(const QString& table, const ColumnValues& values, const QString& whereSql, const QVariantList& whereBinds)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (const auto& [col, val] : values) {
+        sets.append(SqlName(col) + QStringLiteral(" = ?"));
+        binds.append(convertForColumn(table, col, val));
+    }
+    binds.append(whereBinds);
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(SqlName(table), sets.join(QStringLiteral(", ")));
+    if (!whereSql.isEmpty()) sql += QStringLiteral(" WHERE ") + whereSql;
+    return execCount(sql, binds);
+}
+
+void Database::begin()
+{
+    if (m_depth == 0) exec(QStringLiteral("BEGIN"));
+    else exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0) throw DbError(QStringLiteral("No transaction to commit."));
+    --m_depth;
+    if (m_depth == 0) exec(QStringLiteral("COMMIT"));
+    else exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0) return;
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+    m_schema.clear();
+}
+
+TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
+    : m_db(db), m_table(table), m_columns(columns), m_query(db.connection())
+{
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names.append(SqlName(c));
+        marks.append(QStringLiteral("?"));
+        if (db.declaredType(table, c).isNull() && !db.columnExists(table, c))
+            throw DbError(QStringLiteral("Table %1 has no column %2.").arg(table, c));
+    }
+    if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','))))
+        throw DbError(m_query.lastError().text());
+}
+
+void TypedInsert::run(const QVariantList& values)
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_query.bindValue(i, Database::bindable(m_db.convertForColumn(m_table, m_columns[i], i < values.size() ? values[i] : QVariant())));
+    if (!m_query.exec())
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, m_query.lastError().text()));
+}
+
+} // namespace mendora

@@ -1,0 +1,139 @@
+#pragma once
+// The working-database engine: SQLite through Qt Sql, standing in for DAO/Jet.
+// Every value goes in as a bound parameter; identifiers come only from our own code.
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace mendora {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+struct ColumnInfo {
+    QString name;
+    QString declType;   // as declared: TEXT(20), CURRENCY, DATE, YESNO, LONG, INTEGER, DOUBLE, BYTE, MEMO
+};
+
+using ColumnValues = QList<QPair<QString, QVariant>>;
+
+// Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
+QString SqlName(const QString& identifier);
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (creating when missing, readable by its owner only) a database file.
+    bool open(const QString& path, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QSqlDatabase connection() const { return m_db; }
+    sqlite3* handle() const;
+
+    // Runs one statement with bound values; throws DbError on failure. Dates bind as ISO text,
+    // Money as a number, bools as 0/1.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Like exec but reports failure instead of throwing.
+    bool tryExec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
+    // Number of rows the statement changed.
+    int execCount(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    QList<QVariantMap> rows(const QString& sql, const QVariantList& binds = {});
+    std::optional<QVariantMap> firstRow(const QString& sql, const QVariantList& binds = {});
+
+    // Runs each statement with its errors ignored (upgrade lists); returns "statement: error" for each failure.
+    QStringList runIgnoringErrors(const QStringList& statements);
+
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    QList<ColumnInfo> columns(const QString& table);
+    QStringList tableNames();
+
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+    // Copies every row of alias.table into the same-named table of this database (columns by name).
+    void copyTableFrom(const QString& alias, const QString& table);
+
+    // Writes a consistent copy of the open database to a file (SQLite backup API).
+    bool backupTo(const QString& path, QString* error = nullptr);
+
+    // Typed writer: each value is converted by the column's declared Jet type and refused with a
+    // DbError naming table, column and value where Jet would refuse it.
+    void insert(const QString& table, const ColumnValues& values);
+    int update(const QString& table, const ColumnValues& values, const QString& whereSql, const QVariantList& whereBinds = {});
+    QVariant convertForColumn(const QString& table, const QString& column, const QVariant& value);
+    QString declaredType(const QString& table, const QString& column);
+    // Forget cached column types (after ALTER TABLE or CREATE TABLE).
+    void invalidateSchema() { m_schema.clear(); }
+
+    // Transactions nest (savepoints inside); prefer the Transaction guard.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    static QVariant bindable(const QVariant& v);
+
+private:
+    QSqlQuery prepare(const QString& sql, const QVariantList& binds);
+    const QHash<QString, ColumnInfo>& schemaOf(const QString& table);
+    void registerFunctions();
+
+    QSqlDatabase m_db;
+    QString m_connection;
+    QString m_path;
+    int m_depth = 0;
+    QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
+};
+
+// Rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    void commit() { m_db.commit(); m_done = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.
+class TypedInsert {
+public:
+    TypedInsert(Database& db, const QString& table, const QStringList& columns);
+    void run(const QVariantList& values);   // throws DbError
+private:
+    Database& m_db;
+    QString m_table;
+    QStringList m_columns;
+    QSqlQuery m_query;
+};
+
+// Converts a value by a declared Jet type; returns false with a reason when Jet would refuse it.
+bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out, QString* reason);
+
+} // namespace mendora

@@ -1,0 +1,42 @@
+#include "platform/DateBox.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    clearDate();
+}
+
+DateBox::State DateBox::state() const
+{
+    QString t = text();
+    QString digits = t;
+    digits.remove(QLatin1Char('/'));
+    digits.remove(QLatin1Char('_'));
+    digits = digits.trimmed();
+    if (digits.isEmpty())
+        return State::Empty;
+    return ParseDayFirst(t).has_value() && t.size() == 10 ? State::Valid : State::Invalid;
+}
+
+QDate DateBox::date() const
+{
+    if (state() != State::Valid) return QDate();
+    return *ParseDayFirst(text());
+}
+
+void DateBox::setDate(const QDate& d)
+{
+    if (!d.isValid()) { clearDate(); return; }
+    setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void DateBox::clearDate()
+{
+    setText(QString());
+    setCursorPosition(0);
+}
+
+} // namespace mendora

@@ -1,0 +1,162 @@
+#include "platform/Services.h"
+#include "platform/Paths.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+#include <memory>
+
+namespace mendora {
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
+{
+    Messages* m = services().messages;
+    if (!m)
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::No : MsgAnswer::Ok;
+    return m->show(text, title, icon, buttons);
+}
+
+namespace {
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+class IniSettings : public Settings {
+public:
+    QVariant value(const QString& key, const QVariant& def) const override
+    {
+        QSettings s(ProgramPath(QStringLiteral("Mendora.ini")), QSettings::IniFormat);
+        return s.value(key, def);
+    }
+    void setValue(const QString& key, const QVariant& v) override
+    {
+        QSettings s(ProgramPath(QStringLiteral("Mendora.ini")), QSettings::IniFormat);
+        s.setValue(key, v);
+    }
+};
+
+class AppLocale : public Locale {
+public:
+    QString shortDateFormat() const override
+    {
+        Settings* s = services().settings;
+        return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy")).toString()
+                 : QStringLiteral("dd/MM/yyyy");
+    }
+    void setShortDateFormat(const QString& format) override
+    {
+        if (services().settings) services().settings->setValue(QStringLiteral("Locale/ShortDate"), format);
+    }
+};
+
+class NoKeys : public Keys {
+public:
+    void send(const QString&, bool) override {}
+};
+
+class QtNetwork : public Network {
+public:
+    bool isConnected() const override
+    {
+        if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance())
+            return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+        return true;
+    }
+    void get(const QString& url, int timeoutMs, QObject* context, std::function<void(const HttpResult&)> done) override
+    {
+        auto* nam = new QNetworkAccessManager(context);
+        QNetworkRequest req{QUrl(url)};
+        req.setTransferTimeout(timeoutMs);
+        QNetworkReply* reply = nam->get(req);
+        QObject::connect(reply, &QNetworkReply::finished, context, [reply, nam, done]() {
+            HttpResult r;
+            r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.timedOut = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+            r.ok = reply->error() == QNetworkReply::NoError && (r.status == 0 || (r.status >= 200 && r.status < 300));
+            r.body = reply->readAll();
+            r.error = reply->errorString();
+            reply->deleteLater();
+            nam->deleteLater();
+            done(r);
+        });
+    }
+};
+
+class QtRunningProgram : public RunningProgram {
+public:
+    QtRunningProgram(QProcess* p, QObject* parent) : RunningProgram(parent), m_process(p)
+    {
+        p->setParent(this);
+        connect(p, &QProcess::finished, this, [this](int code, QProcess::ExitStatus st) {
+            Q_EMIT finished(st == QProcess::NormalExit ? code : -1);
+        });
+        connect(p, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) Q_EMIT finished(-1);
+        });
+    }
+    bool isRunning() const override { return m_process->state() != QProcess::NotRunning; }
+    void kill() override { m_process->kill(); }
+private:
+    QProcess* m_process;
+};
+
+class QtPrograms : public Programs {
+public:
+    RunningProgram* start(const QString& program, const QStringList& args, const QString& folder, QObject* parent) override
+    {
+        auto* p = new QProcess;
+        p->setProgram(program);
+        p->setArguments(args);
+        if (!folder.isEmpty()) p->setWorkingDirectory(folder);
+        auto* rp = new QtRunningProgram(p, parent);
+        p->start();
+        if (!p->waitForStarted(10000)) {
+            delete rp;
+            return nullptr;
+        }
+        return rp;
+    }
+    int runAndWait(const QString& program, const QStringList& args, const QString& folder) override
+    {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+        p.start();
+        if (!p.waitForStarted(10000)) return -1;
+        p.waitForFinished(-1);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+} // namespace
+
+void installCoreServices()
+{
+    static SystemClock clock;
+    static IniSettings settings;
+    static AppLocale locale;
+    static NoKeys keys;
+    static QtNetwork network;
+    static QtPrograms programs;
+    Services& s = services();
+    s.clock = &clock;
+    s.settings = &settings;
+    s.locale = &locale;
+    s.keys = &keys;
+    s.network = &network;
+    s.programs = &programs;
+}
+
+} // namespace mendora

@@ -1,0 +1,135 @@
+#pragma once
+// The platform stand-ins: every message box, file dialog, opened file or page, started program,
+// clock reading, setting and network request goes through these interfaces. The application
+// installs the Qt implementations; tests install recording fakes (tests/support/Fakes.h).
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace mendora {
+
+inline const QString kDefaultTitle = QStringLiteral("Tallisk");
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual MsgAnswer show(const QString& text, const QString& title = kDefaultTitle,
+                           MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok) = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // filter in Qt form, e.g. "FVU File (*.tds)"; an empty result means cancelled.
+    virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool openFile(const QString& path) = 0;
+    virtual bool openFolder(const QString& path) = 0;
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+// A started program; finished() reports the exit code (-1 when it could not start or crashed).
+class RunningProgram : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool isRunning() const = 0;
+    virtual void kill() = 0;
+Q_SIGNALS:
+    void finished(int exitCode);
+};
+
+class Programs {
+public:
+    virtual ~Programs() = default;
+    // Starts a program with an argument list (never through a shell). Returns nullptr when it cannot start.
+    virtual RunningProgram* start(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                                  QObject* parent = nullptr) = 0;
+    // Runs a program to its end; returns its exit code, or -1 when it could not start.
+    virtual int runAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+// Settings in Mendora.ini in the program folder.
+class Settings {
+public:
+    virtual ~Settings() = default;
+    virtual QVariant value(const QString& key, const QVariant& defaultValue = {}) const = 0;
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+};
+
+// Asynchronous HTTP GET with a time-out; the callback runs once on the caller's thread.
+struct HttpResult {
+    bool ok = false;          // an answer arrived with HTTP success
+    bool timedOut = false;
+    int status = 0;
+    QByteArray body;
+    QString error;
+};
+
+class Network {
+public:
+    virtual ~Network() = default;
+    virtual bool isConnected() const = 0;
+    virtual void get(const QString& url, int timeoutMs, QObject* context, std::function<void(const HttpResult&)> done) = 0;
+};
+
+// Short date format of the "system": always the application's own dd/MM/yyyy.
+class Locale {
+public:
+    virtual ~Locale() = default;
+    virtual QString shortDateFormat() const = 0;
+    // Stores the application's preference only; never changes a system setting.
+    virtual void setShortDateFormat(const QString& format) = 0;
+};
+
+// Typing keys into another window: nothing is sent on this platform.
+class Keys {
+public:
+    virtual ~Keys() = default;
+    virtual void send(const QString& keys, bool wait) = 0;
+};
+
+// The installed services. Every pointer is set by installDefaultServices() (application)
+// or by the test fixture; core code reaches them through services().
+struct Services {
+    Messages* messages = nullptr;
+    Dialogs* dialogs = nullptr;
+    Desktop* desktop = nullptr;
+    Programs* programs = nullptr;
+    Clock* clock = nullptr;
+    Settings* settings = nullptr;
+    Network* network = nullptr;
+    Locale* locale = nullptr;
+    Keys* keys = nullptr;
+};
+
+Services& services();
+// Shorthand for services().messages->show(...).
+MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok);
+
+// The core implementations (no widgets): clock, settings, network, locale, keys, programs.
+void installCoreServices();
+
+} // namespace mendora

@@ -1,0 +1,127 @@
+#include "platform/TextFile.h"
+
+namespace mendora {
+
+static const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* p = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        p[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    }
+    return out;
+}
+
+QByteArray EncodeCp1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char b = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == u) { b = static_cast<char>(0x80 + k); break; }
+        out.append(b);
+    }
+    return out;
+}
+
+LineReader::LineReader(const QString& path) : m_file(path) {}
+
+bool LineReader::open(QString* error)
+{
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        if (error) *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LineReader::next(QString& line)
+{
+    if (m_file.atEnd())
+        return false;
+    QByteArray bytes = m_file.readLine();
+    if (bytes.isEmpty() && m_file.atEnd())
+        return false;
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+    }
+    line = DecodeCp1252(bytes);
+    ++m_line;
+    return true;
+}
+
+QStringList ReadAllLines(const QString& path, bool* ok)
+{
+    QStringList lines;
+    LineReader r(path);
+    if (!r.open()) {
+        if (ok) *ok = false;
+        return lines;
+    }
+    QString line;
+    while (r.next(line))
+        lines.append(line);
+    if (ok) *ok = true;
+    return lines;
+}
+
+LineWriter::LineWriter(const QString& path) : m_file(path) {}
+
+bool LineWriter::open(QString* error)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = m_file.errorString();
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+bool LineWriter::write(QStringView line)
+{
+    QByteArray b = EncodeCp1252(line);
+    b.append("\r\n");
+    if (m_file.write(b) != b.size()) m_ok = false;
+    return m_ok;
+}
+
+bool LineWriter::writeRaw(QStringView text)
+{
+    QByteArray b = EncodeCp1252(text);
+    if (m_file.write(b) != b.size()) m_ok = false;
+    return m_ok;
+}
+
+bool LineWriter::close(QString* error)
+{
+    if (m_file.isOpen()) {
+        if (!m_file.flush()) m_ok = false;
+        m_file.close();
+    }
+    if (!m_ok && error) *error = m_file.errorString();
+    return m_ok;
+}
+
+bool WriteAllLines(const QString& path, const QStringList& lines, QString* error)
+{
+    LineWriter w(path);
+    if (!w.open(error)) return false;
+    for (const QString& l : lines) w.write(l);
+    return w.close(error);
+}
+
+} // namespace mendora

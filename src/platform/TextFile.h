@@ -1,0 +1,45 @@
+#pragma once
+// Statement files: read byte-exact (CRLF or LF) and written as Windows-1252 with CRLF.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace mendora {
+
+QString DecodeCp1252(const QByteArray& bytes);
+QByteArray EncodeCp1252(QStringView text);   // characters outside the code page become '?'
+
+// Streams a text file line by line; a trailing CR before LF is dropped, a lone CR is kept.
+class LineReader {
+public:
+    explicit LineReader(const QString& path);
+    bool open(QString* error = nullptr);
+    bool next(QString& line);   // false at end of file
+    qint64 lineNumber() const { return m_line; }
+private:
+    QFile m_file;
+    qint64 m_line = 0;
+};
+
+// Reads every line of a file (small files only).
+QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
+
+// Writes lines in Windows-1252, each ended by CRLF.
+class LineWriter {
+public:
+    explicit LineWriter(const QString& path);
+    bool open(QString* error = nullptr);
+    bool write(QStringView line);   // appends CRLF
+    bool writeRaw(QStringView text); // no line end added
+    bool close(QString* error = nullptr);
+    QString path() const { return m_file.fileName(); }
+private:
+    QFile m_file;
+    bool m_ok = true;
+};
+
+bool WriteAllLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+} // namespace mendora

@@ -1,0 +1,178 @@
+#include "platform/Vb.h"
+#include <cmath>
+
+namespace mendora {
+
+static bool isSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+double Val(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (!isSkippable(c))
+            s.append(c);
+    if (s.size() >= 2 && s[0] == u'&') {
+        QChar k = s[1].toUpper();
+        int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
+        if (base) {
+            qint64 v = 0;
+            for (int i = 2; i < s.size(); ++i) {
+                int d = s[i].isDigit() ? s[i].digitValue() : (s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F' ? s[i].toUpper().unicode() - 'A' + 10 : 99);
+                if (d >= base) break;
+                v = v * base + d;
+            }
+            return static_cast<double>(v);
+        }
+    }
+    int i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        num += s[i++];
+    bool digits = false;
+    while (i < s.size() && s[i].isDigit()) { num += s[i++]; digits = true; }
+    if (i < s.size() && s[i] == u'.') {
+        num += s[i++];
+        while (i < s.size() && s[i].isDigit()) { num += s[i++]; digits = true; }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < s.size() && (s[j] == u'-' || s[j] == u'+'))
+            exp += s[j++];
+        bool expDigits = false;
+        while (j < s.size() && s[j].isDigit()) { exp += s[j++]; expDigits = true; }
+        if (expDigits)
+            num += exp;
+    }
+    return num.toDouble();
+}
+
+static int decimalsOf(QStringView pattern, bool* wholeOnly)
+{
+    qsizetype dot = pattern.indexOf(u'.');
+    *wholeOnly = dot < 0;
+    return dot < 0 ? 0 : int(pattern.size() - dot - 1);
+}
+
+QString Format(const Money& value, QStringView pattern, Rounding mode)
+{
+    bool wholeOnly = false;
+    int decimals = decimalsOf(pattern, &wholeOnly);
+    if (wholeOnly) {
+        int width = int(pattern.count(u'0'));
+        qint64 whole = divideRounded(value.raw(), 10000, mode);
+        QString s = QString::number(whole < 0 ? -whole : whole).rightJustified(width, u'0');
+        return whole < 0 ? u'-' + s : s;
+    }
+    QString s = value.toString(decimals, mode);
+    // Leading zero digits demanded by the integer part ("00.00" style) are not used; "#0" and "0" give one digit.
+    return s;
+}
+
+QString Format(double value, QStringView pattern, Rounding mode)
+{
+    return Format(Money::fromDouble(value), pattern, mode);
+}
+
+QString Format(qint64 value, QStringView pattern)
+{
+    return Format(Money::fromRupees(value), pattern, Rounding::HalfAwayFromZero);
+}
+
+QString FormatDate(const QDate& date, QStringView pattern)
+{
+    if (!date.isValid())
+        return QString();
+    if (pattern == u"ddmmyyyy")
+        return date.toString(QStringLiteral("ddMMyyyy"));
+    if (pattern == u"dd/mm/yyyy")
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (pattern == u"yyyy-mm-dd")
+        return date.toString(Qt::ISODate);
+    return date.toString(pattern.toString());
+}
+
+static int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+
+std::optional<QDate> ParseDayFirst(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    auto allDigits = [](QStringView s) {
+        if (s.isEmpty()) return false;
+        for (QChar c : s) if (!c.isDigit()) return false;
+        return true;
+    };
+    int d = 0, m = 0, y = 0;
+    if (t.size() == 8 && allDigits(t)) {
+        d = t.left(2).toInt(); m = t.mid(2, 2).toInt(); y = t.mid(4, 4).toInt();
+    } else if (t.size() >= 10 && t[4] == u'-' && allDigits(t.left(4))) {
+        QDate iso = QDate::fromString(t.left(10).toString(), Qt::ISODate);
+        if (!iso.isValid()) return std::nullopt;
+        return iso;
+    } else {
+        QChar sep;
+        for (QChar c : t) if (c == u'/' || c == u'-' || c == u'.') { sep = c; break; }
+        if (sep.isNull()) return std::nullopt;
+        auto parts = t.split(sep);
+        if (parts.size() != 3) return std::nullopt;
+        for (auto p : parts) if (!allDigits(p) || p.size() > 4) return std::nullopt;
+        if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+        d = parts[0].toInt(); m = parts[1].toInt(); y = parts[2].toInt();
+        if (parts[2].size() <= 2) y = twoDigitYear(y);
+        else if (parts[2].size() != 4) return std::nullopt;
+    }
+    QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+QDate DateFromDb(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    QString s = v.toString();
+    if (s.isEmpty()) return QDate();
+    QDate iso = QDate::fromString(s.left(10), Qt::ISODate);
+    if (iso.isValid()) return iso;
+    auto p = ParseDayFirst(s);
+    return p ? *p : QDate();
+}
+
+QString VbTrim(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.mid(b, e - b).toString();
+}
+
+bool IsNumeric(QStringView s)
+{
+    QStringView t = s.trimmed();
+    if (t.isEmpty()) return false;
+    int i = 0;
+    if (t[0] == u'-' || t[0] == u'+') ++i;
+    bool digits = false, dot = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit()) digits = true;
+        else if (t[i] == u'.' && !dot) dot = true;
+        else break;
+    }
+    if (!digits) return false;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+        bool ed = false;
+        while (i < t.size() && t[i].isDigit()) { ++i; ed = true; }
+        if (!ed) return false;
+    }
+    return i == t.size();
+}
+
+} // namespace mendora

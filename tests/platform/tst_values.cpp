@@ -1,0 +1,145 @@
+#include "platform/Money.h"
+#include "platform/TextFile.h"
+#include "platform/Vb.h"
+#include "TestHome.h"
+#include <QFile>
+#include <QTest>
+
+using namespace mendora;
+
+class TstValues : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("leading number") << "12abc" << 12.0;
+        QTest::newRow("comma stops") << "1,500.00" << 1.0;
+        QTest::newRow("inner blank skipped") << "1 500" << 1500.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("negative") << "-5" << -5.0;
+        QTest::newRow("point first") << ".5" << 0.5;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("second point stops") << "1.2.3" << 1.2;
+        QTest::newRow("hex") << "&H1F" << 31.0;
+        QTest::newRow("exponent") << "1e3x" << 1000.0;
+        QTest::newRow("leading zeros") << "0007" << 7.0;
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(Val(text), expected);
+    }
+
+    void moneyRounding_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2.5 even") << "2.5" << 0 << int(Rounding::HalfEven) << "2";
+        QTest::newRow("3.5 even") << "3.5" << 0 << int(Rounding::HalfEven) << "4";
+        QTest::newRow("-2.5 even") << "-2.5" << 0 << int(Rounding::HalfEven) << "-2";
+        QTest::newRow("2.5 away") << "2.5" << 0 << int(Rounding::HalfAwayFromZero) << "3";
+        QTest::newRow("-2.5 away") << "-2.5" << 0 << int(Rounding::HalfAwayFromZero) << "-3";
+        QTest::newRow("2.345 2dp even") << "2.345" << 2 << int(Rounding::HalfEven) << "2.34";
+        QTest::newRow("2.345 2dp away") << "2.345" << 2 << int(Rounding::HalfAwayFromZero) << "2.35";
+        QTest::newRow("truncate") << "9.99" << 0 << int(Rounding::Truncate) << "9";
+    }
+    void moneyRounding()
+    {
+        QFETCH(QString, amount);
+        QFETCH(int, decimals);
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        auto m = Money::parse(amount);
+        QVERIFY(m);
+        QCOMPARE(m->rounded(decimals, Rounding(mode)).toString(decimals, Rounding(mode)), expected);
+    }
+
+    void moneyParseAndSum()
+    {
+        QVERIFY(!Money::parse(QString()));
+        QVERIFY(!Money::parse(QStringLiteral("abc")));
+        QVERIFY(!Money::parse(QStringLiteral("1,500")));
+        QCOMPARE(Money::parse(QStringLiteral(" 12.50 "))->raw(), 125000);
+        QCOMPARE(Money::parse(QStringLiteral("0.00005"))->raw(), 0);   // half to even
+        QCOMPARE(Money::parse(QStringLiteral("0.00015"))->raw(), 2);
+        Money sum;
+        const Money cent = *Money::parse(QStringLiteral("0.01"));
+        for (int i = 0; i < 200000; ++i) sum += cent;
+        QCOMPARE(sum, Money::fromRupees(2000));
+        QCOMPARE(Money::fromDouble(0.1 + 0.2).toString(2), QStringLiteral("0.30"));
+        QCOMPARE(Money::fromRupees(1000).percentOf(*Money::parse(QStringLiteral("10"))), Money::fromRupees(100));
+    }
+
+    void format_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0.00") << 1234.5 << "0.00" << "1234.50";
+        QTest::newRow("hash family") << 1234567.891 << "#############0.00" << "1234567.89";
+        QTest::newRow("hash zero") << 0.0 << "#############0.00" << "0.00";
+        QTest::newRow("negative") << -12.345 << "0.00" << "-12.35";
+        QTest::newRow("00") << 7.0 << "00" << "07";
+        QTest::newRow("00 wide") << 123.0 << "00" << "123";
+        QTest::newRow("000000") << 42.0 << "000000" << "000042";
+        QTest::newRow("0.0000") << 2.5 << "0.0000" << "2.5000";
+        QTest::newRow("#0.#000") << 12.5 << "#0.#000" << "12.5000";
+    }
+    void format()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(Format(value, pattern), expected);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("dd/mm/yyyy") << "05/04/2023" << QDate(2023, 4, 5);
+        QTest::newRow("ddmmyyyy") << "31032024" << QDate(2024, 3, 31);
+        QTest::newRow("d/m/yyyy") << "1/2/2020" << QDate(2020, 2, 1);
+        QTest::newRow("dashes") << "15-08-2019" << QDate(2019, 8, 15);
+        QTest::newRow("iso") << "2024-01-31" << QDate(2024, 1, 31);
+        QTest::newRow("impossible") << "31/02/2024" << QDate();
+        QTest::newRow("zeros") << "00000000" << QDate();
+        QTest::newRow("blank") << "        " << QDate();
+        QTest::newRow("text") << "abc" << QDate();
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        auto d = ParseDayFirst(text);
+        QCOMPARE(d.value_or(QDate()), expected);
+        if (expected.isValid()) {
+            QCOMPARE(FormatDate(*d, u"ddmmyyyy"), expected.toString(QStringLiteral("ddMMyyyy")));
+            QCOMPARE(FormatDate(*d, u"dd/mm/yyyy"), expected.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+    }
+
+    void textFiles()
+    {
+        test::TestHome home(false);
+        const QString path = home.file(QStringLiteral("t.txt"));
+        QVERIFY(WriteAllLines(path, {QStringLiteral("a^b"), QString::fromUtf16(u"\u20AC\u00E9")}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("a^b\r\n\x80\xE9\r\n"));
+        f.close();
+        home.writeFile(QStringLiteral("lf.txt"), "x\ny\r\nz");
+        bool ok = false;
+        QCOMPARE(ReadAllLines(home.file(QStringLiteral("lf.txt")), &ok), (QStringList{"x", "y", "z"}));
+        QVERIFY(ok);
+        QCOMPARE(ReadAllLines(path), (QStringList{"a^b", QString::fromUtf16(u"\u20AC\u00E9")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstValues)
+#include "tst_values.moc"

@@ -1,0 +1,127 @@
+#pragma once
+// Recording fakes of the platform services with scripted answers. A FakeServices object
+// installs them all on construction and restores the previous services on destruction.
+#include "platform/Services.h"
+#include <QHash>
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <QVariant>
+
+namespace mendora::test {
+
+struct RecordedMessage {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+class RecordingMessages : public Messages {
+public:
+    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+    void answer(MsgAnswer a) { answers.enqueue(a); }   // next scripted answer (default: Ok / Yes for YesNo)
+    QStringList texts() const;
+    QList<RecordedMessage> shown;
+    QQueue<MsgAnswer> answers;
+    MsgAnswer defaultYesNo = MsgAnswer::Yes;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString chooseFolder(const QString& caption, const QString& folder) override;
+    QQueue<QString> results;   // next results; empty queue means cancelled
+    QStringList filters;       // filters asked for
+    QStringList captions;
+};
+
+class FakeDesktop : public Desktop {
+public:
+    bool openFile(const QString& path) override { opened.append(path); return true; }
+    bool openFolder(const QString& path) override { folders.append(path); return true; }
+    bool openUrl(const QString& url) override { urls.append(url); return true; }
+    QStringList opened, folders, urls;
+};
+
+class FakeRunningProgram : public RunningProgram {
+public:
+    using RunningProgram::RunningProgram;
+    bool isRunning() const override { return running; }
+    void kill() override { running = false; Q_EMIT finished(-1); }
+    void finish(int code) { running = false; Q_EMIT finished(code); }
+    bool running = true;
+};
+
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+};
+
+class FakePrograms : public Programs {
+public:
+    RunningProgram* start(const QString& program, const QStringList& args, const QString& folder, QObject* parent) override;
+    int runAndWait(const QString& program, const QStringList& args, const QString& folder) override;
+    QList<StartedProgram> started;
+    bool canStart = true;
+    int exitCode = 0;
+    // When set, called on start (e.g. to write the files a real program would write).
+    std::function<void(const StartedProgram&)> onStart;
+    QList<FakeRunningProgram*> running;
+};
+
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return current; }
+    QDateTime current = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0));
+};
+
+class MemorySettings : public Settings {
+public:
+    QVariant value(const QString& key, const QVariant& def) const override { return values.value(key, def); }
+    void setValue(const QString& key, const QVariant& v) override { values.insert(key, v); }
+    QHash<QString, QVariant> values;
+};
+
+class FakeNetwork : public Network {
+public:
+    bool isConnected() const override { return connected; }
+    void get(const QString& url, int timeoutMs, QObject* context, std::function<void(const HttpResult&)> done) override;
+    bool connected = true;
+    HttpResult reply;            // what every get answers
+    QStringList requested;
+};
+
+class FakeLocale : public Locale {
+public:
+    QString shortDateFormat() const override { return format; }
+    void setShortDateFormat(const QString& f) override { format = f; }
+    QString format = QStringLiteral("dd/MM/yyyy");
+};
+
+class FakeKeys : public Keys {
+public:
+    void send(const QString& keys, bool) override { sent.append(keys); }
+    QStringList sent;
+};
+
+class FakeServices {
+public:
+    FakeServices();
+    ~FakeServices();
+    RecordingMessages messages;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    FakePrograms programs;
+    FakeClock clock;
+    MemorySettings settings;
+    FakeNetwork network;
+    FakeLocale locale;
+    FakeKeys keys;
+private:
+    Services m_previous;
+};
+
+} // namespace mendora::test

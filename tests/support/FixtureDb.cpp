@@ -1,0 +1,55 @@
+#include "FixtureDb.h"
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace mendora::test {
+
+FixtureDb::FixtureDb(const TestHome& home, Session& session, const QString& formNo, const QString& fyText,
+                     const QString& quarter, const QString& name)
+    : m_session(session), m_path(home.file(name))
+{
+    QFile::remove(m_path);
+    if (!QFile::copy(home.masterPath(), m_path))
+        throw std::runtime_error("cannot copy base.sys");
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString error;
+    if (!session.g_WorkDb.open(m_path, &error))
+        throw std::runtime_error(error.toStdString());
+    session.g_WorkDbName = m_path;
+    session.setIdentity(formNo, fyText, quarter);
+}
+
+FixtureDb& FixtureDb::row(const QString& table, const ColumnValues& values)
+{
+    db().insert(table, values);
+    return *this;
+}
+
+FixtureDb& FixtureDb::sql(const QString& statement, const QVariantList& binds)
+{
+    db().exec(statement, binds);
+    db().invalidateSchema();
+    return *this;
+}
+
+QStringList DumpTable(Database& db, const QString& table, const QString& orderBy)
+{
+    QStringList out;
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlName(table));
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    QSqlQuery q = db.exec(sql);
+    QSqlRecord rec = q.record();
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = q.value(i);
+            cells.append(rec.fieldName(i) + QLatin1Char('=') + (v.isNull() ? QStringLiteral("<null>") : v.toString()));
+        }
+        out.append(cells.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+} // namespace mendora::test
