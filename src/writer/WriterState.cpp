@@ -1,0 +1,62 @@
+#include "writer/WriterState.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+void WriterState::writeRecord(const QStringList& fieldsFrom2, bool trailingCaret)
+{
+    ++m_LineNo;
+    QString line = QString::number(m_LineNo);
+    for (const QString& f : fieldsFrom2) {
+        line += QLatin1Char('^');
+        line += f;
+    }
+    if (trailingCaret)
+        line += QLatin1Char('^');
+    writeLine(line);
+}
+
+void WriterState::writeLine(const QString& line)
+{
+    lines.append(line);
+    if (out && !out->write(line))
+        throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
+}
+
+void WriterState::resetCounters()
+{
+    m_ChlnAmtC2 = m_ChlnAmtC3 = m_ChlnAmtC9 = Money();
+    m_NoPersonC3 = m_NoPersonC4 = m_NoPersonC5 = m_NoPersonC9 = 0;
+    m_GrossAmtC3 = m_GrossAmtC9 = m_TdsAmtC3 = m_TdsAmtC9 = Money();
+}
+
+QString FormatAmount(const Money& value) { return Format(value, u"#############0.00"); }
+
+QString FormatAmount(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return FormatAmount(value.value<Money>());
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
+        return FormatAmount(Money::fromDouble(value.toDouble()));
+    default:
+        break;
+    }
+    return FormatAmount(Money::fromDouble(Val(value.toString())));
+}
+
+Money NullToZero(const QVariant& value) { return Money::fromVariantOrZero(value); }
+
+static QString withoutChars(const QString& text, const QString& chars)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!chars.contains(c)) out.append(c);
+    return out;
+}
+
+QString CleanFileName(const QString& text) { return withoutChars(text, QStringLiteral("\\/:*?\"<>|)( ")); }
+QString CleanPersonName(const QString& text) { return withoutChars(text, QStringLiteral("\\/:*?\"<>|)(")); }
+
+} // namespace mendora

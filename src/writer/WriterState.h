@@ -1,0 +1,79 @@
+#pragma once
+// The state that the record writers of one correction statement share while CreateFile runs.
+// Each record writer composes its fields, calls writeRecord() (which numbers the line) and
+// adds to the counters it owns.
+#include "platform/Money.h"
+#include "platform/TextFile.h"
+#include "shell/Session.h"
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <stdexcept>
+
+namespace mendora {
+
+// A writer stops the run with a message for the user (nothing is left on disk).
+class WriterError : public std::runtime_error {
+public:
+    explicit WriterError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+struct WriterState {
+    explicit WriterState(Session& session) : s(session) {}
+    Session& s;
+
+    // --- record convention ------------------------------------------------------------------
+    QString m_CorrectionType;   // "Y", "C1", "C5", "C2", "C3", "C4", "C9"
+    qint32 m_LineNo = 0;        // number of the last record written
+    int m_BatchNo = 0;          // batch being written; 0 before the first
+    LineWriter* out = nullptr;  // the correction statement file (m_OutStream)
+    QStringList lines;          // every line written, in order (also when out is null: tests)
+
+    // Adds 1 to m_LineNo, writes it as field 1 of the given fields (which start at field 2) and
+    // writes the line. With trailingCaret each field is followed by "^" (the record then has one
+    // more, empty, field at its end).
+    void writeRecord(const QStringList& fieldsFrom2, bool trailingCaret);
+    // Writes a fully composed line (field 1 already set by the caller from ++m_LineNo).
+    void writeLine(const QString& line);
+
+    // --- paths ------------------------------------------------------------------------------
+    QString m_OutFolder, m_TxtPath, m_ErrHtmlPath, m_ErrPath, m_HtmlPath, m_FvuPath, m_Form27APath;
+
+    // --- rows in use (recordsets of the original are lists of rows here) ---------------------
+    QVariantMap deductorRow;                 // g_DeductorRs: RParameter row, else Parameter row
+    QList<QVariantMap> challanList;          // g_ChallanListRs of the batch
+    QList<QVariantMap> revChallans;          // m_RevChallanRs (RChallan rows, by val(Period))
+    QList<QVariantMap> salaryRows;           // m_SalaryRs of the batch (C5 salary part, C4)
+
+    // --- flags --------------------------------------------------------------------------------
+    bool m_DeductorChanged = false;
+    bool m_AddedChallanBatch = false;
+    bool m_ChallanRevised = false;
+    bool m_DeducteeBatch = false;
+    bool m_SalaryPanOnly = false;
+    qint32 m_ChallanCount = 0;
+    QString m_ChallanDate;                   // field 18 of the CD record just written
+
+    // --- totals and counters for the batch header and Form 27A ---------------------------------
+    Money m_ChlnAmtC2, m_ChlnAmtC3, m_ChlnAmtC9;
+    qint32 m_NoPersonC3 = 0, m_NoPersonC4 = 0, m_NoPersonC5 = 0, m_NoPersonC9 = 0;
+    Money m_GrossAmtC3, m_GrossAmtC9, m_TdsAmtC3, m_TdsAmtC9;
+
+    void resetCounters();
+};
+
+// "#############0.00" of a number or of a text's leading number; a text without one counts as 0.
+QString FormatAmount(const QVariant& value);
+QString FormatAmount(const Money& value);
+// 0 for Null, else the value as an amount.
+Money NullToZero(const QVariant& value);
+// Without \ / : * ? " < > | ) ( and blank.
+QString CleanFileName(const QString& text);
+// Without the same characters but the blank.
+QString CleanPersonName(const QString& text);
+
+} // namespace mendora
