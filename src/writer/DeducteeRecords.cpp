@@ -1,0 +1,9 @@
+#include "writer/DeducteeRecords.h"
+
+namespace mendora {
+
+void WriteDeducteeRecords(WriterState&, int, int)
+{
+}
+
+} // namespace mendora

@@ -1,0 +1,13 @@
+#include "writer/SalaryRecords.h"
+
+namespace mendora {
+
+void WriteSalaryRecords(WriterState&)
+{
+}
+
+void WriteSalaryPanRecords(WriterState&)
+{
+}
+
+} // namespace mendora
