@@ -88,6 +88,51 @@ private Q_SLOTS:
             QVERIFY2(doc.findWhole(QLatin1String(p)) >= 0, p);
     }
 
+    void buildFillsTheTemplate()
+    {
+        test::TestHome home;
+        test::FakeServices fakes;
+        fakes.clock.current = QDateTime(QDate(2024, 2, 5), QTime(9, 0));
+        Session s;
+        test::FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        const ColumnValues filed = {{"tan", "ABCD12345E"}, {"coname", "Old Name"}, {"Status", "K"}, {"add5", "PUNE"},
+                                    {"ppin", "411001"}, {"desig", "Director"}};
+        fx.row(QStringLiteral("Parameter"), filed);
+        s.g_RRRNo = QStringLiteral("123456789012345");
+        WriterState w(s);
+        w.deductorRow = {{"person", "R. K. Iyer"}, {"pstate", "19"}, {"state", "7"}, {"add1", "12 {Main} Road"}};
+        w.m_ChlnAmtC2 = *Money::parse(QStringLiteral("1500"));
+        w.m_GrossAmtC3 = *Money::parse(QStringLiteral("1234.5"));
+        w.m_NoPersonC3 = 3;
+        w.m_Form27APath = home.file(QStringLiteral("27A_ABCD12345E_26Q_Q3_202324.pdf"));
+        Form27ABuilder b;
+        QVERIFY(b.build(s, w));
+        QCOMPARE(fakes.messages.texts(), QStringList());   // RFormat.sys ships in the program folder
+        bool ok = false;
+        const QString rtf = ReadAllLines(home.file(QStringLiteral("27A_ABCD12345E_26Q_Q3_202324.rtf")), &ok).join(QLatin1Char('\n'));
+        QVERIFY(ok);
+        const QString plain = RtfText(rtf).plainText();
+        for (const char* expected : {"From\t01/10/2023\tTo\t31/12/2023", "@TAN\tABCD12345E", "(a) Name\tOld Name",
+                                     "Previous Receipt Number\t123456789012345", "Flat No.\t12 {Main} Road",
+                                     "State\tDADRA & NAGAR HAVELI", "State\tMAHARASHTRA", "Telephone No.\t-",
+                                     "I, R. K. Iyer , hereby", "Place : PUNE", "Date   : 05/02/2024", "C2\t\t\t\t1500",
+                                     "C3\t3\t1234.5\t0\t0", "C9\t0\t0\t0\t0"}) {
+            if (QLatin1String(expected).startsWith(QLatin1String("@TAN"))) {
+                QVERIFY(plain.contains(QStringLiteral("Tax Deduction Account No.\tABCD12345E")));
+                continue;
+            }
+            QVERIFY2(plain.contains(QLatin1String(expected)), expected);
+        }
+        QVERIFY(!plain.contains(QLatin1Char('@')));
+
+        // Without the template the builder says so and still writes the document.
+        QFile::remove(home.file(QStringLiteral("RFormat.sys")));
+        Form27ABuilder again;
+        QVERIFY(again.build(s, w));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("System File for Form27A is missing")});
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Critical);
+    }
+
     void outputPathMatchesContent()
     {
         QCOMPARE(Form27AOutputPath(QStringLiteral("/x/Revised/26Q/27A_ABCD12345E_26Q_Q3_202324.pdf")),
