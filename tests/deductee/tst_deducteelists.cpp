@@ -1,6 +1,8 @@
 // Pick-lists, section code lists and the screen layout of the deductee editor.
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
 #include <QtTest>
 
 using namespace mendora;
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void reasonHint();
     void additionalDetails();
     void focusMoves();
+    void remittanceLists();
 };
 
 void TestDeducteeLists::reasonFlags_data()
@@ -385,6 +388,25 @@ void TestDeducteeLists::focusMoves()
     QCOMPARE(FocusAfterReason(true, ident("27Q", 2020)), QStringLiteral("cmbRGrossingUp"));
     QCOMPARE(FocusAfterGrossingUp(ident("27Q", 2012)), QStringLiteral("cmdAdd"));
     QCOMPARE(FocusAfterGrossingUp(ident("27Q", 2013)), QString());
+}
+
+void TestDeducteeLists::remittanceLists()
+{
+    test::TestHome home;
+    Session session;
+    test::FixtureDb fx(home, session, "27Q", "2014-2015", "Q1");
+    fx.sql("DELETE FROM RemittNatureNew").sql("DELETE FROM RemittCountry");
+    fx.row("RemittNatureNew", {{"Code", "072"}, {"Nature", "Others"}});
+    fx.row("RemittNatureNew", {{"Code", "066"}, {"Nature", "Long Term Capital Gain u/s 115E in case of Non Resident Indian Citizen"}});
+    fx.row("RemittCountry", {{"Code", "2"}, {"Country", "Cote d'Ivoire"}});
+    fx.row("RemittCountry", {{"Code", "1"}, {"Country", "Afghanistan"}});
+    QCOMPARE(RemittanceNatures(fx.db()),
+             QStringList({"Others", "Long Term Capital Gain u/s 115E in case of Non Resident Indian Citizen"}));
+    QCOMPARE(RemittanceCountries(fx.db()), QStringList({"Cote d'Ivoire", "Afghanistan"}));
+    QCOMPARE(RemittanceNatureCode(fx.db(), "Long Term Capital Gain u/s 115E in case of Non Resident Indian Citizen"),
+             std::optional<QString>("066"));
+    QCOMPARE(RemittanceCountryCode(fx.db(), "Cote d'Ivoire"), std::optional<QString>("2"));
+    QVERIFY(!RemittanceCountryCode(fx.db(), "Atlantis"));
 }
 
 QTEST_GUILESS_MAIN(TestDeducteeLists)

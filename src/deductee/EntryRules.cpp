@@ -1,0 +1,90 @@
+#include "deductee/EntryRules.h"
+#include "platform/Vb.h"
+#include <cmath>
+
+namespace mendora {
+
+namespace {
+
+// VB's Str for a double: a blank (or "-") and up to 15 significant digits, no leading zero
+// before the point.
+QString VbStr(double v)
+{
+    QString digits = QString::number(std::fabs(v), 'g', 15).toUpper();
+    if (digits.startsWith(QLatin1String("0.")))
+        digits.remove(0, 1);
+    return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
+}
+
+Money term(const QString& corrected, const QString& submitted, int decimals)
+{
+    if (corrected.isEmpty())
+        return Money::fromDouble(Val(submitted));
+    const double v = Val(corrected);
+    if (v <= 0)
+        return Money();
+    return Money::fromDouble(v).rounded(decimals, Rounding::HalfAwayFromZero);
+}
+
+} // namespace
+
+bool PointKeyAllowed(const QString& boxText)
+{
+    if (boxText.contains(QLatin1Char('.')))
+        return false;
+    const double whole = std::trunc(std::fabs(Val(boxText)));
+    return QString::number(whole, 'f', 0).size() <= 12;
+}
+
+bool GrossKeyAllowed(const QString& boxText) { return VbStr(Val(boxText)).size() <= 13; }
+
+std::optional<QString> AmountLeaveMessage(const QString& boxText, bool paidBox)
+{
+    if (boxText.isEmpty())
+        return std::nullopt;
+    const QStringList parts = boxText.split(QLatin1Char('.'));
+    if (parts.first().size() > 12)
+        return QStringLiteral("Please enter maximum 12 digits before decimal places");
+    if (parts.size() == 1)
+        return std::nullopt;
+    const QString& fraction = parts.at(1);
+    if (fraction.size() > 2)
+        return paidBox ? QStringLiteral("Please enter maximum 2 digits after decimal places")
+                       : QStringLiteral("Only 2 decimal places are allowed");
+    if (fraction.isEmpty())
+        return QStringLiteral("Please enter decimal places");
+    return std::nullopt;
+}
+
+Money TotalTaxDeducted(const TaxBoxes& b, int decimals)
+{
+    return term(b.correctedTds, b.submittedTds, decimals) + term(b.correctedSurcharge, b.submittedSurcharge, decimals)
+           + term(b.correctedCess, b.submittedCess, decimals);
+}
+
+QString PlainNumber(const Money& value)
+{
+    QString s = value.toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+bool OpensReasonCRow(const QString& correctedPan, const QString& submittedPan, const QString& submittedReason)
+{
+    const QString pan = VbTrim(correctedPan);
+    if (pan.isEmpty())
+        return false;
+    const QString upper = pan.toUpper();
+    if (upper == QLatin1String("PANNOTAVBL") || upper == QLatin1String("PANINVALID"))
+        return false;
+    if (submittedPan != QLatin1String("PANINVALID") && submittedPan != QLatin1String("PANNOTAVBL"))
+        return false;
+    return VbTrim(submittedReason).toUpper() == QLatin1String("C");
+}
+
+} // namespace mendora
