@@ -1,0 +1,45 @@
+#pragma once
+// The working database files of the program folder: names, the copy of the master, the older
+// names renamed at start-up, the identity stamps, the backup copy and the lock-file test.
+#include <QDateTime>
+#include <QString>
+
+namespace mendora {
+
+class Database;
+class Session;
+
+// TAN & form & quarter & "-" & YY & yy & "-C" & ".data" (YY, yy: characters 3-4 and 8-9 of the
+// financial year text YYYY-YYYY). Without fromDownloaded the "-C" is left out.
+QString WorkingDatabaseName(const QString& tan, const QString& formNo, const QString& quarter,
+                            const QString& fyText, bool fromDownloaded = true);
+
+// Copies the master "base.sys" of the program folder to targetPath, replacing a file there.
+// A missing master shows "System file is missing"; a failed copy is reported too. Returns false then.
+bool CopyMasterDatabase(const QString& targetPath);
+// A new working database: the master copy opened into s.g_WorkDb (g_WorkDbName := targetPath),
+// with the remittance natures 066-072 and the Salary table of the statement's year (g_FY).
+// Reports and returns false when the copy or the opening fails.
+bool CreateWorkingDatabase(Session& s, const QString& targetPath);
+
+// Start-up: every "*.data" file of the folder with a base name of 15 or 16 characters (TAN, form
+// and quarter of earlier releases) gets the year of its Parameter row: base & "-" & YY & yy & ".data".
+// Files that cannot be read, have no Parameter row or whose new name is taken stay as they are.
+// Returns the number of files renamed.
+int RenameOldDataFiles(const QString& folder);
+int RenameOldDataFiles();
+
+// The stamps of VersionInfo: update the one row, or insert a row holding only that column.
+// Return false when the database refused the write.
+bool StampCorrectionsMadeDate(Database& db, const QDateTime& now);
+bool StampFileCreatedDate(Database& db, const QDateTime& now);
+
+// Copies the open working database to <program folder>/Backup/<name with ".bak" for ".data">,
+// creating the folder and replacing an older backup.
+bool BackupWorkingDatabase(Session& s, QString* error = nullptr);
+QString BackupPathFor(const QString& workDbName);
+
+// The lock file of the current working database (name with ".ldb" for ".data") exists.
+bool IsLockFilePresent(const Session& s);
+
+} // namespace mendora
