@@ -144,6 +144,19 @@ private Q_SLOTS:
         QVERIFY(!s.g_WorkDb.isOpen());
     }
 
+    void newDatabaseCopyFails()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        s.setIdentity(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        QVERIFY(!CreateWorkingDatabase(s, home.file(QStringLiteral("no such folder/ABCD12345E26QQ1-2324-C.data"))));
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(QStringLiteral("The working database ")));
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Critical);
+        QVERIFY(!s.g_WorkDb.isOpen());
+    }
+
     void newDatabaseFromMaster()
     {
         TestHome home;
