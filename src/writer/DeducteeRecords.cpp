@@ -1,9 +1,423 @@
 #include "writer/DeducteeRecords.h"
+#include "deductee/EntryRules.h"
+#include "platform/Vb.h"
+#include "shell/SharedRoutines.h"
+#include <QHash>
 
 namespace mendora {
 
-void WriteDeducteeRecords(WriterState&, int, int)
+namespace {
+
+// A row read with SELECT *: columns found whatever the case of their declared names; a column
+// that the working database lacks (older years) reads as Null.
+class Row {
+public:
+    Row() = default;
+    explicit Row(const QVariantMap& map)
+    {
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            m_values.insert(it.key().toLower(), it.value());
+    }
+    QVariant operator[](const QString& column) const { return m_values.value(column.toLower()); }
+    bool holds(const QString& column) const { return !isNull((*this)[column]); }
+    QString text(const QString& column) const { return NullToEmpty((*this)[column]); }
+    static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+const QString kNone = QStringLiteral("NONE");
+const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
+
+QString Carets(int n) { return QString(n, QLatin1Char('^')); }
+
+// "##########0.00" and the like of an amount column; empty when Null or not a number.
+QString FormatColumnAmount(const QVariant& v, QStringView pattern)
 {
+    if (Row::isNull(v))
+        return QString();
+    std::optional<Money> m = Money::fromVariant(v);
+    return m ? Format(*m, pattern) : QString();
+}
+
+QString FormatColumnDate(const QVariant& v) { return FormatDate(DateFromDb(v), u"ddmmyyyy"); }
+
+// The amount that a written field text stands for (its leading number).
+Money AmountOfText(const QString& text)
+{
+    if (std::optional<Money> m = Money::parse(text))
+        return *m;
+    return Money::fromDouble(Val(text));
+}
+
+// One DD record in the making.
+struct DeducteeRecord {
+    WriterState& w;
+    const Row& row;     // RTran row (C3, C9) or the Tran row itself (C5)
+    const Row& filed;   // Tran row of the same DocNo
+    QString period;
+    QString batch;      // "C3", "C5", "C9"
+    QString form;
+    int startYear = 0;
+    int quarter = 0;
+    bool parameterYear2023 = false;   // g_ParameterYear not below "2023-2024"
+    QString rec;
+
+    bool c3() const { return batch == u"C3"; }
+    bool c5() const { return batch == u"C5"; }
+    bool c9() const { return batch == u"C9"; }
+    // A Null mode is none of the modes.
+    bool modeIs(const char16_t* m) const { return row.holds(QStringLiteral("Mode")) && row.text(QStringLiteral("Mode")) == QStringView(m); }
+    bool isA() const { return modeIs(u"A"); }
+    bool isU() const { return modeIs(u"U"); }
+    bool isD() const { return modeIs(u"D"); }
+
+    QVariant revisedElseFiled(const QString& revised, const QString& filedColumn) const
+    {
+        return row.holds(revised) ? row[revised] : filed[filedColumn];
+    }
+    QVariant revisedElseFiled(const QString& column) const { return revisedElseFiled(column, column); }
+    QString textOf(const QString& column) const { return NullToEmpty(revisedElseFiled(column)); }
+
+    void field(const QString& text) { rec += text; rec += QLatin1Char('^'); }
+    void empty(int n = 1) { rec += Carets(n); }
+
+    // The PAN as filed: in C3 the corrected PAN of a PAN correction when it is a whole PAN.
+    QString filedPan() const
+    {
+        if (c3()) {
+            QVariant partyRef = filed[QStringLiteral("PartyRef")];
+            if (!Row::isNull(partyRef) && partyRef.toString().size() == 10)
+                return partyRef.toString();
+        }
+        return filed.text(QStringLiteral("Pan"));
+    }
+
+    QString writtenMode() const
+    {
+        if (c9()) return QStringLiteral("O");
+        if (c5()) return QString();
+        QVariant srNo = row[QStringLiteral("DDSrNo")];
+        if (!Row::isNull(srNo)) {
+            QVariant f = w.s.g_WorkDb.scalar(
+                QStringLiteral("SELECT UpdMode FROM Tran WHERE DDSrNo = ? AND Period = ? AND UpdMode = 'F'"),
+                {srNo, period});
+            if (f.isValid())
+                return f.toString();
+        }
+        if (isD()) return QStringLiteral("U");
+        return row.text(QStringLiteral("Mode"));
+    }
+
+    QString partyName() const
+    {
+        QString name = textOf(QStringLiteral("PartyName"));
+        if (!VbTrim(name).isEmpty() && name.size() > 2) {
+            while (!name.isEmpty() && (name.endsWith(QLatin1Char('\r')) || name.endsWith(QLatin1Char('\t'))
+                                       || name.endsWith(QLatin1Char('\n'))))
+                name.chop(1);
+            if (!name.isEmpty())
+                return name;
+            // Nothing but line ends and tabs: keep the name as filed rather than an empty name.
+        }
+        return filed.text(QStringLiteral("PartyName"));
+    }
+
+    QString reason() const
+    {
+        if (!row.holds(QStringLiteral("SplSection"))) {
+            QString f = filed.text(QStringLiteral("SplSection"));
+            return f == u"L" ? QString() : f;
+        }
+        QString r = row.text(QStringLiteral("SplSection"));
+        return VbTrim(r).toUpper() == kNone ? QString() : r;
+    }
+
+    QString section() const
+    {
+        QString s = row.holds(QStringLiteral("RSection")) ? row.text(QStringLiteral("RSection"))
+                                                          : filed.text(QStringLiteral("Section"));
+        if (form == u"27EQ" && s.size() == 3)
+            return s.mid(2, 1);
+        return s;
+    }
+
+    QString certificate() const
+    {
+        if (c3() && isD()) return filed.text(QStringLiteral("CertNo"));
+        if (row.holds(QStringLiteral("RCertNo"))) return row.text(QStringLiteral("RCertNo"));
+        if (!row.holds(QStringLiteral("SplSection"))) return filed.text(QStringLiteral("CertNo"));
+        return QString();
+    }
+
+    // Fields 1 to 38 (Form 27Q from start year 2013: 1 to 34).
+    void composeFirstFields(int batchNo)
+    {
+        const bool f24 = form == u"24Q", f27 = form == u"27Q", f27e = form == u"27EQ";
+        const bool c5 = this->c5();
+
+        rec = QString::number(w.m_LineNo) + QLatin1Char('^');                       // 1
+        field(QStringLiteral("DD"));                                                   // 2
+        field(QString::number(batchNo));                                               // 3
+        field(period);                                                                 // 4
+        field(row.text(QStringLiteral("DDSrNo")));                                     // 5
+        field(writtenMode());                                                          // 6
+
+        // 7: the employee serial number of Form 24Q
+        QString serial;
+        if (f24 && !c5 && !isD()) {
+            QVariant v = revisedElseFiled(QStringLiteral("TdsRate"));
+            if (!Row::isNull(v) && ValOf(v) != 0.0)
+                serial = NullToEmpty(v);
+        }
+        field(serial);
+        field(f24 || c5 ? QString() : textOf(QStringLiteral("Status")));             // 8
+        field(isA() || c5 ? QString() : filedPan());                                  // 9
+        if (c5)                                                                        // 10
+            field(row.text(QStringLiteral("PartyRef")));
+        else
+            field(row.holds(QStringLiteral("Pan")) ? row.text(QStringLiteral("Pan")) : filedPan());
+        field(isA() || c5 ? QString() : filed.text(QStringLiteral("PanRef")));        // 11
+        if (c5) field(QString());                                                      // 12
+        else if (isD()) field(filed.text(QStringLiteral("PanRef")));
+        else field(textOf(QStringLiteral("PanRef")));
+        field(c5 ? QString() : partyName());                                           // 13
+
+        // 14 to 17: the tax and its total S
+        Money taxTotal;
+        for (const char* column : {"GrossAmt", "SurAmt", "EduCess"}) {
+            QString t = c5 ? QString() : FormatColumnAmount(revisedElseFiled(QLatin1String(column)), u"##########0.00");
+            taxTotal += AmountOfText(t);
+            field(t);
+        }
+        const QString taxText = c5 ? QString() : Format(taxTotal, u"##########0.00");
+        field(taxText);
+        if (c3()) w.m_TdsAmtC3 += AmountOfText(taxText);
+        else if (c9()) w.m_TdsAmtC9 += AmountOfText(taxText);
+
+        const auto amount = [&](const QString& column) {
+            return c5 ? QString() : FormatColumnAmount(revisedElseFiled(column), u"##########0.00");
+        };
+        field(isA() || c9() ? QString() : FormatColumnAmount(filed[QStringLiteral("TdsAmt")], u"##########0.00"));    // 18
+        field(amount(QStringLiteral("TaxAllot")));                                                                     // 19
+        field(isA() ? QString() : FormatColumnAmount(filed[QStringLiteral("TaxAllot")], u"##########0.00"));          // 20
+        field(f27e ? amount(QStringLiteral("PostedTds")) : QString());                                                 // 21
+        const QString paid = amount(QStringLiteral("DocAmt"));                                                         // 22
+        field(paid);
+        if (row.holds(QStringLiteral("Mode")) && !isD()) {
+            if (c3()) w.m_GrossAmtC3 += AmountOfText(paid);
+            else if (c9()) w.m_GrossAmtC9 += AmountOfText(paid);
+        }
+        field(c5 ? QString() : FormatColumnDate(revisedElseFiled(QStringLiteral("DocDt"))));                          // 23
+
+        // 24: date of deduction
+        if (isD() || taxTotal.isZero() || c5) {
+            QVariant pan = row[QStringLiteral("Pan")];
+            const bool noPan = Row::isNull(pan) || pan.toString() == kPanNotAvailable;
+            field(noPan && f27 && quarter >= 1 ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
+        } else {
+            field(FormatColumnDate(revisedElseFiled(QStringLiteral("DedDt"))));
+        }
+        field(f24 && !c5 ? w.m_ChallanDate : QString());                                                               // 25
+        field(f24 || c5 ? QString() : FormatColumnAmount(revisedElseFiled(QStringLiteral("TdsRate")), u"###0.0000")); // 26
+
+        // 27: grossing up (Form 27Q)
+        if (!f27)
+            field(QString());
+        else if (isD() || c5 || startYear >= 2013)
+            field(quarter == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
+        else
+            field(textOf(QStringLiteral("GrossingUp")));
+        // 28
+        if (isD() || c5 || f24 || startYear >= 2013)
+            field(QString());
+        else
+            field(row.text(QStringLiteral("PaidCr")) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
+        empty();                                                                                                       // 29
+        field(c5 ? QString() : reason());                                                                              // 30
+
+        // 31, 32: Form 27EQ non-resident flags
+        for (const auto& [filedColumn, revisedColumn] : {std::pair{"IsNRI_TCS", "IsRNRI_TCS"}, std::pair{"IsPE_NRI_TCS", "IsRPE_NRI_TCS"}}) {
+            if (!f27e || startYear < 2017 || c5)
+                field(QString());
+            else if (c3() && isD())
+                field(filed.text(QLatin1String(filedColumn)));
+            else
+                field(row.text(QLatin1String(revisedColumn)));
+        }
+        const bool from2013 = startYear >= 2013 && !c5;
+        field(from2013 ? section() : QString());                                                                      // 33
+        field(from2013 ? certificate() : QString());                                                                  // 34
+        if (f27 && startYear >= 2013)
+            return;   // the remittance fields follow
+
+        // 35 to 37: Form 27EQ, deduction by the collectee
+        QString liable, chlnSrNo, chlnDate;
+        if (f27e && from2013) {
+            liable = row.holds(QStringLiteral("RLiableToTds")) ? row.text(QStringLiteral("RLiableToTds"))
+                                                                : filed.text(QStringLiteral("LiableToTds"));
+            if (liable == u"Y") {
+                chlnSrNo = row.holds(QStringLiteral("RCHLNSrNo")) ? row.text(QStringLiteral("RCHLNSrNo"))
+                                                                   : filed.text(QStringLiteral("CHLNSrNo"));
+                chlnDate = FormatColumnDate(revisedElseFiled(QStringLiteral("RChallanPymtDate"), QStringLiteral("ChallanPymtDate")));
+            }
+        }
+        field(liable);
+        field(chlnSrNo);
+        field(chlnDate);
+        empty();                                                                                                       // 38
+    }
+
+    // Form 27Q from start year 2013: fields 35 to 42 and, by the year, the regime flag.
+    void composeRemittanceFields()
+    {
+        if (c5()) {
+            empty(4);
+        } else {
+            field(NullToEmpty(revisedElseFiled(QStringLiteral("RItTdsRate"), QStringLiteral("ItTdsRate"))));
+            if (row.holds(QStringLiteral("RNatureOfRemit")))
+                field(PlainNumber(Money::fromDouble(Val(row.text(QStringLiteral("RNatureOfRemit"))))));
+            else
+                field(filed.text(QStringLiteral("NatureOfRemit")));
+            field(NullToEmpty(revisedElseFiled(QStringLiteral("R15CA"), QStringLiteral("15CA"))));
+            field(Format(Val(NullToEmpty(revisedElseFiled(QStringLiteral("RCountryOfRemit"), QStringLiteral("CountryOfRemit")))), u"00"));
+        }
+        if (isA() || isU() || isD()) {
+            field(NullToEmpty(revisedElseFiled(QStringLiteral("REmailIdDeductee"), QStringLiteral("EmailIdDeductee"))));
+            QString contact = NullToEmpty(revisedElseFiled(QStringLiteral("RContactDeductee"), QStringLiteral("ContactDeductee")));
+            field(contact == u"0" ? QString() : contact);
+            field(NullToEmpty(revisedElseFiled(QStringLiteral("RAddressDeductee"), QStringLiteral("AddressDeductee"))));
+            field(NullToEmpty(revisedElseFiled(QStringLiteral("RTINDeductee"), QStringLiteral("TINDeductee"))));
+            empty(6);
+            if (parameterYear2023)
+                rec += QLatin1Char('N');   // field 49, closed by the next caret
+        } else {
+            empty(6);
+        }
+    }
+
+    // A turnover amount of Form 27Q from 2019-20: two decimals in section 4NF, else as a plain number.
+    QString turnoverAmount(const QString& column) const
+    {
+        std::optional<Money> m = Money::fromVariant(row[column]);
+        if (!m) return QString();
+        if (row.text(QStringLiteral("RSection")) == u"4NF")
+            return Format(*m, u"#########0.00");
+        return m->isZero() ? QString() : PlainNumber(*m);
+    }
+
+    // Form 27Q from 2016-17: the turnover amounts and the end of the record.
+    void composeLater27Q()
+    {
+        if (startYear >= 2019 && quarter >= 2) {
+            if (c5()) {
+                empty(9);
+                return;
+            }
+            QVariant pan = row[QStringLiteral("Pan")];
+            const bool panOtherThanNotAvailable = !Row::isNull(pan) && pan.toString() != kPanNotAvailable;
+            if (row.holds(QStringLiteral("RExcess1cr")))
+                rec += Carets(4) + FormatColumnAmount(row[QStringLiteral("RExcess1cr")], u"#########0.00");
+            else
+                empty(3);
+            if (row.holds(QStringLiteral("RLess1Crore")))
+                rec += Carets(5) + turnoverAmount(QStringLiteral("RLess1Crore"));
+            else if (!(isA() && panOtherThanNotAvailable))
+                empty();
+            rec += QLatin1Char('^') + turnoverAmount(QStringLiteral("RMore1Crore"));
+            if (isA() && (Row::isNull(pan) || pan.toString() != kPanNotAvailable))
+                empty();
+            return;
+        }
+        if (isD() && c5()) empty(10);
+        if (!isA() && !isU() && !isD()) empty(9);
+        empty(c5() ? 6 : 5);
+    }
+
+    // Every other form, and Form 27Q before 2016-17: the amounts of the later years and the end.
+    void composeLaterOther()
+    {
+        if ((form == u"26Q" || form == u"27Q") && startYear >= 2019 && quarter >= 2) {
+            if (c5()) {
+                empty(9);
+                return;
+            }
+            empty(3);
+            for (const char* column : {"RExcess1cr", "RLess1Crore", "RMore1Crore"})
+                rec += QLatin1Char('^') + FormatColumnAmount(row[QLatin1String(column)], u"#########0.00");
+            empty(9);
+            return;
+        }
+        empty(9);
+        if ((form == u"27Q" || form == u"27EQ") && parameterYear2023) {
+            if (c3()) rec += QStringLiteral("^N^^^^^");   // field 49 "N"
+            else empty(6);
+        } else if (!c5()) {
+            empty(6);
+        }
+    }
+
+    void composeLaterFields()
+    {
+        if (form == u"27Q" && startYear >= 2013)
+            composeRemittanceFields();
+        else if (form == u"26Q" && c5() && startYear >= 2023)
+            empty(6);
+        if (form == u"27Q" && w.s.g_FY >= QStringLiteral("201617"))
+            composeLater27Q();
+        else
+            composeLaterOther();
+    }
+};
+
+} // namespace
+
+void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
+{
+    Database& db = w.s.g_WorkDb;
+    const QString period = QString::number(challanPeriod);
+    const QString batch = w.m_CorrectionType;
+
+    QList<QVariantMap> rows, filedRows;
+    if (batch == u"C5") {
+        rows = db.rows(QStringLiteral("SELECT * FROM Tran WHERE PartyRef IS NOT NULL AND Period = ? ORDER BY DDSrNo"), {period});
+        filedRows = rows;
+    } else {
+        rows = db.rows(QStringLiteral("SELECT * FROM RTran WHERE Period = ? ORDER BY DDSrNo"), {period});
+        filedRows = db.rows(QStringLiteral("SELECT * FROM Tran WHERE Period = ?"), {period});
+    }
+    // The filed row of a correction is the first Tran row of the challan with its DocNo.
+    QHash<QString, Row> filedByDocNo;
+    for (const QVariantMap& r : filedRows) {
+        Row filed(r);
+        const QString docNo = filed.text(QStringLiteral("DocNo"));
+        if (!filedByDocNo.contains(docNo))
+            filedByDocNo.insert(docNo, filed);
+    }
+
+    const int startYear = int(Val(w.s.g_FY.left(4)));
+    const int quarter = int(Val(w.s.g_Quarter.mid(1)));
+    const bool parameterYear2023 = w.s.g_ParameterYear >= QStringLiteral("2023-2024");
+
+    for (const QVariantMap& r : rows) {
+        const Row row(r);
+        const QString docNo = row.text(QStringLiteral("DocNo"));
+        auto filedIt = filedByDocNo.constFind(docNo);
+        if (filedIt == filedByDocNo.cend())
+            throw WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
+                                             "has no filed deductee row. The correction statement cannot be created.")
+                                  .arg(docNo, period, row.text(QStringLiteral("DDSrNo"))));
+
+        if (batch == u"C3") ++w.m_NoPersonC3;
+        else if (batch == u"C5") ++w.m_NoPersonC5;
+        else if (batch == u"C9") ++w.m_NoPersonC9;
+
+        ++w.m_LineNo;
+        DeducteeRecord dd{w, row, *filedIt, period, batch, w.s.g_FormNo, startYear, quarter, parameterYear2023, {}};
+        dd.composeFirstFields(batchNo);
+        dd.composeLaterFields();
+        w.writeLine(dd.rec);
+    }
 }
 
 } // namespace mendora
