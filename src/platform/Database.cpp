@@ -408,13 +408,13 @@ bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out
         return true;
     }
     if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("BYTE") || t == QLatin1String("COUNTER")
-        || t == QLatin1String("INT") || t == QLatin1String("SHORT")) {
+        || t == QLatin1String("INT") || t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) {
         double d;
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
         Money m = Money::fromDouble(d);
         qint64 whole = divideRounded(m.raw(), 10000, Rounding::HalfEven);
         qint64 lo = -2147483648LL, hi = 2147483647LL;
-        if (t == QLatin1String("INTEGER") || t == QLatin1String("SHORT")) { lo = -32768; hi = 32767; }
+        if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) { lo = -32768; hi = 32767; }
         if (t == QLatin1String("BYTE")) { lo = 0; hi = 255; }
         if (whole < lo || whole > hi) { *reason = QStringLiteral("number out of range"); return false; }
         *out = whole;

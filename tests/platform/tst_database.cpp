@@ -9,7 +9,7 @@ class TstDatabase : public QObject {
     Q_OBJECT
     void makeTable(Database& db)
     {
-        db.exec(QStringLiteral("CREATE TABLE T (Name TEXT(3), Amount CURRENCY, Dt DATE, Flag YESNO, N LONG, S INTEGER, D DOUBLE, Memo TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE T (Name TEXT(3), Amount CURRENCY, Dt DATE, Flag YESNO, N LONG, S SHORT, I INTEGER, D DOUBLE, Memo TEXT)"));
         db.invalidateSchema();
     }
 private Q_SLOTS:
@@ -28,7 +28,8 @@ private Q_SLOTS:
         QTest::newRow("date impossible") << "Dt" << QVariant("31/02/2024") << false << QVariant();
         QTest::newRow("yesno") << "Flag" << QVariant(true) << true << QVariant(1);
         QTest::newRow("long rounds even") << "N" << QVariant(2.5) << true << QVariant(2);
-        QTest::newRow("integer range") << "S" << QVariant(40000) << false << QVariant();
+        QTest::newRow("short range") << "S" << QVariant(40000) << false << QVariant();
+        QTest::newRow("integer is 32-bit") << "I" << QVariant(40000) << true << QVariant(40000);
         QTest::newRow("double") << "D" << QVariant("1.25") << true << QVariant(1.25);
         QTest::newRow("null stays null") << "Amount" << QVariant() << true << QVariant();
     }
