@@ -1,0 +1,95 @@
+#pragma once
+// Readers of the records of a consolidated statement (".tds"): batch header (BH), challan (CD),
+// deductee (DD), salary detail (SD) and its sub-records (S16, C6A). Each turns one split "^"
+// record into rows of the working database through the typed writer, so a value the column
+// cannot take fails the record. No windows here: the driver shows what a failure means.
+#include "platform/Database.h"
+#include "shell/Session.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace mendora {
+
+namespace detail { class RowSink; }
+
+// A record that cannot be stored: a field the reader needs is missing, or a value does not convert.
+// The driver turns it (and DbError) into "Invalid File".
+class RecordError : public std::runtime_error {
+public:
+    explicit RecordError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+// Field conversions shared by the record readers.
+namespace tds {
+// Field k (1-based); throws RecordError when the record is shorter.
+const QString& Field(const QStringList& fields, int k);
+// Empty once blanks at both ends are removed.
+bool IsBlank(const QString& field);
+// The leading decimal number of a field (blanks skipped, "." decimal); 0 when none. Never fails.
+double Number(const QString& field);
+// A whole number the way a 16- or 32-bit integer variable takes a text; throws when not a number
+// or out of range.
+qint64 WholeNumber(const QString& field, qint64 min, qint64 max);
+// Day from characters 1-2, month 3-4, year from character 5 (four characters, or to the end when
+// yearToEnd), read day first; throws when they make no date.
+QDate DayMonthYear(const QString& field, bool yearToEnd);
+// The same parts as a "dd/mm/yyyy" text, for a column that converts the text itself.
+QString DayMonthYearText(const QString& field, bool yearToEnd);
+} // namespace tds
+
+// Reads the records of one statement into one working database. Construct it after the
+// identity (g_FormNo, g_FY, g_Quarter) is set and the schema of the database is final.
+class StatementReader {
+public:
+    // downloaded: g_FromDownloaded of this import; statementFileDate: file header field 5.
+    StatementReader(Session& session, Database& db, bool downloaded, const QString& statementFileDate);
+    ~StatementReader();
+    StatementReader(const StatementReader&) = delete;
+    StatementReader& operator=(const StatementReader&) = delete;
+
+    void readBatchHeader(const QStringList& fields);
+    void readChallan(const QStringList& fields);
+    void readDeductee(const QStringList& fields);
+    void readSalaryDetail(const QStringList& fields);
+    // S16 and C6A: complete the salary row of the last SD record read.
+    void readSalarySubRecord(const QStringList& fields);
+    // Stores what is still held back (the last salary row). Call once after the last record.
+    void finish();
+
+    int startYear() const { return m_startYear; }
+    int quarterNumber() const { return m_quarter; }
+    // The PRN boxes as the batch headers left them (txtRRRNo, txtPrevRRRNo).
+    QString rrrNo() const { return m_rrrNo; }
+    QString prevRrrNo() const { return m_prevRrrNo; }
+    void setPrns(const QString& rrrNo, const QString& prevRrrNo) { m_rrrNo = rrrNo; m_prevRrrNo = prevRrrNo; }
+    qint32 lastSdLineNo() const { return m_LastSdLineNo; }
+
+private:
+    void storePendingSalaryRow();
+    // Gives a column of the salary row of the last SD record a value (S16 and C6A).
+    void setSalarySubValue(const QString& column, const QVariant& value);
+
+    Session& s;
+    Database& m_db;
+    bool m_downloaded;
+    QString m_StatementFileDate;
+    QString m_form;
+    int m_startYear = 0;
+    int m_quarter = 0;
+    QString m_rrrNo, m_prevRrrNo;
+    qint32 m_LastSdLineNo = 0;
+
+    std::unique_ptr<detail::RowSink> m_challan, m_tran, m_salary;
+    bool m_salaryHasOtherSplAllowance = false;
+    bool m_salaryPending = false;                // m_salary holds the row of the last SD record
+    qint32 m_pendingLineNo = 0;
+    QHash<qint32, qint64> m_storedSalaryRow;     // LineNo -> rowid of the first stored row with it
+};
+
+} // namespace mendora
