@@ -262,7 +262,7 @@ CREATE TABLE RTran (
 
 -- Party register; opened by the import, never filled.
 CREATE TABLE Payee (
-  glcd LONG,
+  glcd TEXT(10),
   acname TEXT(75),
   pan1 TEXT(10),
   pan2 TEXT(10),

@@ -20,11 +20,12 @@ static QString CutTo(Database& db, const QString& column, const QString& text)
     return n >= 0 ? text.left(n) : text;
 }
 
+// Texts compare regardless of case, as the register always has.
 QString NextPartyCode(Database& db, const QString& name)
 {
     const QString first = name.left(1);
     const QList<QVariantMap> codes = db.rows(
-        QStringLiteral("SELECT glcd FROM Payee WHERE mid(glcd, 1, 1) = ? AND len(glcd) = 5 ORDER BY glcd"), {first});
+        QStringLiteral("SELECT glcd FROM Payee WHERE mid(glcd, 1, 1) = ? COLLATE NOCASE AND len(glcd) = 5 ORDER BY glcd"), {first});
     if (codes.isEmpty())
         return first.toUpper() + QStringLiteral("0001");
     const QString last = NullToEmpty(codes.last().value(QStringLiteral("glcd")));
@@ -36,8 +37,8 @@ QString FindOrAddPayee(Session& session, Database& db, const QString& name, cons
 {
     const QString firstPan = VbTrim(pan1);
     const auto found = firstPan.isEmpty()
-        ? db.firstRow(QStringLiteral("SELECT glcd FROM Payee WHERE acname = ? AND (pan1 IS NULL OR pan1 = '') ORDER BY rowid"), {name})
-        : db.firstRow(QStringLiteral("SELECT glcd FROM Payee WHERE acname = ? AND pan1 = ? ORDER BY rowid"), {name, firstPan});
+        ? db.firstRow(QStringLiteral("SELECT glcd FROM Payee WHERE acname = ? COLLATE NOCASE AND (pan1 IS NULL OR pan1 = '') ORDER BY rowid"), {name})
+        : db.firstRow(QStringLiteral("SELECT glcd FROM Payee WHERE acname = ? COLLATE NOCASE AND pan1 = ? COLLATE NOCASE ORDER BY rowid"), {name, firstPan});
     if (found)
         return NullToEmpty(found->value(QStringLiteral("glcd")));
 

@@ -1,0 +1,412 @@
+// The record readers of the consolidated statement: each record type on both sides of its gates.
+#include "import/PartyRegister.h"
+#include "import/StatementRecords.h"
+#include "FixtureDb.h"
+#include "TdsLine.h"
+#include "TestHome.h"
+#include <QTest>
+#include <memory>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+// A new working database for one statement identity, with a reader on it.
+struct Statement {
+    Statement(const QString& form, const QString& fyText, const QString& quarter, bool downloaded = true)
+    {
+        fx = std::make_unique<FixtureDb>(home, s, form, fyText, quarter);
+        s.g_NewFileLayout = true;
+        reader = std::make_unique<StatementReader>(s, s.g_WorkDb, downloaded, QStringLiteral("01122026"));
+    }
+    Database& db() { return s.g_WorkDb; }
+    QList<QVariantMap> rows(const QString& table) { return db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(SqlName(table))); }
+    TestHome home;
+    Session s;
+    std::unique_ptr<FixtureDb> fx;
+    std::unique_ptr<StatementReader> reader;
+};
+
+QStringList F(const TdsLine& line) { return line.text().split(QLatin1Char('^')); }
+
+TdsLine Bh(int fields = 69)
+{
+    TdsLine l(fields, 2, QStringLiteral("BH"));
+    l.set(5, QStringLiteral("26Q")).set(8, QStringLiteral("123456789012345")).set(9, QStringLiteral("987654321098765"))
+        .set(13, QStringLiteral("ABCD01234E")).set(17, QStringLiteral("202324")).set(18, QStringLiteral("Q3"))
+        .set(19, QStringLiteral("Acme Traders")).set(32, QStringLiteral("K")).set(33, QStringLiteral("R. Person"));
+    return l;
+}
+
+TdsLine Cd(int fields = 41)
+{
+    TdsLine l(fields, 3, QStringLiteral("CD"));
+    l.set(4, QStringLiteral("1")).set(21, QStringLiteral("194C")).set(22, QStringLiteral("1000.00"))
+        .set(27, QStringLiteral("1000.00")).set(18, QStringLiteral("07012024"));
+    return l;
+}
+
+TdsLine Dd(int fields = 46)
+{
+    TdsLine l(fields, 4, QStringLiteral("DD"));
+    l.set(4, QStringLiteral("1")).set(5, QStringLiteral("1")).set(13, QStringLiteral("Payee One"))
+        .set(22, QStringLiteral("50000.00")).set(17, QStringLiteral("500.00"));
+    return l;
+}
+
+} // namespace
+
+class TstRecords : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // --- BH --------------------------------------------------------------------------------------
+    void batchHeaderDeductorRow()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        TdsLine bh = Bh();
+        bh.set(13, QString()).set(19, QString()).set(32, QString()).set(33, QString())   // always written, also empty
+            .set(20, QStringLiteral("   "))                 // blank: the column keeps its default
+            .set(21, QStringLiteral(" Main Road "))         // stored with its blanks
+            .set(26, QStringLiteral("99")).set(40, QStringLiteral("99"))
+            .set(43, QStringLiteral("77")).set(48, QStringLiteral("9876543210"))
+            .set(14, QStringLiteral("5"));
+        st.reader->readBatchHeader(F(bh));
+        const auto rows = st.rows(QStringLiteral("Parameter"));
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap p = rows[0];
+        QCOMPARE(p["cocode"].toString(), QStringLiteral("2023"));
+        QCOMPARE(p["Year"].toString(), QStringLiteral("2023-2024"));
+        QCOMPARE(p["opdt"].toString(), QStringLiteral("2023-04-01"));
+        QCOMPARE(p["adddt"].toString(), QStringLiteral("2024-03-31"));
+        QCOMPARE(p["cldt"].toString(), QStringLiteral("2024-03-31"));
+        for (const char* c : {"tan", "coname", "Status", "person"}) {
+            QVERIFY2(!p[c].isNull(), c);
+            QCOMPARE(p[c].toString(), QString());
+        }
+        QVERIFY(p["branch"].isNull());
+        QCOMPARE(p["add1"].toString(), QStringLiteral(" Main Road "));
+        QCOMPARE(p["state"].toString(), QStringLiteral("99"));
+        QCOMPARE(p["pstate"].toString(), QStringLiteral("99"));
+        QCOMPARE(p["PMobileNo"].toString(), QStringLiteral("9876543210"));
+        QCOMPARE(st.s.g_SalRecFloor, qint64(77));
+        QCOMPARE(st.s.g_ChallanSerialFloor, qint64(5));
+
+        const auto vi = st.rows(QStringLiteral("VersionInfo"));
+        QCOMPARE(vi.size(), 1);
+        QCOMPARE(vi[0]["OrgRRRNo"].toString(), QStringLiteral("123456789012345"));
+        QCOMPARE(vi[0]["PrevRRRNo"].toString(), QStringLiteral("987654321098765"));
+        QCOMPARE(vi[0]["DateCreation"].toString(), QStringLiteral("01122026"));
+    }
+
+    void batchHeaderLayouts_data()
+    {
+        QTest::addColumn<bool>("newLayout");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("government");   // 54-58, 60, 61
+        QTest::addColumn<bool>("longRecord");   // 59, 63-69
+        QTest::newRow("older layout stores none") << false << 69 << false << false;
+        QTest::newRow("newer, 61 fields") << true << 61 << true << false;
+        QTest::newRow("newer, 62 fields") << true << 62 << true << false;
+        QTest::newRow("newer, 69 fields") << true << 69 << true << true;
+        QTest::newRow("newer, 71 fields") << true << 71 << true << true;
+    }
+    void batchHeaderLayouts()
+    {
+        QFETCH(bool, newLayout);
+        QFETCH(int, fields);
+        QFETCH(bool, government);
+        QFETCH(bool, longRecord);
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        st.s.g_NewFileLayout = newLayout;
+        TdsLine bh = Bh(fields);
+        for (int k = 54; k <= std::min(fields, 69); ++k) bh.set(k, QStringLiteral("1"));
+        st.reader->readBatchHeader(F(bh));
+        const QVariantMap p = st.rows(QStringLiteral("Parameter")).value(0);
+        QCOMPARE(!p["StateGovt"].isNull(), government);
+        QCOMPARE(!p["DDORegNo"].isNull(), government);
+        QCOMPARE(!p["TANRegNo"].isNull(), longRecord);
+        QCOMPARE(!p["AINNo"].isNull(), longRecord);
+    }
+
+    void batchHeaderNotDownloaded()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"), false);
+        st.s.g_ChallanSerialFloor = 3;
+        st.reader->readBatchHeader(F(Bh().set(14, QStringLiteral("9"))));
+        QCOMPARE(st.rows(QStringLiteral("Parameter")).size(), 1);
+        QCOMPARE(st.rows(QStringLiteral("VersionInfo")).size(), 0);
+        QCOMPARE(st.s.g_ChallanSerialFloor, qint64(3));
+    }
+
+    void batchHeaderTwiceKeepsTheLastPrns()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        st.reader->readBatchHeader(F(Bh()));
+        st.reader->readBatchHeader(F(Bh().set(8, QStringLiteral("222")).set(9, QStringLiteral("111"))));
+        QCOMPARE(st.rows(QStringLiteral("Parameter")).size(), 2);
+        const auto vi = st.rows(QStringLiteral("VersionInfo"));
+        QCOMPARE(vi.size(), 1);
+        QCOMPARE(vi[0]["OrgRRRNo"].toString(), QStringLiteral("222"));
+        QCOMPARE(st.reader->prevRrrNo(), QStringLiteral("111"));
+    }
+
+    void batchHeaderRefusals_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("47 fields") << Bh(47).text();
+        QTest::newRow("newer layout, 60 fields") << Bh(60).text();
+        QTest::newRow("newer layout, 64 fields reads 69") << Bh(64).text();
+        QTest::newRow("serial floor not a number") << Bh().set(14, QStringLiteral("1A")).text();
+        QTest::newRow("serial floor beyond 16 bits") << Bh().set(14, QStringLiteral("40000")).text();
+        QTest::newRow("salary floor beyond 32 bits") << Bh().set(43, QStringLiteral("3000000000")).text();
+        QTest::newRow("year gives no date") << Bh().set(17, QStringLiteral("20AB24")).text();
+        QTest::newRow("text too long") << Bh().set(15, QStringLiteral("ABCDE1234FG")).text();
+    }
+    void batchHeaderRefusals()
+    {
+        QFETCH(QString, line);
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        bool refused = false;
+        try { st.reader->readBatchHeader(line.split(u'^')); } catch (const RecordError&) { refused = true; } catch (const DbError&) { refused = true; }
+        QVERIFY(refused);
+        QCOMPARE(st.rows(QStringLiteral("Parameter")).size(), 0);
+    }
+
+    // --- CD --------------------------------------------------------------------------------------
+    void challanRow()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2013-2014"), QStringLiteral("Q1"));
+        st.reader->readChallan(F(Cd().set(4, QStringLiteral("0007")).set(12, QStringLiteral("00042")).set(37, QStringLiteral("y"))
+                                      .set(14, QStringLiteral("T9")).set(18, QStringLiteral("05062024"))
+                                      .set(22, QStringLiteral("1,500.00")).set(36, QStringLiteral("1 23"))
+                                      .set(8, QStringLiteral("12")).set(9, QStringLiteral("M")).set(38, QStringLiteral("10.50"))
+                                      .set(40, QStringLiteral("200")).set(41, QStringLiteral("200"))));
+        st.reader->readChallan(F(Cd().set(4, QStringLiteral("8")).set(6, QStringLiteral(" ")).set(12, QStringLiteral("V1"))
+                                      .set(37, QStringLiteral("Y")).set(14, QStringLiteral("ignored")).set(18, QStringLiteral("        "))));
+        st.reader->readChallan(F(Cd().set(4, QStringLiteral("x")).set(14, QStringLiteral("TV3")).set(37, QStringLiteral("Y"))));
+        const auto rows = st.rows(QStringLiteral("Challan"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0]["Period"].toString(), QStringLiteral("7"));
+        QCOMPARE(rows[0]["NILChln"].toString(), QStringLiteral("N"));
+        QCOMPARE(rows[0]["CHALLAN"].toString(), QStringLiteral("00042"));   // lower-case y is a bank challan
+        QVERIFY(rows[0]["TVOUCHER"].isNull());
+        QCOMPARE(rows[0]["PAIDBY"].toString(), QStringLiteral("y"));
+        QCOMPARE(rows[0]["CHLNDT"].toString(), QStringLiteral("2024-06-05"));
+        QCOMPARE(rows[0]["TdsAmt"].toDouble(), 1.0);
+        QCOMPARE(rows[0]["CHQNO"].toDouble(), 123.0);
+        QCOMPARE(rows[0]["ExpectedDedLineNumber"].toInt(), 12);
+        QCOMPARE(rows[0]["ChallanMatchingIndicator"].toString(), QStringLiteral("M"));
+        QCOMPARE(rows[0]["PendingBalance"].toDouble(), 10.5);
+        QCOMPARE(rows[0]["Fees"].toDouble(), 200.0);
+        QCOMPARE(rows[0]["MinorHead"].toString(), QStringLiteral("200"));
+        QVERIFY(rows[0]["DeducteeAnnexAmt"].isNull());
+
+        QCOMPARE(rows[1]["NILChln"].toString(), QStringLiteral(" "));
+        QCOMPARE(rows[1]["TVOUCHER"].toString(), QStringLiteral("V1"));
+        QVERIFY(rows[1]["CHALLAN"].isNull());
+        QVERIFY(rows[1]["CHLNDT"].isNull());
+
+        QCOMPARE(rows[2]["Period"].toString(), QStringLiteral("0"));
+        QCOMPARE(rows[2]["TVOUCHER"].toString(), QStringLiteral("TV3"));
+        QCOMPARE(rows[2]["TDSOTH"].toDouble(), 0.0);
+    }
+
+    void challanGates_data()
+    {
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<bool>("downloaded");
+        QTest::addColumn<bool>("fees");
+        QTest::addColumn<bool>("minorHead");
+        QTest::addColumn<bool>("matching");
+        QTest::newRow("2011") << QStringLiteral("2011-2012") << true << false << false << true;
+        QTest::newRow("2012") << QStringLiteral("2012-2013") << true << true << false << true;
+        QTest::newRow("2013") << QStringLiteral("2013-2014") << true << true << true << true;
+        QTest::newRow("not downloaded") << QStringLiteral("2013-2014") << false << true << true << false;
+    }
+    void challanGates()
+    {
+        QFETCH(QString, fyText);
+        QFETCH(bool, downloaded);
+        QFETCH(bool, fees);
+        QFETCH(bool, minorHead);
+        QFETCH(bool, matching);
+        Statement st(QStringLiteral("26Q"), fyText, QStringLiteral("Q1"), downloaded);
+        st.reader->readChallan(F(Cd().set(8, QStringLiteral("4")).set(9, QStringLiteral("P"))
+                                      .set(40, QStringLiteral("100")).set(41, QStringLiteral("800"))));
+        const QVariantMap c = st.rows(QStringLiteral("Challan")).value(0);
+        QCOMPARE(!c["Fees"].isNull(), fees);
+        QCOMPARE(!c["MinorHead"].isNull(), minorHead);
+        QCOMPARE(!c["ExpectedDedLineNumber"].isNull(), matching);
+        QCOMPARE(!c["ChallanMatchingIndicator"].isNull(), matching);
+    }
+
+    void challanRefusals_data()
+    {
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("37 fields") << QStringLiteral("2011-2012") << Cd(37).text();
+        QTest::newRow("38 fields enough before 2012") << QStringLiteral("2011-2012") << QString();
+        QTest::newRow("39 fields in 2012") << QStringLiteral("2012-2013") << Cd(39).text();
+        QTest::newRow("40 fields in 2013") << QStringLiteral("2013-2014") << Cd(40).text();
+        QTest::newRow("date of 31 February") << QStringLiteral("2013-2014") << Cd().set(18, QStringLiteral("31022024")).text();
+        QTest::newRow("pending balance not an amount") << QStringLiteral("2013-2014") << Cd().set(38, QStringLiteral("ten")).text();
+        QTest::newRow("expected line not a number") << QStringLiteral("2013-2014") << Cd().set(8, QStringLiteral("A1")).text();
+        QTest::newRow("fee not an amount") << QStringLiteral("2013-2014") << Cd().set(40, QStringLiteral("1,000")).text();
+    }
+    void challanRefusals()
+    {
+        QFETCH(QString, fyText);
+        QFETCH(QString, line);
+        Statement st(QStringLiteral("26Q"), fyText, QStringLiteral("Q1"));
+        if (line.isEmpty()) {   // the shortest record that passes
+            st.reader->readChallan(F(Cd(38)));
+            QCOMPARE(st.rows(QStringLiteral("Challan")).size(), 1);
+            return;
+        }
+        bool refused = false;
+        try { st.reader->readChallan(line.split(u'^')); } catch (const RecordError&) { refused = true; } catch (const DbError&) { refused = true; }
+        QVERIFY(refused);
+        QCOMPARE(st.rows(QStringLiteral("Challan")).size(), 0);
+    }
+
+    // --- DD --------------------------------------------------------------------------------------
+    void deducteeRow()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2012-2013"), QStringLiteral("Q1"));
+        st.reader->readDeductee(F(Dd(32).set(1, QStringLiteral("0057")).set(4, QStringLiteral("0003")).set(6, QStringLiteral(" O "))
+                                      .set(23, QStringLiteral("05062024")).set(24, QStringLiteral("        "))
+                                      .set(14, QStringLiteral("1 500")).set(15, QStringLiteral("1,500.00")).set(26, QStringLiteral("10"))
+                                      .set(27, QStringLiteral("N")).set(28, QStringLiteral(" Null ")).set(31, QStringLiteral("y"))
+                                      .set(10, QStringLiteral("   ")).set(30, QStringLiteral("A"))));
+        st.reader->readDeductee(F(Dd(32).set(6, QStringLiteral("F")).set(24, QStringLiteral("05062024"))
+                                      .set(28, QStringLiteral("N")).set(31, QStringLiteral("N")).set(32, QStringLiteral("2"))));
+        st.reader->readDeductee(F(Dd(32).set(31, QStringLiteral("  "))));
+        const auto rows = st.rows(QStringLiteral("Tran"));
+        QCOMPARE(rows.size(), 3);
+        const QVariantMap& a = rows[0];
+        QCOMPARE(a["Glcd"].toInt(), 1);
+        QCOMPARE(a["DocNo"].toString(), QStringLiteral("57"));
+        QCOMPARE(a["Period"].toString(), QStringLiteral("0003"));
+        QVERIFY(a["UpdMode"].isNull());
+        QCOMPARE(a["DocDt"].toString(), QStringLiteral("2024-06-05"));
+        QVERIFY(a["DedDt"].isNull());
+        QCOMPARE(a["GrossAmt"].toDouble(), 1500.0);
+        QCOMPARE(a["SurAmt"].toDouble(), 1.0);
+        QCOMPARE(a["TdsRate"].toDouble(), 10.0);
+        QCOMPARE(a["GrossingUp"].toString(), QStringLiteral("N"));
+        QVERIFY(a["PaidCr"].isNull());
+        QVERIFY(a["PostedTds"].isNull());
+        QVERIFY(a["Pan"].isNull());
+        QCOMPARE(a["SplSection"].toString(), QStringLiteral("A"));
+        QCOMPARE(a["IsPanValid"].toInt(), 1);
+        QVERIFY(a["PanChangedCounter"].isNull());
+
+        QCOMPARE(rows[1]["UpdMode"].toString(), QStringLiteral("F"));
+        QCOMPARE(rows[1]["DedDt"].toString(), QStringLiteral("2024-06-05"));
+        QCOMPARE(rows[1]["PaidCr"].toString(), QStringLiteral("N"));
+        QCOMPARE(rows[1]["IsPanValid"].toInt(), 0);
+        QCOMPARE(rows[1]["PanChangedCounter"].toInt(), 2);
+        QVERIFY(!rows[2]["UpdMode"].isNull());
+        QCOMPARE(rows[2]["UpdMode"].toString(), QString());
+        QVERIFY(rows[2]["DocDt"].isNull());
+        QCOMPARE(rows[2]["IsPanValid"].toInt(), 0);   // a blank PAN status leaves no, not Null
+    }
+
+    void deducteeGates_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QStringList>("filled");   // columns given a value
+        QTest::addColumn<QStringList>("empty");    // columns left Null
+        const QStringList remit = {QStringLiteral("ItTdsRate"), QStringLiteral("NatureOfRemit"), QStringLiteral("15CA"), QStringLiteral("CountryOfRemit")};
+        const QStringList contact = {QStringLiteral("EmailIdDeductee"), QStringLiteral("ContactDeductee"), QStringLiteral("AddressDeductee"), QStringLiteral("TINDeductee")};
+        const QStringList crore = {QStringLiteral("Less1Crore"), QStringLiteral("More1Crore")};
+        QTest::newRow("26Q 2012: no section") << "26Q" << "2012-2013" << "Q2" << QStringList() << QStringList{"Section", "CertNo"} + remit;
+        QTest::newRow("26Q 2013: section, certificate") << "26Q" << "2013-2014" << "Q2" << QStringList{"Section", "CertNo"} << remit;
+        QTest::newRow("27Q 2015: remittance, no contact") << "27Q" << "2015-2016" << "Q1" << remit << contact;
+        QTest::newRow("27Q 2016: remittance and contact") << "27Q" << "2016-2017" << "Q1" << remit + contact << QStringList();
+        QTest::newRow("27EQ 2016: no NRI") << "27EQ" << "2016-2017" << "Q1" << QStringList{"PostedTds"} << QStringList{"IsNRI_TCS", "IsPE_NRI_TCS", "GrossingUp"};
+        QTest::newRow("27EQ 2017: NRI") << "27EQ" << "2017-2018" << "Q1" << QStringList{"PostedTds", "IsNRI_TCS", "IsPE_NRI_TCS"} << QStringList{"GrossingUp", "Excess1cr"};
+        QTest::newRow("26Q 2019 Q1: no Excess1cr") << "26Q" << "2019-2020" << "Q1" << QStringList() << QStringList{"Excess1cr"} + crore;
+        QTest::newRow("26Q 2019 Q2: Excess1cr") << "26Q" << "2019-2020" << "Q2" << QStringList{"Excess1cr"} << crore;
+        QTest::newRow("26Q 2020 Q1: none") << "26Q" << "2020-2021" << "Q1" << QStringList() << QStringList{"Excess1cr"} + crore;
+        QTest::newRow("27Q 2020 Q3: all three") << "27Q" << "2020-2021" << "Q3" << QStringList{"Excess1cr"} + crore << QStringList();
+        QTest::newRow("24Q 2020: none of 36-46") << "24Q" << "2020-2021" << "Q3" << QStringList{"Section"} << remit + contact + crore + QStringList{"Excess1cr", "PostedTds"};
+    }
+    void deducteeGates()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, fyText);
+        QFETCH(QString, quarter);
+        QFETCH(QStringList, filled);
+        QFETCH(QStringList, empty);
+        Statement st(form, fyText, quarter);
+        TdsLine dd = Dd(46);
+        const char* values[] = {"94C", "CERT1", "A", "021", "15CA-1", "005", "a@b.in", "98765", "Addr", "TIN1", "100", "200", "300"};
+        for (int k = 34; k <= 46; ++k) dd.set(k, QString::fromLatin1(values[k - 34]));
+        if (form == QLatin1String("27EQ")) dd.set(44, QStringLiteral("Y")).set(45, QStringLiteral("N"));
+        dd.set(21, QStringLiteral("750.00")).set(27, QStringLiteral("Y")).set(7, QStringLiteral("12")).set(26, QStringLiteral("2"));
+        st.reader->readDeductee(F(dd));
+        const QVariantMap t = st.rows(QStringLiteral("Tran")).value(0);
+        for (const QString& c : filled) QVERIFY2(!t[c].isNull(), qPrintable(c));
+        for (const QString& c : empty) QVERIFY2(t[c].isNull(), qPrintable(c));
+        QCOMPARE(t["TdsRate"].toDouble(), form == QLatin1String("24Q") ? 12.0 : 2.0);
+        if (form == QLatin1String("27EQ")) QCOMPARE(t["PostedTds"].toDouble(), 750.0);
+    }
+
+    void deducteeRefusals_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("31 fields") << "26Q" << "2012-2013" << "Q1" << Dd(31).text();
+        QTest::newRow("34 fields in 2013") << "26Q" << "2013-2014" << "Q1" << Dd(34).text();
+        QTest::newRow("27Q 42 fields in 2016") << "27Q" << "2016-2017" << "Q1" << Dd(42).text();
+        QTest::newRow("27EQ 44 fields in 2017") << "27EQ" << "2017-2018" << "Q1" << Dd(44).text();
+        QTest::newRow("26Q 43 fields in 2019 Q2") << "26Q" << "2019-2020" << "Q2" << Dd(43).text();
+        QTest::newRow("26Q 45 fields in 2020 Q2") << "26Q" << "2020-2021" << "Q2" << Dd(45).text();
+        QTest::newRow("deduction date of zeros") << "26Q" << "2012-2013" << "Q1" << Dd(32).set(24, QStringLiteral("00000000")).text();
+        QTest::newRow("payment date no date") << "26Q" << "2012-2013" << "Q1" << Dd(32).set(23, QStringLiteral("3206")).text();
+        QTest::newRow("PAN change count not a number") << "26Q" << "2012-2013" << "Q1" << Dd(32).set(32, QStringLiteral("two")).text();
+        QTest::newRow("Excess1cr not an amount") << "26Q" << "2019-2020" << "Q2" << Dd(44).set(44, QStringLiteral("1,00")).text();
+        QTest::newRow("name too long") << "26Q" << "2012-2013" << "Q1" << Dd(32).set(13, QString(76, u'N')).text();
+    }
+    void deducteeRefusals()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, fyText);
+        QFETCH(QString, quarter);
+        QFETCH(QString, line);
+        Statement st(form, fyText, quarter);
+        bool refused = false;
+        try { st.reader->readDeductee(line.split(u'^')); } catch (const RecordError&) { refused = true; } catch (const DbError&) { refused = true; }
+        QVERIFY(refused);
+        QCOMPARE(st.rows(QStringLiteral("Tran")).size(), 0);
+    }
+
+    // --- party register --------------------------------------------------------------------------
+    void partyCodes()
+    {
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
+        Database& db = st.db();
+        QCOMPARE(FindOrAddPayee(st.s, db, QStringLiteral("Anand"), QStringLiteral("7"), QString(), QString()), QStringLiteral("A0001"));
+        QCOMPARE(FindOrAddPayee(st.s, db, QStringLiteral("arun"), QString(), QString(), QString()), QStringLiteral("A0002"));
+        QCOMPARE(FindOrAddPayee(st.s, db, QStringLiteral("Anand"), QString(), QStringLiteral("  "), QString()), QStringLiteral("A0001"));
+        QCOMPARE(FindOrAddPayee(st.s, db, QStringLiteral("Anand"), QString(), QStringLiteral("ABCDE1234F"), QStringLiteral("AB CDE 1234G")),
+                 QStringLiteral("A0003"));
+        QCOMPARE(FindOrAddPayee(st.s, db, QStringLiteral("O'Neil"), QString(), QString(), QString()), QStringLiteral("O0001"));
+        db.exec(QStringLiteral("INSERT INTO Payee (glcd, acname) VALUES ('A12', 'x'), ('A999999', 'y')"));
+        QCOMPARE(NextPartyCode(db, QStringLiteral("anil")), QStringLiteral("A0004"));
+        const auto rows = st.rows(QStringLiteral("Payee"));
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[0]["SrNo"].toInt(), 7);
+        QCOMPARE(rows[2]["pan2"].toString(), QStringLiteral("ABCDE1234G"));
+        QCOMPARE(rows[2]["pan1"].toString(), QStringLiteral("ABCDE1234F"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRecords)
+#include "tst_records.moc"
