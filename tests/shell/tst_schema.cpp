@@ -61,7 +61,7 @@ const Expected kExpected[] = {
               "RAddressDeductee:TEXT(150) RTINDeductee:TEXT(25) IsRNRI_TCS:TEXT(1) IsRPE_NRI_TCS:TEXT(1) "
               "RExcess1cr:CURRENCY RLess1Crore:CURRENCY RMore1Crore:CURRENCY RLiableToTDS:TEXT(1) "
               "RCHLNSrNo:TEXT(10) RChallanPymtDate:DATE"},
-    {"Payee", "glcd:number acname:text pan1:text pan2:text SrNo:number"},
+    {"Payee", "glcd:text acname:text pan1:text pan2:text SrNo:number"},
     {"RemittNatureNew", "Code:text Nature:text"},
     {"RemittCountry", "Code:text Country:text"},
     {"RemittNature", "Code:text Nature:text"},
