@@ -18,7 +18,8 @@ void WriterState::writeRecord(const QStringList& fieldsFrom2, bool trailingCaret
 
 void WriterState::writeLine(const QString& line)
 {
-    lines.append(line);
+    if (keepLines || !out)
+        lines.append(line);
     if (out && !out->write(line))
         throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
 }
@@ -28,6 +29,17 @@ void WriterState::resetCounters()
     m_ChlnAmtC2 = m_ChlnAmtC3 = m_ChlnAmtC9 = Money();
     m_NoPersonC3 = m_NoPersonC4 = m_NoPersonC5 = m_NoPersonC9 = 0;
     m_GrossAmtC3 = m_GrossAmtC9 = m_TdsAmtC3 = m_TdsAmtC9 = Money();
+}
+
+QVariant RowValue(const QVariantMap& row, const QString& column)
+{
+    auto it = row.constFind(column);
+    if (it != row.constEnd())
+        return it.value();
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(column, Qt::CaseInsensitive) == 0)
+            return i.value();
+    return QVariant();
 }
 
 QString FormatAmount(const Money& value) { return Format(value, u"#############0.00"); }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,7 @@ struct WriterState {
     int m_BatchNo = 0;          // batch being written; 0 before the first
     LineWriter* out = nullptr;  // the correction statement file (m_OutStream)
     QStringList lines;          // every line written, in order (also when out is null: tests)
+    bool keepLines = true;      // false: lines are only written to out (a whole statement stays off the heap)
 
     // Adds 1 to m_LineNo, writes it as field 1 of the given fields (which start at field 2) and
     // writes the line. With trailingCaret each field is followed by "^" (the record then has one
@@ -58,6 +60,10 @@ struct WriterState {
     qint32 m_ChallanCount = 0;
     QString m_ChallanDate;                   // field 18 of the CD record just written
 
+    // Called by CreateFile once the output file is open, before the file header is written
+    // (the writer window's load steps hook in here).
+    std::function<void(WriterState&)> onOutputOpened;
+
     // --- totals and counters for the batch header and Form 27A ---------------------------------
     Money m_ChlnAmtC2, m_ChlnAmtC3, m_ChlnAmtC9;
     qint32 m_NoPersonC3 = 0, m_NoPersonC4 = 0, m_NoPersonC5 = 0, m_NoPersonC9 = 0;
@@ -65,6 +71,9 @@ struct WriterState {
 
     void resetCounters();
 };
+
+// Column of a row by name, whatever the case of the name as stored; invalid when the row lacks it.
+QVariant RowValue(const QVariantMap& row, const QString& column);
 
 // "#############0.00" of a number or of a text's leading number; a text without one counts as 0.
 QString FormatAmount(const QVariant& value);

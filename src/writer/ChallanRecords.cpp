@@ -1,0 +1,435 @@
+#include "writer/ChallanRecords.h"
+#include "platform/Vb.h"
+#include "shell/SharedRoutines.h"
+#include "writer/CreateFile.h"
+#include "writer/DeducteeRecords.h"
+#include <map>
+#include <optional>
+
+namespace mendora {
+
+namespace {
+
+const QString kY = QStringLiteral("Y");
+const QString kN = QStringLiteral("N");
+
+QString amountText(const Money& m) { return Format(m, u"###########0.00"); }
+
+// The number at the start of a value's text (Null, blank or no number give 0).
+Money amountOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Money();
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
+        return Money::fromVariantOrZero(v);
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return Money::fromDouble(Val(v.toString()));
+}
+
+Money amountOf(const QString& text) { return Money::fromDouble(Val(text)); }
+
+// Sum of the non-Null values of a column; nullopt when every value is Null (like SQL's SUM).
+class NullableSum {
+public:
+    void add(const QVariant& v)
+    {
+        if (v.isValid() && !v.isNull())
+            m_sum = m_sum.value_or(Money()) + NullToZero(v);
+    }
+    std::optional<Money> value() const { return m_sum; }
+private:
+    std::optional<Money> m_sum;
+};
+
+// One challan being composed: the list row, its revised row and the batch.
+struct ChallanContext {
+    const QVariantMap& filedRow;
+    QVariantMap revisedRow;   // empty when there is none
+    bool revised = false;
+    QString type;
+
+    QVariant filed(const char* c) const { return RowValue(filedRow, QString::fromLatin1(c)); }
+    QVariant rev(const char* c) const { return RowValue(revisedRow, QString::fromLatin1(c)); }
+    QVariant revElseFiled(const char* c) const
+    {
+        QVariant r = rev(c);
+        return r.isValid() && !r.isNull() ? r : filed(c);
+    }
+    // Revised amount when not Null, else the amount of the filed one.
+    QString revAmountElseFiled(const char* c) const
+    {
+        QVariant r = rev(c);
+        return amountText(r.isValid() && !r.isNull() ? amountOf(r) : amountOf(filed(c)));
+    }
+    QString describe() const
+    {
+        return QStringLiteral("challan %1 (record %2)")
+            .arg(NullToEmpty(filed("CHALLAN")), NullToEmpty(filed("Period")));
+    }
+};
+
+QString text(const QVariant& v) { return NullToEmpty(v); }
+bool is(const QVariant& v, const QString& code) { return !v.isNull() && v.toString() == code; }
+
+QString dateText(const QVariant& v) { return FormatDate(DateFromDb(v), u"ddmmyyyy"); }
+
+QString requiredDate(const ChallanContext& c, const QVariant& v)
+{
+    const QDate d = DateFromDb(v);
+    if (!d.isValid())
+        throw WriterError(QStringLiteral("The date of deposit of %1 is missing.").arg(c.describe()));
+    return FormatDate(d, u"ddmmyyyy");
+}
+
+QString requiredSection(const ChallanContext& c, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        throw WriterError(QStringLiteral("The section code of %1 is missing.").arg(c.describe()));
+    return v.toString();
+}
+
+const QVariantMap* findRevised(const QList<QVariantMap>& rows, const QString& period)
+{
+    for (const QVariantMap& r : rows)
+        if (NullToEmpty(RowValue(r, QStringLiteral("Period"))) == period)
+            return &r;
+    return nullptr;
+}
+
+// Filed total of fields 27 and 28: every amount of the filed row, fees included.
+Money filedTotal(const ChallanContext& c)
+{
+    Money t;
+    for (const char* col : {"TdsAmt", "TDSSUR", "EduCess", "TDSINT", "TDSOTH", "Fees"})
+        t += NullToZero(c.filed(col));
+    return t;
+}
+
+void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
+{
+    Session& s = w.s;
+    Database& db = s.g_WorkDb;
+    const QString& t = c.type;
+    const bool c5 = t == QLatin1String("C5"), c2 = t == QLatin1String("C2"), c3 = t == QLatin1String("C3"),
+               c9 = t == QLatin1String("C9");
+    const bool r = c.revised;
+    const int startYear = StartYear(s);
+    const bool gs = s.g_DeductorStatus == QLatin1String("A") || s.g_DeductorStatus == QLatin1String("S");
+    const QString period = text(c.filed("Period"));
+    // The C2 composition also serves C3 challans with a revised row (and C9 where the table says so).
+    const bool likeC2 = c2 || (c3 && r);
+    auto be = [&] { return IsBookEntry(c.filedRow, c.revisedRow); };
+
+    QStringList f;
+    f.reserve(40);
+    ++w.m_LineNo;
+    f << QString::number(w.m_LineNo) << QStringLiteral("CD") << QString::number(batchNo) << period;
+    // 5
+    QString count;
+    if (c5)
+        count = text(db.scalar(QStringLiteral("SELECT count(*) FROM Tran WHERE Period=? AND PartyRef IS NOT NULL"), {period}));
+    else if (c3 || c9)
+        count = text(db.scalar(QStringLiteral("SELECT count(*) FROM RTran WHERE Period=?"), {period}));
+    f << count;
+    // 6
+    f << (amountOf(c.filed("TdsAmt")) > Money() ? kN : text(c.filed("NILChln")));
+    // 7-10
+    QString updateFlag;
+    if (c3) {
+        updateFlag = r ? QStringLiteral("1") : QStringLiteral("0");
+        if (r)
+            s.g_ChallanUpdated = true;
+    }
+    f << updateFlag << QString() << QString() << QString();
+    // 11
+    QString lastChallan;
+    if (!c9) {
+        const QVariant paidBy = r ? c.rev("PAIDBY") : c.filed("PAIDBY");
+        const QVariant nil = r ? c.rev("NILChln") : c.filed("NILChln");
+        if (is(paidBy, kN) || is(nil, kN))
+            lastChallan = text(c.filed("CHALLAN"));
+    }
+    f << lastChallan;
+    // 12
+    QString challanNo;
+    if (likeC2)
+        challanNo = be() ? QString() : text(c.revElseFiled("CHALLAN"));
+    else if (c3)
+        challanNo = text(c.filed("CHALLAN"));
+    else if (c9)
+        challanNo = be() ? QString() : text(c.rev("CHALLAN"));
+    f << challanNo;
+    // CSI rule: a challan paid in a bank must be matched with the challan status file.
+    if ((c2 || c9 || (c3 && s.g_ChallanUpdated)) && !IsNilOrBookEntry(c.filedRow, c.revisedRow, t, r))
+        s.g_CsiRequired = true;
+    // 13-14
+    f << (!c9 && gs ? text(c.filed("TVOUCHER")) : QString());
+    QString voucher;
+    if (gs) {
+        if (likeC2)
+            voucher = s.g_NewFileLayout && be() ? text(c.revElseFiled("TVOUCHER")) : text(c.rev("TVOUCHER"));
+        else if (c3)
+            voucher = text(c.filed("TVOUCHER"));
+        else if (c9)
+            voucher = text(c.rev("TVOUCHER"));
+    }
+    f << voucher;
+    // 15-16
+    f << (c9 ? QString() : text(c.filed("BSRCode")));
+    QString bsr;
+    if (likeC2)
+        bsr = text(c.revElseFiled("BSRCode"));
+    else if (c3)
+        bsr = text(c.filed("BSRCode"));
+    else if (c9)
+        bsr = text(c.rev("BSRCode"));
+    f << bsr;
+    // 17-18
+    f << (c9 ? QString() : requiredDate(c, c.filed("CHLNDT")));
+    QString depositDate;
+    if (likeC2)
+        depositDate = requiredDate(c, c.revElseFiled("CHLNDT"));
+    else if (c3)
+        depositDate = requiredDate(c, c.filed("CHLNDT"));
+    else if (c9)
+        depositDate = dateText(c.rev("CHLNDT"));
+    f << depositDate;
+    w.m_ChallanDate = depositDate;
+    // 19-21
+    QString section;
+    if (startYear <= 2012) {
+        if (likeC2 || c9)
+            section = requiredSection(c, c.revElseFiled("TDSCD"));
+        else if (c3)
+            section = requiredSection(c, c.filed("TDSCD"));
+    }
+    f << QString() << QString() << section;
+
+    // Fees: rounded to two decimals before they are added and written.
+    Money fees;
+    if (likeC2) {
+        const QVariant rf = c.rev("Fees");
+        fees = rf.isValid() && !rf.isNull() ? amountOf(rf) : amountOf(c.filed("Fees"));
+    } else if (c9) {
+        fees = amountOf(c.rev("Fees"));
+    } else {
+        fees = amountOf(c.filed("Fees"));
+    }
+    fees = amountOf(amountText(fees));
+
+    // 22-27
+    const bool deposits = likeC2 || c9;
+    Money sum;
+    for (const char* col : {"TdsAmt", "TDSSUR", "EduCess", "TDSINT", "TDSOTH"}) {
+        const QString v = deposits ? c.revAmountElseFiled(col) : QString();
+        sum += amountOf(v);
+        f << v;
+    }
+    if (startYear >= 2012)
+        sum += fees;
+    QString paid;
+    if (deposits)
+        paid = amountText(sum);
+    else if (c3)
+        paid = amountText(filedTotal(c));
+    f << paid;
+    if (c2) w.m_ChlnAmtC2 += amountOf(paid);
+    if (c3) w.m_ChlnAmtC3 += amountOf(paid);
+    if (c9) w.m_ChlnAmtC9 += amountOf(paid);
+    // 28
+    f << (c9 ? QString() : amountText(filedTotal(c)));
+    // 29-33
+    if (c3 || c9) {
+        const qint64 p = qint64(Val(period));
+        f << amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
+        Money annex;
+        for (const QString col : {QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}) {
+            const QString v = amountText(ChallanColumnDelta(db, col, p));
+            annex += amountOf(v);
+            f << v;
+        }
+        f << amountText(annex);
+    } else {
+        f << QString() << QString() << QString() << QString() << QString();
+    }
+    // 34-35
+    for (const char* col : {"IntAllot", "OthsAllot"}) {
+        if (deposits)
+            f << c.revAmountElseFiled(col);
+        else if (c3)
+            f << amountText(amountOf(c.filed(col)));
+        else
+            f << QString();
+    }
+    // 36
+    QString cheque;
+    if (startYear <= 2012) {
+        if (likeC2)
+            cheque = be() ? QString() : text(c.revElseFiled("CHQNO"));
+        else if (c9)
+            cheque = be() ? QString() : text(c.rev("CHQNO"));
+    }
+    f << cheque;
+    // 37
+    QString paidBy;
+    if (c5 || (c3 && !r))
+        paidBy = text(c.filed("PAIDBY"));
+    else if (likeC2)
+        paidBy = text(c.revElseFiled("PAIDBY"));
+    else if (c9)
+        paidBy = is(c.filed("NILChln"), kY) ? QString() : text(c.rev("PAIDBY"));
+    f << paidBy;
+    // 38-39
+    f << QString() << (!c5 && startYear >= 2012 ? amountText(fees) : QString());
+    // 40: the minor head, from 2013, for challans not paid by book entry.
+    QString minorHead;
+    if ((likeC2 || c9) && startYear >= 2013 && !is(c.filed("PAIDBY"), kY) && !is(c.rev("PAIDBY"), kY))
+        minorHead = text(c.revElseFiled("MinorHead"));
+    f << minorHead;
+
+    w.writeLine(f.join(QLatin1Char('^')) + QLatin1Char('^'));
+}
+
+// Challans of one deposit-total selection with their correction rows.
+Money sumDeposits(WriterState& w, const QString& challanWhere, bool onlyAdded)
+{
+    Database& db = w.s.g_WorkDb;
+    const bool withFees = StartYear(w.s) >= 2012;
+    const QList<QVariantMap> revised = db.rows(QStringLiteral("SELECT * FROM RChallan"));
+    NullableSum sums[5];
+    Money fees;
+    for (const QVariantMap& a : db.rows(QStringLiteral("SELECT * FROM Challan") + challanWhere)) {
+        const QVariantMap* b = findRevised(revised, NullToEmpty(RowValue(a, QStringLiteral("Period"))));
+        if (onlyAdded && !(b && NullToEmpty(RowValue(*b, QStringLiteral("vAvoMode"))) == QLatin1String("A")))
+            continue;
+        int i = 0;
+        for (const char* col : {"TdsAmt", "TDSSUR", "EduCess", "TDSINT", "TDSOTH"}) {
+            const QString name = QString::fromLatin1(col);
+            const QVariant bv = b ? RowValue(*b, name) : QVariant();
+            sums[i++].add(bv.isValid() && !bv.isNull() ? bv : RowValue(a, name));
+        }
+        const QVariant bf = b ? RowValue(*b, QStringLiteral("Fees")) : QVariant();
+        fees += NullToZero(bf.isValid() && !bf.isNull() ? bf : RowValue(a, QStringLiteral("Fees")));
+    }
+    // A column that is Null on every challan adds nothing (rather than voiding the total).
+    Money total;
+    for (const NullableSum& s : sums)
+        total += s.value().value_or(Money());
+    if (withFees)
+        total += fees;
+    return total;
+}
+
+} // namespace
+
+bool IsBookEntry(const QVariantMap& challan, const QVariantMap& revised)
+{
+    if (is(RowValue(challan, QStringLiteral("NILChln")), kY))
+        return false;
+    const QVariant revPaidBy = RowValue(revised, QStringLiteral("PAIDBY"));
+    if (is(revPaidBy, kY))
+        return true;
+    if (is(revPaidBy, kN))
+        return false;
+    return is(RowValue(challan, QStringLiteral("PAIDBY")), kY);
+}
+
+bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, const QString& correctionType,
+                      bool challanRevised)
+{
+    if (is(RowValue(challan, QStringLiteral("NILChln")), kY))
+        return true;
+    if (!(correctionType == QLatin1String("C3") && !challanRevised)) {
+        const QVariant revPaidBy = RowValue(revised, QStringLiteral("PAIDBY"));
+        if (is(revPaidBy, kY))
+            return true;
+        if (is(revPaidBy, kN))
+            return false;
+    }
+    return is(RowValue(challan, QStringLiteral("PAIDBY")), kY);
+}
+
+Money ChallanColumnDelta(Database& db, const QString& column, qint64 period)
+{
+    static const QStringList kColumns{QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"),
+                                      QStringLiteral("EduCess")};
+    if (!kColumns.contains(column))
+        throw WriterError(QStringLiteral("Unknown deductee amount column %1.").arg(column));
+    const QString x = SqlName(column);
+    const QString p = QString::number(period);
+
+    // Updated rows, grouped by the filed row's challan as the totals have always been; the first
+    // group counts (in practice there is one).
+    struct Group { NullableSum revisedElseFiled, filed; };
+    std::map<QString, Group> groups;   // "" sorts first and stands for a missing filed row
+    const QList<QVariantMap> updated = db.rows(
+        QStringLiteral("SELECT a.%1 AS r, b.%1 AS f, b.Period AS fp FROM RTran a LEFT JOIN Tran b ON a.DocNo=b.DocNo "
+                       "WHERE a.Period=? AND a.Mode='U'").arg(x), {p});
+    for (const QVariantMap& row : updated) {
+        const QVariant fp = row.value(QStringLiteral("fp"));
+        Group& g = groups[fp.isNull() ? QString() : QStringLiteral("~") + fp.toString()];
+        const QVariant r = row.value(QStringLiteral("r"));
+        g.revisedElseFiled.add(r.isNull() ? row.value(QStringLiteral("f")) : r);
+        g.filed.add(row.value(QStringLiteral("f")));
+    }
+    Money u;
+    if (!groups.empty()) {
+        const Group& g = groups.begin()->second;
+        if (g.revisedElseFiled.value() && g.filed.value())
+            u = *g.revisedElseFiled.value() - *g.filed.value();
+    }
+
+    Money a;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT %1 AS v FROM RTran WHERE Period=? AND Mode='A'").arg(x), {p}))
+        a += NullToZero(row.value(QStringLiteral("v")));
+    Money d;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT Tran.%1 AS v FROM Tran, RTran WHERE Tran.DocNo=RTran.DocNo "
+                                                         "AND RTran.Period=? AND RTran.Mode='D'").arg(x), {p}))
+        d += NullToZero(row.value(QStringLiteral("v")));
+    return u + a - d;
+}
+
+void SumChallanDepositsC2(WriterState& w)
+{
+    w.s.g_ChallanTotal = sumDeposits(
+        w, QStringLiteral(" WHERE Period IN (SELECT Period FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran))"),
+        false);
+}
+
+void SumChallanDepositsC3(WriterState& w)
+{
+    w.s.g_ChallanTotal =
+        sumDeposits(w, QStringLiteral(" WHERE Period IN (SELECT Period FROM RTran) AND NILChln IS NOT NULL"), false);
+}
+
+void SumChallanDepositsC9(WriterState& w) { w.s.g_ChallanTotal = sumDeposits(w, QString(), true); }
+
+void WriteChallanRecords(WriterState& w, int batchNo)
+{
+    const QString type = w.m_CorrectionType;
+    const bool c5 = type == QLatin1String("C5");
+    for (const QVariantMap& row : w.challanList) {
+        w.s.g_ChallanUpdated = false;
+        ChallanContext c{row, {}, false, type};
+        if (c5) {
+            w.m_ChallanRevised = false;
+            w.m_AddedChallanBatch = false;
+        } else {
+            if (const QVariantMap* rev = findRevised(w.revChallans, NullToEmpty(RowValue(row, QStringLiteral("Period"))))) {
+                c.revisedRow = *rev;
+                c.revised = true;
+            }
+            w.m_ChallanRevised = c.revised;
+        }
+        composeChallan(w, c, batchNo);
+        if (type != QLatin1String("C2"))
+            WriteDeducteeRecords(w, batchNo, int(Val(NullToEmpty(RowValue(row, QStringLiteral("Period"))))));
+    }
+}
+
+} // namespace mendora

@@ -1,0 +1,395 @@
+#include "writer/CreateFile.h"
+#include "platform/AppVersion.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Vb.h"
+#include "shell/SharedRoutines.h"
+#include "writer/BatchHeader.h"
+#include "writer/ChallanRecords.h"
+#include "writer/DeducteeRecords.h"
+#include "writer/SalaryRecords.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mendora {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Mendora");
+
+// Batch selections shared by CountBatches and CreateFile.
+const QString kModifiedOrOtherChallans = QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode<>'A' LIMIT 1");
+const QString kDeducteeChangesOutsideAdded = QStringLiteral(
+    "SELECT 1 FROM RTran WHERE Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A') LIMIT 1");
+const QString kC2Where = QStringLiteral(
+    "Period IN (SELECT Period FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran))");
+const QString kC3Where = QStringLiteral(
+    "Period IN (SELECT Period FROM RTran) AND Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A')");
+const QString kC5Where = QStringLiteral("Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)");
+const QString kSalaryPanWhere = QStringLiteral("NewPan IS NOT NULL AND Mode IS NULL");
+const QString kSalaryAddedDeletedWhere = QStringLiteral("Mode='A' OR Mode='D'");
+
+bool hasRows(Database& db, const QString& sql) { return db.firstRow(sql).has_value(); }
+
+bool hasSalaryRows(Database& db, const QString& where)
+{
+    return db.tableExists(QStringLiteral("Salary"))
+           && hasRows(db, QStringLiteral("SELECT 1 FROM Salary WHERE ") + where + QStringLiteral(" LIMIT 1"));
+}
+
+QList<QVariantMap> salaryRows(Database& db, const QString& where, const QString& order)
+{
+    if (!db.tableExists(QStringLiteral("Salary")))
+        return {};
+    return db.rows(QStringLiteral("SELECT * FROM Salary WHERE ") + where + QStringLiteral(" ORDER BY ") + order);
+}
+
+QString deductorText(const WriterState& w, const QString& column)
+{
+    return NullToEmpty(RowValue(w.deductorRow, column));
+}
+
+QString deductorTan(const WriterState& w) { return VbTrim(deductorText(w, QStringLiteral("Tan"))).toUpper(); }
+
+void beginBatch(WriterState& w, const QString& type)
+{
+    w.m_CorrectionType = type;
+    ++w.m_BatchNo;
+    ++w.m_LineNo;
+}
+
+void resetRun(WriterState& w)
+{
+    w.m_DeductorChanged = false;
+    w.m_ChallanRevised = false;
+    w.m_DeducteeBatch = false;
+    w.m_AddedChallanBatch = false;
+    w.m_SalaryPanOnly = false;
+    w.m_BatchNo = 0;
+    w.m_LineNo = 0;
+    w.m_ChallanCount = 0;
+    w.m_ChallanDate.clear();
+    w.m_CorrectionType.clear();
+    w.challanList.clear();
+    w.revChallans.clear();
+    w.salaryRows.clear();
+    w.lines.clear();
+    w.resetCounters();
+}
+
+// Deductees with reason "A" but no certificate number of the assessing officer.
+void noticeReasonAWithoutCertificate(Session& s)
+{
+    if (s.g_FY.left(4) < QLatin1String("2013"))
+        return;
+    const QVariant count =
+        s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran WHERE SplSection='A' AND RCertNo IS NULL"));
+    if (count.isValid() && count.toLongLong() > 0)
+        ShowMessage(QString::number(count.toLongLong())
+                        + QStringLiteral(" deductee(s) have blank [Certificate No.by AO] for Reason for Non. Ded. = 'A'"),
+                    kTitle, MsgIcon::Information);
+}
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw WriterError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(path)));
+}
+
+// Stamps the time the statement file was created.
+void stampFileCreated(Session& s)
+{
+    const QDateTime now = services().clock->now();
+    Database& db = s.g_WorkDb;
+    if (!db.firstRow(QStringLiteral("SELECT * FROM VersionInfo")))
+        db.insert(QStringLiteral("VersionInfo"), {{QStringLiteral("FileCreatedDate"), now}});
+    else
+        db.update(QStringLiteral("VersionInfo"), {{QStringLiteral("FileCreatedDate"), now}}, QStringLiteral("1=1"));
+}
+
+void writeBatches(WriterState& w)
+{
+    Session& s = w.s;
+    Database& db = s.g_WorkDb;
+
+    if (s.g_CancelStatement) {
+        beginBatch(w, QStringLiteral("Y"));
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        return;
+    }
+
+    const bool deductorCorrected = hasRows(db, QStringLiteral("SELECT 1 FROM RParameter LIMIT 1"));
+
+    // C1: the deductor alone (nothing but added challans besides it).
+    if (!hasRows(db, kModifiedOrOtherChallans) && !hasRows(db, kDeducteeChangesOutsideAdded) && deductorCorrected) {
+        beginBatch(w, QStringLiteral("C1"));
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+    }
+
+    // C5: corrected PANs of deductees, then of employees, under one header.
+    bool c5HeaderWritten = false;
+    w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC5Where + QStringLiteral(" ORDER BY val(Period)"));
+    if (!w.challanList.isEmpty()) {
+        w.m_CorrectionType = QStringLiteral("C5");
+        w.m_ChallanCount = qint32(w.challanList.size());
+        ++w.m_LineNo;
+        ++w.m_BatchNo;
+        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteChallanRecords(w, w.m_BatchNo);
+        c5HeaderWritten = true;
+    }
+    w.m_SalaryPanOnly = true;
+    w.salaryRows = salaryRows(db, kSalaryPanWhere, QStringLiteral("SalRecNo"));
+    if (!w.salaryRows.isEmpty()) {
+        w.m_CorrectionType = QStringLiteral("C5");
+        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
+        if (!c5HeaderWritten) {
+            ++w.m_BatchNo;
+            ++w.m_LineNo;
+            WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        }
+        WriteSalaryPanRecords(w);
+    }
+    w.m_SalaryPanOnly = false;
+
+    // C2: challans changed without deductee changes.
+    if (hasRows(db, QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran) LIMIT 1"))) {
+        w.m_DeductorChanged = deductorCorrected;
+        w.m_ChallanRevised = true;
+        w.m_CorrectionType = QStringLiteral("C2");
+        ++w.m_BatchNo;
+        w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC2Where + QStringLiteral(" ORDER BY val(Period)"));
+        w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
+        w.m_ChallanCount = qint32(w.challanList.size());
+        SumChallanDepositsC2(w);
+        ++w.m_LineNo;
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteChallanRecords(w, w.m_BatchNo);
+    }
+
+    // C3: deductee changes (outside the added challans).
+    w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC3Where + QStringLiteral(" ORDER BY val(Period)"));
+    if (!w.challanList.isEmpty()) {
+        w.m_DeductorChanged = deductorCorrected;
+        w.m_ChallanRevised = w.m_DeducteeBatch = true;
+        w.m_CorrectionType = QStringLiteral("C3");
+        ++w.m_BatchNo;
+        w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
+        SumChallanDepositsC3(w);
+        w.m_ChallanCount = qint32(w.challanList.size());
+        ++w.m_LineNo;
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteChallanRecords(w, w.m_BatchNo);
+    }
+    w.m_DeducteeBatch = false;
+
+    // C4: salary records added or deleted.
+    w.salaryRows = salaryRows(db, kSalaryAddedDeletedWhere, QStringLiteral("LineNo"));
+    if (!w.salaryRows.isEmpty()) {
+        beginBatch(w, QStringLiteral("C4"));
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteSalaryRecords(w);
+    }
+    w.m_SalaryPanOnly = false;
+
+    // C9: added challans.
+    w.challanList = db.rows(QStringLiteral("SELECT * FROM RChallan WHERE vAvoMode='A' ORDER BY val(Period)"));
+    if (!w.challanList.isEmpty()) {
+        w.revChallans = w.challanList;
+        w.m_AddedChallanBatch = true;
+        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
+        w.m_CorrectionType = QStringLiteral("C9");
+        w.m_ChallanCount = qint32(w.challanList.size());
+        ++w.m_LineNo;
+        ++w.m_BatchNo;
+        SumChallanDepositsC9(w);
+        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteChallanRecords(w, w.m_BatchNo);
+    }
+}
+
+} // namespace
+
+int StartYear(const Session& s) { return int(Val(s.g_FY.left(4))); }
+
+void SelectDeductorRow(WriterState& w)
+{
+    Database& db = w.s.g_WorkDb;
+    if (auto row = db.firstRow(QStringLiteral("SELECT * FROM RParameter"))) {
+        w.deductorRow = *row;
+        w.m_DeductorChanged = true;
+    } else if (auto filed = db.firstRow(QStringLiteral("SELECT * FROM Parameter"))) {
+        w.deductorRow = *filed;
+    } else {
+        throw WriterError(QStringLiteral("The deductor details are missing from the working database."));
+    }
+}
+
+int CountBatches(WriterState& w)
+{
+    Database& db = w.s.g_WorkDb;
+    SelectDeductorRow(w);
+    int n = 0;
+    if (!hasRows(db, kModifiedOrOtherChallans) && !hasRows(db, kDeducteeChangesOutsideAdded) && w.m_DeductorChanged)
+        n = 1;
+    const bool c2 = hasRows(db, QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran) LIMIT 1"));
+    if (c2)
+        n = 1;
+    if (hasRows(db, QStringLiteral("SELECT 1 FROM Challan WHERE ") + kC3Where + QStringLiteral(" LIMIT 1")))
+        n = c2 ? 2 : 1;
+    if (hasRows(db, QStringLiteral("SELECT 1 FROM Challan WHERE ") + kC5Where + QStringLiteral(" LIMIT 1"))
+        || hasSalaryRows(db, kSalaryPanWhere))
+        ++n;
+    if (hasRows(db, QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode='A' LIMIT 1")))
+        ++n;
+    if (hasSalaryRows(db, kSalaryAddedDeletedWhere))
+        ++n;
+    return n;
+}
+
+void SetOutputPaths(WriterState& w)
+{
+    const Session& s = w.s;
+    const QString base = JoinPath(ProgramFolder(), CleanFileName(deductorText(w, QStringLiteral("coname"))) + s.g_FY);
+    w.m_OutFolder = JoinPath(base, QStringLiteral("Revised"));
+    const QString formFolder = JoinPath(w.m_OutFolder, s.g_FormNo);
+    const QString stem = JoinPath(formFolder, s.g_FormNo + QStringLiteral("C") + s.g_Quarter);
+    w.m_TxtPath = stem + QStringLiteral(".txt");
+    w.m_ErrHtmlPath = stem + QStringLiteral("err.Html");
+    w.m_ErrPath = stem + QStringLiteral(".err");
+    w.m_HtmlPath = stem + QStringLiteral(".Html");
+    w.m_FvuPath = stem + QStringLiteral(".fvu");
+    w.m_Form27APath = JoinPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
+                                               + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
+                                               + QStringLiteral(".pdf"));
+}
+
+void DeleteOldOutputs(const WriterState& w)
+{
+    for (const QString& path : {w.m_TxtPath, w.m_ErrHtmlPath, w.m_ErrPath, w.m_HtmlPath, w.m_FvuPath, w.m_Form27APath}) {
+        QFile f(path);
+        if (QFileInfo::exists(path) && !f.remove())
+            throw WriterError(QStringLiteral("The earlier file %1 could not be deleted: %2")
+                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+    }
+}
+
+void WriteFileHeader(WriterState& w)
+{
+    const Session& s = w.s;
+    QString fileType = QStringLiteral("NS1");
+    if (s.g_FormNo == QLatin1String("24Q"))
+        fileType = QStringLiteral("SL1");
+    else if (s.g_FormNo == QLatin1String("27EQ"))
+        fileType = QStringLiteral("TC1");
+    QStringList f{QString::number(w.m_LineNo),
+                  QStringLiteral("FH"),
+                  fileType,
+                  QStringLiteral("C"),
+                  FormatDate(s.g_FileCreationDate, u"ddmmyyyy"),
+                  QStringLiteral("1"),
+                  QStringLiteral("D"),
+                  deductorTan(w),
+                  QString::number(s.g_BatchCount),
+                  QStringLiteral("Norvick-Mendora") + VersionDigits()};
+    for (int i = 11; i <= 17; ++i)
+        f.append(QString());
+    f.append(s.g_ConsolidatedFileRef);
+    w.writeLine(f.join(QLatin1Char('^')));
+}
+
+bool CreateFile(WriterState& w)
+{
+    Session& s = w.s;
+    resetRun(w);
+    // The CSI need and the challan flag are decided anew by the records of this run.
+    s.g_CsiRequired = false;
+    s.g_ChallanUpdated = false;
+
+    LineWriter* const previousOut = w.out;
+    const bool previousKeep = w.keepLines;
+    std::unique_ptr<LineWriter> file;
+    QString partPath;
+    auto fail = [&](const QString& reason) {
+        w.out = previousOut;
+        w.keepLines = previousKeep;
+        if (file) {
+            file->close();
+            file.reset();
+        }
+        if (!partPath.isEmpty())
+            QFile::remove(partPath);
+        s.g_BatchCount = 0;
+        ShowMessage(QStringLiteral("The correction statement file was not created.\n") + reason, kTitle,
+                    MsgIcon::Critical);
+        return false;
+    };
+
+    try {
+        s.g_BatchCount = CountBatches(w);
+        noticeReasonAWithoutCertificate(s);
+        if (s.g_CancelStatement) {
+            // The corrected deductor row is kept; the cancellation reports the deductor as filed.
+            s.g_BatchCount = 1;
+            w.m_DeductorChanged = false;
+            auto filed = s.g_WorkDb.firstRow(QStringLiteral("SELECT * FROM Parameter"));
+            if (!filed)
+                throw WriterError(QStringLiteral("The deductor details are missing from the working database."));
+            w.deductorRow = *filed;
+        } else if (s.g_BatchCount == 0) {
+            ShowMessage(QStringLiteral("No Changes has been made.Cannot Create vAvo File"), kDefaultTitle, MsgIcon::Warning);
+            return false;
+        }
+
+        SetOutputPaths(w);
+        makeFolder(QFileInfo(w.m_TxtPath).path());
+        s.g_OutputTxtPath = w.m_TxtPath;
+        s.g_ErrorHtmlPath = w.m_ErrHtmlPath;
+        DeleteOldOutputs(w);
+
+        // Written under a temporary name and renamed once complete.
+        partPath = w.m_TxtPath + QStringLiteral(".part");
+        QFile::remove(partPath);
+        file = std::make_unique<LineWriter>(partPath);
+        QString error;
+        if (!file->open(&error))
+            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
+        w.out = file.get();
+        w.keepLines = false;
+
+        w.m_SalaryPanOnly = false;
+        if (w.onOutputOpened)
+            w.onOutputOpened(w);
+
+        w.m_ChallanCount = 0;
+        w.m_LineNo = 1;
+        WriteFileHeader(w);
+        s.g_DeductorStatus = NullToEmpty(RowValue(w.deductorRow, QStringLiteral("Status")));
+
+        writeBatches(w);
+
+        w.out = previousOut;
+        w.keepLines = previousKeep;
+        if (!file->close(&error))
+            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
+        file.reset();
+        stampFileCreated(s);
+        if (!QFile::rename(partPath, w.m_TxtPath))
+            throw WriterError(QStringLiteral("%1 could not be renamed to %2.")
+                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.m_TxtPath)));
+        partPath.clear();
+    } catch (const WriterError& e) {
+        return fail(e.message());
+    } catch (const DbError& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+
+    ShowMessage(QStringLiteral("File Successfully Created"));
+    return true;
+}
+
+} // namespace mendora

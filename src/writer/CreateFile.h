@@ -1,0 +1,31 @@
+#pragma once
+// The correction statement writer: decides the batches, prepares the output folder and writes
+// the file header, then each batch with its header and records.
+#include "writer/WriterState.h"
+
+namespace mendora {
+
+// Writes the correction statement for the corrections held in the working database.
+// True when the file was written; g_BatchCount then holds its number of batches. False when
+// there was nothing to write or the run failed: g_BatchCount is 0, the user has been told and
+// no partly written statement is left behind.
+bool CreateFile(WriterState& w);
+
+// Number of batches the file will hold (the cancellation flag is not looked at). Chooses the
+// deductor row in use and sets m_DeductorChanged when RParameter holds a row.
+int CountBatches(WriterState& w);
+
+// Chooses the deductor row in use: the RParameter row when there is one, else the Parameter row.
+void SelectDeductorRow(WriterState& w);
+
+// The output folder below the program folder and the paths of every output of the statement.
+void SetOutputPaths(WriterState& w);
+// Deletes the earlier outputs of the statement; throws WriterError when one cannot be deleted.
+void DeleteOldOutputs(const WriterState& w);
+
+void WriteFileHeader(WriterState& w);
+
+// The first four characters of g_FY as a number (2023 for "202324").
+int StartYear(const Session& s);
+
+} // namespace mendora
