@@ -327,24 +327,14 @@ Money sumDeposits(WriterState& w, const QString& challanWhere, bool onlyAdded)
 
 } // namespace
 
-bool IsBookEntry(const QVariantMap& challan, const QVariantMap& revised)
-{
-    if (is(RowValue(challan, QStringLiteral("NILChln")), kY))
-        return false;
-    const QVariant revPaidBy = RowValue(revised, QStringLiteral("PAIDBY"));
-    if (is(revPaidBy, kY))
-        return true;
-    if (is(revPaidBy, kN))
-        return false;
-    return is(RowValue(challan, QStringLiteral("PAIDBY")), kY);
-}
+namespace {
 
-bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, const QString& correctionType,
-                      bool challanRevised)
+bool isNilChallan(const QVariantMap& challan) { return is(RowValue(challan, QStringLiteral("NILChln")), kY); }
+
+// Paid by book entry: the revised PAIDBY when it says "Y" or "N" (and may be looked at), else the filed one.
+bool paidByBookEntry(const QVariantMap& challan, const QVariantMap& revised, bool lookAtRevised)
 {
-    if (is(RowValue(challan, QStringLiteral("NILChln")), kY))
-        return true;
-    if (!(correctionType == QLatin1String("C3") && !challanRevised)) {
+    if (lookAtRevised) {
         const QVariant revPaidBy = RowValue(revised, QStringLiteral("PAIDBY"));
         if (is(revPaidBy, kY))
             return true;
@@ -352,6 +342,20 @@ bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, co
             return false;
     }
     return is(RowValue(challan, QStringLiteral("PAIDBY")), kY);
+}
+
+} // namespace
+
+bool IsBookEntry(const QVariantMap& challan, const QVariantMap& revised)
+{
+    return !isNilChallan(challan) && paidByBookEntry(challan, revised, true);
+}
+
+bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, const QString& correctionType,
+                      bool challanRevised)
+{
+    return isNilChallan(challan)
+           || paidByBookEntry(challan, revised, !(correctionType == QLatin1String("C3") && !challanRevised));
 }
 
 Money ChallanColumnDelta(Database& db, const QString& column, qint64 period)
