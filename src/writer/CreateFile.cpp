@@ -38,11 +38,10 @@ bool hasSalaryRows(Database& db, const QString& where)
            && hasRows(db, QStringLiteral("SELECT 1 FROM Salary WHERE ") + where + QStringLiteral(" LIMIT 1"));
 }
 
-QList<QVariantMap> salaryRows(Database& db, const QString& where, const QString& order)
+// The salary rows of a batch; none while the statement has no Salary table (forms other than 24Q).
+QList<QVariantMap> salaryRows(Session& s, QList<QVariantMap> (*select)(Session&))
 {
-    if (!db.tableExists(QStringLiteral("Salary")))
-        return {};
-    return db.rows(QStringLiteral("SELECT * FROM Salary WHERE ") + where + QStringLiteral(" ORDER BY ") + order);
+    return s.g_WorkDb.tableExists(QStringLiteral("Salary")) ? select(s) : QList<QVariantMap>();
 }
 
 QString deductorText(const WriterState& w, const QString& column)
@@ -141,7 +140,7 @@ void writeBatches(WriterState& w)
         c5HeaderWritten = true;
     }
     w.m_SalaryPanOnly = true;
-    w.salaryRows = salaryRows(db, kSalaryPanWhere, QStringLiteral("SalRecNo"));
+    w.salaryRows = salaryRows(s, SelectSalaryPanRowsC5);
     if (!w.salaryRows.isEmpty()) {
         w.m_CorrectionType = QStringLiteral("C5");
         w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
@@ -186,7 +185,7 @@ void writeBatches(WriterState& w)
     w.m_DeducteeBatch = false;
 
     // C4: salary records added or deleted.
-    w.salaryRows = salaryRows(db, kSalaryAddedDeletedWhere, QStringLiteral("LineNo"));
+    w.salaryRows = salaryRows(s, SelectSalaryRowsC4);
     if (!w.salaryRows.isEmpty()) {
         beginBatch(w, QStringLiteral("C4"));
         WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);

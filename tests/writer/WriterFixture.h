@@ -5,6 +5,7 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "platform/TextFile.h"
+#include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
 #include "writer/WriterState.h"
 #include <QDate>
@@ -75,30 +76,11 @@ struct WriterFixture {
         fx->row(table, v);
     }
 
-    // The Salary table of Form 24Q is created per year by the shell; the writer reads these columns.
+    // The Salary table of Form 24Q, as the shell creates it for the statement's year.
     void salaryTable()
     {
-        QStringList cols{"SalRecNo LONG", "LineNo LONG", "Mode TEXT(1)", "NewPan TEXT(10)", "EmpPan TEXT(10)",
-                         "PanRefNo TEXT(20)", "EmpName TEXT(75)", "EmpCategory TEXT(1)", "EmpFromDate DATE",
-                         "EmpToDate DATE", "TaxDedHigerRate TEXT(1)", "NewTaxRegime TEXT(1)",
-                         "SuperAnnuationName TEXT(75)", "SuperAnnuationContributionFrom DATE",
-                         "SuperAnnuationContributionTo DATE"};
-        for (int i = 1; i <= 4; ++i)
-            cols << QStringLiteral("LandLordPAN%1 TEXT(10)").arg(i) << QStringLiteral("LandLordName%1 TEXT(75)").arg(i)
-                 << QStringLiteral("LenderPAN%1 TEXT(10)").arg(i) << QStringLiteral("LenderName%1 TEXT(75)").arg(i);
-        for (const char* c : {"TolSalary", "EntnAllowance", "PTax16", "StdDed", "IncomeFromSalary", "IncomeOther",
-                              "GrossTotIncome", "80C", "Other80C", "80CCF", "80CCC", "80CCD1", "80CCD1B", "80CCD2",
-                              "80D", "80E", "80G", "80TTA", "Other_Gross", "Other_Qualifying", "80C_Gross",
-                              "80CCC_Gross", "80CCD1_Gross", "80CCD1B_Gross", "80CCD2_Gross", "80D_Gross", "80E_Gross",
-                              "80G_Gross", "80G_Qualifying", "80TTA_Gross", "80TTA_Qualifying", "TotalVIA",
-                              "TotTaxIncome", "IncomeTax", "Surcharge", "EduCess", "IncomeTaxRel", "NetIncome",
-                              "TotAmtOfTax", "SortfallTax", "SuperAnnuationAmtTaxDeducted", "OtherIncome", "taxableAmt",
-                              "reportedAmt", "TotAmtTaxDed", "RepAmtTaxDed", "PrincipalAndIntfrmSuperAnnuation",
-                              "SuperAnnuationAverageRate", "GrossSalaryA", "ValueOfPerquisitesB",
-                              "ProfitsInLieuOfSalaryC", "TravelConcession", "Gratuity", "CommutedValuePension",
-                              "LeaveEncashment", "HRA", "AmtOtherExemption", "Rebate87", "OtherSplAllowance"})
-            cols << SqlName(QString::fromLatin1(c)) + QStringLiteral(" CURRENCY");
-        fx->sql(QStringLiteral("CREATE TABLE Salary (%1)").arg(cols.join(QStringLiteral(", "))));
+        EnsureSalaryTable(s);
+        db().invalidateSchema();
     }
 
     void salary(int recNo, const QVariant& mode, const QVariant& newPan, double grossTotal = 0)
