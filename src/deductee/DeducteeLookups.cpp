@@ -1,0 +1,124 @@
+#include "deductee/DeducteeLookups.h"
+#include "deductee/PickLists.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+namespace {
+
+QVariant serial(const QString& ddSrNo) { return qint64(Val(ddSrNo)); }
+
+Money sumOf(Database& db, const QString& sql, const QVariantList& binds)
+{
+    return Money::fromVariantOrZero(db.scalar(sql, binds));
+}
+
+} // namespace
+
+bool DbDeducteeLookups::isAddedRow(const QString& ddSrNo, const QString& period)
+{
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A' LIMIT 1"),
+                       {serial(ddSrNo), period})
+        .isValid();
+}
+
+std::optional<Money> DbDeducteeLookups::currentTaxDeposited(const QString& docNo)
+{
+    return Money::fromVariant(m_db.scalar(
+        QStringLiteral("SELECT COALESCE(b.TaxAllot, a.TaxAllot) FROM Tran a LEFT JOIN RTran b ON a.DocNo = b.DocNo "
+                       "WHERE a.DocNo = ?"),
+        {docNo}));
+}
+
+std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, const QString& period, const QString& pan)
+{
+    const QVariant v = m_db.scalar(
+        QStringLiteral("SELECT IsPanValid FROM Tran WHERE DDSrNo = ? AND Period = ? AND Pan = ?"),
+        {serial(ddSrNo), period, pan});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toBool();
+}
+
+Money DbDeducteeLookups::deducteeTotal(const QString& period)
+{
+    // Filed rows without an update, less the deleted ones, plus the added ones, plus the updated
+    // ones at their corrected (else filed) amount.
+    Money total = sumOf(m_db,
+                        QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE Period = ? "
+                                       "AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"),
+                        {period});
+    total -= sumOf(m_db,
+                   QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE DocNo IN "
+                                  "(SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"),
+                   {period});
+    total += sumOf(m_db, QStringLiteral("SELECT SUM(TaxAllot) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
+    total += sumOf(m_db,
+                   QStringLiteral("SELECT SUM(COALESCE(a.TaxAllot, b.TaxAllot)) FROM RTran a "
+                                  "LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"),
+                   {period});
+    return total;
+}
+
+std::optional<Money> DbDeducteeLookups::allocatableAmount(const QString& period)
+{
+    const auto row = m_db.firstRow(
+        QStringLiteral("SELECT COALESCE(b.TdsAmt, a.TdsAmt) AS tds, COALESCE(b.TdsSur, a.TdsSur) AS sur, "
+                       "COALESCE(b.EduCess, a.EduCess) AS cess, COALESCE(b.TdsInt, a.TdsInt) AS intr, "
+                       "COALESCE(b.TdsOth, a.TdsOth) AS oth, COALESCE(b.IntAllot, a.IntAllot) AS intAllot, "
+                       "COALESCE(b.OthsAllot, a.OthsAllot) AS othAllot "
+                       "FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period WHERE a.Period = ?"),
+        {period});
+    if (!row)
+        return std::nullopt;
+    // Like the SQL sum, one Null part makes the whole Null, which counts as 0.
+    Money total;
+    const char* parts[] = {"tds", "sur", "cess", "intr", "oth", "intAllot", "othAllot"};
+    for (int i = 0; i < 7; ++i) {
+        const auto v = Money::fromVariant(row->value(QString::fromLatin1(parts[i])));
+        if (!v)
+            return Money();
+        total += i < 5 ? *v : -*v;
+    }
+    return total;
+}
+
+bool DbDeducteeLookups::challanHasAddedRows(const QString& period)
+{
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM RTran WHERE Period = ? AND Mode = 'A' LIMIT 1"), {period})
+        .isValid();
+}
+
+bool DbDeducteeLookups::natureInNewList(const QString& nature)
+{
+    return RemittanceNatureCode(m_db, nature).has_value();
+}
+
+bool DbDeducteeLookups::isNilChallan(const QString& period)
+{
+    const QVariant v = m_db.scalar(QStringLiteral("SELECT NilChln FROM RChallan WHERE Period = ?"), {period});
+    return v.isValid() && v.toString() == QLatin1String("Y");
+}
+
+std::optional<Form26ALockedRow> DbDeducteeLookups::form26ALockedRow(const QString& ddSrNo, const QString& period)
+{
+    const auto row = m_db.firstRow(
+        QStringLiteral("SELECT Pan, TdsAmt FROM Tran WHERE DDSrNo = ? AND Period = ? AND UpdMode = 'F'"),
+        {serial(ddSrNo), period});
+    if (!row)
+        return std::nullopt;
+    const QVariant tds = row->value(QStringLiteral("TdsAmt"));
+    return Form26ALockedRow{row->value(QStringLiteral("Pan")).toString(),
+                            tds.isNull() ? QString() : Money::fromVariantOrZero(tds).toString(4)};
+}
+
+QString DbDeducteeLookups::deductorStatus()
+{
+    const QVariant corrected = m_db.scalar(QStringLiteral("SELECT status FROM RParameter"));
+    if (corrected.isValid())
+        return corrected.toString();
+    return m_db.scalar(QStringLiteral("SELECT status FROM Parameter")).toString();
+}
+
+} // namespace mendora
