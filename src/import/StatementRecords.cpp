@@ -551,14 +551,16 @@ void StatementReader::readSalarySubRecord(const QStringList& f)
     }
     if (!match) return;
 
+    // Every field first, so that a short record changes nothing.
     const QString& amount = Field(f, 7);
+    const bool amounts = !isS16 && m_startYear >= 2018;
+    const double gross = amounts && match->gross ? Number(Field(f, 8)) : 0.0;
+    const double qualifying = amounts && match->qualifying ? Number(Field(f, 9)) : 0.0;
     setSalarySubValue(QString::fromLatin1(match->deductible), match->asText ? QVariant(amount) : QVariant(Number(amount)));
-    if (!isS16 && m_startYear >= 2018) {
-        if (match->gross)
-            setSalarySubValue(QString::fromLatin1(match->gross), Number(Field(f, 8)));
-        if (match->qualifying)
-            setSalarySubValue(QString::fromLatin1(match->qualifying), Number(Field(f, 9)));
-    }
+    if (amounts && match->gross)
+        setSalarySubValue(QString::fromLatin1(match->gross), gross);
+    if (amounts && match->qualifying)
+        setSalarySubValue(QString::fromLatin1(match->qualifying), qualifying);
 }
 
 void StatementReader::finish() { storePendingSalaryRow(); }

@@ -1,6 +1,8 @@
 // The record readers of the consolidated statement: each record type on both sides of its gates.
 #include "import/PartyRegister.h"
+#include "import/ImportSchema.h"
 #include "import/StatementRecords.h"
+#include "shell/SchemaUpgrades.h"
 #include "FixtureDb.h"
 #include "TdsLine.h"
 #include "TestHome.h"
@@ -12,17 +14,29 @@ using namespace mendora::test;
 
 namespace {
 
+// One program folder (and master) for every case; each case gets its own working database.
+TestHome& Home()
+{
+    static TestHome home;
+    return home;
+}
+
 // A new working database for one statement identity, with a reader on it.
 struct Statement {
     Statement(const QString& form, const QString& fyText, const QString& quarter, bool downloaded = true)
     {
-        fx = std::make_unique<FixtureDb>(home, s, form, fyText, quarter);
+        static int count = 0;
+        fx = std::make_unique<FixtureDb>(Home(), s, form, fyText, quarter, QStringLiteral("case%1-C.data").arg(++count));
         s.g_NewFileLayout = true;
+        Transaction t(s.g_WorkDb);
+        EnsureSalaryTable(s);
+        RunImportSchemaUpgrades(s);
+        t.commit();
+        s.g_WorkDb.invalidateSchema();
         reader = std::make_unique<StatementReader>(s, s.g_WorkDb, downloaded, QStringLiteral("01122026"));
     }
     Database& db() { return s.g_WorkDb; }
     QList<QVariantMap> rows(const QString& table) { return db().rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(SqlName(table))); }
-    TestHome home;
     Session s;
     std::unique_ptr<FixtureDb> fx;
     std::unique_ptr<StatementReader> reader;
@@ -53,6 +67,26 @@ TdsLine Dd(int fields = 46)
     l.set(4, QStringLiteral("1")).set(5, QStringLiteral("1")).set(13, QStringLiteral("Payee One"))
         .set(22, QStringLiteral("50000.00")).set(17, QStringLiteral("500.00"));
     return l;
+}
+
+TdsLine Sd(int fields, int lineNo)
+{
+    TdsLine l(fields, lineNo, QStringLiteral("SD"));
+    l.set(4, QString::number(lineNo)).set(11, QStringLiteral("01042019")).set(12, QStringLiteral("31032020"));
+    for (int k : {13, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 28, 29, 30}) l.set(k, QStringLiteral("0"));
+    return l;
+}
+
+TdsLine Sub(const QString& type, int fields, const QString& code, const QString& amount)
+{
+    TdsLine l(fields, 99, type);
+    return l.set(6, code).set(7, amount);
+}
+
+bool Refuses(const std::function<void()>& read)
+{
+    try { read(); } catch (const RecordError&) { return true; } catch (const DbError&) { return true; }
+    return false;
 }
 
 } // namespace
@@ -385,6 +419,176 @@ private Q_SLOTS:
         try { st.reader->readDeductee(line.split(u'^')); } catch (const RecordError&) { refused = true; } catch (const DbError&) { refused = true; }
         QVERIFY(refused);
         QCOMPARE(st.rows(QStringLiteral("Tran")).size(), 0);
+    }
+
+    // --- SD, S16, C6A ---------------------------------------------------------------------------
+    void salaryRow()
+    {
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2019-2020"), QStringLiteral("Q4"));
+        st.reader->readSalaryDetail(F(Sd(80, 5).set(5, QStringLiteral("F")).set(7, QStringLiteral("   "))
+                                          .set(9, QStringLiteral(" Ravi ")).set(13, QStringLiteral("500000.00"))
+                                          .set(31, QStringLiteral(" y ")).set(32, QStringLiteral("1"))
+                                          .set(36, QStringLiteral("12 000")).set(39, QStringLiteral("N"))
+                                          .set(62, QStringLiteral("01042019")).set(64, QStringLiteral("5x"))
+                                          .set(68, QStringLiteral("400000")).set(72, QStringLiteral("  "))
+                                          .set(80, QStringLiteral("999"))));
+        st.reader->readSalaryDetail(F(Sd(80, 6).set(5, QStringLiteral("f")).set(31, QStringLiteral("X"))));
+        st.reader->readSalaryDetail(F(Sd(80, 7).set(5, QStringLiteral(" F"))));
+        st.reader->finish();
+        const auto rows = st.rows(QStringLiteral("Salary"));
+        QCOMPARE(rows.size(), 3);
+        const QVariantMap& a = rows[0];
+        QCOMPARE(a["LineNo"].toInt(), 5);
+        QCOMPARE(a["RecType"].toString(), QStringLiteral("SD"));
+        QCOMPARE(a["Mode"].toString(), QStringLiteral("F"));
+        QVERIFY(a["EmpPan"].isNull());
+        QCOMPARE(a["EmpName"].toString(), QStringLiteral(" Ravi "));
+        QCOMPARE(a["EmpFromDate"].toString(), QStringLiteral("2019-04-01"));
+        QCOMPARE(a["EmpToDate"].toString(), QStringLiteral("2020-03-31"));
+        QCOMPARE(a["TolSalary"].toDouble(), 500000.0);
+        QCOMPARE(a["IsPanValid"].toInt(), 1);
+        QCOMPARE(a["PanChangedCounter"].toInt(), 1);
+        QCOMPARE(a["taxableAmt"].toDouble(), 0.0);        // empty field 35
+        QCOMPARE(a["reportedAmt"].toDouble(), 12000.0);
+        QCOMPARE(a["TaxDedHigerRate"].toString(), QStringLiteral("N"));
+        QCOMPARE(a["SuperAnnuationContributionFrom"].toString(), QStringLiteral("2019-04-01"));
+        QVERIFY(a["SuperAnnuationContributionTo"].isNull());
+        QCOMPARE(a["PrincipalAndIntfrmSuperAnnuation"].toDouble(), 5.0);
+        QVERIFY(!a["LandLordPAN1"].isNull());
+        QCOMPARE(a["LandLordPAN1"].toString(), QString());
+        QCOMPARE(a["GrossSalaryA"].toDouble(), 400000.0);
+        QVERIFY(a["ValueOfPerquisitesB"].isNull());       // empty: Null, not 0
+        QVERIFY(!a["Gratuity"].isNull());                 // blanks: 0
+        QCOMPARE(a["Gratuity"].toDouble(), 0.0);
+        QVERIFY(a["EntnAllowance"].isNull());
+        QVERIFY(rows[1]["Mode"].isNull());
+        QCOMPARE(rows[1]["IsPanValid"].toInt(), 0);
+        QVERIFY(rows[2]["Mode"].isNull());
+        QCOMPARE(rows[2]["IsPanValid"].toInt(), 0);
+    }
+
+    void salaryYears_data()
+    {
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("2015: 39 fields") << QStringLiteral("2015-2016") << 39 << true;
+        QTest::newRow("2015: 38 fields") << QStringLiteral("2015-2016") << 38 << false;
+        QTest::newRow("2016: 66 fields") << QStringLiteral("2016-2017") << 66 << true;
+        QTest::newRow("2016: 65 fields") << QStringLiteral("2016-2017") << 65 << false;
+        QTest::newRow("2018: 79 fields") << QStringLiteral("2018-2019") << 79 << true;
+        QTest::newRow("2018: 78 fields") << QStringLiteral("2018-2019") << 78 << false;
+        QTest::newRow("2022: field 81 not read") << QStringLiteral("2022-2023") << 79 << true;
+        QTest::newRow("2023: 80 fields") << QStringLiteral("2023-2024") << 80 << false;
+        QTest::newRow("2023: 81 fields") << QStringLiteral("2023-2024") << 81 << true;
+    }
+    void salaryYears()
+    {
+        QFETCH(QString, fyText);
+        QFETCH(int, fields);
+        QFETCH(bool, stored);
+        Statement st(QStringLiteral("24Q"), fyText, QStringLiteral("Q4"));
+        TdsLine sd = Sd(fields, 3);
+        for (int k = 68; k <= std::min(fields, 81); ++k) sd.set(k, QStringLiteral("10"));
+        if (fields >= 42) sd.set(42, QStringLiteral("ABCDE1234F"));
+        QCOMPARE(Refuses([&] { st.reader->readSalaryDetail(F(sd)); st.reader->finish(); }), !stored);
+        const auto rows = st.rows(QStringLiteral("Salary"));
+        QCOMPARE(rows.size(), stored ? 1 : 0);
+        if (!stored) return;
+        const int year = fyText.left(4).toInt();
+        QCOMPARE(rows[0]["LandLordPAN1"].isNull(), year < 2016);
+        if (year >= 2018) QCOMPARE(rows[0]["Rebate87"].toDouble(), 10.0);
+        if (year >= 2023) QCOMPARE(rows[0]["OtherSplAllowance"].toDouble(), 10.0);
+    }
+
+    void salaryRefusals_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empty total salary") << Sd(80, 3).set(13, QString()).text();
+        QTest::newRow("empty employment start") << Sd(80, 3).set(11, QString()).text();
+        QTest::newRow("line number not a number") << Sd(80, 3).set(1, QStringLiteral("3a")).text();
+        QTest::newRow("PAN longer with its blanks") << Sd(80, 3).set(7, QStringLiteral(" ABCDE1234F")).text();
+        QTest::newRow("contribution date of blanks") << Sd(80, 3).set(63, QStringLiteral("  ")).text();
+        QTest::newRow("empty batch number") << Sd(80, 3).set(3, QString()).text();
+    }
+    void salaryRefusals()
+    {
+        QFETCH(QString, line);
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2019-2020"), QStringLiteral("Q4"));
+        QVERIFY(Refuses([&] { st.reader->readSalaryDetail(line.split(u'^')); st.reader->finish(); }));
+        QCOMPARE(st.rows(QStringLiteral("Salary")).size(), 0);
+    }
+
+    void salarySubRecords()
+    {
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2020-2021"), QStringLiteral("Q4"));
+        StatementReader& r = *st.reader;
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80X"), QStringLiteral("1")))); }));
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ii)"), QStringLiteral("1")))); }));
+        r.readSalaryDetail(F(Sd(80, 3)));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ii)"), QStringLiteral("2400.00"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 7, QStringLiteral("80CCE"), QStringLiteral("150000"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80C"), QStringLiteral("120000")).set(8, QStringLiteral("130000"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80G"), QStringLiteral("10")).set(8, QStringLiteral("20")).set(9, QStringLiteral("30"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("OTHERS"), QStringLiteral("5"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80D"), QString())));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 6, QStringLiteral("80c"), QString())));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 6, QStringLiteral("16(IA)"), QString())));
+        r.readChallan(F(Cd()));   // another record between: the sub-records still go to the last salary row
+        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(iii)"), QStringLiteral("200"))));
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80CCF"), QString()))); }));
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 8, QStringLiteral("80TTA"), QStringLiteral("1")))); }));
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ia)"), QStringLiteral("")))); }));
+        r.readSalaryDetail(F(Sd(80, 20)));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ia)"), QStringLiteral("50000"))));
+        r.finish();
+        const auto rows = st.rows(QStringLiteral("Salary"));
+        QCOMPARE(rows.size(), 2);
+        const QVariantMap& a = rows[0];
+        QCOMPARE(a["EntnAllowance"].toDouble(), 2400.0);
+        QCOMPARE(a["PTax16"].toDouble(), 200.0);
+        QCOMPARE(a["80C"].toDouble(), 120000.0);          // "80CCE" then "80C": the last wins
+        QCOMPARE(a["80C_Gross"].toDouble(), 130000.0);
+        QCOMPARE(a["80G"].toDouble(), 10.0);
+        QCOMPARE(a["80G_Gross"].toDouble(), 20.0);
+        QCOMPARE(a["80G_Qualifying"].toDouble(), 30.0);
+        QCOMPARE(a["Other80C"].toDouble(), 5.0);
+        QCOMPARE(a["Other_Gross"].toDouble(), 0.0);
+        QCOMPARE(a["Other_Qualifying"].toDouble(), 0.0);
+        QVERIFY(!a["80D"].isNull());
+        QCOMPARE(a["80D"].toDouble(), 0.0);
+        QVERIFY(a["StdDed"].isNull());
+        QVERIFY(a["80TTA"].isNull());
+        QCOMPARE(rows[1]["StdDed"].toDouble(), 50000.0);
+        QVERIFY(rows[1]["EntnAllowance"].isNull());
+    }
+
+    void salarySubRecordYears()
+    {
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2017-2018"), QStringLiteral("Q4"));
+        StatementReader& r = *st.reader;
+        TdsLine sd = Sd(66, 4);
+        r.readSalaryDetail(F(sd));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 7, QStringLiteral("80C"), QStringLiteral("100"))));   // field 8 not read
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80G"), QStringLiteral("1")))); }));
+        QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ia)"), QStringLiteral("1")))); }));
+        r.finish();
+        QCOMPARE(st.rows(QStringLiteral("Salary")).value(0)["80C"].toDouble(), 100.0);
+    }
+
+    void salaryRowOfARepeatedLineNumber()
+    {
+        // Two salary records with one line number: the sub-records complete the first row with it.
+        Statement st(QStringLiteral("24Q"), QStringLiteral("2019-2020"), QStringLiteral("Q4"));
+        StatementReader& r = *st.reader;
+        r.readSalaryDetail(F(Sd(80, 8)));
+        r.readSalaryDetail(F(Sd(80, 8).set(4, QStringLiteral("2"))));
+        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(ii)"), QStringLiteral("7"))));
+        r.finish();
+        const auto rows = st.rows(QStringLiteral("Salary"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]["EntnAllowance"].toDouble(), 7.0);
+        QVERIFY(rows[1]["EntnAllowance"].isNull());
     }
 
     // --- party register --------------------------------------------------------------------------
