@@ -1,4 +1,5 @@
 #include "writer/SalaryRecords.h"
+#include "shell/SchemaUpgrades.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include <QMap>
@@ -9,43 +10,24 @@ using namespace mendora::test;
 
 namespace {
 
-// The Salary table with the columns of every financial year, so that each test can store what a
-// given year would hold and see what the writer reads of it.
-const char* const kSalaryTable =
-    "CREATE TABLE Salary (LineNo number, RecType TEXT(2), BatchNo number, SalRecNo number, Mode TEXT(1),"
-    " EmpPan TEXT(10), PanRefNo TEXT(10), EmpName TEXT(75), EmpCategory TEXT(50), EmpFromDate DATE,"
-    " EmpToDate DATE, TolSalary CURRENCY, EntnAllowance CURRENCY, PTax16 CURRENCY, IncomeCharge CURRENCY,"
-    " IncomeFromSalary CURRENCY, IncomeOther CURRENCY, GrossTotIncome CURRENCY, \"80C\" CURRENCY,"
-    " Other80C CURRENCY, TotalVIA CURRENCY, TotTaxIncome CURRENCY, IncomeTax CURRENCY, Surcharge CURRENCY,"
-    " EduCess CURRENCY, IncomeTaxRel CURRENCY, NetIncome CURRENCY, TotAmtOfTax CURRENCY, SortfallTax CURRENCY,"
-    " NewPAN TEXT(10), \"80CCF\" CURRENCY, IsPanValid YESNO, PanChangedCounter INTEGER, taxableAmt CURRENCY,"
-    " reportedAmt CURRENCY, TotAmtTaxDed CURRENCY, RepAmtTaxDed CURRENCY, TaxDedHigerRate TEXT(1),"
-    " SuperAnnuationName TEXT(75), SuperAnnuationContributionFrom DATE, SuperAnnuationContributionTo DATE,"
-    " PrincipalAndIntfrmSuperAnnuation CURRENCY, SuperAnnuationAverageRate CURRENCY,"
-    " SuperAnnuationAmtTaxDeducted CURRENCY,"
-    " LandLordPAN1 TEXT(10), LandLordPAN2 TEXT(10), LandLordPAN3 TEXT(10), LandLordPAN4 TEXT(10),"
-    " LandLordName1 TEXT(75), LandLordName2 TEXT(75), LandLordName3 TEXT(75), LandLordName4 TEXT(75),"
-    " LenderPAN1 TEXT(10), LenderPAN2 TEXT(10), LenderPAN3 TEXT(10), LenderPAN4 TEXT(10),"
-    " LenderName1 TEXT(75), LenderName2 TEXT(75), LenderName3 TEXT(75), LenderName4 TEXT(75),"
-    " GrossSalaryA CURRENCY, ValueOfPerquisitesB CURRENCY, ProfitsInLieuOfSalaryC CURRENCY, StdDed CURRENCY,"
-    " TravelConcession CURRENCY, Gratuity CURRENCY, CommutedValuePension CURRENCY, LeaveEncashment CURRENCY,"
-    " HRA CURRENCY, AmtOtherExemption CURRENCY, \"80CCC\" CURRENCY, \"80CCD1\" CURRENCY, \"80CCD1B\" CURRENCY,"
-    " \"80CCD2\" CURRENCY, \"80D\" CURRENCY, \"80E\" CURRENCY, \"80G\" CURRENCY, \"80TTA\" CURRENCY,"
-    " TotAmtOfExemption CURRENCY, OtherIncome CURRENCY, Rebate87 CURRENCY, Other_Gross CURRENCY,"
-    " Other_Qualifying CURRENCY, \"80C_Gross\" CURRENCY, \"80CCC_Gross\" CURRENCY, \"80CCD1_Gross\" CURRENCY,"
-    " \"80CCD1B_Gross\" CURRENCY, \"80CCD2_Gross\" CURRENCY, \"80D_Gross\" CURRENCY, \"80E_Gross\" CURRENCY,"
-    " \"80G_Gross\" CURRENCY, \"80G_Qualifying\" CURRENCY, \"80TTA_Gross\" CURRENCY, \"80TTA_Qualifying\" CURRENCY,"
-    " OtherSplAllowance CURRENCY, OtherIncome12BAA CURRENCY, NewTaxRegime TEXT(1))";
-
-// One statement: a fixture database with the Salary table and a writer positioned after a batch
-// header (line 5, batch 2).
+// One statement: a fixture database opened as the shell opens it (Salary table of the year, the
+// opening's upgrade list) and a writer positioned after a batch header (line 5, batch 2).
 struct Statement {
     Statement(const QString& form, const QString& fyText, const QString& quarter = QStringLiteral("Q4"))
         : fixture(home, session, form, fyText, quarter), w(session)
     {
-        fixture.sql(QString::fromLatin1(kSalaryTable));
+        EnsureSalaryTable(session);
+        RunOpeningList(session);
+        fixture.db().invalidateSchema();
         w.m_LineNo = 5;
         w.m_BatchNo = 2;
+    }
+    // Columns of later years stored in an earlier statement's table: the writer must not report them.
+    Statement& widen(std::initializer_list<ColumnSpec> columns)
+    {
+        AddMissingColumns(fixture.db(), columns);
+        fixture.db().invalidateSchema();
+        return *this;
     }
     Statement& add(const ColumnValues& values)
     {
@@ -156,6 +138,7 @@ private Q_SLOTS:
     void c4Before2013()
     {
         Statement st(QStringLiteral("24Q"), QStringLiteral("2012-2013"), QStringLiteral("Q3"));
+        st.widen({{"Salary", "SuperAnnuationAmtTaxDeducted", "CURRENCY"}});
         st.add(AddedRow(1, 10, {{"TotAmtOfTax", "1000"}, {"SortfallTax", "-50"}, {"SuperAnnuationAmtTaxDeducted", "99"},
                                 {"80C", "1000"}, {"TaxDedHigerRate", "Y"}, {"taxableAmt", "5"}}));
         st.add({{"SalRecNo", 2}, {"LineNo", 11}, {"Mode", "D"}, {"GrossTotIncome", "7"}});
@@ -186,6 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, taxDeducted);
         QFETCH(QString, shortfall);
         Statement st(QStringLiteral("24Q"), fy);
+        st.widen({{"Salary", "OtherIncome", "CURRENCY"}});
         st.add(AddedRow(1, 1, {{"TotAmtOfTax", "1000"}, {"SortfallTax", "0"}, {"SuperAnnuationAmtTaxDeducted", "100"},
                                {"OtherIncome", "300"}, {"EmpPan", "PANAPPLIED"}, {"TaxDedHigerRate", "N"}}));
         st.add(AddedRow(2, 2, {{"EmpPan", "ABCPE9999F"}}));
@@ -227,6 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, count);
         QFETCH(QString, incomeCharge);
         Statement st(QStringLiteral("24Q"), fy);
+        st.widen({{"Salary", "StdDed", "CURRENCY"}});
         st.add(AddedRow(5, 1, {{"EntnAllowance", entn}, {"PTax16", "2400"}, {"StdDed", "50000"}}));
         QStringList lines = st.writeC4();
         const QStringList sd = Fields(lines.takeFirst());
@@ -259,6 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, form);
         QFETCH(QStringList, expected);
         Statement st(form, fy, quarter);
+        st.widen({{"Salary", "80D", "CURRENCY"}, {"Salary", "80C_Gross", "CURRENCY"}});
         // Amounts of later years are stored but not reported before 2018.
         st.add(AddedRow(5, 1, {{"80C", "150000"}, {"80CCF", "10000"}, {"Other80C", "20000"}, {"80D", "25000"},
                                {"80C_Gross", "1"}}));
@@ -358,6 +344,9 @@ private Q_SLOTS:
     void superannuation()
     {
         Statement st(QStringLiteral("24Q"), QStringLiteral("2015-2016"));
+        st.widen({{"Salary", "LandLordPAN1", "TEXT(10)"}, {"Salary", "LandLordPAN2", "TEXT(10)"},
+                  {"Salary", "LandLordPAN3", "TEXT(10)"}, {"Salary", "LandLordPAN4", "TEXT(10)"},
+                  {"Salary", "GrossSalaryA", "CURRENCY"}});
         st.add(AddedRow(1, 1, {{"SuperAnnuationName", "Staff Fund"}, {"SuperAnnuationContributionFrom", QDate(2001, 4, 1)},
                                {"PrincipalAndIntfrmSuperAnnuation", "10000"}, {"SuperAnnuationAverageRate", "12.5"},
                                {"SuperAnnuationAmtTaxDeducted", "1250"}, {"GrossTotIncome", "500000"},
@@ -414,6 +403,7 @@ private Q_SLOTS:
         QFETCH(QString, hra);
         QFETCH(QStringList, expected);
         Statement st(form, fy);
+        st.widen({{"Salary", "NewTaxRegime", "TEXT(1)"}, {"Salary", "OtherSplAllowance", "CURRENCY"}});
         st.add(AddedRow(1, 1, {{"NewTaxRegime", regime}, {"TravelConcession", travel}, {"HRA", hra},
                                {"OtherSplAllowance", "700"}, {"OtherIncome", "300"}}));
         const QString line = st.writeC4().first();
