@@ -128,7 +128,7 @@ void writeBatches(WriterState& w)
 
     // C5: corrected PANs of deductees, then of employees, under one header.
     bool c5HeaderWritten = false;
-    w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC5Where + QStringLiteral(" ORDER BY val(Period)"));
+    SelectChallanBatch(w, QStringLiteral("C5"));
     if (!w.challanList.isEmpty()) {
         w.m_CorrectionType = QStringLiteral("C5");
         w.m_ChallanCount = qint32(w.challanList.size());
@@ -159,8 +159,7 @@ void writeBatches(WriterState& w)
         w.m_ChallanRevised = true;
         w.m_CorrectionType = QStringLiteral("C2");
         ++w.m_BatchNo;
-        w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC2Where + QStringLiteral(" ORDER BY val(Period)"));
-        w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
+        SelectChallanBatch(w, QStringLiteral("C2"));
         w.m_ChallanCount = qint32(w.challanList.size());
         SumChallanDepositsC2(w);
         ++w.m_LineNo;
@@ -169,13 +168,12 @@ void writeBatches(WriterState& w)
     }
 
     // C3: deductee changes (outside the added challans).
-    w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + kC3Where + QStringLiteral(" ORDER BY val(Period)"));
+    SelectChallanBatch(w, QStringLiteral("C3"));
     if (!w.challanList.isEmpty()) {
         w.m_DeductorChanged = deductorCorrected;
         w.m_ChallanRevised = w.m_DeducteeBatch = true;
         w.m_CorrectionType = QStringLiteral("C3");
         ++w.m_BatchNo;
-        w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
         SumChallanDepositsC3(w);
         w.m_ChallanCount = qint32(w.challanList.size());
         ++w.m_LineNo;
@@ -194,9 +192,8 @@ void writeBatches(WriterState& w)
     w.m_SalaryPanOnly = false;
 
     // C9: added challans.
-    w.challanList = db.rows(QStringLiteral("SELECT * FROM RChallan WHERE vAvoMode='A' ORDER BY val(Period)"));
+    SelectChallanBatch(w, QStringLiteral("C9"));
     if (!w.challanList.isEmpty()) {
-        w.revChallans = w.challanList;
         w.m_AddedChallanBatch = true;
         w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
         w.m_CorrectionType = QStringLiteral("C9");
@@ -210,6 +207,21 @@ void writeBatches(WriterState& w)
 }
 
 } // namespace
+
+void SelectChallanBatch(WriterState& w, const QString& type)
+{
+    Database& db = w.s.g_WorkDb;
+    w.revChallans.clear();
+    if (type == QLatin1String("C9")) {
+        w.challanList = db.rows(QStringLiteral("SELECT * FROM RChallan WHERE vAvoMode='A' ORDER BY val(Period)"));
+        w.revChallans = w.challanList;
+        return;
+    }
+    const QString& where = type == QLatin1String("C5") ? kC5Where : type == QLatin1String("C2") ? kC2Where : kC3Where;
+    w.challanList = db.rows(QStringLiteral("SELECT * FROM Challan WHERE ") + where + QStringLiteral(" ORDER BY val(Period)"));
+    if (type != QLatin1String("C5"))
+        w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
+}
 
 int StartYear(const Session& s) { return int(Val(s.g_FY.left(4))); }
 

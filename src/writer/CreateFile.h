@@ -18,6 +18,10 @@ int CountBatches(WriterState& w);
 // Chooses the deductor row in use: the RParameter row when there is one, else the Parameter row.
 void SelectDeductorRow(WriterState& w);
 
+// Opens the challan list and the correction rows searched by Period for a challan batch
+// ("C5", "C2", "C3" or "C9"), ordered by the Period's number.
+void SelectChallanBatch(WriterState& w, const QString& type);
+
 // The output folder below the program folder and the paths of every output of the statement.
 void SetOutputPaths(WriterState& w);
 // Deletes the earlier outputs of the statement; throws WriterError when one cannot be deleted.
