@@ -84,7 +84,7 @@ public:
             r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             r.timedOut = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
             r.ok = reply->error() == QNetworkReply::NoError && (r.status == 0 || (r.status >= 200 && r.status < 300));
-            r.body = reply->readAll();
+            r.body = reply->isOpen() ? reply->readAll() : QByteArray();
             r.error = reply->errorString();
             reply->deleteLater();
             nam->deleteLater();

@@ -40,3 +40,38 @@ int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData
 void FillMinistryList(QComboBox* combo) { combo->addItems(MinistryList()); }
 
 } // namespace mendora
+
+#include <QKeyEvent>
+
+namespace mendora {
+
+namespace {
+class NumericKeyFilter : public QObject {
+public:
+    NumericKeyFilter(QObject* parent, bool allowDecimalPoint) : QObject(parent), m_decimal(allowDecimalPoint) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (!text.isEmpty()) {
+                int code = text.at(0).unicode();
+                FilterNumericKey(code, m_decimal);
+                if (code == 0)
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+private:
+    bool m_decimal;
+};
+} // namespace
+
+void InstallNumericKeyFilter(QLineEdit* box, bool allowDecimalPoint)
+{
+    box->installEventFilter(new NumericKeyFilter(box, allowDecimalPoint));
+}
+
+} // namespace mendora

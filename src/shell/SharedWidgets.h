@@ -13,3 +13,11 @@ int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData
 void FillMinistryList(QComboBox* combo);
 
 } // namespace mendora
+
+namespace mendora {
+
+// Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
+// allowed) and control keys reach the box.
+void InstallNumericKeyFilter(QLineEdit* box, bool allowDecimalPoint);
+
+} // namespace mendora

@@ -1,0 +1,24 @@
+// The windows reachable from the hub. Each area registers its own in its block, e.g.
+//   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
+//   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
+#include "shell/HubRouting.h"
+#include "shell/HubWindows.h"
+
+namespace mendora {
+
+void WireHubWindows()
+{
+    // writer (frmCreateFileFVU3, frmCreateFile)
+
+    // deductee (frmTransFVU3, frmTrans)
+
+    // challan (frmChallanDetailsFVU3, frmChallanDetails)
+
+    // deductor (frmDeductor)
+
+    // pan (frmPan)
+
+    // salary (frmSalary1819, frmSalary1314, frmSalary)
+}
+
+} // namespace mendora

@@ -1,0 +1,24 @@
+#pragma once
+// The list of deductee rows whose PAN the statement marks as not found ("InValidPAN.xls").
+#include "platform/Database.h"
+#include <QString>
+
+namespace mendora {
+
+// "InValidPAN.xls" in the program folder.
+QString InvalidPanListPath();
+
+// Number of deductee rows whose PAN was not found, or 0 when the report does not apply
+// (the database was already stamped by a close of the hub, or has no VersionInfo row).
+// Throws DbError when a table or column is missing.
+qint64 InvalidPanReportCount(Database& db);
+
+// Writes the tab-separated list (header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF),
+// overwriting the file. Returns false when it cannot be written; what was written stays.
+bool WriteInvalidPanList(Database& db, const QString& path, QString* error = nullptr);
+
+// Offers the list after a statement is loaded and, on Yes, writes and opens it. Every failure
+// ends the report silently.
+void ReportInvalidPans(Database& db);
+
+} // namespace mendora

@@ -1,0 +1,632 @@
+#include "shell/frmRMain.h"
+#include "platform/DateBox.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "shell/AppVersion.h"
+#include "shell/ChangeCounts.h"
+#include "shell/HubWindows.h"
+#include "shell/Session.h"
+#include "shell/SharedWidgets.h"
+#include "shell/WorkingDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+// Put into the original PRN box by a right click on Help.
+const QString kFixedPrn = QStringLiteral("123456789012345");
+
+const QColor kDarkBlue(0, 0, 128);
+const QColor kMagenta(255, 0, 255);
+const QColor kRed(255, 0, 0);
+
+QLabel* CaptionLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QLineEdit* IdentityBox(const QString& name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEnabled(false);
+    return box;
+}
+
+QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString TinStatusPageAddress()
+{
+    const QString fallback = QStringLiteral("https://onlineservices.tin.egov-nsdl.com/TIN/JSP/tds/linktoUnAuthorizedInput.jsp");
+    return services().settings
+        ? services().settings->value(QStringLiteral("Network/TinStatusPage"), fallback).toString()
+        : fallback;
+}
+
+frmRMain::frmRMain(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      m_session(session)
+{
+    setObjectName(QStringLiteral("frmRMain"));
+    setWindowTitle(QStringLiteral("Correction Statement"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+
+    // Load.
+    lblVersion->setText(VersionLabelText());
+    mskDate->setDate(services().clock ? services().clock->today() : QDate::currentDate());
+    countLabels.value(QStringLiteral("lblChlnAdded"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
+    countLabels.value(QStringLiteral("lblDedAdd"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
+    countLabels.value(QStringLiteral("lblDedDel"))->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    m_ChangesMade = false;
+    m_AskBeforeReset = true;
+    chkDownloadedFVU->setChecked(true);
+    chkDownloadedFVU->hide();
+    m_session.g_FromDownloaded = true;
+    applyState();
+    CenterForm(this);
+}
+
+frmRMain::~frmRMain() = default;
+
+void frmRMain::buildControls()
+{
+    // --- statement file -------------------------------------------------------------------
+    fmFVU = new QGroupBox(QStringLiteral("FVU File Selection"), this);
+    fmFVU->setObjectName(QStringLiteral("fmFVU"));
+    Label4 = CaptionLabel(QStringLiteral("Consolidated Downloaded FVU File"), fmFVU);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    txtOrgFVU = new QLineEdit(fmFVU);
+    txtOrgFVU->setObjectName(QStringLiteral("txtOrgFVU"));
+    CmdOrg = Button(QStringLiteral("CmdOrg"), QStringLiteral("<<"), fmFVU);
+    CmdOrg->setFixedWidth(40);
+    cmdDelete = Button(QStringLiteral("cmdDelete"), QStringLiteral("Reset All Changes"), fmFVU);
+    chkDownloadedFVU = new QCheckBox(QStringLiteral("Consolidated FVU file downloded from TIN web site"), fmFVU);
+    chkDownloadedFVU->setObjectName(QStringLiteral("chkDownloadedFVU"));
+    lblFVUVersion = new QLabel(fmFVU);
+    lblFVUVersion->setObjectName(QStringLiteral("lblFVUVersion"));
+    lblFVUVersion->hide();
+    pb1 = new QProgressBar(fmFVU);
+    pb1->setObjectName(QStringLiteral("pb1"));
+    pb1->hide();
+    {
+        auto* v = new QVBoxLayout(fmFVU);
+        auto* row = new QHBoxLayout;
+        row->addWidget(Label4);
+        row->addWidget(txtOrgFVU, 1);
+        row->addWidget(CmdOrg);
+        row->addWidget(cmdDelete);
+        v->addLayout(row);
+        auto* row2 = new QHBoxLayout;
+        row2->addWidget(chkDownloadedFVU);
+        row2->addWidget(lblFVUVersion);
+        row2->addWidget(pb1, 1);
+        v->addLayout(row2);
+    }
+
+    // --- statement identity and dates ---------------------------------------------------------
+    fmFirst = new QGroupBox(this);
+    fmFirst->setObjectName(QStringLiteral("fmFirst"));
+    txtTan = IdentityBox(QStringLiteral("txtTan"), fmFirst);
+    txtFYear = IdentityBox(QStringLiteral("txtFYear"), fmFirst);
+    txtFormNo = IdentityBox(QStringLiteral("txtFormNo"), fmFirst);
+    txtQuarter = IdentityBox(QStringLiteral("txtQuarter"), fmFirst);
+    txtCoName = new QPlainTextEdit(fmFirst);
+    txtCoName->setObjectName(QStringLiteral("txtCoName"));
+    txtCoName->setEnabled(false);
+    txtCoName->setFixedHeight(txtTan->sizeHint().height() * 2);
+    txtRRRNo = new QLineEdit(fmFirst);
+    txtRRRNo->setObjectName(QStringLiteral("txtRRRNo"));
+    txtRRRNo->setMaxLength(15);
+    InstallNumericKeyFilter(txtRRRNo, false);
+    txtPrevRRRNo = new QLineEdit(fmFirst);
+    txtPrevRRRNo->setObjectName(QStringLiteral("txtPrevRRRNo"));
+    txtPrevRRRNo->setMaxLength(15);
+    InstallNumericKeyFilter(txtPrevRRRNo, false);
+    mskDate = new DateBox(fmFirst);
+    mskDate->setObjectName(QStringLiteral("mskDate"));
+    mskCorrectionDate = new DateBox(fmFirst);
+    mskCorrectionDate->setObjectName(QStringLiteral("mskCorrectionDate"));
+    mskCorrectionDate->setReadOnly(true);
+    {
+        QPalette p = mskCorrectionDate->palette();
+        p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+        mskCorrectionDate->setPalette(p);
+    }
+    chkCancel = new QCheckBox(QStringLiteral("Cancellation Of Statement"), fmFirst);
+    chkCancel->setObjectName(QStringLiteral("chkCancel"));
+    chkCancel->hide();
+    {
+        auto* g = new QGridLayout(fmFirst);
+        g->addWidget(CaptionLabel(QStringLiteral("TAN"), fmFirst), 0, 0);
+        g->addWidget(txtTan, 0, 1);
+        g->addWidget(CaptionLabel(QStringLiteral("Financial Year  "), fmFirst), 0, 2);
+        g->addWidget(txtFYear, 0, 3);
+        g->addWidget(CaptionLabel(QStringLiteral("Form No"), fmFirst), 1, 0);
+        g->addWidget(txtFormNo, 1, 1);
+        g->addWidget(CaptionLabel(QStringLiteral("Quarter"), fmFirst), 1, 2);
+        g->addWidget(txtQuarter, 1, 3);
+        g->addWidget(CaptionLabel(QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
+        g->addWidget(txtCoName, 2, 1, 1, 3);
+        g->addWidget(CaptionLabel(QStringLiteral("Original PRN No."), fmFirst), 3, 0);
+        g->addWidget(txtRRRNo, 3, 1);
+        g->addWidget(CaptionLabel(QStringLiteral("Previous PRN No."), fmFirst), 3, 2);
+        g->addWidget(txtPrevRRRNo, 3, 3);
+        g->addWidget(CaptionLabel(QStringLiteral("File Creation Date"), fmFirst), 4, 0);
+        g->addWidget(mskDate, 4, 1);
+        g->addWidget(CaptionLabel(QStringLiteral("Last Modified Date "), fmFirst), 4, 2);
+        g->addWidget(mskCorrectionDate, 4, 3);
+        g->addWidget(chkCancel, 5, 0, 1, 4);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+    }
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+
+    // --- editor buttons and their counts --------------------------------------------------------
+    fmMain = new QGroupBox(this);
+    fmMain->setObjectName(QStringLiteral("fmMain"));
+    cmdCreate = Button(QStringLiteral("cmdCreate"), QStringLiteral("&Create vAvo File"), fmMain);
+    cmdDeductor = Button(QStringLiteral("cmdDeductor"), QStringLiteral("&Deductor Details"), fmMain);
+    cmdChallan = Button(QStringLiteral("cmdChallan"), QStringLiteral("C&hallan Details"), fmMain);
+    cmdDeductee = Button(QStringLiteral("cmdDeductee"), QStringLiteral("&Deduc&tee Details"), fmMain);
+    cmdPan = Button(QStringLiteral("cmdPan"), QStringLiteral("&PAN - Deduction"), fmMain);
+    cmdSalaryDetails = Button(QStringLiteral("cmdSalaryDetails"), m_state.salaryCaption, fmMain);
+    cmdPanSalary = Button(QStringLiteral("cmdPanSalary"), QStringLiteral("&PAN - Salary"), fmMain);
+    {
+        QFont countFont(QStringLiteral("Arial"));
+        countFont.setPointSizeF(8.25);
+        countFont.setBold(true);
+        for (const QString& name : ChangeCountLabels()) {
+            auto* l = new QLabel(fmMain);
+            l->setObjectName(name);
+            l->setAlignment(Qt::AlignCenter);
+            l->setFont(countFont);
+            l->setStyleSheet(QStringLiteral("color: #000080;"));
+            l->setMinimumHeight(QFontMetrics(countFont).height());
+            countLabels.insert(name, l);
+        }
+        QFont small = countFont;
+        small.setPointSizeF(6.75);
+        countLabels.value(QStringLiteral("lblPanMod"))->setFont(small);
+
+        // Each column: up to three count lines, then its button.
+        struct Column {
+            QPushButton* button;
+            const char* labels[3];
+        };
+        const Column columns[] = {
+            {cmdDeductor, {nullptr, nullptr, "lblDeductor"}},
+            {cmdChallan, {nullptr, "lblChlnAdded", "lblChlnMOd"}},
+            {cmdDeductee, {"lblDedAdd", "lblDedMod", "lblDedDel"}},
+            {cmdPan, {nullptr, nullptr, "lblPanMod"}},
+            {cmdSalaryDetails, {"LblSalDel", "LblSalAdd", "LblDedReasonMod"}},
+            {cmdPanSalary, {nullptr, nullptr, "lblPanSal"}},
+        };
+        auto* g = new QGridLayout(fmMain);
+        g->setVerticalSpacing(2);
+        int c = 0;
+        for (const Column& col : columns) {
+            for (int r = 0; r < 3; ++r)
+                if (col.labels[r])
+                    g->addWidget(countLabels.value(QString::fromLatin1(col.labels[r])), r, c);
+            col.button->setMinimumWidth(col.button->fontMetrics().horizontalAdvance(QStringLiteral("Reasons For Deduction")) + 16);
+            g->addWidget(col.button, 3, c);
+            g->setColumnStretch(c, 1);
+            ++c;
+        }
+        auto* createRow = new QHBoxLayout;
+        createRow->addStretch(1);
+        cmdCreate->setMinimumWidth(180);
+        createRow->addWidget(cmdCreate);
+        createRow->addStretch(1);
+        g->addItem(new QSpacerItem(0, 8), 4, 0);
+        g->addLayout(createRow, 5, 0, 1, c);
+    }
+
+    // --- guidance --------------------------------------------------------------------------------
+    fmHelp = new QFrame(this);
+    fmHelp->setObjectName(QStringLiteral("fmHelp"));
+    fmHelp->setAutoFillBackground(true);
+    {
+        QPalette p = fmHelp->palette();
+        p.setColor(QPalette::Window, QColor(224, 255, 255));
+        fmHelp->setPalette(p);
+        Label5 = new QLabel(QStringLiteral("Click here"), fmHelp);
+        Label5->setObjectName(QStringLiteral("Label5"));
+        QFont f = Label5->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        Label5->setFont(f);
+        Label5->setCursor(Qt::PointingHandCursor);
+        Label5->installEventFilter(this);
+        auto* v = new QVBoxLayout(fmHelp);
+        auto* line1 = new QHBoxLayout;
+        line1->setSpacing(4);
+        line1->addWidget(CaptionLabel(QStringLiteral("1. Ensure that your original vavo statement has been accepted. "), fmHelp));
+        line1->addWidget(Label5);
+        line1->addWidget(CaptionLabel(QStringLiteral("to verify"), fmHelp));
+        line1->addStretch(1);
+        v->addLayout(line1);
+        v->addWidget(CaptionLabel(QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
+        auto* line3 = CaptionLabel(QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
+                                                  "If any of them is wrong, the statement has to be cancelled."),
+                                   fmHelp);
+        line3->setWordWrap(true);
+        v->addWidget(line3);
+        v->addStretch(1);
+    }
+
+    // --- bottom row --------------------------------------------------------------------------------
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblUpgradeDetails = new QLabel(this);
+    lblUpgradeDetails->setObjectName(QStringLiteral("lblUpgradeDetails"));
+    lblUpgradeDetails->setTextFormat(Qt::PlainText);
+    lblUpgradeDetails->setStyleSheet(QStringLiteral("color: white; background-color: red; font-weight: bold; padding: 1px 4px;"));
+    lblUpgradeDetails->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    cmdBlog = Button(QStringLiteral("cmdBlog"), QString(), this);
+    cmdBlog->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    cmdBlog->setToolTip(QStringLiteral("Blog"));
+    cmdHelp = Button(QStringLiteral("cmdHelp"), QStringLiteral("&Help"), this);
+    cmdHelp->installEventFilter(this);
+    cmdExit = Button(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
+
+    // --- window -----------------------------------------------------------------------------------
+    auto* body = new QWidget(this);
+    auto* bodyGrid = new QGridLayout(body);
+    bodyGrid->setContentsMargins(0, 0, 0, 0);
+    bodyGrid->addWidget(fmMain, 0, 0);
+    bodyGrid->addWidget(fmHelp, 0, 0);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblVersion);
+    bottom->addWidget(lblUpgradeDetails);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdBlog);
+    bottom->addWidget(cmdHelp);
+    bottom->addWidget(cmdExit);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(fmFVU);
+    v->addWidget(fmFirst);
+    v->addWidget(lblStatus);
+    v->addWidget(body, 1);
+    v->addLayout(bottom);
+
+    // The window keeps the size it has with the editor frame shown.
+    fmHelp->hide();
+    lblUpgradeDetails->setText(QStringLiteral("#"));
+    const QSize withMain = v->totalSizeHint();
+    fmMain->hide();
+    fmHelp->show();
+    const QSize withHelp = v->totalSizeHint();
+    setFixedSize(qMax(qMax(withMain.width(), withHelp.width()), 640), qMax(withMain.height(), withHelp.height()));
+
+    setTabOrder(txtOrgFVU, CmdOrg);
+    setTabOrder(CmdOrg, cmdDelete);
+    setTabOrder(cmdDelete, txtRRRNo);
+    setTabOrder(txtRRRNo, txtPrevRRRNo);
+    setTabOrder(txtPrevRRRNo, mskDate);
+    setTabOrder(mskDate, mskCorrectionDate);
+    setTabOrder(mskCorrectionDate, cmdCreate);
+    setTabOrder(cmdCreate, cmdDeductor);
+    setTabOrder(cmdDeductor, cmdChallan);
+    setTabOrder(cmdChallan, cmdDeductee);
+    setTabOrder(cmdDeductee, cmdPan);
+    setTabOrder(cmdPan, cmdSalaryDetails);
+    setTabOrder(cmdSalaryDetails, cmdPanSalary);
+    setTabOrder(cmdPanSalary, cmdBlog);
+    setTabOrder(cmdBlog, cmdHelp);
+    setTabOrder(cmdHelp, cmdExit);
+
+    // --- events ----------------------------------------------------------------------------------
+    connect(CmdOrg, &QPushButton::clicked, this, &frmRMain::OpenStatement);
+    connect(cmdDeductor, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductor); });
+    connect(cmdChallan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Challan); });
+    connect(cmdDeductee, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductee); });
+    connect(cmdPan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Pan); });
+    connect(cmdPanSalary, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::PanSalary); });
+    connect(cmdSalaryDetails, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::SalaryDetails); });
+    connect(chkCancel, &QCheckBox::clicked, this, &frmRMain::chkCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmRMain::cmdHelp_Click);
+    connect(cmdBlog, &QPushButton::clicked, this, &frmRMain::cmdBlog_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, cmdBlog, &QPushButton::click);
+
+    connect(txtFormNo, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setFormNo(t); });
+    connect(txtFYear, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setFinancialYear(t); });
+    connect(txtQuarter, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setQuarter(t); });
+}
+
+void frmRMain::applyState()
+{
+    const State& s = m_state;
+    cmdDelete->setVisible(s.deleteVisible);
+    CmdOrg->setEnabled(!s.orgDisabledForOldVersion);
+    fmMain->setVisible(s.mainVisible);
+    // The guidance takes the editor frame's place while no statement is shown.
+    fmHelp->setVisible(s.helpVisible && !s.mainVisible);
+    lblUpgradeDetails->setText(s.upgradeText);
+    lblUpgradeDetails->setVisible(s.upgradeVisible);
+    lblUpgradeDetails->adjustSize();
+    cmdCreate->setEnabled(s.createEnabled);
+    cmdDeductor->setEnabled(s.deductorEnabled);
+    cmdChallan->setEnabled(s.challanEnabled);
+    cmdDeductee->setEnabled(s.deducteeEnabled);
+    cmdPan->setEnabled(s.panEnabled);
+    cmdSalaryDetails->setEnabled(s.salaryEnabled);
+    cmdSalaryDetails->setText(s.salaryCaption);
+    cmdPanSalary->setEnabled(s.panSalaryEnabled);
+}
+
+// --- activation -----------------------------------------------------------------------------------
+
+void frmRMain::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, &frmRMain::Activate);
+    }
+}
+
+bool frmRMain::event(QEvent* e)
+{
+    // Coming back from a modeless window of the application is an activation; coming back from a
+    // message box or another program is not.
+    if (e->type() == QEvent::WindowActivate && m_backFromModeless) {
+        m_backFromModeless = false;
+        QTimer::singleShot(0, this, &frmRMain::Activate);
+    }
+    return QWidget::event(e);
+}
+
+bool frmRMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        for (const QPointer<QWidget>& w : std::as_const(m_modeless))
+            if (w && w == watched)
+                m_backFromModeless = true;
+    } else if (watched == cmdHelp && e->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            txtRRRNo->setText(kFixedPrn);
+    } else if (watched == Label5 && e->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            Label5_Click();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmRMain::Activate()
+{
+    if (m_inActivation)
+        return;
+    QScopedValueRollback<bool> guard(m_inActivation, true);
+    RefreshChangeCounts();
+    startVersionCheck();
+}
+
+void frmRMain::RefreshChangeCounts()
+{
+    Database& db = m_session.g_WorkDb;
+    bool prompt = false;
+    try {
+        prompt = DeductorTypeNeedsChoice(db);
+    } catch (const DbError&) {
+        prompt = false;
+    }
+    if (prompt) {
+        ShowMessage(QStringLiteral("Please select new deductor type before proceeding"));
+        m_session.g_DeductorTan = txtTan->text();
+        // Shown without a following activation: the prompt returns at the next one.
+        QScopedValueRollback<bool> guard(m_inActivation, true);
+        OpenEditor({kFrmDeductor, true});
+    }
+
+    for (QLabel* l : std::as_const(countLabels))
+        l->setText(QString());
+    const ChangeCountResult counts = CountChanges(db);
+    for (const ChangeCount& c : counts.counts)
+        if (QLabel* l = countLabels.value(c.label))
+            l->setText(c.text);
+    if (counts.changesMade)
+        m_ChangesMade = true;
+}
+
+void frmRMain::startVersionCheck()
+{
+    if (m_versionCheckRunning)
+        return;
+    if (m_state.upgradeText == QLatin1String("#")) {
+        m_state.upgradeVisible = false;
+        applyState();
+    }
+    m_versionCheckRunning = true;
+    CheckOnlineVersion(VersionPageAddress(), VersionNumberText(), this, [this](const VersionCheckResult& r) {
+        m_versionCheckRunning = false;
+        ApplyVersionResult(r);
+    });
+}
+
+void frmRMain::ApplyVersionResult(const VersionCheckResult& r)
+{
+    if (r.outcome == VersionOutcome::Current) {
+        m_state.upgradeVisible = false;
+        applyState();
+        return;
+    }
+    m_state.upgradeText = r.text;
+    m_state.upgradeVisible = true;
+    applyState();
+    // Only a page that clearly names a newer version blocks the opening of statements.
+    if (r.outcome != VersionOutcome::OldVersion)
+        return;
+    ShowMessage(QStringLiteral("Your are using old version! Upgrade the version before ")
+                    + QStringLiteral("creating vAvo correction statement"),
+                kDefaultTitle, MsgIcon::Critical, MsgButtons::Ok);
+    m_state.orgDisabledForOldVersion = true;
+    applyState();
+}
+
+// --- editors ----------------------------------------------------------------------------------------
+
+void frmRMain::editorButtonClicked(HubEditorButton button)
+{
+    OpenEditor(RouteEditorButton(button, m_session, txtTan->text(), txtFormNo->text(), txtFYear->text()));
+}
+
+void frmRMain::OpenEditor(const EditorRoute& route)
+{
+    if (route.window.isEmpty())
+        return;
+    if (!route.modal) {
+        // A modeless window already open is brought to the front.
+        if (QPointer<QWidget> open = m_modeless.value(route.window); open) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    const HubWindowFactory factory = HubWindows::find(route.window);
+    if (!factory)
+        return;
+    QWidget* w = factory(m_session, this);
+    if (!w)
+        return;
+    if (!w->isWindow())
+        w->setWindowFlag(Qt::Window, true);
+
+    if (!route.modal) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->installEventFilter(this);
+        m_modeless.insert(route.window, w);
+        w->show();
+        return;
+    }
+
+    QPointer<QWidget> guard(w);
+    w->setWindowModality(Qt::ApplicationModal);
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->exec();
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QEventLoop loop;
+        connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        w->show();
+        loop.exec();
+    }
+    delete guard.data();
+    Activate();
+}
+
+void frmRMain::ShowEditorFrame()
+{
+    m_state.mainVisible = true;
+    m_state.helpVisible = false;
+    const SalaryButtons b = SalaryButtonsFor(txtFormNo->text(), txtQuarter->text());
+    m_state.salaryEnabled = b.salaryEnabled;
+    m_state.panSalaryEnabled = b.panSalaryEnabled;
+    if (!b.salaryCaption.isEmpty())
+        m_state.salaryCaption = b.salaryCaption;
+    m_session.g_ReasonsMode = b.reasonsMode;
+    applyState();
+    cmdCreate->setFocus();
+}
+
+void frmRMain::OpenStatement()
+{
+    // Filled by the opening of a statement: file choice, import, upgrades, counts.
+}
+
+void frmRMain::chkCancel_Click()
+{
+    State& s = m_state;
+    if (chkCancel->isChecked()) {
+        s.deductorEnabled = s.deducteeEnabled = s.challanEnabled = s.panEnabled = s.panSalaryEnabled = false;
+        s.salaryCaption = kReasonsCaption;
+        s.salaryEnabled = false;
+    } else {
+        s.deductorEnabled = s.deducteeEnabled = s.challanEnabled = s.panEnabled = true;
+        if (txtFormNo->text() == QLatin1String("24Q") && txtQuarter->text() == QLatin1String("Q4")) {
+            s.salaryCaption = kSalaryDetailsCaption;
+            s.salaryEnabled = true;
+            s.panSalaryEnabled = true;
+        } else {
+            s.salaryEnabled = true;
+        }
+    }
+    applyState();
+}
+
+// --- links and help -------------------------------------------------------------------------------------
+
+void frmRMain::cmdHelp_Click()
+{
+    if (services().desktop)
+        services().desktop->openFile(ProgramPath(QStringLiteral("help/RConcepts.html")));
+}
+
+void frmRMain::cmdBlog_Click() { OpenBlog(); }
+
+void frmRMain::Label5_Click()
+{
+    if (services().desktop)
+        services().desktop->openUrl(TinStatusPageAddress());
+}
+
+// --- closing --------------------------------------------------------------------------------------------
+
+void frmRMain::closeEvent(QCloseEvent* e)
+{
+    // The editors left open work on the database that is about to close: they go first.
+    for (const QPointer<QWidget>& w : std::as_const(m_modeless))
+        if (w)
+            w->close();
+    for (const QPointer<QWidget>& w : std::as_const(m_modeless))
+        if (w && w->isVisible()) {
+            e->ignore();
+            return;
+        }
+    Database& db = m_session.g_WorkDb;
+    if (db.isOpen()) {
+        StampCorrectionsMadeDate(db, services().clock ? services().clock->now() : QDateTime::currentDateTime());
+        db.close();
+    }
+    QWidget::closeEvent(e);
+}
+
+} // namespace mendora
