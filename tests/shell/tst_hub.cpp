@@ -1,7 +1,9 @@
 // The start-up pages and the correction hub, driven by object name on fixture databases.
 #include "platform/DateBox.h"
+#include "platform/Vb.h"
 #include "shell/HubRouting.h"
 #include "shell/HubWindows.h"
+#include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
 #include "shell/frmRMain.h"
 #include "shell/frmSplash.h"
@@ -48,7 +50,7 @@ struct HubFixture {
     HubFixture(const QString& form, const QString& fy, const QString& quarter)
         : db(home, session, form, fy, quarter)
     {
-        db.sql(QStringLiteral("CREATE TABLE IF NOT EXISTS Salary (SalRecNo LONG, Mode TEXT(1), NewPan TEXT(10))"));
+        EnsureSalaryTable(session);
         hub = new frmRMain(session);
         hub->txtFormNo->setText(form);
         hub->txtTan->setText(QStringLiteral("ABCD12345E"));
@@ -292,10 +294,25 @@ private Q_SLOTS:
         QTest::mouseClick(h.hub->cmdSalaryDetails, Qt::LeftButton);
         QCOMPARE(built, 1);           // the open one is brought forward
 
+        // Coming back to the hub from the salary editor is an activation: the counts follow.
+        salary->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(salary));
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
+
         QVERIFY(h.session.g_WorkDb.isOpen());
         QVERIFY(h.hub->close());
         QTRY_VERIFY(salary.isNull());
         QVERIFY(!h.session.g_WorkDb.isOpen());
+        // The close stamped the database: a row holding only CorrectionsMadeDate.
+        Database check;
+        QVERIFY(check.open(h.db.path()));
+        const auto rows = check.rows(QStringLiteral("SELECT * FROM VersionInfo"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(DateFromDb(rows.first().value(QStringLiteral("CorrectionsMadeDate"))), h.fakes.clock.today());
+        QVERIFY(rows.first().value(QStringLiteral("OrgRRRNo")).isNull());
     }
 
     void oldVersionDisablesOpening()

@@ -3,6 +3,7 @@
 #include "shell/ChangeCounts.h"
 #include "shell/HubRouting.h"
 #include "shell/InvalidPanReport.h"
+#include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
 #include "shell/VersionCheck.h"
 #include "Fakes.h"
@@ -19,12 +20,6 @@ using namespace mendora::test;
 
 namespace {
 
-// Salary is created per year by the shell; the counts need only these columns.
-void AddSalaryTable(FixtureDb& f)
-{
-    if (!f.db().tableExists(QStringLiteral("Salary")))
-        f.sql(QStringLiteral("CREATE TABLE Salary (SalRecNo LONG, Mode TEXT(1), NewPan TEXT(10))"));
-}
 
 QString CountText(const ChangeCountResult& r, const QString& label)
 {
@@ -180,7 +175,7 @@ private Q_SLOTS:
         TestHome home;
         Session s;
         FixtureDb f(home, s, QStringLiteral("24Q"), QStringLiteral("2018-2019"), QStringLiteral("Q4"));
-        AddSalaryTable(f);
+        EnsureSalaryTable(s);
         f.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
         for (const char* p : {"1", "2", "3"})
             f.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QString::fromLatin1(p)}, {QStringLiteral("vAvoMode"), QStringLiteral("A")}});
@@ -219,7 +214,7 @@ private Q_SLOTS:
         TestHome home;
         Session s;
         FixtureDb f(home, s, QStringLiteral("24Q"), QStringLiteral("2018-2019"), QStringLiteral("Q4"));
-        AddSalaryTable(f);
+        EnsureSalaryTable(s);
         f.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
         f.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode, NewPan) VALUES (1, 'A', 'ABCDE1234F')"));
         const ChangeCountResult r = CountChanges(f.db());
