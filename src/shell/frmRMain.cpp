@@ -241,11 +241,12 @@ void frmRMain::buildControls()
             for (int r = 0; r < 3; ++r)
                 if (col.labels[r])
                     g->addWidget(countLabels.value(QString::fromLatin1(col.labels[r])), r, c);
-            col.button->setMinimumWidth(col.button->fontMetrics().horizontalAdvance(QStringLiteral("Reasons For Deduction")) + 16);
             g->addWidget(col.button, 3, c);
             g->setColumnStretch(c, 1);
             ++c;
         }
+        // The salary button's caption changes with the statement; it keeps room for the longer one.
+        cmdSalaryDetails->setMinimumWidth(cmdSalaryDetails->fontMetrics().horizontalAdvance(kReasonsCaption) + 24);
         auto* createRow = new QHBoxLayout;
         createRow->addStretch(1);
         cmdCreate->setMinimumWidth(180);
@@ -332,7 +333,7 @@ void frmRMain::buildControls()
     fmMain->hide();
     fmHelp->show();
     const QSize withHelp = v->totalSizeHint();
-    setFixedSize(qMax(qMax(withMain.width(), withHelp.width()), 640), qMax(withMain.height(), withHelp.height()));
+    setFixedSize(qMax(withMain.width(), 640), qMax(withMain.height(), withHelp.height()));
 
     setTabOrder(txtOrgFVU, CmdOrg);
     setTabOrder(CmdOrg, cmdDelete);

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -365,6 +366,39 @@ private Q_SLOTS:
         QVERIFY(h.hub->lblUpgradeDetails->isVisible());
         QVERIFY(h.hub->CmdOrg->isEnabled());
         QVERIFY(h.fakes.messages.shown.isEmpty());
+    }
+
+    // With MENDORA_GRAB_DIR set, saves pictures of the hub (for looking at it on a real display).
+    void grabPictures()
+    {
+        const QString dir = qEnvironmentVariable("MENDORA_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("MENDORA_GRAB_DIR not set");
+        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2018-2019"), QStringLiteral("Q4"));
+        h.hub->txtCoName->setPlainText(QStringLiteral("Acme Engineering Private Limited"));
+        h.hub->txtOrgFVU->setText(QStringLiteral("/home/user/statements/ABCD12345E_24Q_Q4.tds"));
+        h.hub->txtRRRNo->setText(QStringLiteral("123456789012345"));
+        h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("vAvoMode"), QStringLiteral("A")}});
+        h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("2")}, {QStringLiteral("vAvoMode"), QStringLiteral("M")}});
+        for (int i = 0; i < 3; ++i)
+            h.db.row(QStringLiteral("RTran"), {{QStringLiteral("DocNo"), 10 + i}, {QStringLiteral("Mode"), QStringLiteral("AUD").mid(i, 1)}});
+        h.db.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode, NewPan) VALUES (1, 'A', 'ABCDE1234F'), (2, 'D', NULL)"));
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), 30}, {QStringLiteral("PartyRef"), QStringLiteral("ABCDE1234F")}});
+        h.hub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.hub));
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-empty.png")));
+        h.hub->ShowEditorFrame();
+        h.hub->RefreshChangeCounts();
+        h.hub->ApplyVersionResult({VersionOutcome::RetryHint, QStringLiteral("\r\nPlease try again!")});
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-statement.png")));
+        h.hub->txtFormNo->setText(QStringLiteral("26Q"));
+        h.hub->ShowEditorFrame();
+        h.hub->ApplyVersionResult(CompareWithVersionPage(QStringLiteral("3.73"), QStringLiteral("3.80")));
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-26q-old.png")));
     }
 
     void prnBoxesTakeDigitsOnly()
