@@ -41,29 +41,27 @@ std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, cons
     return v.toBool();
 }
 
-Money DbDeducteeLookups::deducteeTotal(const QString& period)
+Money ChallanDeducteeTotal(Database& db, const QString& period)
 {
-    // Filed rows without an update, less the deleted ones, plus the added ones, plus the updated
-    // ones at their corrected (else filed) amount.
-    Money total = sumOf(m_db,
+    Money total = sumOf(db,
                         QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE Period = ? "
                                        "AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"),
                         {period});
-    total -= sumOf(m_db,
+    total -= sumOf(db,
                    QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE DocNo IN "
                                   "(SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"),
                    {period});
-    total += sumOf(m_db, QStringLiteral("SELECT SUM(TaxAllot) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
-    total += sumOf(m_db,
+    total += sumOf(db, QStringLiteral("SELECT SUM(TaxAllot) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
+    total += sumOf(db,
                    QStringLiteral("SELECT SUM(COALESCE(a.TaxAllot, b.TaxAllot)) FROM RTran a "
                                   "LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"),
                    {period});
     return total;
 }
 
-std::optional<Money> DbDeducteeLookups::allocatableAmount(const QString& period)
+std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period)
 {
-    const auto row = m_db.firstRow(
+    const auto row = db.firstRow(
         QStringLiteral("SELECT COALESCE(b.TdsAmt, a.TdsAmt) AS tds, COALESCE(b.TdsSur, a.TdsSur) AS sur, "
                        "COALESCE(b.EduCess, a.EduCess) AS cess, COALESCE(b.TdsInt, a.TdsInt) AS intr, "
                        "COALESCE(b.TdsOth, a.TdsOth) AS oth, COALESCE(b.IntAllot, a.IntAllot) AS intAllot, "
@@ -82,6 +80,13 @@ std::optional<Money> DbDeducteeLookups::allocatableAmount(const QString& period)
         total += i < 5 ? *v : -*v;
     }
     return total;
+}
+
+Money DbDeducteeLookups::deducteeTotal(const QString& period) { return ChallanDeducteeTotal(m_db, period); }
+
+std::optional<Money> DbDeducteeLookups::allocatableAmount(const QString& period)
+{
+    return ChallanAllocatableAmount(m_db, period);
 }
 
 bool DbDeducteeLookups::challanHasAddedRows(const QString& period)

@@ -43,6 +43,16 @@ public:
     virtual QString deductorStatus() = 0;
 };
 
+// The challan totals that the deductee list shows and the validation recomputes.
+// Amount paid as per the challan's deductee rows after corrections (txtTotDed): filed rows without
+// an update, less the deleted ones, plus the added ones, plus the updated ones at their corrected
+// (else filed) amount; Null sums count 0.
+Money ChallanDeducteeTotal(Database& db, const QString& period);
+// Allocatable amount (txtAllocateAmt): revised-else-filed tax + surcharge + cess + interest + others
+// - interest allocated - others allocated; nullopt without a Challan row, 0 when a part is Null on
+// both sides.
+std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period);
+
 class DbDeducteeLookups : public DeducteeLookups {
 public:
     explicit DbDeducteeLookups(Database& db) : m_db(db) {}
