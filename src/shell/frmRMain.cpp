@@ -6,6 +6,8 @@
 #include "shell/ChangeCounts.h"
 #include "shell/HubWindows.h"
 #include "shell/Session.h"
+#include "shell/SharedRoutines.h"
+#include "shell/WritingChecks.h"
 #include "shell/SharedWidgets.h"
 #include "shell/WorkingDatabase.h"
 
@@ -354,6 +356,7 @@ void frmRMain::buildControls()
 
     // --- events ----------------------------------------------------------------------------------
     connect(CmdOrg, &QPushButton::clicked, this, &frmRMain::OpenStatement);
+    connect(cmdCreate, &QPushButton::clicked, this, &frmRMain::CreateCorrectionFile);
     connect(cmdDeductor, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductor); });
     connect(cmdChallan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Challan); });
     connect(cmdDeductee, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductee); });
@@ -571,6 +574,50 @@ void frmRMain::ShowEditorFrame()
 void frmRMain::OpenStatement()
 {
     // Filled by the opening of a statement: file choice, import, upgrades, counts.
+}
+
+void frmRMain::CreateCorrectionFile()
+{
+    WritingInputs in;
+    in.rrrNo = txtRRRNo->text();
+    in.prevRrrNo = txtPrevRRRNo->text();
+    in.tan = txtTan->text();
+    in.fyText = txtFYear->text();
+    in.dateEmpty = mskDate->isEmptyDate();
+    in.date = mskDate->date();
+    in.cancel = chkCancel->isChecked();
+    in.changesMade = m_ChangesMade;
+    WritingCheck check = WritingCheck::Stop;
+    try {
+        check = CheckBeforeWriting(m_session, in);
+    } catch (const DbError& e) {
+        ShowMessage(e.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
+        return;
+    }
+    switch (check) {
+    case WritingCheck::FocusPrn:
+        txtRRRNo->setFocus();
+        return;
+    case WritingCheck::FocusDate:
+        mskDate->setFocus();
+        return;
+    case WritingCheck::ChooseDeductorType:
+        OpenEditor({kFrmDeductor, true});
+        return;
+    case WritingCheck::Stop:
+        return;
+    case WritingCheck::Proceed:
+        break;
+    }
+    const QString writer = WriterWindowFor(txtFYear->text());
+    const HubCreateFile createFile = HubWindows::findCreateFile(writer);
+    if (!createFile)
+        return;
+    m_session.g_BatchCount = 0;
+    createFile(m_session);
+    if (m_session.g_BatchCount == 0)
+        return;
+    OpenEditor({WriterWindowFor(txtFYear->text()), false});
 }
 
 void frmRMain::chkCancel_Click()

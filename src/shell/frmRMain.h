@@ -37,6 +37,9 @@ public:
     // Opening a statement from "<<".
     void OpenStatement();
 
+    // "&Create vAvo File": the checks before writing, the writer of the statement's year, its window.
+    void CreateCorrectionFile();
+
     // Shows the editor frame with the salary buttons of the statement's form and quarter
     // (the end of an opening).
     void ShowEditorFrame();

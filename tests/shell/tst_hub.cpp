@@ -316,6 +316,59 @@ private Q_SLOTS:
         QVERIFY(rows.first().value(QStringLiteral("OrgRRRNo")).isNull());
     }
 
+    void createCallsTheWriterOfTheYear_data()
+    {
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("2009 older writer") << "2009-2010" << 2 << kFrmCreateFile << true;
+        QTest::newRow("2010 current writer") << "2010-2011" << 1 << kFrmCreateFileFVU3 << true;
+        QTest::newRow("nothing written") << "2023-2024" << 0 << kFrmCreateFileFVU3 << false;
+    }
+    void createCallsTheWriterOfTheYear()
+    {
+        QFETCH(QString, fy);
+        QFETCH(int, batches);
+        QFETCH(QString, writer);
+        QFETCH(bool, windowShown);
+        HubFixture h(QStringLiteral("26Q"), fy, QStringLiteral("Q1"));
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("A")}, {QStringLiteral("TANRegNo"), QStringLiteral("ABCDE1234F")}});
+        QStringList calls;
+        QPointer<QWidget> window;
+        for (const QString& name : {kFrmCreateFile, kFrmCreateFileFVU3}) {
+            HubWindows::addCreateFile(name, [&calls, name, batches](Session& s) {
+                calls.append(name + QLatin1Char(' ') + s.g_RRRNo);
+                s.g_BatchCount = batches;
+            });
+            HubWindows::add(name, [&window, name](Session&, QWidget*) -> QWidget* {
+                window = new QWidget;
+                window->setObjectName(name);
+                return window;
+            });
+        }
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+
+        // The first check keeps the writer from running and puts the focus on the PRN box.
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(h.fakes.messages.texts(), QStringList{QStringLiteral("PRN No cannot be Empty")});
+        QCOMPARE(QApplication::focusWidget(), h.hub->txtRRRNo);
+
+        QTest::keyClicks(h.hub->txtRRRNo, QStringLiteral("111"));
+        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QCOMPARE(calls, QStringList{writer + QStringLiteral(" 111")});
+        QCOMPARE(!window.isNull(), windowShown);
+        if (window) {
+            QCOMPARE(window->objectName(), writer);
+            QVERIFY(window->isVisible());
+            delete window.data();
+        }
+    }
+
     void oldVersionDisablesOpening()
     {
         HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));

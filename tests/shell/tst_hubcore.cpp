@@ -6,6 +6,7 @@
 #include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
 #include "shell/VersionCheck.h"
+#include "shell/WritingChecks.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
@@ -437,6 +438,126 @@ private Q_SLOTS:
         QTRY_VERIFY(called);
         QCOMPARE(got.outcome, VersionOutcome::Current);
         QVERIFY(fakes.network.requested.isEmpty());
+    }
+
+    // --- checks before writing -------------------------------------------------------------------
+
+    void checksBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<QString>("prn");
+        QTest::addColumn<int>("dateDays");      // days from today; 99: empty box, -99: not a date
+        QTest::addColumn<bool>("changesMade");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("status");    // g_DeductorStatus
+        QTest::addColumn<QString>("revStatus"); // g_RevDeductorStatus
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("messages");   // "text|title|icon"
+        using W = WritingCheck;
+        const QStringList none;
+        const QString addedNil = QStringLiteral("INSERT INTO RChallan (Period, vAvoMode, NilChln) VALUES ('5', 'A', 'Y')");
+        const QString added = QStringLiteral("INSERT INTO RChallan (Period, vAvoMode, NilChln) VALUES ('5', 'A', 'N')");
+        const QString bookEntry = QStringLiteral("INSERT INTO RChallan (Period, vAvoMode, PAIDBY) VALUES ('1', 'M', 'Y')");
+        QTest::newRow("empty PRN first") << "2023-2024" << "" << 99 << true << false << "C" << "G" << QStringList{addedNil}
+                                         << int(W::FocusPrn) << QStringList{"PRN No cannot be Empty|Tallisk|2"};
+        QTest::newRow("empty date") << "2023-2024" << "1" << 99 << false << false << "A" << "A" << none << int(W::FocusDate)
+                                    << QStringList{"File Creation date cannot be empty|Tallisk|2"};
+        QTest::newRow("not a date") << "2023-2024" << "1" << -99 << false << false << "A" << "A" << none << int(W::FocusDate)
+                                    << QStringList{"Invalid Date|Tallisk|2"};
+        QTest::newRow("tomorrow") << "2023-2024" << "1" << 1 << false << false << "A" << "A" << none << int(W::FocusDate)
+                                  << QStringList{"Invalid Date|Tallisk|2"};
+        QTest::newRow("today passes") << "2023-2024" << "1" << 0 << false << false << "A" << "A" << none << int(W::Proceed)
+                                      << QStringList{};
+        QTest::newRow("blank book entry is a notice")
+            << "2023-2024" << "1" << -3 << false << false << "A" << "A"
+            << QStringList{QStringLiteral("UPDATE Challan SET PAIDBY=NULL")} << int(W::Proceed)
+            << QStringList{"Challans where book entry is blank are being treated as challans paid through bank.|Tallisk|1"};
+        QTest::newRow("AIN from 2013") << "2013-2014" << "1" << 0 << false << false << "A" << "A" << QStringList{bookEntry}
+                                       << int(W::Stop) << QStringList{"Please update AIN number.|vAvo|2"};
+        QTest::newRow("no AIN before 2013") << "2012-2013" << "1" << 0 << false << false << "A" << "A" << QStringList{bookEntry}
+                                            << int(W::Proceed) << QStringList{};
+        QTest::newRow("AIN in the corrected deductor")
+            << "2013-2014" << "1" << 0 << false << false << "A" << "A"
+            << QStringList{bookEntry, QStringLiteral("INSERT INTO RParameter (Status, TANRegNo, AINNo) VALUES ('A', 'ABCDE1234F', '1234567')")}
+            << int(W::Proceed) << QStringList{};
+        QTest::newRow("nil challan without rows")
+            << "2011-2012" << "1" << 0 << true << false << "A" << "S" << QStringList{addedNil} << int(W::Stop)
+            << QStringList{"Nil challan(s)/transfer voucher(s) the Transaction is mandatory.|vAvo|2"};
+        QTest::newRow("nil challan skipped before any count")
+            << "2011-2012" << "1" << 0 << false << false << "A" << "S" << QStringList{addedNil} << int(W::Proceed) << QStringList{};
+        QTest::newRow("nil challan with a row")
+            << "2011-2012" << "1" << 0 << true << false << "A" << "S"
+            << QStringList{addedNil, QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('5', 9, 'A')")}
+            << int(W::Proceed) << QStringList{};
+        QTest::newRow("old deductor type") << "2023-2024" << "1" << 0 << false << false << "C" << "C" << none
+                                           << int(W::ChooseDeductorType)
+                                           << QStringList{"Please select new deductor type before proceeding|Tallisk|0"};
+        QTest::newRow("old type with cancellation") << "2023-2024" << "1" << 0 << false << true << "O" << "O" << none
+                                                    << int(W::Proceed) << QStringList{};
+        QTest::newRow("responsible PAN of 9")
+            << "2023-2024" << "1" << 0 << false << false << "A" << "A"
+            << QStringList{QStringLiteral("UPDATE Parameter SET TANRegNo='ABCDE1234'")} << int(W::Stop)
+            << QStringList{"Please enter Responsible Person PAN number in Deductor|Tallisk|2"};
+        QTest::newRow("responsible PAN missing")
+            << "2023-2024" << "1" << 0 << false << false << "A" << "A"
+            << QStringList{QStringLiteral("UPDATE Parameter SET TANRegNo=NULL")} << int(W::Stop)
+            << QStringList{"Please enter Responsible Person PAN number in Deductor|Tallisk|2"};
+        QTest::newRow("added challan S 2011") << "2011-2012" << "1" << 0 << false << false << "A" << "S" << QStringList{added}
+                                              << int(W::Proceed) << QStringList{};
+        QTest::newRow("added challan S 2013") << "2013-2014" << "1" << 0 << false << false << "A" << "S" << QStringList{added}
+                                              << int(W::Stop)
+                                              << QStringList{"Addition of new Challans in Correction Statement(s) has been discontinued.|Tallisk|3"};
+        QTest::newRow("added challan G 2011") << "2011-2012" << "1" << 0 << false << false << "A" << "G" << QStringList{added}
+                                              << int(W::Stop)
+                                              << QStringList{"Addition of new Challans in Correction Statement(s) has been discontinued.|Tallisk|3"};
+    }
+    void checksBeforeWriting()
+    {
+        QFETCH(QString, fy);
+        QFETCH(QString, prn);
+        QFETCH(int, dateDays);
+        QFETCH(bool, changesMade);
+        QFETCH(bool, cancel);
+        QFETCH(QString, status);
+        QFETCH(QString, revStatus);
+        QFETCH(QStringList, sql);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, messages);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), fy, QStringLiteral("Q1"));
+        f.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), status}, {QStringLiteral("TANRegNo"), QStringLiteral("ABCDE1234F")}});
+        f.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("PAIDBY"), QStringLiteral("N")}});
+        for (const QString& statement : sql)
+            f.sql(statement);
+        s.g_DeductorStatus = status;
+        s.g_RevDeductorStatus = revStatus;
+
+        WritingInputs in;
+        in.rrrNo = prn;
+        in.prevRrrNo = QStringLiteral("222");
+        in.tan = QStringLiteral("ABCD12345E");
+        in.fyText = fy;
+        in.dateEmpty = dateDays == 99;
+        in.date = dateDays == 99 || dateDays == -99 ? QDate() : fakes.clock.today().addDays(dateDays);
+        in.cancel = cancel;
+        in.changesMade = changesMade;
+        QCOMPARE(int(CheckBeforeWriting(s, in)), outcome);
+
+        QStringList shown;
+        for (const RecordedMessage& m : fakes.messages.shown)
+            shown.append(m.text + QLatin1Char('|') + m.title + QLatin1Char('|') + QString::number(int(m.icon)));
+        QCOMPARE(shown, messages);
+        QCOMPARE(s.g_CancelStatement, cancel && outcome == int(WritingCheck::Proceed));
+        if (outcome == int(WritingCheck::Proceed)) {
+            QCOMPARE(s.g_RRRNo, prn);
+            QCOMPARE(s.g_PrevRRRNo, QStringLiteral("222"));
+            QCOMPARE(s.g_FileCreationDate, in.date);
+        }
+        if (outcome == int(WritingCheck::ChooseDeductorType))
+            QCOMPARE(s.g_DeductorTan, QStringLiteral("ABCD12345E"));
     }
 
     void versionCheckAgainstLocalServer()
