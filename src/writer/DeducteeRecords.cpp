@@ -8,24 +8,6 @@ namespace mendora {
 
 namespace {
 
-// A row read with SELECT *: columns found whatever the case of their declared names; a column
-// that the working database lacks (older years) reads as Null.
-class Row {
-public:
-    Row() = default;
-    explicit Row(const QVariantMap& map)
-    {
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            m_values.insert(it.key().toLower(), it.value());
-    }
-    QVariant operator[](const QString& column) const { return m_values.value(column.toLower()); }
-    bool holds(const QString& column) const { return !isNull((*this)[column]); }
-    QString text(const QString& column) const { return NullToEmpty((*this)[column]); }
-    static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-private:
-    QHash<QString, QVariant> m_values;
-};
-
 const QString kNone = QStringLiteral("NONE");
 const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 
@@ -34,7 +16,7 @@ QString Carets(int n) { return QString(n, QLatin1Char('^')); }
 // "##########0.00" and the like of an amount column; empty when Null or not a number.
 QString FormatColumnAmount(const QVariant& v, QStringView pattern)
 {
-    if (Row::isNull(v))
+    if (Row::isNullValue(v))
         return QString();
     std::optional<Money> m = Money::fromVariant(v);
     return m ? Format(*m, pattern) : QString();
@@ -87,7 +69,7 @@ struct DeducteeRecord {
     {
         if (c3()) {
             QVariant partyRef = filed[QStringLiteral("PartyRef")];
-            if (!Row::isNull(partyRef) && partyRef.toString().size() == 10)
+            if (!Row::isNullValue(partyRef) && partyRef.toString().size() == 10)
                 return partyRef.toString();
         }
         return filed.text(QStringLiteral("Pan"));
@@ -98,7 +80,7 @@ struct DeducteeRecord {
         if (c9()) return QStringLiteral("O");
         if (c5()) return QString();
         QVariant srNo = row[QStringLiteral("DDSrNo")];
-        if (!Row::isNull(srNo)) {
+        if (!Row::isNullValue(srNo)) {
             QVariant f = w.s.g_WorkDb.scalar(
                 QStringLiteral("SELECT UpdMode FROM Tran WHERE DDSrNo = ? AND Period = ? AND UpdMode = 'F'"),
                 {srNo, period});
@@ -167,7 +149,7 @@ struct DeducteeRecord {
         QString serial;
         if (f24 && !c5 && !isD()) {
             QVariant v = revisedElseFiled(QStringLiteral("TdsRate"));
-            if (!Row::isNull(v) && ValOf(v) != 0.0)
+            if (!Row::isNullValue(v) && ValOf(v) != 0.0)
                 serial = NullToEmpty(v);
         }
         field(serial);
@@ -213,7 +195,7 @@ struct DeducteeRecord {
         // 24: date of deduction
         if (isD() || taxTotal.isZero() || c5) {
             QVariant pan = row[QStringLiteral("Pan")];
-            const bool noPan = Row::isNull(pan) || pan.toString() == kPanNotAvailable;
+            const bool noPan = Row::isNullValue(pan) || pan.toString() == kPanNotAvailable;
             field(noPan && f27 && quarter >= 1 ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
         } else {
             field(FormatColumnDate(revisedElseFiled(QStringLiteral("DedDt"))));
@@ -315,7 +297,7 @@ struct DeducteeRecord {
                 return;
             }
             QVariant pan = row[QStringLiteral("Pan")];
-            const bool panOtherThanNotAvailable = !Row::isNull(pan) && pan.toString() != kPanNotAvailable;
+            const bool panOtherThanNotAvailable = !Row::isNullValue(pan) && pan.toString() != kPanNotAvailable;
             if (row.holds(QStringLiteral("RExcess1cr")))
                 rec += Carets(4) + FormatColumnAmount(row[QStringLiteral("RExcess1cr")], u"#########0.00");
             else
@@ -325,7 +307,7 @@ struct DeducteeRecord {
             else if (!(isA() && panOtherThanNotAvailable))
                 empty();
             rec += QLatin1Char('^') + turnoverAmount(QStringLiteral("RMore1Crore"));
-            if (isA() && (Row::isNull(pan) || pan.toString() != kPanNotAvailable))
+            if (isA() && (Row::isNullValue(pan) || pan.toString() != kPanNotAvailable))
                 empty();
             return;
         }

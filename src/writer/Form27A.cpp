@@ -96,13 +96,6 @@ void Form27ABuilder::replacePlaceholder(const QString& placeholder, const QStrin
         m_doc.replacePlain(pos, int(placeholder.size()), value);
 }
 
-static QVariant field(const QVariantMap& row, const QString& name)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return QVariant();
-}
-
 static QString plainAmount(const Money& m)
 {
     QString s = m.toString(4);
@@ -127,8 +120,8 @@ bool Form27ABuilder::build(Session& s, const WriterState& w)
     if (!row) row = s.g_WorkDb.firstRow(QStringLiteral("SELECT * FROM Parameter"));
     const QVariantMap d = row.value_or(QVariantMap());
     const QVariantMap& g = w.deductorRow;
-    auto dv = [&](const char* name) { return NullToEmpty(field(d, QLatin1String(name))); };
-    auto gv = [&](const char* name) { return NullToEmpty(field(g, QLatin1String(name))); };
+    auto dv = [&](const char* name) { return NullToEmpty(RowValue(d, QLatin1String(name))); };
+    auto gv = [&](const char* name) { return NullToEmpty(RowValue(g, QLatin1String(name))); };
     const QString shortDate = services().locale ? services().locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
 

@@ -7,30 +7,6 @@ namespace mendora {
 
 namespace {
 
-// A Salary row read by column name in any case (the table's columns are declared in mixed case
-// and some callers spell them differently). A column the table lacks reads as Null.
-class SalaryRow {
-public:
-    explicit SalaryRow(const QVariantMap& row)
-    {
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            m_values.insert(it.key().toLower(), it.value());
-    }
-    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    bool isNull(const QString& column) const { return value(column).isNull(); }
-    QString text(const QString& column) const { return NullToEmpty(value(column)); }
-    Money money(const QString& column) const { return NullToZero(value(column)); }
-    QString amount(const QString& column) const { return FormatAmount(money(column)); }
-    QString date(const QString& column) const { return FormatDate(DateFromDb(value(column)), u"ddmmyyyy"); }
-    qint64 whole(const QString& column) const
-    {
-        return divideRounded(NullToZero(value(column)).raw(), 10000, Rounding::HalfEven);
-    }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
-
 int StartYear(const Session& s) { return s.firstYear(); }
 
 // The record as a list of its fields 1..n, all empty; the last field always stays empty.
@@ -57,7 +33,7 @@ QString Section80CCF(const Session& s)
 // Landlords or lenders: "Y", the count and the filled slots when the PANs fill slots 1..n without
 // a gap, else "N", "0"; always 10 fields. A Null slot is neither blank nor filled, so it breaks
 // every pattern.
-QStringList PartyGroup(const SalaryRow& r, const QString& panColumn, const QString& nameColumn)
+QStringList PartyGroup(const Row& r, const QString& panColumn, const QString& nameColumn)
 {
     auto slot = [&](int i) { return r.value(panColumn + QString::number(i)); };
     auto filled = [&](int i) { const QVariant v = slot(i); return !v.isNull() && !VbTrim(v.toString()).isEmpty(); };
@@ -81,7 +57,7 @@ QStringList PartyGroup(const SalaryRow& r, const QString& panColumn, const QStri
 
 // Fields 70 and 74 on a row under the new-regime rules: a zero exemption is left out for an
 // employee in the new regime ("N" or empty) and from 2023 reported as 0.00 otherwise.
-QString RegimeExemption(const SalaryRow& r, const QString& column, int startYear)
+QString RegimeExemption(const Row& r, const QString& column, int startYear)
 {
     const Money x = r.money(column);
     if (x.isZero()) {
@@ -110,7 +86,7 @@ QList<QVariantMap> SelectSalaryPanRowsC5(Session& s)
 
 SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, int startYear)
 {
-    const SalaryRow r(row);
+    const Row r(row);
     SalaryAmounts a;
     a.entnAllowance = r.money(QStringLiteral("EntnAllowance"));
     a.pTax16 = r.money(QStringLiteral("PTax16"));
@@ -210,7 +186,7 @@ void WriteSalaryRecords(WriterState& w)
     const bool is24Q = s.g_FormNo == QLatin1String("24Q");
 
     for (const QVariantMap& row : std::as_const(w.salaryRows)) {
-        const SalaryRow r(row);
+        const Row r(row);
         const QString mode = r.text(QStringLiteral("Mode"));
         const bool deleted = mode == QLatin1String("D");
         const bool added = mode == QLatin1String("A");
@@ -354,7 +330,7 @@ void WriteSalaryRecords(WriterState& w)
 void WriteSalaryPanRecords(WriterState& w)
 {
     for (const QVariantMap& row : std::as_const(w.salaryRows)) {
-        const SalaryRow r(row);
+        const Row r(row);
         ++w.m_NoPersonC5;
         QStringList rec = EmptyRecord(88);
         SetField(rec, 2, QStringLiteral("SD"));

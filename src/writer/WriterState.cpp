@@ -42,6 +42,23 @@ QVariant RowValue(const QVariantMap& row, const QString& column)
     return QVariant();
 }
 
+Row::Row(const QVariantMap& map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        m_values.insert(it.key().toLower(), it.value());
+}
+
+QString Row::text(const QString& column) const
+{
+    const QVariant v = value(column);
+    return isNullValue(v) ? QString() : v.toString();
+}
+
+Money Row::money(const QString& column) const { return NullToZero(value(column)); }
+QString Row::amount(const QString& column) const { return FormatAmount(money(column)); }
+QString Row::date(const QString& column) const { return FormatDate(DateFromDb(value(column)), u"ddmmyyyy"); }
+qint64 Row::whole(const QString& column) const { return divideRounded(money(column).raw(), 10000, Rounding::HalfEven); }
+
 QString FormatAmount(const Money& value) { return Format(value, u"#############0.00"); }
 
 QString FormatAmount(const QVariant& value)
