@@ -1,0 +1,81 @@
+#pragma once
+// The validation run of a written correction statement: the validation utility's command, the
+// status that the writer window shows from the utility's output files, the CSI download
+// program's argument and the writer window's load steps.
+#include "shell/Session.h"
+#include "writer/WriterState.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace mendora {
+
+// Settings (Mendora.ini) of the validation run. Each falls back to its default when absent or blank.
+inline const QString kJavaCommandSetting = QStringLiteral("Validation/JavaCommand");          // "java"
+inline const QString kValidatorFolderSetting = QStringLiteral("Validation/JarFolder");        // program folder
+inline const QString kCsiDownloadProgramSetting = QStringLiteral("Validation/CsiDownloadProgram"); // <program folder>/Captcha.exe
+inline const QString kOltasPageSetting = QStringLiteral("Network/OltasPage");
+inline const QString kValidatorNotesSetting = QStringLiteral("Network/ValidatorReleaseNotes");
+
+QString JavaCommand();
+// The validation utility's jar: the jar folder joined with g_ValidatorJar.
+QString ValidatorJarPath(const Session& s);
+QString CsiDownloadProgramPath();
+QString OltasPageAddress();
+QString ValidatorNotesAddress();
+
+// The upload file of a statement file: its ".txt" extension replaced by ".fvu"; folders whose names
+// hold ".txt" are left alone. A path without that extension gets ".fvu" appended.
+QString UploadFilePath(const QString& txtPath);
+
+struct ProgramCommand {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+};
+
+// The validation utility's command for the statement just written: "-jar", the jar, the statement,
+// the error report, the upload file, "0", g_ValidatorVersion, "1", g_CsiFilePath (possibly empty)
+// and the consolidated statement. It runs in the program folder (g_CurDir).
+ProgramCommand ValidationCommand(const Session& s);
+
+// --- status of the utility's outputs ------------------------------------------------------------
+struct ValidationOutputs {
+    bool responseReport = false;   // m_HtmlPath
+    bool errorReport = false;      // m_ErrHtmlPath
+    bool uploadFile = false;       // m_FvuPath
+};
+
+struct ValidationStatus {
+    QString reportCaption;         // caption of the report button
+    QString statusText;            // the upload-file label (lines joined by CR LF)
+    bool uploadFileShown = false;  // the label shows the upload file's path (dark blue)
+    bool deleteErrorList = false;  // the response report replaces the error list (m_ErrPath)
+};
+
+inline const QString kResponseFileCaption = QStringLiteral("&Response File");
+inline const QString kErrorFileCaption = QStringLiteral("&Error File");
+
+// What the writer window shows for the output files that exist.
+ValidationStatus StatusForOutputs(const ValidationOutputs& present, const QString& fvuPath);
+ValidationOutputs FindValidationOutputs(const WriterState& w);
+// The report the report button opens: the response report when it exists, else the error report.
+QString ReportToOpen(const WriterState& w);
+
+// --- CSI download program -------------------------------------------------------------------------
+// Last day of the challan period to fetch: 30 June of the financial year's second year once that
+// day has come, else today. batchFYText is "YYYY-YYYY".
+QString CsiPeriodEndText(const QString& batchFYText, const QDate& today);   // dd/mm/yyyy
+// The program's one argument: TAN~01~04~first year~dd~mm~yyyy~Mendora.
+QString CsiDownloadArgument(const QString& batchTan, const QString& batchFYText, const QDate& today);
+
+// --- writer window load steps ---------------------------------------------------------------------
+// Filed deductee rows whose PAN was not found and has no corrected PAN (placeholders of added
+// deductees left out).
+qint64 WriterInvalidPanCount(Database& db);
+// "InValidPAN.xls": tab-separated, header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF.
+bool WriteWriterInvalidPanList(Database& db, const QString& path, QString* error = nullptr);
+// Clears the CSI and challan flags, sets g_CurDir to the program folder and offers the invalid-PAN list.
+void WriterWindowLoadSteps(Session& s);
+
+} // namespace mendora

@@ -1,0 +1,275 @@
+#include "writer/frmCreateFileFVU3.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "shell/SharedWidgets.h"
+#include "writer/CreateFile.h"
+#include "writer/Form27A.h"
+#include "writer/frmCSIFile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+QPointer<frmCreateFileFVU3> s_loaded;
+
+QPushButton* makeButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The notice labels: italic, highlighted text on the desktop colour.
+void noticeStyle(QLabel* l)
+{
+    QFont f = l->font();
+    f.setItalic(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
+    p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+    l->setPalette(p);
+}
+
+const QColor kDarkBlue(0x00, 0x00, 0x80);
+
+} // namespace
+
+frmCreateFileFVU3::frmCreateFileFVU3(Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_session(session), m_writer(session)
+{
+    setObjectName(QStringLiteral("frmCreateFileFVU3"));
+    setWindowTitle(QStringLiteral("Validated File"));
+    setModal(false);
+    buildControls();
+}
+
+frmCreateFileFVU3::~frmCreateFileFVU3() = default;
+
+frmCreateFileFVU3* frmCreateFileFVU3::loaded() { return s_loaded.data(); }
+
+frmCreateFileFVU3* frmCreateFileFVU3::instance(Session& session, QWidget* parent)
+{
+    if (s_loaded)
+        return s_loaded.data();
+    auto* w = new frmCreateFileFVU3(session, parent);
+    s_loaded = w;
+    return w;
+}
+
+void frmCreateFileFVU3::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+
+    m_Label14 = makeLabel(QStringLiteral("Label14"),
+                          QStringLiteral("    FVU File is stored in the following Name. Please copy the same in CD/ Floppy"), this);
+    noticeStyle(m_Label14);
+    outer->addWidget(m_Label14);
+
+    m_lbleTdsFilePath = makeLabel(QStringLiteral("lbleTdsFilePath"), QString(), this);
+    QFont bold = m_lbleTdsFilePath->font();
+    bold.setBold(true);
+    m_lbleTdsFilePath->setFont(bold);
+    m_lbleTdsFilePath->setMinimumHeight(33);
+    outer->addWidget(m_lbleTdsFilePath);
+
+    m_Label15 = makeLabel(QStringLiteral("Label15"),
+                          QStringLiteral("Form27A file is stored in the following path. Please Print the same and sign."), this);
+    noticeStyle(m_Label15);
+    outer->addWidget(m_Label15);
+
+    m_lblForm27APath = makeLabel(QStringLiteral("lblForm27APath"), QString(), this);
+    m_lblForm27APath->setFont(bold);
+    m_lblForm27APath->setMinimumHeight(33);
+    outer->addWidget(m_lblForm27APath);
+
+    outer->addSpacing(60);
+    auto* row = new QHBoxLayout;
+    m_Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("&Validate vAVO File"),
+                            QStringLiteral("This will run File Validation Utility provided by NSDL."), this);
+    m_cmdErrorFile = makeButton(QStringLiteral("cmdErrorFile"), kErrorFileCaption,
+                                QStringLiteral("To view the Error/ Response file created by File Validation Utility "), this);
+    m_cmdForm27a = makeButton(QStringLiteral("cmdForm27a"), QStringLiteral("&Form 27A"),
+                              QStringLiteral("To open Form 27A file for Printing"), this);
+    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), QStringLiteral("&Find vAVO  File"),
+                             QStringLiteral("This will take you to the folder where vAVO file is created. This file needs "
+                                            "to be copied to  a  CD/ Floppy"),
+                             this);
+    for (QPushButton* b : {m_Command1, m_cmdErrorFile, m_cmdForm27a, m_cmdLaunch}) {
+        b->setMinimumWidth(116);
+        row->addWidget(b);
+    }
+    outer->addLayout(row);
+
+    m_lblStatus = makeLabel(QStringLiteral("lblStatus"), QStringLiteral("Please wait. File is creating.."), this);
+    m_lblStatus->setStyleSheet(QStringLiteral("background: #ffffc0; font-weight: bold;"));
+    m_lblStatus->hide();
+    outer->addWidget(m_lblStatus);
+
+    outer->addStretch();
+    auto* exitRow = new QHBoxLayout;
+    exitRow->addStretch();
+    m_cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QString(), this);
+    exitRow->addWidget(m_cmdExit);
+    outer->addLayout(exitRow);
+    setMinimumSize(572, 418);
+
+    m_Timer2 = new QTimer(this);
+    m_Timer2->setObjectName(QStringLiteral("Timer2"));
+    m_Timer2->setInterval(1000);
+    connect(m_Timer2, &QTimer::timeout, this, &frmCreateFileFVU3::refreshStatus);
+
+    connect(m_Command1, &QPushButton::clicked, this, &frmCreateFileFVU3::Command1_Click);
+    connect(m_cmdErrorFile, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdErrorFile_Click);
+    connect(m_cmdForm27a, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdForm27a_Click);
+    connect(m_cmdLaunch, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdLaunch_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdExit_Click);
+
+    applyButtonStates();
+}
+
+void frmCreateFileFVU3::applyButtonStates() { m_cmdErrorFile->setEnabled(m_errorFileEnabled); }
+
+void frmCreateFileFVU3::loadSteps()
+{
+    m_loaded = true;
+    adjustSize();
+    CenterForm(this);
+    WriterWindowLoadSteps(m_session);
+    refreshStatus();
+    m_Timer2->start();
+}
+
+bool frmCreateFileFVU3::CreateFile()
+{
+    m_writer.onOutputOpened = [this](WriterState&) {
+        if (!m_loaded)
+            loadSteps();
+        m_lblStatus->show();
+        m_lblStatus->raise();
+        m_lblStatus->repaint();
+    };
+    const bool written = mendora::CreateFile(m_writer);
+    m_lblStatus->hide();
+    if (written)
+        showWrittenPaths();
+    return written;
+}
+
+void frmCreateFileFVU3::showWrittenPaths()
+{
+    // The Form 27A document is RTF; its file carries the matching extension.
+    m_lblForm27APath->setText(QDir::toNativeSeparators(Form27AOutputPath(m_writer.m_Form27APath)));
+    refreshStatus();
+}
+
+void frmCreateFileFVU3::refreshStatus()
+{
+    const ValidationStatus st = StatusForOutputs(FindValidationOutputs(m_writer), QDir::toNativeSeparators(m_writer.m_FvuPath));
+    m_cmdErrorFile->setText(st.reportCaption);
+    if (st.deleteErrorList && !m_writer.m_ErrPath.isEmpty() && QFileInfo::exists(m_writer.m_ErrPath))
+        QFile::remove(m_writer.m_ErrPath);
+    QPalette p = m_lbleTdsFilePath->palette();
+    p.setColor(QPalette::WindowText, st.uploadFileShown ? kDarkBlue : QColor(Qt::black));
+    m_lbleTdsFilePath->setPalette(p);
+    m_lbleTdsFilePath->setText(QString(st.statusText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void frmCreateFileFVU3::Command1_Click()
+{
+    if (!QFileInfo(ValidatorJarPath(m_session)).isFile()) {
+        ShowMessage(QStringLiteral("Can't Validate e-TDS file.Validation Utility is not present"),
+                    QStringLiteral("Pallaquin"), MsgIcon::Information);
+        return;
+    }
+    m_Timer2->stop();
+    frmCSIFile dialog(m_session, this);
+    dialog.exec();
+    // A utility that could not start was reported by the dialog; the refresh stays paused until a
+    // later run starts normally.
+    if (dialog.startFailed())
+        return;
+    if (RunningProgram* p = dialog.validationProgram()) {
+        m_validation = p;
+        // The utility's end is followed through its process: the status catches up at once.
+        connect(p, &RunningProgram::finished, this, &frmCreateFileFVU3::refreshStatus);
+    }
+    m_Timer2->start();
+    m_errorFileEnabled = true;
+    applyButtonStates();
+    refreshStatus();
+}
+
+void frmCreateFileFVU3::cmdErrorFile_Click()
+{
+    const QString report = ReportToOpen(m_writer);
+    if (!QFileInfo(report).isFile()) {
+        ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
+        return;
+    }
+    services().desktop->openFile(report);
+}
+
+void frmCreateFileFVU3::cmdForm27a_Click()
+{
+    const QString path = Form27AOutputPath(m_writer.m_Form27APath);
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
+        return;
+    }
+    services().desktop->openFile(path);
+}
+
+void frmCreateFileFVU3::cmdLaunch_Click()
+{
+    services().desktop->openFolder(JoinPath(m_writer.m_OutFolder, m_session.g_FormNo));
+}
+
+void frmCreateFileFVU3::cmdExit_Click() { close(); }
+
+void frmCreateFileFVU3::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+frmCreateFileFVU3* RunCreateFileFVU3(Session& session, QWidget* parent)
+{
+    const bool fresh = !frmCreateFileFVU3::loaded();
+    frmCreateFileFVU3* w = frmCreateFileFVU3::instance(session, parent);
+    w->CreateFile();
+    if (session.g_BatchCount != 0)
+        return w;
+    if (fresh)
+        delete w;
+    return nullptr;
+}
+
+} // namespace mendora
