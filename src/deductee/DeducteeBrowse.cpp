@@ -1,0 +1,268 @@
+#include "deductee/DeducteeBrowse.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace mendora {
+
+QString CellText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return PlainNumber(Money::fromDouble(v.toDouble()));
+    case QMetaType::QDate:
+        return FormatDate(v.toDate(), u"dd/mm/yyyy");
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return PlainNumber(v.value<Money>());
+    return v.toString();
+}
+
+QString RemittanceCode(const QString& code)
+{
+    if (code.isEmpty() || code.size() >= 3)
+        return code;
+    return QString(3 - code.size(), QLatin1Char('0')) + code;
+}
+
+// Dates are stored as ISO text; the list shows them day first.
+static QString DateCellText(const QVariant& v)
+{
+    QDate d = DateFromDb(v);
+    return d.isValid() ? FormatDate(d, u"dd/mm/yyyy") : CellText(v);
+}
+
+// ---- challan list ------------------------------------------------------------------------------
+
+static const char* const kChallanSum =
+    "COALESCE(b.TdsAmt, a.TdsAmt, 0) + COALESCE(b.TDSSUR, a.TDSSUR, 0) + COALESCE(b.EduCess, a.EduCess, 0)"
+    " + COALESCE(b.TDSINT, a.TDSINT, 0) + COALESCE(b.TDSOTH, a.TDSOTH, 0)";
+
+static Money SumInTenThousandths(const QVariant& v)
+{
+    return Money::fromVariantOrZero(v);
+}
+
+Money ChallanAmount(Database& db, const QString& period)
+{
+    QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period"
+                                          " WHERE a.Period = ?").arg(QLatin1String(kChallanSum)),
+                           {period});
+    return SumInTenThousandths(v);
+}
+
+std::optional<Money> AllocatableAmount(Database& db, const QString& period)
+{
+    auto row = db.firstRow(QStringLiteral("SELECT %1 - COALESCE(b.IntAllot, a.IntAllot, 0) - COALESCE(b.OthsAllot, a.OthsAllot, 0)"
+                                          " AS Amount FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period"
+                                          " WHERE a.Period = ?").arg(QLatin1String(kChallanSum)),
+                           {period});
+    if (!row)
+        return std::nullopt;
+    return Money::fromVariantOrZero(row->value(QStringLiteral("Amount")));
+}
+
+QList<ChallanListItem> LoadChallanList(Database& db)
+{
+    QList<ChallanListItem> items;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT a.Period, a.TDSCD, a.CHLNDT, a.CHALLAN, a.BSRCode, a.TdsAmt, a.TDSSUR, a.EduCess, a.TDSINT, a.TDSOTH,"
+        " a.CHQNO, a.NilChln, %1 AS Amount FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period"
+        " ORDER BY CAST(a.Period AS INTEGER), a.Period").arg(QLatin1String(kChallanSum)));
+    while (q.next()) {
+        ChallanListItem it;
+        it.period = CellText(q.value(0));
+        const Money amount = Money::fromVariantOrZero(q.value(12));
+        it.subItems = {QString(),
+                       CellText(q.value(1)),
+                       PlainNumber(amount),
+                       DateCellText(q.value(2)),
+                       CellText(q.value(3)),
+                       CellText(q.value(4)),
+                       CellText(q.value(5)),
+                       CellText(q.value(6)),
+                       CellText(q.value(7)),
+                       CellText(q.value(8)),
+                       CellText(q.value(9)),
+                       CellText(q.value(10)),
+                       q.value(11).isNull() ? (amount > Money() ? QStringLiteral("N") : QStringLiteral("Y"))
+                                            : q.value(11).toString()};
+        items.append(it);
+    }
+    return items;
+}
+
+// ---- deductee rows -----------------------------------------------------------------------
+
+qint64 CountChallanRows(Database& db, const QString& period)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Period = ?"), {period}).toLongLong();
+}
+
+QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count)
+{
+    QList<DeducteeListRow> rows;
+    if (count <= 0 || first < 1)
+        return rows;
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt FROM Tran"
+                             " WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?"));
+    q.addBindValue(period);
+    q.addBindValue(count);
+    q.addBindValue(first - 1);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
+    while (q.next()) {
+        DeducteeListRow r;
+        r.rowId = q.value(0).toLongLong();
+        r.ddSrNo = q.value(1);
+        r.docNo = q.value(2).toString();
+        r.partyName = q.value(3).toString();
+        r.dedDt = q.value(4);
+        r.pan = q.value(5).toString();
+        r.docAmt = Money::fromVariant(q.value(6));
+        r.tdsAmt = Money::fromVariant(q.value(7));
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+QVariantMap LoadTranRow(Database& db, qint64 rowId)
+{
+    return db.firstRow(QStringLiteral("SELECT * FROM Tran WHERE rowid = ?"), {rowId}).value_or(QVariantMap());
+}
+
+// ---- pages -----------------------------------------------------------------------------------------
+
+QList<PageRange> ComputePages(qint64 n)
+{
+    QList<PageRange> pages;
+    if (n <= kDeducteePageRows)
+        return pages;
+    qint64 end = 0;
+    for (int p = 1; end < n; ++p) {
+        PageRange r;
+        r.srlNo = p;
+        r.first = end + 1;
+        end = std::min(end + kDeducteePageRows, n);
+        r.last = end;
+        pages.append(r);
+    }
+    return pages;
+}
+
+void StorePages(Database& db, const QList<PageRange>& pages)
+{
+    // The master holds RangeDD; older working databases may not.
+    db.runIgnoringErrors({QStringLiteral("CREATE TABLE IF NOT EXISTS RangeDD(SrlNo INTEGER, frmLng CURRENCY, toLng CURRENCY)")});
+    db.invalidateSchema();
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM RangeDD"));
+    for (const PageRange& p : pages)
+        db.insert(QStringLiteral("RangeDD"), {{QStringLiteral("SrlNo"), p.srlNo},
+                                              {QStringLiteral("frmLng"), p.first},
+                                              {QStringLiteral("toLng"), p.last}});
+    t.commit();
+}
+
+std::optional<PageRange> ReadPage(Database& db, int srlNo)
+{
+    auto row = db.firstRow(QStringLiteral("SELECT frmLng, toLng FROM RangeDD WHERE SrlNo = ?"), {srlNo});
+    if (!row)
+        return std::nullopt;
+    PageRange r;
+    r.srlNo = srlNo;
+    r.first = Money::fromVariantOrZero(row->value(QStringLiteral("frmLng"))).wholeRupees();
+    r.last = Money::fromVariantOrZero(row->value(QStringLiteral("toLng"))).wholeRupees();
+    return r;
+}
+
+// ---- corrections -------------------------------------------------------------------------------------
+
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
+{
+    QHash<QString, CorrectionMark> marks;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"),
+                          {period});
+    while (q.next())
+        marks.insert(CellText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
+    return marks;
+}
+
+std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo)
+{
+    return db.firstRow(QStringLiteral("SELECT * FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid"),
+                       {Val(ddSrNo), period});
+}
+
+bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo)
+{
+    return db.firstRow(QStringLiteral("SELECT 1 FROM Tran WHERE Period = ? AND DDSrNo = ? AND UpdMode = 'F'"),
+                       {period, Val(ddSrNo)}).has_value();
+}
+
+// Sums a currency column exactly, in ten-thousandths.
+static Money ExactSum(Database& db, const QString& sql, const QVariantList& binds)
+{
+    QVariant v = db.scalar(sql, binds);
+    return Money::fromRaw(v.isNull() ? 0 : v.toLongLong());
+}
+
+ChallanTotals ComputeChallanTotals(Database& db, const QString& period)
+{
+    ChallanTotals t;
+    // Filed rows without a modification, less the filed amount of deleted rows, plus added rows,
+    // plus modified rows at their corrected amount (the filed one where the correction left it blank).
+    Money total = ExactSum(db, QStringLiteral(
+        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM Tran WHERE Period = ?"
+        " AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"), {period});
+    total -= ExactSum(db, QStringLiteral(
+        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM Tran"
+        " WHERE DocNo IN (SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"), {period});
+    total += ExactSum(db, QStringLiteral(
+        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
+    total += ExactSum(db, QStringLiteral(
+        "SELECT SUM(CAST(ROUND(COALESCE(a.TaxAllot, b.TaxAllot) * 10000) AS INTEGER))"
+        " FROM RTran a LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"), {period});
+    t.deducteeTotal = total;
+    auto row = db.firstRow(QStringLiteral("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ?"), {period});
+    if (row) {
+        t.pendingBalance = Money::fromVariantOrZero(row->value(QStringLiteral("PendingBalance")));
+        t.annexAmount = Money::fromVariantOrZero(row->value(QStringLiteral("DeducteeAnnexAmt")));
+    }
+    return t;
+}
+
+// ---- remittance names ---------------------------------------------------------------------------------
+
+void RemittanceNames::load(Database& db)
+{
+    m_nature.clear();
+    m_country.clear();
+    m_natureCodes.clear();
+    m_countryCodes.clear();
+    auto read = [&db](const QString& sql, QHash<QString, QString>& names, QHash<QString, QString>& codes) {
+        QSqlQuery q = db.exec(sql);
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            const QString name = q.value(1).toString();
+            if (!names.contains(RemittanceCode(code)))
+                names.insert(RemittanceCode(code), name);
+            if (!codes.contains(name))
+                codes.insert(name, code);
+        }
+    };
+    read(QStringLiteral("SELECT Code, Nature FROM RemittNatureNew ORDER BY rowid"), m_nature, m_natureCodes);
+    read(QStringLiteral("SELECT Code, Country FROM RemittCountry ORDER BY rowid"), m_country, m_countryCodes);
+}
+
+} // namespace mendora

@@ -1,0 +1,113 @@
+#pragma once
+// What the deductee editor reads: the challan list, the deductee rows of a challan page by page,
+// the stored corrections, the challan totals and the page table of very large challans.
+#include "deductee/EntryRules.h"
+#include "platform/Database.h"
+#include "platform/Money.h"
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace mendora {
+
+// A database value as a list cell shows it: "" for Null, dates dd/mm/yyyy, numbers plain.
+QString CellText(const QVariant& v);
+// A remittance code as the master lists key it: at least three digits ("16" -> "016").
+QString RemittanceCode(const QString& code);
+
+// ---- challan list ------------------------------------------------------------------------
+
+struct ChallanListItem {
+    QString period;        // item text
+    QStringList subItems;  // 1..12 at index 1..12 (index 0 unused): TDSCD, amount, CHLNDT, CHALLAN, BSRCode,
+                           // TdsAmt, TDSSUR, EduCess, TDSINT, TDSOTH, CHQNO, NilChln
+};
+
+// The deposit of a challan as corrected: each of the five parts from RChallan when it is not Null,
+// else from Challan, a part missing on both sides counting 0.
+Money ChallanAmount(Database& db, const QString& period);
+// Every Challan row in numeric order of Period.
+QList<ChallanListItem> LoadChallanList(Database& db);
+// Challan amount less the interest and others allocated, each part corrected where RChallan gives one.
+// nullopt when the challan has no row.
+std::optional<Money> AllocatableAmount(Database& db, const QString& period);
+
+// ---- deductee rows -----------------------------------------------------------------------
+
+inline constexpr qint64 kDeducteePageRows = 200000;
+
+// One filed row as the list holds it; the other fields are read with LoadTranRow when the row is shown.
+struct DeducteeListRow {
+    qint64 rowId = 0;
+    QVariant ddSrNo;
+    QString docNo;
+    QString partyName;
+    QVariant dedDt;
+    QString pan;
+    std::optional<Money> docAmt;
+    std::optional<Money> tdsAmt;
+};
+
+qint64 CountChallanRows(Database& db, const QString& period);
+// Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows.
+QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count);
+// The whole Tran row (column name -> value).
+QVariantMap LoadTranRow(Database& db, qint64 rowId);
+
+// ---- pages of very large challans -------------------------------------------------------------
+
+struct PageRange {
+    int srlNo = 0;
+    qint64 first = 0;   // frmLng
+    qint64 last = 0;    // toLng
+    bool operator==(const PageRange&) const = default;
+};
+
+// The pages of a challan of n rows; none when n is 200,000 or fewer.
+QList<PageRange> ComputePages(qint64 n);
+// Replaces the rows of RangeDD by the given pages (in one transaction).
+void StorePages(Database& db, const QList<PageRange>& pages);
+std::optional<PageRange> ReadPage(Database& db, int srlNo);
+
+// ---- corrections -------------------------------------------------------------------------------
+
+struct CorrectionMark {
+    QString mode;        // "U", "D", "A"
+    QString partyName;   // RTran.PartyName
+};
+
+// Mode and name of the correction of every serial of the challan (the last RTran row of a serial wins).
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period);
+// The stored correction of a row, if any.
+std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
+// True when Tran holds a row of the challan with this serial and UpdMode "F".
+bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo);
+
+struct ChallanTotals {
+    Money deducteeTotal;                 // tax deposited as per the deductee rows after corrections
+    std::optional<Money> pendingBalance; // nullopt: no challan row; Null counts 0
+    std::optional<Money> annexAmount;
+};
+ChallanTotals ComputeChallanTotals(Database& db, const QString& period);
+
+// ---- remittance names of Form 27Q ----------------------------------------------------------------
+
+// The nature and country tables read once; codes keyed as RemittanceCode gives them.
+class RemittanceNames {
+public:
+    void load(Database& db);
+    QString nature(const QString& code) const { return m_nature.value(RemittanceCode(code)); }
+    QString country(const QString& code) const { return m_country.value(RemittanceCode(code)); }
+    // The table's code of a name ("" when the name is not in the table).
+    QString natureCode(const QString& name) const { return m_natureCodes.value(name); }
+    QString countryCode(const QString& name) const { return m_countryCodes.value(name); }
+private:
+    QHash<QString, QString> m_nature, m_country;            // padded code -> name
+    QHash<QString, QString> m_natureCodes, m_countryCodes;  // name -> code as stored
+};
+
+} // namespace mendora

@@ -1,0 +1,41 @@
+#pragma once
+// The deductee list of the editor: one typed row per Tran row, formatted when shown;
+// corrected rows drawn bold in the colour of their correction.
+#include "deductee/DeducteeBrowse.h"
+#include <QAbstractTableModel>
+
+namespace mendora {
+
+class DeducteeListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DeducteeListModel(QObject* parent = nullptr);
+
+    // The column headers; the four remittance columns only for Form 27Q from 2013.
+    void setColumns(bool withRemittanceColumns);
+    static int visibleColumnCount() { return 6; }
+
+    void setRows(QList<DeducteeListRow> rows);
+    void clear();
+    const DeducteeListRow& rowAt(int row) const { return m_rows.at(row); }
+    QString serialText(int row) const;
+    // Marks the rows whose serial has a correction (the map replaces earlier marks).
+    void setMarks(QHash<QString, CorrectionMark> marks);
+    const CorrectionMark* markOf(int row) const;
+    // Orders the rows by the text shown in a column, ascending (stable).
+    void sortByColumnText(int column);
+
+    QString cellText(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList m_headers;
+    QList<DeducteeListRow> m_rows;
+    QHash<QString, CorrectionMark> m_marks;
+};
+
+} // namespace mendora

@@ -1,0 +1,447 @@
+// The deductee editor's browsing: challan list, deductee list with colours, totals, paging and
+// the display of one row, on fixture statements of Forms 26Q, 27Q and 27EQ.
+#include "FixtureDb.h"
+#include "Fakes.h"
+#include "TestHome.h"
+#include "deductee/DeducteeBrowse.h"
+#include "deductee/DeducteeListModel.h"
+#include "deductee/frmTransFVU3.h"
+#include "platform/DateBox.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// One statement in a temporary program folder.
+struct Statement {
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    std::unique_ptr<FixtureDb> fx;
+
+    Statement(const QString& form, const QString& fyText, const QString& quarter)
+    {
+        fx = std::make_unique<FixtureDb>(home, session, form, fyText, quarter);
+        fx->row(S("Parameter"), {{S("Year"), fyText}});
+    }
+    Database& db() { return fx->db(); }
+    Statement& challan(const QString& period, const ColumnValues& more = {})
+    {
+        ColumnValues v = {{S("Period"), period}, {S("TDSCD"), S("194")}, {S("CHLNDT"), QDate(2020, 7, 7)}};
+        v += more;
+        fx->row(S("Challan"), v);
+        return *this;
+    }
+    Statement& tran(const QString& period, int docNo, int serial, const QString& name, double taxAllot,
+                    const ColumnValues& more = {})
+    {
+        ColumnValues v = {{S("Glcd"), 1},
+                          {S("Period"), period},
+                          {S("DocNo"), QString::number(docNo)},
+                          {S("DDSrNo"), serial},
+                          {S("PartyName"), name},
+                          {S("Pan"), S("ABCPE1234F")},
+                          {S("DedDt"), QDate(2020, 7, 15)},
+                          {S("DocDt"), QDate(2020, 7, 14)},
+                          {S("DocAmt"), taxAllot * 10},
+                          {S("GrossAmt"), taxAllot},
+                          {S("TdsAmt"), taxAllot},
+                          {S("TaxAllot"), taxAllot}};
+        v += more;
+        fx->row(S("Tran"), v);
+        return *this;
+    }
+    Statement& rtran(const QString& period, int docNo, int serial, const QString& mode, const ColumnValues& more = {})
+    {
+        ColumnValues v = {{S("Glcd"), 1}, {S("Period"), period}, {S("DocNo"), QString::number(docNo)},
+                          {S("DDSrNo"), serial}, {S("Mode"), mode}};
+        v += more;
+        fx->row(S("RTran"), v);
+        return *this;
+    }
+};
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, name)->text(); }
+
+// The control's own enabled setting, whatever its parents.
+bool ownEnabled(QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+// Rows of challan 1 for the 26Q statement: a filed row, a modified one, a deleted one, a locked
+// one and an added one (with its placeholder), listed by serial whatever the insertion order.
+void Fill26Q(Statement& s)
+{
+    s.challan(S("1"), {{S("TdsAmt"), 5000}, {S("TDSSUR"), 0}, {S("EduCess"), 0}, {S("TDSINT"), 100}, {S("TDSOTH"), 0},
+                       {S("IntAllot"), 100}, {S("OthsAllot"), 0}, {S("PendingBalance"), 250.5}});
+    s.challan(S("2"), {{S("TdsAmt"), 700}, {S("NILChln"), S("Y")}});
+    s.tran(S("1"), 12, 3, S("Third"), 300, {{S("UpdMode"), S("F")}});
+    s.tran(S("1"), 10, 1, S("First"), 1000, {{S("SplSection"), S("A")}, {S("Section"), S("194")}});
+    s.tran(S("1"), 11, 2, S("Second"), 200);
+    s.tran(S("1"), 13, 4, S("Fourth"), 400);
+    s.fx->row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("20")}, {S("DDSrNo"), 5},
+                          {S("PartyName"), S("Old name")}, {S("DedDt"), QDate(2020, 8, 1)}});
+    s.rtran(S("1"), 10, 1, S("U"), {{S("TaxAllot"), 1500}, {S("PartyName"), S("First corrected")}});
+    s.rtran(S("1"), 11, 2, S("D"), {{S("TaxAllot"), 0}, {S("DocAmt"), 0}});
+    s.rtran(S("1"), 20, 5, S("A"), {{S("PartyName"), S("Added party")}, {S("Pan"), S("ABCPA9999Q")}, {S("TaxAllot"), 50},
+                                    {S("DocAmt"), 500}, {S("GrossAmt"), 50}, {S("DedDt"), QDate(2020, 8, 1)}});
+}
+
+} // namespace
+
+class TestDeducteeBrowser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pages_data();
+    void pages();
+    void pageTableRoundTrip();
+    void challanAmounts();
+    void challanTotals();
+    void window26QListAndColours();
+    void window26QRowStates_data();
+    void window26QRowStates();
+    void window26QNilChallanAndEmpty();
+    void window27QRemittance();
+    void window27EQCaptions();
+    void windowPaging();
+    void loadFailureIsReported();
+};
+
+// ---- core ----------------------------------------------------------------------------------------
+
+void TestDeducteeBrowser::pages_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<QList<PageRange>>("expected");
+    QTest::newRow("200000 not paged") << qint64(200000) << QList<PageRange>{};
+    QTest::newRow("200001") << qint64(200001) << QList<PageRange>{{1, 1, 200000}, {2, 200001, 200001}};
+    QTest::newRow("400000 exact multiple") << qint64(400000) << QList<PageRange>{{1, 1, 200000}, {2, 200001, 400000}};
+    QTest::newRow("450000") << qint64(450000)
+                            << QList<PageRange>{{1, 1, 200000}, {2, 200001, 400000}, {3, 400001, 450000}};
+}
+
+void TestDeducteeBrowser::pages()
+{
+    QFETCH(qint64, rows);
+    QFETCH(QList<PageRange>, expected);
+    QCOMPARE(ComputePages(rows), expected);
+}
+
+void TestDeducteeBrowser::pageTableRoundTrip()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    StorePages(s.db(), ComputePages(450000));
+    QCOMPARE(DumpTable(s.db(), S("RangeDD"), S("SrlNo")),
+             QStringList({S("SrlNo=1|frmLng=1|toLng=200000"), S("SrlNo=2|frmLng=200001|toLng=400000"),
+                          S("SrlNo=3|frmLng=400001|toLng=450000")}));
+    StorePages(s.db(), ComputePages(200001));
+    QCOMPARE(ReadPage(s.db(), 2), std::optional<PageRange>(PageRange{2, 200001, 200001}));
+    QVERIFY(!ReadPage(s.db(), 3));
+}
+
+void TestDeducteeBrowser::challanAmounts()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    for (int p = 12; p >= 1; --p)
+        s.challan(QString::number(p), {{S("TdsAmt"), 10}, {S("TDSSUR"), 1}, {S("EduCess"), 0.5}, {S("TDSINT"), 2},
+                                        {S("TDSOTH"), 0}, {S("IntAllot"), 2}, {S("OthsAllot"), 0}});
+    // Challan 13: an added challan, only its placeholder in Challan.
+    s.challan(S("13"));
+    s.challan(S("14"), {{S("NILChln"), S("N")}});
+    // Corrected tax only: the other parts stay as filed.
+    s.fx->row(S("RChallan"), {{S("Period"), S("2")}, {S("TdsAmt"), 99}});
+    // Interest missing on both sides: counts 0 instead of wiping the amount.
+    s.fx->row(S("RChallan"), {{S("Period"), S("13")}, {S("TdsAmt"), 40}, {S("TDSSUR"), 2}});
+
+    const QList<ChallanListItem> items = LoadChallanList(s.db());
+    QStringList periods;
+    for (const auto& i : items) periods << i.period;
+    QCOMPARE(periods.mid(0, 12), QStringList({S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8"), S("9"),
+                                              S("10"), S("11"), S("12")}));
+    QCOMPARE(items[0].subItems[2], S("13.5"));
+    QCOMPARE(items[0].subItems[3], S("07/07/2020"));
+    QCOMPARE(items[0].subItems[12], S("N"));
+    QCOMPARE(items[1].subItems[2], S("102.5"));
+    QCOMPARE(items[12].subItems[2], S("42"));
+    QCOMPARE(items[12].subItems[12], S("N"));
+    QCOMPARE(items[13].subItems[2], S("0"));
+    QCOMPARE(items[13].subItems[12], S("N"));   // filed flag kept though the amount is 0
+    QCOMPARE(ChallanAmount(s.db(), S("2")), Money::fromRaw(1025000));
+    QCOMPARE(AllocatableAmount(s.db(), S("2")), std::optional<Money>(Money::fromRupees(100) + Money::fromRaw(5000)));
+    QCOMPARE(AllocatableAmount(s.db(), S("13")), std::optional<Money>(Money::fromRupees(42)));
+    QVERIFY(!AllocatableAmount(s.db(), S("99")));
+}
+
+void TestDeducteeBrowser::challanTotals()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    // A modification of a row of another challan with the same serial does not count here.
+    s.tran(S("2"), 30, 1, S("Other challan"), 70);
+    const ChallanTotals t = ComputeChallanTotals(s.db(), S("1"));
+    // filed 1000+200+300+400 without the "U" row = 900; less deleted 200 = 700; added 50; modified 1500.
+    QCOMPARE(PlainNumber(t.deducteeTotal), S("2250"));
+    QCOMPARE(PlainNumber(*t.pendingBalance), S("250.5"));
+    QCOMPARE(PlainNumber(*t.annexAmount), S("0"));
+    // A modification that left the amount blank counts the filed amount.
+    s.db().exec(S("UPDATE RTran SET TaxAllot = NULL WHERE DocNo = '10'"));
+    QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1750"));
+    QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
+    QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
+}
+
+// ---- window --------------------------------------------------------------------------------------
+
+void TestDeducteeBrowser::window26QListAndColours()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    frmTransFVU3 w(s.session);
+
+    auto* challans = child<QTreeWidget>(&w, "lstChallan");
+    QCOMPARE(challans->topLevelItemCount(), 2);
+    QCOMPARE(challans->topLevelItem(0)->text(2), S("5100"));
+    QCOMPARE(challans->headerItem()->text(0), S("Challan No"));
+    QVERIFY(challans->isColumnHidden(4));
+
+    auto* list = child<QTreeView>(&w, "lstDeductee");
+    DeducteeListModel* m = w.deducteeModel();
+    QCOMPARE(m->columnCount(), 20);
+    QStringList headers;
+    for (int c = 0; c < 6; ++c) headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(headers, QStringList({S("Sr No"), S("Name of the Party"), S("Date"), S("PAN"), S("Amount"), S("T.D.S")}));
+    QVERIFY(list->isColumnHidden(6) && !list->isColumnHidden(5));
+
+    QCOMPARE(m->rowCount(), 5);
+    QStringList serials, names;
+    for (int r = 0; r < 5; ++r) {
+        serials << m->cellText(r, 0);
+        names << m->cellText(r, 1);
+    }
+    QCOMPARE(serials, QStringList({S("1"), S("2"), S("3"), S("4"), S("5")}));
+    QCOMPARE(names.last(), S("Added party"));   // an added row shows the name of its correction
+    QCOMPARE(m->cellText(0, 2), S("15/07/2020"));
+    QCOMPARE(m->cellText(0, 4), S("10000"));
+
+    auto colour = [&](int r, int c) { return m->data(m->index(r, c), Qt::ForegroundRole).value<QColor>(); };
+    auto bold = [&](int r, int c) { return m->data(m->index(r, c), Qt::FontRole).value<QFont>().bold(); };
+    QCOMPARE(colour(0, 0), QColor(0, 0, 255));
+    QCOMPARE(colour(1, 2), QColor(255, 0, 0));
+    QCOMPARE(colour(4, 1), QColor(255, 0, 255));
+    QVERIFY(bold(4, 0) && bold(0, 2));
+    QVERIFY(!m->data(m->index(0, 3), Qt::ForegroundRole).isValid());   // only the first three columns
+    QVERIFY(!m->data(m->index(2, 0), Qt::ForegroundRole).isValid());   // no correction
+
+    // Totals panel of challan 1.
+    QCOMPARE(child<QGroupBox>(&w, "fmTotal")->title(), S("For Challan No. 1"));
+    QCOMPARE(text(&w, "txtTotAmt"), S("5100"));
+    QCOMPARE(text(&w, "txtTotDed"), S("2250"));
+    QCOMPARE(text(&w, "txtAllocateAmt"), S("5000"));
+    QCOMPARE(text(&w, "txtBal"), S("2750"));
+    QCOMPARE(text(&w, "txtNsdlBal"), S("250.5"));
+    QCOMPARE(text(&w, "txtDedAnnexAmt"), S("0"));
+
+    // Sorting by name orders the texts; a reload returns to serial order.
+    list->header()->sectionClicked(1);
+    QCOMPARE(m->cellText(0, 1), S("Added party"));
+    w.lstDeducteeRefresh();
+    QCOMPARE(m->cellText(0, 0), S("1"));
+    QVERIFY(s.fakes.messages.shown.isEmpty());
+}
+
+void TestDeducteeBrowser::window26QRowStates_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("deleteCaption");
+    QTest::addColumn<bool>("deleteEnabled");
+    QTest::addColumn<bool>("modifyEnabled");
+    QTest::addColumn<QString>("submittedName");
+    QTest::addColumn<QString>("correctedName");
+    QTest::addColumn<QString>("oldTaxDeposited");
+    QTest::newRow("modified") << 0 << S("&Delete") << true << true << S("First") << S("First corrected") << S("1500");
+    QTest::newRow("deleted") << 1 << S("&UnDelete") << true << false << S("Second") << S("") << S("200");
+    QTest::newRow("locked F") << 2 << S("&Delete") << false << true << S("Third") << S("") << S("300");
+    QTest::newRow("filed") << 3 << S("&Delete") << true << true << S("Fourth") << S("") << S("400");
+    QTest::newRow("added") << 4 << S("&Delete") << true << true << S("") << S("Added party") << S("50");
+}
+
+void TestDeducteeBrowser::window26QRowStates()
+{
+    QFETCH(int, row);
+    QFETCH(QString, deleteCaption);
+    QFETCH(bool, deleteEnabled);
+    QFETCH(bool, modifyEnabled);
+    QFETCH(QString, submittedName);
+    QFETCH(QString, correctedName);
+    QFETCH(QString, oldTaxDeposited);
+
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    frmTransFVU3 w(s.session);
+    // Show another row first so that nothing carries over from it.
+    auto* list = child<QTreeView>(&w, "lstDeductee");
+    list->setCurrentIndex(w.deducteeModel()->index(row == 0 ? 1 : 0, 0));
+    list->setCurrentIndex(w.deducteeModel()->index(row, 0));
+
+    auto* del = child<QPushButton>(&w, "cmdDelete");
+    QCOMPARE(del->text(), deleteCaption);
+    QCOMPARE(del->isEnabled(), deleteEnabled);
+    QCOMPARE(child<QPushButton>(&w, "cmdModify")->isEnabled(), modifyEnabled);
+    QCOMPARE(text(&w, "txtCoName"), submittedName);
+    QCOMPARE(text(&w, "txtRCoName"), correctedName);
+    QCOMPARE(PlainNumber(w.oldTaxDeposited()), oldTaxDeposited);
+    if (row == 0) {
+        QCOMPARE(child<QComboBox>(&w, "cmbSpl")->currentText(), S("A"));
+        QCOMPARE(child<QComboBox>(&w, "cmbTdsCode(0)")->currentText(), S("194"));
+        QCOMPARE(text(&w, "mskPaidDate"), S("14/07/2020"));
+        QCOMPARE(text(&w, "txtRPaid"), S("1500"));
+    }
+    if (row == 4) {
+        QCOMPARE(child<DateBox>(&w, "mskRDEDDate")->date(), QDate(2020, 8, 1));
+        QCOMPARE(text(&w, "txtRPan"), S("ABCPA9999Q"));
+        QCOMPARE(text(&w, "txtPan"), S(""));
+    }
+}
+
+void TestDeducteeBrowser::window26QNilChallanAndEmpty()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    frmTransFVU3 w(s.session);
+    auto* frame = child<QWidget>(&w, "Frame1");
+    QVERIFY(ownEnabled(frame));
+    auto* challans = child<QTreeWidget>(&w, "lstChallan");
+    challans->setCurrentItem(challans->topLevelItem(1));   // nil challan without rows
+    QCOMPARE(w.selectedChallan(), S("2"));
+    QVERIFY(!ownEnabled(frame));
+    QCOMPARE(w.deducteeModel()->rowCount(), 0);
+    QVERIFY(!child<QPushButton>(&w, "cmdModify")->isEnabled());
+    QVERIFY(!child<QPushButton>(&w, "cmdDelete")->isEnabled());
+    QCOMPARE(text(&w, "txtCoName"), S(""));
+    QCOMPARE(text(&w, "txtTotDed"), S("0"));
+    QCOMPARE(PlainNumber(w.oldTaxDeposited()), S("0"));
+    QVERIFY(!w.isShown(child<QWidget>(&w, "Combo1")));
+    challans->setCurrentItem(challans->topLevelItem(0));
+    QVERIFY(ownEnabled(frame));
+}
+
+void TestDeducteeBrowser::window27QRemittance()
+{
+    Statement s(S("27Q"), S("2013-2014"), S("Q3"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.db().exec(S("DELETE FROM RemittCountry"));
+    // The country list is incomplete: the code picks the country, not its place in the list.
+    s.fx->row(S("RemittCountry"), {{S("Code"), S("015")}, {S("Country"), S("Australia")}});
+    s.fx->row(S("RemittCountry"), {{S("Code"), S("098")}, {S("Country"), S("Far Land")}});
+    s.tran(S("1"), 1, 1, S("Non resident"), 100,
+           {{S("NatureOfRemit"), S("16")}, {S("CountryOfRemit"), S("15")}, {S("15CA"), S("ACK1")}, {S("Section"), S("195")},
+            {S("ItTdsRate"), S("A")}});
+    s.rtran(S("1"), 1, 1, S("U"), {{S("RNatureOfRemit"), S("27")}, {S("RCountryOfRemit"), S("098")}});
+    frmTransFVU3 w(s.session);
+
+    QCOMPARE(w.deducteeModel()->columnCount(), 24);
+    QCOMPARE(w.deducteeModel()->headerData(21, Qt::Horizontal, Qt::DisplayRole).toString(), S("NatureOfRemit"));
+    QCOMPARE(child<QComboBox>(&w, "cmbNatureOfRemit")->currentText(), S("DIVIDEND"));
+    QCOMPARE(child<QComboBox>(&w, "cmbCountryOfRemit")->currentText(), S("Australia"));
+    QCOMPARE(child<QComboBox>(&w, "cmbrNatureOfRemit")->currentText(), S("INTEREST PAYMENT"));
+    QCOMPARE(child<QComboBox>(&w, "cmbrNatureOfRemit")->property("Tag").toString(), S("27"));
+    QCOMPARE(child<QComboBox>(&w, "cmbrCountryOfRemit")->currentText(), S("Far Land"));
+    QCOMPARE(child<QComboBox>(&w, "cmbrCountryOfRemit")->property("Tag").toString(), S("098"));
+    QCOMPARE(text(&w, "txt15CA"), S("ACK1"));
+    QVERIFY(w.isShown(child<QWidget>(&w, "lblNatureOfRemit")));
+    QVERIFY(w.isShown(child<QWidget>(&w, "cmbGrossingUp")));
+    QVERIFY(!w.isShown(child<QWidget>(&w, "lblIs115BAC")));
+}
+
+void TestDeducteeBrowser::window27EQCaptions()
+{
+    Statement s(S("27EQ"), S("2021-2022"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.tran(S("1"), 1, 1, S("Collectee"), 100, {{S("Section"), S("6CE")}, {S("PostedTds"), 12345}});
+    frmTransFVU3 w(s.session);
+    QCOMPARE(child<QLabel>(&w, "lblCode")->text(), S("Collectee Code"));
+    QCOMPARE(child<QLabel>(&w, "lblTds")->text(), S("T.C.S"));
+    QCOMPARE(child<QLabel>(&w, "lblDateofDed")->text(), S("Date of Collection"));
+    QCOMPARE(child<QLabel>(&w, "lblRate")->text(), S("Rate of TCS"));
+    QCOMPARE(child<QLabel>(&w, "lblTotal")->text(), S("Total Tax Collected"));
+    QCOMPARE(child<QLabel>(&w, "lblGrossing")->text(), S("Value of Purchase"));
+    QVERIFY(w.isShown(child<QWidget>(&w, "txtPurchase")));
+    QVERIFY(!w.isShown(child<QWidget>(&w, "cmbGrossingUp")));
+    QCOMPARE(text(&w, "txtPurchase"), S("12345"));
+    QCOMPARE(child<QComboBox>(&w, "cmbTdsCode(0)")->currentText(), S("6CE"));
+    QCOMPARE(w.deducteeModel()->columnCount(), 20);
+}
+
+void TestDeducteeBrowser::windowPaging()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.challan(S("2"), {{S("TdsAmt"), 1000}});
+    // 200,001 rows, inserted in reverse serial order.
+    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 200001 UNION ALL SELECT x - 1 FROM c WHERE x > 1)"
+                  " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
+                  " SELECT 1, '1', CAST(x AS TEXT), x, 'Party ' || x, 1 FROM c"));
+    s.tran(S("2"), 300000, 1, S("Small"), 5);
+    s.rtran(S("1"), 200001, 200001, S("U"), {{S("TaxAllot"), 3}});
+    frmTransFVU3 w(s.session);
+
+    DeducteeListModel* m = w.deducteeModel();
+    auto* pager = child<QComboBox>(&w, "Combo1");
+    QCOMPARE(m->rowCount(), 200000);
+    QCOMPARE(m->cellText(0, 0), S("1"));
+    QCOMPARE(pager->count(), 2);
+    QCOMPARE(pager->currentText(), S("1"));
+    QVERIFY(w.isShown(pager) && w.isShown(child<QWidget>(&w, "Label16")));
+    QCOMPARE(DumpTable(s.db(), S("RangeDD"), S("SrlNo")),
+             QStringList({S("SrlNo=1|frmLng=1|toLng=200000"), S("SrlNo=2|frmLng=200001|toLng=200001")}));
+    // The correction on page 2 counts in the total but marks nothing on page 1.
+    QCOMPARE(text(&w, "txtTotDed"), S("200003"));
+
+    pager->setCurrentIndex(1);
+    pager->activated(1);
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(m->cellText(0, 0), S("200001"));
+    QCOMPARE(text(&w, "txtCoName"), S("Party 200001"));
+    QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+    QCOMPARE(PlainNumber(w.oldTaxDeposited()), S("3"));
+
+    // A small challan hides the selector and leaves the page table.
+    auto* challans = child<QTreeWidget>(&w, "lstChallan");
+    challans->setCurrentItem(challans->topLevelItem(1));
+    QCOMPARE(m->rowCount(), 1);
+    QVERIFY(!w.isShown(pager));
+    QCOMPARE(DumpTable(s.db(), S("RangeDD")).size(), 2);
+}
+
+void TestDeducteeBrowser::loadFailureIsReported()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"));
+    s.db().exec(S("DROP TABLE RTran"));
+    frmTransFVU3 w(s.session);
+    QVERIFY(!s.fakes.messages.shown.isEmpty());
+    QCOMPARE(s.fakes.messages.shown.first().icon, MsgIcon::Critical);
+    QVERIFY(s.fakes.messages.shown.first().text.contains(S("challan 1")));
+}
+
+QTEST_MAIN(TestDeducteeBrowser)
+#include "tst_deducteebrowser.moc"
