@@ -1,4 +1,5 @@
 #include "deductee/DeducteeBrowse.h"
+#include "deductee/DeducteeLookups.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -56,17 +57,6 @@ Money ChallanAmount(Database& db, const QString& period)
                                           " WHERE a.Period = ?").arg(QLatin1String(kChallanSum)),
                            {period});
     return SumInTenThousandths(v);
-}
-
-std::optional<Money> AllocatableAmount(Database& db, const QString& period)
-{
-    auto row = db.firstRow(QStringLiteral("SELECT %1 - COALESCE(b.IntAllot, a.IntAllot, 0) - COALESCE(b.OthsAllot, a.OthsAllot, 0)"
-                                          " AS Amount FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period"
-                                          " WHERE a.Period = ?").arg(QLatin1String(kChallanSum)),
-                           {period});
-    if (!row)
-        return std::nullopt;
-    return Money::fromVariantOrZero(row->value(QStringLiteral("Amount")));
 }
 
 QList<ChallanListItem> LoadChallanList(Database& db)
@@ -210,30 +200,10 @@ bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo)
                        {period, Val(ddSrNo)}).has_value();
 }
 
-// Sums a currency column exactly, in ten-thousandths.
-static Money ExactSum(Database& db, const QString& sql, const QVariantList& binds)
-{
-    QVariant v = db.scalar(sql, binds);
-    return Money::fromRaw(v.isNull() ? 0 : v.toLongLong());
-}
-
 ChallanTotals ComputeChallanTotals(Database& db, const QString& period)
 {
     ChallanTotals t;
-    // Filed rows without a modification, less the filed amount of deleted rows, plus added rows,
-    // plus modified rows at their corrected amount (the filed one where the correction left it blank).
-    Money total = ExactSum(db, QStringLiteral(
-        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM Tran WHERE Period = ?"
-        " AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"), {period});
-    total -= ExactSum(db, QStringLiteral(
-        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM Tran"
-        " WHERE DocNo IN (SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"), {period});
-    total += ExactSum(db, QStringLiteral(
-        "SELECT SUM(CAST(ROUND(TaxAllot * 10000) AS INTEGER)) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
-    total += ExactSum(db, QStringLiteral(
-        "SELECT SUM(CAST(ROUND(COALESCE(a.TaxAllot, b.TaxAllot) * 10000) AS INTEGER))"
-        " FROM RTran a LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"), {period});
-    t.deducteeTotal = total;
+    t.deducteeTotal = ChallanDeducteeTotal(db, period);
     auto row = db.firstRow(QStringLiteral("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ?"), {period});
     if (row) {
         t.pendingBalance = Money::fromVariantOrZero(row->value(QStringLiteral("PendingBalance")));

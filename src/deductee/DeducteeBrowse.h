@@ -32,9 +32,6 @@ struct ChallanListItem {
 Money ChallanAmount(Database& db, const QString& period);
 // Every Challan row in numeric order of Period.
 QList<ChallanListItem> LoadChallanList(Database& db);
-// Challan amount less the interest and others allocated, each part corrected where RChallan gives one.
-// nullopt when the challan has no row.
-std::optional<Money> AllocatableAmount(Database& db, const QString& period);
 
 // ---- deductee rows -----------------------------------------------------------------------
 

@@ -70,14 +70,12 @@ std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& perio
         {period});
     if (!row)
         return std::nullopt;
-    // Like the SQL sum, one Null part makes the whole Null, which counts as 0.
+    // A part missing on both sides counts 0; it does not wipe the other parts.
     Money total;
     const char* parts[] = {"tds", "sur", "cess", "intr", "oth", "intAllot", "othAllot"};
     for (int i = 0; i < 7; ++i) {
-        const auto v = Money::fromVariant(row->value(QString::fromLatin1(parts[i])));
-        if (!v)
-            return Money();
-        total += i < 5 ? *v : -*v;
+        const Money v = Money::fromVariantOrZero(row->value(QString::fromLatin1(parts[i])));
+        total += i < 5 ? v : -v;
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeLookups.h"
 #include "deductee/PickLists.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
@@ -846,7 +847,7 @@ void frmTransFVU3::finishListLoad(const QString& challan)
     if (m_model->rowCount() > 0)
         selectListRow(0);
     showChallanTotals(challan);
-    if (auto alloc = AllocatableAmount(db, challan))
+    if (auto alloc = ChallanAllocatableAmount(db, challan))
         txtAllocateAmt->setText(PlainNumber(*alloc));
     const double balance = Val(txtAllocateAmt->text()) - Val(txtTotDed->text());
     txtBal->setText(PlainNumber(Money::fromDouble(balance)));

@@ -5,6 +5,7 @@
 #include "TestHome.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeLookups.h"
 #include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
 
@@ -186,9 +187,9 @@ void TestDeducteeBrowser::challanAmounts()
     QCOMPARE(items[13].subItems[2], S("0"));
     QCOMPARE(items[13].subItems[12], S("N"));   // filed flag kept though the amount is 0
     QCOMPARE(ChallanAmount(s.db(), S("2")), Money::fromRaw(1025000));
-    QCOMPARE(AllocatableAmount(s.db(), S("2")), std::optional<Money>(Money::fromRupees(100) + Money::fromRaw(5000)));
-    QCOMPARE(AllocatableAmount(s.db(), S("13")), std::optional<Money>(Money::fromRupees(42)));
-    QVERIFY(!AllocatableAmount(s.db(), S("99")));
+    QCOMPARE(ChallanAllocatableAmount(s.db(), S("2")), std::optional<Money>(Money::fromRupees(100) + Money::fromRaw(5000)));
+    QCOMPARE(ChallanAllocatableAmount(s.db(), S("13")), std::optional<Money>(Money::fromRupees(42)));
+    QVERIFY(!ChallanAllocatableAmount(s.db(), S("99")));
 }
 
 void TestDeducteeBrowser::challanTotals()

@@ -543,7 +543,8 @@ void TestDeducteeValidation::databaseLookups()
     QCOMPARE(db.deducteeTotal("1"), Money::fromRupees(800));
     // revised tax 2000 + 10 + 40 + 5 + 7 - 5 - 2
     QCOMPARE(db.allocatableAmount("1"), std::optional<Money>(Money::fromRupees(2055)));
-    QCOMPARE(db.allocatableAmount("2"), std::optional<Money>(Money()));
+    // parts missing on both sides count 0
+    QCOMPARE(db.allocatableAmount("2"), std::optional<Money>(Money::fromRupees(300)));
     QVERIFY(!db.allocatableAmount("9"));
     QCOMPARE(db.currentTaxDeposited("12"), std::optional<Money>(Money::fromRupees(250)));
     QCOMPARE(db.currentTaxDeposited("14"), std::optional<Money>(Money::fromRupees(400)));
