@@ -3,12 +3,16 @@
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
 #include "shell/HubRouting.h"
 #include "shell/HubWindows.h"
+#include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
 
 void WireHubWindows()
 {
     // writer (frmCreateFileFVU3, frmCreateFile)
+    // The writing run loads the window; the hub then shows that same window.
+    HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { RunCreateFileFVU3(s); });
+    HubWindows::add(kFrmCreateFileFVU3, [](Session&, QWidget*) -> QWidget* { return frmCreateFileFVU3::loaded(); });
 
     // deductee (frmTransFVU3, frmTrans)
 

@@ -18,11 +18,16 @@ qint64 InvalidPanReportCount(Database& db)
 
 bool WriteInvalidPanList(Database& db, const QString& path, QString* error)
 {
+    return WriteInvalidPanList(db, path, QStringLiteral("IsPanValid=0"), error);
+}
+
+bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error)
+{
     LineWriter out(path);
     if (!out.open(error))
         return false;
     try {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE IsPanValid=0"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE ") + tranCondition);
         bool ok = out.write(QStringLiteral("PartyName\tPAN"));
         while (ok && q.next())
             ok = out.write(NullToEmpty(q.value(0)) + QLatin1Char('\t') + NullToEmpty(q.value(1)));
@@ -34,21 +39,26 @@ bool WriteInvalidPanList(Database& db, const QString& path, QString* error)
     }
 }
 
+bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition, QString* error)
+{
+    if (count <= 0)
+        return true;
+    const QString question = QString::number(count)
+        + QStringLiteral(" PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
+    if (ShowMessage(question, QStringLiteral("Mendora"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return true;
+    const QString path = InvalidPanListPath();
+    if (!WriteInvalidPanList(db, path, tranCondition, error))
+        return false;
+    if (services().desktop)
+        services().desktop->openFile(path);
+    return true;
+}
+
 void ReportInvalidPans(Database& db)
 {
     try {
-        const qint64 count = InvalidPanReportCount(db);
-        if (count <= 0)
-            return;
-        const QString question = QString::number(count)
-            + QStringLiteral(" PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
-        if (ShowMessage(question, QStringLiteral("Mendora"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-            return;
-        const QString path = InvalidPanListPath();
-        if (!WriteInvalidPanList(db, path))
-            return;
-        if (services().desktop)
-            services().desktop->openFile(path);
+        OfferInvalidPanList(db, InvalidPanReportCount(db), QStringLiteral("IsPanValid=0"));
     } catch (const DbError&) {
     }
 }

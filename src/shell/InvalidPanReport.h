@@ -16,6 +16,12 @@ qint64 InvalidPanReportCount(Database& db);
 // Writes the tab-separated list (header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF),
 // overwriting the file. Returns false when it cannot be written; what was written stays.
 bool WriteInvalidPanList(Database& db, const QString& path, QString* error = nullptr);
+// The same list of the Tran rows that meet the condition (SQL of our own code).
+bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error);
+
+// Asks whether to see the list of `count` rows (nothing when count is 0) and, on Yes, writes the
+// list of the Tran rows that meet the condition and opens it. False when it could not be written.
+bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition, QString* error = nullptr);
 
 // Offers the list after a statement is loaded and, on Yes, writes and opens it. Every failure
 // ends the report silently.

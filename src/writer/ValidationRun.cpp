@@ -1,8 +1,7 @@
 #include "writer/ValidationRun.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "platform/TextFile.h"
-#include "shell/SharedRoutines.h"
+#include "shell/InvalidPanReport.h"
 #include <QFileInfo>
 
 namespace mendora {
@@ -21,9 +20,8 @@ bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path)
 
 // Filed deductee rows whose PAN the statement marks as not found, without a corrected PAN;
 // the placeholder rows of added deductees are left out.
-const QString kInvalidPanWhere = QStringLiteral(
-    " FROM Tran WHERE PartyRef IS NULL AND IsPanValid=0"
-    " AND Tran.DocNo NOT IN (SELECT RTran.DocNo FROM RTran WHERE RTran.Mode='A')");
+const QString kInvalidPanCondition = QStringLiteral(
+    "PartyRef IS NULL AND IsPanValid=0 AND Tran.DocNo NOT IN (SELECT RTran.DocNo FROM RTran WHERE RTran.Mode='A')");
 
 } // namespace
 
@@ -126,27 +124,9 @@ QString CsiDownloadArgument(const QString& batchTan, const QString& batchFYText,
 
 qint64 WriterInvalidPanCount(Database& db)
 {
-    const QVariant n = db.scalar(QStringLiteral("SELECT SUM(CASE WHEN IsPanValid IS NULL THEN 0 ELSE 1 END)")
-                                 + kInvalidPanWhere);
+    const QVariant n = db.scalar(QStringLiteral("SELECT SUM(CASE WHEN IsPanValid IS NULL THEN 0 ELSE 1 END) FROM Tran WHERE ")
+                                 + kInvalidPanCondition);
     return n.isNull() ? 0 : n.toLongLong();
-}
-
-bool WriteWriterInvalidPanList(Database& db, const QString& path, QString* error)
-{
-    LineWriter out(path);
-    if (!out.open(error))
-        return false;
-    try {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT PartyName, PAN") + kInvalidPanWhere);
-        bool ok = out.write(QStringLiteral("PartyName\tPAN"));
-        while (ok && q.next())
-            ok = out.write(NullToEmpty(q.value(0)) + QLatin1Char('\t') + NullToEmpty(q.value(1)));
-        return out.close(error) && ok;
-    } catch (const DbError& e) {
-        out.close();
-        if (error) *error = e.message();
-        return false;
-    }
 }
 
 void WriterWindowLoadSteps(Session& s)
@@ -155,21 +135,9 @@ void WriterWindowLoadSteps(Session& s)
     s.g_CurDir = ProgramFolder();
     s.g_ChallanUpdated = false;
 
-    const qint64 invalid = WriterInvalidPanCount(s.g_WorkDb);
-    if (invalid <= 0)
-        return;
-    const QString question = QString::number(invalid)
-        + QStringLiteral(" PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
-    if (ShowMessage(question, QStringLiteral("Mendora"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    const QString path = ProgramPath(QStringLiteral("InValidPAN.xls"));
     QString error;
-    if (!WriteWriterInvalidPanList(s.g_WorkDb, path, &error)) {
+    if (!OfferInvalidPanList(s.g_WorkDb, WriterInvalidPanCount(s.g_WorkDb), kInvalidPanCondition, &error))
         ShowMessage(QStringLiteral("The list could not be written.\n") + error, QStringLiteral("Mendora"), MsgIcon::Warning);
-        return;
-    }
-    if (services().desktop)
-        services().desktop->openFile(path);
 }
 
 } // namespace mendora

@@ -73,9 +73,8 @@ QString CsiDownloadArgument(const QString& batchTan, const QString& batchFYText,
 // Filed deductee rows whose PAN was not found and has no corrected PAN (placeholders of added
 // deductees left out).
 qint64 WriterInvalidPanCount(Database& db);
-// "InValidPAN.xls": tab-separated, header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF.
-bool WriteWriterInvalidPanList(Database& db, const QString& path, QString* error = nullptr);
-// Clears the CSI and challan flags, sets g_CurDir to the program folder and offers the invalid-PAN list.
+// Clears the CSI and challan flags, sets g_CurDir to the program folder and offers the list of those
+// rows ("InValidPAN.xls").
 void WriterWindowLoadSteps(Session& s);
 
 } // namespace mendora

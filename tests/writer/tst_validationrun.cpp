@@ -1,5 +1,7 @@
 #include "WriterFixture.h"
 #include "platform/Paths.h"
+#include "shell/HubRouting.h"
+#include "shell/HubWindows.h"
 #include "writer/Form27A.h"
 #include "writer/ValidationRun.h"
 #include "writer/frmCSIFile.h"
@@ -221,6 +223,22 @@ private Q_SLOTS:
         f.fakes.messages.shown.clear();
         QCOMPARE(RunCreateFileFVU3(f.s), g.w);
         QCOMPARE(f.fakes.messages.texts(), QStringList{"File Successfully Created"});
+    }
+
+    void hubWiring()
+    {
+        WindowFixture f;
+        WireHubWindows();
+        HubCreateFile createFile = HubWindows::findCreateFile(kFrmCreateFileFVU3);
+        HubWindowFactory window = HubWindows::find(kFrmCreateFileFVU3);
+        HubWindows::clear();
+        QVERIFY(createFile && window);
+        createFile(f.s);
+        QCOMPARE(f.s.g_BatchCount, 1);
+        WindowGuard g;
+        g.w = frmCreateFileFVU3::loaded();
+        QVERIFY(g.w);
+        QCOMPARE(window(f.s, nullptr), static_cast<QWidget*>(g.w));
     }
 
     void refusedRunLoadsNoWindow()
