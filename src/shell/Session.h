@@ -84,6 +84,7 @@ public:
     // --- area blocks: add further shared variables below, in the block of your area ----------
 
     // import
+    bool g_ImportRunning = false;   // an import of a statement file is under way (no second one starts)
 
     // shell
 

@@ -49,12 +49,15 @@ bool CreateWorkingDatabase(Session& s, const QString& targetPath)
         return false;
     }
     s.g_WorkDbName = targetPath;
+    // One transaction: the schema statements then cost one write to disk, not one each.
+    Transaction t(s.g_WorkDb);
     try {
         AddRemittanceNatures(s.g_WorkDb);
     } catch (const DbError&) {
         // a refused row is skipped, as for every schema step of a new database
     }
     EnsureSalaryTable(s);
+    t.commit();
     return true;
 }
 

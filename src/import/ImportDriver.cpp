@@ -1,0 +1,359 @@
+#include "import/ImportDriver.h"
+#include "import/ImportSchema.h"
+#include "import/StatementRecords.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TextFile.h"
+#include "platform/Vb.h"
+#include "shell/SchemaUpgrades.h"
+#include "shell/WorkingDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace mendora {
+
+namespace {
+
+const QString kInvalidFile = QStringLiteral("Invalid File");
+
+// Ends the import through its error exit.
+struct ErrorExit {};
+// More batch headers than the file header declares.
+struct BatchCountMismatch {};
+
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RunningFlag() { m_flag = false; }
+private:
+    bool& m_flag;
+};
+
+// Lines as the line reader gives them: every line end, and a last line without one.
+qint64 CountLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorExit{};
+    qint64 lines = 0;
+    char last = '\n';
+    QByteArray chunk;
+    while (!(chunk = f.read(1 << 20)).isEmpty()) {
+        lines += chunk.count('\n');
+        last = chunk.back();
+    }
+    if (last != '\n')
+        ++lines;
+    return lines;
+}
+
+// The master's layout and rows of a lookup table, for a database that lacks it.
+void CopyTableFromMaster(Database& db, const QString& table)
+{
+    const QString sql = db.scalar(QStringLiteral("SELECT sql FROM master.sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                                  {table}).toString();
+    if (sql.isEmpty())
+        throw DbError(QStringLiteral("The master has no table %1.").arg(table));
+    db.exec(sql);
+    db.invalidateSchema();
+    db.copyTableFrom(QStringLiteral("master"), table);
+}
+
+// A reused working database gets the master's lists of remittance natures and countries back
+// when they are missing or not what the master gave; each repair is skipped when it fails.
+void RepairLookupLists(const QString& path)
+{
+    Database db;
+    if (!db.open(path))
+        return;
+    try {
+        db.attach(ProgramPath(QStringLiteral("base.sys")), QStringLiteral("master"));
+    } catch (const DbError&) {
+        return;
+    }
+    auto attempt = [](const std::function<void()>& step) {
+        try { step(); } catch (const DbError&) {}
+    };
+    if (!db.tableExists(QStringLiteral("RemittNature"))) {
+        attempt([&] { CopyTableFromMaster(db, QStringLiteral("RemittNature")); });
+        attempt([&] { CopyTableFromMaster(db, QStringLiteral("RemittCountry")); });
+    }
+    if (db.tableExists(QStringLiteral("RemittNatureNew"))) {
+        attempt([&] {
+            const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM RemittNatureNew")).toLongLong();
+            if (rows > 0 && rows != 8) {
+                Transaction t(db);
+                db.exec(QStringLiteral("DELETE FROM RemittNatureNew"));
+                db.copyTableFrom(QStringLiteral("master"), QStringLiteral("RemittNatureNew"));
+                t.commit();
+            }
+        });
+    } else {
+        attempt([&] { CopyTableFromMaster(db, QStringLiteral("RemittNatureNew")); });
+    }
+    attempt([&] { db.detach(QStringLiteral("master")); });
+    attempt([&] { AddRemittanceNatures(db); });
+}
+
+void RemoveDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+QString ImportProgressText(qint64 line, qint64 lineCount)
+{
+    return QStringLiteral("Converting  Line No. :  ") + QString::number(line) + QStringLiteral("  of  ")
+        + QString::number(lineCount);
+}
+
+ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& request)
+{
+    ImportResult result;
+    if (s.g_ImportRunning) {
+        result.outcome = ImportOutcome::Busy;
+        return result;
+    }
+    RunningFlag running(s.g_ImportRunning);
+
+    s.g_StatementPath = request.path;
+    if (request.path.isEmpty())
+        return result;
+
+    QString partPath;   // the new database while it is being filled
+    auto errorExit = [&]() {
+        if (!partPath.isEmpty()) {
+            s.g_WorkDb.close();
+            RemoveDatabaseFile(partPath);
+        }
+        ShowMessage(kInvalidFile, kDefaultTitle, MsgIcon::Critical);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    };
+
+    QStringList header, batch;
+    QString versionText;
+    int startYear = 0;
+    try {
+        // --- header pass: the file header and the batch header of line 2 ---------------------
+        LineReader file(request.path);
+        QString line;
+        if (!file.open() || !file.next(line))
+            throw ErrorExit{};
+        header = line.split(QLatin1Char('^'));
+        const QString& fileDate = tds::Field(header, 5);
+        const QString& field11 = tds::Field(header, 11);
+        const QString& field12 = tds::Field(header, 12);
+        const QString& fileRef = tds::Field(header, 15);
+        versionText = request.downloaded || field11.size() > 9 ? field12.mid(3) : field11.mid(3);
+        s.g_ConsolidatedFileRef = fileRef;
+        s.g_FromDownloaded = request.downloaded;
+        result.versionCaption = QStringLiteral("Selected FVU was validated with version ") + versionText;
+        result.statementFileDate = fileDate;
+        if (!file.next(line))
+            throw ErrorExit{};
+        batch = line.split(QLatin1Char('^'));
+        if (VbTrim(tds::Field(batch, 2)).toUpper() == QLatin1String("BH") && batch.size() != 69 && batch.size() != 71) {
+            ShowMessage(QStringLiteral("Downloaded Consolidated file  structure has undergone change. Request  for the  latest "
+                                       "consolidated file before proceeding. "),
+                        QStringLiteral("Mendora"), MsgIcon::Critical);
+            result.fileAccepted = false;
+            result.clearPath = true;
+            result.outcome = ImportOutcome::Refused;
+            return result;
+        }
+
+        // --- identity -------------------------------------------------------------------------
+        const QString& fy = tds::Field(batch, 17);
+        tds::Field(batch, 19);
+        if (!IsNumeric(fy.left(4)))
+            throw ErrorExit{};
+        startYear = int(tds::WholeNumber(fy.left(4), -32768, 32767));
+    } catch (const ErrorExit&) {
+        result.failure = QStringLiteral("the first two lines cannot be read");
+        return errorExit();
+    } catch (const RecordError& e) {
+        result.failure = e.message();
+        return errorExit();
+    }
+
+    if (startYear <= 2009) {
+        s.g_ValidatorJar = QStringLiteral("\\Valid2188.jar");
+        s.g_ValidatorVersion = QStringLiteral("2.188");
+        s.g_NewFileLayout = Val(versionText) > 2.126;
+    } else {
+        s.g_ValidatorJar = QStringLiteral("\\Valid92.jar");
+        s.g_ValidatorVersion = QStringLiteral("9.2");
+        s.g_NewFileLayout = true;
+    }
+
+    if (batch[7].isEmpty()) {
+        result.fileAccepted = false;
+        ShowMessage(QStringLiteral("Please Select The Proper File !!"), QStringLiteral("Error"), MsgIcon::Critical);
+        result.identitySet = true;
+        s.setIdentity(QString(), QString(), QString());
+        result.outcome = ImportOutcome::Refused;
+        return result;
+    }
+    result.fileAccepted = true;
+
+    StatementIdentity& id = result.identity;
+    id.formNo = batch[4];
+    id.tan = batch[12];
+    s.g_BatchTan = id.tan;
+    s.g_BatchFYText = batch[16].left(4) + QLatin1Char('-') + QString::number(startYear + 1);
+    id.fyText = s.g_BatchFYText;
+    id.quarter = batch[17];
+    id.coName = batch[18];
+    id.prnFromFile = request.downloaded;
+    if (request.downloaded) {
+        id.rrrNo = batch[7];
+        id.prevRrrNo = batch[8];
+    }
+    result.identitySet = true;
+    s.setIdentity(id.formNo, id.fyText, id.quarter);
+
+    const QString name = WorkingDatabaseName(id.tan, id.formNo, id.quarter, id.fyText, request.downloaded);
+    const QString finalPath = ProgramPath(name);
+    s.g_WorkDbName = finalPath;
+
+    // --- an existing working database of the statement is kept --------------------------------
+    if (!request.reset) {
+        QString otherName = name;
+        if (otherName.endsWith(QLatin1String("-C.data")))
+            otherName.replace(otherName.size() - 7, 7, QStringLiteral(".data"));
+        else
+            otherName.replace(otherName.size() - 5, 5, QStringLiteral("-C.data"));
+        if (QFile::exists(finalPath) && QFile::exists(ProgramPath(otherName)))
+            ShowMessage(QStringLiteral("For this statement both original FVU & consolidated FVU files are present. Please be "
+                                       "careful in file selection."),
+                        kDefaultTitle, MsgIcon::Warning);
+        if (QFile::exists(finalPath)) {
+            ShowMessage(QStringLiteral("Corrections already made for this FVU File"), kDefaultTitle, MsgIcon::Warning);
+            result.showReset = true;
+            RepairLookupLists(finalPath);
+            result.outcome = ImportOutcome::Reused;
+            return result;
+        }
+    }
+
+    // --- a new working database, filled in a file of its own until the whole file is read -----
+    partPath = finalPath + QStringLiteral(".part");
+    RemoveDatabaseFile(partPath);
+    bool created = false;
+    try {
+        created = CreateWorkingDatabase(s, partPath);
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
+                    kDefaultTitle, MsgIcon::Critical);
+    }
+    if (!created) {
+        s.g_WorkDb.close();
+        RemoveDatabaseFile(partPath);
+        s.g_WorkDbName = finalPath;
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    }
+    Database& db = s.g_WorkDb;
+    qint64 lineNo = 0;   // line of the reading pass
+    try {
+        {
+            Transaction t(db);
+            RunImportSchemaUpgrades(s);
+            t.commit();
+        }
+        db.invalidateSchema();
+
+        // --- reading pass ----------------------------------------------------------------------
+        s.g_StatementFileCount = 1;
+        const qint64 lineCount = CountLines(request.path);
+        LineReader file(request.path);
+        if (!file.open())
+            throw ErrorExit{};
+        StatementReader reader(s, db, request.downloaded, result.statementFileDate);
+        reader.setPrns(id.rrrNo, id.prevRrrNo);
+        Money declaredBatches;
+        int batchHeaders = 0;
+        Transaction t(db);
+        QString line;
+        qint64& n = lineNo;
+        while (file.next(line)) {
+            ++n;
+            if (request.progress)
+                request.progress(n, lineCount, ImportProgressText(n, lineCount));
+            const QStringList f = line.split(QLatin1Char('^'));
+            if (f.size() < 2)
+                throw ErrorExit{};
+            const QString& type = f[1];
+            if (type == QLatin1String("FH")) {
+                declaredBatches = Money::fromDouble(Val(tds::Field(f, 9)));
+            } else if (type == QLatin1String("BH")) {
+                ++batchHeaders;
+                if (declaredBatches < Money::fromRupees(batchHeaders))
+                    throw BatchCountMismatch{};
+                reader.readBatchHeader(f);
+            } else if (type == QLatin1String("CD")) {
+                reader.readChallan(f);
+            } else if (type == QLatin1String("DD")) {
+                reader.readDeductee(f);
+            } else if (type == QLatin1String("SD")) {
+                reader.readSalaryDetail(f);
+            } else if (type == QLatin1String("S16") || type == QLatin1String("C6A")) {
+                reader.readSalarySubRecord(f);
+            }
+        }
+        reader.finish();
+        t.commit();
+        if (request.downloaded) {
+            id.rrrNo = reader.rrrNo();
+            id.prevRrrNo = reader.prevRrrNo();
+        }
+    } catch (const BatchCountMismatch&) {
+        db.close();
+        RemoveDatabaseFile(partPath);
+        s.g_WorkDbName = finalPath;
+        ShowMessage(QStringLiteral("Can't convert. Mismatch in Total Batches.\r\nFile : ") + s.g_StatementPath,
+                    QStringLiteral("Tallisk"), MsgIcon::Information);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    } catch (const ErrorExit&) {
+        s.g_WorkDbName = finalPath;
+        result.failure = QStringLiteral("line %1: cannot be read").arg(lineNo);
+        return errorExit();
+    } catch (const RecordError& e) {
+        s.g_WorkDbName = finalPath;
+        result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.message());
+        return errorExit();
+    } catch (const DbError& e) {
+        s.g_WorkDbName = finalPath;
+        result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.message());
+        return errorExit();
+    }
+
+    db.close();
+    QFile::remove(finalPath);
+    if (!QFile::rename(partPath, finalPath)) {
+        RemoveDatabaseFile(partPath);
+        ShowMessage(QStringLiteral("The working database %1 could not be created.").arg(finalPath), kDefaultTitle,
+                    MsgIcon::Critical);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    }
+    s.g_WorkDbName = finalPath;
+    QString error;
+    if (!db.open(finalPath, &error)) {
+        ShowMessage(QStringLiteral("The working database %1 could not be opened. %2").arg(finalPath, error), kDefaultTitle,
+                    MsgIcon::Critical);
+        result.outcome = ImportOutcome::Failed;
+        return result;
+    }
+    if (request.askBeforeReset)
+        ShowMessage(QStringLiteral("Data Reading Successfully Over"));
+    result.outcome = ImportOutcome::Imported;
+    return result;
+}
+
+} // namespace mendora

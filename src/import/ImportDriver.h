@@ -1,0 +1,71 @@
+#pragma once
+// The import of a consolidated statement file (".tds"): header pass, identity and working
+// database selection, and the reading pass that stores every record. No windows: the hub passes
+// what its controls hold, receives progress through a callback and acts on the result.
+//
+// What the import guarantees beyond the reading rules:
+// - A new working database is built in "<name>.part" inside one transaction and renamed to its
+//   name only when the whole file was read; a refused or failed import leaves no ".data" file,
+//   so a later choice of the same file never reuses a half-filled database.
+// - A master that cannot be copied or opened ends the import with a message (nothing is written
+//   to any other database).
+// - While an import runs, s.g_ImportRunning is true and a second call returns Busy at once; the
+//   hub should also disable its controls that start one (the progress callback may let events run).
+#include "shell/Session.h"
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace mendora {
+
+// Called once per line of the reading pass: line n of N and the status text
+// "Converting  Line No. :  n  of  N". The hub shows its bar and label and may let events run.
+using ImportProgress = std::function<void(qint64 line, qint64 lineCount, const QString& text)>;
+
+struct ImportRequest {
+    QString path;                  // txtOrgFVU
+    bool downloaded = true;        // chkDownloadedFVU (the hub keeps it ticked)
+    bool reset = false;            // cmdDelete visible: always build a new database, never reuse
+    bool askBeforeReset = true;    // m_AskBeforeReset: false ends without "Data Reading Successfully Over"
+    ImportProgress progress;       // may be empty
+};
+
+enum class ImportOutcome {
+    NoFile,     // empty path: nothing done, no message
+    Busy,       // another import is running: nothing done
+    Refused,    // structure or PRN refusal: the file is not taken (the hub shows its help frame)
+    Reused,     // the statement's working database exists and was kept; the hub opens it
+    Imported,   // a new working database holds the statement; it is open in g_WorkDb
+    Failed      // batch-count refusal, "Invalid File", or no master copy: no working database file
+};
+
+// The texts of the hub's identity boxes.
+struct StatementIdentity {
+    QString tan, formNo, fyText, quarter, coName;
+    QString rrrNo, prevRrrNo;      // meaningful only when prnFromFile
+    bool prnFromFile = false;      // downloaded: the PRN boxes take these texts and are disabled;
+                                   // otherwise they are enabled and keep their own texts
+};
+
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::NoFile;
+    std::optional<bool> fileAccepted;   // m_FileAccepted; unset: keeps the value of the previous import
+    bool identitySet = false;           // the boxes take `identity` (all empty after a PRN refusal)
+    StatementIdentity identity;
+    bool clearPath = false;             // structure refusal: empty txtOrgFVU and give it the focus
+    bool showReset = false;             // an existing database was found: show cmdDelete
+    QString statementFileDate;          // m_StatementFileDate: file header field 5 as text
+    QString versionCaption;             // caption of lblFVUVersion
+    QString failure;                    // why the file failed ("line n: reason"); not shown to the user
+};
+
+// Session variables set: g_StatementPath, g_ConsolidatedFileRef, g_FromDownloaded,
+// g_StatementFileCount, g_ValidatorJar, g_ValidatorVersion, g_NewFileLayout, g_BatchTan,
+// g_BatchFYText, the identity (setIdentity), g_WorkDbName (full path), and from the batch headers
+// g_ChallanSerialFloor, g_SalRecFloor, g_BatchDeductorStatus. Messages go through ShowMessage.
+ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& request);
+
+// "Converting  Line No. :  " & n & "  of  " & N.
+QString ImportProgressText(qint64 line, qint64 lineCount);
+
+} // namespace mendora

@@ -1,0 +1,445 @@
+// The import of whole statement files: the database each form gives (against golden dumps),
+// every refusal with its message and nothing left behind, reuse of an existing database.
+#include "import/ImportDriver.h"
+#include "platform/Database.h"
+#include "platform/TextFile.h"
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TdsLine.h"
+#include "TestHome.h"
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+const QString kTan = QStringLiteral("ABCD01234E");
+
+// A statement file built line by line; each line is numbered by its place in the file.
+class StatementFile {
+public:
+    StatementFile& fh(int declaredBatches)
+    {
+        TdsLine l(18, next(), QStringLiteral("FH"));
+        l.set(3, QStringLiteral("NS1")).set(5, QStringLiteral("01122026")).set(9, QString::number(declaredBatches))
+            .set(11, QStringLiteral("V1.7")).set(12, QStringLiteral("FVU8.5")).set(15, QStringLiteral("CONS-REF-9"));
+        return add(l);
+    }
+    StatementFile& bh(const QString& form, const QString& fy17, const QString& quarter, int fields = 69,
+                      const QString& prn = QStringLiteral("123456789012345"))
+    {
+        TdsLine l(fields, next(), QStringLiteral("BH"), batch);
+        l.set(5, form).set(8, prn).set(9, QStringLiteral("000000000000000")).set(13, kTan).set(14, QStringLiteral("3"))
+            .set(15, QStringLiteral("ABCDE1234F")).set(17, fy17).set(18, quarter).set(19, QStringLiteral("Acme Traders"))
+            .set(21, QStringLiteral("1 Main Road")).set(26, QStringLiteral("19")).set(27, QStringLiteral("700001"))
+            .set(32, QStringLiteral("K")).set(33, QStringLiteral("R. Person")).set(43, QStringLiteral("10"))
+            .set(48, QStringLiteral("9876543210"));
+        return add(l);
+    }
+    StatementFile& cd(int period, int fields = 41)
+    {
+        TdsLine l(fields, next(), QStringLiteral("CD"), batch);
+        l.set(4, QString::number(period)).set(6, QStringLiteral("N")).set(8, QStringLiteral("3")).set(9, QStringLiteral("M"))
+            .set(12, QStringLiteral("00042")).set(16, QStringLiteral("0510001")).set(18, QStringLiteral("07012024"))
+            .set(21, QStringLiteral("94C")).set(22, QStringLiteral("1500.00")).set(27, QStringLiteral("1500.00"))
+            .set(29, QStringLiteral("1500.00")).set(37, QStringLiteral("N")).set(38, QStringLiteral("0.00"))
+            .set(40, QStringLiteral("0.00")).set(41, QStringLiteral("200"));
+        return add(l, fields);
+    }
+    StatementFile& dd(int period, int serial, int fields = 46)
+    {
+        TdsLine l(fields, next(), QStringLiteral("DD"), batch);
+        l.set(4, QString::number(period)).set(5, QString::number(serial)).set(6, QStringLiteral("O")).set(7, QString::number(serial))
+            .set(8, QStringLiteral("2")).set(10, QStringLiteral("AAAPA1234A")).set(13, QStringLiteral("Payee %1").arg(serial))
+            .set(14, QStringLiteral("1000.00")).set(17, QStringLiteral("1000.00")).set(19, QStringLiteral("1000.00"))
+            .set(21, QStringLiteral("20000.00")).set(22, QStringLiteral("50000.00")).set(23, QStringLiteral("15122023"))
+            .set(24, QStringLiteral("15122023")).set(26, QStringLiteral("2.0000")).set(27, QStringLiteral("N"))
+            .set(31, QStringLiteral("Y")).set(32, QStringLiteral("0")).set(34, QStringLiteral("94C"))
+            .set(36, QStringLiteral("A")).set(37, QStringLiteral("021")).set(39, QStringLiteral("005"))
+            .set(40, QStringLiteral("p@x.in")).set(44, QStringLiteral("100.00")).set(45, QStringLiteral("200.00"))
+            .set(46, QStringLiteral("300.00"));
+        return add(l, fields);
+    }
+    StatementFile& sd(int fields = 80)
+    {
+        TdsLine l(fields, next(), QStringLiteral("SD"), batch);
+        l.set(4, QString::number(++salaryRecords)).set(7, QStringLiteral("AAAPE1234E")).set(9, QStringLiteral("Employee"))
+            .set(10, QStringLiteral("O")).set(11, QStringLiteral("01042019")).set(12, QStringLiteral("31032020"));
+        for (int k : {13, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 28, 29, 30}) l.set(k, QStringLiteral("1000.00"));
+        l.set(31, QStringLiteral("Y")).set(35, QStringLiteral("600000")).set(39, QStringLiteral("N"))
+            .set(42, QStringLiteral("AAAPL1234L")).set(43, QStringLiteral("Landlord")).set(68, QStringLiteral("500000"));
+        return add(l);
+    }
+    StatementFile& sub(const QString& type, const QString& code, const QString& amount, int fields = 9)
+    {
+        TdsLine l(fields, next(), type, batch);
+        l.set(4, QString::number(salaryRecords)).set(6, code).set(7, amount);
+        l.set(8, amount).set(9, amount);
+        return add(l, fields);
+    }
+    // Sets field k of the last line.
+    StatementFile& set(int k, const QString& value)
+    {
+        QStringList parts = lines.last().split(QLatin1Char('^'));
+        parts[k - 1] = value;
+        lines.last() = parts.join(QLatin1Char('^'));
+        return *this;
+    }
+    StatementFile& raw(const QString& line) { lines.append(line); return *this; }
+    StatementFile& nextBatch() { ++batch; return *this; }
+    QString write(const TestHome& home, const QString& name = QStringLiteral("statement.tds")) const
+    {
+        return WriteTdsFile(home.file(name), lines);
+    }
+    QStringList lines;
+
+private:
+    int next() const { return int(lines.size()) + 1; }
+    // The builders set fields up to 46; the record keeps its first `fields` of them.
+    StatementFile& add(const TdsLine& l, int fields = 0)
+    {
+        QStringList parts = l.text().split(QLatin1Char('^'));
+        if (fields > 0) parts = parts.mid(0, fields);
+        lines.append(parts.join(QLatin1Char('^')));
+        return *this;
+    }
+    int batch = 1;
+    int salaryRecords = 0;
+};
+
+// The tables an import fills, as text.
+QStringList DumpImport(Database& db)
+{
+    QStringList out;
+    for (const char* table : {"VersionInfo", "Parameter", "Challan", "Tran", "Salary"}) {
+        const QString t = QString::fromLatin1(table);
+        if (!db.tableExists(t)) continue;
+        out << QStringLiteral("## ") + t;
+        out << DumpTable(db, t, QStringLiteral("rowid"));
+    }
+    return out;
+}
+
+QStringList DataFiles(const TestHome& home)
+{
+    QStringList names = QDir(home.path()).entryList({QStringLiteral("*.data"), QStringLiteral("*.part")}, QDir::Files);
+    return names;
+}
+
+ImportResult Import(Session& s, const QString& path, bool reset = false)
+{
+    ImportRequest r;
+    r.path = path;
+    r.reset = reset;
+    return ImportConsolidatedStatement(s, r);
+}
+
+} // namespace
+
+class TstImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void statementsAgainstGoldenDumps_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<QString>("dbName");
+        QTest::newRow("24Q Q4 with salary records")
+            << StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("201920"), QStringLiteral("Q4"))
+                   .cd(1).dd(1, 1, 35).dd(1, 2, 35)
+                   .sd().sub(QStringLiteral("S16"), QStringLiteral("16(ia)"), QStringLiteral("50000.00"), 7)
+                   .sub(QStringLiteral("C6A"), QStringLiteral("80CCE"), QStringLiteral("150000"))
+                   .sub(QStringLiteral("C6A"), QStringLiteral("80C"), QStringLiteral("120000"))
+                   .sub(QStringLiteral("C6A"), QStringLiteral("80G"), QStringLiteral("5000"))
+                   .sd().sub(QStringLiteral("S16"), QStringLiteral("16(iii)"), QStringLiteral("2400.00"), 7)
+                   .lines
+            << QStringLiteral("import/24Q-Q4-1920.txt") << QStringLiteral("ABCD01234E24QQ4-1920-C.data");
+        QTest::newRow("26Q Q2 2020")
+            << StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202021"), QStringLiteral("Q2"))
+                   .cd(1).dd(1, 1).dd(1, 2).cd(2).dd(2, 1).lines
+            << QStringLiteral("import/26Q-Q2-2021.txt") << QStringLiteral("ABCD01234E26QQ2-2021-C.data");
+        QTest::newRow("27Q Q1 2016")
+            << StatementFile().fh(1).bh(QStringLiteral("27Q"), QStringLiteral("201617"), QStringLiteral("Q1"), 71)
+                   .cd(1).dd(1, 1, 43).lines
+            << QStringLiteral("import/27Q-Q1-1617.txt") << QStringLiteral("ABCD01234E27QQ1-1617-C.data");
+        QTest::newRow("27EQ Q3 2017")
+            << StatementFile().fh(1).bh(QStringLiteral("27EQ"), QStringLiteral("201718"), QStringLiteral("Q3"))
+                   .cd(1).dd(1, 1, 45).set(44, QStringLiteral("Y")).set(45, QStringLiteral("N")).lines
+            << QStringLiteral("import/27EQ-Q3-1718.txt") << QStringLiteral("ABCD01234E27EQQ3-1718-C.data");
+        QTest::newRow("several batches")
+            << StatementFile().fh(2).bh(QStringLiteral("26Q"), QStringLiteral("201213"), QStringLiteral("Q4"))
+                   .cd(1, 40).dd(1, 1, 32).nextBatch()
+                   .bh(QStringLiteral("26Q"), QStringLiteral("201213"), QStringLiteral("Q4"), 69, QStringLiteral("555555555555555"))
+                   .cd(2, 40).dd(2, 1, 32).lines
+            << QStringLiteral("import/26Q-batches-1213.txt") << QStringLiteral("ABCD01234E26QQ4-1213-C.data");
+    }
+    void statementsAgainstGoldenDumps()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, golden);
+        QFETCH(QString, dbName);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        QStringList progress;
+        ImportRequest r;
+        r.path = WriteTdsFile(home.file(QStringLiteral("statement.tds")), lines);
+        r.progress = [&](qint64 n, qint64 total, const QString& text) {
+            QCOMPARE(total, qint64(lines.size()));
+            QCOMPARE(n, qint64(progress.size() + 1));
+            progress << text;
+        };
+        const ImportResult result = ImportConsolidatedStatement(s, r);
+        QVERIFY2(result.outcome == ImportOutcome::Imported, qPrintable(result.failure));
+        QCOMPARE(result.fileAccepted, std::optional<bool>(true));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Data Reading Successfully Over")});
+        QCOMPARE(progress.value(2), QStringLiteral("Converting  Line No. :  3  of  %1").arg(lines.size()));
+        QCOMPARE(DataFiles(home), QStringList{dbName});
+        QCOMPARE(QFileInfo(s.g_WorkDbName).fileName(), dbName);
+        QVERIFY(s.g_WorkDb.isOpen());
+
+        const QStringList dump = DumpImport(s.g_WorkDb);
+        const QString goldenPath = TestDataPath(golden);
+        if (qEnvironmentVariableIsSet("MENDORA_WRITE_GOLDEN")) {
+            QDir().mkpath(QFileInfo(goldenPath).path());
+            WriteAllLines(goldenPath, dump);
+        }
+        bool ok = false;
+        const QStringList expected = ReadAllLines(goldenPath, &ok);
+        QVERIFY2(ok, qPrintable(goldenPath));
+        for (int i = 0; i < std::max(dump.size(), expected.size()); ++i)
+            QCOMPARE(dump.value(i), expected.value(i));
+    }
+
+    void identityAndHandOver()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).write(home);
+        const ImportResult r = Import(s, path);
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Imported));
+        QVERIFY(r.identitySet);
+        QCOMPARE(r.identity.tan, kTan);
+        QCOMPARE(r.identity.formNo, QStringLiteral("26Q"));
+        QCOMPARE(r.identity.fyText, QStringLiteral("2023-2024"));
+        QCOMPARE(r.identity.quarter, QStringLiteral("Q3"));
+        QCOMPARE(r.identity.coName, QStringLiteral("Acme Traders"));
+        QCOMPARE(r.identity.rrrNo, QStringLiteral("123456789012345"));
+        QVERIFY(r.identity.prnFromFile);
+        QCOMPARE(r.statementFileDate, QStringLiteral("01122026"));
+        QCOMPARE(r.versionCaption, QStringLiteral("Selected FVU was validated with version 8.5"));
+        QCOMPARE(s.g_FY, QStringLiteral("202324"));
+        QCOMPARE(s.g_Quarter, QStringLiteral("Q3"));
+        QCOMPARE(s.g_BatchFYText, QStringLiteral("2023-2024"));
+        QCOMPARE(s.g_BatchTan, kTan);
+        QCOMPARE(s.g_ConsolidatedFileRef, QStringLiteral("CONS-REF-9"));
+        QCOMPARE(s.g_ValidatorJar, QStringLiteral("\\Valid92.jar"));
+        QCOMPARE(s.g_ValidatorVersion, QStringLiteral("9.2"));
+        QVERIFY(s.g_NewFileLayout);
+        QVERIFY(s.g_FromDownloaded);
+        QCOMPARE(s.g_ChallanSerialFloor, qint64(3));
+        QCOMPARE(s.g_SalRecFloor, qint64(10));
+        QCOMPARE(s.g_BatchDeductorStatus, QStringLiteral("K"));
+        QCOMPARE(s.g_StatementFileCount, 1);
+        QVERIFY(!s.g_ImportRunning);
+    }
+
+    void validatorByYear_data()
+    {
+        QTest::addColumn<QString>("fy17");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("jar");
+        QTest::addColumn<bool>("newLayout");
+        QTest::newRow("2009, 2.126") << "200910" << "FVU2.126" << "\\Valid2188.jar" << false;
+        QTest::newRow("2009, 2.13") << "200910" << "FVU2.13" << "\\Valid2188.jar" << true;
+        QTest::newRow("2010, 2.126") << "201011" << "FVU2.126" << "\\Valid92.jar" << true;
+    }
+    void validatorByYear()
+    {
+        QFETCH(QString, fy17);
+        QFETCH(QString, version);
+        QFETCH(QString, jar);
+        QFETCH(bool, newLayout);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        StatementFile f;
+        f.fh(1).bh(QStringLiteral("26Q"), fy17, QStringLiteral("Q1"));
+        f.lines[0] = TdsLine(18, 1, QStringLiteral("FH")).set(9, QStringLiteral("1")).set(12, version).text();
+        QCOMPARE(int(Import(s, f.write(home)).outcome), int(ImportOutcome::Imported));
+        QCOMPARE(s.g_ValidatorJar, jar);
+        QCOMPARE(s.g_NewFileLayout, newLayout);
+    }
+
+    void refusalsLeaveNoDatabase_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("accepted");   // -1: unchanged, 0, 1
+        const QString structure = QStringLiteral("Downloaded Consolidated file  structure has undergone change. Request  for the  latest consolidated file before proceeding. ");
+        const QString invalid = QStringLiteral("Invalid File");
+        const QString mismatch = QStringLiteral("Can't convert. Mismatch in Total Batches.\r\nFile : ");
+        const int refused = int(ImportOutcome::Refused), failed = int(ImportOutcome::Failed);
+        const QString fy = QStringLiteral("202324"), q = QStringLiteral("Q3"), form = QStringLiteral("26Q");
+        QTest::newRow("batch header of 70 fields")
+            << StatementFile().fh(1).bh(form, fy, q, 70).lines << structure << refused << 0;
+        QTest::newRow("bh in small letters, 70 fields")
+            << StatementFile().fh(1).bh(form, fy, q, 70).lines.replaceInStrings(QStringLiteral("^BH^"), QStringLiteral("^bh ^"))
+            << structure << refused << 0;
+        QTest::newRow("no PRN")
+            << StatementFile().fh(1).bh(form, fy, q, 69, QString()).lines << QStringLiteral("Please Select The Proper File !!") << refused << 0;
+        QTest::newRow("single line") << StatementFile().fh(1).lines << invalid << failed << -1;
+        QTest::newRow("file header of 14 fields")
+            << StatementFile().raw(TdsLine(14, 1, QStringLiteral("FH")).text()).bh(form, fy, q).lines << invalid << failed << -1;
+        QTest::newRow("no batches declared")
+            << StatementFile().fh(0).bh(form, fy, q).cd(1).lines << mismatch << failed << 1;
+        QTest::newRow("one batch declared, two present")
+            << StatementFile().fh(1).bh(form, fy, q).cd(1).nextBatch().bh(form, fy, q).cd(2).lines << mismatch << failed << 1;
+        QTest::newRow("bad record in the last batch")
+            << StatementFile().fh(2).bh(form, fy, q).cd(1).dd(1, 1).nextBatch().bh(form, fy, q).cd(2).dd(2, 1, 31).lines
+            << invalid << failed << 1;
+        QTest::newRow("empty line at the end")
+            << StatementFile().fh(1).bh(form, fy, q).cd(1).raw(QString()).lines << invalid << failed << 1;
+        QTest::newRow("sub-record before any salary record")
+            << StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("201920"), QStringLiteral("Q4"))
+                   .sub(QStringLiteral("C6A"), QStringLiteral("80C"), QStringLiteral("1")).lines
+            << invalid << failed << 1;
+    }
+    void refusalsLeaveNoDatabase()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        QFETCH(int, outcome);
+        QFETCH(int, accepted);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = WriteTdsFile(home.file(QStringLiteral("statement.tds")), lines);
+        const ImportResult r = Import(s, path);
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(fakes.messages.texts().size(), 1);
+        QVERIFY2(fakes.messages.texts().value(0).startsWith(message), qPrintable(fakes.messages.texts().value(0)));
+        QCOMPARE(r.fileAccepted, accepted < 0 ? std::optional<bool>() : std::optional<bool>(accepted == 1));
+        QCOMPARE(DataFiles(home), QStringList());
+        QVERIFY(!s.g_WorkDb.isOpen());
+        QVERIFY(!s.g_ImportRunning);
+        if (message.startsWith(QLatin1String("Downloaded"))) {
+            QVERIFY(r.clearPath);
+            QCOMPARE(fakes.messages.shown[0].title, QStringLiteral("Mendora"));
+        }
+        if (message.startsWith(QLatin1String("Please"))) {
+            QCOMPARE(fakes.messages.shown[0].title, QStringLiteral("Error"));
+            QVERIFY(r.identitySet);
+            QCOMPARE(r.identity.tan, QString());
+            QCOMPARE(s.g_FormNo, QString());
+        }
+        if (message.startsWith(QLatin1String("Can't")))
+            QCOMPARE(fakes.messages.texts()[0], message + path);
+
+        // The same file chosen again is examined again, never taken as an existing database.
+        fakes.messages.shown.clear();
+        QCOMPARE(int(Import(s, path).outcome), outcome);
+        QVERIFY(!fakes.messages.texts().contains(QStringLiteral("Corrections already made for this FVU File")));
+    }
+
+    void nothingToReadOrBusy()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        ImportResult r = Import(s, QString());
+        QCOMPARE(int(r.outcome), int(ImportOutcome::NoFile));
+        QVERIFY(!r.fileAccepted.has_value());
+        s.g_ImportRunning = true;
+        r = Import(s, StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).write(home));
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Busy));
+        QCOMPARE(DataFiles(home), QStringList());
+        QVERIFY(fakes.messages.texts().isEmpty());
+    }
+
+    void missingMaster()
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        Session s;
+        const ImportResult r = Import(s, StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).write(home));
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
+        QCOMPARE(r.fileAccepted, std::optional<bool>(true));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("System file is missing")});
+        QCOMPARE(DataFiles(home), QStringList());
+    }
+
+    void reimportReusesTheDatabase()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("27Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).write(home);
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+        const QString dbPath = s.g_WorkDbName;
+        s.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', '4', 'D')"));
+        s.g_WorkDb.exec(QStringLiteral("DELETE FROM RemittNatureNew WHERE rowid > 7"));   // 7 rows: replaced by the master's
+        s.g_WorkDb.close();
+        fakes.messages.shown.clear();
+
+        ImportResult r = Import(s, path);
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Reused));
+        QVERIFY(r.showReset);
+        QCOMPARE(r.fileAccepted, std::optional<bool>(true));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Corrections already made for this FVU File")});
+        QCOMPARE(s.g_WorkDbName, dbPath);
+        Database db;
+        QVERIFY(db.open(dbPath));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 1);
+        QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM RemittNatureNew")).toInt() > 8);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM RemittNatureNew WHERE Code = '072'")).toInt(), 1);
+        db.close();
+
+        // A reset always builds a new database; the corrections are gone.
+        QFile::remove(dbPath);
+        r = Import(s, path, true);
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Imported));
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
+    }
+
+    void bothNameFormsWarn()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).write(home);
+        home.writeFile(QStringLiteral("ABCD01234E26QQ3-2324.data"), QByteArray());
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));   // only the older form: no warning
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Data Reading Successfully Over")});
+        s.g_WorkDb.close();
+        fakes.messages.shown.clear();
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Reused));
+        QCOMPARE(fakes.messages.texts(),
+                 (QStringList{QStringLiteral("For this statement both original FVU & consolidated FVU files are present. Please be careful in file selection."),
+                              QStringLiteral("Corrections already made for this FVU File")}));
+    }
+
+    void automaticRebuildEndsWithoutItsMessage()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        ImportRequest r;
+        r.path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).write(home);
+        r.reset = true;
+        r.askBeforeReset = false;
+        QCOMPARE(int(ImportConsolidatedStatement(s, r).outcome), int(ImportOutcome::Imported));
+        QVERIFY(fakes.messages.texts().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstImport)
+#include "tst_import.moc"
