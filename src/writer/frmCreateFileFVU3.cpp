@@ -157,11 +157,16 @@ void frmCreateFileFVU3::loadSteps()
 {
     m_loaded = true;
     adjustSize();
+    setFixedSize(size());
     CenterForm(this);
-    WriterWindowLoadSteps(m_session);
+    windowLoadSteps();
     refreshStatus();
     m_Timer2->start();
 }
+
+bool frmCreateFileFVU3::writeStatement(WriterState& w) { return mendora::CreateFile(w); }
+
+void frmCreateFileFVU3::windowLoadSteps() { WriterWindowLoadSteps(m_session); }
 
 bool frmCreateFileFVU3::CreateFile()
 {
@@ -172,7 +177,7 @@ bool frmCreateFileFVU3::CreateFile()
         m_lblStatus->raise();
         m_lblStatus->repaint();
     };
-    const bool written = mendora::CreateFile(m_writer);
+    const bool written = writeStatement(m_writer);
     m_lblStatus->hide();
     if (written)
         showWrittenPaths();

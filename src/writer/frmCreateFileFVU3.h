@@ -43,6 +43,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;   // Esc presses Exit
+    // The statement writer and the session part of the load steps; a writer of other record
+    // layouts shows its run on this window by replacing them.
+    virtual bool writeStatement(WriterState& w);
+    virtual void windowLoadSteps();
 
 private Q_SLOTS:
     void Command1_Click();

@@ -342,6 +342,30 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(g.w, "cmdErrorFile")->text(), QStringLiteral("&Response File"));
     }
 
+    void validationWithCsiFromTheWindow()
+    {
+        WindowFixture f;
+        f.jar();
+        WindowGuard g;
+        g.w = RunCreateFileFVU3(f.s);
+        f.s.g_CsiRequired = true;   // as the challan records leave it
+        QString shownTitle;
+        QTimer::singleShot(0, [&]() {
+            auto* d = qobject_cast<frmCSIFile*>(QApplication::activeModalWidget());
+            if (!d) return;
+            shownTitle = d->windowTitle();
+            QVERIFY(!g.w->findChild<QTimer*>("Timer2")->isActive());   // paused while the dialog is open
+            child<QLineEdit>(d, "txtBrowes")->setText("/csi/MUMA12345B.csi");
+            QTest::mouseClick(child<QPushButton>(d, "cmdValidate"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
+        QCOMPARE(shownTitle, QStringLiteral("Challan Input File (CSI File) selection"));
+        QCOMPARE(f.fakes.programs.started.size(), 1);
+        QCOMPARE(f.fakes.programs.started.at(0).arguments.at(8), QStringLiteral("/csi/MUMA12345B.csi"));
+        QVERIFY(g.w->findChild<QTimer*>("Timer2")->isActive());
+        QVERIFY(child<QPushButton>(g.w, "cmdErrorFile")->isEnabled());
+    }
+
     void missingJar()
     {
         WindowFixture f;
@@ -399,6 +423,10 @@ private Q_SLOTS:
 
         QTest::mouseClick(child<QPushButton>(g.w, "cmdLaunch"), Qt::LeftButton);
         QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.m_OutFolder, "26Q")});
+
+        g.w->show();
+        QTest::keyClick(g.w, Qt::Key_Escape);
+        QVERIFY(!g.w->isVisible());
     }
 
     // --- CSI dialog ---------------------------------------------------------------------------------
@@ -536,6 +564,25 @@ private Q_SLOTS:
         QTest::mouseClick(child<QLabel>(&d, "lblDownloadCSI"), Qt::LeftButton);
         QCOMPARE(f.fakes.desktop.urls, (QStringList{notes->text(), OltasPageAddress()}));
         QVERIFY(OltasPageAddress().endsWith("/oltas/index.html"));
+    }
+
+    // With MENDORA_GRAB_DIR set, saves pictures of the two windows (for looking at them).
+    void grabPictures()
+    {
+        const QString dir = qEnvironmentVariable("MENDORA_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("MENDORA_GRAB_DIR not set");
+        WindowFixture f;
+        WindowGuard g;
+        g.w = RunCreateFileFVU3(f.s);
+        g.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.w));
+        QVERIFY(g.w->grab().save(dir + "/validated-file.png"));
+        f.s.g_CsiRequired = true;
+        frmCSIFile d(f.s);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.grab().save(dir + "/csi-file.png"));
     }
 };
 
