@@ -1,7 +1,9 @@
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
+#include "shell/SharedRoutines.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -11,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QFile>
 #include <QFont>
 #include <QGridLayout>
@@ -569,6 +573,14 @@ void frmTransFVU3::buildWindow()
         m_filling = false;
     });
     connect(Combo1, &QComboBox::activated, this, [this](int) { onPageChosen(); });
+    connect(cmdAdd, &QPushButton::clicked, this, &frmTransFVU3::onAddClicked);
+    connect(cmdModify, &QPushButton::clicked, this, &frmTransFVU3::onModifyClicked);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmTransFVU3::onDeleteClicked);
+    for (QLineEdit* e : {txtRCoName, txtRGross, txtRTds, txtRSurcharge, txtREduCess, txtRPaid, txtRRate, txtRContact})
+        e->installEventFilter(this);
+    txtRPan->installEventFilter(this);
+    for (QLineEdit* e : {txtRTds, txtRSurcharge, txtREduCess})
+        connect(e, &QLineEdit::textChanged, this, [this](const QString&) { recomputeTotal(); });
     connect(cmbRSpl, &QComboBox::currentIndexChanged, this, [this](int) { onCorrectedReasonChanged(); });
     for (QComboBox* c : cmbTdsCode)
         connect(c, &QComboBox::currentTextChanged, this, [this](const QString&) { onSectionChanged(); });
@@ -1159,6 +1171,495 @@ void frmTransFVU3::onValid69Help()
 {
     frameValid69Help->show();
     frameValid69Help->raise();
+}
+
+} // namespace mendora
+
+namespace mendora {
+
+// ---- correction entry ----------------------------------------------------------------------------------
+
+namespace {
+const QString kAddCaption = QStringLiteral("&Add");
+const QString kSaveCaption = QStringLiteral("&Save");
+const QString kModifyCaption = QStringLiteral("&Modify");
+const QString kCancelCaption = QStringLiteral("&Cancel");
+const QString kDeleteCaption = QStringLiteral("&Delete");
+} // namespace
+
+void frmTransFVU3::setEditState(EditState state)
+{
+    m_state = state;
+    const bool editing = state != EditState::Browse;
+    cmdAdd->setText(editing ? kSaveCaption : kAddCaption);
+    cmdModify->setText(editing ? kCancelCaption : kModifyCaption);
+    fmEdit->setEnabled(editing);
+    lstChallan->setEnabled(!editing);
+    lstDeductee->setEnabled(!editing);
+    if (editing) {
+        cmdModify->setEnabled(true);
+        cmdDelete->setEnabled(false);
+    } else {
+        updateRowCommands();
+    }
+}
+
+bool frmTransFVU3::shownRowLocked()
+{
+    if (m_shownRow < 0 || m_shownRow >= m_model->rowCount())
+        return false;
+    return IsRowLocked(m_session.g_WorkDb, m_SelectedChallan, m_model->serialText(m_shownRow));
+}
+
+// Delete follows the row on screen: never for a row locked by Form 26A, nor without a row.
+void frmTransFVU3::updateRowCommands()
+{
+    const bool hasRow = m_shownRow >= 0 && m_shownRow < m_model->rowCount();
+    try {
+        cmdDelete->setEnabled(hasRow && !shownRowLocked());
+    } catch (const DbError&) {
+        cmdDelete->setEnabled(false);
+    }
+}
+
+void frmTransFVU3::onAddClicked()
+{
+    if (m_state == EditState::Browse)
+        startAdd();
+    else
+        saveEdit();
+}
+
+void frmTransFVU3::onModifyClicked()
+{
+    if (m_state == EditState::Browse)
+        startModify();
+    else
+        cancelEdit();
+}
+
+void frmTransFVU3::startAdd()
+{
+    if (!selectedChallanItem())
+        return;
+    m_AddMode = true;
+    setEditState(EditState::Adding);
+    ClearDeducteeFields();
+    try {
+        m_NewDDSrNo = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, m_model->rowCount() == 0,
+                                         m_session.g_FromDownloaded);
+    } catch (const DbError& e) {
+        reportLoadFailure(m_SelectedChallan, e.message());
+        cancelEdit();
+        return;
+    }
+    setCorrectionBoxesForRow(true);
+    // The corrected nature list starts with an empty entry while adding.
+    {
+        QSignalBlocker block(cmbrNatureOfRemit);
+        cmbrNatureOfRemit->clear();
+        try {
+            const QStringList natures = RemittanceNatures(m_session.g_WorkDb);
+            if (!natures.isEmpty()) {
+                cmbrNatureOfRemit->addItem(QString());
+                cmbrNatureOfRemit->addItems(natures);
+            }
+        } catch (const DbError&) {
+        }
+        cmbrNatureOfRemit->setCurrentIndex(-1);
+    }
+    txtRPan->setFocus();
+    m_OldTaxDeposited = Money();
+}
+
+// The correction boxes a row opens, decided afresh from the row on screen every time.
+void frmTransFVU3::setCorrectionBoxesForRow(bool adding)
+{
+    const bool is24Q = m_id.isForm("24Q");
+    const bool before2013 = m_id.firstYear() < 2013;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtRPan, txtRPanRef, txtRCoName, mskRPayDate, mskRDEDDate, txtRGross,
+                                                      Frame1, txtRTds, txtRSurcharge, txtREduCess, txtRPaid, txtRRate, cmbRSpl,
+                                                      txtRPurchase, cmbTdsCode[1], txtRCertNo, cmbrItTdsRate,
+                                                      cmbrNatureOfRemit, txtr15CA, cmbrCountryOfRemit, cmbRGrossingUp})
+        w->setEnabled(true);
+    cmbRCode->setEnabled(!is24Q);
+    cmbRBookEntry->setEnabled(!is24Q && before2013);
+    QTreeWidgetItem* challan = selectedChallanItem();
+    if (challan && challan->text(12) == QLatin1String("Y"))
+        Frame1->setEnabled(false);
+    if (adding)
+        return;
+
+    const QString reason = TrimUpper(cmbSpl->currentText());
+    const QString pan = txtPan->text();
+    if (reason == QLatin1String("C")) {
+        const bool panWord = IsPanWord(pan);
+        cmbRBookEntry->setEnabled(!panWord && before2013 && !is24Q);
+        for (QWidget* w : std::initializer_list<QWidget*>{txtRTds, txtRSurcharge, txtREduCess, cmbRGrossingUp})
+            w->setEnabled(panWord);
+        cmbRSpl->setEnabled(panWord);
+        txtRPurchase->setEnabled(!panWord);
+        txtRCertNo->setEnabled(!panWord);
+    }
+    if (pan.isEmpty() || IsPanWord(pan)) {
+        txtRPan->setEnabled(true);
+        txtRPan->setFocus();
+    } else {
+        txtRPan->setEnabled(false);
+        if (reason != QLatin1String("C")) {
+            if (!is24Q)
+                cmbRCode->setFocus();
+            else
+                txtRCoName->setFocus();
+        }
+    }
+}
+
+void frmTransFVU3::startModify()
+{
+    if (m_shownRow < 0)
+        return;
+    m_AddMode = false;
+    setEditState(EditState::Modifying);
+    setCorrectionBoxesForRow(false);
+}
+
+void frmTransFVU3::cancelEdit()
+{
+    m_AddMode = false;
+    setEditState(EditState::Browse);
+    frmAdditionalDetail->hide();
+    // The stored row is shown again; nothing typed stays on screen.
+    if (m_shownRow >= 0 && m_shownRow < m_model->rowCount())
+        ShowDeducteeRow(m_shownRow);
+    else
+        ClearDeducteeFields();
+    updateRowCommands();
+}
+
+DeducteeScreenValues frmTransFVU3::screenValues() const
+{
+    DeducteeScreenValues s;
+    s.pan = txtPan->text();
+    s.gross = txtGross->text();
+    s.tax = txtTax->text();
+    s.total = txtTot->text();
+    s.paid = txtPaid->text();
+    s.rate = txtRate->text();
+    s.reason = cmbSpl->currentText();
+    s.section = cmbTdsCode[0]->currentText();
+    s.nature = cmbNatureOfRemit->currentText();
+    s.country = cmbCountryOfRemit->currentText();
+    s.rPan = txtRPan->text();
+    s.rPanRef = txtRPanRef->text();
+    s.rCode = cmbRCode->currentText();
+    s.rName = txtRCoName->text();
+    s.rPayDate = DateEntry::fromText(mskRPayDate->text());
+    s.rGross = txtRGross->text();
+    s.rBookEntry = cmbRBookEntry->currentText();
+    s.rBookEntryEnabled = !cmbRBookEntry->testAttribute(Qt::WA_ForceDisabled);
+    s.rTds = txtRTds->text();
+    s.rPaid = txtRPaid->text();
+    s.rDedDate = DateEntry::fromText(mskRDEDDate->text());
+    s.rRate = txtRRate->text();
+    s.rReason = cmbRSpl->currentText();
+    s.rPurchase = txtRPurchase->text();
+    s.rSection = cmbTdsCode[1]->currentText();
+    s.rCertNo = txtRCertNo->text();
+    s.rNature = cmbrNatureOfRemit->currentText();
+    s.rNatureEnabled = !cmbrNatureOfRemit->testAttribute(Qt::WA_ForceDisabled);
+    s.rCountry = cmbrCountryOfRemit->currentText();
+    s.rLess1Crore = txtLess1CroreR->text();
+    s.rMore1Crore = txtMore1CroreR->text();
+    s.rEmail = txtREmailId->text();
+    s.rNri = cmbRTCS_NRI->currentText();
+    s.rNriPe = cmbRTCS_NRI_PE->currentText();
+    s.rLiableToTds = txtRLiableToTDS->text();
+    s.rChallanSrNo = txtRCHLNSrNo->text();
+    s.rChallanPayDate = DateEntry::fromText(MskdtRChallanPymtDate->text());
+    s.totalAmount = txtTotAmt->text();
+    s.totalDeducted = txtTotDed->text();
+    s.allocatable = txtAllocateAmt->text();
+    if (QTreeWidgetItem* c = selectedChallanItem()) {
+        s.challan = c->text(0);
+        s.challanSection = c->text(1);
+    }
+    if (m_shownRow >= 0 && m_shownRow < m_model->rowCount()) {
+        s.ddSrNo = m_model->serialText(m_shownRow);
+        s.docNo = m_model->rowAt(m_shownRow).docNo;
+    }
+    s.addMode = m_AddMode;
+    s.oldTaxDeposited = m_OldTaxDeposited;
+    return s;
+}
+
+DeducteeCorrectionInput frmTransFVU3::correctionInput() const
+{
+    DeducteeCorrectionInput in;
+    in.challan = m_SelectedChallan;
+    in.addMode = m_AddMode;
+    if (m_AddMode) {
+        in.ddSrNo = m_NewDDSrNo;
+    } else if (m_shownRow >= 0 && m_shownRow < m_model->rowCount()) {
+        in.ddSrNo = qint64(Val(m_model->serialText(m_shownRow)));
+        in.docNo = m_model->rowAt(m_shownRow).docNo;
+    }
+    in.rCode = cmbRCode->currentText();
+    in.rName = txtRCoName->text();
+    in.rPan = txtRPan->text();
+    in.rPanRef = txtRPanRef->text();
+    in.rGross = txtRGross->text();
+    in.rPayDate = mskRPayDate->date();
+    in.rRate = txtRRate->text();
+    in.rTds = txtRTds->text();
+    in.rSurcharge = txtRSurcharge->text();
+    in.rCess = txtREduCess->text();
+    in.total = txtTot->text();
+    in.rPaid = txtRPaid->text();
+    in.rDedDate = mskRDEDDate->date();
+    in.rBookEntry = cmbRBookEntry->currentText();
+    in.bookEntryEnabled = !cmbRBookEntry->testAttribute(Qt::WA_ForceDisabled);
+    in.rReason = cmbRSpl->currentText();
+    in.rPurchase = txtRPurchase->text();
+    in.rGrossingUp = cmbRGrossingUp->currentText();
+    in.grossingUpShown = isShown(cmbRGrossingUp);
+    in.rEmail = txtREmailId->text();
+    in.rContact = txtRContact->text();
+    in.rAddress = txtRAddress->text();
+    in.rTin = txtRTIN->text();
+    in.rNri = cmbRTCS_NRI->currentText();
+    in.rNriPe = cmbRTCS_NRI_PE->currentText();
+    in.rSection = cmbTdsCode[1]->currentText();
+    in.rCertNo = txtRCertNo->text();
+    in.rItTdsRate = cmbrItTdsRate->currentText();
+    in.rNatureText = cmbrNatureOfRemit->currentText();
+    in.rNatureCode = cmbrNatureOfRemit->property("Tag").toString();
+    in.r15CA = txtr15CA->text();
+    in.rCountryText = cmbrCountryOfRemit->currentText();
+    in.rCountryCode = cmbrCountryOfRemit->property("Tag").toString();
+    in.rExcess1cr = txtRExcess1cr->text();
+    in.rLess1Crore = txtLess1CroreR->text();
+    in.rMore1Crore = txtMore1CroreR->text();
+    in.rLiableToTds = txtRLiableToTDS->text();
+    in.rChallanSrNo = txtRCHLNSrNo->text();
+    in.rChallanPayDate = MskdtRChallanPymtDate->text();
+    in.is115BacShown = isShown(cmbIs115BAC);
+    in.is115Bac = cmbIs115BAC->currentText();
+    return in;
+}
+
+void frmTransFVU3::saveEdit()
+{
+    DbDeducteeLookups lookups(m_session.g_WorkDb);
+    ValidationOutcome out;
+    try {
+        out = ValidateDeducteeRecord(screenValues(), m_id, lookups);
+    } catch (const DbError& e) {
+        ShowMessage(e.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
+        return;
+    }
+    txtRPan->setText(out.correctedPan);
+    if (out.totalsRecomputed) {
+        txtTotDed->setText(PlainNumber(out.totalDeducted));
+        txtAllocateAmt->setText(PlainNumber(out.allocatable));
+        txtBal->setText(PlainNumber(out.balance));
+    }
+    if (!out.passed) {
+        if (out.refusal)
+            ShowValidationMessage(*out.refusal);
+        if (!out.focus.isEmpty())
+            if (auto* w = findChild<QWidget*>(out.focus))
+                w->setFocus();
+        return;
+    }
+    if (!SaveDeducteeRecord())
+        return;
+    setEditState(EditState::Browse);
+    if (m_AddMode)
+        m_OldTaxDeposited = Money();
+}
+
+bool frmTransFVU3::SaveDeducteeRecord()
+{
+    try {
+        SaveDeducteeCorrection(m_session.g_WorkDb, m_id, correctionInput());
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("The correction was not saved: ") + e.message(), QStringLiteral("Mendora"),
+                    MsgIcon::Critical);
+        return false;
+    }
+    ShowMessage(QStringLiteral("Record Updated Successfully"), kDefaultTitle, MsgIcon::Information);
+    LoadChallanDeductees(selectedChallanItem());
+    return true;
+}
+
+SavedCorrection frmTransFVU3::AddRowFromValues(DeducteeCorrectionInput values)
+{
+    values.challan = m_SelectedChallan;
+    values.addMode = true;
+    if (values.ddSrNo <= 0)
+        values.ddSrNo = NextImportSerial();
+    SavedCorrection saved = SaveDeducteeCorrection(m_session.g_WorkDb, m_id, values);
+    m_ImportNextSrNo = saved.ddSrNo + 1;
+    return saved;
+}
+
+qint64 frmTransFVU3::NextImportSerial()
+{
+    const qint64 next = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, false, false);
+    m_ImportNextSrNo = std::max(m_ImportNextSrNo, next);
+    return m_ImportNextSrNo;
+}
+
+void frmTransFVU3::ClearDeducteeFields()
+{
+    for (QLineEdit* e : {txtPan, txtPanRef, txtCoName, mskPaidDate, txtGross, txtTax, txtSur, txtEdu, txtPaid, mskDeductDate,
+                         txtRate, txtRCoName, txtPurchase, txtCertNo, txtRPan, txtRPanRef, txtRGross, txtRTds, txtRSurcharge,
+                         txtREduCess, txtRPaid, txtRRate, txtRPurchase, txtNsdlBal, txtDedAnnexAmt, txtRCertNo, txt15CA, txtr15CA,
+                         txtREmailId, txtRContact, txtRAddress, txtRTIN, txtExcess1cr, txtRExcess1cr, txtLess1Crore,
+                         txtMore1CroreR, txtTot, txtTIN})
+        e->clear();
+    for (QComboBox* c : {cmbCode, cmbSpl, cmbTdsCode[0], cmbRCode, cmbRSpl, cmbTdsCode[1], cmbItTdsRate, cmbNatureOfRemit,
+                         cmbCountryOfRemit, cmbrItTdsRate, cmbrNatureOfRemit, cmbrCountryOfRemit})
+        setComboNone(c);
+    mskRPayDate->clearDate();
+    mskRDEDDate->clearDate();
+    for (QComboBox* c : {cmbRTCS_NRI, cmbRTCS_NRI_PE})
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    txtTot->clear();
+}
+
+// ---- delete and undelete ------------------------------------------------------------------------------
+
+void frmTransFVU3::onDeleteClicked()
+{
+    if (m_shownRow < 0 || m_shownRow >= m_model->rowCount() || !selectedChallanItem())
+        return;
+    if (cmdDelete->text() == kDeleteCaption)
+        deleteRow();
+    else
+        undeleteRow();
+}
+
+void frmTransFVU3::deleteRow()
+{
+    Database& db = m_session.g_WorkDb;
+    const bool extras = m_id.isForm("27Q") && m_id.firstYear() >= 2013;
+    try {
+        // A row locked by Form 26A is never deleted, whatever the button's state.
+        if (shownRowLocked()) {
+            cmdDelete->setEnabled(false);
+            return;
+        }
+        if (extras) {
+            fmEdit->setEnabled(true);
+            cmbrCountryOfRemit->setEnabled(true);
+            if (cmbrCountryOfRemit->currentText().isEmpty()) {
+                ShowMessage(QStringLiteral("Update [Country of residence of Deductee] and then Delete the record."), kDefaultTitle,
+                            MsgIcon::Critical);
+                return;
+            }
+            if (cmbrNatureOfRemit->currentText().isEmpty()) {
+                ShowMessage(QStringLiteral("Update [Nature of remittance] and then Delete the record."), kDefaultTitle,
+                            MsgIcon::Critical);
+                return;
+            }
+        }
+        fmEdit->setEnabled(false);
+        if (ShowMessage(QStringLiteral("Do you want to Delete This record"), kDefaultTitle, MsgIcon::Question,
+                        MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        std::optional<DeleteExtras> more;
+        if (extras)
+            more = DeleteExtras{cmbrCountryOfRemit->property("Tag").toString(), cmbrNatureOfRemit->property("Tag").toString(),
+                                txtREmailId->text(), txtRContact->text(), txtRAddress->text(), txtRTIN->text()};
+        const DeducteeListRow& row = m_model->rowAt(m_shownRow);
+        const DeleteOutcome outcome = DeleteDeductee(db, m_id, m_SelectedChallan, qint64(Val(m_model->serialText(m_shownRow))),
+                                                     row.docNo, more);
+        if (outcome == DeleteOutcome::MarkedDeleted)
+            ShowMessage(QStringLiteral("Deletion of deductee is not allowed as per FVU 4.1. [Amount Paid / Credited],[TDS],[Rate of TDS] ")
+                            + QStringLiteral("will be set to 0 and deductee will be marked as Modified."),
+                        kDefaultTitle, MsgIcon::Information);
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("The deductee row was not deleted: ") + e.message(), QStringLiteral("Mendora"),
+                    MsgIcon::Critical);
+        return;
+    }
+    LoadChallanDeductees(selectedChallanItem());
+}
+
+void frmTransFVU3::undeleteRow()
+{
+    Database& db = m_session.g_WorkDb;
+    try {
+        const std::optional<Money> amount = DeletedRowAmount(db, m_model->rowAt(m_shownRow).docNo);
+        if (amount && amount->toDouble() + Val(txtTotDed->text()) > Val(txtTotAmt->text())) {
+            ShowMessage(QStringLiteral("TDS  Deposited for this challan has been Used for Other transactions."), kDefaultTitle,
+                        MsgIcon::Critical);
+            return;
+        }
+        if (ShowMessage(QStringLiteral("Do you want to UnDelete This record"), kDefaultTitle, MsgIcon::Question,
+                        MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        UndeleteDeductee(db, m_SelectedChallan, qint64(Val(m_model->serialText(m_shownRow))));
+    } catch (const DbError& e) {
+        ShowMessage(QStringLiteral("The deductee row was not restored: ") + e.message(), QStringLiteral("Mendora"),
+                    MsgIcon::Critical);
+        return;
+    }
+    LoadChallanDeductees(selectedChallanItem());
+}
+
+// ---- entry rules of the correction boxes ---------------------------------------------------------------
+
+void frmTransFVU3::recomputeTotal()
+{
+    TaxBoxes b{txtRTds->text(), txtTax->text(), txtRSurcharge->text(), txtSur->text(), txtREduCess->text(), txtEdu->text()};
+    txtTot->setText(PlainNumber(TotalTaxDeducted(b)));
+}
+
+bool frmTransFVU3::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && box != txtRPan) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        int code = typed.isEmpty() ? 0 : typed.at(0).unicode();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            code = 13;
+        if (box == txtRCoName)
+            return !NameKeyAllowed(code);
+        if (typed.isEmpty() && code != 13)
+            return false;   // navigation and editing keys
+        int filtered = code;
+        FilterNumericKey(filtered, true);
+        if (filtered == 0)
+            return true;
+        if (box == txtRGross)
+            return !GrossKeyAllowed(box->text());
+        if (filtered == '.' && box != txtRGross && box != txtRRate)
+            return !PointKeyAllowed(box->text());
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (box == txtRPan) {
+            if (OpensReasonCRow(txtRPan->text(), txtPan->text(), TrimUpper(cmbSpl->currentText()))) {
+                for (QWidget* w : std::initializer_list<QWidget*>{txtRPanRef, cmbRCode, txtRCoName, mskRPayDate, Frame1, txtRGross,
+                                                                  txtRTds, txtRSurcharge, txtREduCess, txtRPaid, mskRDEDDate,
+                                                                  txtRRate})
+                    w->setEnabled(true);
+                cmbRBookEntry->setEnabled(m_id.firstYear() < 2013);
+            }
+        } else if (box == txtRTds || box == txtRSurcharge || box == txtREduCess || box == txtRPaid) {
+            if (auto message = AmountLeaveMessage(box->text(), box == txtRPaid)) {
+                ShowMessage(*message);
+                QTimer::singleShot(0, box, [box] { box->setFocus(); });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace mendora

@@ -3,6 +3,8 @@
 // and corrected values side by side, and the correction commands.
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeIdentity.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeValidation.h"
 #include "deductee/ScreenLayout.h"
 #include "platform/Money.h"
 #include <QDialog>
@@ -51,6 +53,15 @@ public:
     // Reloads the selected challan's list.
     void lstDeducteeRefresh();
 
+    // Hooks of the spreadsheet exchange: stores a row from values in the selected challan without
+    // messages and without reloading the list (nothing is validated here); and the serial the next
+    // such row takes in the selected challan.
+    SavedCorrection AddRowFromValues(DeducteeCorrectionInput values);
+    qint64 NextImportSerial();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildWindow();
     void runOpening();
@@ -79,6 +90,25 @@ private:
     void onPageChosen();
     void onHelp();
     void onValid69Help();
+    // Correction entry.
+    void onAddClicked();
+    void onModifyClicked();
+    void onDeleteClicked();
+    void startAdd();
+    void saveEdit();
+    void startModify();
+    void cancelEdit();
+    void setEditState(EditState state);
+    void ClearDeducteeFields();
+    bool SaveDeducteeRecord();
+    void deleteRow();
+    void undeleteRow();
+    void updateRowCommands();
+    void setCorrectionBoxesForRow(bool adding);
+    void recomputeTotal();
+    bool shownRowLocked();
+    DeducteeCorrectionInput correctionInput() const;
+    DeducteeScreenValues screenValues() const;
     void reportLoadFailure(const QString& challan, const QString& error);
     QTreeWidgetItem* selectedChallanItem() const;
 
@@ -101,6 +131,7 @@ private:
     bool m_AddMode = false;
     qint64 m_NewDDSrNo = 0;
     Money m_OldTaxDeposited;
+    qint64 m_ImportNextSrNo = 0;
     QString m_ReasonBSections;
     QString m_CertNoSections;
     QList<PageRange> m_pages;

@@ -1,6 +1,7 @@
 // The windows reachable from the hub. Each area registers its own in its block, e.g.
 //   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
+#include "deductee/frmTransFVU3.h"
 #include "shell/HubRouting.h"
 #include "shell/HubWindows.h"
 #include "writer/frmCreateFileFVU3.h"
@@ -15,6 +16,7 @@ void WireHubWindows()
     HubWindows::add(kFrmCreateFileFVU3, [](Session&, QWidget*) -> QWidget* { return frmCreateFileFVU3::loaded(); });
 
     // deductee (frmTransFVU3, frmTrans)
+    HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });
 
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
 

@@ -1,0 +1,234 @@
+#include "deductee/DeducteeSave.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+namespace mendora {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+// The number of a box as the database takes it (leading number, 0 for none).
+QVariant number(const QString& text) { return Val(text); }
+// A blank box stores Null, any other text the value shown.
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() : number(text); }
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+bool isS6(const QString& section)
+{
+    return section == L("6CO") || section == L("6CP") || section == L("6CQ") || section == L("6CR");
+}
+
+// Writes the columns into the row found by rowid, or a new row.
+void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values)
+{
+    if (rowId)
+        db.update(L("RTran"), values, L("rowid = ?"), {*rowId});
+    else
+        db.insert(L("RTran"), values);
+}
+
+std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 ddSrNo)
+{
+    QVariant v = db.scalar(L("SELECT rowid FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"),
+                           {ddSrNo, challan});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+} // namespace
+
+qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded)
+{
+    qint64 serial = 1;
+    if (!listEmpty) {
+        const QVariant max = db.scalar(L("SELECT MAX(DDSrNo) FROM Tran WHERE Period = ?"), {challan});
+        serial = (max.isValid() && !max.isNull()) ? max.toLongLong() + 1 : 1;
+    }
+    if (fromDownloaded) {
+        const QVariant expected = db.scalar(L("SELECT ExpectedDedLineNumber FROM Challan WHERE Period = ?"), {challan});
+        if (expected.isValid() && !expected.isNull() && expected.toLongLong() > serial)
+            serial = expected.toLongLong();
+    }
+    return serial;
+}
+
+QString NextDocNo(Database& db)
+{
+    const QVariant max = db.scalar(L("SELECT MAX(val(DocNo)) FROM Tran"));
+    if (!max.isValid() || max.isNull())
+        return L("1");
+    return QString::number(qint64(max.toDouble()) + 1);
+}
+
+SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeCorrectionInput& in)
+{
+    const int year = id.firstYear();
+    const int quarter = id.quarterNumber();
+    const bool adding = in.addMode;
+    Transaction t(db);
+    SavedCorrection saved;
+    saved.ddSrNo = in.ddSrNo;
+    const std::optional<qint64> existing = FindRTranRow(db, in.challan, in.ddSrNo);
+
+    if (adding) {
+        saved.docNo = NextDocNo(db);
+        db.insert(L("Tran"), {{L("Glcd"), 1},
+                              {L("DocNo"), saved.docNo},
+                              {L("PartyName"), in.rName},
+                              {L("DedDt"), dateOrNull(in.rDedDate)},
+                              {L("DDSrNo"), in.ddSrNo},
+                              {L("Period"), in.challan}});
+    } else {
+        saved.docNo = in.docNo;
+    }
+
+    // Added rows store every column (blank amounts 0, blank texts ""); a modification stores Null
+    // for a blank box, which keeps the filed value.
+    auto text = [adding](const QString& v) { return adding ? QVariant(v.isNull() ? QStringLiteral("") : v) : textOrNull(v); };
+    auto amount = [adding](const QString& v) { return adding ? number(v) : numberOrNull(v); };
+    ColumnValues v = {{L("Glcd"), 1},
+                      {L("Period"), in.challan},
+                      {L("DocNo"), saved.docNo},
+                      {L("DDSrNo"), in.ddSrNo},
+                      {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},
+                      {L("DocAmt"), amount(in.rGross)},
+                      {L("DocDt"), dateOrNull(in.rPayDate)},
+                      {L("TdsRate"), amount(in.rRate)},
+                      {L("GrossAmt"), amount(in.rTds)},
+                      {L("SurAmt"), amount(in.rSurcharge)},
+                      {L("EduCess"), amount(in.rCess)},
+                      {L("TdsAmt"), adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total))},
+                      {L("TaxAllot"), amount(in.rPaid)},
+                      {L("DedDt"), dateOrNull(in.rDedDate)},
+                      {L("SplSection"), text(in.rReason)},
+                      {L("PartyName"), text(in.rName)},
+                      {L("Pan"), text(in.rPan.toUpper())},
+                      {L("PanRef"), text(in.rPanRef.toUpper())},
+                      {L("PostedTds"), amount(in.rPurchase)},
+                      {L("REmailIdDeductee"), text(in.rEmail)},
+                      {L("RContactDeductee"), text(in.rContact)},
+                      {L("RAddressDeductee"), text(in.rAddress)},
+                      {L("RTINDeductee"), text(in.rTin)},
+                      {L("IsRNRI_TCS"), text(in.rNri)},
+                      {L("IsRPE_NRI_TCS"), text(in.rNriPe)}};
+    if (adding)
+        v.append({L("PaidCr"), in.bookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N"))});
+    else if (in.bookEntryEnabled)
+        v.append({L("PaidCr"), in.rBookEntry});
+    if (in.grossingUpShown)
+        v.append({L("GrossingUp"), text(in.rGrossingUp)});
+    if (adding)
+        v.append({L("Mode"), L("A")});
+    else if (!existing)
+        v.append({L("Mode"), L("U")});
+
+    // Columns of the later layouts, each under its gate.
+    if (year >= 2013) {
+        v.append({L("RSection"), textOrNull(in.rSection)});
+        v.append({L("RCertNo"), textOrNull(in.rCertNo)});
+        if (id.isForm("27Q")) {
+            v.append({L("RItTdsRate"), textOrNull(in.rItTdsRate)});
+            v.append({L("RNatureOfRemit"), in.rNatureText.isEmpty() ? QVariant() : QVariant(in.rNatureCode)});
+            v.append({L("R15CA"), textOrNull(in.r15CA)});
+            v.append({L("RCountryOfRemit"), in.rCountryText.isEmpty() ? QVariant() : QVariant(in.rCountryCode)});
+        }
+    }
+    const bool form26or27 = id.isForm("26Q") || id.isForm("27Q");
+    if (form26or27 && year >= 2019 && quarter >= 2)
+        v.append({L("RExcess1cr"), textOrNull(in.rExcess1cr)});
+    if (form26or27 && year >= 2020 && quarter >= 2) {
+        static const QStringList turnoverSections = {L("4NF"), L("BA1"), L("BA2"), L("BA3")};
+        const QVariant blank = turnoverSections.contains(in.rSection) ? QVariant(0) : QVariant();
+        v.append({L("RLess1Crore"), in.rLess1Crore.isEmpty() ? blank : QVariant(in.rLess1Crore)});
+        v.append({L("RMore1Crore"), in.rMore1Crore.isEmpty() ? blank : QVariant(in.rMore1Crore)});
+    }
+    if (id.isForm("27EQ") && year >= 2019 && quarter >= 2 && isS6(in.rSection)) {
+        const bool liable = in.rLiableToTds == L("Y");
+        if (!adding || liable)
+            v.append({L("RLiableToTDS"), in.rLiableToTds.isEmpty() ? L("0") : in.rLiableToTds});
+        if (liable) {
+            v.append({L("RCHLNSrNo"), in.rChallanSrNo.isEmpty() ? L("0") : in.rChallanSrNo});
+            v.append({L("RChallanPymtDate"), in.rChallanPayDate});
+        }
+    }
+
+    // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
+    if (in.is115BacShown)
+        db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
+                {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
+
+    WriteRTran(db, existing, v);
+    t.commit();
+    return saved;
+}
+
+void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial)
+{
+    Transaction t(db);
+    QList<QPair<qint64, QString>> later;
+    QSqlQuery q = db.exec(L("SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid"),
+                          {challan, removedSerial});
+    while (q.next())
+        later.append({q.value(0).toLongLong(), q.value(1).toString()});
+    qint64 n = removedSerial;
+    for (const auto& [rowId, docNo] : later) {
+        db.exec(L("UPDATE Tran SET DDSrNo = ? WHERE rowid = ?"), {n, rowId});
+        db.exec(L("UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?"), {n, docNo});
+        ++n;
+    }
+    t.commit();
+}
+
+DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
+                             const QString& docNo, const std::optional<DeleteExtras>& extras)
+{
+    Transaction t(db);
+    const bool added = db.firstRow(L("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A'"),
+                                   {ddSrNo, challan}).has_value();
+    if (added) {
+        db.exec(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
+        db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+        RenumberDeductees(db, challan, ddSrNo);
+        t.commit();
+        return DeleteOutcome::RemovedAddedRow;
+    }
+    db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+    ColumnValues v = {{L("Glcd"), 1},        {L("Period"), challan},  {L("DocNo"), docNo},    {L("DDSrNo"), ddSrNo},
+                      {L("Mode"), L("D")},   {L("DocAmt"), 0},        {L("TdsRate"), 0},      {L("GrossAmt"), 0},
+                      {L("SurAmt"), 0},      {L("EduCess"), 0},       {L("TdsAmt"), 0},       {L("TaxAllot"), 0},
+                      {L("DedDt"), QVariant()}};
+    if (extras && id.isForm("27Q") && id.firstYear() >= 2013) {
+        v.append({L("RCountryOfRemit"), extras->countryCode});
+        v.append({L("RNatureOfRemit"), extras->natureCode});
+        v.append({L("REmailIdDeductee"), extras->email});
+        v.append({L("RContactDeductee"), extras->contact});
+        v.append({L("RAddressDeductee"), extras->address});
+        v.append({L("RTINDeductee"), extras->tin});
+    }
+    WriteRTran(db, FindRTranRow(db, challan, ddSrNo), v);
+    t.commit();
+    return DeleteOutcome::MarkedDeleted;
+}
+
+std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo)
+{
+    auto row = db.firstRow(L("SELECT COALESCE(b.TaxAllot, a.TaxAllot) AS Amount FROM Tran a"
+                             " LEFT JOIN RTran b ON a.DocNo = b.DocNo WHERE a.DocNo = ?"),
+                           {docNo});
+    if (!row)
+        return std::nullopt;
+    return Money::fromVariant(row->value(L("Amount")));
+}
+
+void UndeleteDeductee(Database& db, const QString& challan, qint64 ddSrNo)
+{
+    Transaction t(db);
+    db.exec(L("DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?"), {ddSrNo, challan});
+    t.commit();
+}
+
+} // namespace mendora

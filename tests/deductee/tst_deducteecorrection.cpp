@@ -1,0 +1,332 @@
+// Correction entry on the deductee editor: add, modify, cancel, delete and undelete, each checked
+// against the Tran and RTran rows it leaves.
+#include "FixtureDb.h"
+#include "Fakes.h"
+#include "TestHome.h"
+#include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/frmTransFVU3.h"
+#include "platform/DateBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+struct Statement {
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    std::unique_ptr<FixtureDb> fx;
+
+    Statement(const QString& form, const QString& fyText, const QString& quarter)
+    {
+        fx = std::make_unique<FixtureDb>(home, session, form, fyText, quarter);
+        fx->row(S("Parameter"), {{S("Year"), fyText}});
+    }
+    Database& db() { return fx->db(); }
+    void tran(int docNo, int serial, const QString& name, double taxAllot, const ColumnValues& more = {})
+    {
+        ColumnValues v = {{S("Glcd"), 1},           {S("Period"), S("1")},           {S("DocNo"), QString::number(docNo)},
+                          {S("DDSrNo"), serial},    {S("PartyName"), name},          {S("Pan"), S("ABCPE1234F")},
+                          {S("Status"), 1},         {S("DedDt"), QDate(2020, 8, 10)}, {S("DocDt"), QDate(2020, 8, 10)},
+                          {S("DocAmt"), taxAllot * 10}, {S("GrossAmt"), taxAllot}, {S("TdsAmt"), taxAllot},
+                          {S("TaxAllot"), taxAllot}, {S("TdsRate"), 10},          {S("Section"), S("194")}};
+        v += more;
+        fx->row(S("Tran"), v);
+    }
+    // Selected columns of a table as "a|b|c" lines in a fixed order.
+    QStringList dump(const QString& sql)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList tranRows() { return dump(S("SELECT DocNo, DDSrNo, PartyName, DedDt FROM Tran ORDER BY CAST(DocNo AS INTEGER)")); }
+    QStringList rtranRows()
+    {
+        return dump(S("SELECT DocNo, DDSrNo, Mode, Status, PartyName, Pan, PanRef, DocAmt, DocDt, DedDt, GrossAmt, SurAmt, EduCess,"
+                      " TdsAmt, TaxAllot, TdsRate, PaidCr, SplSection, RSection, RCertNo FROM RTran"
+                      " ORDER BY CAST(DocNo AS INTEGER)"));
+    }
+};
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
+QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
+void choose(QWidget* w, const char* name, const QString& entry)
+{
+    auto* c = child<QComboBox>(w, name);
+    c->setCurrentIndex(c->findText(entry));
+}
+void showRow(frmTransFVU3& w, int row)
+{
+    child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0));
+}
+bool ownEnabled(QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+// 26Q, 2020-21, second quarter: challan 1 of 5000 with two filed rows.
+void FillChallan(Statement& s)
+{
+    s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 5000}, {S("TDSSUR"), 0},
+                             {S("EduCess"), 0}, {S("TDSINT"), 0}, {S("TDSOTH"), 0}, {S("IntAllot"), 0}, {S("OthsAllot"), 0}});
+    s.tran(10, 1, S("First"), 100);
+    s.tran(11, 2, S("Second"), 200);
+}
+
+} // namespace
+
+class TestDeducteeCorrection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addRefusedThenSaved();
+    void modifyThenCancel();
+    void modifyWithBlankedBox();
+    void deleteAndUndelete();
+    void deleteAddedRowRenumbers();
+    void lockedRowStaysUndeletable();
+    void nextSerial_data();
+    void nextSerial();
+    void exchangeHook();
+};
+
+void TestDeducteeCorrection::addRefusedThenSaved()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    frmTransFVU3 w(s.session);
+    w.show();
+
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(w.editState(), frmTransFVU3::EditState::Adding);
+    QCOMPARE(button(&w, "cmdAdd")->text(), S("&Save"));
+    QCOMPARE(button(&w, "cmdModify")->text(), S("&Cancel"));
+    QVERIFY(!button(&w, "cmdDelete")->isEnabled());
+    QVERIFY(!child<QWidget>(&w, "lstDeductee")->isEnabled());
+    QCOMPARE(box(&w, "txtCoName")->text(), S(""));
+
+    QTest::keyClicks(box(&w, "txtRPan"), S("abcpz9876k"));
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(s.fakes.messages.shown.size(), 1);   // a required box is empty
+    QCOMPARE(w.editState(), frmTransFVU3::EditState::Adding);
+    QVERIFY(s.rtranRows().isEmpty());
+
+    choose(&w, "cmbRCode", S("1"));
+    QTest::keyClicks(box(&w, "txtRCoName"), S("New party"));
+    child<DateBox>(&w, "mskRPayDate")->setDate(QDate(2020, 8, 15));
+    child<DateBox>(&w, "mskRDEDDate")->setDate(QDate(2020, 8, 15));
+    QTest::keyClicks(box(&w, "txtRGross"), S("5000"));
+    QTest::keyClicks(box(&w, "txtRRate"), S("10"));
+    QTest::keyClicks(box(&w, "txtRTds"), S("500"));
+    QTest::keyClicks(box(&w, "txtRPaid"), S("500"));
+    choose(&w, "cmbTdsCode(1)", S("194"));
+    QCOMPARE(box(&w, "txtTot")->text(), S("500"));
+    button(&w, "cmdAdd")->click();
+
+    QCOMPARE(s.fakes.messages.texts().last(), S("Record Updated Successfully"));
+    QCOMPARE(w.editState(), frmTransFVU3::EditState::Browse);
+    QCOMPARE(button(&w, "cmdAdd")->text(), S("&Add"));
+    QCOMPARE(s.tranRows(), QStringList({S("10|1|First|2020-08-10"), S("11|2|Second|2020-08-10"),
+                                        S("12|3|New party|2020-08-15")}));
+    QCOMPARE(s.rtranRows(),
+             QStringList({S("12|3|A|1|New party|ABCPZ9876K||5000|2020-08-15|2020-08-15|500|0|0|500|500|10|N||194|<null>")}));
+    QCOMPARE(w.deducteeModel()->rowCount(), 3);
+    QCOMPARE(w.deducteeModel()->cellText(2, 1), S("New party"));
+}
+
+void TestDeducteeCorrection::modifyThenCancel()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 1);
+    button(&w, "cmdModify")->click();
+    QCOMPARE(w.editState(), frmTransFVU3::EditState::Modifying);
+    QVERIFY(!ownEnabled(box(&w, "txtRPan")));   // a real filed PAN is not corrected here
+    QTest::keyClicks(box(&w, "txtRCoName"), S("Typed"));
+    button(&w, "cmdModify")->click();
+    QCOMPARE(w.editState(), frmTransFVU3::EditState::Browse);
+    QCOMPARE(box(&w, "txtRCoName")->text(), S(""));   // the stored row is shown again
+    QCOMPARE(box(&w, "txtCoName")->text(), S("Second"));
+    QVERIFY(button(&w, "cmdDelete")->isEnabled());
+    QVERIFY(s.rtranRows().isEmpty());
+    QVERIFY(s.fakes.messages.shown.isEmpty());
+}
+
+void TestDeducteeCorrection::modifyWithBlankedBox()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("10")}, {S("DDSrNo"), 1}, {S("Mode"), S("U")},
+                           {S("PanRef"), S("REFNO12345")}, {S("PartyName"), S("Corrected")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 0);
+    QCOMPARE(box(&w, "txtRPanRef")->text(), S("REFNO12345"));
+    button(&w, "cmdModify")->click();
+    box(&w, "txtRPanRef")->clear();
+    box(&w, "txtRCoName")->setText(S("Corrected again"));
+    box(&w, "txtRGross")->setText(S("1000"));
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Record Updated Successfully")}));
+    // The blanked reference is Null again (the filed value stands); the mode stays "U".
+    QCOMPARE(s.rtranRows(), QStringList({S("10|1|U|<null>|Corrected again|<null>|<null>|1000|<null>|<null>|<null>|<null>|<null>|"
+                                           "<null>|<null>|<null>|<null>|<null>|<null>|<null>")}));
+
+    // A first modification of the other row begins a "U" row.
+    showRow(w, 1);
+    button(&w, "cmdModify")->click();
+    QTest::keyClicks(box(&w, "txtRCoName"), S("Renamed"));
+    QTest::keyClicks(box(&w, "txtRGross"), S("2000"));
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(s.rtranRows().last(), S("11|2|U|<null>|Renamed|<null>|<null>|2000|<null>|<null>|<null>|<null>|<null>|<null>|"
+                                      "<null>|<null>|<null>|<null>|<null>|<null>"));
+}
+
+void TestDeducteeCorrection::deleteAndUndelete()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("11")}, {S("DDSrNo"), 2}, {S("Mode"), S("U")},
+                           {S("PartyName"), S("Earlier correction")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 1);
+    const QStringList before = s.rtranRows();
+
+    s.fakes.messages.answer(MsgAnswer::No);
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Do you want to Delete This record")}));
+    QCOMPARE(s.rtranRows(), before);
+
+    button(&w, "cmdDelete")->click();   // Yes
+    QCOMPARE(s.fakes.messages.texts().last(),
+             S("Deletion of deductee is not allowed as per FVU 4.1. [Amount Paid / Credited],[TDS],[Rate of TDS] will be set to 0 "
+               "and deductee will be marked as Modified."));
+    QCOMPARE(s.rtranRows(), QStringList({S("11|2|D|<null>|<null>|<null>|<null>|0|<null>|<null>|0|0|0|0|0|0|<null>|<null>|"
+                                           "<null>|<null>")}));
+    QCOMPARE(s.tranRows().size(), 2);
+    QCOMPARE(box(&w, "txtTotDed")->text(), S("100"));
+
+    showRow(w, 1);
+    QCOMPARE(button(&w, "cmdDelete")->text(), S("&UnDelete"));
+    s.fakes.messages.answer(MsgAnswer::No);
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts().last(), S("Do you want to UnDelete This record"));
+    QCOMPARE(s.rtranRows().size(), 1);
+    button(&w, "cmdDelete")->click();   // Yes
+    QVERIFY(s.rtranRows().isEmpty());   // back as filed, the earlier correction gone too
+    QCOMPARE(box(&w, "txtTotDed")->text(), S("300"));
+}
+
+void TestDeducteeCorrection::deleteAddedRowRenumbers()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 5000}});
+    for (int serial = 1; serial <= 40; ++serial)
+        s.tran(serial, serial, S("Filed %1").arg(serial), 10);
+    for (int serial = 43; serial >= 41; --serial) {
+        const QString doc = QString::number(100 + serial);
+        s.fx->row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), doc}, {S("DDSrNo"), serial},
+                              {S("PartyName"), S("Added %1").arg(serial)}});
+        s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), doc}, {S("DDSrNo"), serial},
+                               {S("Mode"), S("A")}, {S("PartyName"), S("Added %1").arg(serial)}, {S("TaxAllot"), 5}});
+    }
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 40);
+    QCOMPARE(box(&w, "txtRCoName")->text(), S("Added 41"));
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Do you want to Delete This record")}));
+    QCOMPARE(s.tranRows().mid(40), QStringList({S("142|41|Added 42|<null>"), S("143|42|Added 43|<null>")}));
+    QCOMPARE(s.dump(S("SELECT DocNo, DDSrNo, Mode FROM RTran ORDER BY DocNo")),
+             QStringList({S("142|41|A"), S("143|42|A")}));
+    QCOMPARE(w.deducteeModel()->rowCount(), 42);
+}
+
+void TestDeducteeCorrection::lockedRowStaysUndeletable()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    s.db().exec(S("UPDATE Tran SET UpdMode = 'F' WHERE DocNo = '11'"));
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 1);
+    QVERIFY(!button(&w, "cmdDelete")->isEnabled());
+    button(&w, "cmdModify")->click();
+    button(&w, "cmdModify")->click();   // Cancel
+    QVERIFY(!button(&w, "cmdDelete")->isEnabled());
+    showRow(w, 0);
+    QVERIFY(button(&w, "cmdDelete")->isEnabled());
+}
+
+void TestDeducteeCorrection::nextSerial_data()
+{
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<qint64>("serial");
+    QTest::newRow("expected higher") << true << QVariant(57) << qint64(57);
+    QTest::newRow("expected lower") << true << QVariant(12) << qint64(41);
+    QTest::newRow("expected null") << true << QVariant() << qint64(41);
+    QTest::newRow("not downloaded") << false << QVariant(57) << qint64(41);
+}
+
+void TestDeducteeCorrection::nextSerial()
+{
+    QFETCH(bool, downloaded);
+    QFETCH(QVariant, expected);
+    QFETCH(qint64, serial);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("ExpectedDedLineNumber"), expected}});
+    s.tran(9, 40, S("Last"), 1);
+    s.tran(10, 3, S("Earlier"), 1);
+    QCOMPARE(NextDeducteeSerial(s.db(), S("1"), false, downloaded), serial);
+    QCOMPARE(NextDeducteeSerial(s.db(), S("1"), true, false), qint64(1));
+    QCOMPARE(NextDocNo(s.db()), S("11"));
+}
+
+void TestDeducteeCorrection::exchangeHook()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    frmTransFVU3 w(s.session);
+    QCOMPARE(w.NextImportSerial(), qint64(3));
+    DeducteeCorrectionInput in;
+    in.rName = S("Imported");
+    in.rPan = S("abcpe1111f");
+    in.rGross = S("100");
+    in.rDedDate = QDate(2020, 8, 1);
+    const SavedCorrection saved = w.AddRowFromValues(in);
+    QCOMPARE(saved.ddSrNo, qint64(3));
+    QCOMPARE(w.NextImportSerial(), qint64(4));
+    QVERIFY(s.fakes.messages.shown.isEmpty());
+    QCOMPARE(s.tranRows().last(), S("12|3|Imported|2020-08-01"));
+    QCOMPARE(s.dump(S("SELECT Mode, Pan, DocAmt, TaxAllot, PaidCr FROM RTran")), QStringList({S("A|ABCPE1111F|100|0|N")}));
+}
+
+QTEST_MAIN(TestDeducteeCorrection)
+#include "tst_deducteecorrection.moc"
