@@ -272,9 +272,10 @@ void SetOutputPaths(WriterState& w)
     w.m_ErrPath = stem + QStringLiteral(".err");
     w.m_HtmlPath = stem + QStringLiteral(".Html");
     w.m_FvuPath = stem + QStringLiteral(".fvu");
+    // Form 27A is written as an RTF document, so its name says so.
     w.m_Form27APath = JoinPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
                                                + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
-                                               + QStringLiteral(".pdf"));
+                                               + QStringLiteral(".rtf"));
 }
 
 void DeleteOldOutputs(const WriterState& w)
