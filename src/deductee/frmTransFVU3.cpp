@@ -579,6 +579,8 @@ void frmTransFVU3::buildWindow()
     for (QLineEdit* e : {txtRCoName, txtRGross, txtRTds, txtRSurcharge, txtREduCess, txtRPaid, txtRRate, txtRContact})
         e->installEventFilter(this);
     txtRPan->installEventFilter(this);
+    for (QComboBox* c : {cmbRSpl, cmbRGrossingUp, cmbrCountryOfRemit})
+        c->installEventFilter(this);
     for (QLineEdit* e : {txtRTds, txtRSurcharge, txtREduCess})
         connect(e, &QLineEdit::textChanged, this, [this](const QString&) { recomputeTotal(); });
     connect(cmbRSpl, &QComboBox::currentIndexChanged, this, [this](int) { onCorrectedReasonChanged(); });
@@ -1620,6 +1622,18 @@ void frmTransFVU3::recomputeTotal()
 
 bool frmTransFVU3::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && m_state != EditState::Browse) {
+        QString target;
+        if (watched == cmbRSpl)
+            target = FocusAfterReason(isShown(cmbRGrossingUp), m_id);
+        else if (watched == cmbRGrossingUp)
+            target = FocusAfterGrossingUp(m_id);
+        else if (watched == cmbrCountryOfRemit)
+            target = FocusAfterCountry();
+        if (!target.isEmpty())
+            if (auto* w = findChild<QWidget*>(target))
+                QTimer::singleShot(0, w, [w] { w->setFocus(); });
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return QDialog::eventFilter(watched, event);

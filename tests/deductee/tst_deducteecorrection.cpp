@@ -7,6 +7,8 @@
 #include "deductee/DeducteeSave.h"
 #include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
+#include "writer/DeducteeRecords.h"
+#include "writer/WriterState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,6 +113,12 @@ private Q_SLOTS:
     void nextSerial_data();
     void nextSerial();
     void exchangeHook();
+    void regimeFlag_data();
+    void regimeFlag();
+    void delete27QAsksCountryAndNature();
+    void undeleteOverDeposit();
+    void entryRules();
+    void writerLinesOfCorrections();
 };
 
 void TestDeducteeCorrection::addRefusedThenSaved()
@@ -326,6 +334,146 @@ void TestDeducteeCorrection::exchangeHook()
     QVERIFY(s.fakes.messages.shown.isEmpty());
     QCOMPARE(s.tranRows().last(), S("12|3|Imported|2020-08-01"));
     QCOMPARE(s.dump(S("SELECT Mode, Pan, DocAmt, TaxAllot, PaidCr FROM RTran")), QStringList({S("A|ABCPE1111F|100|0|N")}));
+}
+
+void TestDeducteeCorrection::regimeFlag_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("flags");
+    QTest::newRow("shown yes") << true << S("Yes") << QStringList({S("Y"), S("<null>")});
+    QTest::newRow("shown no") << true << S("No") << QStringList({S("N"), S("<null>")});
+    QTest::newRow("shown empty") << true << S("") << QStringList({S("N"), S("<null>")});
+    QTest::newRow("hidden") << false << S("Yes") << QStringList({S("<null>"), S("<null>")});
+}
+
+void TestDeducteeCorrection::regimeFlag()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, flags);
+    Statement s(S("27Q"), S("2023-2024"), S("Q3"));
+    // Two rows of the same PAN and dates: only the row being saved carries the answer.
+    s.tran(10, 1, S("First"), 100);
+    s.tran(11, 2, S("Twin"), 100);
+    DeducteeCorrectionInput in;
+    in.challan = S("1");
+    in.ddSrNo = 1;
+    in.docNo = S("10");
+    in.rName = S("Renamed");
+    in.is115BacShown = shown;
+    in.is115Bac = answer;
+    SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(S("27Q"), S("2023-2024"), S("Q3")), in);
+    QCOMPARE(s.dump(S("SELECT Is115BAC FROM Tran ORDER BY DocNo")), flags);
+    QCOMPARE(s.dump(S("SELECT Is115BAC FROM RTran")), QStringList({S("<null>")}));
+}
+
+void TestDeducteeCorrection::delete27QAsksCountryAndNature()
+{
+    Statement s(S("27Q"), S("2013-2014"), S("Q3"));
+    s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("195")}, {S("TdsAmt"), 5000}});
+    s.tran(10, 1, S("Non resident"), 100, {{S("Section"), S("195")}, {S("NatureOfRemit"), S("16")}, {S("CountryOfRemit"), S("15")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Update [Country of residence of Deductee] and then Delete the record.")}));
+    QCOMPARE(s.fakes.messages.shown.last().icon, MsgIcon::Critical);
+    QVERIFY(ownEnabled(child<QWidget>(&w, "fmEdit")));
+    choose(&w, "cmbrCountryOfRemit", S("Australia"));
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts().last(), S("Update [Nature of remittance] and then Delete the record."));
+    QVERIFY(s.rtranRows().isEmpty());
+    choose(&w, "cmbrNatureOfRemit", S("DIVIDEND"));
+    QTest::keyClicks(box(&w, "txtREmailId"), S("a@b.in"));
+    button(&w, "cmdDelete")->click();
+    QVERIFY(!ownEnabled(child<QWidget>(&w, "fmEdit")));
+    QCOMPARE(s.dump(S("SELECT Mode, RCountryOfRemit, RNatureOfRemit, REmailIdDeductee, RContactDeductee FROM RTran")),
+             QStringList({S("D|15|16|a@b.in|")}));
+}
+
+void TestDeducteeCorrection::undeleteOverDeposit()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 250}});
+    s.tran(10, 1, S("First"), 100);
+    s.tran(11, 2, S("Second"), 200);
+    // A deletion whose row holds no amount weighs the filed amount.
+    s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("11")}, {S("DDSrNo"), 2}, {S("Mode"), S("D")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(w, 1);
+    QCOMPARE(button(&w, "cmdDelete")->text(), S("&UnDelete"));
+    button(&w, "cmdDelete")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("TDS  Deposited for this challan has been Used for Other transactions.")}));
+    QCOMPARE(s.rtranRows().size(), 1);
+}
+
+void TestDeducteeCorrection::entryRules()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    frmTransFVU3 w(s.session);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    showRow(w, 0);
+    button(&w, "cmdModify")->click();
+    QLineEdit* tds = box(&w, "txtRTds");
+    tds->setFocus();
+    QTest::keyClicks(tds, S("12a.3.45"));
+    QCOMPARE(tds->text(), S("12.345"));
+    QCOMPARE(box(&w, "txtTot")->text(), S("12.35"));
+    box(&w, "txtRSurcharge")->setFocus();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Only 2 decimal places are allowed")}));
+    QTest::keyClicks(box(&w, "txtRCoName"), S("Name"));
+    QTest::keyClick(box(&w, "txtRCoName"), Qt::Key_Return);
+    QCOMPARE(box(&w, "txtRCoName")->text(), S("Name"));
+    QTest::keyClicks(box(&w, "txtRGross"), S("1x0"));
+    QCOMPARE(box(&w, "txtRGross")->text(), S("10"));
+}
+
+// The deductee records that the writer makes of corrections entered on the screen.
+void TestDeducteeCorrection::writerLinesOfCorrections()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    frmTransFVU3 w(s.session);
+    w.show();
+    // Modify row 1, delete row 2, add row 3.
+    showRow(w, 0);
+    button(&w, "cmdModify")->click();
+    QTest::keyClicks(box(&w, "txtRCoName"), S("First corrected"));
+    QTest::keyClicks(box(&w, "txtRGross"), S("1000"));
+    button(&w, "cmdAdd")->click();
+    showRow(w, 1);
+    button(&w, "cmdDelete")->click();
+    button(&w, "cmdAdd")->click();
+    QTest::keyClicks(box(&w, "txtRPan"), S("ABCPZ9876K"));
+    choose(&w, "cmbRCode", S("2"));
+    QTest::keyClicks(box(&w, "txtRCoName"), S("New party"));
+    child<DateBox>(&w, "mskRPayDate")->setDate(QDate(2020, 8, 15));
+    child<DateBox>(&w, "mskRDEDDate")->setDate(QDate(2020, 8, 16));
+    QTest::keyClicks(box(&w, "txtRGross"), S("5000"));
+    QTest::keyClicks(box(&w, "txtRRate"), S("10"));
+    QTest::keyClicks(box(&w, "txtRTds"), S("500"));
+    QTest::keyClicks(box(&w, "txtRPaid"), S("500"));
+    choose(&w, "cmbTdsCode(1)", S("194"));
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(s.rtranRows().size(), 3);
+
+    WriterState ws(s.session);
+    ws.m_CorrectionType = S("C3");
+    ws.m_LineNo = 4;
+    ws.m_ChallanDate = S("07082020");
+    WriteDeducteeRecords(ws, 2, 1);
+    const QString tail = QString(20, QLatin1Char('^'));
+    QCOMPARE(ws.lines,
+             QStringList({S("5^DD^2^1^1^U^^1^ABCPE1234F^ABCPE1234F^^^First corrected^100.00^^^100.00^100.00^100.00^100.00^^"
+                            "1000.00^10082020^10082020^^10.0000^^^^^^^194^") + tail,
+                          S("6^DD^2^1^2^U^^1^ABCPE1234F^ABCPE1234F^^^Second^0.00^0.00^0.00^0.00^200.00^0.00^200.00^^0.00^"
+                            "10082020^^^0.0000^^^^^^^194^") + tail,
+                          S("7^DD^2^1^3^A^^2^^ABCPZ9876K^^^New party^500.00^0.00^0.00^500.00^^500.00^^^5000.00^15082020^"
+                            "16082020^^10.0000^^^^^^^194^") + tail}));
 }
 
 QTEST_MAIN(TestDeducteeCorrection)
