@@ -8,6 +8,8 @@
 #include "deductee/DeducteeLookups.h"
 #include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
+#include "shell/HubRouting.h"
+#include "shell/HubWindows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void window27EQCaptions();
     void windowPaging();
     void loadFailureIsReported();
+    void smallCommandsAndHub();
 };
 
 // ---- core ----------------------------------------------------------------------------------------
@@ -442,6 +445,30 @@ void TestDeducteeBrowser::loadFailureIsReported()
     QVERIFY(!s.fakes.messages.shown.isEmpty());
     QCOMPARE(s.fakes.messages.shown.first().icon, MsgIcon::Critical);
     QVERIFY(s.fakes.messages.shown.first().text.contains(S("challan 1")));
+}
+
+void TestDeducteeBrowser::smallCommandsAndHub()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    frmTransFVU3 w(s.session);
+    child<QPushButton>(&w, "cmdHelp")->click();
+    QCOMPARE(s.fakes.desktop.opened.size(), 1);
+    QVERIFY(s.fakes.desktop.opened.first().endsWith(S("help/RDeductee.html")));
+    QVERIFY(!w.isShown(child<QWidget>(&w, "frameValid69Help")));
+    child<QPushButton>(&w, "cmdValid69Help")->click();
+    QVERIFY(!child<QWidget>(&w, "frameValid69Help")->isHidden());
+    child<QPushButton>(&w, "cmdValid69OK")->click();
+    QVERIFY(child<QWidget>(&w, "frameValid69Help")->isHidden());
+
+    // The hub's "&Deduc&tee Details" reaches this window for statements from 2010-11.
+    HubWindows::clear();
+    WireHubWindows();
+    const HubWindowFactory factory = HubWindows::find(kFrmTransFVU3);
+    QVERIFY(factory);
+    std::unique_ptr<QWidget> opened(factory(s.session, nullptr));
+    QVERIFY(qobject_cast<frmTransFVU3*>(opened.get()));
+    HubWindows::clear();
 }
 
 QTEST_MAIN(TestDeducteeBrowser)
