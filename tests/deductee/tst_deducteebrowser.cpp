@@ -128,6 +128,7 @@ private Q_SLOTS:
     void windowPaging();
     void loadFailureIsReported();
     void smallCommandsAndHub();
+    void additionalDetails();
 };
 
 // ---- core ----------------------------------------------------------------------------------------
@@ -469,6 +470,38 @@ void TestDeducteeBrowser::smallCommandsAndHub()
     std::unique_ptr<QWidget> opened(factory(s.session, nullptr));
     QVERIFY(qobject_cast<frmTransFVU3*>(opened.get()));
     HubWindows::clear();
+}
+
+void TestDeducteeBrowser::additionalDetails()
+{
+    {
+        Statement s(S("27Q"), S("2016-2017"), S("Q1"));
+        s.challan(S("1"), {{S("TdsAmt"), 1000}});
+        s.tran(S("1"), 1, 1, S("Penal"), 100, {{S("SplSection"), S("C")}, {S("EmailIdDeductee"), S("x@y.in")}});
+        s.tran(S("1"), 2, 2, S("Lower"), 100, {{S("SplSection"), S("A")}});
+        frmTransFVU3 w(s.session);
+        QVERIFY(w.isShown(child<QWidget>(&w, "cmdAdditionalDetails")));
+        QVERIFY(!w.isShown(child<QWidget>(&w, "cmbTCS_NRI")));
+        QCOMPARE(text(&w, "txtEmailId"), S("x@y.in"));
+        child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(1, 0));
+        QVERIFY(!w.isShown(child<QWidget>(&w, "cmdAdditionalDetails")));
+    }
+    {
+        Statement s(S("27EQ"), S("2017-2018"), S("Q1"));
+        s.challan(S("1"), {{S("TdsAmt"), 1000}});
+        s.tran(S("1"), 1, 1, S("Collectee"), 100,
+               {{S("SplSection"), S("A")}, {S("IsNRI_TCS"), S("Y")}, {S("IsPE_NRI_TCS"), S("N")}});
+        s.rtran(S("1"), 1, 1, S("U"), {{S("SplSection"), S("C")}});
+        frmTransFVU3 w(s.session);
+        // The opening decides by the filed reason alone; showing the row again weighs the corrected one too.
+        QVERIFY(!w.isShown(child<QWidget>(&w, "lblAdditionalDetail")));
+        w.ShowDeducteeRow(0);
+        QVERIFY(w.isShown(child<QWidget>(&w, "lblAdditionalDetail")));
+        QVERIFY(!w.isShown(child<QWidget>(&w, "txtEmailId")));
+        QCOMPARE(child<QComboBox>(&w, "cmbTCS_NRI")->currentText(), S("Y"));
+        QCOMPARE(child<QComboBox>(&w, "cmbTCS_NRI_PE")->currentText(), S("N"));
+        QCOMPARE(child<QLabel>(&w, "lblReason")->text(), S("Penal Rate"));
+    }
 }
 
 QTEST_MAIN(TestDeducteeBrowser)
