@@ -2,9 +2,13 @@
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Vb.h"
+#include "import/ImportDriver.h"
 #include "shell/AppVersion.h"
 #include "shell/ChangeCounts.h"
 #include "shell/HubWindows.h"
+#include "shell/InvalidPanReport.h"
+#include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
 #include "shell/SharedRoutines.h"
 #include "shell/WritingChecks.h"
@@ -15,7 +19,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -356,6 +363,7 @@ void frmRMain::buildControls()
 
     // --- events ----------------------------------------------------------------------------------
     connect(CmdOrg, &QPushButton::clicked, this, &frmRMain::OpenStatement);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmRMain::ResetAllChanges);
     connect(cmdCreate, &QPushButton::clicked, this, &frmRMain::CreateCorrectionFile);
     connect(cmdDeductor, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductor); });
     connect(cmdChallan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Challan); });
@@ -379,8 +387,14 @@ void frmRMain::applyState()
 {
     const State& s = m_state;
     cmdDelete->setVisible(s.deleteVisible);
-    CmdOrg->setEnabled(!s.orgDisabledForOldVersion);
+    cmdDelete->setEnabled(s.deleteEnabled && !s.importRunning);
+    CmdOrg->setEnabled(!s.orgDisabledForOldVersion && !s.importRunning);
+    pb1->setVisible(s.importRunning);
     fmMain->setVisible(s.mainVisible);
+    fmMain->setEnabled(!s.importRunning);
+    cmdExit->setEnabled(!s.importRunning);
+    txtRRRNo->setEnabled(s.prnEnabled);
+    txtPrevRRRNo->setEnabled(s.prnEnabled);
     // The guidance takes the editor frame's place while no statement is shown.
     fmHelp->setVisible(s.helpVisible && !s.mainVisible);
     lblUpgradeDetails->setText(s.upgradeText);
@@ -571,9 +585,223 @@ void frmRMain::ShowEditorFrame()
     cmdCreate->setFocus();
 }
 
+// --- opening a statement, reset ------------------------------------------------------------------------
+
+void frmRMain::setImportRunning(bool running)
+{
+    m_state.importRunning = running;
+    applyState();
+}
+
+bool frmRMain::openWorkingDatabase()
+{
+    Database& db = m_session.g_WorkDb;
+    db.close();
+    if (m_session.g_WorkDbName.isEmpty() || !QFile::exists(m_session.g_WorkDbName))
+        return false;
+    return db.open(m_session.g_WorkDbName);
+}
+
+ImportResult frmRMain::runImport(bool reset)
+{
+    ImportRequest request;
+    request.path = txtOrgFVU->text();
+    request.downloaded = chkDownloadedFVU->isChecked();
+    request.reset = reset;
+    request.askBeforeReset = m_AskBeforeReset;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    request.progress = [this, &sinceRepaint](qint64 line, qint64 lineCount, const QString& text) {
+        // The window is repainted a few times a second; the controls that start work are disabled.
+        if (line != lineCount && sinceRepaint.elapsed() < 100)
+            return;
+        sinceRepaint.restart();
+        pb1->setMaximum(int(qMin<qint64>(qMax<qint64>(lineCount, 1), INT_MAX)));
+        pb1->setValue(int(qMin<qint64>(line, INT_MAX)));
+        lblStatus->setText(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    setImportRunning(true);
+    const ImportResult r = ImportConsolidatedStatement(m_session, request);
+    setImportRunning(false);
+
+    if (r.identitySet) {
+        const StatementIdentity& id = r.identity;
+        txtFormNo->setText(id.formNo);
+        txtTan->setText(id.tan);
+        txtFYear->setText(id.fyText);
+        txtQuarter->setText(id.quarter);
+        txtCoName->setPlainText(id.coName);
+        if (r.identity.prnFromFile) {
+            txtRRRNo->setText(id.rrrNo);
+            txtPrevRRRNo->setText(id.prevRrrNo);
+        }
+        m_state.prnEnabled = !id.prnFromFile;
+    }
+    if (r.clearPath) {
+        txtOrgFVU->clear();
+        txtOrgFVU->setFocus();
+    }
+    if (r.showReset)
+        m_state.deleteVisible = true;
+    if (r.fileAccepted)
+        m_FileAccepted = *r.fileAccepted;
+    m_StatementFileDate = r.statementFileDate;
+    lblFVUVersion->setText(r.versionCaption);
+    applyState();
+    return r;
+}
+
 void frmRMain::OpenStatement()
 {
-    // Filled by the opening of a statement: file choice, import, upgrades, counts.
+    if (m_state.importRunning)
+        return;
+    const QString chosen = services().dialogs
+        ? services().dialogs->openFile(QString(), QString(), QStringLiteral("FVU File(*.tds)"))
+        : QString();
+    if (!chosen.isEmpty()) {
+        txtOrgFVU->setText(chosen);
+    } else {
+        txtOrgFVU->setFocus();
+        // A cancelled choice goes on only with a path typed into the box, never re-reading the
+        // statement that is open.
+        const QString typed = txtOrgFVU->text();
+        if (typed.trimmed().isEmpty() || (m_session.g_WorkDb.isOpen() && typed == m_session.g_StatementPath))
+            return;
+    }
+
+    QString programFolder = ProgramFolder();
+    if (!programFolder.endsWith(QLatin1Char('/')))
+        programFolder += QLatin1Char('/');
+    const QString statementFolder = QFileInfo(txtOrgFVU->text().trimmed().toUpper()).path();
+    if (!QFile::exists(programFolder + QStringLiteral("NSDL-Root.cer"))) {
+        ShowMessage(QStringLiteral("NSDL-Root Certificate is missing from [") + programFolder + QStringLiteral("] folder."),
+                    QStringLiteral("Mendora"), MsgIcon::Critical);
+        return;
+    }
+    m_state.deleteVisible = false;
+    applyState();
+    runImport(false);
+    if (!m_FileAccepted) {
+        m_state.helpVisible = true;
+        applyState();
+        return;
+    }
+    m_state.mainVisible = false;
+    applyState();
+
+    Session& s = m_session;
+    Database& db = s.g_WorkDb;
+    try {
+        if (!openWorkingDatabase())
+            return;
+        RunOpeningList(s);
+        ReportInvalidPans(db);
+
+        // A statement opened before, from a file whose PRNs or creation date differ: a newer download.
+        bool rebuilt = false;
+        if (m_state.deleteVisible) {
+            QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
+            if (v.next()) {
+                auto differs = [](const QVariant& stored, const QString& now) { return !stored.isNull() && stored.toString() != now; };
+                const bool newer = differs(v.value(0), txtRRRNo->text()) || differs(v.value(1), txtPrevRRRNo->text())
+                    || (!v.value(2).isNull() && VbTrim(v.value(2).toString()) != m_StatementFileDate);
+                v.finish();
+                if (newer) {
+                    m_AskBeforeReset = false;
+                    rebuilt = true;
+                    ShowMessage(QStringLiteral("An earlier version of consolidated FVU file for this period is already available. ")
+                                    + QStringLiteral("\r\n")
+                                    + QStringLiteral("It is understood that you have downloaded a newer version of the file. Data in the newer version ")
+                                    + QStringLiteral("\r\n")
+                                    + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
+                                kDefaultTitle, MsgIcon::Warning);
+                    if (!BackupWorkingDatabase(s)) {
+                        m_AskBeforeReset = true;
+                        ShowMessage(QStringLiteral("[ ") + statementFolder
+                                        + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
+                                    QStringLiteral("Mendora"), MsgIcon::Critical);
+                        return;
+                    }
+                    ResetAllChanges();
+                    m_AskBeforeReset = true;
+                }
+            }
+        }
+
+        EnsureSalaryTable(s);
+        if (!rebuilt) {
+            QSqlQuery p = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
+            if (p.next())
+                s.g_DeductorStatus = NullToEmpty(p.value(0));
+            QSqlQuery r = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
+            s.g_RevDeductorStatus = r.next() ? NullToEmpty(r.value(0)) : s.g_DeductorStatus;
+            RefreshChangeCounts();
+        }
+
+        QSqlQuery v = db.exec(QStringLiteral("SELECT CorrectionsMadeDate, FileCreatedDate FROM VersionInfo"));
+        if (v.next()) {
+            const QDate corrected = DateFromDb(v.value(0));
+            const QDate written = DateFromDb(v.value(1));
+            v.finish();
+            auto d = [](const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
+            if (written.isValid()) {
+                ShowMessage(QStringLiteral("You had created correction statement for this FVU on ") + d(written)
+                                + QStringLiteral(" value. ") + QStringLiteral("\r\n")
+                                + QStringLiteral("For doing any further corrections you have to download consolidated FVU file from NSDL website. ")
+                                + QStringLiteral("\r\n")
+                                + QStringLiteral("If you continue corrections in this file, your correction statement maybe rejected."),
+                            kDefaultTitle, MsgIcon::Information);
+            } else if (corrected.isValid()) {
+                ShowMessage(QStringLiteral("You carried out corrections in this FVU on ") + d(corrected) + QStringLiteral(" value. ")
+                                + QStringLiteral("It is understood that you are continuing the corrections."),
+                            kDefaultTitle, MsgIcon::Warning);
+                AddRemittanceNatures(db);
+            }
+            if (corrected.isValid())
+                mskCorrectionDate->setDate(corrected);
+        }
+    } catch (const DbError&) {
+        return;
+    }
+    ShowEditorFrame();
+}
+
+void frmRMain::ResetAllChanges()
+{
+    if (m_AskBeforeReset
+        && ShowMessage(QStringLiteral("Do you want to Delete all Changes"), kDefaultTitle, MsgIcon::Question, MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+        return;
+    Session& s = m_session;
+    Database& db = s.g_WorkDb;
+    db.close();
+    m_state.deleteEnabled = false;
+    applyState();
+    // The import builds the new database beside the old one and replaces it only when complete.
+    const ImportResult r = runImport(true);
+    const bool rebuilt = r.outcome == ImportOutcome::Imported;
+    if (rebuilt)
+        ReportInvalidPans(db);
+    m_state.deleteEnabled = true;
+    applyState();
+    if (!openWorkingDatabase())
+        return;
+    try {
+        RunResetList(s);
+        QSqlQuery p = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
+        if (p.next())
+            s.g_DeductorStatus = NullToEmpty(p.value(0));
+        if (rebuilt) {
+            s.g_RevDeductorStatus.clear();
+        } else {
+            // The corrections were kept: the corrected deductor type stands.
+            QSqlQuery q = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
+            s.g_RevDeductorStatus = q.next() ? NullToEmpty(q.value(0)) : s.g_DeductorStatus;
+        }
+    } catch (const DbError&) {
+    }
+    RefreshChangeCounts();
 }
 
 void frmRMain::CreateCorrectionFile()
@@ -660,6 +888,10 @@ void frmRMain::Label5_Click()
 
 void frmRMain::closeEvent(QCloseEvent* e)
 {
+    if (m_state.importRunning) {
+        e->ignore();
+        return;
+    }
     // The editors left open work on the database that is about to close: they go first.
     for (const QPointer<QWidget>& w : std::as_const(m_modeless))
         if (w)

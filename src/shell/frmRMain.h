@@ -19,6 +19,7 @@ namespace mendora {
 
 class DateBox;
 class Session;
+struct ImportResult;
 
 class frmRMain : public QWidget {
     Q_OBJECT
@@ -34,8 +35,13 @@ public:
     // modal editor closes and when the user comes back from a modeless window; never nested.
     void Activate();
 
-    // Opening a statement from "<<".
+    // Opening a statement from "<<": file choice, import, upgrades, invalid-PAN list, rebuild on a
+    // newer download, counts, notices, editor frame.
     void OpenStatement();
+
+    // "Reset All Changes": the statement imported again into a new working database. The old
+    // database is replaced only when the new one was built.
+    void ResetAllChanges();
 
     // "&Create vAvo File": the checks before writing, the writer of the statement's year, its window.
     void CreateCorrectionFile();
@@ -71,6 +77,9 @@ private:
     void cmdBlog_Click();
     void Label5_Click();
     void startVersionCheck();
+    ImportResult runImport(bool reset);
+    void setImportRunning(bool running);
+    bool openWorkingDatabase();
 
     Session& m_session;
 
@@ -85,6 +94,9 @@ private:
         bool createEnabled = true, deductorEnabled = true, challanEnabled = true, deducteeEnabled = true;
         bool panEnabled = true, salaryEnabled = true, panSalaryEnabled = true;
         QString salaryCaption = QStringLiteral("&Salary Details");
+        bool importRunning = false;
+        bool deleteEnabled = true;
+        bool prnEnabled = true;
     } m_state;
 
     bool m_inActivation = false;
