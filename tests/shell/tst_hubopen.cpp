@@ -113,6 +113,40 @@ private Q_SLOTS:
         QVERIFY(f.hub->CmdOrg->isEnabled());
     }
 
+    void importRunsWithTheHubDisabled()
+    {
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.messages();
+        f.open(f.hub->txtOrgFVU->text());
+        f.messages();
+
+        // The import's closing message comes while it still runs: what the hub shows then.
+        struct Probe : Messages {
+            frmRMain* hub = nullptr;
+            QStringList states;
+            MsgAnswer show(const QString& text, const QString&, MsgIcon, MsgButtons buttons) override
+            {
+                if (text == kReadOver)
+                    states << QStringLiteral("open %1 reset %2 exit %3 editors %4 bar %5 %6/%7 status %8")
+                                  .arg(hub->CmdOrg->isEnabled()).arg(hub->cmdDelete->isEnabled()).arg(hub->cmdExit->isEnabled())
+                                  .arg(hub->fmMain->isEnabled()).arg(hub->pb1->isVisible()).arg(hub->pb1->value())
+                                  .arg(hub->pb1->maximum()).arg(hub->lblStatus->text());
+                return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+            }
+        } probe;
+        probe.hub = f.hub;
+        services().messages = &probe;
+        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        services().messages = &f.fakes.messages;
+        QCOMPARE(probe.states,
+                 QStringList{QStringLiteral("open 0 reset 0 exit 0 editors 0 bar 1 5/5 status Converting  Line No. :  5  of  5")});
+        QVERIFY(f.hub->CmdOrg->isEnabled());
+        QVERIFY(f.hub->cmdDelete->isEnabled());
+        QVERIFY(f.hub->cmdExit->isEnabled());
+        QVERIFY(!f.hub->pb1->isVisible());
+    }
+
     void fourthQuarterSalaryButtons()
     {
         OpenFixture f;
