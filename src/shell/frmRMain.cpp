@@ -126,7 +126,7 @@ void frmRMain::buildControls()
     lblFVUVersion = new QLabel(fmFVU);
     lblFVUVersion->setObjectName(QStringLiteral("lblFVUVersion"));
     lblFVUVersion->hide();
-    pb1 = new QProgressBar(fmFVU);
+    pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));
     pb1->hide();
     {
@@ -140,7 +140,7 @@ void frmRMain::buildControls()
         auto* row2 = new QHBoxLayout;
         row2->addWidget(chkDownloadedFVU);
         row2->addWidget(lblFVUVersion);
-        row2->addWidget(pb1, 1);
+        row2->addStretch(1);
         v->addLayout(row2);
     }
 
@@ -331,7 +331,15 @@ void frmRMain::buildControls()
     auto* v = new QVBoxLayout(this);
     v->addWidget(fmFVU);
     v->addWidget(fmFirst);
-    v->addWidget(lblStatus);
+    // The import's progress: its text and bar on one row that keeps its height.
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(lblStatus);
+    statusRow->addWidget(pb1, 1);
+    auto* statusLine = new QWidget(this);
+    statusLine->setLayout(statusRow);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusLine->setFixedHeight(pb1->sizeHint().height());
+    v->addWidget(statusLine);
     v->addWidget(body, 1);
     v->addLayout(bottom);
 
