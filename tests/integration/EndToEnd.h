@@ -1,19 +1,21 @@
 #pragma once
-// One statement from the consolidated file to the correction statement: import it into a program
-// folder of its own, open it the way the hub does, store corrections the way the editors do and
-// write the correction statement. Records are compared field by field.
+// One statement from the consolidated file to the correction statement, through the hub: "<<"
+// imports and opens it, corrections are stored the way the editors store them, and "&Create vAvo
+// File" writes the correction statement. Records are compared field by field.
 #include "Fakes.h"
 #include "TestHome.h"
 #include "deductee/DeducteeIdentity.h"
-#include "import/ImportDriver.h"
+#include "shell/HubWindows.h"
+#include "shell/frmRMain.h"
+#include "writer/frmCreateFileFVU3.h"
 #include "platform/AppVersion.h"
 #include "platform/TextFile.h"
-#include "shell/SchemaUpgrades.h"
 #include "shell/Session.h"
-#include "shell/SharedRoutines.h"
-#include "writer/CreateFile.h"
-#include "writer/WriterState.h"
+#include "platform/DateBox.h"
+#include <QCheckBox>
 #include <QMap>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace mendora::test {
@@ -22,54 +24,47 @@ struct EndToEnd {
     TestHome home;
     FakeServices fakes;
     Session s;
+    QPointer<frmRMain> hub;
     QString statementPath;
-    ImportResult imported;
 
-    // The statement file of tests/data/integration, copied into the program folder.
+    // The statement file of tests/data/integration, copied into the program folder, and the hub
+    // shown on it (with the certificate file that an opening needs).
     explicit EndToEnd(const QString& dataName)
         : statementPath(home.copyData(QStringLiteral("integration/") + dataName, dataName))
     {
+        WireHubWindows();
+        home.writeFile(QStringLiteral("NSDL-Root.cer"), "certificate");
+        fakes.messages.defaultYesNo = MsgAnswer::No;   // no invalid-PAN list
+        hub = new frmRMain(s);
+        hub->show();
+        QTest::qWait(0);
+        fakes.messages.shown.clear();
     }
-
-    // "<<" on the hub: the import, then the opening of the working database it names.
-    ImportOutcome importStatement(bool reset = false)
+    ~EndToEnd()
     {
-        ImportRequest r;
-        r.path = statementPath;
-        r.reset = reset;
-        imported = ImportConsolidatedStatement(s, r);
-        if (imported.outcome == ImportOutcome::Imported || imported.outcome == ImportOutcome::Reused)
-            openStatement();
-        return imported.outcome;
+        delete frmCreateFileFVU3::loaded();
+        delete hub.data();
     }
 
-    // What the hub does with the database the import named: open it, run the opening list,
-    // make sure of the Salary table and take the deductor type; the PRN boxes keep the import's texts.
+    // "<<" on the hub with the statement chosen: the import and the opening of its working database.
     void openStatement()
     {
-        if (!s.g_WorkDb.isOpen()) {
-            QString error;
-            if (!s.g_WorkDb.open(s.g_WorkDbName, &error))
-                QFAIL(qPrintable(error));
-        }
-        RunOpeningList(s);
-        EnsureSalaryTable(s);
-        s.g_WorkDb.invalidateSchema();
-        s.g_DeductorStatus = NullToEmpty(s.g_WorkDb.scalar(QStringLiteral("SELECT status FROM Parameter")));
-        s.g_RRRNo = imported.identity.rrrNo;
-        s.g_PrevRRRNo = imported.identity.prevRrrNo;
+        fakes.dialogs.results.enqueue(statementPath);
+        QTest::mouseClick(hub->CmdOrg, Qt::LeftButton);
     }
 
     DeducteeIdentity identity() const { return DeducteeIdentity::fromSession(s); }
 
-    // "&Create vAvo File" once the hub's checks passed: the lines of the written statement.
+    // "&Create vAvo File" with a file creation date typed: the lines of the written statement.
     QStringList writeStatement(bool cancel = false)
     {
-        s.g_CancelStatement = cancel;
-        s.g_FileCreationDate = QDate(2024, 2, 10);
-        WriterState w(s);
-        if (!CreateFile(w)) {
-            QTest::qFail(qPrintable(QStringLiteral("CreateFile refused: ") + fakes.messages.texts().join(QStringLiteral(" | "))),
+        if (hub->chkCancel->isChecked() != cancel)
+            QTest::mouseClick(hub->chkCancel, Qt::LeftButton);
+        hub->mskDate->setDate(QDate(2024, 2, 10));
+        s.g_BatchCount = 0;
+        QTest::mouseClick(hub->cmdCreate, Qt::LeftButton);
+        if (s.g_BatchCount == 0) {
+            QTest::qFail(qPrintable(QStringLiteral("nothing written: ") + fakes.messages.texts().join(QStringLiteral(" | "))),
                          __FILE__, __LINE__);
             return {};
         }

@@ -133,7 +133,8 @@ private Q_SLOTS:
 void tst_statement26q::correctionsOfDeductees()
 {
     EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
-    QCOMPARE(e.importStatement(), ImportOutcome::Imported);
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
     MakeCorrections(e);
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
 }
@@ -142,7 +143,8 @@ void tst_statement26q::correctionsOfDeductees()
 void tst_statement26q::cancellationRightAfterImport()
 {
     EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
-    QCOMPARE(e.importStatement(), ImportOutcome::Imported);
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
     COMPARE_STATEMENT(e.writeStatement(true),
                       (QStringList{FileHeader(QStringLiteral("NS1"), 1), BatchHeader(QStringLiteral("Y"), {{1, QStringLiteral("2")}})}));
 }
@@ -152,14 +154,16 @@ void tst_statement26q::cancellationRightAfterImport()
 void tst_statement26q::sameFileChosenAgain()
 {
     EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
-    QCOMPARE(e.importStatement(), ImportOutcome::Imported);
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
     MakeCorrections(e);
     const QString database = e.s.g_WorkDbName;
     QVERIFY(database.endsWith(QStringLiteral("MUMA12345B26QQ3-2324-C.data")));
-    e.s.g_WorkDb.close();
+    e.fakes.messages.shown.clear();
 
-    QCOMPARE(e.importStatement(), ImportOutcome::Reused);
+    e.openStatement();
     QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("Corrections already made for this FVU File")));
+    QVERIFY(e.hub->cmdDelete->isVisible());
     QCOMPARE(e.s.g_WorkDbName, database);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 5);   // 4 filed + 1 added
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
@@ -167,5 +171,5 @@ void tst_statement26q::sameFileChosenAgain()
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
 }
 
-QTEST_GUILESS_MAIN(tst_statement26q)
+QTEST_MAIN(tst_statement26q)
 #include "tst_statement26q.moc"
