@@ -46,24 +46,31 @@ struct EndToEnd {
         delete hub.data();
     }
 
-    // "<<" on the hub with the statement chosen: the import and the opening of its working database.
-    void openStatement()
+    // "<<" on the hub with the statement chosen (by default the one of the constructor): the
+    // import and the opening of its working database.
+    void openStatement(const QString& path = QString())
     {
-        fakes.dialogs.results.enqueue(statementPath);
+        fakes.dialogs.results.enqueue(path.isEmpty() ? statementPath : path);
         QTest::mouseClick(hub->CmdOrg, Qt::LeftButton);
     }
 
     DeducteeIdentity identity() const { return DeducteeIdentity::fromSession(s); }
 
-    // "&Create vAvo File" with a file creation date typed: the lines of the written statement.
-    QStringList writeStatement(bool cancel = false)
+    // "&Create vAvo File" with a file creation date typed; the number of batches written.
+    int createFile(bool cancel = false)
     {
         if (hub->chkCancel->isChecked() != cancel)
             QTest::mouseClick(hub->chkCancel, Qt::LeftButton);
         hub->mskDate->setDate(QDate(2024, 2, 10));
         s.g_BatchCount = 0;
         QTest::mouseClick(hub->cmdCreate, Qt::LeftButton);
-        if (s.g_BatchCount == 0) {
+        return s.g_BatchCount;
+    }
+
+    // The same, expecting a statement: the lines written.
+    QStringList writeStatement(bool cancel = false)
+    {
+        if (createFile(cancel) == 0) {
             QTest::qFail(qPrintable(QStringLiteral("nothing written: ") + fakes.messages.texts().join(QStringLiteral(" | "))),
                          __FILE__, __LINE__);
             return {};

@@ -3,6 +3,7 @@
 // import, and the same file chosen a second time.
 #include "EndToEnd.h"
 #include "deductee/DeducteeSave.h"
+#include <QFile>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -127,6 +128,9 @@ private Q_SLOTS:
     void correctionsOfDeductees();
     void cancellationRightAfterImport();
     void sameFileChosenAgain();
+    void layoutBefore2013();
+    void newerDownloadReplacesCorrections();
+    void resetAllChanges();
 };
 
 // The filed values of the consolidated file come out beside the corrected ones.
@@ -169,6 +173,133 @@ void tst_statement26q::sameFileChosenAgain()
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 4);
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
+}
+
+// 2012-13: the challan's section code and cheque number travel in the challan record, the fee
+// from 2012, no minor head; deductee records carry the book entry flag.
+void tst_statement26q::layoutBefore2013()
+{
+    EndToEnd e(QStringLiteral("26Q-Q4-1213.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    Database& db = e.s.g_WorkDb;
+    const DeducteeIdentity id = e.identity();
+
+    // Challan 2 (line 6): another cheque number, as the challan editor saves the whole challan.
+    db.insert(QStringLiteral("RChallan"),
+              {{"Period", "2"}, {"TDSCD", "194J"}, {"CHALLAN", "00444"}, {"TVOUCHER", QVariant()}, {"TdsAmt", "500"},
+               {"TDSSUR", "0"}, {"EduCess", "0"}, {"TDSINT", "0"}, {"TDSOTH", "0"}, {"AMTPAID", 500.0},
+               {"CHLNDT", QDate(2013, 2, 7)}, {"BSRCode", "6360218"}, {"CHQNO", "654321"}, {"PAIDBY", "N"},
+               {"IntAllot", "0"}, {"OthsAllot", "0"}, {"NILChln", "N"}, {"Fees", "0"}, {"MinorHead", QVariant()},
+               {"vAvoMode", "M"}});
+    // Challan 1: RAJ KAPOOR (line 4) with more tax, and a deductee added with the book entry flag.
+    DeducteeCorrectionInput raise;
+    raise.challan = QStringLiteral("1");
+    raise.ddSrNo = 1;
+    raise.docNo = QStringLiteral("4");
+    raise.rTds = QStringLiteral("1100");
+    raise.total = QStringLiteral("1100");
+    raise.rPaid = QStringLiteral("1100");
+    SaveDeducteeCorrection(db, id, raise);
+    DeducteeCorrectionInput add;
+    add.challan = QStringLiteral("1");
+    add.addMode = true;
+    add.ddSrNo = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
+    add.rCode = QStringLiteral("2");
+    add.rName = QStringLiteral("RAVI SHANKAR");
+    add.rPan = QStringLiteral("AAAPR3333R");
+    add.rGross = QStringLiteral("10000");
+    add.rPayDate = QDate(2013, 3, 1);
+    add.rRate = QStringLiteral("2");
+    add.rTds = QStringLiteral("200");
+    add.rSurcharge = QStringLiteral("0");
+    add.rCess = QStringLiteral("0");
+    add.total = QStringLiteral("200");
+    add.rPaid = QStringLiteral("200");
+    add.rDedDate = QDate(2013, 3, 1);
+    add.bookEntryEnabled = true;
+    add.rBookEntry = QStringLiteral("N");
+    SaveDeducteeCorrection(db, id, add);
+
+    auto header = [](const QMap<int, QString>& more) {
+        QMap<int, QString> f{{2, "BH"}, {5, "26Q"}, {8, kPrn}, {9, kPrn}, {12, kTan}, {13, kTan}, {16, "201314"},
+                             {17, "201213"}, {18, "Q4"}, {19, kName}, {26, "19"}, {32, "K"}, {51, "N"}, {59, "ABCPS1234K"}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it) f[it.key()] = it.value();
+        return Record(72, f);
+    };
+    const QStringList expected = {
+        FileHeader(QStringLiteral("NS1"), 2),
+        header({{1, "2"}, {3, "1"}, {4, "1"}, {6, "C2"}, {7, "0"}, {47, "500.00"}}),
+        Record(41, {{1, "3"}, {2, "CD"}, {3, "1"}, {4, "2"}, {6, "N"}, {11, "00444"}, {12, "00444"}, {15, "6360218"},
+                    {16, "6360218"}, {17, "07022013"}, {18, "07022013"}, {21, "194J"}, {22, "500.00"}, {23, "0.00"},
+                    {24, "0.00"}, {25, "0.00"}, {26, "0.00"}, {27, "500.00"}, {28, "500.00"}, {34, "0.00"}, {35, "0.00"},
+                    {36, "654321"}, {37, "N"}, {39, "0.00"}}),
+        header({{1, "4"}, {3, "2"}, {4, "1"}, {6, "C3"}, {7, "0"}, {47, "2100.00"}}),
+        Record(41, {{1, "5"}, {2, "CD"}, {3, "2"}, {4, "1"}, {5, "2"}, {6, "N"}, {7, "0"}, {11, "00333"}, {12, "00333"},
+                    {15, "0510308"}, {16, "0510308"}, {17, "07032013"}, {18, "07032013"}, {21, "194C"}, {27, "2100.00"},
+                    {28, "2100.00"}, {29, "300.00"}, {30, "300.00"}, {31, "0.00"}, {32, "0.00"}, {33, "300.00"},
+                    {34, "0.00"}, {35, "0.00"}, {37, "N"}, {39, "100.00"}}),
+        Fields({"6", "DD", "2", "1", "1", "U", "", "2", "AAAPR1111R", "AAAPR1111R", "", "", "RAJ KAPOOR", "1100.00", "0.00",
+                "0.00", "1100.00", "1000.00", "1100.00", "1000.00", "", "50000.00", "28022013", "28022013", "", "2.0000",
+                "", "N", "", ""},
+               24),
+        Fields({"7", "DD", "2", "1", "3", "A", "", "2", "", "AAAPR3333R", "", "", "RAVI SHANKAR", "200.00", "0.00", "0.00",
+                "200.00", "", "200.00", "", "", "10000.00", "01032013", "01032013", "", "2.0000", "", "N", "", ""},
+               24),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
+}
+
+// A newer download of the same statement rebuilds the working database: the corrections made on
+// the older file are gone (kept in the backup), and a correction made now carries the newer filed values.
+void tst_statement26q::newerDownloadReplacesCorrections()
+{
+    EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
+    e.openStatement();
+    MakeCorrections(e);
+    const QString newer = e.home.copyData(QStringLiteral("integration/26Q-Q3-2324-newer.tds"), QStringLiteral("newer.tds"));
+    e.fakes.messages.shown.clear();
+    e.openStatement(newer);
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    QVERIFY(QFile::exists(e.home.file(QStringLiteral("Backup/MUMA12345B26QQ3-2324-C.bak"))));
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
+
+    e.fakes.messages.shown.clear();
+    QCOMPARE(e.createFile(), 0);
+    QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("No Changes has been made.Cannot Create vAvo File")));
+
+    DeducteeCorrectionInput raise;
+    raise.challan = QStringLiteral("1");
+    raise.ddSrNo = 1;
+    raise.docNo = QStringLiteral("4");
+    raise.rTds = QStringLiteral("1200");
+    raise.total = QStringLiteral("1200");
+    raise.rPaid = QStringLiteral("1200");
+    SaveDeducteeCorrection(e.s.g_WorkDb, e.identity(), raise);
+    const QStringList lines = e.writeStatement();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[3].split(QLatin1Char('^')).value(12), QStringLiteral("RAMESH KUMAR SINGH"));
+}
+
+// "Reset All Changes" imports the file anew: nothing is left to write but a cancellation.
+void tst_statement26q::resetAllChanges()
+{
+    EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
+    e.openStatement();
+    MakeCorrections(e);
+    e.openStatement();   // the second choice shows "Reset All Changes"
+    QVERIFY(e.hub->cmdDelete->isVisible());
+    e.fakes.messages.answer(MsgAnswer::Yes);   // "Do you want to Delete all Changes"
+    QTest::mouseClick(e.hub->cmdDelete, Qt::LeftButton);
+    QCOMPARE(e.fakes.messages.shown.last().text, QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?"));
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 4);
+
+    e.fakes.messages.shown.clear();
+    QCOMPARE(e.createFile(), 0);
+    QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("No Changes has been made.Cannot Create vAvo File")));
+    COMPARE_STATEMENT(e.writeStatement(true),
+                      (QStringList{FileHeader(QStringLiteral("NS1"), 1), BatchHeader(QStringLiteral("Y"), {{1, QStringLiteral("2")}})}));
 }
 
 QTEST_MAIN(tst_statement26q)
