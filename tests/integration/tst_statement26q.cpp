@@ -44,6 +44,9 @@ void MakeCorrections(EndToEnd& e)
     rename.rName = QStringLiteral("MOHAN DAS K");
     SaveDeducteeCorrection(db, id, rename);
 
+    // Challan 1, serial 3: the PAN found for the deductee, as the PAN editor stores it.
+    db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '6'"), {QStringLiteral("AAAPM5678M")});
+
     // Challan 2: a deductee added.
     DeducteeCorrectionInput add;
     add.challan = QStringLiteral("2");
@@ -79,41 +82,38 @@ QString BatchHeader(const QString& type, const QMap<int, QString>& more)
 QStringList ExpectedCorrections()
 {
     return {
-        FileHeader(QStringLiteral("NS1"), 1),
+        FileHeader(QStringLiteral("NS1"), 2),
+        // C5: the challan of the corrected PAN, then the deductee with its filed tax and deposit
+        BatchHeader(QStringLiteral("C5"), {{1, "2"}, {4, "1"}, {13, ""}}),
+        Record(41, {{1, "3"}, {2, "CD"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "N"}, {11, "00123"}, {15, "0510308"},
+                    {17, "07112023"}, {28, "3015.00"}, {37, "N"}}),
+        Record(54, {{1, "4"}, {2, "DD"}, {3, "1"}, {4, "1"}, {5, "3"}, {10, "AAAPM5678M"}, {18, "500.00"}, {20, "500.00"}}),
         // C3 of both challans; deposits 3000 + 15 and 5000 + fees 200
-        BatchHeader(QStringLiteral("C3"), {{1, QStringLiteral("2")}, {4, QStringLiteral("2")}, {7, QStringLiteral("0")},
-                                           {47, QStringLiteral("8215.00")}}),
+        BatchHeader(QStringLiteral("C3"), {{1, "5"}, {3, "2"}, {4, "2"}, {7, "0"}, {47, "8215.00"}}),
         // challan 1 as filed (no challan correction): deltas -1500 (deleted) + 200 (raised)
-        Record(41, {{1, QStringLiteral("3")}, {2, QStringLiteral("CD")}, {3, QStringLiteral("1")}, {4, QStringLiteral("1")},
-                    {5, QStringLiteral("3")}, {6, QStringLiteral("N")}, {7, QStringLiteral("0")}, {11, QStringLiteral("00123")},
-                    {12, QStringLiteral("00123")}, {15, QStringLiteral("0510308")}, {16, QStringLiteral("0510308")},
-                    {17, QStringLiteral("07112023")}, {18, QStringLiteral("07112023")}, {27, QStringLiteral("3015.00")},
-                    {28, QStringLiteral("3015.00")}, {29, QStringLiteral("-1300.00")}, {30, QStringLiteral("-1300.00")},
-                    {31, QStringLiteral("0.00")}, {32, QStringLiteral("0.00")}, {33, QStringLiteral("-1300.00")},
-                    {34, QStringLiteral("15.00")}, {35, QStringLiteral("0.00")}, {37, QStringLiteral("N")},
-                    {39, QStringLiteral("0.00")}}),
-        Fields({"4", "DD", "1", "1", "1", "U", "", "2", "AAAPA1234A", "AAAPA1234A", "", "", "RAMESH KUMAR", "1200.00", "0.00",
+        Record(41, {{1, "6"}, {2, "CD"}, {3, "2"}, {4, "1"}, {5, "3"}, {6, "N"}, {7, "0"}, {11, "00123"}, {12, "00123"},
+                    {15, "0510308"}, {16, "0510308"}, {17, "07112023"}, {18, "07112023"}, {27, "3015.00"},
+                    {28, "3015.00"}, {29, "-1300.00"}, {30, "-1300.00"}, {31, "0.00"}, {32, "0.00"}, {33, "-1300.00"},
+                    {34, "15.00"}, {35, "0.00"}, {37, "N"}, {39, "0.00"}}),
+        Fields({"7", "DD", "2", "1", "1", "U", "", "2", "AAAPA1234A", "AAAPA1234A", "", "", "RAMESH KUMAR", "1200.00", "0.00",
                 "0.00", "1200.00", "1000.00", "1200.00", "1000.00", "", "60000.00", "15102023", "15102023", "", "2.0000", "",
                 "", "", "", "", "", "94C", ""},
                20),
-        Fields({"5", "DD", "1", "1", "2", "U", "", "2", "AAAPB2345B", "AAAPB2345B", "", "", "SURESH PATEL", "0.00", "0.00",
+        Fields({"8", "DD", "2", "1", "2", "U", "", "2", "AAAPB2345B", "AAAPB2345B", "", "", "SURESH PATEL", "0.00", "0.00",
                 "0.00", "0.00", "1500.00", "0.00", "1500.00", "", "0.00", "20102023", "", "", "0.0000", "", "", "", "", "",
                 "", "94J", ""},
                20),
-        Fields({"6", "DD", "1", "1", "3", "U", "", "2", "PANNOTAVBL", "PANNOTAVBL", "", "", "MOHAN DAS K", "500.00", "0.00",
+        // the corrected PAN stands for the filed one
+        Fields({"9", "DD", "2", "1", "3", "U", "", "2", "AAAPM5678M", "AAAPM5678M", "", "", "MOHAN DAS K", "500.00", "0.00",
                 "0.00", "500.00", "500.00", "500.00", "500.00", "", "2500.00", "25102023", "25102023", "", "20.0000", "", "",
                 "", "C", "", "", "94C", ""},
                20),
         // challan 2 and its added deductee
-        Record(41, {{1, QStringLiteral("7")}, {2, QStringLiteral("CD")}, {3, QStringLiteral("1")}, {4, QStringLiteral("2")},
-                    {5, QStringLiteral("1")}, {6, QStringLiteral("N")}, {7, QStringLiteral("0")}, {11, QStringLiteral("00456")},
-                    {12, QStringLiteral("00456")}, {15, QStringLiteral("6360218")}, {16, QStringLiteral("6360218")},
-                    {17, QStringLiteral("07122023")}, {18, QStringLiteral("07122023")}, {27, QStringLiteral("5200.00")},
-                    {28, QStringLiteral("5200.00")}, {29, QStringLiteral("400.00")}, {30, QStringLiteral("400.00")},
-                    {31, QStringLiteral("0.00")}, {32, QStringLiteral("0.00")}, {33, QStringLiteral("400.00")},
-                    {34, QStringLiteral("0.00")}, {35, QStringLiteral("0.00")}, {37, QStringLiteral("N")},
-                    {39, QStringLiteral("200.00")}}),
-        Fields({"8", "DD", "1", "2", "2", "A", "", "2", "", "AAAPD4567D", "", "", "DINESH RAO", "400.00", "0.00", "0.00",
+        Record(41, {{1, "10"}, {2, "CD"}, {3, "2"}, {4, "2"}, {5, "1"}, {6, "N"}, {7, "0"}, {11, "00456"}, {12, "00456"},
+                    {15, "6360218"}, {16, "6360218"}, {17, "07122023"}, {18, "07122023"}, {27, "5200.00"},
+                    {28, "5200.00"}, {29, "400.00"}, {30, "400.00"}, {31, "0.00"}, {32, "0.00"}, {33, "400.00"},
+                    {34, "0.00"}, {35, "0.00"}, {37, "N"}, {39, "200.00"}}),
+        Fields({"11", "DD", "2", "2", "2", "A", "", "2", "", "AAAPD4567D", "", "", "DINESH RAO", "400.00", "0.00", "0.00",
                 "400.00", "", "400.00", "", "", "20000.00", "10122023", "10122023", "", "2.0000", "", "", "", "", "", "",
                 "94C", ""},
                20),
@@ -294,6 +294,7 @@ void tst_statement26q::resetAllChanges()
     QCOMPARE(e.fakes.messages.shown.last().text, QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?"));
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 4);
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran WHERE PartyRef IS NOT NULL")).toInt(), 0);
 
     e.fakes.messages.shown.clear();
     QCOMPARE(e.createFile(), 0);

@@ -72,7 +72,7 @@ void tst_statement27::nonResidentPayments27Q()
 
     // The new PAN of MARY JONES (line 5), as the PAN editor stores it.
     db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("ABCPJ1234M")});
-    // JOHN SMITH (line 4): a new e-mail and another nature of remittance.
+    // JOSÉ SMITH (line 4, a name beyond ASCII): a new e-mail and another nature of remittance.
     DeducteeCorrectionInput in;
     in.challan = QStringLiteral("1");
     in.ddSrNo = 1;
@@ -96,7 +96,7 @@ void tst_statement27::nonResidentPayments27Q()
                     {15, "0004329"}, {16, "0004329"}, {17, "07092020"}, {18, "07092020"}, {27, "12000.00"},
                     {28, "12000.00"}, {29, "0.00"}, {30, "0.00"}, {31, "0.00"}, {32, "0.00"}, {33, "0.00"}, {34, "0.00"},
                     {35, "0.00"}, {37, "N"}, {39, "0.00"}}),
-        Fields({"7", "DD", "2", "1", "1", "U", "", "2", "AAAPN1111N", "AAAPN1111N", "", "", "JOHN SMITH", "10000.00", "0.00",
+        Fields({"7", "DD", "2", "1", "1", "U", "", "2", "AAAPN1111N", "AAAPN1111N", "", "", "JOS\u00c9 SMITH", "10000.00", "0.00",
                 "0.00", "10000.00", "10000.00", "10000.00", "10000.00", "", "50000.00", "20082020", "20082020", "",
                 "20.0000", "", "", "", "", "", "", "195", "",
                 // rate type, nature (revised, as a number), 15CA, country
