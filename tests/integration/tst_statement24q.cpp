@@ -85,23 +85,28 @@ void tst_statement24q::salaryAndDeducteeCorrections()
     raise.rPaid = QStringLiteral("21000");
     SaveDeducteeCorrection(db, e.identity(), raise);
 
-    // Employee 1's PAN corrected (PAN editor, employee mode); employee 2's record marked deleted.
+    // Employee 1's PAN corrected in the salary details and employee 2's in the deductee row (PAN
+    // editor, both modes); employee 2's salary record marked deleted.
     db.exec(QStringLiteral("UPDATE Salary SET NewPan = ? WHERE SalRecNo = 1"), {QStringLiteral("AAAPE1112E")});
+    db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("AAAPE2223E")});
     db.exec(QStringLiteral("UPDATE Salary SET Mode = 'D' WHERE SalRecNo = 2 AND Mode IS NULL"));
     AddSalaryRecord(e);
 
     const QStringList lines = e.writeStatement();
     const QStringList expected = {
         FileHeader(QStringLiteral("SL1"), 3),
-        // C5: the employee's PAN alone; the challan count reads 0
-        BatchHeader(2, 1, QStringLiteral("C5"), {{4, QStringLiteral("0")}, {13, QString()}, {49, QStringLiteral("1")},
-                                                 {70, QStringLiteral("0")}}),
-        Record(88, {{1, QStringLiteral("3")}, {2, QStringLiteral("SD")}, {3, QStringLiteral("1")}, {4, QStringLiteral("1")},
+        // C5 under one header: the deductee's new PAN with its challan, then the employee's
+        BatchHeader(2, 1, QStringLiteral("C5"), {{4, "1"}, {13, ""}, {49, "1"}, {70, "0"}}),
+        Record(41, {{1, "3"}, {2, "CD"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "N"}, {11, "00789"}, {15, "0510308"},
+                    {17, "07022024"}, {28, "30000.00"}, {37, "N"}}),
+        Record(48, {{1, "4"}, {2, "DD"}, {3, "1"}, {4, "1"}, {5, "2"}, {10, "AAAPE2223E"}, {18, "10000.00"},
+                    {20, "10000.00"}}),
+        Record(88, {{1, QStringLiteral("5")}, {2, QStringLiteral("SD")}, {3, QStringLiteral("1")}, {4, QStringLiteral("1")},
                     {7, QStringLiteral("AAAPE1112E")}, {20, QStringLiteral("1147500.00")}, {80, QStringLiteral("0.00")}}),
         // C3: the deductee row, with the employee serial number and the challan's date
-        BatchHeader(4, 2, QStringLiteral("C3"), {{4, QStringLiteral("1")}, {7, QStringLiteral("0")},
+        BatchHeader(6, 2, QStringLiteral("C3"), {{4, QStringLiteral("1")}, {7, QStringLiteral("0")},
                                                  {47, QStringLiteral("30000.00")}}),
-        Record(41, {{1, QStringLiteral("5")}, {2, QStringLiteral("CD")}, {3, QStringLiteral("2")}, {4, QStringLiteral("1")},
+        Record(41, {{1, QStringLiteral("7")}, {2, QStringLiteral("CD")}, {3, QStringLiteral("2")}, {4, QStringLiteral("1")},
                     {5, QStringLiteral("1")}, {6, QStringLiteral("N")}, {7, QStringLiteral("0")}, {11, QStringLiteral("00789")},
                     {12, QStringLiteral("00789")}, {15, QStringLiteral("0510308")}, {16, QStringLiteral("0510308")},
                     {17, QStringLiteral("07022024")}, {18, QStringLiteral("07022024")}, {27, QStringLiteral("30000.00")},
@@ -109,15 +114,15 @@ void tst_statement24q::salaryAndDeducteeCorrections()
                     {31, QStringLiteral("0.00")}, {32, QStringLiteral("0.00")}, {33, QStringLiteral("1000.00")},
                     {34, QStringLiteral("0.00")}, {35, QStringLiteral("0.00")}, {37, QStringLiteral("N")},
                     {39, QStringLiteral("0.00")}}),
-        Fields({"6", "DD", "2", "1", "1", "U", "1", "", "AAAPE1111E", "AAAPE1111E", "", "", "ANIL SHARMA", "21000.00", "0.00",
+        Fields({"8", "DD", "2", "1", "1", "U", "1", "", "AAAPE1111E", "AAAPE1111E", "", "", "ANIL SHARMA", "21000.00", "0.00",
                 "0.00", "21000.00", "20000.00", "21000.00", "20000.00", "", "300000.00", "31012024", "31012024", "07022024",
                 "", "", "", "", "", "", "", "92B", ""},
                20),
         // C4: the deleted filed record (line 10 of the file), then the added one with its sub-records
-        BatchHeader(7, 3, QStringLiteral("C4"), {{49, QStringLiteral("2")}, {50, QStringLiteral("1597500.00")}}),
-        Record(88, {{1, QStringLiteral("8")}, {2, QStringLiteral("SD")}, {3, QStringLiteral("3")}, {4, QStringLiteral("2")},
+        BatchHeader(9, 3, QStringLiteral("C4"), {{49, QStringLiteral("2")}, {50, QStringLiteral("1597500.00")}}),
+        Record(88, {{1, QStringLiteral("10")}, {2, QStringLiteral("SD")}, {3, QStringLiteral("3")}, {4, QStringLiteral("2")},
                     {5, QStringLiteral("D")}, {19, QStringLiteral("750000.00")}, {20, QStringLiteral("750000.00")}}),
-        Fields({"9", "SD", "3", "3", "A", "", "AAAPE3333E", "", "CHARU MEHTA", "W", "01062023", "31032024", "900000.00", "",
+        Fields({"11", "SD", "3", "3", "A", "", "AAAPE3333E", "", "CHARU MEHTA", "W", "01062023", "31032024", "900000.00", "",
                 "2", "52500.00", "847500.00", "0.00", "847500.00", "", "2", "125000.00", "722500.00", "20000.00", "0.00",
                 "800.00", "0.00", "20800.00", "20800.00", "0.00", "100000.00", "", "", "900000.00", "0.00", "20800.00",
                 "0.00", "N",
@@ -128,14 +133,14 @@ void tst_statement24q::salaryAndDeducteeCorrections()
                 "900000.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "120000.00", "0.00", "120000.00", "0.00",
                 "0.00", "Y", "0.00"},
                8),
-        Record(8, {{1, QStringLiteral("10")}, {2, QStringLiteral("S16")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
+        Record(8, {{1, QStringLiteral("12")}, {2, QStringLiteral("S16")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
                    {5, QStringLiteral("1")}, {6, QStringLiteral("16(iii)")}, {7, QStringLiteral("2500.00")}}),
-        Record(8, {{1, QStringLiteral("11")}, {2, QStringLiteral("S16")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
+        Record(8, {{1, QStringLiteral("13")}, {2, QStringLiteral("S16")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
                    {5, QStringLiteral("2")}, {6, QStringLiteral("16(ia)")}, {7, QStringLiteral("50000.00")}}),
-        Record(10, {{1, QStringLiteral("12")}, {2, QStringLiteral("C6A")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
+        Record(10, {{1, QStringLiteral("14")}, {2, QStringLiteral("C6A")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
                     {5, QStringLiteral("1")}, {6, QStringLiteral("80C")}, {7, QStringLiteral("100000.00")},
                     {8, QStringLiteral("110000.00")}}),
-        Record(10, {{1, QStringLiteral("13")}, {2, QStringLiteral("C6A")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
+        Record(10, {{1, QStringLiteral("15")}, {2, QStringLiteral("C6A")}, {3, QStringLiteral("3")}, {4, QStringLiteral("3")},
                     {5, QStringLiteral("2")}, {6, QStringLiteral("80D")}, {7, QStringLiteral("25000.00")},
                     {8, QStringLiteral("25000.00")}}),
     };
