@@ -61,6 +61,7 @@ class tst_statement27 : public QObject {
 private Q_SLOTS:
     void nonResidentPayments27Q();
     void governmentCollector27EQ();
+    void nonResidentPaymentsOf2016();
 };
 
 void tst_statement27::nonResidentPayments27Q()
@@ -178,6 +179,47 @@ void tst_statement27::governmentCollector27EQ()
                 "0.00", "0.00", "1000.00", "1000.00", "1000.00", "1000.00", "100000.00", "100000.00", "20112019",
                 "20112019", "", "1.0000", "", "", "", "", "", "", "R", "", "Y", "00012", "15112019", ""},
                16),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
+}
+
+// 27Q 2016-17, first quarter: a PAN correction record of 60 fields, and a deleted row whose
+// remittance and contact details come from the delete and, where it gives none, from the filed row.
+void tst_statement27::nonResidentPaymentsOf2016()
+{
+    EndToEnd e(QStringLiteral("27Q-Q1-1617.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    Database& db = e.s.g_WorkDb;
+
+    db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("AAAPP5555P")});
+    DeleteExtras extras;
+    extras.countryCode = QStringLiteral("113");
+    extras.natureCode = QStringLiteral("027");
+    extras.email = QStringLiteral("jd@x.com");
+    extras.contact = QStringLiteral("4412345678");
+    extras.address = QStringLiteral("1 Main St NY");
+    extras.tin = QStringLiteral("TIN111");
+    DeleteDeductee(db, e.identity(), QStringLiteral("1"), 1, QStringLiteral("4"), extras);
+
+    const auto identity = Identity(QStringLiteral("27Q"), QStringLiteral("201617"), QStringLiteral("201718"), QStringLiteral("Q1"));
+    const QStringList expected = {
+        FileHeader(QStringLiteral("NS1"), 2),
+        With(identity, {{1, "2"}, {3, "1"}, {4, "1"}, {6, "C5"}, {13, ""}, {32, "K"}}, 72),
+        Record(41, {{1, "3"}, {2, "CD"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "N"}, {11, "00555"}, {15, "0004329"},
+                    {17, "07062016"}, {28, "15000.00"}, {37, "N"}}),
+        Record(60, {{1, "4"}, {2, "DD"}, {3, "1"}, {4, "1"}, {5, "2"}, {10, "AAAPP5555P"}, {18, "5000.00"},
+                    {20, "5000.00"}, {24, "25052016"}}),
+        With(identity, {{1, "5"}, {3, "2"}, {4, "1"}, {6, "C3"}, {7, "0"}, {32, "K"}, {47, "15000.00"}}, 72),
+        Record(41, {{1, "6"}, {2, "CD"}, {3, "2"}, {4, "1"}, {5, "1"}, {6, "N"}, {7, "0"}, {11, "00555"}, {12, "00555"},
+                    {15, "0004329"}, {16, "0004329"}, {17, "07062016"}, {18, "07062016"}, {27, "15000.00"},
+                    {28, "15000.00"}, {29, "-10000.00"}, {30, "-10000.00"}, {31, "0.00"}, {32, "0.00"},
+                    {33, "-10000.00"}, {34, "0.00"}, {35, "0.00"}, {37, "N"}, {39, "0.00"}}),
+        Fields({"7", "DD", "2", "1", "1", "U", "", "2", "AAAPJ1111J", "AAAPJ1111J", "", "", "JOHN DOE", "0.00", "0.00",
+                "0.00", "0.00", "10000.00", "0.00", "10000.00", "", "0.00", "20052016", "20052016", "", "0.0000", "", "",
+                "", "", "", "", "195", "",
+                "B", "27", "15CA0001", "113", "jd@x.com", "4412345678", "1 Main St NY", "TIN111"},
+               12),
     };
     COMPARE_STATEMENT(e.writeStatement(), expected);
 }
