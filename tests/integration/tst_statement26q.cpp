@@ -3,6 +3,7 @@
 // import, and the same file chosen a second time.
 #include "EndToEnd.h"
 #include "deductee/DeducteeSave.h"
+#include "writer/ValidationRun.h"
 #include <QFile>
 
 using namespace mendora;
@@ -141,6 +142,14 @@ void tst_statement26q::correctionsOfDeductees()
     QVERIFY(e.s.g_WorkDb.isOpen());
     MakeCorrections(e);
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
+
+    // The validation utility is given the written statement and the consolidated file it corrects.
+    const ProgramCommand run = ValidationCommand(e.s);
+    const QString folder = e.home.file(QStringLiteral("A.B.IndiaLtd202324/Revised/26Q/"));
+    QCOMPARE(run.arguments,
+             (QStringList{QStringLiteral("-jar"), e.home.file(QStringLiteral("Valid92.jar")), folder + QStringLiteral("26QCQ3.txt"),
+                          folder + QStringLiteral("26QCQ3err.Html"), folder + QStringLiteral("26QCQ3.fvu"), QStringLiteral("0"),
+                          QStringLiteral("9.2"), QStringLiteral("1"), QString(), e.statementPath}));
 }
 
 // A cancellation carries the statement's identity as the consolidated file gave it.
