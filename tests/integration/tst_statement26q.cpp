@@ -132,6 +132,7 @@ private Q_SLOTS:
     void layoutBefore2013();
     void newerDownloadReplacesCorrections();
     void resetAllChanges();
+    void addedChallanOfStateGovernment();
 };
 
 // The filed values of the consolidated file come out beside the corrected ones.
@@ -310,6 +311,74 @@ void tst_statement26q::resetAllChanges()
     QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("No Changes has been made.Cannot Create vAvo File")));
     COMPARE_STATEMENT(e.writeStatement(true),
                       (QStringList{FileHeader(QStringLiteral("NS1"), 1), BatchHeader(QStringLiteral("Y"), {{1, QStringLiteral("2")}})}));
+}
+
+// 2012-13, a state government deductor: corrected deductor details alone travel in C1; a challan
+// added by book entry, with its deductee, in C9.
+void tst_statement26q::addedChallanOfStateGovernment()
+{
+    EndToEnd e(QStringLiteral("26Q-Q4-1213-state.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    Database& db = e.s.g_WorkDb;
+    QCOMPARE(e.s.g_ChallanSerialFloor, 3);
+
+    SaveDeductorCorrection(e, QStringLiteral("dto@state.gov.in"));
+    // The challan editor's added challan: the next number (the floor 3), a placeholder Challan row.
+    db.insert(QStringLiteral("RChallan"),
+              {{"Period", "3"}, {"TDSCD", "194C"}, {"CHALLAN", QVariant()}, {"TVOUCHER", "TV777"}, {"TdsAmt", "1000"},
+               {"TDSSUR", "0"}, {"EduCess", "0"}, {"TDSINT", "0"}, {"TDSOTH", "0"}, {"AMTPAID", 0.0},
+               {"CHLNDT", QDate(2013, 3, 5)}, {"BSRCode", "0001234"}, {"CHQNO", QVariant()}, {"PAIDBY", "Y"},
+               {"IntAllot", "0"}, {"OthsAllot", "0"}, {"NILChln", "N"}, {"Fees", "0"}, {"MinorHead", QVariant()},
+               {"vAvoMode", "A"}});
+    db.insert(QStringLiteral("Challan"), {{"Period", "3"}});
+    DeducteeCorrectionInput add;
+    add.challan = QStringLiteral("3");
+    add.addMode = true;
+    add.ddSrNo = NextDeducteeSerial(db, add.challan, true, e.s.g_FromDownloaded);
+    add.rCode = QStringLiteral("2");
+    add.rName = QStringLiteral("GOPAL");
+    add.rPan = QStringLiteral("AAAPG7777G");
+    add.rGross = QStringLiteral("50000");
+    add.rPayDate = QDate(2013, 3, 1);
+    add.rRate = QStringLiteral("2");
+    add.rTds = QStringLiteral("1000");
+    add.rSurcharge = QStringLiteral("0");
+    add.rCess = QStringLiteral("0");
+    add.total = QStringLiteral("1000");
+    add.rPaid = QStringLiteral("1000");
+    add.rDedDate = QDate(2013, 3, 1);
+    add.bookEntryEnabled = true;
+    add.rBookEntry = QStringLiteral("Y");
+    SaveDeducteeCorrection(db, e.identity(), add);
+
+    QMap<int, QString> identity{{2, "BH"}, {5, "26Q"}, {8, kPrn}, {9, kPrn}, {12, kTan}, {13, kTan}, {16, "201314"},
+                                {17, "201213"}, {18, "Q4"}, {19, kName}, {26, "19"}, {32, "S"}, {51, "N"},
+                                {59, "ABCPS1234K"}};
+    QMap<int, QString> c1 = identity;
+    const QMap<int, QString> details{
+        {1, "2"}, {3, "1"}, {6, "C1"}, {15, "AAACA1234B"}, {20, "Head Office"}, {21, "1 Main Road"}, {22, "Fort"},
+        {25, "Mumbai"}, {27, "400001"}, {28, "dto@state.gov.in"}, {29, "022"}, {30, "23456789"}, {31, "N"},
+        {33, "KIRAN SHARMA"}, {34, "Director"}, {35, "Flat 2"}, {39, "Pune"}, {40, "19"}, {41, "411001"}, {42, "ks@ab.in"},
+        {43, "9876543210"}, {44, "020"}, {45, "2345678"}, {46, "N"}, {53, "S"}, {54, "27"}, {55, "PAO9"}, {56, "DDO9"},
+        {60, "PR9"}, {61, "DR9"}};
+    for (auto it = details.cbegin(); it != details.cend(); ++it) c1[it.key()] = it.value();
+    QMap<int, QString> c9 = identity;
+    c9.insert({{1, "3"}, {3, "2"}, {4, "1"}, {6, "C9"}, {47, "1000.00"}});
+    const QStringList expected = {
+        FileHeader(QStringLiteral("NS1"), 2),
+        Record(72, c1),
+        Record(72, c9),
+        Record(41, {{1, "4"}, {2, "CD"}, {3, "2"}, {4, "3"}, {5, "1"}, {6, "N"}, {14, "TV777"}, {16, "0001234"},
+                    {18, "05032013"}, {21, "194C"}, {22, "1000.00"}, {23, "0.00"}, {24, "0.00"}, {25, "0.00"}, {26, "0.00"},
+                    {27, "1000.00"}, {29, "1000.00"}, {30, "1000.00"}, {31, "0.00"}, {32, "0.00"}, {33, "1000.00"},
+                    {34, "0.00"}, {35, "0.00"}, {37, "Y"}, {39, "0.00"}}),
+        Fields({"5", "DD", "2", "3", "1", "O", "", "2", "", "AAAPG7777G", "", "", "GOPAL", "1000.00", "0.00", "0.00",
+                "1000.00", "", "1000.00", "", "", "50000.00", "01032013", "01032013", "", "2.0000", "", "Y", "", ""},
+               24),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
+    QVERIFY(!e.s.g_CsiRequired);
 }
 
 QTEST_MAIN(tst_statement26q)

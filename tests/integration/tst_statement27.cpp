@@ -3,9 +3,6 @@
 // corrected details, a modified bank challan and collectee rows of a book-entry challan (27EQ 2019-20).
 #include "EndToEnd.h"
 #include "deductee/DeducteeSave.h"
-#include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
-#include "writer/WriterState.h"
 
 using namespace mendora;
 using namespace mendora::test;
@@ -26,32 +23,6 @@ QString With(QMap<int, QString> fields, const QMap<int, QString>& more, int coun
 {
     for (auto it = more.cbegin(); it != more.cend(); ++it) fields[it.key()] = it.value();
     return Record(count, fields);
-}
-
-// The corrected deductor as the deductor editor saves it after loading the filed row and
-// changing the e-mail: the text boxes as loaded, the states as numbers, the TAN of the hub.
-void SaveDeductorCorrection(EndToEnd& e, const QString& email)
-{
-    Database& db = e.s.g_WorkDb;
-    const QVariantMap p = *db.firstRow(QStringLiteral("SELECT * FROM Parameter"));
-    ColumnValues v;
-    auto put = [&v](const char* column, const QVariant& value) { v.append({QString::fromLatin1(column), value}); };
-    auto loaded = [&](const char* column) { put(column, NullToEmpty(RowValue(p, QString::fromLatin1(column)))); };
-    put("TAN", e.hub->txtTan->text());
-    put("CoCode", QStringLiteral("Code"));
-    for (const char* c : {"coname", "branch", "add1", "add2", "add3", "add4", "add5"}) loaded(c);
-    put("state", int(Val(NullToEmpty(RowValue(p, QStringLiteral("state"))))));
-    loaded("pin");
-    put("Coemailid", email);
-    for (const char* c : {"Costdcode", "Cotelno", "status"}) loaded(c);
-    put("pan", NullToEmpty(RowValue(p, QStringLiteral("pan"))).toUpper());
-    for (const char* c : {"person", "desig", "padd1", "padd2", "padd3", "padd4", "padd5"}) loaded(c);
-    put("pstate", int(Val(NullToEmpty(RowValue(p, QStringLiteral("pstate"))))));
-    for (const char* c : {"ppin", "pemailid", "pstdcode", "ptelno", "PMobileNo", "Ministry", "StateGovt", "PAOCode", "DDOCode",
-                          "OtherMinistry", "PAORegNo", "DDORegNo", "AINNo", "DedSTDNoAlt", "DedTelNoAlt", "DedEmailAlt",
-                          "ResPerSTDNoAlt", "ResPerTelNoAlt", "ResPerEmailAlt", "TANRegNo", "GSTN"})
-        loaded(c);
-    db.insert(QStringLiteral("RParameter"), v);
 }
 
 } // namespace
