@@ -133,6 +133,8 @@ private Q_SLOTS:
     void newerDownloadReplacesCorrections();
     void resetAllChanges();
     void addedChallanOfStateGovernment();
+    void continuedAfterRestart();
+    void secondStatementInOneSession();
 };
 
 // The filed values of the consolidated file come out beside the corrected ones.
@@ -379,6 +381,51 @@ void tst_statement26q::addedChallanOfStateGovernment()
     };
     COMPARE_STATEMENT(e.writeStatement(), expected);
     QVERIFY(!e.s.g_CsiRequired);
+}
+
+// Corrections made, the application closed and started again: the statement is opened from the
+// same file in a new session and written as if the work had not been interrupted.
+void tst_statement26q::continuedAfterRestart()
+{
+    EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
+    e.openStatement();
+    MakeCorrections(e);
+    e.hub->close();
+    QVERIFY(!e.s.g_WorkDb.isOpen());
+    delete e.hub.data();
+
+    Session fresh;
+    frmRMain hub(fresh);
+    hub.show();
+    QTest::qWait(0);
+    e.fakes.messages.shown.clear();
+    e.fakes.dialogs.results.enqueue(e.statementPath);
+    QTest::mouseClick(hub.CmdOrg, Qt::LeftButton);
+    QVERIFY(fresh.g_WorkDb.isOpen());
+    QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("You carried out corrections in this FVU on 12/12/2026 value. "
+                                                             "It is understood that you are continuing the corrections.")));
+    hub.mskDate->setDate(QDate(2024, 2, 10));
+    QTest::mouseClick(hub.cmdCreate, Qt::LeftButton);
+    QCOMPARE(fresh.g_BatchCount, 2);
+    COMPARE_STATEMENT(ReadAllLines(fresh.g_OutputTxtPath), ExpectedCorrections());
+    delete frmCreateFileFVU3::loaded();
+}
+
+// Another statement written earlier in the same session (its writer window still loaded) leaves
+// nothing behind in this one.
+void tst_statement26q::secondStatementInOneSession()
+{
+    EndToEnd e(QStringLiteral("26Q-Q3-2324.tds"));
+    const QString other = e.home.copyData(QStringLiteral("integration/27Q-Q2-2021.tds"), QStringLiteral("other.tds"));
+    e.openStatement(other);
+    e.s.g_WorkDb.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("ABCPJ1234M")});
+    QCOMPARE(e.writeStatement().size(), 4);
+    QVERIFY(frmCreateFileFVU3::loaded());
+
+    e.openStatement();
+    QCOMPARE(e.s.g_FormNo, QStringLiteral("26Q"));
+    MakeCorrections(e);
+    COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
 }
 
 QTEST_MAIN(tst_statement26q)
