@@ -33,6 +33,7 @@ private Q_SLOTS:
     void nonResidentPayments27Q();
     void governmentCollector27EQ();
     void nonResidentPaymentsOf2016();
+    void collectorFrom2023();
 };
 
 void tst_statement27::nonResidentPayments27Q()
@@ -191,6 +192,48 @@ void tst_statement27::nonResidentPaymentsOf2016()
                 "", "", "", "", "195", "",
                 "B", "27", "15CA0001", "113", "jd@x.com", "4412345678", "1 Main St NY", "TIN111"},
                12),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
+}
+
+// 27EQ 2023-24: from the deductor row's year 2023-2024 the collectee records of C3 carry the regime
+// flag "N", and PAN records have 54 fields.
+void tst_statement27::collectorFrom2023()
+{
+    EndToEnd e(QStringLiteral("27EQ-Q2-2324.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    QCOMPARE(e.s.g_ParameterYear, QStringLiteral("2023-2024"));
+    Database& db = e.s.g_WorkDb;
+
+    db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("AAAPD2222D")});
+    DeducteeCorrectionInput purchase;
+    purchase.challan = QStringLiteral("1");
+    purchase.ddSrNo = 1;
+    purchase.docNo = QStringLiteral("4");
+    purchase.rGross = QStringLiteral("60000");
+    purchase.rPurchase = QStringLiteral("60000");
+    SaveDeducteeCorrection(db, e.identity(), purchase);
+
+    const auto identity = Identity(QStringLiteral("27EQ"), QStringLiteral("202324"), QStringLiteral("202425"), QStringLiteral("Q2"));
+    const QStringList expected = {
+        FileHeader(QStringLiteral("TC1"), 2),
+        With(identity, {{1, "2"}, {3, "1"}, {4, "1"}, {6, "C5"}, {13, ""}, {32, "K"}}, 72),
+        Record(41, {{1, "3"}, {2, "CD"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "N"}, {11, "00901"}, {15, "0510308"},
+                    {17, "07092023"}, {28, "1500.00"}, {37, "N"}}),
+        Record(54, {{1, "4"}, {2, "DD"}, {3, "1"}, {4, "1"}, {5, "2"}, {10, "AAAPD2222D"}, {18, "1000.00"},
+                    {20, "1000.00"}}),
+        With(identity, {{1, "5"}, {3, "2"}, {4, "1"}, {6, "C3"}, {7, "0"}, {32, "K"}, {47, "1500.00"}}, 72),
+        Record(41, {{1, "6"}, {2, "CD"}, {3, "2"}, {4, "1"}, {5, "1"}, {6, "N"}, {7, "0"}, {11, "00901"}, {12, "00901"},
+                    {15, "0510308"}, {16, "0510308"}, {17, "07092023"}, {18, "07092023"}, {27, "1500.00"},
+                    {28, "1500.00"}, {29, "0.00"}, {30, "0.00"}, {31, "0.00"}, {32, "0.00"}, {33, "0.00"}, {34, "0.00"},
+                    {35, "0.00"}, {37, "N"}, {39, "0.00"}}),
+        Fields({"7", "DD", "2", "1", "1", "U", "", "2", "AAAPC1111C", "AAAPC1111C", "", "", "CHANDRA TRADERS", "500.00",
+                "0.00", "0.00", "500.00", "500.00", "500.00", "500.00", "60000.00", "60000.00", "15082023", "15082023", "",
+                "1.0000", "", "", "", "", "", "", "E", "", "", "", "", "",
+                // 39 to 48 empty, the regime flag in 49, 50 to 54 empty
+                "", "", "", "", "", "", "", "", "", "", "N"},
+               5),
     };
     COMPARE_STATEMENT(e.writeStatement(), expected);
 }
