@@ -15,21 +15,22 @@ const QString kPrevPrn = QStringLiteral("987654321098765");
 const QString kTan = QStringLiteral("MUMA12345B");
 
 // The record the salary editor saves for a new employee (every column it writes, texts as typed).
-void AddSalaryRecord(EndToEnd& e)
+void AddSalaryRecord(EndToEnd& e, const QString& newTaxRegime = QStringLiteral("Y"), const QString& hra = QStringLiteral("120000"))
 {
+    const int year = e.s.firstYear();
     Database& db = e.s.g_WorkDb;
     const qint64 lineNo = db.scalar(QStringLiteral("SELECT max(LineNo) FROM Salary")).toLongLong() + 1;
     const qint64 next = db.scalar(QStringLiteral("SELECT max(SalRecNo) FROM Salary")).toLongLong() + 1;
     const qint64 recNo = next > e.s.g_SalRecFloor ? next : e.s.g_SalRecFloor;
     ColumnValues v = {
         {"LineNo", lineNo}, {"SalRecNo", recNo}, {"EmpPan", "AAAPE3333E"}, {"PanRefNo", QVariant()},
-        {"EmpName", "CHARU MEHTA"}, {"EmpCategory", "W"}, {"Mode", "A"}, {"EmpFromDate", QDate(2023, 6, 1)},
-        {"EmpToDate", QDate(2024, 3, 31)}, {"TolSalary", 900000.0}, {"EntnAllowance", 0.0}, {"PTax16", 2500.0},
+        {"EmpName", "CHARU MEHTA"}, {"EmpCategory", "W"}, {"Mode", "A"}, {"EmpFromDate", QDate(year, 6, 1)},
+        {"EmpToDate", QDate(year + 1, 3, 31)}, {"TolSalary", 900000.0}, {"EntnAllowance", 0.0}, {"PTax16", 2500.0},
         {"StdDed", 50000.0}, {"IncomeCharge", 52500.0}, {"IncomeFromSalary", 847500.0}, {"IncomeOther", 0.0},
         {"GrossTotIncome", 847500.0}, {"TotalVIA", 125000.0}, {"TotTaxIncome", 722500.0}, {"IncomeTax", 20000.0},
         {"Surcharge", 0.0}, {"EduCess", 800.0}, {"IncomeTaxRel", 0.0}, {"NetIncome", 20800.0}, {"TotAmtOfTax", 20800.0},
         {"SortfallTax", 0.0}, {"taxableAmt", 900000.0}, {"reportedAmt", 0.0}, {"TotAmtTaxDed", 20800.0},
-        {"RepAmtTaxDed", 0.0}, {"TaxDedHigerRate", "N"}, {"NewTaxRegime", "Y"}, {"SuperAnnuationName", ""},
+        {"RepAmtTaxDed", 0.0}, {"TaxDedHigerRate", "N"}, {"NewTaxRegime", newTaxRegime}, {"SuperAnnuationName", ""},
         {"SuperAnnuationContributionFrom", QVariant()}, {"SuperAnnuationContributionTo", QVariant()},
         {"PrincipalAndIntfrmSuperAnnuation", 0.0}, {"SuperAnnuationAverageRate", 0.0}, {"SuperAnnuationAmtTaxDeducted", 0.0}};
     for (const char* group : {"LandLordPAN", "LandLordName", "LenderPAN", "LenderName"})
@@ -40,11 +41,13 @@ void AddSalaryRecord(EndToEnd& e)
         {"ProfitsInLieuOfSalaryC", "0"}, {"80CCF", "0"}, {"Other80C", "0"}, {"80C", "100000"}, {"80CCC", "0"},
         {"80CCD1", "0"}, {"80CCD1B", "0"}, {"80CCD2", "0"}, {"80D", "25000"}, {"80E", "0"}, {"80G", "0"}, {"80TTA", "0"},
         {"TravelConcession", "0"}, {"Gratuity", "0"}, {"CommutedValuePension", "0"}, {"LeaveEncashment", "0"},
-        {"HRA", "120000"}, {"AmtOtherExemption", "0"}, {"OtherSplAllowance", "0"}, {"Other_Gross", "0"},
+        {"HRA", hra}, {"AmtOtherExemption", "0"}, {"Other_Gross", "0"},
         {"Other_Qualifying", "0"}, {"80C_Gross", "110000"}, {"80CCC_Gross", "0"}, {"80CCD1_Gross", "0"},
         {"80CCD1B_Gross", "0"}, {"80CCD2_Gross", "0"}, {"80D_Gross", "25000"}, {"80E_Gross", "0"}, {"80G_Gross", "0"},
         {"80G_Qualifying", "0"}, {"80TTA_Gross", "0"}, {"80TTA_Qualifying", "0"}};
     v.append(texts);
+    if (year >= 2023)
+        v.append({QStringLiteral("OtherSplAllowance"), QStringLiteral("0")});
     db.insert(QStringLiteral("Salary"), v);
 }
 
@@ -65,6 +68,7 @@ class tst_statement24q : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void salaryAndDeducteeCorrections();
+    void salaryOfTheNewRegimeYears();
 };
 
 void tst_statement24q::salaryAndDeducteeCorrections()
@@ -145,6 +149,44 @@ void tst_statement24q::salaryAndDeducteeCorrections()
                     {8, QStringLiteral("25000.00")}}),
     };
     COMPARE_STATEMENT(lines, expected);
+}
+
+// 2021-22: the special allowance of the filed record has no column yet and is not read; an added
+// employee of the new tax regime reports no zero exemptions and no special allowance.
+void tst_statement24q::salaryOfTheNewRegimeYears()
+{
+    EndToEnd e(QStringLiteral("24Q-Q4-2122.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    Database& db = e.s.g_WorkDb;
+    QVERIFY(!db.columnExists(QStringLiteral("Salary"), QStringLiteral("OtherSplAllowance")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT StdDed FROM Salary WHERE SalRecNo = 1")).toDouble(), 50000.0);
+
+    db.exec(QStringLiteral("UPDATE Salary SET Mode = 'D' WHERE SalRecNo = 1 AND Mode IS NULL"));
+    AddSalaryRecord(e, QString(), QStringLiteral("0"));
+
+    QMap<int, QString> header{{1, "2"}, {2, "BH"}, {3, "1"}, {5, "24Q"}, {6, "C4"}, {8, kPrn}, {9, kPrn}, {12, kTan},
+                              {13, kTan}, {16, "202223"}, {17, "202122"}, {18, "Q4"}, {19, "A.B. (India) Ltd"}, {26, "19"},
+                              {32, "K"}, {49, "2"}, {50, "1797500.00"}, {51, "N"}, {59, "ABCPS1234K"}};
+    const QStringList expected = {
+        FileHeader(QStringLiteral("SL1"), 1),
+        Record(72, header),
+        Record(88, {{1, "3"}, {2, "SD"}, {3, "1"}, {4, "1"}, {5, "D"}, {19, "950000.00"}, {20, "950000.00"}}),
+        Fields({"4", "SD", "1", "2", "A", "", "AAAPE3333E", "", "CHARU MEHTA", "W", "01062021", "31032022", "900000.00", "",
+                "2", "52500.00", "847500.00", "0.00", "847500.00", "", "2", "125000.00", "722500.00", "20000.00", "0.00",
+                "800.00", "0.00", "20800.00", "20800.00", "0.00", "100000.00", "", "", "900000.00", "0.00", "20800.00",
+                "0.00", "N",
+                "N", "0", "", "", "", "", "", "", "", "", "N", "0", "", "", "", "", "", "", "", "", "N", "", "", "", "", "",
+                "", "",
+                // travel and house rent of the new regime left out; no special allowance before 2023-24
+                "900000.00", "0.00", "0.00", "", "0.00", "0.00", "0.00", "", "0.00", "0.00", "0.00", "0.00", "N"},
+               9),
+        Record(8, {{1, "5"}, {2, "S16"}, {3, "1"}, {4, "2"}, {5, "1"}, {6, "16(iii)"}, {7, "2500.00"}}),
+        Record(8, {{1, "6"}, {2, "S16"}, {3, "1"}, {4, "2"}, {5, "2"}, {6, "16(ia)"}, {7, "50000.00"}}),
+        Record(10, {{1, "7"}, {2, "C6A"}, {3, "1"}, {4, "2"}, {5, "1"}, {6, "80C"}, {7, "100000.00"}, {8, "110000.00"}}),
+        Record(10, {{1, "8"}, {2, "C6A"}, {3, "1"}, {4, "2"}, {5, "2"}, {6, "80D"}, {7, "25000.00"}, {8, "25000.00"}}),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
 }
 
 QTEST_MAIN(tst_statement24q)
