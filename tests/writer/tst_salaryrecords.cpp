@@ -105,10 +105,13 @@ private Q_SLOTS:
                 {"ValueOfPerquisitesB", "50000"}, {"ProfitsInLieuOfSalaryC", "50000"}, {"TravelConcession", "0"},
                 {"Gratuity", "0"}, {"CommutedValuePension", "0"}, {"LeaveEncashment", "0"}, {"HRA", "52400"},
                 {"AmtOtherExemption", "0"}, {"OtherIncome", "0"}, {"Rebate87", "0"}, {"OtherSplAllowance", "0"},
-                {"NewTaxRegime", "Y"}});
+                {"NewTaxRegime", "Y"}, {"NewPAN", "NEWPE1234K"}});   // a new PAN travels only in C5
+        // A deleted row reports none of its details, landlords and lenders included.
         st.add({{"SalRecNo", 3}, {"LineNo", 20}, {"Mode", "D"}, {"EmpPan", "BBBPE1234F"}, {"EmpName", "Old Row"},
                 {"TolSalary", "600000"}, {"GrossTotIncome", "500000"}, {"PTax16", "2400"}, {"80C", "100000"},
-                {"SuperAnnuationName", "Fund"}, {"NewTaxRegime", "Y"}});
+                {"SuperAnnuationName", "Fund"}, {"NewTaxRegime", "Y"}, {"LandLordPAN1", "AAAPL1234C"},
+                {"LandLordPAN2", ""}, {"LandLordPAN3", ""}, {"LandLordPAN4", ""}, {"LenderPAN1", ""},
+                {"LenderPAN2", ""}, {"LenderPAN3", ""}, {"LenderPAN4", ""}, {"GrossSalaryA", "600000"}});
         st.add({{"SalRecNo", 4}, {"LineNo", 21}, {"GrossTotIncome", "1"}});   // filed: not in C4
 
         const QStringList expected{
