@@ -117,8 +117,8 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
                       {L("IsRPE_NRI_TCS"), text(in.rNriPe)}};
     if (adding)
         v.append({L("PaidCr"), in.bookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N"))});
-    else if (in.bookEntryEnabled)
-        v.append({L("PaidCr"), in.rBookEntry});
+    else if (in.bookEntryEnabled)   // a blank combo stores the empty text, not Null
+        v.append({L("PaidCr"), QVariant(in.rBookEntry.isNull() ? QStringLiteral("") : in.rBookEntry)});
     if (in.grossingUpShown)
         v.append({L("GrossingUp"), text(in.rGrossingUp)});
     if (adding)

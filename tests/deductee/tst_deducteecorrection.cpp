@@ -115,6 +115,8 @@ private Q_SLOTS:
     void exchangeHook();
     void regimeFlag_data();
     void regimeFlag();
+    void savedColumns_data();
+    void savedColumns();
     void delete27QAsksCountryAndNature();
     void undeleteOverDeposit();
     void entryRules();
@@ -366,6 +368,109 @@ void TestDeducteeCorrection::regimeFlag()
     SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(S("27Q"), S("2023-2024"), S("Q3")), in);
     QCOMPARE(s.dump(S("SELECT Is115BAC FROM Tran ORDER BY DocNo")), flags);
     QCOMPARE(s.dump(S("SELECT Is115BAC FROM RTran")), QStringList({S("<null>")}));
+}
+
+void TestDeducteeCorrection::savedColumns_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("fyText");
+    QTest::addColumn<QString>("quarter");
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("existing");   // an earlier correction row (Mode "A") with every column below set
+    QTest::addColumn<QString>("boxes");   // box=text;...
+    // Mode|Status|DocAmt|TdsAmt|PaidCr|PartyName|RSection|RExcess1cr|RLess1Crore|RMore1Crore|RLiableToTDS|RCHLNSrNo|RChallanPymtDate
+    QTest::addColumn<QString>("row");
+    const QString nulls = S("<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("modify, every box blank") << S("26Q") << S("2020-2021") << S("Q2") << false << false
+        << S("total=150;rSection=194")
+        << S("U|<null>|<null>|<null>|<null>|<null>|194|<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("modify, income-tax part writes the total") << S("26Q") << S("2020-2021") << S("Q2") << false
+        << false << S("total=150;rTds=100;rGross=1000;rCode=2;rSection=194")
+        << S("U|2|1000|150|<null>|<null>|194|<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("modify, book entry enabled") << S("26Q") << S("2012-2013") << S("Q2") << false << false
+        << S("bookEntryEnabled=1;rBookEntry=Y")
+        << S("U|<null>|<null>|<null>|Y|<null>|<null>|") + nulls;
+    QTest::newRow("modify, book entry enabled and blank") << S("26Q") << S("2012-2013") << S("Q2") << false << false
+        << S("bookEntryEnabled=1")
+        << S("U|<null>|<null>|<null>||<null>|<null>|") + nulls;
+    QTest::newRow("add, blank boxes") << S("26Q") << S("2020-2021") << S("Q2") << true << false
+        << S("rSection=194;rCode=1")
+        << S("A|1|0|0|N||194|<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("turnover blank under BA1") << S("26Q") << S("2020-2021") << S("Q2") << false << false
+        << S("rSection=BA1")
+        << S("U|<null>|<null>|<null>|<null>|<null>|BA1|<null>|0|0|<null>|<null>|<null>");
+    QTest::newRow("turnover blank under 94N") << S("27Q") << S("2020-2021") << S("Q2") << false << false
+        << S("rSection=94N;rLess1Crore=;rMore1Crore=")
+        << S("U|<null>|<null>|<null>|<null>|<null>|94N|<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("turnover and excess given") << S("26Q") << S("2020-2021") << S("Q3") << false << false
+        << S("rSection=4NF;rLess1Crore=2500000;rMore1Crore=12000000;rExcess1cr=150")
+        << S("U|<null>|<null>|<null>|<null>|<null>|4NF|150|2500000|12000000|<null>|<null>|<null>");
+    QTest::newRow("quarter 1 leaves the gated columns") << S("26Q") << S("2020-2021") << S("Q1") << false << true
+        << S("rSection=BA1")
+        << S("A|<null>|<null>|<null>|Y|<null>|BA1|7|5|6|Y|9|2020-05-01");
+    QTest::newRow("before 2019 leaves the gated columns") << S("26Q") << S("2018-2019") << S("Q3") << false << true
+        << S("rSection=BA1;rExcess1cr=150")
+        << S("A|<null>|<null>|<null>|Y|<null>|BA1|7|5|6|Y|9|2020-05-01");
+    QTest::newRow("27EQ 6CO not liable, added") << S("27EQ") << S("2019-2020") << S("Q3") << true << false
+        << S("rSection=6CO;rLiableToTds=N;rCode=1")
+        << S("A|1|0|0|N||6CO|<null>|<null>|<null>|<null>|<null>|<null>");
+    QTest::newRow("27EQ 6CO not liable, modified") << S("27EQ") << S("2019-2020") << S("Q3") << false << false
+        << S("rSection=6CO;rLiableToTds=N")
+        << S("U|<null>|<null>|<null>|<null>|<null>|6CO|<null>|<null>|<null>|N|<null>|<null>");
+    QTest::newRow("27EQ 6CO blank, modified") << S("27EQ") << S("2019-2020") << S("Q3") << false << false
+        << S("rSection=6CO")
+        << S("U|<null>|<null>|<null>|<null>|<null>|6CO|<null>|<null>|<null>|0|<null>|<null>");
+    QTest::newRow("27EQ 6CR liable, added") << S("27EQ") << S("2019-2020") << S("Q3") << true << false
+        << S("rSection=6CR;rLiableToTds=Y;rChallanSrNo=;rChallanPayDate=15/11/2019;rCode=1")
+        << S("A|1|0|0|N||6CR|<null>|<null>|<null>|Y|0|2019-11-15");
+    QTest::newRow("27EQ 6CO in quarter 1") << S("27EQ") << S("2019-2020") << S("Q1") << false << false
+        << S("rSection=6CO;rLiableToTds=Y;rChallanSrNo=4;rChallanPayDate=15/05/2019")
+        << S("U|<null>|<null>|<null>|<null>|<null>|6CO|<null>|<null>|<null>|<null>|<null>|<null>");
+}
+
+void TestDeducteeCorrection::savedColumns()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, fyText);
+    QFETCH(QString, quarter);
+    QFETCH(bool, adding);
+    QFETCH(bool, existing);
+    QFETCH(QString, boxes);
+    QFETCH(QString, row);
+    Statement s(form, fyText, quarter);
+    s.tran(10, 1, S("Filed"), 100);
+    if (existing)
+        s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("10")}, {S("DDSrNo"), 1},
+                               {S("Mode"), S("A")}, {S("PaidCr"), S("Y")}, {S("RExcess1cr"), 7},
+                               {S("RLess1Crore"), 5}, {S("RMore1Crore"), 6}, {S("RLiableToTDS"), S("Y")},
+                               {S("RCHLNSrNo"), S("9")}, {S("RChallanPymtDate"), QDate(2020, 5, 1)}});
+    DeducteeCorrectionInput in;
+    in.challan = S("1");
+    in.addMode = adding;
+    in.ddSrNo = adding ? 2 : 1;
+    in.docNo = adding ? QString() : S("10");
+    const QHash<QString, QString DeducteeCorrectionInput::*> texts = {
+        {S("total"), &DeducteeCorrectionInput::total}, {S("rTds"), &DeducteeCorrectionInput::rTds},
+        {S("rGross"), &DeducteeCorrectionInput::rGross}, {S("rCode"), &DeducteeCorrectionInput::rCode},
+        {S("rBookEntry"), &DeducteeCorrectionInput::rBookEntry}, {S("rSection"), &DeducteeCorrectionInput::rSection},
+        {S("rExcess1cr"), &DeducteeCorrectionInput::rExcess1cr}, {S("rLess1Crore"), &DeducteeCorrectionInput::rLess1Crore},
+        {S("rMore1Crore"), &DeducteeCorrectionInput::rMore1Crore},
+        {S("rLiableToTds"), &DeducteeCorrectionInput::rLiableToTds},
+        {S("rChallanSrNo"), &DeducteeCorrectionInput::rChallanSrNo},
+        {S("rChallanPayDate"), &DeducteeCorrectionInput::rChallanPayDate}};
+    for (const QString& item : boxes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0), value = item.section(QLatin1Char('='), 1);
+        if (key == S("bookEntryEnabled"))
+            in.bookEntryEnabled = value == S("1");
+        else if (texts.contains(key))
+            in.*texts.value(key) = value;
+        else
+            qFatal("unknown box %s", qPrintable(key));
+    }
+    SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(form, fyText, quarter), in);
+    QCOMPARE(s.dump(S("SELECT Mode, Status, DocAmt, TdsAmt, PaidCr, PartyName, RSection, RExcess1cr, RLess1Crore,"
+                      " RMore1Crore, RLiableToTDS, RCHLNSrNo, RChallanPymtDate FROM RTran")),
+             QStringList({row}));
 }
 
 void TestDeducteeCorrection::delete27QAsksCountryAndNature()
