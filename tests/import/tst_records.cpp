@@ -219,8 +219,9 @@ private Q_SLOTS:
         st.reader->readChallan(F(Cd().set(4, QStringLiteral("8")).set(6, QStringLiteral(" ")).set(12, QStringLiteral("V1"))
                                       .set(37, QStringLiteral("Y")).set(14, QStringLiteral("ignored")).set(18, QStringLiteral("        "))));
         st.reader->readChallan(F(Cd().set(4, QStringLiteral("x")).set(14, QStringLiteral("TV3")).set(37, QStringLiteral("Y"))));
+        st.reader->readChallan(F(Cd().set(4, QStringLiteral("1000000"))));
         const auto rows = st.rows(QStringLiteral("Challan"));
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0]["Period"].toString(), QStringLiteral("7"));
         QCOMPARE(rows[0]["NILChln"].toString(), QStringLiteral("N"));
         QCOMPARE(rows[0]["CHALLAN"].toString(), QStringLiteral("00042"));   // lower-case y is a bank challan
@@ -244,6 +245,7 @@ private Q_SLOTS:
         QCOMPARE(rows[2]["Period"].toString(), QStringLiteral("0"));
         QCOMPARE(rows[2]["TVOUCHER"].toString(), QStringLiteral("TV3"));
         QCOMPARE(rows[2]["TDSOTH"].toDouble(), 0.0);
+        QCOMPARE(rows[3]["Period"].toString(), QStringLiteral("1000000"));   // digits, not 1e+06
     }
 
     void challanGates_data()
@@ -315,7 +317,7 @@ private Q_SLOTS:
                                       .set(10, QStringLiteral("   ")).set(30, QStringLiteral("A"))));
         st.reader->readDeductee(F(Dd(32).set(6, QStringLiteral("F")).set(24, QStringLiteral("05062024"))
                                       .set(28, QStringLiteral("N")).set(31, QStringLiteral("N")).set(32, QStringLiteral("2"))));
-        st.reader->readDeductee(F(Dd(32).set(31, QStringLiteral("  "))));
+        st.reader->readDeductee(F(Dd(32).set(1, QStringLiteral("1100000")).set(31, QStringLiteral("  "))));
         const auto rows = st.rows(QStringLiteral("Tran"));
         QCOMPARE(rows.size(), 3);
         const QVariantMap& a = rows[0];
@@ -341,6 +343,7 @@ private Q_SLOTS:
         QCOMPARE(rows[1]["PaidCr"].toString(), QStringLiteral("N"));
         QCOMPARE(rows[1]["IsPanValid"].toInt(), 0);
         QCOMPARE(rows[1]["PanChangedCounter"].toInt(), 2);
+        QCOMPARE(rows[2]["DocNo"].toString(), QStringLiteral("1100000"));   // digits, not 1.1e+06
         QVERIFY(!rows[2]["UpdMode"].isNull());
         QCOMPARE(rows[2]["UpdMode"].toString(), QString());
         QVERIFY(rows[2]["DocDt"].isNull());
