@@ -535,8 +535,9 @@ private Q_SLOTS:
         r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80G"), QStringLiteral("10")).set(8, QStringLiteral("20")).set(9, QStringLiteral("30"))));
         r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("OTHERS"), QStringLiteral("5"))));
         r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80D"), QString())));
-        r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 6, QStringLiteral("80c"), QString())));
-        r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 6, QStringLiteral("16(IA)"), QString())));
+        // A code of no section needs no field 7 (Sub would add one).
+        r.readSalarySubRecord(F(TdsLine(6, 99, QStringLiteral("C6A")).set(6, QStringLiteral("80c"))));
+        r.readSalarySubRecord(F(TdsLine(6, 99, QStringLiteral("S16")).set(6, QStringLiteral("16(IA)"))));
         r.readChallan(F(Cd()));   // another record between: the sub-records still go to the last salary row
         r.readSalarySubRecord(F(Sub(QStringLiteral("S16"), 7, QStringLiteral("16(iii)"), QStringLiteral("200"))));
         QVERIFY(Refuses([&] { r.readSalarySubRecord(F(Sub(QStringLiteral("C6A"), 9, QStringLiteral("80CCF"), QString()))); }));
