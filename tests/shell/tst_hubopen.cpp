@@ -235,6 +235,35 @@ private Q_SLOTS:
         QVERIFY(f.hub->fmMain->isVisible());
     }
 
+    // What the stored identity cannot tell apart keeps the corrections: a Null never counts as a
+    // difference, and a database without a VersionInfo row is never rebuilt.
+    void storedIdentityThatCannotDifferKeepsTheCorrections_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QString>("fileDate");
+        QTest::addColumn<QStringList>("messages");   // without a VersionInfo row the invalid-PAN list is not offered
+        QTest::newRow("stored PRN Null") << "UPDATE VersionInfo SET OrgRRRNo=NULL" << "01122026"
+                                         << QStringList{kReused, kInvalidPanQuestion};
+        QTest::newRow("no VersionInfo row") << "DELETE FROM VersionInfo" << "05122026" << QStringList{kReused};
+    }
+    void storedIdentityThatCannotDifferKeepsTheCorrections()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, fileDate);
+        QFETCH(QStringList, messages);
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.addCorrection();
+        f.session.g_WorkDb.exec(prepare);
+        f.messages();
+
+        f.open(Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("222222222222222"), fileDate));
+        QCOMPARE(f.messages(), messages);
+        QVERIFY(!QFile::exists(f.home.file(QStringLiteral("Backup"))));
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+    }
+
     void resetAsksThenRebuilds()
     {
         OpenFixture f;
