@@ -152,6 +152,13 @@ private Q_SLOTS:
         QTest::newRow("company 2023") << "2023-2024" << "K"
                                       << QStringList{"", "", "", "", "", "ABCPS1234K", "", "", "022", "1111",
                                                      "alt@ab.in", "020", "2222", "ralt@ab.in", ""};
+        // An empty type counts as a government one, a missing (Null) type does not.
+        QTest::newRow("empty type 2023") << "2023-2024" << ""
+                                         << QStringList{"27", "PAO1", "DDO1", "12", "", "ABCPS1234K", "PR1", "DR1", "022",
+                                                        "1111", "alt@ab.in", "020", "2222", "ralt@ab.in", "1234567"};
+        QTest::newRow("null type 2023") << "2023-2024" << "<null>"
+                                        << QStringList{"", "", "", "", "", "ABCPS1234K", "", "", "022", "1111",
+                                                       "alt@ab.in", "020", "2222", "ralt@ab.in", ""};
     }
     void governmentDetails()
     {
@@ -160,12 +167,13 @@ private Q_SLOTS:
         QFETCH(QStringList, f54to68);
         WriterFixture f(QStringLiteral("26Q"), fy, QStringLiteral("Q3"));
         f.deductor(QStringLiteral("Parameter"));
-        f.deductor(QStringLiteral("RParameter"), {{"Status", status}});
+        const bool nullStatus = status == QLatin1String("<null>");
+        f.deductor(QStringLiteral("RParameter"), {{"Status", nullStatus ? QVariant() : QVariant(status)}});
         WriterState w(f.s);
         const QStringList bh = run(f, w)[1].split(QLatin1Char('^'));
         QCOMPARE(bh.mid(53, 15), f54to68);
         QCOMPARE(bh[52], QStringLiteral("K"));   // field 53: the type as filed
-        QCOMPARE(bh[31], status);
+        QCOMPARE(bh[31], nullStatus ? QString() : status);
     }
 
     void salaryPanOnly_data()
