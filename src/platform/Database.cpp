@@ -383,7 +383,9 @@ bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out
     if (m.hasMatch() || t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t.isEmpty()) {
         QString s;
         if (in.typeId() == QMetaType::QDate) s = in.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        else if (in.metaType() == QMetaType::fromType<Money>()) s = QString::number(in.value<Money>().toDouble(), 'g', 17);
+        else if (in.metaType() == QMetaType::fromType<Money>()) s = QString::number(in.value<Money>().toDouble(), 'g', 15);
+        // A number goes in as its digits like VB's CStr, not in exponent form ("1e+06").
+        else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) s = QString::number(in.toDouble(), 'g', 15);
         else s = in.toString();
         if (m.hasMatch() && s.size() > m.captured(2).toInt()) {
             *reason = QStringLiteral("text longer than %1 characters").arg(m.captured(2));

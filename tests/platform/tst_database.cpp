@@ -20,6 +20,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QVariant>("stored");
         QTest::newRow("text fits") << "Name" << QVariant("abc") << true << QVariant("abc");
+        QTest::newRow("number into text") << "Memo" << QVariant(1000000.0) << true << QVariant("1000000");
         QTest::newRow("text too long") << "Name" << QVariant("abcd") << false << QVariant();
         QTest::newRow("currency text") << "Amount" << QVariant("12.50") << true << QVariant(12.5);
         QTest::newRow("currency letters") << "Amount" << QVariant("abc") << false << QVariant();
