@@ -38,7 +38,8 @@ qint64 WholeNumber(const QString& field, qint64 min, qint64 max)
     return qint64(r);
 }
 
-QString DayMonthYearText(const QString& field, bool yearToEnd)
+// The parts joined as "dd/mm/yyyy", read the way a date column reads a text.
+static QString DayMonthYearText(const QString& field, bool yearToEnd)
 {
     return field.mid(0, 2) + u'/' + field.mid(2, 2) + u'/' + (yearToEnd ? field.mid(4) : field.mid(4, 4));
 }
@@ -70,7 +71,10 @@ public:
             const bool exists = db.columnExists(table, c);
             m_slot.append(exists ? int(present.size()) : -1);
             m_names.append(c);
-            if (exists) present.append(c);
+            if (exists) {
+                present.append(c);
+                m_types.append(ParseJetType(db.declaredType(table, c)));
+            }
         }
         m_insert = std::make_unique<TypedInsert>(db, table, present);
         m_values.resize(present.size());
@@ -93,13 +97,15 @@ public:
             if (value.isNull()) return value;
             throw RecordError(QStringLiteral("Table %1 has no column %2.").arg(m_table, m_names[column]));
         }
-        return m_db.convertForColumn(m_table, m_names[column], value);
+        return convert(column, m_slot[column], value);
     }
     void convertAll()
     {
-        for (int c = 0; c < m_slot.size(); ++c)
-            if (m_slot[c] >= 0)
-                m_values[m_slot[c]] = m_db.convertForColumn(m_table, m_names[c], m_values[m_slot[c]]);
+        for (int c = 0; c < m_slot.size(); ++c) {
+            const int slot = m_slot[c];
+            if (slot >= 0 && !m_values[slot].isNull())
+                m_values[slot] = convert(c, slot, m_values[slot]);
+        }
     }
     // Sets an already converted value.
     void setConverted(int column, const QVariant& value) { m_values[m_slot[column]] = value; }
@@ -107,10 +113,20 @@ public:
     const QString& name(int column) const { return m_names[column]; }
 
 private:
+    QVariant convert(int column, int slot, const QVariant& value) const
+    {
+        QVariant out;
+        QString reason;
+        if (!ConvertToJetType(m_types[slot], value, &out, &reason))
+            throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_names[column], value.toString(), reason));
+        return out;
+    }
+
     Database& m_db;
     QString m_table;
     QStringList m_names;
     QList<int> m_slot;
+    QList<JetType> m_types;   // by slot
     std::unique_ptr<TypedInsert> m_insert;
     QVariantList m_values;
 };
@@ -233,6 +249,10 @@ StatementReader::StatementReader(Session& session, Database& db, bool downloaded
 {
     m_startYear = int(Val(session.g_FY.left(4)));
     m_quarter = int(Val(session.g_Quarter.mid(1)));
+    m_is24Q = m_form == QLatin1String("24Q");
+    m_is26Q = m_form == QLatin1String("26Q");
+    m_is27Q = m_form == QLatin1String("27Q");
+    m_is27EQ = m_form == QLatin1String("27EQ");
 }
 
 StatementReader::~StatementReader() = default;
@@ -377,10 +397,7 @@ void StatementReader::readDeductee(const QStringList& f)
         m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns);
     RowSink& r = *m_tran;
     r.begin();
-    const bool is24Q = m_form == QLatin1String("24Q");
-    const bool is27Q = m_form == QLatin1String("27Q");
-    const bool is27EQ = m_form == QLatin1String("27EQ");
-    const bool is26Or27Q = is27Q || m_form == QLatin1String("26Q");
+    const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ, is26Or27Q = m_is26Q || m_is27Q;
 
     r.set(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
     r.set(tGlcd, 1);
@@ -392,8 +409,8 @@ void StatementReader::readDeductee(const QStringList& f)
         r.set(tUpdMode, f[5]);
 
     r.set(tDocAmt, Number(Field(f, 22)));
-    if (!Field(f, 23).isEmpty())
-        r.set(tDocDt, tds::DayMonthYearText(f[22].left(8), false));
+    if (!Field(f, 23).isEmpty())   // the column reads the text day first; a text that makes no date fails
+        r.set(tDocDt, tds::DayMonthYear(f[22].left(8), false));
     if (is27EQ)
         r.set(tPostedTds, Number(Field(f, 21)));
     else if (!Field(f, 27).isEmpty())
@@ -523,7 +540,12 @@ void StatementReader::storePendingSalaryRow()
 
 void StatementReader::setSalarySubValue(const QString& column, const QVariant& value)
 {
-    const int c = int(kSalaryColumns.indexOf(column));
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < kSalaryColumns.size(); ++i) h.insert(kSalaryColumns[i], i);
+        return h;
+    }();
+    const int c = index.value(column, -1);
     const QVariant converted = m_salary->converted(c, value);
     auto stored = m_storedSalaryRow.constFind(m_LastSdLineNo);
     if (stored != m_storedSalaryRow.constEnd())

@@ -41,8 +41,6 @@ qint64 WholeNumber(const QString& field, qint64 min, qint64 max);
 // Day from characters 1-2, month 3-4, year from character 5 (four characters, or to the end when
 // yearToEnd), read day first; throws when they make no date.
 QDate DayMonthYear(const QString& field, bool yearToEnd);
-// The same parts as a "dd/mm/yyyy" text, for a column that converts the text itself.
-QString DayMonthYearText(const QString& field, bool yearToEnd);
 } // namespace tds
 
 // Reads the records of one statement into one working database. Construct it after the
@@ -82,6 +80,7 @@ private:
     bool m_downloaded;
     QString m_StatementFileDate;
     QString m_form;
+    bool m_is24Q = false, m_is26Q = false, m_is27Q = false, m_is27EQ = false;
     int m_startYear = 0;
     int m_quarter = 0;
     QString m_rrrNo, m_prevRrrNo;

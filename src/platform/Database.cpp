@@ -371,30 +371,63 @@ static bool numberFrom(const QVariant& in, double* out)
     return true;
 }
 
+JetType ParseJetType(const QString& declType)
+{
+    JetType type;
+    const QString t = declType.trimmed().toUpper();
+    static const QRegularExpression textRe(QStringLiteral("^(TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    const auto m = textRe.match(t);
+    if (m.hasMatch()) {
+        type.kind = JetType::Text;
+        type.length = m.captured(2).toInt();
+    } else if (t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t.isEmpty()) {
+        type.kind = JetType::Text;
+    } else if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) {
+        type.kind = JetType::Currency;
+    } else if (t == QLatin1String("DOUBLE") || t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT")) {
+        type.kind = JetType::Real;
+    } else if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("BYTE") || t == QLatin1String("COUNTER")
+               || t == QLatin1String("INT") || t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) {
+        type.kind = JetType::Whole;
+        type.low = -2147483648LL;
+        type.high = 2147483647LL;
+        if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) { type.low = -32768; type.high = 32767; }
+        if (t == QLatin1String("BYTE")) { type.low = 0; type.high = 255; }
+    } else if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME")) {
+        type.kind = JetType::Date;
+    } else if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN")) {
+        type.kind = JetType::YesNo;
+    }
+    return type;
+}
+
 bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out, QString* reason)
+{
+    return ConvertToJetType(ParseJetType(declType), in, out, reason);
+}
+
+bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QString* reason)
 {
     if (!in.isValid() || in.isNull()) {
         *out = QVariant();
         return true;
     }
-    const QString t = declType.trimmed().toUpper();
-    static const QRegularExpression textRe(QStringLiteral("^(TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)$"));
-    auto m = textRe.match(t);
-    if (m.hasMatch() || t == QLatin1String("TEXT") || t == QLatin1String("MEMO") || t.isEmpty()) {
+    switch (type.kind) {
+    case JetType::Text: {
         QString s;
         if (in.typeId() == QMetaType::QDate) s = in.toDate().toString(QStringLiteral("dd/MM/yyyy"));
         else if (in.metaType() == QMetaType::fromType<Money>()) s = QString::number(in.value<Money>().toDouble(), 'g', 15);
         // A number goes in as its digits like VB's CStr, not in exponent form ("1e+06").
         else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) s = QString::number(in.toDouble(), 'g', 15);
         else s = in.toString();
-        if (m.hasMatch() && s.size() > m.captured(2).toInt()) {
-            *reason = QStringLiteral("text longer than %1 characters").arg(m.captured(2));
+        if (type.length >= 0 && s.size() > type.length) {
+            *reason = QStringLiteral("text longer than %1 characters").arg(type.length);
             return false;
         }
         *out = s;
         return true;
     }
-    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY")) {
+    case JetType::Currency: {
         std::optional<Money> v;
         if (in.metaType() == QMetaType::fromType<Money>()) v = in.value<Money>();
         else if (in.typeId() == QMetaType::QString) v = Money::parse(in.toString());
@@ -403,26 +436,22 @@ bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out
         *out = v->toDouble();
         return true;
     }
-    if (t == QLatin1String("DOUBLE") || t == QLatin1String("SINGLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT")) {
+    case JetType::Real: {
         double d;
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
         *out = d;
         return true;
     }
-    if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("BYTE") || t == QLatin1String("COUNTER")
-        || t == QLatin1String("INT") || t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) {
+    case JetType::Whole: {
         double d;
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
         Money m = Money::fromDouble(d);
         qint64 whole = divideRounded(m.raw(), 10000, Rounding::HalfEven);
-        qint64 lo = -2147483648LL, hi = 2147483647LL;
-        if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT")) { lo = -32768; hi = 32767; }
-        if (t == QLatin1String("BYTE")) { lo = 0; hi = 255; }
-        if (whole < lo || whole > hi) { *reason = QStringLiteral("number out of range"); return false; }
+        if (whole < type.low || whole > type.high) { *reason = QStringLiteral("number out of range"); return false; }
         *out = whole;
         return true;
     }
-    if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME")) {
+    case JetType::Date: {
         if (in.typeId() == QMetaType::QDate) {
             if (!in.toDate().isValid()) { *reason = QStringLiteral("not a date"); return false; }
             *out = in.toDate().toString(Qt::ISODate);
@@ -443,7 +472,7 @@ bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out
         *out = d->toString(Qt::ISODate);
         return true;
     }
-    if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("BOOLEAN")) {
+    case JetType::YesNo: {
         if (in.typeId() == QMetaType::QString) {
             QString s = in.toString().trimmed().toLower();
             if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("on")) { *out = 1; return true; }
@@ -453,6 +482,9 @@ bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a Yes/No value"); return false; }
         *out = d != 0.0 ? 1 : 0;
         return true;
+    }
+    case JetType::Other:
+        break;
     }
     *out = in;
     return true;
@@ -466,7 +498,7 @@ QVariant Database::convertForColumn(const QString& table, const QString& column,
         throw DbError(QStringLiteral("Table %1 has no column %2.").arg(table, column));
     QVariant out;
     QString reason;
-    if (!ConvertToJetType(it->declType, value, &out, &reason))
+    if (!ConvertToJetType(it->type, value, &out, &reason))
         throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(table, column, value.toString(), reason));
     return out;
 }
@@ -526,25 +558,123 @@ void Database::rollback()
 }
 
 TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
-    : m_db(db), m_table(table), m_columns(columns), m_query(db.connection())
+    : m_db(db), m_table(table), m_columns(columns)
 {
     QStringList names, marks;
     for (const QString& c : columns) {
         names.append(SqlName(c));
         marks.append(QStringLiteral("?"));
-        if (db.declaredType(table, c).isNull() && !db.columnExists(table, c))
+        if (!db.columnExists(table, c))
             throw DbError(QStringLiteral("Table %1 has no column %2.").arg(table, c));
+        m_types.append(ParseJetType(db.declaredType(table, c)));
     }
-    if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','))))
-        throw DbError(m_query.lastError().text());
+    sqlite3* h = db.handle();
+    if (!h)
+        throw DbError(QStringLiteral("The database is not open."));
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
+    if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+    }
 }
+
+TypedInsert::~TypedInsert() { sqlite3_finalize(m_stmt); }
 
 void TypedInsert::run(const QVariantList& values)
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_query.bindValue(i, Database::bindable(m_db.convertForColumn(m_table, m_columns[i], i < values.size() ? values[i] : QVariant())));
-    if (!m_query.exec())
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, m_query.lastError().text()));
+    sqlite3_reset(m_stmt);
+    static const QVariant none;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QVariant& in = i < values.size() ? values[i] : none;
+        const JetType& type = m_types[i];
+        const int k = i + 1;
+        // The common cases of a bulk load bind without intermediate values.
+        if (!in.isValid() || in.isNull()) {
+            sqlite3_bind_null(m_stmt, k);
+            continue;
+        }
+        if (type.kind == JetType::Text && in.typeId() == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(in.constData());
+            if (type.length < 0 || text.size() <= type.length) {
+                sqlite3_bind_text16(m_stmt, k, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                continue;
+            }
+        } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Int) {
+            const double d = in.typeId() == QMetaType::Int ? double(*static_cast<const int*>(in.constData()))
+                                                            : *static_cast<const double*>(in.constData());
+            if (type.kind == JetType::Real) {
+                sqlite3_bind_double(m_stmt, k, d);
+                continue;
+            }
+            if (type.kind == JetType::Currency) {
+                sqlite3_bind_double(m_stmt, k, Money::fromDouble(d).toDouble());
+                continue;
+            }
+            if (type.kind == JetType::Whole) {
+                const qint64 whole = divideRounded(Money::fromDouble(d).raw(), 10000, Rounding::HalfEven);
+                if (whole >= type.low && whole <= type.high) {
+                    sqlite3_bind_int64(m_stmt, k, whole);
+                    continue;
+                }
+            }
+        } else if (in.typeId() == QMetaType::QDate && type.kind == JetType::Date) {
+            const QDate date = *static_cast<const QDate*>(in.constData());
+            if (date.isValid() && date.year() >= 1 && date.year() <= 9999) {
+                char iso[10];
+                const int y = date.year(), m = date.month(), day = date.day();
+                iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
+                iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
+                iso[7] = '-'; iso[8] = char('0' + day / 10); iso[9] = char('0' + day % 10);
+                sqlite3_bind_text(m_stmt, k, iso, 10, SQLITE_TRANSIENT);
+                continue;
+            }
+        }
+        QVariant v;
+        QString reason;
+        if (!ConvertToJetType(type, in, &v, &reason))
+            throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_columns[i], in.toString(), reason));
+        int rc;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_stmt, k);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, k, v.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, k, v.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QVariant b = Database::bindable(v);
+            if (b.typeId() == QMetaType::Double) { rc = sqlite3_bind_double(m_stmt, k, b.toDouble()); break; }
+            if (b.typeId() == QMetaType::Int || b.typeId() == QMetaType::LongLong) { rc = sqlite3_bind_int64(m_stmt, k, b.toLongLong()); break; }
+            if (b.isNull()) { rc = sqlite3_bind_null(m_stmt, k); break; }
+            const QString text = b.toString();
+            rc = sqlite3_bind_text16(m_stmt, k, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        sqlite3_reset(m_stmt);
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+    }
 }
 
 } // namespace mendora

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace mendora {
 
@@ -26,9 +27,19 @@ private:
     QString m_message;
 };
 
+// A declared Jet type, parsed once for the conversions of many values.
+struct JetType {
+    enum Kind { Text, Currency, Real, Whole, Date, YesNo, Other };
+    Kind kind = Other;
+    int length = -1;                // Text: the declared length, -1 when none
+    qint64 low = 0, high = 0;       // Whole: the range of the type
+};
+JetType ParseJetType(const QString& declType);
+
 struct ColumnInfo {
     QString name;
     QString declType;   // as declared: TEXT(20), CURRENCY, DATE, YESNO, LONG, INTEGER, DOUBLE, BYTE, MEMO
+    JetType type = ParseJetType(declType);
 };
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
@@ -122,18 +133,24 @@ private:
 };
 
 // A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.
+// The statement is prepared once on the database's handle and the column types parsed once.
 class TypedInsert {
 public:
     TypedInsert(Database& db, const QString& table, const QStringList& columns);
+    ~TypedInsert();
+    TypedInsert(const TypedInsert&) = delete;
+    TypedInsert& operator=(const TypedInsert&) = delete;
     void run(const QVariantList& values);   // throws DbError
 private:
     Database& m_db;
     QString m_table;
     QStringList m_columns;
-    QSqlQuery m_query;
+    QList<JetType> m_types;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 // Converts a value by a declared Jet type; returns false with a reason when Jet would refuse it.
 bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out, QString* reason);
+bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QString* reason);
 
 } // namespace mendora

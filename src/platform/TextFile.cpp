@@ -49,10 +49,10 @@ bool LineReader::open(QString* error)
 
 bool LineReader::next(QString& line)
 {
-    if (m_file.atEnd())
-        return false;
+    // Every line but an unterminated last one ends in "\n", so only the end gives nothing.
+    // (atEnd() would ask the file system for the size at every line.)
     QByteArray bytes = m_file.readLine();
-    if (bytes.isEmpty() && m_file.atEnd())
+    if (bytes.isEmpty())
         return false;
     if (bytes.endsWith('\n')) {
         bytes.chop(1);

@@ -1,4 +1,6 @@
 #include "platform/Vb.h"
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 
 namespace mendora {
@@ -7,47 +9,62 @@ static bool isSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' 
 
 double Val(QStringView text)
 {
-    QString s;
-    s.reserve(text.size());
+    // The significant characters (blanks anywhere skipped); short fields stay on the stack.
+    QVarLengthArray<char16_t, 64> s;
     for (QChar c : text)
         if (!isSkippable(c))
-            s.append(c);
+            s.append(c.unicode());
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
     if (s.size() >= 2 && s[0] == u'&') {
-        QChar k = s[1].toUpper();
-        int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
+        const char16_t k = upper(s[1]);
+        const int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
         if (base) {
             qint64 v = 0;
-            for (int i = 2; i < s.size(); ++i) {
-                int d = s[i].isDigit() ? s[i].digitValue() : (s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F' ? s[i].toUpper().unicode() - 'A' + 10 : 99);
+            for (qsizetype i = 2; i < s.size(); ++i) {
+                const char16_t c = upper(s[i]);
+                const int d = isDigit(c) ? c - u'0' : (c >= u'A' && c <= u'F' ? c - u'A' + 10 : 99);
                 if (d >= base) break;
                 v = v * base + d;
             }
             return static_cast<double>(v);
         }
     }
-    int i = 0;
-    QString num;
+    QVarLengthArray<char, 64> num;
+    qsizetype i = 0;
+    bool negative = false;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
-        num += s[i++];
+        negative = s[i++] == u'-';
     bool digits = false;
-    while (i < s.size() && s[i].isDigit()) { num += s[i++]; digits = true; }
+    while (i < s.size() && isDigit(s[i])) { num.append(char(s[i++])); digits = true; }
     if (i < s.size() && s[i] == u'.') {
-        num += s[i++];
-        while (i < s.size() && s[i].isDigit()) { num += s[i++]; digits = true; }
+        num.append('.');
+        ++i;
+        while (i < s.size() && isDigit(s[i])) { num.append(char(s[i++])); digits = true; }
     }
     if (!digits)
         return 0.0;
-    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
-        int j = i + 1;
-        QString exp = QStringLiteral("e");
+    if (i < s.size() && (upper(s[i]) == u'E' || upper(s[i]) == u'D')) {
+        qsizetype j = i + 1;
+        QVarLengthArray<char, 16> exp;
+        exp.append('e');
         if (j < s.size() && (s[j] == u'-' || s[j] == u'+'))
-            exp += s[j++];
+            exp.append(char(s[j++]));
         bool expDigits = false;
-        while (j < s.size() && s[j].isDigit()) { exp += s[j++]; expDigits = true; }
+        while (j < s.size() && isDigit(s[j])) { exp.append(char(s[j++])); expDigits = true; }
         if (expDigits)
-            num += exp;
+            num.append(exp.constData(), exp.size());
     }
-    return num.toDouble();
+    double value = 0.0;
+    const char* first = num.constData();
+    if (num.front() == '.') {   // from_chars wants a digit before the point
+        num.insert(num.begin(), '0');
+        first = num.constData();
+    }
+    const auto r = std::from_chars(first, first + num.size(), value);
+    if (r.ec == std::errc::result_out_of_range)   // rare: let the general conversion decide
+        value = QByteArray(first, num.size()).toDouble();
+    return negative ? -value : value;
 }
 
 static int decimalsOf(QStringView pattern, bool* wholeOnly)
