@@ -371,6 +371,18 @@ static bool numberFrom(const QVariant& in, double* out)
     return true;
 }
 
+// yyyy-MM-dd without the general date formatter (bulk loads convert many dates).
+static QString IsoDateText(const QDate& date)
+{
+    const int y = date.year(), m = date.month(), d = date.day();
+    if (y < 1 || y > 9999)
+        return date.toString(Qt::ISODate);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                               char16_t(u'0' + d / 10), char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 JetType ParseJetType(const QString& declType)
 {
     JetType type;
@@ -454,7 +466,7 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     case JetType::Date: {
         if (in.typeId() == QMetaType::QDate) {
             if (!in.toDate().isValid()) { *reason = QStringLiteral("not a date"); return false; }
-            *out = in.toDate().toString(Qt::ISODate);
+            *out = IsoDateText(in.toDate());
             return true;
         }
         if (in.typeId() == QMetaType::QDateTime) {
@@ -465,11 +477,13 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
             return true;
         }
         QString s = in.toString().trimmed();
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-        if (s.size() > 10 && dt.isValid()) { *out = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); return true; }
+        if (s.size() > 10) {   // only a date-time text can be longer
+            QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+            if (dt.isValid()) { *out = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); return true; }
+        }
         auto d = ParseDayFirst(s);
         if (!d) { *reason = QStringLiteral("not a date"); return false; }
-        *out = d->toString(Qt::ISODate);
+        *out = IsoDateText(*d);
         return true;
     }
     case JetType::YesNo: {
