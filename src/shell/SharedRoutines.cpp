@@ -1,5 +1,6 @@
 #include "shell/SharedRoutines.h"
 #include "platform/Services.h"
+#include "platform/Vb.h"
 
 namespace mendora {
 
@@ -12,12 +13,7 @@ void FilterNumericKey(int& keyCode, bool allowDecimalPoint)
         keyCode = 0;
 }
 
-QString NullToEmpty(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    return v.toString();
-}
+QString NullToEmpty(const QVariant& v) { return VbStr(v); }
 
 QString QuoteSql(const QString& text)
 {

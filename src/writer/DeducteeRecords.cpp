@@ -149,9 +149,8 @@ struct DeducteeRecord {
         QString serial;
         if (f24 && !c5 && !isD()) {
             QVariant v = revisedElseFiled(QStringLiteral("TdsRate"));
-            // A double's own text would turn 100000 into "1e+05".
             if (!Row::isNullValue(v) && ValOf(v) != 0.0)
-                serial = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : NullToEmpty(v);
+                serial = NullToEmpty(v);
         }
         field(serial);
         field(f24 || c5 ? QString() : textOf(QStringLiteral("Status")));             // 8

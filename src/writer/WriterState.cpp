@@ -51,7 +51,7 @@ Row::Row(const QVariantMap& map)
 QString Row::text(const QString& column) const
 {
     const QVariant v = value(column);
-    return isNullValue(v) ? QString() : v.toString();
+    return VbStr(v);
 }
 
 Money Row::money(const QString& column) const { return NullToZero(value(column)); }

@@ -77,6 +77,8 @@ private Q_SLOTS:
         QCOMPARE(QuoteArgument(QString()), QStringLiteral("\"\" "));
         QCOMPARE(NullToEmpty(QVariant()), QString());
         QCOMPARE(NullToEmpty(QVariant(0)), QStringLiteral("0"));
+        QCOMPARE(NullToEmpty(QVariant(100000.0)), QStringLiteral("100000"));
+        QCOMPARE(NullToEmpty(QVariant(1234.5)), QStringLiteral("1234.5"));
         QCOMPARE(QuoteSql(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
         QCOMPARE(QuoteSql(QStringLiteral("plain")), QStringLiteral("plain"));
         QCOMPARE(ErrorBoxText(13, QStringLiteral("Type mismatch")), QStringLiteral("13Type mismatch"));
