@@ -24,8 +24,6 @@ bool IsBlank(const QString& field)
 
 double Number(const QString& field) { return Val(field); }
 
-QString NumberText(const QString& field) { return QString::number(Val(field) + 0.0, 'g', 15); }   // + 0.0: no "-0"
-
 qint64 WholeNumber(const QString& field, qint64 min, qint64 max)
 {
     if (!IsNumeric(field))
@@ -353,7 +351,7 @@ void StatementReader::readChallan(const QStringList& f)
         m_challan = std::make_unique<RowSink>(m_db, QStringLiteral("Challan"), kChallanColumns);
     RowSink& r = *m_challan;
     r.begin();
-    r.set(cPeriod, tds::NumberText(Field(f, 4)));
+    r.set(cPeriod, tds::Number(Field(f, 4)));
     r.set(cIntAllot, Number(Field(f, 34)));
     r.set(cOthsAllot, Number(Field(f, 35)));
     const QString& nil = Field(f, 6);
@@ -402,7 +400,7 @@ void StatementReader::readDeductee(const QStringList& f)
     r.set(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
     r.set(tGlcd, 1);
     r.set(tPeriod, Field(f, 4));
-    r.set(tDocNo, tds::NumberText(Field(f, 1)));
+    r.set(tDocNo, tds::Number(Field(f, 1)));
     r.set(tDDSrNo, Number(Field(f, 5)));
     r.set(tStatus, Number(Field(f, 8)));
     if (VbTrim(Field(f, 6)) != QLatin1String("O"))

@@ -33,8 +33,6 @@ const QString& Field(const QStringList& fields, int k);
 bool IsBlank(const QString& field);
 // The leading decimal number of a field (blanks skipped, "." decimal); 0 when none. Never fails.
 double Number(const QString& field);
-// That number as a text column takes it: decimal digits, no exponent below 1E15 (1000000, not 1e+06).
-QString NumberText(const QString& field);
 // A whole number the way a 16- or 32-bit integer variable takes a text; throws when not a number
 // or out of range.
 qint64 WholeNumber(const QString& field, qint64 min, qint64 max);

@@ -426,12 +426,8 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     }
     switch (type.kind) {
     case JetType::Text: {
-        QString s;
-        if (in.typeId() == QMetaType::QDate) s = in.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        else if (in.metaType() == QMetaType::fromType<Money>()) s = QString::number(in.value<Money>().toDouble(), 'g', 15);
-        // A number goes in as its digits like VB's CStr, not in exponent form ("1e+06").
-        else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) s = QString::number(in.toDouble(), 'g', 15);
-        else s = in.toString();
+        // As VB's CStr: numbers as their digits, never in exponent form ("1e+06").
+        const QString s = VbStr(in);
         if (type.length >= 0 && s.size() > type.length) {
             *reason = QStringLiteral("text longer than %1 characters").arg(type.length);
             return false;

@@ -1,5 +1,6 @@
 // The deductee editor's browsing: challan list, deductee list with colours, totals, paging and
 // the display of one row, on fixture statements of Forms 26Q, 27Q and 27EQ.
+#include "Controls.h"
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
@@ -77,13 +78,6 @@ struct Statement {
         return *this;
     }
 };
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, name)->text(); }
 

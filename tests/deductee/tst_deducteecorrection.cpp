@@ -1,5 +1,6 @@
 // Correction entry on the deductee editor: add, modify, cancel, delete and undelete, each checked
 // against the Tran and RTran rows it leaves.
+#include "Controls.h"
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
@@ -70,20 +71,6 @@ struct Statement {
     }
 };
 
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
-QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
-QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
-void choose(QWidget* w, const char* name, const QString& entry)
-{
-    auto* c = child<QComboBox>(w, name);
-    c->setCurrentIndex(c->findText(entry));
-}
 void showRow(frmTransFVU3& w, int row)
 {
     child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0));

@@ -1,6 +1,7 @@
 // The deductee editor on a statement as the import stored it: the filed rows are listed, the
 // corrections typed into the window pass its checks against the imported challan, and the
 // correction statement carries them.
+#include "Controls.h"
 #include "EndToEnd.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
@@ -14,19 +15,6 @@ using namespace mendora::test;
 
 namespace {
 
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
-QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
-void choose(QWidget* w, const char* name, const QString& entry)
-{
-    auto* c = child<QComboBox>(w, name);
-    c->setCurrentIndex(c->findText(entry));
-}
 void showRow(frmTransFVU3& w, int row) { child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0)); }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "WriterFixture.h"
 #include "platform/Paths.h"
 #include "shell/HubRouting.h"
@@ -20,14 +21,6 @@ using namespace mendora;
 using namespace mendora::test;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 void touch(const QString& path, const QByteArray& content = "x")
 {
