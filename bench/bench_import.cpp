@@ -9,8 +9,8 @@
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
 #include "platform/Services.h"
-#include "shell/Session.h"
-#include "shell/WorkingDatabase.h"
+#include "session/Session.h"
+#include "session/WorkingDatabase.h"
 #include "Fakes.h"
 #include "TestHome.h"
 

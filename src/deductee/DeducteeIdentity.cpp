@@ -1,6 +1,6 @@
 #include "deductee/DeducteeIdentity.h"
 #include "platform/Vb.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 
 namespace mendora {
 

@@ -2,7 +2,7 @@
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include <cmath>
 
 namespace mendora {

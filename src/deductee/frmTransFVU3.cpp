@@ -3,13 +3,13 @@
 #include "deductee/DeducteeLookups.h"
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
-#include "shell/Session.h"
-#include "shell/SharedWidgets.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

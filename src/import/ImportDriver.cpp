@@ -5,8 +5,8 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
-#include "shell/SchemaUpgrades.h"
-#include "shell/WorkingDatabase.h"
+#include "session/SchemaUpgrades.h"
+#include "session/WorkingDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 //   to any other database).
 // - While an import runs, s.g_ImportRunning is true and a second call returns Busy at once; the
 //   hub should also disable its controls that start one (the progress callback may let events run).
-#include "shell/Session.h"
+#include "session/Session.h"
 #include <QString>
 #include <functional>
 #include <optional>

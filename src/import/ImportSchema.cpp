@@ -1,7 +1,7 @@
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
-#include "shell/SchemaUpgrades.h"
-#include "shell/Session.h"
+#include "session/SchemaUpgrades.h"
+#include "session/Session.h"
 
 namespace mendora {
 

@@ -1,6 +1,6 @@
 #include "import/PartyRegister.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 
 #include <QRegularExpression>
 

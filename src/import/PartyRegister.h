@@ -2,7 +2,7 @@
 // The party register (table Payee): parties with a short code, the first letter of the name
 // and four digits (A0001). Nothing in the import fills it; it is kept for the parties' codes.
 #include "platform/Database.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include <QString>
 
 namespace mendora {

@@ -4,7 +4,7 @@
 // record into rows of the working database through the typed writer, so a value the column
 // cannot take fails the record. No windows here: the driver shows what a failure means.
 #include "platform/Database.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "writer/BatchHeader.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include "writer/CreateFile.h"
 
 namespace mendora {

@@ -1,6 +1,6 @@
 #include "writer/ChallanRecords.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include "writer/CreateFile.h"
 #include "writer/DeducteeRecords.h"
 #include <map>
@@ -248,7 +248,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         const qint64 p = qint64(Val(period));
         f << amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
         Money annex;
-        for (const QString col : {QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}) {
+        for (const QString& col : {QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}) {
             const QString v = amountText(ChallanColumnDelta(db, col, p));
             annex += amountOf(v);
             f << v;

@@ -1,6 +1,6 @@
 #include "writer/ChallanRecordsLegacy.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include "writer/ChallanRecords.h"
 #include "writer/DeducteeRecords.h"
 

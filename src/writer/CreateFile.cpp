@@ -3,7 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include "writer/BatchHeader.h"
 #include "writer/ChallanRecords.h"
 #include "writer/DeducteeRecords.h"

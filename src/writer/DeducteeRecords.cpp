@@ -1,7 +1,7 @@
 #include "writer/DeducteeRecords.h"
 #include "deductee/EntryRules.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include <QHash>
 
 namespace mendora {

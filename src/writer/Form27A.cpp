@@ -3,7 +3,7 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 
 #include <QFile>
 #include <QFileInfo>

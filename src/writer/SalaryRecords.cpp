@@ -1,6 +1,6 @@
 #include "writer/SalaryRecords.h"
 #include "platform/Vb.h"
-#include "shell/SharedRoutines.h"
+#include "session/SharedRoutines.h"
 #include <QHash>
 
 namespace mendora {

@@ -1,7 +1,7 @@
 #include "writer/ValidationRun.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "shell/InvalidPanReport.h"
+#include "session/InvalidPanReport.h"
 #include <QFileInfo>
 
 namespace mendora {

@@ -2,7 +2,7 @@
 // The validation run of a written correction statement: the validation utility's command, the
 // status that the writer window shows from the utility's output files, the CSI download
 // program's argument and the writer window's load steps.
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "writer/WriterState.h"
 #include <QDate>
 #include <QString>

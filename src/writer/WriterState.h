@@ -4,7 +4,7 @@
 // adds to the counters it owns.
 #include "platform/Money.h"
 #include "platform/TextFile.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include <QString>
 #include <QStringList>
 #include <QHash>

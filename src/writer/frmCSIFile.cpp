@@ -1,7 +1,7 @@
 #include "writer/frmCSIFile.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "shell/SharedWidgets.h"
+#include "session/SharedWidgets.h"
 #include "writer/ValidationRun.h"
 #include <QCloseEvent>
 #include <QCoreApplication>

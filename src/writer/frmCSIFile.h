@@ -3,7 +3,7 @@
 // statement needs one (or fetches it with the CSI download program), then starts the validation
 // utility and closes as soon as the utility has started. Both writer windows open it modally.
 #include "platform/Services.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include <QDialog>
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "writer/frmCreateFileFVU3.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
-#include "shell/SharedWidgets.h"
+#include "session/SharedWidgets.h"
 #include "writer/CreateFile.h"
 #include "writer/Form27A.h"
 #include "writer/frmCSIFile.h"

@@ -3,7 +3,7 @@
 // (its load steps run once per window, while the first run writes), the hub then shows it
 // modeless; from it the user runs the validation utility and opens its reports.
 #include "platform/Services.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "writer/ValidationRun.h"
 #include "writer/WriterState.h"
 #include <QDialog>

@@ -9,8 +9,8 @@
 #include "deductee/DeducteeLookups.h"
 #include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
-#include "shell/HubRouting.h"
-#include "shell/HubWindows.h"
+#include "hub/HubRouting.h"
+#include "hub/HubWindows.h"
 
 #include <QComboBox>
 #include <QGroupBox>

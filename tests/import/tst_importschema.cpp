@@ -1,8 +1,8 @@
 // Schema step of the import: which groups run for form, year and quarter, and what they add.
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
-#include "shell/Session.h"
-#include "../shell/SchemaTestUtil.h"
+#include "session/Session.h"
+#include "../session/SchemaTestUtil.h"
 #include "TestHome.h"
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "import/PartyRegister.h"
 #include "import/ImportSchema.h"
 #include "import/StatementRecords.h"
-#include "shell/SchemaUpgrades.h"
+#include "session/SchemaUpgrades.h"
 #include "FixtureDb.h"
 #include "TdsLine.h"
 #include "TestHome.h"

@@ -2,7 +2,7 @@
 // Builds fixture working databases in code: a copy of the test home's base.sys, opened in a
 // Session, with rows added through the typed writer.
 #include "platform/Database.h"
-#include "shell/Session.h"
+#include "session/Session.h"
 #include "TestHome.h"
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "platform/TextFile.h"
-#include "shell/SchemaUpgrades.h"
-#include "shell/Session.h"
+#include "session/SchemaUpgrades.h"
+#include "session/Session.h"
 #include "writer/WriterState.h"
 #include <QDate>
 #include <memory>

@@ -16,7 +16,7 @@ const QString kFolder = QStringLiteral("A.B.IndiaLtd202324");
 const QString kRefused = QStringLiteral("No Changes has been made.Cannot Create vAvo File");
 const QString kSuccess = QStringLiteral("File Successfully Created");
 
-QStringList run(WriterFixture& f, WriterState& w)
+QStringList run(WriterFixture&, WriterState& w)
 {
     CreateFile(w);
     return QFileInfo::exists(w.m_TxtPath) ? ReadAllLines(w.m_TxtPath) : QStringList();

@@ -1,5 +1,5 @@
 #include "writer/SalaryRecords.h"
-#include "shell/SchemaUpgrades.h"
+#include "session/SchemaUpgrades.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include <QMap>

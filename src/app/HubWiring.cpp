@@ -1,0 +1,30 @@
+// The windows reachable from the hub. Each area registers its own in its block, e.g.
+//   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
+//   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
+#include "deductee/frmTransFVU3.h"
+#include "hub/HubRouting.h"
+#include "hub/HubWindows.h"
+#include "writer/frmCreateFileFVU3.h"
+
+namespace mendora {
+
+void WireHubWindows()
+{
+    // writer (frmCreateFileFVU3, frmCreateFile)
+    // The writing run loads the window; the hub then shows that same window.
+    HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { RunCreateFileFVU3(s); });
+    HubWindows::add(kFrmCreateFileFVU3, [](Session&, QWidget*) -> QWidget* { return frmCreateFileFVU3::loaded(); });
+
+    // deductee (frmTransFVU3, frmTrans)
+    HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });
+
+    // challan (frmChallanDetailsFVU3, frmChallanDetails)
+
+    // deductor (frmDeductor)
+
+    // pan (frmPan)
+
+    // salary (frmSalary1819, frmSalary1314, frmSalary)
+}
+
+} // namespace mendora

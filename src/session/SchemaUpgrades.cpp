@@ -1,0 +1,305 @@
+#include "session/SchemaUpgrades.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+#include "session/Session.h"
+
+namespace mendora {
+
+QStringList AddMissingColumns(Database& db, const QList<ColumnSpec>& columns)
+{
+    QStringList failures;
+    for (const ColumnSpec& c : columns) {
+        const QString table = QString::fromLatin1(c.table);
+        const QString column = QString::fromLatin1(c.column);
+        if (db.columnExists(table, column))
+            continue;
+        QString error;
+        if (!db.tryExec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(SqlName(table), SqlName(column), QString::fromLatin1(c.type)),
+                        {}, &error))
+            failures.append(QStringLiteral("%1.%2: %3").arg(table, column, error));
+        db.invalidateSchema();
+    }
+    return failures;
+}
+
+QStringList AddMissingColumns(Database& db, std::initializer_list<ColumnSpec> columns)
+{
+    return AddMissingColumns(db, QList<ColumnSpec>(columns));
+}
+
+bool StartYearAtLeast(const QString& fy, int year)
+{
+    const QString head = fy.left(4);
+    bool ok = head.size() == 4;
+    for (QChar c : head) ok = ok && c.isDigit();
+    return !ok || head.toInt() >= year;
+}
+
+int QuarterNumber(const QString& quarter) { return int(Val(quarter.mid(1))); }
+
+// --- the opening and reset lists ------------------------------------------------------------
+
+namespace {
+
+const QList<ColumnSpec> kChallanBasics = {          // opening list 1, 2
+    {"Challan", "TVoucher", "TEXT(15)"},
+    {"RChallan", "TVoucher", "TEXT(15)"},
+};
+const QList<ColumnSpec> kChallanAllotAndStamps = {  // 3 to 13
+    {"RChallan", "IntAllot", "CURRENCY"},
+    {"RChallan", "OthsAllot", "CURRENCY"},
+    {"Challan", "ChallanMatchingIndicator", "TEXT(3)"},
+    {"Challan", "ExpectedDedLineNumber", "LONG"},
+    {"Parameter", "PMobileNo", "TEXT(10)"},
+    {"RParameter", "PMobileNo", "TEXT(10)"},
+    {"VersionInfo", "OrgRRRNo", "TEXT(20)"},
+    {"VersionInfo", "PrevRRRNo", "TEXT(20)"},
+    {"VersionInfo", "DateCreation", "TEXT(10)"},
+    {"VersionInfo", "CorrectionsMadeDate", "DATE"},
+    {"VersionInfo", "FileCreatedDate", "DATE"},
+};
+const QList<ColumnSpec> kDeductorAndChallanFees = { // 14 to 33
+    {"Parameter", "TANRegNo", "TEXT(12)"},
+    {"Parameter", "AINNo", "TEXT(10)"},
+    {"Parameter", "DedSTDNoAlt", "TEXT(10)"},
+    {"Parameter", "DedTelNoAlt", "TEXT(10)"},
+    {"Parameter", "DedEmailAlt", "TEXT(75)"},
+    {"Parameter", "ResPerSTDNoAlt", "TEXT(10)"},
+    {"Parameter", "ResPerTelNoAlt", "TEXT(10)"},
+    {"Parameter", "ResPerEmailAlt", "TEXT(75)"},
+    {"RParameter", "TANRegNo", "TEXT(12)"},
+    {"RParameter", "AINNo", "TEXT(10)"},
+    {"RParameter", "DedSTDNoAlt", "TEXT(10)"},
+    {"RParameter", "DedTelNoAlt", "TEXT(10)"},
+    {"RParameter", "DedEmailAlt", "TEXT(75)"},
+    {"RParameter", "ResPerSTDNoAlt", "TEXT(10)"},
+    {"RParameter", "ResPerTelNoAlt", "TEXT(10)"},
+    {"RParameter", "ResPerEmailAlt", "TEXT(75)"},
+    {"Challan", "Fees", "CURRENCY"},
+    {"Challan", "MinorHead", "TEXT(10)"},
+    {"RChallan", "Fees", "CURRENCY"},
+    {"RChallan", "MinorHead", "TEXT(10)"},
+};
+const QList<ColumnSpec> kRemittanceFrom2013 = {     // 34 to 43, start year 2013 or later
+    {"RTran", "RCertNo", "TEXT(20)"},
+    {"RTran", "RSection", "TEXT(3)"},
+    {"RTran", "RItTdsRate", "TEXT(1)"},
+    {"RTran", "RNatureOfRemit", "TEXT(3)"},
+    {"RTran", "R15CA", "TEXT(15)"},
+    {"RTran", "RCountryOfRemit", "TEXT(3)"},
+    {"Tran", "ItTdsRate", "TEXT(1)"},
+    {"Tran", "NatureOfRemit", "TEXT(3)"},
+    {"Tran", "15CA", "TEXT(15)"},
+    {"Tran", "CountryOfRemit", "TEXT(3)"},
+};
+const QList<ColumnSpec> kTranCertNo = {{"Tran", "CertNo", "TEXT(20)"}};    // 44
+const QList<ColumnSpec> kTran115BAC = {{"Tran", "Is115BAC", "TEXT(1)"}};   // 45
+const QList<ColumnSpec> kTranSection = {{"Tran", "Section", "TEXT(3)"}};   // 46
+const QList<ColumnSpec> kDeducteeContacts = {       // 48 to 55
+    {"RTran", "REmailIdDeductee", "TEXT(75)"},
+    {"RTran", "RContactDeductee", "TEXT(15)"},
+    {"RTran", "RAddressDeductee", "TEXT(150)"},
+    {"RTran", "RTINDeductee", "TEXT(25)"},
+    {"Tran", "EmailIdDeductee", "TEXT(75)"},
+    {"Tran", "ContactDeductee", "TEXT(15)"},
+    {"Tran", "AddressDeductee", "TEXT(150)"},
+    {"Tran", "TINDeductee", "TEXT(25)"},
+};
+const QList<ColumnSpec> kGstn = {                   // 56, 57
+    {"Parameter", "GSTN", "TEXT(15)"},
+    {"RParameter", "GSTN", "TEXT(15)"},
+};
+const QList<ColumnSpec> kNonResidentTcs = {         // 58 to 61
+    {"RTran", "IsRNRI_TCS", "TEXT(1)"},
+    {"RTran", "IsRPE_NRI_TCS", "TEXT(1)"},
+    {"Tran", "IsNRI_TCS", "TEXT(1)"},
+    {"Tran", "IsPE_NRI_TCS", "TEXT(1)"},
+};
+
+bool NewTaxRegimeApplies(const Session& s)
+{
+    return s.g_FormNo == QLatin1String("24Q") && StartYearAtLeast(s.g_FY, 2020) && QuarterNumber(s.g_Quarter) >= 1;
+}
+
+} // namespace
+
+void RunOpeningList(Session& s)
+{
+    Database& db = s.g_WorkDb;
+    if (!db.isOpen()) return;
+    AddMissingColumns(db, kChallanBasics);
+    AddMissingColumns(db, kChallanAllotAndStamps);
+    AddMissingColumns(db, kDeductorAndChallanFees);
+    if (StartYearAtLeast(s.g_FY, 2013))
+        AddMissingColumns(db, kRemittanceFrom2013);
+    AddMissingColumns(db, kTranCertNo);
+    AddMissingColumns(db, kTran115BAC);
+    AddMissingColumns(db, kTranSection);
+    RepairVersionInfo(db);
+    AddMissingColumns(db, kDeducteeContacts);
+    AddMissingColumns(db, kGstn);
+    AddMissingColumns(db, kNonResidentTcs);
+    if (NewTaxRegimeApplies(s))
+        AddMissingColumns(db, {{"Salary", "NewTaxRegime", "TEXT(1)"}});
+}
+
+void RunResetList(Session& s)
+{
+    Database& db = s.g_WorkDb;
+    if (!db.isOpen()) return;
+    AddMissingColumns(db, kChallanBasics);
+    AddMissingColumns(db, kDeductorAndChallanFees);
+    if (StartYearAtLeast(s.g_FY, 2013))
+        AddMissingColumns(db, kRemittanceFrom2013);
+    AddMissingColumns(db, kDeducteeContacts);
+    AddMissingColumns(db, kNonResidentTcs);
+    AddMissingColumns(db, kTran115BAC);
+}
+
+void RepairVersionInfo(Database& db)
+{
+    static const QStringList kFive = {QStringLiteral("OrgRRRNo"), QStringLiteral("PrevRRRNo"),
+                                      QStringLiteral("DateCreation"), QStringLiteral("CorrectionsMadeDate"),
+                                      QStringLiteral("FileCreatedDate")};
+    if (!db.tableExists(QStringLiteral("VersionInfo")) || db.columns(QStringLiteral("VersionInfo")).size() <= 5)
+        return;
+    // An older layout: its identity rows go with the three old columns.
+    db.tryExec(QStringLiteral("DELETE FROM VersionInfo"));
+    for (const char* old : {"Version", "Dated", "Detail"})
+        if (db.columnExists(QStringLiteral("VersionInfo"), QString::fromLatin1(old)))
+            db.tryExec(QStringLiteral("ALTER TABLE VersionInfo DROP COLUMN %1").arg(SqlName(QString::fromLatin1(old))));
+    db.invalidateSchema();
+
+    // The stamps insert by position in older builds: make sure exactly the five remain, in order.
+    QStringList now;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("VersionInfo"))) now.append(c.name.toLower());
+    QStringList want;
+    for (const QString& c : kFive) want.append(c.toLower());
+    if (now == want)
+        return;
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("DROP TABLE VersionInfo"));
+        db.exec(QStringLiteral("CREATE TABLE VersionInfo (OrgRRRNo TEXT(20), PrevRRRNo TEXT(20), DateCreation TEXT(10), "
+                               "CorrectionsMadeDate DATE, FileCreatedDate DATE)"));
+        t.commit();
+    } catch (const DbError&) {
+    }
+    db.invalidateSchema();
+}
+
+// --- remittance natures ---------------------------------------------------------------------
+
+void AddRemittanceNatures(Database& db)
+{
+    static const char* const kNatures[][2] = {
+        {"066", "Long Term Capital Gain u/s 115E in case of Non Resident Indian Citizen"},
+        {"067", "Long Term Capital Gain u/s 112(1)(c)(iii)"},
+        {"068", "Long Term Capital Gain u/s 112"},
+        {"069", "Long Term Capital Gain u/s 112A"},
+        {"070", "SHORT TERM CAPITAL GAINS U/S 111A"},
+        {"071", "Long-Term Capital Gains arising from Transfer of units referred sec 115AB"},
+        {"072", "Long-Term Capital Gains arising from Transfer of bond or Global Depository referred sec 115AC"},
+    };
+    for (const auto& n : kNatures) {
+        const QString code = QString::fromLatin1(n[0]);
+        db.exec(QStringLiteral("INSERT INTO RemittNatureNew (Code, Nature) SELECT ?, ? "
+                               "WHERE NOT EXISTS (SELECT 1 FROM RemittNatureNew WHERE Code = ?)"),
+                {code, QString::fromLatin1(n[1]), code});
+    }
+}
+
+// --- Salary -----------------------------------------------------------------------------------
+
+namespace {
+
+const QList<ColumnSpec> kSalaryEveryYear = {
+    {"Salary", "80CCF", "CURRENCY"},
+    {"Salary", "IsPanValid", "YESNO"},
+    {"Salary", "PanChangedCounter", "INTEGER"},
+    {"Salary", "taxableAmt", "CURRENCY"},
+    {"Salary", "reportedAmt", "CURRENCY"},
+    {"Salary", "TotAmtTaxDed", "CURRENCY"},
+    {"Salary", "RepAmtTaxDed", "CURRENCY"},
+    {"Salary", "TaxDedHigerRate", "TEXT(1)"},
+};
+const QList<ColumnSpec> kSalaryFrom2013 = {
+    {"Salary", "SuperAnnuationName", "TEXT(75)"},
+    {"Salary", "SuperAnnuationContributionFrom", "DATE"},
+    {"Salary", "SuperAnnuationContributionTo", "DATE"},
+    {"Salary", "PrincipalAndIntfrmSuperAnnuation", "CURRENCY"},
+    {"Salary", "SuperAnnuationAverageRate", "CURRENCY"},
+    {"Salary", "SuperAnnuationAmtTaxDeducted", "CURRENCY"},
+};
+const QList<ColumnSpec> kSalaryFrom2016 = {
+    {"Salary", "LandLordPAN1", "TEXT(10)"},   {"Salary", "LandLordPAN2", "TEXT(10)"},
+    {"Salary", "LandLordPAN3", "TEXT(10)"},   {"Salary", "LandLordPAN4", "TEXT(10)"},
+    {"Salary", "LandLordName1", "TEXT(75)"},  {"Salary", "LandLordName2", "TEXT(75)"},
+    {"Salary", "LandLordName3", "TEXT(75)"},  {"Salary", "LandLordName4", "TEXT(75)"},
+    {"Salary", "LenderPAN1", "TEXT(10)"},     {"Salary", "LenderPAN2", "TEXT(10)"},
+    {"Salary", "LenderPAN3", "TEXT(10)"},     {"Salary", "LenderPAN4", "TEXT(10)"},
+    {"Salary", "LenderName1", "TEXT(75)"},    {"Salary", "LenderName2", "TEXT(75)"},
+    {"Salary", "LenderName3", "TEXT(75)"},    {"Salary", "LenderName4", "TEXT(75)"},
+};
+const QList<ColumnSpec> kSalaryFrom2018 = {
+    {"Salary", "GrossSalaryA", "CURRENCY"},          {"Salary", "ValueOfPerquisitesB", "CURRENCY"},
+    {"Salary", "ProfitsInLieuOfSalaryC", "CURRENCY"}, {"Salary", "StdDed", "CURRENCY"},
+    {"Salary", "TravelConcession", "CURRENCY"},      {"Salary", "Gratuity", "CURRENCY"},
+    {"Salary", "CommutedValuePension", "CURRENCY"},  {"Salary", "LeaveEncashment", "CURRENCY"},
+    {"Salary", "HRA", "CURRENCY"},                   {"Salary", "AmtOtherExemption", "CURRENCY"},
+    {"Salary", "80CCC", "CURRENCY"},                 {"Salary", "80CCD1", "CURRENCY"},
+    {"Salary", "80CCD1B", "CURRENCY"},               {"Salary", "80CCD2", "CURRENCY"},
+    {"Salary", "80D", "CURRENCY"},                   {"Salary", "80E", "CURRENCY"},
+    {"Salary", "80G", "CURRENCY"},                   {"Salary", "80TTA", "CURRENCY"},
+    {"Salary", "TotAmtOfExemption", "CURRENCY"},     {"Salary", "OtherIncome", "CURRENCY"},
+    {"Salary", "Rebate87", "CURRENCY"},              {"Salary", "Other_Gross", "CURRENCY"},
+    {"Salary", "Other_Qualifying", "CURRENCY"},      {"Salary", "80C_Gross", "CURRENCY"},
+    {"Salary", "80CCC_Gross", "CURRENCY"},           {"Salary", "80CCD1_Gross", "CURRENCY"},
+    {"Salary", "80CCD1B_Gross", "CURRENCY"},         {"Salary", "80CCD2_Gross", "CURRENCY"},
+    {"Salary", "80D_Gross", "CURRENCY"},             {"Salary", "80E_Gross", "CURRENCY"},
+    {"Salary", "80G_Gross", "CURRENCY"},             {"Salary", "80G_Qualifying", "CURRENCY"},
+    {"Salary", "80TTA_Gross", "CURRENCY"},           {"Salary", "80TTA_Qualifying", "CURRENCY"},
+};
+
+} // namespace
+
+void EnsureSalaryTable(Session& s)
+{
+    Database& db = s.g_WorkDb;
+    if (!db.isOpen()) return;
+    db.tryExec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Salary (LineNo DOUBLE, RecType TEXT(2), BatchNo DOUBLE, SalRecNo DOUBLE, "
+        "Mode TEXT(1), EmpPan TEXT(10), PanRefNo TEXT(10), EmpName TEXT(75), EmpCategory TEXT(50), "
+        "EmpFromDate DATE, EmpToDate DATE, TolSalary CURRENCY, EntnAllowance CURRENCY, PTax16 CURRENCY, "
+        "IncomeCharge CURRENCY, IncomeFromSalary CURRENCY, IncomeOther CURRENCY, GrossTotIncome CURRENCY, "
+        "\"80C\" CURRENCY, Other80C CURRENCY, TotalVIA CURRENCY, TotTaxIncome CURRENCY, IncomeTax CURRENCY, "
+        "Surcharge CURRENCY, EduCess CURRENCY, IncomeTaxRel CURRENCY, NetIncome CURRENCY, TotAmtOfTax CURRENCY, "
+        "SortfallTax CURRENCY, NewPAN TEXT(10))"));
+    db.invalidateSchema();
+    AddMissingColumns(db, kSalaryEveryYear);
+    if (StartYearAtLeast(s.g_FY, 2013)) AddMissingColumns(db, kSalaryFrom2013);
+    if (StartYearAtLeast(s.g_FY, 2016)) AddMissingColumns(db, kSalaryFrom2016);
+    if (StartYearAtLeast(s.g_FY, 2018)) AddMissingColumns(db, kSalaryFrom2018);
+
+    if (db.tableExists(QStringLiteral("Parameter"))) {
+        try {
+            const QVariant year = db.scalar(QStringLiteral("SELECT Year FROM Parameter LIMIT 1"));
+            if (year.isValid() && !year.isNull())
+                s.g_ParameterYear = year.toString();
+        } catch (const DbError&) {
+        }
+    }
+    if (s.g_ParameterYear >= QLatin1String("2023"))
+        AddMissingColumns(db, {{"RTran", "Is115BAC", "TEXT(1)"}});
+    if (StartYearAtLeast(s.g_FY, 2023)) AddMissingColumns(db, {{"Salary", "OtherSplAllowance", "CURRENCY"}});
+    if (StartYearAtLeast(s.g_FY, 2024)) AddMissingColumns(db, {{"Salary", "OtherIncome12BAA", "CURRENCY"}});
+}
+
+void EnsureRangeDDTable(Database& db)
+{
+    db.tryExec(QStringLiteral("CREATE TABLE IF NOT EXISTS RangeDD (SrlNo INTEGER, frmLng CURRENCY, toLng CURRENCY)"));
+    db.invalidateSchema();
+}
+
+} // namespace mendora

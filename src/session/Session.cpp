@@ -1,0 +1,73 @@
+#include "session/Session.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+Session::Session() = default;
+
+void Session::setIdentity(const QString& formNo, const QString& fyText, const QString& quarter)
+{
+    setFormNo(formNo);
+    g_Quarter = quarter;      // the year rule reruns the quarter rule with the new text
+    setFinancialYear(fyText);
+    if (fyText.trimmed().isEmpty())
+        setQuarter(quarter);
+}
+
+void Session::setFormNo(const QString& formNo) { g_FormNo = formNo; }
+
+void Session::setFinancialYear(const QString& fyText)
+{
+    if (fyText.trimmed().isEmpty()) {
+        g_FYText.clear();
+        g_FY.clear();
+        g_AYCode.clear();
+        g_FYStart = QDate();
+        return;
+    }
+    g_FYText = fyText;
+    g_FY = fyText.left(4) + fyText.right(2);
+    const int y1 = int(Val(fyText.left(4)));
+    const int y2 = int(Val(fyText.right(2)));
+    g_AYCode = QString::number(y1 + 1) + QStringLiteral("%1").arg(y2 + 1, 2, 10, QLatin1Char('0'));
+    g_FYStart = QDate(y1, 4, 1);
+    setQuarter(g_Quarter);
+}
+
+void Session::setQuarter(const QString& quarter)
+{
+    g_Quarter = quarter;
+    g_QtrStart = QDate();
+    g_QtrEnd = QDate();
+    g_QtrEndCopy = QDate();
+    if (quarter.trimmed().isEmpty())
+        return;
+    const int y1 = int(Val(g_FYText.left(4)));
+    const int y2 = int(Val(g_FYText.right(4)));
+    g_FYStart = QDate(y1, 4, 1);
+    if (quarter == QLatin1String("Q1")) {
+        g_QtrStart = QDate(y1, 4, 1);
+        g_QtrEnd = QDate(y1, 6, 30);
+    } else if (quarter == QLatin1String("Q2")) {
+        g_QtrStart = QDate(y1, 7, 1);
+        g_QtrEnd = QDate(y1, 9, 30);
+    } else if (quarter == QLatin1String("Q3")) {
+        g_QtrStart = QDate(y1, 10, 1);
+        g_QtrEnd = QDate(y1, 12, 31);
+    } else {
+        g_QtrStart = QDate(y2, 1, 1);
+        g_QtrEnd = QDate(y2, 3, 31);
+    }
+    g_QtrEndCopy = g_QtrEnd;
+}
+
+void Session::clearIdentity()
+{
+    g_FormNo.clear();
+    setFinancialYear(QString());
+    setQuarter(QString());
+}
+
+int Session::firstYear() const { return g_FYText.isEmpty() ? 0 : int(Val(g_FYText.left(4))); }
+
+} // namespace mendora

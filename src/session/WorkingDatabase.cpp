@@ -1,0 +1,146 @@
+#include "session/WorkingDatabase.h"
+#include "platform/Database.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "session/SchemaUpgrades.h"
+#include "session/Session.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mendora {
+
+QString WorkingDatabaseName(const QString& tan, const QString& formNo, const QString& quarter,
+                            const QString& fyText, bool fromDownloaded)
+{
+    return tan + formNo + quarter + QLatin1Char('-') + fyText.mid(2, 2) + fyText.mid(7, 2)
+        + (fromDownloaded ? QStringLiteral("-C") : QString()) + QStringLiteral(".data");
+}
+
+bool CopyMasterDatabase(const QString& targetPath)
+{
+    const QString master = ProgramPath(QStringLiteral("base.sys"));
+    if (!QFile::exists(master)) {
+        ShowMessage(QStringLiteral("System file is missing"), kDefaultTitle, MsgIcon::Critical);
+        return false;
+    }
+    QFile::remove(targetPath);
+    QFile source(master);
+    if (QFile::exists(targetPath) || !source.copy(targetPath)) {
+        ShowMessage(QStringLiteral("The working database %1 could not be created. %2")
+                        .arg(QDir::toNativeSeparators(targetPath), source.errorString()),
+                    kDefaultTitle, MsgIcon::Critical);
+        return false;
+    }
+    QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool CreateWorkingDatabase(Session& s, const QString& targetPath)
+{
+    s.g_WorkDb.close();
+    if (!CopyMasterDatabase(targetPath))
+        return false;
+    QString error;
+    if (!s.g_WorkDb.open(targetPath, &error)) {
+        ShowMessage(QStringLiteral("The working database %1 could not be opened. %2")
+                        .arg(QDir::toNativeSeparators(targetPath), error),
+                    kDefaultTitle, MsgIcon::Critical);
+        return false;
+    }
+    s.g_WorkDbName = targetPath;
+    // One transaction: the schema statements then cost one write to disk, not one each.
+    Transaction t(s.g_WorkDb);
+    try {
+        AddRemittanceNatures(s.g_WorkDb);
+    } catch (const DbError&) {
+        // a refused row is skipped, as for every schema step of a new database
+    }
+    EnsureSalaryTable(s);
+    t.commit();
+    return true;
+}
+
+int RenameOldDataFiles(const QString& folder)
+{
+    int renamed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& fi : files) {
+        const QString base = fi.completeBaseName();
+        if (fi.suffix().toUpper() != QLatin1String("DATA") || (base.size() != 15 && base.size() != 16))
+            continue;
+        QString year;
+        {
+            Database db;
+            if (!db.open(fi.absoluteFilePath()))
+                continue;
+            try {
+                year = db.scalar(QStringLiteral("SELECT Year FROM Parameter LIMIT 1")).toString();
+            } catch (const DbError&) {
+            }
+            db.close();
+        }
+        if (year.size() < 9)   // no row, Null or no year: nothing to name the file by
+            continue;
+        const QString target = QDir(folder).filePath(base + QLatin1Char('-') + year.mid(2, 2) + year.mid(7, 2)
+                                                     + QStringLiteral(".data"));
+        if (QFile::exists(target))
+            continue;
+        if (QFile::rename(fi.absoluteFilePath(), target))
+            ++renamed;
+    }
+    return renamed;
+}
+
+int RenameOldDataFiles() { return RenameOldDataFiles(ProgramFolder()); }
+
+static bool stamp(Database& db, const QString& column, const QDateTime& now)
+{
+    // Whole seconds, like the stamp's text form.
+    const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    try {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM VersionInfo")).toInt() > 0)
+            db.update(QStringLiteral("VersionInfo"), {{column, at}}, QString());
+        else
+            db.insert(QStringLiteral("VersionInfo"), {{column, at}});
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool StampCorrectionsMadeDate(Database& db, const QDateTime& now)
+{
+    return stamp(db, QStringLiteral("CorrectionsMadeDate"), now);
+}
+
+bool StampFileCreatedDate(Database& db, const QDateTime& now)
+{
+    return stamp(db, QStringLiteral("FileCreatedDate"), now);
+}
+
+QString BackupPathFor(const QString& workDbName)
+{
+    QString name = QFileInfo(workDbName).fileName();
+    name.replace(QStringLiteral(".data"), QStringLiteral(".bak"));
+    return JoinPath(ProgramPath(QStringLiteral("Backup")), name);
+}
+
+bool BackupWorkingDatabase(Session& s, QString* error)
+{
+    const QString folder = ProgramPath(QStringLiteral("Backup"));
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return s.g_WorkDb.backupTo(BackupPathFor(s.g_WorkDbName), error);
+}
+
+bool IsLockFilePresent(const Session& s)
+{
+    QString name = QFileInfo(s.g_WorkDbName).fileName();
+    name.replace(QStringLiteral(".data"), QStringLiteral(".ldb"));
+    return QFile::exists(ProgramPath(name));
+}
+
+} // namespace mendora

@@ -1,0 +1,497 @@
+// The start-up pages and the correction hub, driven by object name on fixture databases.
+#include "platform/DateBox.h"
+#include "platform/Vb.h"
+#include "hub/HubRouting.h"
+#include "hub/HubWindows.h"
+#include "session/SchemaUpgrades.h"
+#include "session/Session.h"
+#include "hub/frmRMain.h"
+#include "hub/frmSplash.h"
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+const QStringList kAllWindows = {kFrmDeductor, kFrmChallanDetails, kFrmChallanDetailsFVU3, kFrmTrans, kFrmTransFVU3,
+                                 kFrmPan, kFrmSalary, kFrmSalary1314, kFrmSalary1819};
+
+// Registers a factory for every editor that records the name and opens nothing.
+QStringList* RecordOpenings()
+{
+    static QStringList opened;
+    opened.clear();
+    HubWindows::clear();
+    for (const QString& name : kAllWindows)
+        HubWindows::add(name, [name](Session&, QWidget*) -> QWidget* {
+            opened.append(name);
+            return nullptr;
+        });
+    return &opened;
+}
+
+// A hub on a fixture database of one statement.
+struct HubFixture {
+    HubFixture(const QString& form, const QString& fy, const QString& quarter)
+        : db(home, session, form, fy, quarter)
+    {
+        EnsureSalaryTable(session);
+        hub = new frmRMain(session);
+        hub->txtFormNo->setText(form);
+        hub->txtTan->setText(QStringLiteral("ABCD12345E"));
+        hub->txtFYear->setText(fy);
+        hub->txtQuarter->setText(quarter);
+    }
+    ~HubFixture()
+    {
+        delete hub.data();
+        HubWindows::clear();
+    }
+    template <typename T = QWidget> T* child(const QString& name) { return hub->findChild<T*>(name); }
+    QString label(const QString& name) { return child<QLabel>(name)->text(); }
+    void click(const QString& name) { child<QPushButton>(name)->click(); }
+
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    FixtureDb db;
+    QPointer<frmRMain> hub;
+};
+
+} // namespace
+
+class TstHub : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void splashLeadsToHub()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session session;
+        QPointer<frmSplash> splash = new frmSplash(session);
+        splash->show();
+        auto* logo = splash->findChild<QFrame*>(QStringLiteral("fmLogo"));
+        auto* disclaimer = splash->findChild<QFrame*>(QStringLiteral("fraDisclaimer"));
+        QVERIFY(logo->isVisible());
+        QVERIFY(!disclaimer->isVisible());
+
+        QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("cmdProceed2")), Qt::LeftButton);
+        QVERIFY(!logo->isVisible());
+        QVERIFY(disclaimer->isVisible());
+        const QString text = splash->findChild<QLabel*>(QStringLiteral("lblDisclaimerText"))->text();
+        QVERIFY(text.startsWith(QStringLiteral("Every  effort  has been made to incorporate all changes in Mendora which")));
+
+        QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("cmdProceed")), Qt::LeftButton);
+        QTRY_VERIFY(splash.isNull());
+        frmRMain* hub = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmRMain"))
+                hub = qobject_cast<frmRMain*>(w);
+        QVERIFY(hub);
+        QVERIFY(hub->isVisible());
+        QCOMPARE(hub->windowTitle(), QStringLiteral("Correction Statement"));
+        QVERIFY(!hub->fmMain->isVisible());
+        QVERIFY(!hub->cmdDelete->isVisible());
+        QVERIFY(hub->CmdOrg->isEnabled());
+        QCOMPARE(hub->mskDate->date(), fakes.clock.today());
+        QCOMPARE(hub->lblVersion->text(), QStringLiteral("Version: 3.73 "));
+        QVERIFY(hub->chkDownloadedFVU->isChecked());
+        QVERIFY(!hub->chkDownloadedFVU->isVisible());
+        QVERIFY(!hub->chkCancel->isVisible());
+        hub->close();
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() || !hub->isVisible());
+    }
+
+    void countsOnFirstActivation()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        for (const char* p : {"1", "2", "3"})
+            h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QString::fromLatin1(p)}, {QStringLiteral("vAvoMode"), QStringLiteral("A")}});
+        h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("4")}, {QStringLiteral("vAvoMode"), QStringLiteral("M")}});
+        h.db.row(QStringLiteral("RTran"), {{QStringLiteral("DocNo"), 5}, {QStringLiteral("Mode"), QStringLiteral("D")}});
+        h.db.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
+        QVERIFY(!h.hub->m_ChangesMade);
+        h.hub->show();
+        QTRY_COMPARE(h.label(QStringLiteral("lblChlnAdded")), QStringLiteral("Added: 3"));
+        QCOMPARE(h.label(QStringLiteral("lblChlnMOd")), QStringLiteral("Modified: 1"));
+        QCOMPARE(h.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+        QCOMPARE(h.label(QStringLiteral("lblDeductor")), QStringLiteral("Modified"));
+        QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QString());
+        QVERIFY(h.hub->m_ChangesMade);
+
+        // Corrections gone (as after a reset): the labels empty, the flag stays.
+        h.db.sql(QStringLiteral("DELETE FROM RChallan")).sql(QStringLiteral("DELETE FROM RTran")).sql(QStringLiteral("DELETE FROM RParameter"));
+        h.hub->RefreshChangeCounts();
+        for (const QString& name : {QStringLiteral("lblChlnAdded"), QStringLiteral("lblChlnMOd"), QStringLiteral("lblDedDel"),
+                                    QStringLiteral("lblDeductor")})
+            QCOMPARE(h.label(name), QString());
+        QVERIFY(h.hub->m_ChangesMade);
+    }
+
+    void withoutDatabaseTheLabelsEmpty()
+    {
+        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
+        h.db.row(QStringLiteral("RTran"), {{QStringLiteral("DocNo"), 5}, {QStringLiteral("Mode"), QStringLiteral("A")}});
+        h.hub->RefreshChangeCounts();
+        QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QStringLiteral("Added: 1"));
+        h.session.g_WorkDb.close();
+        h.hub->RefreshChangeCounts();
+        QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QString());
+    }
+
+    void oldDeductorTypeAsksOnEveryActivation()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+        int deductorOpened = 0;
+        QString tanHandedOver;
+        HubWindows::add(kFrmDeductor, [&](Session& s, QWidget*) -> QWidget* {
+            ++deductorOpened;
+            tanHandedOver = s.g_DeductorTan;
+            return nullptr;
+        });
+        h.hub->show();
+        QTRY_COMPARE(deductorOpened, 1);
+        QTest::qWait(50);   // the answered message box does not bring another activation
+        QCOMPARE(deductorOpened, 1);
+        QCOMPARE(h.fakes.messages.shown.size(), 1);
+        const RecordedMessage m = h.fakes.messages.shown.first();
+        QCOMPARE(m.text, QStringLiteral("Please select new deductor type before proceeding"));
+        QCOMPARE(m.title, QStringLiteral("Tallisk"));
+        QCOMPARE(m.icon, MsgIcon::None);
+        QCOMPARE(tanHandedOver, QStringLiteral("ABCD12345E"));
+
+        // The next activation asks again; once a new type is saved it stops.
+        h.hub->Activate();
+        QCOMPARE(deductorOpened, 2);
+        h.db.sql(QStringLiteral("UPDATE Parameter SET Status='K'"));
+        h.hub->Activate();
+        QCOMPARE(deductorOpened, 2);
+        QCOMPARE(h.fakes.messages.shown.size(), 2);
+    }
+
+    void routingByButton_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QStringList>("windows");
+        const QStringList salary = {QStringLiteral("cmdSalaryDetails")};
+        const QStringList editors = {QStringLiteral("cmdChallan"), QStringLiteral("cmdDeductee")};
+        QTest::newRow("24Q 2012 salary") << "24Q" << "2012-2013" << "Q4" << salary << QStringList{kFrmSalary};
+        QTest::newRow("24Q 2017 salary") << "24Q" << "2017-2018" << "Q4" << salary << QStringList{kFrmSalary1314};
+        QTest::newRow("24Q 2018 salary") << "24Q" << "2018-2019" << "Q4" << salary << QStringList{kFrmSalary1819};
+        QTest::newRow("first year 2009") << "26Q" << "2009-2010" << "Q1" << editors << QStringList{kFrmChallanDetails, kFrmTrans};
+        QTest::newRow("first year 2010") << "26Q" << "2010-2011" << "Q1" << editors << QStringList{kFrmChallanDetailsFVU3, kFrmTransFVU3};
+        QTest::newRow("26Q reasons after PAN")
+            << "26Q" << "2018-2019" << "Q2" << QStringList{QStringLiteral("cmdPan"), QStringLiteral("cmdSalaryDetails")}
+            << QStringList{kFrmPan, kFrmPan};
+        QTest::newRow("deductor") << "27EQ" << "2015-2016" << "Q1" << QStringList{QStringLiteral("cmdDeductor")} << QStringList{kFrmDeductor};
+    }
+    void routingByButton()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, fy);
+        QFETCH(QString, quarter);
+        QFETCH(QStringList, buttons);
+        QFETCH(QStringList, windows);
+        HubFixture h(form, fy, quarter);
+        QStringList* opened = RecordOpenings();
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+        QVERIFY(h.hub->fmMain->isVisible());
+        QVERIFY(!h.hub->fmHelp->isVisible());
+        for (const QString& b : buttons) {
+            QVERIFY2(h.child<QPushButton>(b)->isEnabled(), qPrintable(b));
+            QTest::mouseClick(h.child<QPushButton>(b), Qt::LeftButton);
+        }
+        QCOMPARE(*opened, windows);
+    }
+
+    void salaryButtonsFollowTheStatement()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(h.hub->cmdSalaryDetails->isEnabled());
+        QVERIFY(!h.hub->cmdPanSalary->isEnabled());
+        QVERIFY(h.session.g_ReasonsMode);
+
+        // A 24Q of an earlier quarter keeps the caption and disables both salary buttons.
+        h.hub->txtFormNo->setText(QStringLiteral("24Q"));
+        h.hub->ShowEditorFrame();
+        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(!h.hub->cmdSalaryDetails->isEnabled());
+        QVERIFY(!h.hub->cmdPanSalary->isEnabled());
+        QVERIFY(!h.session.g_ReasonsMode);
+
+        // The cancellation switch: checked disables the editors, unchecked on a 24Q Q4 brings the salary buttons.
+        h.hub->txtQuarter->setText(QStringLiteral("Q4"));
+        h.hub->chkCancel->click();
+        for (QPushButton* b : {h.hub->cmdDeductor, h.hub->cmdDeductee, h.hub->cmdChallan, h.hub->cmdPan, h.hub->cmdPanSalary,
+                               h.hub->cmdSalaryDetails})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        h.hub->chkCancel->click();
+        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Salary Details"));
+        for (QPushButton* b : {h.hub->cmdDeductor, h.hub->cmdDeductee, h.hub->cmdChallan, h.hub->cmdPan, h.hub->cmdPanSalary,
+                               h.hub->cmdSalaryDetails})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    }
+
+    void modalEditorClosingRecounts()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        HubWindows::add(kFrmTransFVU3, [&](Session& s, QWidget* hub) -> QWidget* {
+            auto* d = new QDialog(hub);
+            QTimer::singleShot(0, d, [d, &s]() {
+                QVERIFY(d->isModal() || d->windowModality() != Qt::NonModal);
+                s.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (DocNo, Mode) VALUES (7, 'A')"));
+                d->accept();
+            });
+            return d;
+        });
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+        QTest::qWait(0);
+        QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QString());
+        QTest::mouseClick(h.hub->cmdDeductee, Qt::LeftButton);
+        QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QStringLiteral("Added: 1"));
+    }
+
+    void modelessEditorClosesBeforeTheHub()
+    {
+        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2019-2020"), QStringLiteral("Q4"));
+        int built = 0;
+        QPointer<QWidget> salary;
+        HubWindows::add(kFrmSalary1819, [&](Session&, QWidget*) -> QWidget* {
+            ++built;
+            salary = new QWidget;
+            salary->setObjectName(kFrmSalary1819);
+            return salary;
+        });
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+        QTest::mouseClick(h.hub->cmdSalaryDetails, Qt::LeftButton);
+        QVERIFY(salary && salary->isVisible());
+        QVERIFY(h.hub->isEnabled());   // the hub stays usable beside it
+        QTest::mouseClick(h.hub->cmdSalaryDetails, Qt::LeftButton);
+        QCOMPARE(built, 1);           // the open one is brought forward
+
+        // Coming back to the hub from the salary editor is an activation: the counts follow.
+        salary->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(salary));
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
+
+        QVERIFY(h.session.g_WorkDb.isOpen());
+        QVERIFY(h.hub->close());
+        QTRY_VERIFY(salary.isNull());
+        QVERIFY(!h.session.g_WorkDb.isOpen());
+        // The close stamped the database: a row holding only CorrectionsMadeDate.
+        Database check;
+        QVERIFY(check.open(h.db.path()));
+        const auto rows = check.rows(QStringLiteral("SELECT * FROM VersionInfo"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(DateFromDb(rows.first().value(QStringLiteral("CorrectionsMadeDate"))), h.fakes.clock.today());
+        QVERIFY(rows.first().value(QStringLiteral("OrgRRRNo")).isNull());
+    }
+
+    void createCallsTheWriterOfTheYear_data()
+    {
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("2009 older writer") << "2009-2010" << 2 << kFrmCreateFile << true;
+        QTest::newRow("2010 current writer") << "2010-2011" << 1 << kFrmCreateFileFVU3 << true;
+        QTest::newRow("nothing written") << "2023-2024" << 0 << kFrmCreateFileFVU3 << false;
+    }
+    void createCallsTheWriterOfTheYear()
+    {
+        QFETCH(QString, fy);
+        QFETCH(int, batches);
+        QFETCH(QString, writer);
+        QFETCH(bool, windowShown);
+        HubFixture h(QStringLiteral("26Q"), fy, QStringLiteral("Q1"));
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("A")}, {QStringLiteral("TANRegNo"), QStringLiteral("ABCDE1234F")}});
+        QStringList calls;
+        QPointer<QWidget> window;
+        for (const QString& name : {kFrmCreateFile, kFrmCreateFileFVU3}) {
+            HubWindows::addCreateFile(name, [&calls, name, batches](Session& s) {
+                calls.append(name + QLatin1Char(' ') + s.g_RRRNo);
+                s.g_BatchCount = batches;
+            });
+            HubWindows::add(name, [&window, name](Session&, QWidget*) -> QWidget* {
+                window = new QWidget;
+                window->setObjectName(name);
+                return window;
+            });
+        }
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+
+        // The first check keeps the writer from running and puts the focus on the PRN box.
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(h.fakes.messages.texts(), QStringList{QStringLiteral("PRN No cannot be Empty")});
+        QCOMPARE(QApplication::focusWidget(), h.hub->txtRRRNo);
+
+        QTest::keyClicks(h.hub->txtRRRNo, QStringLiteral("111"));
+        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QCOMPARE(calls, QStringList{writer + QStringLiteral(" 111")});
+        QCOMPARE(!window.isNull(), windowShown);
+        if (window) {
+            QCOMPARE(window->objectName(), writer);
+            QVERIFY(window->isVisible());
+            delete window.data();
+        }
+    }
+
+    void oldVersionDisablesOpening()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        h.fakes.settings.setValue(QStringLiteral("Network/VersionPage"), QStringLiteral("http://127.0.0.1:9/MendoraVer.htm"));
+        h.fakes.network.reply.ok = true;
+        h.fakes.network.reply.body = "<html><body>3.74</body></html>";
+        QCOMPARE(h.hub->lblUpgradeDetails->text(), QStringLiteral("#"));
+        h.hub->show();
+        QTRY_COMPARE(h.fakes.messages.shown.size(), 1);
+        const RecordedMessage m = h.fakes.messages.shown.first();
+        QCOMPARE(m.text, QStringLiteral("Your are using old version! Upgrade the version before creating vAvo correction statement"));
+        QCOMPARE(m.icon, MsgIcon::Critical);
+        QCOMPARE(m.title, QStringLiteral("Tallisk"));
+        QVERIFY(!h.hub->CmdOrg->isEnabled());
+        QVERIFY(h.hub->lblUpgradeDetails->isVisible());
+        QCOMPARE(h.hub->lblUpgradeDetails->text(), QStringLiteral(" You are using Old Version ! \r\n   Please download 3.74"));
+        QCOMPARE(h.fakes.network.requested, QStringList{QStringLiteral("http://127.0.0.1:9/MendoraVer.htm")});
+
+        // A later check that finds the version current hides the notice; "<<" stays disabled.
+        h.fakes.network.reply.body = "3.73";
+        h.hub->Activate();
+        QTRY_VERIFY(!h.hub->lblUpgradeDetails->isVisible());
+        QVERIFY(!h.hub->CmdOrg->isEnabled());
+        QCOMPARE(h.fakes.messages.shown.size(), 1);
+    }
+
+    void retryHintAndOfflineDoNotDisableOpening_data()
+    {
+        QTest::addColumn<bool>("timedOut");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("time-out") << true << true << "\r\nPlease try again!";
+        QTest::newRow("offline") << false << false << "Unable to connect to Internet";
+    }
+    void retryHintAndOfflineDoNotDisableOpening()
+    {
+        QFETCH(bool, timedOut);
+        QFETCH(bool, connected);
+        QFETCH(QString, notice);
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        h.fakes.settings.setValue(QStringLiteral("Network/VersionPage"), QStringLiteral("http://127.0.0.1:9/MendoraVer.htm"));
+        h.fakes.network.reply.ok = !timedOut;
+        h.fakes.network.reply.timedOut = timedOut;
+        h.fakes.network.reply.body = "3.74";
+        h.fakes.network.connected = connected;
+        h.hub->show();
+        QTRY_COMPARE(h.hub->lblUpgradeDetails->text(), notice);
+        QVERIFY(h.hub->lblUpgradeDetails->isVisible());
+        QVERIFY(h.hub->CmdOrg->isEnabled());
+        QVERIFY(h.fakes.messages.shown.isEmpty());
+    }
+
+    // With MENDORA_GRAB_DIR set, saves pictures of the hub (for looking at it on a real display).
+    void grabPictures()
+    {
+        const QString dir = qEnvironmentVariable("MENDORA_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("MENDORA_GRAB_DIR not set");
+        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2018-2019"), QStringLiteral("Q4"));
+        h.hub->txtCoName->setPlainText(QStringLiteral("Acme Engineering Private Limited"));
+        h.hub->txtOrgFVU->setText(QStringLiteral("/home/user/statements/ABCD12345E_24Q_Q4.tds"));
+        h.hub->txtRRRNo->setText(QStringLiteral("123456789012345"));
+        h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("vAvoMode"), QStringLiteral("A")}});
+        h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("2")}, {QStringLiteral("vAvoMode"), QStringLiteral("M")}});
+        for (int i = 0; i < 3; ++i)
+            h.db.row(QStringLiteral("RTran"), {{QStringLiteral("DocNo"), 10 + i}, {QStringLiteral("Mode"), QStringLiteral("AUD").mid(i, 1)}});
+        h.db.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode, NewPan) VALUES (1, 'A', 'ABCDE1234F'), (2, 'D', NULL)"));
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), 30}, {QStringLiteral("PartyRef"), QStringLiteral("ABCDE1234F")}});
+        h.hub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.hub));
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-empty.png")));
+        h.hub->ShowEditorFrame();
+        h.hub->RefreshChangeCounts();
+        h.hub->ApplyVersionResult({VersionOutcome::RetryHint, QStringLiteral("\r\nPlease try again!")});
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-statement.png")));
+        h.hub->txtFormNo->setText(QStringLiteral("26Q"));
+        h.hub->ShowEditorFrame();
+        h.hub->ApplyVersionResult(CompareWithVersionPage(QStringLiteral("3.73"), QStringLiteral("3.80")));
+        QTest::qWait(200);
+        QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-26q-old.png")));
+    }
+
+    void prnBoxesTakeDigitsOnly()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        h.hub->show();
+        for (QLineEdit* box : {h.hub->txtRRRNo, h.hub->txtPrevRRRNo}) {
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("12a. -34"));
+            QCOMPARE(box->text(), QStringLiteral("1234"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QCOMPARE(box->text(), QStringLiteral("123"));
+            QTest::keyClicks(box, QStringLiteral("45678901234567"));
+            QCOMPARE(box->text(), QStringLiteral("123456789012345"));
+        }
+    }
+
+    void helpBlogAndStatusLinks()
+    {
+        HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
+        h.fakes.settings.setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/"));
+        h.hub->show();
+        QTest::mouseClick(h.hub->cmdHelp, Qt::LeftButton);
+        QCOMPARE(h.fakes.desktop.opened, QStringList{h.home.file(QStringLiteral("help/RConcepts.html"))});
+        QVERIFY(h.hub->txtRRRNo->text().isEmpty());
+
+        QTest::mousePress(h.hub->cmdHelp, Qt::RightButton);
+        QCOMPARE(h.hub->txtRRRNo->text().size(), 15);
+
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        QTest::keyClick(h.hub, Qt::Key_Escape);
+        QCOMPARE(h.fakes.desktop.urls, QStringList{QStringLiteral("https://blog.example.test/")});
+
+        QTest::mouseClick(h.hub->Label5, Qt::LeftButton);
+        QCOMPARE(h.fakes.desktop.urls.size(), 2);
+        QVERIFY(h.fakes.desktop.urls.last().endsWith(QStringLiteral("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp")));
+        QVERIFY(h.fakes.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstHub)
+#include "tst_hub.moc"

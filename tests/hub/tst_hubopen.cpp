@@ -1,0 +1,358 @@
+// Opening statements from the hub end to end: file choice, import, reopening, a newer download,
+// reset, and what the hub shows afterwards.
+#include "platform/DateBox.h"
+#include "platform/TextFile.h"
+#include "platform/Vb.h"
+#include "session/Session.h"
+#include "session/WorkingDatabase.h"
+#include "hub/frmRMain.h"
+#include "Fakes.h"
+#include "StatementFile.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+const QString kDataName = QStringLiteral("ABCD01234E26QQ3-2324-C.data");
+
+// A 26Q statement of the third quarter of 2023-24: one challan, two deductee rows, one PAN not found.
+QString Statement26Q(const TestHome& home, const QString& name, const QString& prn, const QString& fileDate = QStringLiteral("01122026"))
+{
+    return StatementFile()
+        .fh(1).set(5, fileDate)
+        .bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"), 69, prn)
+        .cd(1)
+        .dd(1, 1)
+        .dd(1, 2).set(31, QStringLiteral("N"))
+        .write(home, name);
+}
+
+struct OpenFixture {
+    OpenFixture()
+    {
+        home.writeFile(QStringLiteral("NSDL-Root.cer"), "certificate");
+        fakes.messages.defaultYesNo = MsgAnswer::No;
+        hub = new frmRMain(session);
+        hub->show();
+        QTest::qWait(0);   // the first activation
+        fakes.messages.shown.clear();
+    }
+    ~OpenFixture() { delete hub.data(); }
+
+    void open(const QString& path)
+    {
+        if (!path.isEmpty())
+            fakes.dialogs.results.enqueue(path);
+        QTest::mouseClick(hub->CmdOrg, Qt::LeftButton);
+    }
+    QString label(const QString& name) { return hub->findChild<QLabel*>(name)->text(); }
+    QStringList messages()
+    {
+        QStringList out = fakes.messages.texts();
+        fakes.messages.shown.clear();
+        return out;
+    }
+    void addCorrection() { session.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', 3, 'D')")); }
+
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    QPointer<frmRMain> hub;
+};
+
+const QString kInvalidPanQuestion =
+    QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
+const QString kReused = QStringLiteral("Corrections already made for this FVU File");
+const QString kReadOver = QStringLiteral("Data Reading Successfully Over");
+
+} // namespace
+
+class TstHubOpen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstOpening()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        QCOMPARE(f.fakes.dialogs.filters, QStringList{QStringLiteral("FVU File(*.tds)")});
+        QCOMPARE(f.messages(), (QStringList{kReadOver, kInvalidPanQuestion}));
+        QCOMPARE(f.hub->txtOrgFVU->text(), path);
+        QCOMPARE(f.hub->txtTan->text(), kStatementTan);
+        QCOMPARE(f.hub->txtFormNo->text(), QStringLiteral("26Q"));
+        QCOMPARE(f.hub->txtFYear->text(), QStringLiteral("2023-2024"));
+        QCOMPARE(f.hub->txtQuarter->text(), QStringLiteral("Q3"));
+        QCOMPARE(f.hub->txtRRRNo->text(), QStringLiteral("111111111111111"));
+        QCOMPARE(f.session.g_FY, QStringLiteral("202324"));
+        QCOMPARE(f.session.g_QtrStart, QDate(2023, 10, 1));
+        QVERIFY(f.hub->fmMain->isVisible());
+        QVERIFY(!f.hub->fmHelp->isVisible());
+        QVERIFY(!f.hub->cmdDelete->isVisible());
+        QCOMPARE(f.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(f.hub->cmdSalaryDetails->isEnabled());
+        QVERIFY(!f.hub->cmdPanSalary->isEnabled());
+        QVERIFY(f.session.g_ReasonsMode);
+        QCOMPARE(f.session.g_DeductorStatus, QStringLiteral("K"));
+        QCOMPARE(f.session.g_RevDeductorStatus, QStringLiteral("K"));
+        QVERIFY(f.session.g_WorkDb.isOpen());
+        QCOMPARE(f.session.g_WorkDbName, f.home.file(kDataName));
+        QVERIFY(f.session.g_WorkDb.tableExists(QStringLiteral("Salary")));
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
+        QVERIFY(!f.hub->pb1->isVisible());
+        QVERIFY(f.hub->CmdOrg->isEnabled());
+    }
+
+    void importRunsWithTheHubDisabled()
+    {
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.messages();
+        f.open(f.hub->txtOrgFVU->text());
+        f.messages();
+
+        // The import's closing message comes while it still runs: what the hub shows then.
+        struct Probe : Messages {
+            frmRMain* hub = nullptr;
+            QStringList states;
+            MsgAnswer show(const QString& text, const QString&, MsgIcon, MsgButtons buttons) override
+            {
+                if (text == kReadOver)
+                    states << QStringLiteral("open %1 reset %2 exit %3 editors %4 bar %5 %6/%7 status %8")
+                                  .arg(hub->CmdOrg->isEnabled()).arg(hub->cmdDelete->isEnabled()).arg(hub->cmdExit->isEnabled())
+                                  .arg(hub->fmMain->isEnabled()).arg(hub->pb1->isVisible()).arg(hub->pb1->value())
+                                  .arg(hub->pb1->maximum()).arg(hub->lblStatus->text());
+                return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+            }
+        } probe;
+        probe.hub = f.hub;
+        services().messages = &probe;
+        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        services().messages = &f.fakes.messages;
+        QCOMPARE(probe.states,
+                 QStringList{QStringLiteral("open 0 reset 0 exit 0 editors 0 bar 1 5/5 status Converting  Line No. :  5  of  5")});
+        QVERIFY(f.hub->CmdOrg->isEnabled());
+        QVERIFY(f.hub->cmdDelete->isEnabled());
+        QVERIFY(f.hub->cmdExit->isEnabled());
+        QVERIFY(!f.hub->pb1->isVisible());
+    }
+
+    void fourthQuarterSalaryButtons()
+    {
+        OpenFixture f;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("201920"), QStringLiteral("Q4")).cd(1).dd(1, 1)
+                                 .write(f.home, QStringLiteral("q4.tds"));
+        f.open(path);
+        QVERIFY(f.hub->fmMain->isVisible());
+        QCOMPARE(f.hub->cmdSalaryDetails->text(), QStringLiteral("Salary Details"));
+        QVERIFY(f.hub->cmdSalaryDetails->isEnabled());
+        QVERIFY(f.hub->cmdPanSalary->isEnabled());
+        QVERIFY(!f.session.g_ReasonsMode);
+    }
+
+    void reopeningKeepsTheCorrections()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        f.messages();
+        f.addCorrection();
+
+        // The same file again: the database is reused, the question comes again (no close yet).
+        f.open(path);
+        QCOMPARE(f.messages(), (QStringList{kReused, kInvalidPanQuestion}));
+        QVERIFY(f.hub->cmdDelete->isVisible());
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+        QVERIFY(!QFile::exists(f.home.file(QStringLiteral("Backup"))));
+
+        // Closing the hub stamps the database; the next opening tells when it was corrected.
+        QVERIFY(f.hub->close());
+        QTRY_VERIFY(f.hub.isNull());
+        f.fakes.clock.current = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
+        f.hub = new frmRMain(f.session);
+        f.hub->show();
+        QTest::qWait(0);
+        f.messages();
+        f.open(path);
+        QCOMPARE(f.messages(),
+                 (QStringList{kReused, QStringLiteral("You carried out corrections in this FVU on 12/12/2026 value. It is "
+                                                      "understood that you are continuing the corrections.")}));
+        QCOMPARE(f.hub->mskCorrectionDate->date(), QDate(2026, 12, 12));
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+
+        // After a correction statement was written the notice warns instead.
+        StampFileCreatedDate(f.session.g_WorkDb, QDateTime(QDate(2026, 12, 15), QTime(11, 0)));
+        f.open(path);
+        const QStringList shown = f.messages();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last(), QStringLiteral("You had created correction statement for this FVU on 15/12/2026 value. \r\n"
+                                              "For doing any further corrections you have to download consolidated FVU file from NSDL "
+                                              "website. \r\nIf you continue corrections in this file, your correction statement maybe "
+                                              "rejected."));
+    }
+
+    void newerDownloadRebuildsWithBackup()
+    {
+        OpenFixture f;
+        const QString first = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(first);
+        f.messages();
+        f.addCorrection();
+        f.session.g_RevDeductorStatus = QStringLiteral("S");
+
+        const QString newer = Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("111111111111111"), QStringLiteral("05122026"));
+        f.open(newer);
+        QCOMPARE(f.messages(),
+                 (QStringList{kReused, kInvalidPanQuestion,
+                              QStringLiteral("An earlier version of consolidated FVU file for this period is already available. \r\n"
+                                             "It is understood that you have downloaded a newer version of the file. Data in the newer "
+                                             "version \r\nwill be considered for correction and data in the older version will be ignored."),
+                              kInvalidPanQuestion}));
+        const QString backup = f.home.file(QStringLiteral("Backup/ABCD01234E26QQ3-2324-C.bak"));
+        QVERIFY(QFile::exists(backup));
+        {
+            Database old;
+            QVERIFY(old.open(backup));
+            QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        }
+        QVERIFY(f.session.g_WorkDb.isOpen());
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 0);
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT DateCreation FROM VersionInfo")).toString(), QStringLiteral("05122026"));
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
+        QCOMPARE(f.session.g_DeductorStatus, QStringLiteral("K"));
+        QVERIFY(f.session.g_RevDeductorStatus.isEmpty());
+        QVERIFY(f.hub->cmdDelete->isVisible());
+        QVERIFY(f.hub->fmMain->isVisible());
+    }
+
+    // What the stored identity cannot tell apart keeps the corrections: a Null never counts as a
+    // difference, and a database without a VersionInfo row is never rebuilt.
+    void storedIdentityThatCannotDifferKeepsTheCorrections_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QString>("fileDate");
+        QTest::addColumn<QStringList>("messages");   // without a VersionInfo row the invalid-PAN list is not offered
+        QTest::newRow("stored PRN Null") << "UPDATE VersionInfo SET OrgRRRNo=NULL" << "01122026"
+                                         << QStringList{kReused, kInvalidPanQuestion};
+        QTest::newRow("no VersionInfo row") << "DELETE FROM VersionInfo" << "05122026" << QStringList{kReused};
+    }
+    void storedIdentityThatCannotDifferKeepsTheCorrections()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, fileDate);
+        QFETCH(QStringList, messages);
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.addCorrection();
+        f.session.g_WorkDb.exec(prepare);
+        f.messages();
+
+        f.open(Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("222222222222222"), fileDate));
+        QCOMPARE(f.messages(), messages);
+        QVERIFY(!QFile::exists(f.home.file(QStringLiteral("Backup"))));
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+    }
+
+    void resetAsksThenRebuilds()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        f.open(path);
+        f.messages();
+        f.addCorrection();
+        f.hub->RefreshChangeCounts();
+        QVERIFY(f.hub->cmdDelete->isVisible());
+
+        f.fakes.messages.answer(MsgAnswer::No);
+        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Do you want to Delete all Changes")});
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+
+        f.fakes.messages.answer(MsgAnswer::Yes);
+        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QCOMPARE(f.messages(), (QStringList{QStringLiteral("Do you want to Delete all Changes"), kReadOver, kInvalidPanQuestion}));
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 0);
+        QVERIFY(f.session.g_RevDeductorStatus.isEmpty());
+        QVERIFY(f.hub->cmdDelete->isVisible());
+        QVERIFY(f.hub->cmdDelete->isEnabled());
+        QVERIFY(f.hub->m_ChangesMade);
+    }
+
+    void resetOfAnUnreadableFileKeepsTheDatabase()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        f.open(path);
+        f.addCorrection();
+        f.hub->RefreshChangeCounts();
+        f.messages();
+
+        // The statement file now breaks off in its last record.
+        QStringList lines = ReadAllLines(path);
+        lines.last() = lines.last().left(20);
+        QVERIFY(WriteAllLines(path, lines));
+        f.fakes.messages.answer(MsgAnswer::Yes);
+        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QVERIFY(f.messages().contains(QStringLiteral("Invalid File")));
+        QVERIFY(f.session.g_WorkDb.isOpen());
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+    }
+
+    void missingCertificate()
+    {
+        OpenFixture f;
+        QFile::remove(f.home.file(QStringLiteral("NSDL-Root.cer")));
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        const QList<RecordedMessage> shown = f.fakes.messages.shown;
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("NSDL-Root Certificate is missing from [") + f.home.path() + QStringLiteral("/] folder."));
+        QCOMPARE(shown.first().title, QStringLiteral("Mendora"));
+        QCOMPARE(shown.first().icon, MsgIcon::Critical);
+        QVERIFY(!QFile::exists(f.home.file(kDataName)));
+        QVERIFY(!f.hub->fmMain->isVisible());
+    }
+
+    void cancelledChoiceDoesNotReimport()
+    {
+        OpenFixture f;
+        f.open(QString());   // nothing chosen, nothing typed
+        QVERIFY(f.messages().isEmpty());
+        QVERIFY(!QFile::exists(f.home.file(kDataName)));
+
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.messages();
+        f.open(QString());   // the open statement is not read again
+        QVERIFY(f.messages().isEmpty());
+        QVERIFY(!f.hub->cmdDelete->isVisible());
+        QVERIFY(f.hub->fmMain->isVisible());
+    }
+
+    void refusedFileShowsTheGuidance()
+    {
+        OpenFixture f;
+        f.open(StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"), 69, QString())
+                   .write(f.home, QStringLiteral("noprn.tds")));
+        QVERIFY(!f.messages().isEmpty());
+        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(!QFile::exists(f.home.file(kDataName)));
+    }
+};
+
+QTEST_MAIN(TstHubOpen)
+#include "tst_hubopen.moc"
