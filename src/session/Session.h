@@ -3,6 +3,7 @@
 // database and every shared variable under its own name. Tests make their own.
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "session/StatementPeriod.h"
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     void clearIdentity();
     // First year of the financial year as a number (0 when none).
     int firstYear() const;
+    // Form, year, quarter and dates as one value with the gates as named questions.
+    StatementPeriod period() const { return StatementPeriod::fromSession(*this); }
 
     // --- deductor -------------------------------------------------------------------------
     QString g_DeductorStatus;       // filed deductor type letter
