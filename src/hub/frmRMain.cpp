@@ -135,12 +135,13 @@ void frmRMain::buildControls()
         row->addWidget(Label4);
         row->addWidget(txtOrgFVU, 1);
         row->addWidget(CmdOrg);
-        row->addWidget(cmdDelete);
         v->addLayout(row);
+        // The reset button has a row of its own: "<<" never moves when it shows.
         auto* row2 = new QHBoxLayout;
         row2->addWidget(chkDownloadedFVU);
         row2->addWidget(lblFVUVersion);
         row2->addStretch(1);
+        row2->addWidget(cmdDelete);
         v->addLayout(row2);
     }
 
@@ -208,11 +209,11 @@ void frmRMain::buildControls()
     fmMain->setObjectName(QStringLiteral("fmMain"));
     cmdCreate = Button(QStringLiteral("cmdCreate"), QStringLiteral("&Create vAvo File"), fmMain);
     cmdDeductor = Button(QStringLiteral("cmdDeductor"), QStringLiteral("&Deductor Details"), fmMain);
-    cmdChallan = Button(QStringLiteral("cmdChallan"), QStringLiteral("C&hallan Details"), fmMain);
-    cmdDeductee = Button(QStringLiteral("cmdDeductee"), QStringLiteral("&Deduc&tee Details"), fmMain);
+    cmdChallan = Button(QStringLiteral("cmdChallan"), QStringLiteral("Ch&allan Details"), fmMain);
+    cmdDeductee = Button(QStringLiteral("cmdDeductee"), QStringLiteral("Deduc&tee Details"), fmMain);
     cmdPan = Button(QStringLiteral("cmdPan"), QStringLiteral("&PAN - Deduction"), fmMain);
     cmdSalaryDetails = Button(QStringLiteral("cmdSalaryDetails"), m_state.salaryCaption, fmMain);
-    cmdPanSalary = Button(QStringLiteral("cmdPanSalary"), QStringLiteral("&PAN - Salary"), fmMain);
+    cmdPanSalary = Button(QStringLiteral("cmdPanSalary"), QStringLiteral("PAN - Sa&lary"), fmMain);
     {
         QFont countFont(QStringLiteral("Arial"));
         countFont.setPointSizeF(8.25);
@@ -397,7 +398,7 @@ void frmRMain::applyState()
     cmdDelete->setVisible(s.deleteVisible);
     cmdDelete->setEnabled(s.deleteEnabled && !s.importRunning);
     CmdOrg->setEnabled(!s.orgDisabledForOldVersion && !s.importRunning);
-    pb1->setVisible(s.importRunning);
+    pb1->setVisible(s.importRunning && s.progressShown);
     fmMain->setVisible(s.mainVisible);
     fmMain->setEnabled(!s.importRunning);
     cmdExit->setEnabled(!s.importRunning);
@@ -624,16 +625,33 @@ ImportResult frmRMain::runImport(bool reset)
         if (line != lineCount && sinceRepaint.elapsed() < 100)
             return;
         sinceRepaint.restart();
+        if (!m_state.progressShown) {
+            m_state.progressShown = true;
+            pb1->setVisible(m_state.importRunning);
+        }
         pb1->setMaximum(int(qMin<qint64>(qMax<qint64>(lineCount, 1), INT_MAX)));
         pb1->setValue(int(qMin<qint64>(line, INT_MAX)));
         lblStatus->setText(text);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    m_state.progressShown = false;
+    pb1->reset();
     setImportRunning(true);
     const ImportResult r = ImportConsolidatedStatement(m_session, request);
     setImportRunning(false);
+    lblStatus->clear();
 
-    if (r.identitySet) {
+    if (r.identitySet && r.identity.formNo.isEmpty() && r.identity.tan.isEmpty() && r.identity.fyText.isEmpty()) {
+        // A refused file empties the identity boxes and both PRNs (a stale PRN must not reach a
+        // file) and leaves the PRN boxes' enabled state as it was.
+        txtTan->clear();
+        txtFYear->clear();
+        txtFormNo->clear();
+        txtQuarter->clear();
+        txtCoName->clear();
+        txtRRRNo->clear();
+        txtPrevRRRNo->clear();
+    } else if (r.identitySet) {
         const StatementIdentity& id = r.identity;
         txtFormNo->setText(id.formNo);
         txtTan->setText(id.tan);
@@ -778,7 +796,8 @@ void frmRMain::OpenStatement()
 void frmRMain::ResetAllChanges()
 {
     if (m_AskBeforeReset
-        && ShowMessage(QStringLiteral("Do you want to Delete all Changes"), kDefaultTitle, MsgIcon::Question, MsgButtons::YesNo)
+        && ShowMessage(QStringLiteral("Do you want to Delete all Changes"), kDefaultTitle, MsgIcon::Question,
+                       MsgButtons::YesNoDefaultNo)
             != MsgAnswer::Yes)
         return;
     Session& s = m_session;

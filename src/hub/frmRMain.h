@@ -95,6 +95,7 @@ private:
         bool panEnabled = true, salaryEnabled = true, panSalaryEnabled = true;
         QString salaryCaption = QStringLiteral("&Salary Details");
         bool importRunning = false;
+        bool progressShown = false;     // the bar shows from the first progress report of an import
         bool deleteEnabled = true;
         bool prnEnabled = true;
     } m_state;

@@ -21,7 +21,9 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
 {
     Messages* m = services().messages;
     if (!m)
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::No : MsgAnswer::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::YesNoDefaultNo
+                   ? MsgAnswer::No
+                   : MsgAnswer::Ok;
     return m->show(text, title, icon, buttons);
 }
 

@@ -1,6 +1,7 @@
 #include "session/SharedWidgets.h"
 #include "platform/Services.h"
 #include "session/SharedRoutines.h"
+#include "platform/GuiServices.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,6 +11,8 @@ namespace mendora {
 void CenterForm(QWidget* form)
 {
     if (!form) return;
+    // Every window calls this when it loads: its buttons answer Enter from here on.
+    InstallEnterClicksFocusedButton();
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();

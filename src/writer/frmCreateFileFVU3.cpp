@@ -114,7 +114,7 @@ void frmCreateFileFVU3::buildControls()
                                 QStringLiteral("To view the Error/ Response file created by File Validation Utility "), this);
     m_cmdForm27a = makeButton(QStringLiteral("cmdForm27a"), QStringLiteral("&Form 27A"),
                               QStringLiteral("To open Form 27A file for Printing"), this);
-    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), QStringLiteral("&Find vAVO  File"),
+    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), QStringLiteral("F&ind vAVO  File"),
                              QStringLiteral("This will take you to the folder where vAVO file is created. This file needs "
                                             "to be copied to  a  CD/ Floppy"),
                              this);

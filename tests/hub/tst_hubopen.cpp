@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace mendora;
@@ -132,7 +133,7 @@ private Q_SLOTS:
                                   .arg(hub->CmdOrg->isEnabled()).arg(hub->cmdDelete->isEnabled()).arg(hub->cmdExit->isEnabled())
                                   .arg(hub->fmMain->isEnabled()).arg(hub->pb1->isVisible()).arg(hub->pb1->value())
                                   .arg(hub->pb1->maximum()).arg(hub->lblStatus->text());
-                return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+                return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgAnswer::Yes : MsgAnswer::Ok;
             }
         } probe;
         probe.hub = f.hub;
@@ -277,6 +278,8 @@ private Q_SLOTS:
 
         f.fakes.messages.answer(MsgAnswer::No);
         QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        // Enter on the question keeps the corrections: No is its default button.
+        QCOMPARE(f.fakes.messages.shown.value(0).buttons, MsgButtons::YesNoDefaultNo);
         QCOMPARE(f.messages(), QStringList{QStringLiteral("Do you want to Delete all Changes")});
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
 
@@ -340,6 +343,63 @@ private Q_SLOTS:
         QVERIFY(f.messages().isEmpty());
         QVERIFY(!f.hub->cmdDelete->isVisible());
         QVERIFY(f.hub->fmMain->isVisible());
+    }
+
+    void openKeepsItsPlaceWhenResetShows()
+    {
+        OpenFixture f;
+        auto* org = f.hub->findChild<QPushButton*>(QStringLiteral("CmdOrg"));
+        auto* reset = f.hub->findChild<QPushButton*>(QStringLiteral("cmdDelete"));
+        QVERIFY(!reset->isVisible());
+        const QRect before = org->geometry();
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        f.open(path);
+        QVERIFY(reset->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(org->geometry(), before);
+        QVERIFY(!reset->geometry().intersects(before));
+    }
+
+    void importLeavesNoProgressBehind()
+    {
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        QCOMPARE(f.hub->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QString());
+        QVERIFY(!f.hub->findChild<QWidget*>(QStringLiteral("pb1"))->isVisible());
+    }
+
+    void enterClicksTheFocusedButton()
+    {
+        OpenFixture f;
+        auto* help = f.hub->findChild<QPushButton*>(QStringLiteral("cmdHelp"));
+        f.hub->activateWindow();
+        help->setFocus();
+        QTest::keyClick(help, Qt::Key_Return);
+        QTest::keyClick(help, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(f.fakes.desktop.opened.size(), 2);
+        QVERIFY(f.fakes.desktop.opened.value(0).endsWith(QStringLiteral("help/RConcepts.html")));
+    }
+
+    void refusalEmptiesTheIdentityAndThePrns()
+    {
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        f.messages();
+        auto* prn = f.hub->findChild<QLineEdit*>(QStringLiteral("txtRRRNo"));
+        auto* prevPrn = f.hub->findChild<QLineEdit*>(QStringLiteral("txtPrevRRRNo"));
+        QCOMPARE(prn->text(), QStringLiteral("111111111111111"));
+        const bool prnEnabled = prn->isEnabled();
+        const bool prevPrnEnabled = prevPrn->isEnabled();
+
+        f.open(StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"), 69, QString())
+                   .write(f.home, QStringLiteral("noprn.tds")));
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Please Select The Proper File !!")});
+        for (const char* name : {"txtTan", "txtFYear", "txtFormNo", "txtQuarter", "txtRRRNo", "txtPrevRRRNo"})
+            QVERIFY2(f.hub->findChild<QLineEdit*>(QString::fromLatin1(name))->text().isEmpty(), name);
+        QVERIFY(f.hub->findChild<QPlainTextEdit*>(QStringLiteral("txtCoName"))->toPlainText().isEmpty());
+        QCOMPARE(prn->isEnabled(), prnEnabled);
+        QCOMPARE(prevPrn->isEnabled(), prevPrnEnabled);
     }
 
     void refusedFileShowsTheGuidance()

@@ -10,6 +10,7 @@ MsgAnswer RecordingMessages::show(const QString& text, const QString& title, Msg
         return answers.dequeue();
     switch (buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
     case MsgButtons::YesNoCancel: return defaultYesNo;
     case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
     case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
