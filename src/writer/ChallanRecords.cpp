@@ -66,11 +66,15 @@ struct ChallanContext {
         QVariant r = rev(c);
         return amountText(r.isValid() && !r.isNull() ? amountOf(r) : amountOf(filed(c)));
     }
+    // "challan 123 (record 3)"; a challan without a number (a nil challan) by its record alone.
     QString describe() const
     {
-        return QStringLiteral("challan %1 (record %2)")
-            .arg(NullToEmpty(filed("CHALLAN")), NullToEmpty(filed("Period")));
+        const QString number = NullToEmpty(filed("CHALLAN")).trimmed();
+        const QString record = NullToEmpty(filed("Period"));
+        return number.isEmpty() ? QStringLiteral("challan record %1").arg(record)
+                                : QStringLiteral("challan %1 (record %2)").arg(number, record);
     }
+    bool isNil() const { return NullToEmpty(revElseFiled("NILChln")) == QLatin1String("Y"); }
 };
 
 QString text(const QVariant& v) { return NullToEmpty(v); }
@@ -81,6 +85,9 @@ QString dateText(const QVariant& v) { return FormatDate(DateFromDb(v), u"ddmmyyy
 QString requiredDate(const ChallanContext& c, const QVariant& v)
 {
     const QDate d = DateFromDb(v);
+    // A nil challan may have no deposit date: its field is written empty.
+    if (!d.isValid() && c.isNil())
+        return QString();
     if (!d.isValid())
         throw WriterError(QStringLiteral("The date of deposit of %1 is missing.").arg(c.describe()));
     return FormatDate(d, u"ddmmyyyy");

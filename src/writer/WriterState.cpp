@@ -85,7 +85,13 @@ static QString withoutChars(const QString& text, const QString& chars)
     return out;
 }
 
-QString CleanFileName(const QString& text) { return withoutChars(text, QStringLiteral("\\/:*?\"<>|)( ")); }
+QString CleanFileName(const QString& text)
+{
+    // Control characters (a CR inside a filed name) never reach a folder name either.
+    QString out = withoutChars(text, QStringLiteral("\\/:*?\"<>|)( "));
+    out.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return out;
+}
 QString CleanPersonName(const QString& text) { return withoutChars(text, QStringLiteral("\\/:*?\"<>|)(")); }
 
 } // namespace mendora

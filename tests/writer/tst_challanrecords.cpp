@@ -291,6 +291,39 @@ private Q_SLOTS:
         }
     }
 
+    // A nil challan without a deposit date writes the date empty; any other challan without one
+    // stops the run, named by its number or, without a number, by its record.
+    void nilChallanWithoutDepositDate_data()
+    {
+        QTest::addColumn<QString>("nil");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("nil") << "Y" << "" << "";
+        QTest::newRow("not nil, numbered") << "N" << "00321" << "The date of deposit of challan 00321 (record 5) is missing.";
+        QTest::newRow("not nil, no number") << "N" << "" << "The date of deposit of challan record 5 is missing.";
+    }
+    void nilChallanWithoutDepositDate()
+    {
+        QFETCH(QString, nil);
+        QFETCH(QString, number);
+        QFETCH(QString, stop);
+        WriterFixture f;
+        f.challan(QStringLiteral("Challan"), QStringLiteral("5"),
+                  {{"CHLNDT", QVariant()}, {"NILChln", nil}, {"CHALLAN", nullable(number.isEmpty() ? "<null>" : number)},
+                   {"TdsAmt", 0.0}});
+        deducteeCorrections(f, QStringLiteral("5"));
+        try {
+            const Written out = writeBatch(f, QStringLiteral("C3"));
+            QVERIFY2(stop.isEmpty(), "no stop");
+            QCOMPARE(out.cd.size(), 1);
+            QCOMPARE(out.fields.value(0).size(), 41);
+            QCOMPARE(out.fields.value(0).value(16), QString());
+            QCOMPARE(out.fields.value(0).value(17), QString());
+        } catch (const WriterError& e) {
+            QCOMPARE(e.message(), stop);
+        }
+    }
+
     void depositTotals_data()
     {
         QTest::addColumn<QString>("fy");

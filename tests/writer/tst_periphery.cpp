@@ -1,5 +1,6 @@
 #include "writer/CsiPage.h"
 #include "writer/Form27A.h"
+#include "writer/WriterState.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
@@ -13,6 +14,21 @@ using namespace mendora;
 class TstPeriphery : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Output folder names keep letters and digits only: no separators, no control characters.
+    void cleanFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("separators") << "A.B. (India) Ltd/..\\x" << "A.B.IndiaLtd..x";
+        QTest::newRow("carriage return") << "HEADPOST\rOFFICE" << "HEADPOSTOFFICE";
+        QTest::newRow("line feed and tab") << "A\nB\tC" << "ABC";
+    }
+    void cleanFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clean);
+        QCOMPARE(mendora::CleanFileName(name), clean);
+    }
     void stateCode_data()
     {
         QTest::addColumn<QString>("code");
