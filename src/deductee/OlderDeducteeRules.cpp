@@ -279,7 +279,8 @@ bool Validator::form26ALock()
         return true;
     const QString newPan = VbTrim(rPan).toUpper();
     if (!newPan.isEmpty() && newPan != VbTrim(locked->pan).toUpper())
-        return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for this PAN"),
+        return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for "
+                        "this PAN"),
                       kMendora, MsgIcon::Information);
     const Money total = amount(s.total);
     if (!total.isZero() && total != amount(locked->tdsAmt))
@@ -329,9 +330,11 @@ std::optional<QStringList> RefreshRowValues(Database& db, const QString& challan
 {
     const QString select = QStringLiteral("SELECT ") + ListColumns().join(QStringLiteral(", "))
                            + QStringLiteral(" FROM Tran WHERE Period = ?");
+    // With one row the challan's row is appended; with more, the row of the serial just added.
     QSqlQuery q = CountChallanRows(db, challan) < 2
                       ? db.exec(select + QStringLiteral(" ORDER BY rowid LIMIT 1"), {challan})
-                      : db.exec(select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"), {challan, newDDSrNo});
+                      : db.exec(select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"),
+                                {challan, newDDSrNo});
     if (!q.next())
         return std::nullopt;
     QStringList values;

@@ -1,5 +1,5 @@
 // Rules of the deductee editor of statements up to 2009-10: the correction boxes (keys, leaving,
-// the total tax deducted), the checks before a save, step by step with exact texts, and the
+// the total tax deducted), the checks before a save, each with its exact text, and the
 // database side: look-ups with bound values, challan totals, undelete and the refreshed row.
 #include "Fakes.h"
 #include "FixtureDb.h"
@@ -384,138 +384,142 @@ void TestOlderDeductee::validation_data()
     pass("base modification", S(""));
     pass("base addition", add);
 
-    // 1: the amount paid against the total tax deducted
-    refuse("01 filed amount below the total", S("rGross=;gross=99.99"), "Invalid Tds Amt", T, "!", "txtRTds");
-    refuse("01 corrected amount 0.01 below the total", S("rGross=99.99"), "Invalid Amount Paid/Credited", T, "!",
-           "txtRGross");
-    pass("01 corrected amount equal to the total", S("rGross=100"));
-    refuse("01 24Q corrected amount weighed at step 14", S("form=24Q;rGross=99"),
+    // The amount paid against the total tax deducted
+    refuse("amount paid: filed amount below the total", S("rGross=;gross=99.99"), "Invalid Tds Amt", T, "!", "txtRTds");
+    refuse("amount paid: corrected amount 0.01 below the total", S("rGross=99.99"), "Invalid Amount Paid/Credited", T,
+           "!", "txtRGross");
+    pass("amount paid: corrected amount equal to the total", S("rGross=100"));
+    refuse("amount paid: 24Q corrected amount weighed by the 24Q limit", S("form=24Q;rGross=99"),
            "Total Tax deducted amount should be less than or equal to value of Amount paid/ credited", T, "x");
-    // 2: value of purchase
-    refuse("02 purchase of 13 digits", S("rPurchase=1000000000000"), "Invalid Purchase Amount", T, "x",
+    // Value of purchase
+    refuse("purchase: purchase of 13 digits", S("rPurchase=1000000000000"), "Invalid Purchase Amount", T, "x",
            "txtRPurchase");
-    pass("02 purchase of 12 digits", S("rPurchase=999999999999.99"));
-    // 3: rate
-    refuse("03 rate of 100", S("rRate=100"), "Rate should be less than 100", T, "", "txtRRate");
-    pass("03 rate of 99.99", S("rRate=99.99"));
-    pass("03 24Q serial number unlimited", S("form=24Q;rRate=100000"));
-    // 4 and 5: the corrected PAN, upper-cased first
-    pass("04 PAN in small letters", S("rPan=abcpe1234f"));
-    refuse("05 fourth letter D", S("rPan=ABCDE1234F"), "Invalid PAN", T, "!", "txtRPan");
-    refuse("05 nine characters", S("rPan=ABCPE1234"), "Invalid PAN", T, "!", "txtRPan");
-    // 6: PAN reference length
-    refuse("06 reference of 9", S("rPanRef=123456789"), "Pan. Ref. No. should be 10 Letters", T, "!", "txtRPanRef");
-    pass("06 reference of 10", S("rPanRef=1234567890"));
-    // 7: a PAN word needs a reference on 24Q and 26Q
-    refuse("07 26Q PANNOTAVBL", S("rPan=PANNOTAVBL"), "Pan. Ref. No. should not be empty", T, "!", "txtRPanRef");
-    refuse("07 24Q panapplied", S("form=24Q;rPan=panapplied"), "Pan. Ref. No. should not be empty", T, "!",
+    pass("purchase: purchase of 12 digits", S("rPurchase=999999999999.99"));
+    // Rate
+    refuse("rate: rate of 100", S("rRate=100"), "Rate should be less than 100", T, "", "txtRRate");
+    pass("rate: rate of 99.99", S("rRate=99.99"));
+    pass("rate: 24Q serial number unlimited", S("form=24Q;rRate=100000"));
+    // The corrected PAN, upper-cased first
+    pass("PAN: PAN in small letters", S("rPan=abcpe1234f"));
+    refuse("PAN: fourth letter D", S("rPan=ABCDE1234F"), "Invalid PAN", T, "!", "txtRPan");
+    refuse("PAN: nine characters", S("rPan=ABCPE1234"), "Invalid PAN", T, "!", "txtRPan");
+    // PAN reference length
+    refuse("PAN reference: reference of 9", S("rPanRef=123456789"), "Pan. Ref. No. should be 10 Letters", T, "!",
            "txtRPanRef");
-    pass("07 27Q PANINVALID", S("form=27Q;rPan=PANINVALID"));
-    pass("07 26Q PANNOTAVBL with reference", S("rPan=PANNOTAVBL;rPanRef=1234567890"));
-    // 8: date of payment
-    pass("08 payment on the quarter's end", S("rPayDate=30/09/2009"));
-    refuse("08 payment after the quarter", S("rPayDate=01/10/2009"), "Invalid Date", T, "!", "mskRPayDate");
-    refuse("08 payment before the year", S("rPayDate=31/03/2009"), "Invalid Date", T, "!", "mskRPayDate");
-    refuse("08 payment after today", S("rPayDate=15/09/2009;today=14/09/2009"), "Invalid Date", T, "!",
+    pass("PAN reference: reference of 10", S("rPanRef=1234567890"));
+    // A PAN word needs a reference on 24Q and 26Q
+    refuse("PAN word: 26Q PANNOTAVBL", S("rPan=PANNOTAVBL"), "Pan. Ref. No. should not be empty", T, "!", "txtRPanRef");
+    refuse("PAN word: 24Q panapplied", S("form=24Q;rPan=panapplied"), "Pan. Ref. No. should not be empty", T, "!",
+           "txtRPanRef");
+    pass("PAN word: 27Q PANINVALID", S("form=27Q;rPan=PANINVALID"));
+    pass("PAN word: 26Q PANNOTAVBL with reference", S("rPan=PANNOTAVBL;rPanRef=1234567890"));
+    // Date of payment
+    pass("payment date: payment on the quarter's end", S("rPayDate=30/09/2009"));
+    refuse("payment date: payment after the quarter", S("rPayDate=01/10/2009"), "Invalid Date", T, "!", "mskRPayDate");
+    refuse("payment date: payment before the year", S("rPayDate=31/03/2009"), "Invalid Date", T, "!", "mskRPayDate");
+    refuse("payment date: payment after today", S("rPayDate=15/09/2009;today=14/09/2009"), "Invalid Date", T, "!",
            "mskRPayDate");
-    pass("08 payment today", S("rPayDate=14/09/2009;today=14/09/2009"));
-    refuse("08 payment not a date", S("rPayDate=31/02/2009"), "Invalid Date", T, "!", "mskRPayDate");
-    // 9: date of deduction
-    pass("09 deduction after the quarter", S("rDedDate=15/11/2009"));
-    refuse("09 deduction before the quarter", S("rDedDate=30/06/2009"), "Invalid Date", T, "!", "mskRDEDDate");
-    refuse("09 deduction before the year", S("rDedDate=01/03/2009"), "Invalid Date", T, "!", "mskRDEDDate");
-    refuse("09 deduction after today", S("rDedDate=15/11/2009;today=14/11/2009"), "Invalid Date", T, "!",
+    pass("payment date: payment today", S("rPayDate=14/09/2009;today=14/09/2009"));
+    refuse("payment date: payment not a date", S("rPayDate=31/02/2009"), "Invalid Date", T, "!", "mskRPayDate");
+    // Date of deduction
+    pass("deduction date: deduction after the quarter", S("rDedDate=15/11/2009"));
+    refuse("deduction date: deduction before the quarter", S("rDedDate=30/06/2009"), "Invalid Date", T, "!",
            "mskRDEDDate");
-    refuse("09 deduction not a date", S("rDedDate=99/99/2009"), "Invalid Date", T, "!", "mskRDEDDate");
-    // 10 to 12: required boxes
-    pass("10 filed row: empty boxes keep the filed values", S("rName=;rPan="));
-    refuse("10 added row modified: PAN", S("db.added=1"), "PAN Can not Be Empty", V, "!", "txtRPan");
-    refuse("11 enabled book entry on a filed row", S("rBookEntryEnabled=1"), "Book Entry Can not Be Empty", V, "!",
-           "cmbRBookEntry");
-    pass("11 24Q enabled book entry", S("form=24Q;rBookEntryEnabled=1"));
-    refuse("12 PAN", add + S(";rPan="), "PAN Can not Be Empty", V, "!", "txtRPan");
-    refuse("12 deductee code", add + S(";rCode="), "Deductee Code Can not Be Empty", V, "!", "cmbRCode");
-    refuse("12 book entry though disabled", add + S(";rBookEntry="), "Book Entry Can not Be Empty", V, "!",
-           "cmbRBookEntry");
-    refuse("12 name", add + S(";rName="), "Name of the Dedctee Can not Be Empty", V, "!", "txtRCoName");
-    refuse("12 date of payment", add + S(";rPayDate="), "Date of Payment Can not Be Empty", V, "!", "mskRPayDate");
-    refuse("12 amount paid", add + S(";rGross=;total=0"), "Amount Paid Can not Be Empty", V, "!", "txtRGross");
-    refuse("12 date of deduction", add + S(";rDedDate="), "Date of Deduction Can not Be Empty", V, "!",
+    refuse("deduction date: deduction before the year", S("rDedDate=01/03/2009"), "Invalid Date", T, "!",
            "mskRDEDDate");
-    refuse("12 rate", add + S(";rRate="), "Rate of Tds Can not Be Empty", V, "!", "txtRRate");
-    refuse("12 24Q employee serial", add + S(";form=24Q;rRate="), "Employee Serial No. Can not Be Empty", V, "!",
+    refuse("deduction date: deduction after today", S("rDedDate=15/11/2009;today=14/11/2009"), "Invalid Date", T, "!",
+           "mskRDEDDate");
+    refuse("deduction date: deduction not a date", S("rDedDate=99/99/2009"), "Invalid Date", T, "!", "mskRDEDDate");
+    // Required boxes
+    pass("required: filed row: empty boxes keep the filed values", S("rName=;rPan="));
+    refuse("required: added row modified: PAN", S("db.added=1"), "PAN Can not Be Empty", V, "!", "txtRPan");
+    refuse("required: enabled book entry on a filed row", S("rBookEntryEnabled=1"), "Book Entry Can not Be Empty", V,
+           "!", "cmbRBookEntry");
+    pass("required: 24Q enabled book entry", S("form=24Q;rBookEntryEnabled=1"));
+    refuse("required: PAN", add + S(";rPan="), "PAN Can not Be Empty", V, "!", "txtRPan");
+    refuse("required: deductee code", add + S(";rCode="), "Deductee Code Can not Be Empty", V, "!", "cmbRCode");
+    refuse("required: book entry though disabled", add + S(";rBookEntry="), "Book Entry Can not Be Empty", V, "!",
+           "cmbRBookEntry");
+    refuse("required: name", add + S(";rName="), "Name of the Dedctee Can not Be Empty", V, "!", "txtRCoName");
+    refuse("required: date of payment", add + S(";rPayDate="), "Date of Payment Can not Be Empty", V, "!",
+           "mskRPayDate");
+    refuse("required: amount paid", add + S(";rGross=;total=0"), "Amount Paid Can not Be Empty", V, "!", "txtRGross");
+    refuse("required: date of deduction", add + S(";rDedDate="), "Date of Deduction Can not Be Empty", V, "!",
+           "mskRDEDDate");
+    refuse("required: rate", add + S(";rRate="), "Rate of Tds Can not Be Empty", V, "!", "txtRRate");
+    refuse("required: 24Q employee serial", add + S(";form=24Q;rRate="), "Employee Serial No. Can not Be Empty", V, "!",
            "txtRRate");
-    pass("12 24Q without code and book entry", add + S(";form=24Q;rCode=;rBookEntry="));
-    pass("12 reason B without deduction date and rate", add + S(";rReason=B;rDedDate=;rRate="));
-    refuse("12 reason b is not B", add + S(";rReason=b;rDedDate="), "Date of Deduction Can not Be Empty", V, "!",
+    pass("required: 24Q without code and book entry", add + S(";form=24Q;rCode=;rBookEntry="));
+    pass("required: reason B without deduction date and rate", add + S(";rReason=B;rDedDate=;rRate="));
+    refuse("required: reason b is not B", add + S(";rReason=b;rDedDate="), "Date of Deduction Can not Be Empty", V, "!",
            "mskRDEDDate");
-    pass("12 filed reason T without deduction date", add + S(";reason=T;rDedDate=;challanSection=94C;rTds=0"));
-    // 13 and 14: Form 24Q limits
-    pass("13 24Q amount of 999999999", S("form=24Q;rGross=999999999"));
-    refuse("13 24Q amount above 999999999", S("form=24Q;rGross=999999999.01"),
+    pass("required: filed reason T without deduction date", add + S(";reason=T;rDedDate=;challanSection=94C;rTds=0"));
+    // Form 24Q limits
+    pass("24Q limit: 24Q amount of 999999999", S("form=24Q;rGross=999999999"));
+    refuse("24Q limit: 24Q amount above 999999999", S("form=24Q;rGross=999999999.01"),
            "Amount Paid/ Credited value should be less then or equal to 999999999 ", V, "!", "txtRGross");
-    refuse("14 24Q amount below the total", S("form=24Q;rGross=50"),
+    refuse("24Q limit: 24Q amount below the total", S("form=24Q;rGross=50"),
            "Total Tax deducted amount should be less than or equal to value of Amount paid/ credited", T, "x");
-    // 15: challan amount
-    pass("15 addition reaching the challan amount", add + S(";totalDeducted=99900"));
-    refuse("15 addition over the challan amount", add + S(";totalDeducted=99900.01"),
+    // Challan amount
+    pass("challan amount: addition reaching the challan amount", add + S(";totalDeducted=99900"));
+    refuse("challan amount: addition over the challan amount", add + S(";totalDeducted=99900.01"),
            "Total Tax Deposited should not be more than the Challan Amount.", T, "x", "txtRPaid");
-    pass("15 modification replaces the row's deposit", S("totalDeducted=100000;rPaid=100"));
-    refuse("15 modification over the challan amount", S("totalDeducted=100000;rPaid=100.01"),
+    pass("challan amount: modification replaces the row's deposit", S("totalDeducted=100000;rPaid=100"));
+    refuse("challan amount: modification over the challan amount", S("totalDeducted=100000;rPaid=100.01"),
            "Total Tax Deposited should not be more than the Challan Amount.", T, "x", "txtRPaid");
-    refuse("15 a missing present deposit counts nothing", S("totalDeducted=100000;rPaid=1;db.current="),
+    refuse("challan amount: a missing present deposit counts nothing", S("totalDeducted=100000;rPaid=1;db.current="),
            "Total Tax Deposited should not be more than the Challan Amount.", T, "x", "txtRPaid");
-    // 16: reason B
-    refuse("16 reason B on 94C", S("rReason=B;challanSection=94C"), "Nil rate is not applicable for 94C", T, "");
-    refuse("16 reason B on 2AA", S("rReason=B;challanSection=2AA"), "Nil rate is not applicable for 2AA", T, "");
-    pass("16 reason B on 194", S("rReason=B;challanSection=194"));
-    pass("16 reason B on 94A", S("rReason=B;challanSection=94A"));
-    pass("16 reason B without a section", S("rReason=B;challanSection="));
-    // 17: reason T
-    refuse("17 reason T on 94J", S("rReason=T;challanSection=94J"), "Tdscode must be 94C.", T, "i");
-    refuse("17 reason T without a section", S("rReason= t ;challanSection="), "Tdscode must be 94C.", T, "i");
-    refuse("17 reason T with TDS", S("rReason=T;challanSection=94C;rTds=1"), "Tds Amount must be zero.", T, "i");
-    pass("17 reason T with TDS 0", S("rReason=T;challanSection=94C;rTds=0"));
-    pass("17 reason T with TDS empty", S("rReason=T;challanSection=94C"));
-    refuse("17 filed reason T counts", S("reason=T;challanSection=94J"), "Tdscode must be 94C.", T, "i");
-    // 18 is a warning only (panStatusWarning)
-    pass("18 filed PAN invalid still saves", S("db.panValid=0"));
-    // 19 to 21: balance
-    refuse("21 balance below 0", S("db.alloc=100;rPaid=100.01"),
+    // Reason B
+    refuse("reason B: reason B on 94C", S("rReason=B;challanSection=94C"), "Nil rate is not applicable for 94C", T, "");
+    refuse("reason B: reason B on 2AA", S("rReason=B;challanSection=2AA"), "Nil rate is not applicable for 2AA", T, "");
+    pass("reason B: reason B on 194", S("rReason=B;challanSection=194"));
+    pass("reason B: reason B on 94A", S("rReason=B;challanSection=94A"));
+    pass("reason B: reason B without a section", S("rReason=B;challanSection="));
+    // Reason T
+    refuse("reason T: reason T on 94J", S("rReason=T;challanSection=94J"), "Tdscode must be 94C.", T, "i");
+    refuse("reason T: reason T without a section", S("rReason= t ;challanSection="), "Tdscode must be 94C.", T, "i");
+    refuse("reason T: reason T with TDS", S("rReason=T;challanSection=94C;rTds=1"), "Tds Amount must be zero.", T, "i");
+    pass("reason T: reason T with TDS 0", S("rReason=T;challanSection=94C;rTds=0"));
+    pass("reason T: reason T with TDS empty", S("rReason=T;challanSection=94C"));
+    refuse("reason T: filed reason T counts", S("reason=T;challanSection=94J"), "Tdscode must be 94C.", T, "i");
+    // The PAN status is a warning only (panStatusWarning)
+    pass("PAN status: filed PAN invalid still saves", S("db.panValid=0"));
+    // Balance
+    refuse("balance: balance below 0", S("db.alloc=100;rPaid=100.01"),
            "Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] ", M, "x");
-    pass("21 balance of 0", S("db.alloc=100;rPaid=100"));
-    refuse("20 no challan row: the box's allocatable amount", S("db.alloc=;allocatable=50;rPaid=100"),
+    pass("balance: balance of 0", S("db.alloc=100;rPaid=100"));
+    refuse("balance: no challan row: the box's allocatable amount", S("db.alloc=;allocatable=50;rPaid=100"),
            "Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] ", M, "x");
-    // 22: zero amount paid
-    refuse("22 filed row with the amount left empty", S("rGross="), "Zero is not allowed in [Amount Paid/Credited].", T,
-           "x");
-    refuse("22 24Q at step 14 first", S("form=24Q;rGross="),
-           "Total Tax deducted amount should be less than or equal to value of Amount paid/ credited", T, "x");
-    refuse("22 24Q amount left empty with no tax", S("form=24Q;rGross=;total=0"),
+    // Zero amount paid
+    refuse("zero amount: filed row with the amount left empty", S("rGross="),
            "Zero is not allowed in [Amount Paid/Credited].", T, "x");
-    // 23: nil challans
-    refuse("23 NONE on a nil challan", S("rReason=NONE;db.nil=1"),
+    refuse("zero amount: 24Q refused by its limit first", S("form=24Q;rGross="),
+           "Total Tax deducted amount should be less than or equal to value of Amount paid/ credited", T, "x");
+    refuse("zero amount: 24Q amount left empty with no tax", S("form=24Q;rGross=;total=0"),
+           "Zero is not allowed in [Amount Paid/Credited].", T, "x");
+    // Nil challans
+    refuse("nil challan: NONE on a nil challan", S("rReason=NONE;db.nil=1"),
            "Nil challans/transfer vouchers the remarks for lower or non-deduction should be valid", V, "!");
-    refuse("23 no reason on a nil challan", S("db.nil=1"),
+    refuse("nil challan: no reason on a nil challan", S("db.nil=1"),
            "Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory", V, "!");
-    pass("23 a reason on a nil challan", S("rReason=A;db.nil=1"));
-    // 24: an addition ends here
-    pass("24 addition skips the Form 26A lock", add + S(";db.locked=XYZPE1234Q|5"));
-    // 25: Form 26A lock
-    refuse("25 different PAN", S("rPan=ABCPF1234F;db.locked=ABCPE1234F|100"),
+    pass("nil challan: a reason on a nil challan", S("rReason=A;db.nil=1"));
+    // An addition ends here
+    pass("addition: addition skips the Form 26A lock", add + S(";db.locked=XYZPE1234Q|5"));
+    // Form 26A lock
+    refuse("Form 26A: different PAN", S("rPan=ABCPF1234F;db.locked=ABCPE1234F|100"),
            "Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for this PAN", M, "i");
-    pass("25 same PAN in small letters", S("rPan=abcpe1234f;db.locked= ABCPE1234F |100"));
-    refuse("25 different total", S("total=150;db.locked=ABCPE1234F|100"),
+    pass("Form 26A: same PAN in small letters", S("rPan=abcpe1234f;db.locked= ABCPE1234F |100"));
+    refuse("Form 26A: different total", S("total=150;db.locked=ABCPE1234F|100"),
            "Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for this PAN", M,
            "i");
-    pass("25 total of 0", S("total=0;db.locked=ABCPE1234F|100"));
-    pass("25 same total", S("total=100;db.locked=ABCPE1234F|100.0000"));
-    refuse("25 24Q", S("form=24Q;total=150;rGross=1000;db.locked=ABCPE1234F|100"),
+    pass("Form 26A: total of 0", S("total=0;db.locked=ABCPE1234F|100"));
+    pass("Form 26A: same total", S("total=100;db.locked=ABCPE1234F|100.0000"));
+    refuse("Form 26A: 24Q", S("form=24Q;total=150;rGross=1000;db.locked=ABCPE1234F|100"),
            "Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for this PAN", M,
            "i");
-    refuse("25 27EQ", S("form=27EQ;rPan=ABCPF1234F;db.locked=ABCPE1234F|100"),
+    refuse("Form 26A: 27EQ", S("form=27EQ;rPan=ABCPF1234F;db.locked=ABCPE1234F|100"),
            "Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for this PAN", M, "i");
-    pass("25 27Q not locked", S("form=27Q;rPan=ABCPF1234F;total=150;db.locked=ABCPE1234F|100"));
+    pass("Form 26A: 27Q not locked", S("form=27Q;rPan=ABCPF1234F;total=150;db.locked=ABCPE1234F|100"));
 }
 
 void TestOlderDeductee::validation()
@@ -558,12 +562,13 @@ void TestOlderDeductee::validationKeepsWhatItChanged()
     QCOMPARE(refused.correctedPan, S("ABCPE1234F"));
 
     // From the balance on, the recomputed totals stay on screen even after a later refusal:
-    // allocatable - deductee total + the row's old deposit - the new deposit.
+    // Allocatable - deductee total + the row's old deposit - the new deposit.
     Case late;
     apply(late, S("db.alloc=1000;db.total=700;old=100;rPaid=250;db.nil=1"));
     const ValidationOutcome out = validate(late);
     QVERIFY(!out.passed);
-    QCOMPARE(out.refusal->text, S("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"));
+    QCOMPARE(out.refusal->text,
+             S("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"));
     QVERIFY(out.totalsRecomputed);
     QCOMPARE(out.totalDeducted, Money::fromRupees(700));
     QCOMPARE(out.allocatable, Money::fromRupees(1000));
@@ -635,8 +640,9 @@ void TestOlderDeductee::lookupsBindTheirValues()
     QCOMPARE(warnings.size(), 1);                              // the filed PAN is reported invalid
     QCOMPARE(out.totalDeducted, Money::fromRupees(400));       // filed 100 + added 300
     QCOMPARE(out.allocatable, Money::fromRupees(1000));
-    QCOMPARE(out.refusal->text,                                // the Form 26A row was found
-             S("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for this PAN"));
+    // The Form 26A row was found.
+    QCOMPARE(out.refusal->text, S("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been "
+                                  "submitted for this PAN"));
 
     // The added row: its required boxes are checked.
     s.ddSrNo = S("2");
@@ -654,13 +660,14 @@ void TestOlderDeductee::lookupsBindTheirValues()
     s.totalAmount = S("1000");
     s.totalDeducted = S("400");
     out = older::ValidateDeducteeRecord(s, period, lookups, collect);
-    QCOMPARE(out.refusal->text, S("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"));
+    QCOMPARE(out.refusal->text,
+             S("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"));
 }
 
 void TestOlderDeductee::nullChallanPartKeepsAllocatable()
 {
     // The interest part is Null on both sides: it counts 0 instead of emptying the allocatable
-    // amount (which would refuse every save with the balance message).
+    // Amount (which would refuse every save with the balance message).
     Statement st;
     st.challan(S("1"), {{S("TdsAmt"), 900}, {S("TDSSUR"), 50}, {S("EduCess"), 50}, {S("TDSOTH"), 0},
                         {S("IntAllot"), 0}, {S("OthsAllot"), 0}});
