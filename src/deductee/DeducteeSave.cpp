@@ -1,4 +1,6 @@
 #include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeBrowse.h"
+#include "deductee/DeducteeLookups.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -229,6 +231,15 @@ void UndeleteDeductee(Database& db, const QString& challan, qint64 ddSrNo)
     Transaction t(db);
     db.exec(L("DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?"), {ddSrNo, challan});
     t.commit();
+}
+
+std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, const QString& docNo)
+{
+    const Money filed = Money::fromVariantOrZero(db.scalar(L("SELECT TaxAllot FROM Tran WHERE DocNo = ?"), {docNo}));
+    if (ChallanDeducteeTotal(db, challan) + filed <= ChallanAmount(db, challan))
+        return std::nullopt;
+    return ValidationMessage{L("TDS  Deposited for this challan has been Used for Other transactions."), kDefaultTitle,
+                             MsgIcon::Critical, MsgButtons::Ok};
 }
 
 } // namespace mendora

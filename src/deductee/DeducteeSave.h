@@ -3,6 +3,7 @@
 // placeholder Tran row of an added one), delete, undelete and the renumbering of a challan's
 // later rows. Every operation that writes runs in one transaction.
 #include "deductee/DeducteeIdentity.h"
+#include "deductee/DeducteeValidation.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include <QDate>
@@ -92,5 +93,10 @@ void RenumberDeductees(Database& db, const QString& challan, qint64 removedSeria
 std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo);
 // Removes every correction of the row: it is back as filed.
 void UndeleteDeductee(Database& db, const QString& challan, qint64 ddSrNo);
+
+// Whether a row marked deleted may come back: the challan's deductee total after corrections,
+// with the row's filed tax deposited counted again (its deletion holds 0), must not exceed the
+// challan's amount. Returns the refusal to show, or nullopt when the undelete may go on.
+std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, const QString& docNo);
 
 } // namespace mendora

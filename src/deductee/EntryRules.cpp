@@ -1,5 +1,6 @@
 #include "deductee/EntryRules.h"
 #include "platform/Vb.h"
+#include "session/SharedRoutines.h"
 #include <cmath>
 
 namespace mendora {
@@ -37,6 +38,27 @@ bool PointKeyAllowed(const QString& boxText)
 }
 
 bool GrossKeyAllowed(const QString& boxText) { return VbStr(Val(boxText)).size() <= 13; }
+
+int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode)
+{
+    switch (rule) {
+    case KeyRule::Any:
+        return keyCode;
+    case KeyRule::NoEnter:
+        return NameKeyAllowed(keyCode) ? keyCode : 0;
+    case KeyRule::Number:
+    case KeyRule::NumberPoint:
+    case KeyRule::NumberLength:
+        break;
+    }
+    int key = keyCode;
+    FilterNumericKey(key, true);
+    if (rule == KeyRule::NumberLength)
+        return GrossKeyAllowed(boxText) ? key : 0;
+    if (rule == KeyRule::NumberPoint && key == '.' && !PointKeyAllowed(boxText))
+        return 0;
+    return key;
+}
 
 std::optional<QString> AmountLeaveMessage(const QString& boxText, bool paidBox)
 {

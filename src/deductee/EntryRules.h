@@ -21,6 +21,17 @@ bool GrossKeyAllowed(const QString& boxText);
 // Key rule of the multi-line name box txtRCoName: Enter (13) is dropped.
 inline bool NameKeyAllowed(int keyCode) { return keyCode != 13; }
 
+// How a correction box treats a typed key, so that an editor can declare its boxes as a table.
+enum class KeyRule {
+    Any,            // every key is taken
+    Number,         // FilterNumericKey with the decimal point allowed
+    NumberPoint,    // the filter, then PointKeyAllowed for "."
+    NumberLength,   // the filter, then GrossKeyAllowed for every key, control keys included
+    NoEnter,        // NameKeyAllowed
+};
+// The key code after the rule: unchanged when the key is taken, 0 when it is dropped.
+int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode);
+
 // Check when an amount box is left (txtRTds, txtRSurcharge, txtREduCess, txtRPaid): the message
 // to show (OK, no icon, default title; then the focus returns to the box), or nullopt.
 // paidBox selects the txtRPaid wording for too many decimals.

@@ -224,7 +224,10 @@ std::optional<QString> RemittanceCountryCode(Database& db, const QString& countr
     return codeOf(db, QStringLiteral("SELECT Code FROM RemittCountry WHERE Country = ?"), country);
 }
 
-bool ReasonBAllowedFor(const QString& sectionCode) { return kReasonBSections.contains(sectionCode); }
+bool ReasonBAllowedFor(const QString& sectionCode, const QString& sections)
+{
+    return sections.contains(sectionCode);
+}
 
 bool CertNoAllowedFor(const QString& sectionCode)
 {

@@ -60,7 +60,8 @@ std::optional<QString> RemittanceCountryCode(Database& db, const QString& countr
 inline const QString kReasonBSections = QStringLiteral("4DA19319494A4EE2AA94D");
 inline const QString kCertNoSections = QStringLiteral(
     "_A_B_C_D_E_F_G_H_I_J_K_193_194_195_94A_94C_94D_94G_94H_4IA_4IB_94J_94L_92A_92B_92C_4JA_4JB_");
-bool ReasonBAllowedFor(const QString& sectionCode);
+// The editor of statements up to 2009-10 passes its own, shorter set.
+bool ReasonBAllowedFor(const QString& sectionCode, const QString& sections = kReasonBSections);
 bool CertNoAllowedFor(const QString& sectionCode);
 
 } // namespace mendora
