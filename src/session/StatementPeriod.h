@@ -52,6 +52,10 @@ public:
     bool hasSalaryDetails() const { return is24Q() && isQ4(); }
     // 26Q and 27Q from 2019-20 quarter 2 on.
     bool is26Q27QFrom2019Q2() const { return (is26Q() || is27Q()) && fromQuarter(2019, 2); }
+    // The Chapter VI-A amount kept in the 80CCF column is still reported as section 80CCF (limit
+    // 20000): statements up to 2012-13, except the fourth quarter of Form 24Q for 2012-13, which
+    // already reports it as 80CCG (limit 25000).
+    bool reports80CCF() const { return upTo(2012) && !(is24Q() && m_firstYear == 2012 && isQ4()); }
 
 private:
     QString m_form;

@@ -1,0 +1,58 @@
+#pragma once
+// The boxes of the three salary editors as data: for each box its object name, the Salary column
+// it is loaded from and saved into, the frame that holds it, its length limit, whether it is typed
+// or computed, its key rule, whether leaving it empty writes "0", and the years it is in use.
+// The windows build their controls and their load and save from these lists.
+#include "session/StatementPeriod.h"
+#include <QList>
+#include <QString>
+
+namespace mendora {
+
+// The editor generation, by the first year of the financial year.
+enum class SalaryGeneration {
+    Upto1213,   // frmSalary: up to 2012-13
+    From1314,   // frmSalary1314: 2013-14 to 2017-18
+    From1819,   // frmSalary1819: 2018-19 on
+};
+
+SalaryGeneration SalaryGenerationFor(const StatementPeriod& period);
+// "frmSalary", "frmSalary1314" or "frmSalary1819" (the names g_SalaryCaller holds).
+QString SalaryEditorName(SalaryGeneration generation);
+
+enum class KeyRule {
+    Any,       // every key reaches the box
+    Numeric,   // FilterNumericKey with the decimal point
+    Signed,    // control keys and "0123456789.-"
+    Pan,       // the employee PAN: punctuation refused, letters upper-cased
+    Bounded,   // numeric, then refused when the box would break its bound (older editors)
+};
+
+enum class BoxEntry {
+    Typed,
+    Computed,           // locked; only the change rules and the loader write it
+    ComputedEditable,   // computed, but the user may overwrite it (total taxable income)
+    List,               // drop-down list
+    Date,               // masked date box, dd/mm/yyyy
+};
+
+struct SalaryField {
+    QString box;            // control object name
+    QString column;         // Salary column; empty when the box has none
+    QString frame;          // object name of the frame that holds the box
+    int maxLength = 0;      // most characters the user can type; 0: no limit
+    BoxEntry entry = BoxEntry::Typed;
+    KeyRule keys = KeyRule::Any;
+    bool emptyToZero = false;   // leaving it with an empty text writes "0"
+    int fromYear = 0;       // first start year whose statements use the box; 0: every year
+    bool only24Q = false;   // used for Form 24Q statements only
+};
+
+// The fields of one editor: the main frame in screen order, then the pop-up frames.
+const QList<SalaryField>& SalaryFields(SalaryGeneration generation);
+// The field of that editor with the object name, or nullptr.
+const SalaryField* FindSalaryField(SalaryGeneration generation, const QString& box);
+// Whether the statement uses the field (its year and form gates).
+bool FieldApplies(const SalaryField& field, const StatementPeriod& period);
+
+} // namespace mendora

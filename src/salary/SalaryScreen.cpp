@@ -1,0 +1,332 @@
+#include "salary/SalaryScreen.h"
+#include "deductee/EntryRules.h"
+#include "platform/Vb.h"
+#include "session/SharedRoutines.h"
+#include <algorithm>
+#include <cmath>
+
+namespace mendora {
+
+namespace {
+
+// Amounts are held within +/- 9e14 rupees, so that sums and differences of a few of them stay
+// inside the 64-bit range; a result beyond that is held at the edge.
+constexpr int64_t kEdgeRaw = 9'000'000'000'000'000'000;
+constexpr double kEdgeRupees = 9e14;
+
+Money clamped(__int128 raw)
+{
+    return Money::fromRaw(static_cast<int64_t>(std::clamp<__int128>(raw, -kEdgeRaw, kEdgeRaw)));
+}
+
+Money minus(const Money& a, const Money& b) { return clamped(static_cast<__int128>(a.raw()) - b.raw()); }
+
+// The characters the employee PAN box drops.
+const QString kPanPunctuation = QStringLiteral("~!@$%^&*()[]{}\\|_+-=,.<>/?;:`'\"");
+const QString kSignedKeys = QStringLiteral("0123456789.-");
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+bool isOneOf(const QString& box, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return box == QLatin1String(n); });
+}
+
+// A deduction of the newest editor compared with its gross or qualifying amount on leaving it.
+struct ChapterVIATest {
+    const char* tested;
+    const char* other;
+    const char* message;
+};
+
+// In the order of the comparisons: a deduction with two rows is compared with its gross amount
+// first and with its qualifying amount only when that passes.
+const ChapterVIATest kChapterVIATests[] = {
+    {"txtOtherAmt", "txtOther_Gross", "Other Deduction amount should not be greater than the Other Gross Amount"},
+    {"txtOther_Qual", "txtOther_Gross", "Other Qualifying amount should not be greater than Gross Amount"},
+    {"txt80c", "txt80C_Gross", "80C Deduction amount should not be greater than the 80C Gross Amount"},
+    {"txt80ccc", "txt80CCC_Gross", "80ccc Deduction amount should not be greater than the 80ccc Gross Amount"},
+    {"txt80cccd1", "txt80cccd1_Gross", "80CCD1 Deduction amount should not be greater than the 80CCD1 Gross Amount"},
+    {"txt80ccd1b", "txt80ccd1b_Gross",
+     "80CCD1B Deduction amount should not be greater than the 80CCD1B Gross Amount"},
+    {"txt80ccd2", "txt80ccd2_Gross", "80CCD2 Deduction amount should not be greater than the 80CCD2 Gross Amount"},
+    {"txt80d", "txt80d_Gross", "80D Deduction amount should not be greater than the 80D Gross Amount"},
+    {"txt80e", "txt80e_Gross", "80E Deduction amount should not be greater than the 80E Gross Amount"},
+    {"txt80g", "txt80g_Gross", "80G Deduction amount should not be greater than the 80G Gross Amount"},
+    {"txt80g_Qualifying", "txt80g_Gross", "80G Qualifying amount should not be greater than 80G Gross Amount"},
+    {"txt80tta", "txt80tta_Gross", "80tta Deduction amount should not be greater than the 80tta Gross Amount"},
+    {"txt80tta", "txt80tta_Qualifying",
+     "80tta Deduction amount should not be greater than the 80tta Qualifying Amount"},
+    {"txt80tta_Qualifying", "txt80tta_Gross", "80tta Qualifying amount should not be greater than 80tta Gross Amount"},
+};
+
+} // namespace
+
+Money SalaryAmount(const QString& text)
+{
+    double value = Val(text);
+    if (std::isnan(value))
+        return Money();
+    value = std::clamp(value, -kEdgeRupees, kEdgeRupees);
+    return Money::fromDouble(value);
+}
+
+QString SalaryAmountText(const Money& value) { return PlainNumber(value); }
+
+Money SalarySum(std::initializer_list<Money> values)
+{
+    __int128 total = 0;
+    for (const Money& m : values)
+        total += m.raw();
+    return clamped(total);
+}
+
+Money SalaryDifference(const Money& a, const Money& b) { return minus(a, b); }
+
+// Collects the boxes changed during one public call; nested calls add to the outer list.
+class SalaryScreen::Collect {
+public:
+    explicit Collect(SalaryScreen& screen) : m_screen(screen), m_outer(screen.m_changes == nullptr)
+    {
+        if (m_outer)
+            m_screen.m_changes = &m_list;
+    }
+    ~Collect()
+    {
+        if (m_outer)
+            m_screen.m_changes = nullptr;
+    }
+    Collect(const Collect&) = delete;
+    Collect& operator=(const Collect&) = delete;
+
+    QStringList result() const
+    {
+        QStringList out;
+        for (const QString& box : m_list) {
+            if (!out.contains(box))
+                out.append(box);
+        }
+        return out;
+    }
+
+private:
+    SalaryScreen& m_screen;
+    bool m_outer;
+    QStringList m_list;
+};
+
+SalaryScreen::SalaryScreen(SalaryGeneration generation, const StatementPeriod& period)
+    : m_generation(generation), m_period(period)
+{
+}
+
+SalaryScreen::SalaryScreen(const StatementPeriod& period) : SalaryScreen(SalaryGenerationFor(period), period) {}
+
+QStringList SalaryScreen::setText(const QString& box, const QString& text)
+{
+    Collect collect(*this);
+    write(box, text);
+    return collect.result();
+}
+
+void SalaryScreen::write(const QString& box, const QString& text)
+{
+    if (m_texts.value(box) == text)
+        return;
+    m_texts.insert(box, text);
+    if (m_changes)
+        m_changes->append(box);
+    changed(box);
+}
+
+void SalaryScreen::writeAmount(const char* box, const Money& value) { write(L(box), SalaryAmountText(value)); }
+
+Money SalaryScreen::sumOf(std::initializer_list<const char*> boxes) const
+{
+    __int128 total = 0;
+    for (const char* box : boxes)
+        total += v(box).raw();
+    return clamped(total);
+}
+
+// The change rules: each derived box follows the boxes it is computed from.
+void SalaryScreen::changed(const QString& box)
+{
+    if (m_generation == SalaryGeneration::From1819) {
+        if (isOneOf(box, {"txtTaxableAmt", "txtReportedAmt"}))
+            writeAmount("txtTotSal", sumOf({"txtTaxableAmt", "txtReportedAmt"}));
+        else if (isOneOf(box, {"txtTotSal", "txtEntAllowance", "txtPtax", "txtStdDed", "txtTotExamptions"}))
+            chargeableIncome();
+        else if (isOneOf(box, {"txtIncomeChargable", "txtOtherSource", "txtOtherThenHPSource"}))
+            writeAmount("txtGrossTotIn", sumOf({"txtIncomeChargable", "txtOtherSource", "txtOtherThenHPSource"}));
+        else if (isOneOf(box, {"txtGrossTotIn", "txtGrossTotAmt"}))
+            writeAmount("txtTotTaxIncome", minus(v("txtGrossTotIn"), v("txtGrossTotAmt")));
+        else if (isOneOf(box, {"txtIncomeTax", "txtSurcharge", "txtEduCess", "txtRebate", "txtRelief"}))
+            netIncomeTax();
+        else if (isOneOf(box, {"txtDedSource", "txtReportedTaxSrc"}))
+            writeAmount("txtTotTaxDed", sumOf({"txtDedSource", "txtReportedTaxSrc"}));
+        else if (isOneOf(box, {"txtNetIncome", "txtTotTaxDed"}))
+            writeAmount("txtShorfall", minus(v("txtNetIncome"), v("txtTotTaxDed")));
+        return;
+    }
+    // The two older editors: total salary and total tax deducted are typed; the Chapter VI-A
+    // boxes stand on the main screen and feed their total at once.
+    if (isOneOf(box, {"txtTotSal", "txtEntAllowance", "txtPtax"}))
+        chargeableIncome();
+    else if (isOneOf(box, {"txtIncomeChargable", "txtOtherSource"}))
+        writeAmount("txtGrossTotIn", sumOf({"txtIncomeChargable", "txtOtherSource"}));
+    else if (isOneOf(box, {"txt80c", "txt80ccf", "txtOtherAmt"}))
+        writeAmount("txtGrossTotAmt", sumOf({"txt80c", "txt80ccf", "txtOtherAmt"}));
+    else if (isOneOf(box, {"txtGrossTotIn", "txtGrossTotAmt"}))
+        writeAmount("txtTotTaxIncome", minus(v("txtGrossTotIn"), v("txtGrossTotAmt")));
+    else if (isOneOf(box, {"txtIncomeTax", "txtSurcharge", "txtEduCess", "txtRelief"}))
+        netIncomeTax();
+    else if (isOneOf(box, {"txtNetIncome", "txtTotTaxDed"}))
+        writeAmount("txtShorfall", minus(v("txtNetIncome"), v("txtTotTaxDed")));
+}
+
+void SalaryScreen::chargeableIncome()
+{
+    if (m_generation != SalaryGeneration::From1819) {
+        writeAmount("txtIncomeChargable", minus(v("txtTotSal"), sumOf({"txtPtax", "txtEntAllowance"})));
+        return;
+    }
+    // Writing the exemption total runs this rule again; that inner run writes the same two texts,
+    // which the outer run then finds unchanged.
+    writeAmount("txtTotExamptions", sumOf({"txtTravel", "txtGratuity", "txtPension", "txtLeaveEncash", "txtHRA",
+                                           "txtOtherSec", "txtOtherSplAllowance"}));
+    writeAmount("txtIncomeChargable",
+                minus(v("txtTotSal"), sumOf({"txtPtax", "txtEntAllowance", "txtStdDed", "txtTotExamptions"})));
+}
+
+void SalaryScreen::netIncomeTax()
+{
+    const Money tax = sumOf({"txtIncomeTax", "txtSurcharge", "txtEduCess"});
+    const Money less = m_generation == SalaryGeneration::From1819 ? sumOf({"txtRebate", "txtRelief"}) : v("txtRelief");
+    writeAmount("txtNetIncome", minus(tax, less));
+}
+
+QStringList SalaryScreen::procChargeableIncome()
+{
+    Collect collect(*this);
+    chargeableIncome();
+    return collect.result();
+}
+
+QStringList SalaryScreen::ComputeNetIncomeTax()
+{
+    Collect collect(*this);
+    netIncomeTax();
+    return collect.result();
+}
+
+QStringList SalaryScreen::applyFrameTotal(FrameTotal which)
+{
+    Collect collect(*this);
+    switch (which) {
+    case FrameTotal::Taxable:
+        writeAmount("txtTaxableAmt", sumOf({"txtGrossSalA", "txtPerquisitesB", "txtProfitsInLieuC"}));
+        break;
+    case FrameTotal::Exemptions:
+        writeAmount("txtTotExamptions", sumOf({"txtTravel", "txtGratuity", "txtPension", "txtLeaveEncash", "txtHRA",
+                                               "txtOtherSec", "txtOtherSplAllowance"}));
+        break;
+    case FrameTotal::ChapterVIA:
+        writeAmount("txtGrossTotAmt", sumOf({"txt80ccg", "txtOtherAmt", "txt80c", "txt80ccc", "txt80cccd1",
+                                             "txt80ccd1b", "txt80ccd2", "txt80d", "txt80e", "txt80g", "txt80tta"}));
+        break;
+    }
+    return collect.result();
+}
+
+int SalaryScreen::filterKey(const QString& box, int keyCode) const
+{
+    const SalaryField* field = FindSalaryField(m_generation, box);
+    const bool control = keyCode >= 0 && keyCode <= 26;
+    switch (field ? field->keys : KeyRule::Any) {
+    case KeyRule::Any:
+        return keyCode;
+    case KeyRule::Numeric: {
+        int key = keyCode;
+        FilterNumericKey(key, true);
+        return key;
+    }
+    case KeyRule::Signed:
+        return control || kSignedKeys.contains(QChar(keyCode)) ? keyCode : 0;
+    case KeyRule::Pan:
+        if (!control && kPanPunctuation.contains(QChar(keyCode)))
+            return 0;
+        return QChar(keyCode).toUpper().unicode();
+    case KeyRule::Bounded: {
+        int key = keyCode;
+        FilterNumericKey(key, true);
+        if (key == 0)
+            return 0;
+        // The candidate is the text with the character appended, wherever the caret stands; a
+        // control key adds nothing, so it is judged by the value the box already has.
+        QString candidate = text(box);
+        if (!control)
+            candidate += QChar(key);
+        return boundBroken(box, SalaryAmount(candidate)) ? 0 : key;
+    }
+    }
+    return keyCode;
+}
+
+// The bounds of the older editors' typed amounts: fixed limits and the boxes they may not exceed.
+bool SalaryScreen::boundBroken(const QString& box, const Money& candidate) const
+{
+    const auto sum = [](std::initializer_list<Money> values) { return SalarySum(values); };
+    if (box == QLatin1String("txt80c")) {
+        const Money limit = Money::fromRupees(m_period.from(2014) ? 150000 : 100000);
+        return candidate > limit || sum({candidate, v("txt80ccf"), v("txtOtherAmt")}) > v("txtGrossTotIn");
+    }
+    if (box == QLatin1String("txt80ccf")) {
+        const Money limit = Money::fromRupees(m_period.reports80CCF() ? 20000 : 25000);
+        return candidate > limit || sum({v("txt80c"), candidate, v("txtOtherAmt")}) > v("txtGrossTotIn");
+    }
+    if (box == QLatin1String("txtOtherAmt"))
+        return sum({v("txt80c"), v("txt80ccf"), candidate}) > v("txtGrossTotIn");
+    if (box == QLatin1String("txtEntAllowance"))
+        return sum({v("txtPtax"), candidate}) > v("txtTotSal");
+    if (box == QLatin1String("txtPtax"))
+        return sum({v("txtEntAllowance"), candidate}) > v("txtTotSal");
+    if (box == QLatin1String("txtIncomeTax"))
+        return candidate > v("txtTotTaxIncome");
+    if (box == QLatin1String("txtSurcharge") || box == QLatin1String("txtEduCess"))
+        return candidate > v("txtIncomeTax");
+    if (box == QLatin1String("txtRelief"))
+        return candidate > sum({v("txtIncomeTax"), v("txtSurcharge"), v("txtEduCess")});
+    return false;
+}
+
+SalaryScreen::LeaveResult SalaryScreen::leave(const QString& box)
+{
+    Collect collect(*this);
+    LeaveResult result;
+    const SalaryField* field = FindSalaryField(m_generation, box);
+    if (field && field->emptyToZero && text(box).isEmpty())
+        write(box, QStringLiteral("0"));
+    if (m_generation == SalaryGeneration::From1819)
+        result.message = chapterVIATest(box);
+    result.changed = collect.result();
+    return result;
+}
+
+// Both amounts are compared as whole rupees, halves rounded to the even neighbour; a text that
+// begins with no number counts as 0, as everywhere on the screen.
+std::optional<ValidationMessage> SalaryScreen::chapterVIATest(const QString& box)
+{
+    const auto whole = [this](const char* b) { return v(b).rounded(0, Rounding::HalfEven); };
+    for (const ChapterVIATest& test : kChapterVIATests) {
+        if (box != QLatin1String(test.tested))
+            continue;
+        if (whole(test.tested) > whole(test.other)) {
+            write(box, QStringLiteral("0"));
+            return ValidationMessage{L(test.message), kSalaryExeTitle, MsgIcon::Critical, MsgButtons::Ok};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace mendora
