@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace mendora {
 
@@ -48,7 +49,7 @@ enum class GovernmentRule {
     None,
     // Read only for a stored government type; written empty unless the revised type is one.
     Block,
-    // Read for every type; written empty unless the revised type is a government type.
+    // Read for every type; written empty unless the revised type is a government type (the ministry).
     SaveOnly,
 };
 
