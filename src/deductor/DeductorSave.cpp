@@ -1,0 +1,112 @@
+#include "deductor/DeductorSave.h"
+#include "deductor/DeductorLists.h"
+#include "platform/Services.h"
+#include "platform/Vb.h"
+#include "session/Session.h"
+#include "session/SharedRoutines.h"
+
+namespace mendora {
+
+namespace {
+
+QVariant savedValue(const DeductorField& f, const DeductorScreen& screen, bool governmentType)
+{
+    if (f.government != GovernmentRule::None && !governmentType)
+        return QStringLiteral("");
+    const QString text = screen.text(f.box);
+    const int index = screen.index(f.box);
+    switch (f.kind) {
+    case DeductorBoxKind::Text:
+        return text;
+    case DeductorBoxKind::Upper:
+        return text.toUpper();
+    case DeductorBoxKind::BlankAsEmpty:
+        return VbTrim(text).isEmpty() ? QStringLiteral("") : text;
+    case DeductorBoxKind::State:
+        return StateCodeOf(index);
+    case DeductorBoxKind::Type:
+        return index >= 0 ? DeductorTypeLetter(index) : QStringLiteral("");
+    case DeductorBoxKind::Ministry:
+        return MinistryCodeOf(index);
+    case DeductorBoxKind::GovernmentState:
+        return screen.listText(f.box).isEmpty() ? QVariant(QStringLiteral("")) : QVariant(index);
+    }
+    return QVariant();
+}
+
+ColumnValues fieldValues(const Session& s, const DeductorScreen& screen, bool newTypeOnly)
+{
+    const StatementPeriod period = s.period();
+    const bool governmentType = InTypeGroup(s.g_RevDeductorStatus, kGovernmentTypes);
+    ColumnValues values;
+    for (const DeductorField& f : DeductorFields()) {
+        if (!GateOpen(f.gate, period) || (newTypeOnly && !WrittenByNewDeductorType(f)))
+            continue;
+        values.append({f.column, savedValue(f, screen, governmentType)});
+    }
+    return values;
+}
+
+// The one row of a deductor table (the first, should there ever be more).
+QString firstRowOf(const QString& table)
+{
+    return QStringLiteral("rowid = (SELECT min(rowid) FROM ") + table + QLatin1Char(')');
+}
+
+} // namespace
+
+ColumnValues CorrectedDeductorValues(const Session& s, const DeductorScreen& screen)
+{
+    ColumnValues values{{QStringLiteral("TAN"), s.g_DeductorTan.isNull() ? QStringLiteral("") : s.g_DeductorTan},
+                        {QStringLiteral("CoCode"), QStringLiteral("Code")}};
+    values.append(fieldValues(s, screen, false));
+    return values;
+}
+
+ColumnValues NewDeductorTypeValues(const Session& s, const DeductorScreen& screen)
+{
+    return fieldValues(s, screen, true);
+}
+
+void SaveDeductor(Session& s, const DeductorScreen& screen)
+{
+    Database& db = s.g_WorkDb;
+    const QString table = QStringLiteral("RParameter");
+    const ColumnValues values = CorrectedDeductorValues(s, screen);
+    Transaction t(db);
+    if (db.firstRow(QStringLiteral("SELECT 1 FROM RParameter LIMIT 1")))
+        db.update(table, values, firstRowOf(table));
+    else
+        db.insert(table, values);
+    t.commit();
+    ShowMessage(QStringLiteral("Records Updated Successfully"));
+}
+
+void SaveNewDeductorType(Session& s, const DeductorScreen& screen)
+{
+    Database& db = s.g_WorkDb;
+    const QString table = QStringLiteral("Parameter");
+    const ColumnValues values = NewDeductorTypeValues(s, screen);
+    Transaction t(db);
+    if (db.update(table, values, firstRowOf(table)) == 0)
+        throw DbError(QStringLiteral("The filed deductor row is missing: the new deductor type was not stored."));
+    const QString stored = NullToEmpty(db.scalar(QStringLiteral("SELECT Status FROM Parameter WHERE ") + firstRowOf(table)));
+    t.commit();
+    s.g_DeductorStatus = stored;
+    ShowMessage(QStringLiteral("New Deductor Type Updated Successfully"));
+}
+
+DeductorLoad SaveDeductorChanges(Session& s, const DeductorScreen& screen)
+{
+    SaveDeductor(s, screen);
+    if (NeedsNewDeductorType(s))
+        SaveNewDeductorType(s, screen);
+    DeductorLoad stored;
+    stored.found = true;
+    stored.corrected = true;
+    stored.screen = screen;
+    stored.revStatus = s.g_RevDeductorStatus;
+    return stored;
+}
+
+} // namespace mendora
