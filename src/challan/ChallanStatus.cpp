@@ -1,0 +1,108 @@
+#include "challan/ChallanStatus.h"
+#include "deductee/DeducteeBrowse.h"   // CellText
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+namespace mendora {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+} // namespace
+
+MatchingStatus MatchingStatusOf(const QString& indicator, const StatementPeriod& p)
+{
+    const bool older = p.olderLayout();
+    MatchingStatus s;
+    if (indicator.isEmpty())
+        return s;
+    s.blocksDelete = true;
+    if (indicator == QLatin1String("M")) {
+        s.longText = !older && p.from(2013)
+                         ? L("Challan Matched. Only Interest allocated / other Amt allocated can be modified.")
+                         : L("Challan Matched. Only Section / Interest allocated / other Amt allocated can be modified.");
+        s.matched = true;
+    } else if (indicator == QLatin1String("P")) {
+        s.longText = L("Challan Provisionally Booked. Editing not allowed");
+        s.matched = true;
+    } else if (indicator == QLatin1String("O")) {
+        s.longText = L("Challan OverBooked. Only Section/Interest allocated/other Amt allocated can be modified.");
+        s.matched = true;
+    } else {
+        s.longText = older ? L("Challan Unmatched") : L("Challan Not Matched");
+    }
+    s.shortText = s.matched ? L("Challan Matched.") : L("Challan Unmatched.");
+    return s;
+}
+
+ChallanSelection SelectChallan(const QString& itemText, const QString& depositDate, bool fromDownloaded,
+                               const std::optional<QString>& indicator, const StatementPeriod& p)
+{
+    ChallanSelection sel;
+    sel.totalsCaption = L("For Challan No ") + itemText;
+    sel.filed = !depositDate.isEmpty();
+    // A filed challan is never deleted: its number is its record in the filed statement.
+    sel.deleteEnabled = !sel.filed;
+    sel.nilShown = !sel.filed;
+    sel.shortStatusShown = sel.filed;
+    if (fromDownloaded && indicator) {
+        const MatchingStatus s = MatchingStatusOf(*indicator, p);
+        sel.statusWritten = true;
+        sel.longStatus = s.longText;
+        sel.shortStatus = s.shortText;
+        sel.matched = s.matched;
+        if (s.blocksDelete)
+            sel.deleteEnabled = false;
+    }
+    return sel;
+}
+
+std::optional<CorrectedChallan> ReadChallanCorrection(Database& db, const QString& period)
+{
+    QSqlQuery q = db.exec(L("SELECT TDSCD, CHALLAN, TdsAmt, TDSSUR, EduCess, TDSINT, TDSOTH, CHLNDT, BSRCode, CHQNO,"
+                            " PAIDBY, TVOUCHER, IntAllot, OthsAllot, Fees, MinorHead FROM RChallan"
+                            " WHERE Period = ? ORDER BY rowid LIMIT 1"),
+                          {period});
+    if (!q.next())
+        return std::nullopt;
+    CorrectedChallan c;
+    c.section = CellText(q.value(0));
+    c.serialNo = CellText(q.value(1));
+    c.tds = CellText(q.value(2));
+    c.surcharge = CellText(q.value(3));
+    c.cess = CellText(q.value(4));
+    c.interest = CellText(q.value(5));
+    c.others = CellText(q.value(6));
+    c.payDate = DateEntry::of(DateFromDb(q.value(7)));
+    c.bsrCode = CellText(q.value(8));
+    c.chequeNo = CellText(q.value(9));
+    c.bookEntry = CellText(q.value(10));
+    c.voucher = CellText(q.value(11));
+    c.intAllocated = CellText(q.value(12));
+    c.othAllocated = CellText(q.value(13));
+    c.fees = CellText(q.value(14));
+    c.minorHead = CellText(q.value(15));
+    return c;
+}
+
+Money StoredCorrectionTotal(const CorrectedChallan& c, const StatementPeriod& p)
+{
+    Money t = BoxAmount(c.tds) + BoxAmount(c.surcharge) + BoxAmount(c.cess) + BoxAmount(c.interest)
+              + BoxAmount(c.others);
+    if (!p.olderLayout())
+        t += BoxAmount(c.fees);
+    return t;
+}
+
+std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period)
+{
+    QSqlQuery q = db.exec(L("SELECT ChallanMatchingIndicator FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
+                          {period});
+    if (!q.next())
+        return std::nullopt;
+    return CellText(q.value(0));
+}
+
+} // namespace mendora

@@ -1,0 +1,322 @@
+#include "challan/ChallanValidation.h"
+#include "platform/Services.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+const QString kVavo = QStringLiteral("vAvo");
+const QString kMendora = QStringLiteral("Mendora");
+
+class Validator {
+public:
+    Validator(const ChallanValidationInput& in, const StatementPeriod& p, const QString& revDeductorStatus,
+              ChallanLookups& lookups, const QDate& today, const QString& shortDateFormat)
+        : in(in), b(in.boxes), s(in.boxes.submitted), c(in.boxes.corrected), p(p), rev(revDeductorStatus),
+          db(lookups), today(today), dateFormat(shortDateFormat)
+    {
+        older = p.olderLayout();
+        totals = ComputeChallanTotals(b, p);
+        totalDeducted = BoxAmount(b.totalDeducted);
+        nil = c.nilIndicator;
+    }
+
+    ChallanValidation run()
+    {
+        if (rules())
+            finish();
+        return out;
+    }
+
+private:
+    const ChallanValidationInput& in;
+    const ChallanBoxes& b;
+    const SubmittedChallan& s;
+    const CorrectedChallan& c;
+    const StatementPeriod& p;
+    const QString& rev;
+    ChallanLookups& db;
+    QDate today;
+    QString dateFormat;
+
+    ChallanValidation out;
+    bool older = false;
+    ChallanRunningTotals totals;
+    Money totalDeducted;   // txtTotDed as the rules see it
+    QString nil;           // cmbNilChln as the rules see it
+
+    bool adding() const { return in.addMode; }
+    // The newer editor's gates on the first year; the older editor serves only years before them.
+    bool before2013() const { return older || !p.from(2013); }
+
+    bool refuse(const QString& text, const QString& title, MsgIcon icon, const char* focus = nullptr)
+    {
+        out.result = ChallanValidation::Result::Refuse;
+        out.messages = {ValidationMessage{text, title, icon, MsgButtons::Ok}};
+        out.focus = focus ? L(focus) : QString();
+        return false;
+    }
+    bool refuse(const char* text, const QString& title, MsgIcon icon, const char* focus = nullptr)
+    {
+        return refuse(L(text), title, icon, focus);
+    }
+    // RequireText: a box with no character at all is refused with its caption.
+    bool require(bool empty, const char* caption, const char* control)
+    {
+        return empty ? refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, control) : true;
+    }
+    bool require(const QString& text, const char* caption, const char* control)
+    {
+        return require(text.isEmpty(), caption, control);
+    }
+
+    bool rules();
+    bool bookEntryRules();
+    bool dateRules();
+    bool addedChallanRules();
+    bool allocationRules();
+    void finish();
+};
+
+bool Validator::rules()
+{
+    // 1. A modified challan without a department status is a nil challan when its corrected
+    //    total is 0. Only the indicator is settled; the typed values stay.
+    if (!adding() && !in.matched) {
+        const QString settled = totals.corrected.isZero() ? L("Y") : L("N");
+        if (settled != nil)
+            out.nilIndicator = settled;
+        nil = settled;
+    }
+
+    // 2. The book entry flag.
+    const bool bookEntryChecked = older ? !in.matched && !c.bookEntry.isEmpty()
+                                        : !in.matched && nil == QLatin1String("N");
+    if (bookEntryChecked && c.bookEntry != QLatin1String("Y") && c.bookEntry != QLatin1String("N")) {
+        return older ? refuse("Book Entry can be Y or N", kDefaultTitle, MsgIcon::None)
+                     : refuse("Book Entry can be Y or N", kMendora, MsgIcon::Information);
+    }
+
+    // 3. The minor head, from 2013-14: 200 or 400 for a bank challan, else none.
+    if (!older && !in.matched && p.from(2013)) {
+        const QString head = VbTrim(c.minorHead);
+        if (nil == QLatin1String("N") && c.bookEntry == QLatin1String("N")) {
+            if (head != QLatin1String("200") && head != QLatin1String("400"))
+                return refuse("Minor Head can be 200 or 400 ", kMendora, MsgIcon::Information);
+        } else if (!head.isEmpty()) {
+            return refuse("Minor Head should be blank", kMendora, MsgIcon::Information);
+        }
+    }
+
+    if (!bookEntryRules())
+        return false;
+
+    // 5. A bank challan has no transfer voucher.
+    if ((s.bookEntry.isEmpty() || c.bookEntry == QLatin1String("N")) && VbTrim(c.bookEntry).toUpper() != QLatin1String("Y")
+        && !c.voucher.isEmpty())
+        return refuse("Tfr Voucher must be blank", kDefaultTitle, MsgIcon::None);
+
+    // 6. The allocatable amount must cover what the deductees have been allocated.
+    const bool allocationChecked = older ? !adding() && !in.shortStatus.isEmpty()
+                                               && in.shortStatus != QLatin1String("Challan Unmatched.")
+                                         : !adding() && in.longStatus != QLatin1String("Challan Not Matched");
+    if (allocationChecked) {
+        const AllocationFigures f = ComputeChallanAllocation(db, b, in.selectedItem);
+        totalDeducted = f.allocated;
+        out.totalDeducted = f.allocated;
+        if (f.allocatable < f.allocated)
+            return refuse("Allocatable amt. should not be less than allocated amt", kDefaultTitle, MsgIcon::Critical,
+                          "txtRTdsAmt");
+    }
+
+    if (!dateRules())
+        return false;
+
+    // 8, 9. Serial number or voucher; the length of the BSR code.
+    if (!c.voucher.isEmpty() && !c.serialNo.isEmpty())
+        return refuse("Provide either Challan Sr No / T Voucher No", kDefaultTitle, MsgIcon::None);
+    if (!c.bsrCode.isEmpty() && c.bsrCode.size() != 7)
+        return refuse("Invalid BSR", kDefaultTitle, MsgIcon::None);
+
+    if ((adding() || db.isAddedChallan(in.selectedItem)) && !addedChallanRules())
+        return false;
+
+    // 11. Book entries are for government deductors.
+    if (rev != QLatin1String("S") && rev != QLatin1String("A") && c.bookEntry.toUpper() == QLatin1String("Y"))
+        return refuse("'Y' is allowed only for Central & State Government Deductor", kDefaultTitle, MsgIcon::Critical,
+                      "txtRBookEntry");
+
+    // 12. A nil challan is dated the last day of the quarter; an empty date is not that day.
+    if (nil == QLatin1String("Y") && !b.payDateLocked
+        && !(c.payDate.state == DateEntry::State::Valid && c.payDate.date == p.qtrEnd()))
+        return refuse("For Nil Challan [Date on which tax deposited] should be last date of quarter.", kDefaultTitle,
+                      MsgIcon::Critical, "mskRPayDate");
+
+    // 13. The section code.
+    const bool noBalance = BoxAmount(b.balance).isZero();
+    const bool sameSection = c.section == s.section && before2013() && noBalance;
+    const bool nothingToChange = in.matched && c.section.isEmpty() && c.intAllocated.isEmpty()
+                                 && c.othAllocated.isEmpty() && noBalance && !db.hasCorrectionRow(in.selectedItem);
+    if (sameSection || nothingToChange)
+        return refuse("Please Enter Valid Section-Code", kDefaultTitle, MsgIcon::Critical, "cmbTdsCode(1)");
+
+    return allocationRules();
+}
+
+// 4. A book entry challan carries the accounts office's code and voucher, no serial or cheque.
+bool Validator::bookEntryRules()
+{
+    if (c.bookEntry != QLatin1String("Y"))
+        return true;
+    if (older) {
+        if (!c.bsrCode.isEmpty())
+            return refuse("BSR Code must be blank", kDefaultTitle, MsgIcon::None);
+        if (!c.serialNo.isEmpty())
+            return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None);
+        if (!c.chequeNo.isEmpty())
+            return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None);
+        return true;
+    }
+    if (VbTrim(c.bsrCode).isEmpty())
+        return refuse("BSR Code cannot be blank", kDefaultTitle, MsgIcon::None);
+    if (c.bsrCode.size() != 7)
+        return refuse("BSR Code length is 7", kDefaultTitle, MsgIcon::None);
+    if (VbTrim(c.voucher).isEmpty())
+        return refuse("Transfer Voucher No cannot be blank", kDefaultTitle, MsgIcon::None);
+    if (c.voucher.size() != 5)
+        return refuse("Transfer Voucher No length is 5", kDefaultTitle, MsgIcon::None);
+    if (!c.serialNo.isEmpty())
+        return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None);
+    if (!p.from(2013) && !c.chequeNo.isEmpty())
+        return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None);
+    return true;
+}
+
+// 7. The deposit date: a date, not before the bound of its kind of challan, not after today.
+bool Validator::dateRules()
+{
+    const DateEntry& date = c.payDate;
+    if (date.isEmpty())
+        return true;
+    if (date.state != DateEntry::State::Valid)
+        return refuse("Invalid Date", kDefaultTitle, MsgIcon::None, "mskRPayDate");
+    const QDate d = date.date;
+    const QDate fyStart = p.fyStart();
+    const QDate previousYear = QDate(fyStart.year() - 1, 4, 1);
+    const bool bankN = c.bookEntry == QLatin1String("N");
+    const bool bookY = c.bookEntry == QLatin1String("Y");
+    const auto beforePreviousYear = [&] {
+        return refuse(L("Date cannot less than ") + QStringLiteral("01/04/") + QString::number(fyStart.year() - 1), kVavo,
+                      MsgIcon::Warning, "mskRPayDate");
+    };
+    const auto beforeYearStart = [&] {
+        return refuse(L("Date cannot less than ") + fyStart.toString(dateFormat), kVavo, MsgIcon::Warning,
+                      "mskRPayDate");
+    };
+    if (adding()) {
+        if (bankN && d < previousYear)
+            return beforePreviousYear();
+        if (bookY && d < fyStart)
+            return beforeYearStart();
+    } else {
+        if (s.bookEntry == QLatin1String("N") && d < previousYear)
+            return beforePreviousYear();
+        if (older) {
+            if (bankN && d < previousYear)
+                return beforePreviousYear();
+        } else if (bookY && d < fyStart) {
+            return beforeYearStart();
+        }
+    }
+    if (d > today)
+        return refuse("Date cannot Exceed the System Date", kDefaultTitle, MsgIcon::Warning, "mskRPayDate");
+    return true;
+}
+
+// 10. An added challan carries every detail, and a deposit unless it is a nil challan.
+bool Validator::addedChallanRules()
+{
+    if (!require(nil, "Nil Challan Indicator", "cmbNilChln"))
+        return false;
+    if (before2013() && !require(c.section, "Section Code", "cmbTdsCode(1)"))
+        return false;
+    if (nil != QLatin1String("N"))
+        return true;
+    const bool bank = c.bookEntry != QLatin1String("Y");
+    if (bank && !(require(c.serialNo, "Serial No", "txtRSerialNo") && require(c.bsrCode, "BSR Code", "txtRBsrCode")))
+        return false;
+    if (!require(c.payDate.isEmpty(), "Date of Payment", "mskRPayDate") || !require(c.tds, "Tds Amount", "txtRTdsAmt")
+        || !require(c.surcharge, "Surcharge", "txtRSurcharge") || !require(c.cess, "Education Cess", "txtREduCess")
+        || !require(c.interest, "Interest", "txtRInterest") || !require(c.others, "Others", "txtROthers")
+        || !require(c.intAllocated, "Interest Allocated", "txtRIntAsPerDed")
+        || !require(c.othAllocated, "Other Amt Allocated", "txtROthAsPerDed"))
+        return false;
+    if (bank && before2013() && !require(c.chequeNo, "Cheque No", "txtRChequeNo"))
+        return false;
+    Money deposit = BoxAmount(c.tds) + BoxAmount(c.surcharge) + BoxAmount(c.cess) + BoxAmount(c.interest)
+                    + BoxAmount(c.others);
+    if (!older && p.from(2012))
+        deposit += BoxAmount(c.fees);
+    if (deposit.isZero())
+        return refuse("Total Tax Deposited Cannot be 0", kDefaultTitle, MsgIcon::Warning, "txtRTdsAmt");
+    return true;
+}
+
+// 14, 15. The allocated amounts and the increase of a modified challan against its balance.
+bool Validator::allocationRules()
+{
+    if (adding())
+        return true;
+    if (!AllocationFitsBalance(b, totals, in.shortStatus, totalDeducted)) {
+        // Both notices, and the amounts stay as typed for the user to correct.
+        out.result = ChallanValidation::Result::Refuse;
+        out.messages.clear();
+        if (BoxAmount(c.intAllocated) > Money())
+            out.messages.append({L("Interest Allocated cannot be greater then balance"), kDefaultTitle});
+        if (BoxAmount(c.othAllocated) > Money())
+            out.messages.append({L("Other Allocated amount cannot be greater then balance"), kDefaultTitle});
+        return false;
+    }
+    if (!in.shortStatus.isEmpty() && in.shortStatus != QLatin1String("Challan Unmatched.")) {
+        const Money increase = (BoxAmount(b.totalAmount) - totalDeducted) + (totals.corrected - in.storedCorrectionTotal);
+        if (BoxAmount(b.balance) < increase)
+            return refuse("Increase in [Amt allocated as per deductee] is greater then [TIN Pending Balance] ",
+                          kDefaultTitle, MsgIcon::None);
+    }
+    return true;
+}
+
+// 16. A modified challan without a department status and with nothing deposited is saved only on Yes.
+void Validator::finish()
+{
+    if (in.matched || adding() || !totals.corrected.isZero()) {
+        out.result = ChallanValidation::Result::Pass;
+        return;
+    }
+    out.result = ChallanValidation::Result::Ask;
+    out.question = ValidationMessage{L("TDS Deposited amount is 0.00. Do you want to Save this record?"), kDefaultTitle,
+                                     MsgIcon::Information, MsgButtons::YesNo};
+}
+
+} // namespace
+
+ChallanValidation ValidateChallan(const ChallanValidationInput& input, const StatementPeriod& period,
+                                  const QString& revDeductorStatus, ChallanLookups& lookups, const QDate& today,
+                                  const QString& shortDateFormat)
+{
+    return Validator(input, period, revDeductorStatus, lookups, today, shortDateFormat).run();
+}
+
+ChallanValidation ValidateChallan(const ChallanValidationInput& input, const StatementPeriod& period,
+                                  const QString& revDeductorStatus, ChallanLookups& lookups)
+{
+    const Services& sv = services();
+    const QDate today = sv.clock ? sv.clock->today() : QDate::currentDate();
+    const QString format = sv.locale ? sv.locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
+    return Validator(input, period, revDeductorStatus, lookups, today, format).run();
+}
+
+} // namespace mendora
