@@ -33,9 +33,7 @@ Money Money::fromDouble(double value)
     if (frac > 0.5) result = fl + 1;
     else if (frac < 0.5) result = fl;
     else result = (std::fmod(fl, 2.0) == 0.0) ? fl : fl + 1;
-    // A number no amount field can hold (a 15-digit box, a stray exponent) saturates at 10^14
-    // rupees, leaving room for sums, instead of overflowing the conversion.
-    constexpr double kLimit = 1e18;
+    constexpr double kLimit = double(kSaturationRupees) * 10000.0;
     if (std::isnan(result))
         return Money();
     result = std::clamp(result, -kLimit, kLimit);

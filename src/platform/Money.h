@@ -16,7 +16,10 @@ public:
     static constexpr Money fromRaw(int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
     static constexpr Money fromRupees(int64_t rupees) { return fromRaw(rupees * 10000); }
     // Converts a double to the nearest ten-thousandth (half-to-even, like CCur).
+    // Saturates at +/- kSaturationRupees: a number no amount can hold never overflows.
     static Money fromDouble(double value);
+    // The edge where conversions and held sums stop: 10^14 rupees, leaving room to add many.
+    static constexpr int64_t kSaturationRupees = 100'000'000'000'000;
     // Parses "1234", "-12.5", " 12.50 ", "+3"; no thousands separators. Empty or invalid gives nullopt.
     static std::optional<Money> parse(QStringView text);
     // A database value: Null or '' give nullopt; numbers and numeric texts convert.

@@ -5,7 +5,7 @@ namespace mendora {
 namespace {
 
 using E = BoxEntry;
-using K = KeyRule;
+using K = SalaryKeyRule;
 
 const QString kMain = QStringLiteral("FraSalary");
 const QString kPeriod = QStringLiteral("FraPerEmp");

@@ -20,7 +20,7 @@ SalaryGeneration SalaryGenerationFor(const StatementPeriod& period);
 // "frmSalary", "frmSalary1314" or "frmSalary1819" (the names g_SalaryCaller holds).
 QString SalaryEditorName(SalaryGeneration generation);
 
-enum class KeyRule {
+enum class SalaryKeyRule {
     Any,       // every key reaches the box
     Numeric,   // FilterNumericKey with the decimal point
     Signed,    // control keys and "0123456789.-"
@@ -42,7 +42,7 @@ struct SalaryField {
     QString frame;          // object name of the frame that holds the box
     int maxLength = 0;      // most characters the user can type; 0: no limit
     BoxEntry entry = BoxEntry::Typed;
-    KeyRule keys = KeyRule::Any;
+    SalaryKeyRule keys = SalaryKeyRule::Any;
     bool emptyToZero = false;   // leaving it with an empty text writes "0"
     int fromYear = 0;       // first start year whose statements use the box; 0: every year
     bool only24Q = false;   // used for Form 24Q statements only

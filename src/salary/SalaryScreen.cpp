@@ -9,10 +9,10 @@ namespace mendora {
 
 namespace {
 
-// Amounts are held within +/- 9e14 rupees, so that sums and differences of a few of them stay
-// inside the 64-bit range; a result beyond that is held at the edge.
-constexpr int64_t kEdgeRaw = 9'000'000'000'000'000'000;
-constexpr double kEdgeRupees = 9e14;
+// Amounts are held within Money's saturation edge, so that sums and differences of a few of them
+// stay inside the 64-bit range; a result beyond that is held at the edge.
+constexpr int64_t kEdgeRaw = Money::kSaturationRupees * 10000;
+constexpr double kEdgeRupees = double(Money::kSaturationRupees);
 
 Money clamped(__int128 raw)
 {
@@ -243,21 +243,21 @@ int SalaryScreen::filterKey(const QString& box, int keyCode) const
 {
     const SalaryField* field = FindSalaryField(m_generation, box);
     const bool control = keyCode >= 0 && keyCode <= 26;
-    switch (field ? field->keys : KeyRule::Any) {
-    case KeyRule::Any:
+    switch (field ? field->keys : SalaryKeyRule::Any) {
+    case SalaryKeyRule::Any:
         return keyCode;
-    case KeyRule::Numeric: {
+    case SalaryKeyRule::Numeric: {
         int key = keyCode;
         FilterNumericKey(key, true);
         return key;
     }
-    case KeyRule::Signed:
+    case SalaryKeyRule::Signed:
         return control || kSignedKeys.contains(QChar(keyCode)) ? keyCode : 0;
-    case KeyRule::Pan:
+    case SalaryKeyRule::Pan:
         if (!control && kPanPunctuation.contains(QChar(keyCode)))
             return 0;
         return QChar(keyCode).toUpper().unicode();
-    case KeyRule::Bounded: {
+    case SalaryKeyRule::Bounded: {
         int key = keyCode;
         FilterNumericKey(key, true);
         if (key == 0)

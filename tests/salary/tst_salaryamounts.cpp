@@ -256,10 +256,10 @@ void TestSalaryAmounts::amountsBeyondTheRangeHeldAtTheEdge()
 {
     SalaryScreen screen = screenFor(QStringLiteral("2019-2020"));
     apply(screen, {"txtStdDed=1e300", "txtTaxableAmt=999999999999999", "txtReportedAmt=999999999999999"});
-    QCOMPARE(screen.text(QStringLiteral("txtTotSal")), QStringLiteral("900000000000000"));
+    QCOMPARE(screen.text(QStringLiteral("txtTotSal")), QStringLiteral("100000000000000"));
     QCOMPARE(screen.text(QStringLiteral("txtIncomeChargable")), QStringLiteral("0"));
     screen.setText(QStringLiteral("txtStdDed"), QStringLiteral("-1e300"));
-    QCOMPARE(screen.text(QStringLiteral("txtIncomeChargable")), QStringLiteral("900000000000000"));
+    QCOMPARE(screen.text(QStringLiteral("txtIncomeChargable")), QStringLiteral("100000000000000"));
 }
 
 void TestSalaryAmounts::keyRules_data()

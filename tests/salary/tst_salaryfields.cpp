@@ -180,16 +180,16 @@ void TestSalaryFields::keyRulesOfTheGenerations()
     const auto rule = [](SalaryGeneration g, const char* box) { return FindSalaryField(g, QLatin1String(box))->keys; };
     // The newest editor bounds nothing while typing; the older ones bound nine boxes.
     for (const SalaryField& f : SalaryFields(SalaryGeneration::From1819))
-        QVERIFY2(f.keys != KeyRule::Bounded, qPrintable(f.box));
+        QVERIFY2(f.keys != SalaryKeyRule::Bounded, qPrintable(f.box));
     int bounded = 0;
     for (const SalaryField& f : SalaryFields(SalaryGeneration::From1314))
-        bounded += f.keys == KeyRule::Bounded ? 1 : 0;
+        bounded += f.keys == SalaryKeyRule::Bounded ? 1 : 0;
     QCOMPARE(bounded, 9);
-    QCOMPARE(rule(SalaryGeneration::From1819, "txtStdDed"), KeyRule::Any);
-    QCOMPARE(rule(SalaryGeneration::From1819, "txtOtherSource"), KeyRule::Signed);
-    QCOMPARE(rule(SalaryGeneration::Upto1213, "txtOtherSource"), KeyRule::Signed);
-    QCOMPARE(rule(SalaryGeneration::From1314, "txtEmpPan"), KeyRule::Pan);
-    QCOMPARE(rule(SalaryGeneration::From1314, "txtTotSal"), KeyRule::Numeric);
+    QCOMPARE(rule(SalaryGeneration::From1819, "txtStdDed"), SalaryKeyRule::Any);
+    QCOMPARE(rule(SalaryGeneration::From1819, "txtOtherSource"), SalaryKeyRule::Signed);
+    QCOMPARE(rule(SalaryGeneration::Upto1213, "txtOtherSource"), SalaryKeyRule::Signed);
+    QCOMPARE(rule(SalaryGeneration::From1314, "txtEmpPan"), SalaryKeyRule::Pan);
+    QCOMPARE(rule(SalaryGeneration::From1314, "txtTotSal"), SalaryKeyRule::Numeric);
     QCOMPARE(FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txtTotSal"))->entry, BoxEntry::Computed);
     QCOMPARE(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txtTotSal"))->entry, BoxEntry::Typed);
     QCOMPARE(FindSalaryField(SalaryGeneration::Upto1213, QStringLiteral("txtShorfall"))->maxLength, 11);
