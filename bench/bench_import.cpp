@@ -1,10 +1,17 @@
 // Imports a consolidated statement and, beside it, bulk-inserts the same rows into the same
 // schema with the SQLite C API directly (the baseline); prints rows per second and peak memory.
-//   bench_import <file.tds>            runs both, each in a process of its own, and compares
+//   bench_import                       writes a 26Q statement of 1,000,000 deductee rows and a 24Q Q4
+//                                      statement of 50,000 salary records (bench_tds_generator) and
+//                                      compares on both
+//   bench_import [--runs N] <file.tds>...  compares on the given statements
 //   bench_import import <file.tds>     the import alone
 //   bench_import baseline <file.tds>   the baseline alone
-// Generate the statements with bench_tds_generator. Aim: import within 2x of the baseline,
-// peak memory under 300 MB.
+// A comparison runs the baseline and the import in turn, each in a process of its own, N times
+// (3 by default), and reports the medians. The baseline reads the file line by line, splits each
+// line in place, and inserts with one prepared statement per record type in one transaction, into
+// the import's tables; like the import, it builds the filled tables' indexes after the load in
+// that transaction. Aims: 26Q within 1.5x of the baseline, 24Q within 2x, peak memory under 50 MB.
+// The exit status is 1 when an aim is missed.
 #include "import/ImportDriver.h"
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
@@ -16,11 +23,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +72,7 @@ int RunImport(const QString& path)
     ImportRequest r;
     r.path = path;
     qint64 lastLine = 0;
-    r.progress = [&lastLine](qint64 n, qint64, const QString&) { lastLine = n; };
+    r.progress = [&lastLine](qint64 n, qint64, const ImportLineText&) { lastLine = n; };
     QElapsedTimer t;
     t.start();
     const ImportResult result = ImportConsolidatedStatement(s, r);
@@ -85,7 +95,9 @@ bool Blank(std::string_view v) { return v.find_first_not_of(' ') == std::string_
 
 class Table {
 public:
-    Table(sqlite3* db, const char* table, std::vector<Col> cols) : m_cols(std::move(cols))
+    // keepsRow: the row is stepped after later lines were read, so its texts are copied.
+    Table(sqlite3* db, const char* table, std::vector<Col> cols, bool keepsRow = false)
+        : m_cols(std::move(cols)), m_textLifetime(keepsRow ? SQLITE_TRANSIENT : SQLITE_STATIC)
     {
         std::string sql = std::string("INSERT INTO ") + table + " (";
         std::string marks;
@@ -106,6 +118,7 @@ public:
         return 0;
     }
     sqlite3_stmt* stmt() const { return m_stmt; }
+    // Fields are views of the line split in place: each is followed by a NUL.
     void bind(const std::vector<std::string_view>& f)
     {
         sqlite3_reset(m_stmt);
@@ -113,7 +126,8 @@ public:
         for (size_t i = 0; i < m_cols.size(); ++i) {
             const Col& c = m_cols[i];
             const int k = int(i) + 1;
-            const std::string_view v = c.field > 0 && size_t(c.field) <= f.size() ? f[c.field - 1] : std::string_view();
+            // No field: Null; a field beyond the record: empty.
+            const std::string_view v = c.field == 0 ? std::string_view() : size_t(c.field) <= f.size() ? f[c.field - 1] : std::string_view("");
             switch (c.kind) {
             case One: sqlite3_bind_int(m_stmt, k, 1); break;
             case Text: bindText(k, v); break;
@@ -122,12 +136,17 @@ public:
             case NotO: if (v != "O") bindText(k, v); break;
             case NotNull: if (!v.empty() && v != "NULL") bindText(k, v); break;
             case NilN: if (v.empty()) bindText(k, "N"); else bindText(k, v); break;
-            case Num: case Amount: sqlite3_bind_double(m_stmt, k, std::strtod(std::string(v).c_str(), nullptr)); break;
-            case NumNotEmpty: if (!v.empty()) sqlite3_bind_double(m_stmt, k, std::strtod(std::string(v).c_str(), nullptr)); break;
+            case Num: case Amount: sqlite3_bind_double(m_stmt, k, std::strtod(v.data(), nullptr)); break;
+            case NumNotEmpty: if (!v.empty()) sqlite3_bind_double(m_stmt, k, std::strtod(v.data(), nullptr)); break;
             case AmountNotBlank: case IntNotBlank:
-                if (!Blank(v)) sqlite3_bind_double(m_stmt, k, std::strtod(std::string(v).c_str(), nullptr));
+                if (!Blank(v)) sqlite3_bind_double(m_stmt, k, std::strtod(v.data(), nullptr));
                 break;
-            case DocNo: bindText(k, std::to_string(std::atol(std::string(v).c_str()))); break;
+            case DocNo: {
+                char digits[24];
+                const int n = std::snprintf(digits, sizeof digits, "%ld", std::atol(v.data()));
+                sqlite3_bind_text(m_stmt, k, digits, n, SQLITE_TRANSIENT);
+                break;
+            }
             case Date: bindDate(k, v); break;
             case DateNotEmpty: if (!v.empty()) bindDate(k, v); break;
             case DateNotBlank: if (!Blank(v)) bindDate(k, v); break;
@@ -144,7 +163,7 @@ public:
     }
 
 private:
-    void bindText(int k, std::string_view v) { sqlite3_bind_text(m_stmt, k, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+    void bindText(int k, std::string_view v) { sqlite3_bind_text(m_stmt, k, v.data(), int(v.size()), m_textLifetime); }
     void bindDate(int k, std::string_view v)
     {
         if (v.size() < 8) return;
@@ -152,6 +171,7 @@ private:
         sqlite3_bind_text(m_stmt, k, iso, 10, SQLITE_TRANSIENT);
     }
     std::vector<Col> m_cols;
+    sqlite3_destructor_type m_textLifetime;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -223,48 +243,63 @@ int RunBaseline(const QString& path)
                                "OtherIncome", "Rebate87"};
     for (int i = 0; i < 12; ++i) salaryCols.push_back({breakdown[i], 68 + i, NumNotEmpty});
     salaryCols.push_back({"OtherSplAllowance", 81, NumNotEmpty});
-    const int firstSub = int(salaryCols.size()) + 1;
     const char* subColumns[] = {"StdDed", "PTax16", "80C", "80C_Gross", "80D", "80D_Gross", "80CCD1B", "80CCD1B_Gross",
                                 "80TTA", "80TTA_Gross", "80TTA_Qualifying"};
     for (const char* c : subColumns) salaryCols.push_back({c, 0, Text});   // bound from the sub-records
-    Table salary(db, "Salary", salaryCols);
+    Table salary(db, "Salary", salaryCols, true);
     bool salaryPending = false;
     auto storeSalary = [&] { if (salaryPending) salary.step(db); salaryPending = false; };
-    auto setSub = [&](const char* column, std::string_view amount) {
-        sqlite3_bind_double(salary.stmt(), salary.columnOf(column), std::strtod(std::string(amount).c_str(), nullptr));
+    // The sub-records' columns, resolved once.
+    const int stdDed = salary.columnOf("StdDed"), pTax16 = salary.columnOf("PTax16");
+    struct Section { std::string_view code; int amount, gross, qualifying; };
+    const Section sections[] = {
+        {"80C", salary.columnOf("80C"), salary.columnOf("80C_Gross"), 0},
+        {"80D", salary.columnOf("80D"), salary.columnOf("80D_Gross"), 0},
+        {"80CCD(1B)", salary.columnOf("80CCD1B"), salary.columnOf("80CCD1B_Gross"), 0},
+        {"80TTA", salary.columnOf("80TTA"), salary.columnOf("80TTA_Gross"), salary.columnOf("80TTA_Qualifying")}};
+    auto setSub = [&](int column, std::string_view amount) {
+        sqlite3_bind_double(salary.stmt(), column, std::strtod(amount.data(), nullptr));
     };
-    (void)firstSub;
 
     QElapsedTimer t;
     t.start();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    // Like the import: the filled tables' indexes are built after the load, in its transaction.
+    std::vector<std::string> indexes;
+    {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                               "AND lower(tbl_name) IN ('challan', 'tran', 'salary')", -1, &q, nullptr);
+        std::vector<std::string> names;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+            indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+        }
+        sqlite3_finalize(q);
+        for (const std::string& name : names)
+            sqlite3_exec(db, ("DROP INDEX \"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
+    }
     std::vector<std::string_view> f;
-    std::string line;
-    char chunk[8192];
+    char* line = nullptr;
+    size_t capacity = 0;
     qint64 lines = 0;
-    while (std::fgets(chunk, sizeof chunk, in)) {
-        line = chunk;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (ssize_t length; (length = getline(&line, &capacity, in)) > 0;) {
+        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
         ++lines;
+        // Split in place: each caret becomes the NUL that ends its field.
         f.clear();
-        size_t start = 0;
-        for (;;) {
-            const size_t caret = line.find('^', start);
-            f.emplace_back(line.data() + start, (caret == std::string::npos ? line.size() : caret) - start);
-            if (caret == std::string::npos) break;
-            start = caret + 1;
+        char* start = line;
+        for (char* p = line;; ++p) {
+            if (*p == '^' || *p == 0) {
+                const bool end = *p == 0;
+                *p = 0;
+                f.emplace_back(start, size_t(p - start));
+                if (end) break;
+                start = p + 1;
+            }
         }
         const std::string_view type = f.size() > 1 ? f[1] : std::string_view();
-        if (type == "BH") {
-            parameter.bind(f);
-            sqlite3_bind_text(parameter.stmt(), 3, "2024-03-31", -1, SQLITE_STATIC);
-            sqlite3_bind_text(parameter.stmt(), 4, "2023-04-01", -1, SQLITE_STATIC);
-            sqlite3_bind_text(parameter.stmt(), 5, "2024-03-31", -1, SQLITE_STATIC);
-            parameter.step(db);
-        } else if (type == "CD") {
-            challan.bind(f);
-            challan.step(db);
-        } else if (type == "DD") {
+        if (type == "DD") {
             tran.bind(f);
             tran.step(db);
         } else if (type == "SD") {
@@ -272,16 +307,32 @@ int RunBaseline(const QString& path)
             salary.bind(f);
             salaryPending = true;
         } else if (type == "S16") {
-            setSub(f[5] == "16(ia)" ? "StdDed" : "PTax16", f[6]);
+            setSub(f[5] == "16(ia)" ? stdDed : pTax16, f[6]);
         } else if (type == "C6A") {
-            const std::string code(f[5]);
-            const char* col = code == "80C" ? "80C" : code == "80D" ? "80D" : code == "80CCD(1B)" ? "80CCD1B" : "80TTA";
-            setSub(col, f[6]);
-            setSub((std::string(col) + "_Gross").c_str(), f[7]);
-            if (code == "80TTA") setSub("80TTA_Qualifying", f[8]);
+            for (const Section& c : sections) {
+                if (f[5] != c.code) continue;
+                setSub(c.amount, f[6]);
+                setSub(c.gross, f[7]);
+                if (c.qualifying) setSub(c.qualifying, f[8]);
+            }
+        } else if (type == "CD") {
+            challan.bind(f);
+            challan.step(db);
+        } else if (type == "BH") {
+            parameter.bind(f);
+            sqlite3_bind_text(parameter.stmt(), 3, "2024-03-31", -1, SQLITE_STATIC);
+            sqlite3_bind_text(parameter.stmt(), 4, "2023-04-01", -1, SQLITE_STATIC);
+            sqlite3_bind_text(parameter.stmt(), 5, "2024-03-31", -1, SQLITE_STATIC);
+            parameter.step(db);
         }
     }
+    std::free(line);
     storeSalary();
+    for (const std::string& create : indexes)
+        if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", create.c_str(), sqlite3_errmsg(db));
+            return 1;
+        }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const qint64 ms = t.elapsed();
     std::fclose(in);
@@ -306,24 +357,77 @@ double Field(const QString& report, const QString& key)
     return 0;
 }
 
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool Is24Q(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    f.readLine();
+    return f.readLine().contains("^24Q^");
+}
+
+// Runs the baseline and the import in turn, each in a process of its own, and reports the medians.
+bool Compare(const QString& path, int runs)
+{
+    const bool is24Q = Is24Q(path);
+    const double aim = is24Q ? 2.0 : 1.5;
+    QList<double> baselineMs, importMs, ratios, peaksKb;
+    for (int i = 0; i < runs; ++i) {
+        const QString baseline = RunChild(QStringLiteral("baseline"), path);
+        const QString import = RunChild(QStringLiteral("import"), path);
+        std::printf("  %s  %s", qPrintable(baseline.section(QLatin1Char('\n'), 0, 0)), qPrintable(import));
+        baselineMs << Field(baseline, QStringLiteral("ms"));
+        importMs << Field(import, QStringLiteral("ms"));
+        ratios << importMs.last() / std::max(1.0, baselineMs.last());
+        peaksKb << Field(import, QStringLiteral("peak_kb"));
+    }
+    const double ratio = Median(ratios), peakMb = Median(peaksKb) / 1024.0;
+    std::printf("%s: median of %d runs: baseline %.0f ms, import %.0f ms, import/baseline %.2fx (aim <= %.1fx), "
+                "import peak memory %.0f MB (aim < 50 MB)\n",
+                qPrintable(QFileInfo(path).fileName()), runs, Median(baselineMs), Median(importMs), ratio, aim, peakMb);
+    std::fflush(stdout);
+    return ratio <= aim && peakMb < 50;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("import")) return RunImport(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("baseline")) return RunBaseline(QFileInfo(args[1]).absoluteFilePath());
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: bench_import [import|baseline] <file.tds>\n");
+    int runs = 3;
+    if (args.size() >= 2 && args[0] == QLatin1String("--runs")) {
+        runs = std::max(1, args[1].toInt());
+        args = args.mid(2);
+    }
+    QTemporaryDir generated;
+    if (args.isEmpty()) {
+        // The two statements of the aims, written by the generator beside this program.
+        const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_tds_generator");
+        const QList<QStringList> statements = {{QStringLiteral("26q"), generated.filePath(QStringLiteral("26Q-1M.tds")), QStringLiteral("1000000")},
+                                               {QStringLiteral("24q"), generated.filePath(QStringLiteral("24Q-Q4-50k.tds")), QStringLiteral("50000")}};
+        for (const QStringList& g : statements) {
+            if (QProcess::execute(generator, g) != 0) {
+                std::fprintf(stderr, "%s could not write %s\n", qPrintable(generator), qPrintable(g[1]));
+                return 1;
+            }
+            args << g[1];
+        }
+    }
+    if (args.contains(QStringLiteral("import")) || args.contains(QStringLiteral("baseline"))) {
+        std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds>\n");
         return 2;
     }
-    const QString path = QFileInfo(args[0]).absoluteFilePath();
-    const QString baseline = RunChild(QStringLiteral("baseline"), path);
-    const QString import = RunChild(QStringLiteral("import"), path);
-    std::printf("%s%s", qPrintable(baseline), qPrintable(import));
-    const double ratio = Field(import, QStringLiteral("ms")) / std::max(1.0, Field(baseline, QStringLiteral("ms")));
-    const double peakMb = Field(import, QStringLiteral("peak_kb")) / 1024.0;
-    std::printf("import/baseline time: %.2fx (aim <= 2x)  import peak memory: %.0f MB (aim < 300 MB)\n", ratio, peakMb);
-    return 0;
+    bool met = true;
+    for (const QString& file : args)
+        met = Compare(QFileInfo(file).absoluteFilePath(), runs) && met;
+    return met ? 0 : 1;
 }

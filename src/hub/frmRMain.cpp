@@ -620,7 +620,7 @@ ImportResult frmRMain::runImport(bool reset)
     request.askBeforeReset = m_AskBeforeReset;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    request.progress = [this, &sinceRepaint](qint64 line, qint64 lineCount, const QString& text) {
+    request.progress = [this, &sinceRepaint](qint64 line, qint64 lineCount, const ImportLineText& text) {
         // The window is repainted a few times a second; the controls that start work are disabled.
         if (line != lineCount && sinceRepaint.elapsed() < 100)
             return;

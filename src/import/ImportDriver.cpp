@@ -96,6 +96,20 @@ void RepairLookupLists(const QString& path)
     attempt([&] { AddRemittanceNatures(db); });
 }
 
+// The indexes of the tables the reading pass fills: dropped before it and built again after it,
+// in its transaction, so that each is built by one sort instead of growing row by row.
+QStringList DropLoadedTableIndexes(Database& db)
+{
+    QStringList creates;
+    const auto indexes = db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                "AND lower(tbl_name) IN ('challan', 'tran', 'salary')"));
+    for (const QVariantMap& index : indexes) {
+        db.exec(QStringLiteral("DROP INDEX %1").arg(SqlName(index.value(QStringLiteral("name")).toString())));
+        creates.append(index.value(QStringLiteral("sql")).toString());
+    }
+    return creates;
+}
+
 void RemoveDatabaseFile(const QString& path)
 {
     QFile::remove(path);
@@ -270,7 +284,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         // --- reading pass ----------------------------------------------------------------------
         s.g_StatementFileCount = 1;
         const qint64 lineCount = CountLines(request.path);
-        LineReader file(request.path);
+        tds::LineBytesReader file(request.path);
         if (!file.open())
             throw ErrorExit{};
         StatementReader reader(s, db, request.downloaded, result.statementFileDate);
@@ -278,34 +292,38 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         Money declaredBatches;
         int batchHeaders = 0;
         Transaction t(db);
-        QString line;
+        const QStringList indexes = DropLoadedTableIndexes(db);
+        tds::Bytes line;
+        tds::Fields f;
         qint64& n = lineNo;
         while (file.next(line)) {
             ++n;
             if (request.progress)
-                request.progress(n, lineCount, ImportProgressText(n, lineCount));
-            const QStringList f = line.split(QLatin1Char('^'));
+                request.progress(n, lineCount, ImportLineText(n, lineCount));
+            f.split(line);
             if (f.size() < 2)
                 throw ErrorExit{};
-            const QString& type = f[1];
-            if (type == QLatin1String("FH")) {
-                declaredBatches = Money::fromDouble(Val(tds::Field(f, 9)));
-            } else if (type == QLatin1String("BH")) {
+            const tds::Bytes type = f[1];
+            if (type == "DD") {
+                reader.readDeductee(f);
+            } else if (type == "SD") {
+                reader.readSalaryDetail(f);
+            } else if (type == "S16" || type == "C6A") {
+                reader.readSalarySubRecord(f);
+            } else if (type == "CD") {
+                reader.readChallan(f);
+            } else if (type == "FH") {
+                declaredBatches = Money::fromDouble(tds::Number(tds::Field(f, 9)));
+            } else if (type == "BH") {
                 ++batchHeaders;
                 if (declaredBatches < Money::fromRupees(batchHeaders))
                     throw BatchCountMismatch{};
                 reader.readBatchHeader(f);
-            } else if (type == QLatin1String("CD")) {
-                reader.readChallan(f);
-            } else if (type == QLatin1String("DD")) {
-                reader.readDeductee(f);
-            } else if (type == QLatin1String("SD")) {
-                reader.readSalaryDetail(f);
-            } else if (type == QLatin1String("S16") || type == QLatin1String("C6A")) {
-                reader.readSalarySubRecord(f);
             }
         }
         reader.finish();
+        for (const QString& create : indexes)
+            db.exec(create);
         t.commit();
         if (request.downloaded) {
             id.rrrNo = reader.rrrNo();

@@ -18,9 +18,23 @@
 
 namespace mendora {
 
+// "Converting  Line No. :  " & n & "  of  " & N.
+QString ImportProgressText(qint64 line, qint64 lineCount);
+
+// The status text of a line of the reading pass, made only when it is read (a window shows the
+// text of a few lines a second, of a file of millions).
+class ImportLineText {
+public:
+    ImportLineText(qint64 line, qint64 lineCount) : m_line(line), m_lineCount(lineCount) {}
+    QString text() const { return ImportProgressText(m_line, m_lineCount); }
+    operator QString() const { return text(); }
+private:
+    qint64 m_line, m_lineCount;
+};
+
 // Called once per line of the reading pass: line n of N and the status text
 // "Converting  Line No. :  n  of  N". The hub shows its bar and label and may let events run.
-using ImportProgress = std::function<void(qint64 line, qint64 lineCount, const QString& text)>;
+using ImportProgress = std::function<void(qint64 line, qint64 lineCount, const ImportLineText& text)>;
 
 struct ImportRequest {
     QString path;                  // txtOrgFVU
@@ -64,8 +78,5 @@ struct ImportResult {
 // g_BatchFYText, the identity (setIdentity), g_WorkDbName (full path), and from the batch headers
 // g_ChallanSerialFloor, g_SalRecFloor, g_BatchDeductorStatus. Messages go through ShowMessage.
 ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& request);
-
-// "Converting  Line No. :  " & n & "  of  " & N.
-QString ImportProgressText(qint64 line, qint64 lineCount);
 
 } // namespace mendora

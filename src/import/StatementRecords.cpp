@@ -1,8 +1,12 @@
 #include "import/StatementRecords.h"
+#include "platform/Money.h"
 #include "platform/Vb.h"
 
 #include <cmath>
+#include <iterator>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace mendora {
 
@@ -52,81 +56,247 @@ QDate DayMonthYear(const QString& field, bool yearToEnd)
 
 } // namespace tds
 
+using tds::Bytes;
 using tds::Field;
 using tds::IsBlank;
 using tds::Number;
 
 namespace detail {
 
-// The columns a reader may fill in one table, inserted with one prepared statement. A column the
-// table lacks is left out of the statement; giving it a value fails the record.
+// The columns a reader may fill in one table, inserted with one statement prepared once. Each
+// value is converted by its column's declared type as the typed writer converts it and bound at
+// once, so a value the column cannot take fails the record that gives it. A column the table
+// lacks is left out of the statement; giving it a value fails the record.
 class RowSink {
 public:
-    RowSink(Database& db, const QString& table, const QStringList& wanted) : m_db(db), m_table(table)
+    // holdsRow: the row is stored after later records were read (the bytes of its line are gone by then).
+    RowSink(Database& db, const QString& table, const QStringList& wanted, bool holdsRow)
+        : m_db(db), m_table(table), m_names(wanted), m_textLifetime(holdsRow ? SQLITE_TRANSIENT : SQLITE_STATIC)
     {
-        QStringList present;
+        QStringList present, marks;
         for (const QString& c : wanted) {
             const bool exists = db.columnExists(table, c);
             m_slot.append(exists ? int(present.size()) : -1);
-            m_names.append(c);
             if (exists) {
-                present.append(c);
+                present.append(SqlName(c));
+                marks.append(QStringLiteral("?"));
                 m_types.append(ParseJetType(db.declaredType(table, c)));
             }
         }
-        m_insert = std::make_unique<TypedInsert>(db, table, present);
-        m_values.resize(present.size());
-    }
-    void begin() { for (QVariant& v : m_values) v = QVariant(); }
-    void set(int column, const QVariant& value)
-    {
-        const int slot = m_slot[column];
-        if (slot < 0) {
-            if (value.isNull()) return;
-            throw RecordError(QStringLiteral("Table %1 has no column %2.").arg(m_table, m_names[column]));
+        sqlite3* h = db.handle();
+        if (!h)
+            throw DbError(QStringLiteral("The database is not open."));
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(SqlName(table), present.join(u','), marks.join(u','))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw DbError(QStringLiteral("%1 [%2]").arg(error, QString::fromUtf8(sql)));
         }
-        m_values[slot] = value;
+    }
+    ~RowSink() { sqlite3_finalize(m_stmt); }
+    RowSink(const RowSink&) = delete;
+    RowSink& operator=(const RowSink&) = delete;
+
+    // Starts a row: every column Null.
+    void begin()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
     }
     bool has(int column) const { return m_slot[column] >= 0; }
-    // Converts a value for a column the way the insert will, so that it fails at the record that gives it.
-    QVariant converted(int column, const QVariant& value)
+
+    // A field of the line as text.
+    void setText(int column, tds::Bytes v)
     {
-        if (m_slot[column] < 0) {
-            if (value.isNull()) return value;
-            throw RecordError(QStringLiteral("Table %1 has no column %2.").arg(m_table, m_names[column]));
+        const int slot = slotOf(column);
+        const JetType& type = m_types[slot];
+        switch (type.kind) {
+        case JetType::Text:
+            if (type.length < 0 || v.size() <= size_t(type.length)) {
+                bindText(slot, v, m_textLifetime);
+                return;
+            }
+            break;
+        case JetType::Currency: {
+            qint64 raw;
+            if (tds::PlainAmount(v, &raw)) {
+                check(sqlite3_bind_double(m_stmt, slot + 1, Money::fromRaw(raw).toDouble()));
+                return;
+            }
+            break;
         }
-        return convert(column, m_slot[column], value);
+        case JetType::Real: {
+            double d;
+            if (tds::PlainDouble(v, &d)) {
+                check(sqlite3_bind_double(m_stmt, slot + 1, d));
+                return;
+            }
+            break;
+        }
+        case JetType::Whole: {
+            double d;
+            if (tds::PlainDouble(v, &d) && bindWhole(slot, d))
+                return;
+            break;
+        }
+        default:
+            break;
+        }
+        bindConverted(column, slot, QVariant(tds::Text(v)));
     }
-    void convertAll()
+    void setNumber(int column, double d)
     {
-        for (int c = 0; c < m_slot.size(); ++c) {
-            const int slot = m_slot[c];
-            if (slot >= 0 && !m_values[slot].isNull())
-                m_values[slot] = convert(c, slot, m_values[slot]);
+        const int slot = slotOf(column);
+        const JetType& type = m_types[slot];
+        switch (type.kind) {
+        case JetType::Text: {
+            char buffer[24];
+            tds::Bytes digits;
+            if (tds::WholeDigits(d, buffer, &digits) && (type.length < 0 || digits.size() <= size_t(type.length))) {
+                bindText(slot, digits, SQLITE_TRANSIENT);
+                return;
+            }
+            break;
+        }
+        case JetType::Currency:
+            check(sqlite3_bind_double(m_stmt, slot + 1, Money::fromDouble(d).toDouble()));
+            return;
+        case JetType::Real:
+            check(sqlite3_bind_double(m_stmt, slot + 1, d));
+            return;
+        case JetType::Whole:
+            if (bindWhole(slot, d))
+                return;
+            break;
+        default:
+            break;
+        }
+        bindConverted(column, slot, QVariant(d));
+    }
+    void setDate(int column, const QDate& date)
+    {
+        const int slot = slotOf(column);
+        if (m_types[slot].kind == JetType::Date && date.isValid() && date.year() >= 1 && date.year() <= 9999) {
+            char iso[10];
+            const int y = date.year(), m = date.month(), d = date.day();
+            iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
+            iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
+            iso[7] = '-'; iso[8] = char('0' + d / 10); iso[9] = char('0' + d % 10);
+            check(sqlite3_bind_text(m_stmt, slot + 1, iso, 10, SQLITE_TRANSIENT));
+            return;
+        }
+        bindConverted(column, slot, QVariant(date));
+    }
+    void setYesNo(int column, bool v)
+    {
+        const int slot = slotOf(column);
+        if (m_types[slot].kind == JetType::YesNo) {
+            check(sqlite3_bind_int(m_stmt, slot + 1, v ? 1 : 0));
+            return;
+        }
+        bindConverted(column, slot, QVariant(v));
+    }
+
+    void store()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+            sqlite3_reset(m_stmt);
+            throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
         }
     }
-    // Sets an already converted value.
-    void setConverted(int column, const QVariant& value) { m_values[m_slot[column]] = value; }
-    void store() { m_insert->run(m_values); }
+
+    // A value converted for a column the way the row would take it (for rows already stored).
+    QVariant converted(int column, const QVariant& value) const
+    {
+        QVariant out;
+        convert(column, slotOf(column), value, &out);
+        return out;
+    }
     const QString& name(int column) const { return m_names[column]; }
 
 private:
-    QVariant convert(int column, int slot, const QVariant& value) const
+    int slotOf(int column) const
     {
-        QVariant out;
+        const int slot = m_slot[column];
+        if (slot < 0)
+            throw RecordError(QStringLiteral("Table %1 has no column %2.").arg(m_table, m_names[column]));
+        return slot;
+    }
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+    }
+    void bindText(int slot, tds::Bytes v, sqlite3_destructor_type lifetime)
+    {
+        if (v.empty()) {
+            check(sqlite3_bind_text(m_stmt, slot + 1, "", 0, SQLITE_STATIC));
+        } else if (tds::IsAscii(v)) {
+            check(sqlite3_bind_text(m_stmt, slot + 1, v.data(), int(v.size()), lifetime));
+        } else {
+            std::string utf8;
+            tds::AppendUtf8(v, utf8);
+            check(sqlite3_bind_text(m_stmt, slot + 1, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
+        }
+    }
+    bool bindWhole(int slot, double d)
+    {
+        const JetType& type = m_types[slot];
+        const qint64 whole = divideRounded(Money::fromDouble(d).raw(), 10000, Rounding::HalfEven);
+        if (whole < type.low || whole > type.high)
+            return false;
+        check(sqlite3_bind_int64(m_stmt, slot + 1, whole));
+        return true;
+    }
+    void convert(int column, int slot, const QVariant& value, QVariant* out) const
+    {
         QString reason;
-        if (!ConvertToJetType(m_types[slot], value, &out, &reason))
+        if (!ConvertToJetType(m_types[slot], value, out, &reason))
             throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_names[column], value.toString(), reason));
-        return out;
+    }
+    // The typed writer's conversion in full: the forms the quick paths leave, and every refusal.
+    void bindConverted(int column, int slot, const QVariant& value)
+    {
+        QVariant v;
+        convert(column, slot, value, &v);
+        const int k = slot + 1;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            check(sqlite3_bind_null(m_stmt, k));
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            check(sqlite3_bind_double(m_stmt, k, v.toDouble()));
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            check(sqlite3_bind_int64(m_stmt, k, v.toLongLong()));
+            return;
+        default:
+            break;
+        }
+        const QVariant b = Database::bindable(v);
+        if (b.typeId() == QMetaType::Double) { check(sqlite3_bind_double(m_stmt, k, b.toDouble())); return; }
+        if (b.typeId() == QMetaType::Int || b.typeId() == QMetaType::LongLong) { check(sqlite3_bind_int64(m_stmt, k, b.toLongLong())); return; }
+        if (b.isNull()) { check(sqlite3_bind_null(m_stmt, k)); return; }
+        const QByteArray text = b.toString().toUtf8();
+        check(sqlite3_bind_text(m_stmt, k, text.constData(), int(text.size()), SQLITE_TRANSIENT));
     }
 
     Database& m_db;
     QString m_table;
     QStringList m_names;
-    QList<int> m_slot;
+    QList<int> m_slot;        // by column: the statement's parameter - 1, or -1 when the table lacks it
     QList<JetType> m_types;   // by slot
-    std::unique_ptr<TypedInsert> m_insert;
-    QVariantList m_values;
+    sqlite3_destructor_type m_textLifetime;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 } // namespace detail
@@ -238,7 +408,34 @@ const SubRecordCode kC6ACodes[] = {
     {"80TTA", "80TTA", false, "80TTA_Gross", "80TTA_Qualifying"},
 };
 
-QVariant Null() { return QVariant(); }
+// A section code with the indexes of its columns in kSalaryColumns (-1: none).
+struct SubRecordColumns {
+    tds::Bytes code;
+    int deductible;
+    bool asText;
+    int gross, qualifying;
+};
+
+std::vector<SubRecordColumns> Resolve(const SubRecordCode* codes, size_t count)
+{
+    auto index = [](const char* column) { return column ? int(kSalaryColumns.indexOf(QLatin1String(column))) : -1; };
+    std::vector<SubRecordColumns> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back({codes[i].code, index(codes[i].deductible), codes[i].asText, index(codes[i].gross), index(codes[i].qualifying)});
+    return out;
+}
+
+const std::vector<SubRecordColumns>& S16Columns()
+{
+    static const std::vector<SubRecordColumns> columns = Resolve(kS16Codes, std::size(kS16Codes));
+    return columns;
+}
+
+const std::vector<SubRecordColumns>& C6AColumns()
+{
+    static const std::vector<SubRecordColumns> columns = Resolve(kC6ACodes, std::size(kC6ACodes));
+    return columns;
+}
 
 } // namespace
 
@@ -256,6 +453,8 @@ StatementReader::StatementReader(Session& session, Database& db, bool downloaded
 StatementReader::~StatementReader() = default;
 
 // --- BH --------------------------------------------------------------------------------------
+
+void StatementReader::readBatchHeader(const tds::Fields& fields) { readBatchHeader(fields.texts()); }
 
 void StatementReader::readBatchHeader(const QStringList& f)
 {
@@ -345,119 +544,131 @@ void StatementReader::readBatchHeader(const QStringList& f)
 
 // --- CD --------------------------------------------------------------------------------------
 
-void StatementReader::readChallan(const QStringList& f)
+void StatementReader::readChallan(const QStringList& texts)
+{
+    m_texts.assign(texts);
+    readChallan(m_texts);
+}
+
+void StatementReader::readChallan(const tds::Fields& f)
 {
     if (!m_challan)
-        m_challan = std::make_unique<RowSink>(m_db, QStringLiteral("Challan"), kChallanColumns);
+        m_challan = std::make_unique<RowSink>(m_db, QStringLiteral("Challan"), kChallanColumns, false);
     RowSink& r = *m_challan;
     r.begin();
-    r.set(cPeriod, tds::Number(Field(f, 4)));
-    r.set(cIntAllot, Number(Field(f, 34)));
-    r.set(cOthsAllot, Number(Field(f, 35)));
-    const QString& nil = Field(f, 6);
-    r.set(cNILChln, nil.isEmpty() ? QStringLiteral("N") : nil);
+    r.setNumber(cPeriod, Number(Field(f, 4)));
+    r.setNumber(cIntAllot, Number(Field(f, 34)));
+    r.setNumber(cOthsAllot, Number(Field(f, 35)));
+    const Bytes nil = Field(f, 6);
+    r.setText(cNILChln, nil.empty() ? Bytes("N") : nil);
 
-    r.set(cTDSCD, Field(f, 21));
+    r.setText(cTDSCD, Field(f, 21));
     for (int i = 0; i < 6; ++i)
-        r.set(cTdsAmt + i, Number(Field(f, 22 + i)));
+        r.setNumber(cTdsAmt + i, Number(Field(f, 22 + i)));
 
-    const QString& challanNo = Field(f, 12);
-    if (!challanNo.isEmpty())
-        r.set(Field(f, 37) == QLatin1String("Y") ? cTVOUCHER : cCHALLAN, challanNo);
+    const Bytes challanNo = Field(f, 12);
+    if (!challanNo.empty())
+        r.setText(Field(f, 37) == "Y" ? cTVOUCHER : cCHALLAN, challanNo);
     else
-        r.set(cTVOUCHER, Field(f, 14));
+        r.setText(cTVOUCHER, Field(f, 14));
 
-    const QString& deposited = Field(f, 18);
+    const Bytes deposited = Field(f, 18);
     if (!IsBlank(deposited))
-        r.set(cCHLNDT, tds::DayMonthYear(deposited, false));
+        r.setDate(cCHLNDT, tds::DayMonthYear(deposited, false));
     if (!IsBlank(Field(f, 16)))
-        r.set(cBSRCode, f[15]);
-    r.set(cCHQNO, Number(Field(f, 36)));
-    if (!Field(f, 37).isEmpty())
-        r.set(cPAIDBY, f[36]);
+        r.setText(cBSRCode, f[15]);
+    r.setNumber(cCHQNO, Number(Field(f, 36)));
+    if (!Field(f, 37).empty())
+        r.setText(cPAIDBY, f[36]);
 
     if (m_downloaded) {
-        if (!IsBlank(Field(f, 8))) r.set(cExpectedDedLineNumber, f[7]);
-        if (!IsBlank(Field(f, 9))) r.set(cChallanMatchingIndicator, f[8]);
+        if (!IsBlank(Field(f, 8))) r.setText(cExpectedDedLineNumber, f[7]);
+        if (!IsBlank(Field(f, 9))) r.setText(cChallanMatchingIndicator, f[8]);
     }
-    if (!IsBlank(Field(f, 38))) r.set(cPendingBalance, f[37]);
-    if (!IsBlank(Field(f, 29))) r.set(cDeducteeAnnexAmt, f[28]);
-    if (m_startYear >= 2012 && !IsBlank(Field(f, 40))) r.set(cFees, f[39]);
-    if (m_startYear >= 2013 && !IsBlank(Field(f, 41))) r.set(cMinorHead, f[40]);
+    if (!IsBlank(Field(f, 38))) r.setText(cPendingBalance, f[37]);
+    if (!IsBlank(Field(f, 29))) r.setText(cDeducteeAnnexAmt, f[28]);
+    if (m_startYear >= 2012 && !IsBlank(Field(f, 40))) r.setText(cFees, f[39]);
+    if (m_startYear >= 2013 && !IsBlank(Field(f, 41))) r.setText(cMinorHead, f[40]);
     r.store();
 }
 
 // --- DD --------------------------------------------------------------------------------------
 
-void StatementReader::readDeductee(const QStringList& f)
+void StatementReader::readDeductee(const QStringList& texts)
+{
+    m_texts.assign(texts);
+    readDeductee(m_texts);
+}
+
+void StatementReader::readDeductee(const tds::Fields& f)
 {
     if (!m_tran)
-        m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns);
+        m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns, false);
     RowSink& r = *m_tran;
     r.begin();
     const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ, is26Or27Q = m_is26Q || m_is27Q;
 
-    r.set(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
-    r.set(tGlcd, 1);
-    r.set(tPeriod, Field(f, 4));
-    r.set(tDocNo, tds::Number(Field(f, 1)));
-    r.set(tDDSrNo, Number(Field(f, 5)));
-    r.set(tStatus, Number(Field(f, 8)));
-    if (VbTrim(Field(f, 6)) != QLatin1String("O"))
-        r.set(tUpdMode, f[5]);
+    r.setNumber(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
+    r.setNumber(tGlcd, 1);
+    r.setText(tPeriod, Field(f, 4));
+    r.setNumber(tDocNo, Number(Field(f, 1)));
+    r.setNumber(tDDSrNo, Number(Field(f, 5)));
+    r.setNumber(tStatus, Number(Field(f, 8)));
+    if (!tds::TrimmedIs(Field(f, 6), "O"))
+        r.setText(tUpdMode, f[5]);
 
-    r.set(tDocAmt, Number(Field(f, 22)));
-    if (!Field(f, 23).isEmpty())   // the column reads the text day first; a text that makes no date fails
-        r.set(tDocDt, tds::DayMonthYear(f[22].left(8), false));
+    r.setNumber(tDocAmt, Number(Field(f, 22)));
+    if (!Field(f, 23).empty())   // the column reads the text day first; a text that makes no date fails
+        r.setDate(tDocDt, tds::DayMonthYear(f[22].substr(0, 8), false));
     if (is27EQ)
-        r.set(tPostedTds, Number(Field(f, 21)));
-    else if (!Field(f, 27).isEmpty())
-        r.set(tGrossingUp, f[26]);
+        r.setNumber(tPostedTds, Number(Field(f, 21)));
+    else if (!Field(f, 27).empty())
+        r.setText(tGrossingUp, f[26]);
 
-    r.set(tGrossAmt, Number(Field(f, 14)));
-    r.set(tSurAmt, Number(Field(f, 15)));
-    r.set(tEduCess, Number(Field(f, 16)));
-    r.set(tTdsAmt, Number(Field(f, 17)));
-    r.set(tTaxAllot, Number(Field(f, 19)));
+    r.setNumber(tGrossAmt, Number(Field(f, 14)));
+    r.setNumber(tSurAmt, Number(Field(f, 15)));
+    r.setNumber(tEduCess, Number(Field(f, 16)));
+    r.setNumber(tTdsAmt, Number(Field(f, 17)));
+    r.setNumber(tTaxAllot, Number(Field(f, 19)));
 
-    const QString& deducted = Field(f, 24);
-    if (!deducted.isEmpty() && deducted != QLatin1String("        "))
-        r.set(tDedDt, tds::DayMonthYear(deducted.left(8), false));
-    const QString& bookEntry = Field(f, 28);
-    if (!bookEntry.isEmpty() && VbTrim(bookEntry).toUpper() != QLatin1String("NULL"))
-        r.set(tPaidCr, bookEntry);
-    if (!Field(f, 30).isEmpty())
-        r.set(tSplSection, f[29]);
+    const Bytes deducted = Field(f, 24);
+    if (!deducted.empty() && deducted != "        ")
+        r.setDate(tDedDt, tds::DayMonthYear(deducted.substr(0, 8), false));
+    const Bytes bookEntry = Field(f, 28);
+    if (!bookEntry.empty() && !tds::TrimmedIsUpper(bookEntry, "NULL"))
+        r.setText(tPaidCr, bookEntry);
+    if (!Field(f, 30).empty())
+        r.setText(tSplSection, f[29]);
 
-    r.set(tPartyName, Field(f, 13));
-    if (!IsBlank(Field(f, 10))) r.set(tPan, f[9]);
-    if (!IsBlank(Field(f, 12))) r.set(tPanRef, f[11]);
+    r.setText(tPartyName, Field(f, 13));
+    if (!IsBlank(Field(f, 10))) r.setText(tPan, f[9]);
+    if (!IsBlank(Field(f, 12))) r.setText(tPanRef, f[11]);
 
     bool panValid = false;
     if (!IsBlank(Field(f, 31)))
-        panValid = VbTrim(f[30]).toUpper() == QLatin1String("Y");
-    r.set(tIsPanValid, panValid);
-    if (!IsBlank(Field(f, 32))) r.set(tPanChangedCounter, f[31]);
+        panValid = tds::TrimmedIsUpper(f[30], "Y");
+    r.setYesNo(tIsPanValid, panValid);
+    if (!IsBlank(Field(f, 32))) r.setText(tPanChangedCounter, f[31]);
 
     if (m_startYear >= 2013) {
-        if (!IsBlank(Field(f, 34))) r.set(tSection, f[33]);
-        if (!IsBlank(Field(f, 35))) r.set(tCertNo, f[34]);
+        if (!IsBlank(Field(f, 34))) r.setText(tSection, f[33]);
+        if (!IsBlank(Field(f, 35))) r.setText(tCertNo, f[34]);
         if (is27Q)
             for (int i = 0; i < 4; ++i)
-                if (!IsBlank(Field(f, 36 + i))) r.set(tItTdsRate + i, f[35 + i]);
+                if (!IsBlank(Field(f, 36 + i))) r.setText(tItTdsRate + i, f[35 + i]);
     }
     if (is27Q && m_startYear >= 2016)
         for (int i = 0; i < 4; ++i)
-            if (!IsBlank(Field(f, 40 + i))) r.set(tEmailIdDeductee + i, f[39 + i]);
+            if (!IsBlank(Field(f, 40 + i))) r.setText(tEmailIdDeductee + i, f[39 + i]);
     if (is27EQ && m_startYear >= 2017) {
-        if (!IsBlank(Field(f, 44))) r.set(tIsNRI_TCS, f[43]);
-        if (!IsBlank(Field(f, 45))) r.set(tIsPE_NRI_TCS, f[44]);
+        if (!IsBlank(Field(f, 44))) r.setText(tIsNRI_TCS, f[43]);
+        if (!IsBlank(Field(f, 45))) r.setText(tIsPE_NRI_TCS, f[44]);
     }
     if (is26Or27Q && m_quarter >= 2) {
-        if (m_startYear >= 2019 && !IsBlank(Field(f, 44))) r.set(tExcess1cr, f[43]);
+        if (m_startYear >= 2019 && !IsBlank(Field(f, 44))) r.setText(tExcess1cr, f[43]);
         if (m_startYear >= 2020) {
-            if (!IsBlank(Field(f, 45))) r.set(tLess1Crore, f[44]);
-            if (!IsBlank(Field(f, 46))) r.set(tMore1Crore, f[45]);
+            if (!IsBlank(Field(f, 45))) r.setText(tLess1Crore, f[44]);
+            if (!IsBlank(Field(f, 46))) r.setText(tMore1Crore, f[45]);
         }
     }
     r.store();
@@ -465,11 +676,17 @@ void StatementReader::readDeductee(const QStringList& f)
 
 // --- SD --------------------------------------------------------------------------------------
 
-void StatementReader::readSalaryDetail(const QStringList& f)
+void StatementReader::readSalaryDetail(const QStringList& texts)
+{
+    m_texts.assign(texts);
+    readSalaryDetail(m_texts);
+}
+
+void StatementReader::readSalaryDetail(const tds::Fields& f)
 {
     m_LastSdLineNo = qint32(tds::WholeNumber(Field(f, 1), -2147483648LL, 2147483647LL));
     if (!m_salary) {
-        m_salary = std::make_unique<RowSink>(m_db, QStringLiteral("Salary"), kSalaryColumns);
+        m_salary = std::make_unique<RowSink>(m_db, QStringLiteral("Salary"), kSalaryColumns, true);
         // Field 81 has a column only from 2023; earlier statements do not read it.
         m_salaryHasOtherSplAllowance = m_db.columnExists(QStringLiteral("Salary"), QStringLiteral("OtherSplAllowance"));
     }
@@ -477,34 +694,35 @@ void StatementReader::readSalaryDetail(const QStringList& f)
     RowSink& r = *m_salary;
     r.begin();
     int col = 0;
-    auto setText = [&](const QString& v) { r.set(col++, v); };
+    auto setText = [&](Bytes v) { r.setText(col++, v); };
 
     setText(f[0]);                      // LineNo
     setText(Field(f, 2));               // RecType
     setText(Field(f, 3));               // BatchNo
     setText(Field(f, 4));               // SalRecNo
-    r.set(col++, Field(f, 5) == QLatin1String("F") ? QVariant(QStringLiteral("F")) : Null());
+    if (Field(f, 5) == "F") r.setText(col, "F");   // Mode
+    ++col;
     for (int k = 7; k <= 10; ++k, ++col)   // EmpPan, PanRefNo, EmpName, EmpCategory
-        if (!IsBlank(Field(f, k))) r.set(col, f[k - 1]);
-    r.set(col++, tds::DayMonthYear(Field(f, 11), true));
-    r.set(col++, tds::DayMonthYear(Field(f, 12), true));
+        if (!IsBlank(Field(f, k))) r.setText(col, f[k - 1]);
+    r.setDate(col++, tds::DayMonthYear(Field(f, 11), true));
+    r.setDate(col++, tds::DayMonthYear(Field(f, 12), true));
     setText(Field(f, 13));                                  // TolSalary
     for (int k = 16; k <= 19; ++k) setText(Field(f, k));    // IncomeCharge .. GrossTotIncome
     for (int k = 22; k <= 30; ++k) setText(Field(f, k));    // TotalVIA .. SortfallTax
     bool panValid = false;
     if (!IsBlank(Field(f, 31)))
-        panValid = VbTrim(f[30].toUpper()) == QLatin1String("Y");
-    r.set(col++, panValid);
-    if (!IsBlank(Field(f, 32))) r.set(col, f[31]);
+        panValid = tds::TrimmedIsUpper(f[30], "Y");
+    r.setYesNo(col++, panValid);
+    if (!IsBlank(Field(f, 32))) r.setText(col, f[31]);
     ++col;
-    for (int k = 35; k <= 38; ++k) r.set(col++, Number(Field(f, k)));   // taxableAmt .. RepAmtTaxDed
-    setText(Field(f, 39));                                                // TaxDedHigerRate
+    for (int k = 35; k <= 38; ++k) r.setNumber(col++, Number(Field(f, k)));   // taxableAmt .. RepAmtTaxDed
+    setText(Field(f, 39));                                                      // TaxDedHigerRate
 
     if (m_startYear >= 2016) {
         setText(Field(f, 61));                              // SuperAnnuationName
         for (int k = 62; k <= 63; ++k, ++col)
-            if (!Field(f, k).isEmpty()) r.set(col, tds::DayMonthYear(f[k - 1], true));
-        for (int k = 64; k <= 66; ++k) r.set(col++, Number(Field(f, k)));
+            if (!Field(f, k).empty()) r.setDate(col, tds::DayMonthYear(f[k - 1], true));
+        for (int k = 64; k <= 66; ++k) r.setNumber(col++, Number(Field(f, k)));
         for (int k = 42; k <= 49; ++k) setText(Field(f, k));    // landlords
         for (int k = 52; k <= 59; ++k) setText(Field(f, k));    // lenders
     } else {
@@ -513,7 +731,7 @@ void StatementReader::readSalaryDetail(const QStringList& f)
 
     if (m_startYear >= 2018) {
         auto numberIfNotEmpty = [&](int k) {
-            if (!Field(f, k).isEmpty()) r.set(col, Number(f[k - 1]));
+            if (!Field(f, k).empty()) r.setNumber(col, Number(f[k - 1]));
             ++col;
         };
         for (int k = 68; k <= 75; ++k) numberIfNotEmpty(k);   // GrossSalaryA .. HRA
@@ -521,8 +739,7 @@ void StatementReader::readSalaryDetail(const QStringList& f)
         else ++col;
         for (int k = 76; k <= 79; ++k) numberIfNotEmpty(k);   // AmtOtherExemption .. Rebate87
     }
-    // Convert now so that a value the row cannot take fails this line, not a later one.
-    r.convertAll();
+    // Every value is converted as it is set, so a value the row cannot take fails this line, not a later one.
     m_salaryPending = true;
     m_pendingLineNo = m_LastSdLineNo;
 }
@@ -536,53 +753,63 @@ void StatementReader::storePendingSalaryRow()
         m_storedSalaryRow.insert(m_pendingLineNo, sqlite3_last_insert_rowid(m_db.handle()));
 }
 
-void StatementReader::setSalarySubValue(const QString& column, const QVariant& value)
+void StatementReader::setSalarySubText(int column, Bytes value)
 {
-    static const QHash<QString, int> index = [] {
-        QHash<QString, int> h;
-        for (int i = 0; i < kSalaryColumns.size(); ++i) h.insert(kSalaryColumns[i], i);
-        return h;
-    }();
-    const int c = index.value(column, -1);
-    const QVariant converted = m_salary->converted(c, value);
     auto stored = m_storedSalaryRow.constFind(m_LastSdLineNo);
-    if (stored != m_storedSalaryRow.constEnd())
-        m_db.update(QStringLiteral("Salary"), {{column, converted}}, QStringLiteral("rowid = ?"), {*stored});
-    else
-        m_salary->setConverted(c, converted);
+    if (stored == m_storedSalaryRow.constEnd()) {
+        m_salary->setText(column, value);
+        return;
+    }
+    const QVariant converted = m_salary->converted(column, tds::Text(value));
+    m_db.update(QStringLiteral("Salary"), {{m_salary->name(column), converted}}, QStringLiteral("rowid = ?"), {*stored});
+}
+
+void StatementReader::setSalarySubNumber(int column, double value)
+{
+    auto stored = m_storedSalaryRow.constFind(m_LastSdLineNo);
+    if (stored == m_storedSalaryRow.constEnd()) {
+        m_salary->setNumber(column, value);
+        return;
+    }
+    const QVariant converted = m_salary->converted(column, value);
+    m_db.update(QStringLiteral("Salary"), {{m_salary->name(column), converted}}, QStringLiteral("rowid = ?"), {*stored});
 }
 
 // --- S16, C6A ---------------------------------------------------------------------------------
 
-void StatementReader::readSalarySubRecord(const QStringList& f)
+void StatementReader::readSalarySubRecord(const QStringList& texts)
+{
+    m_texts.assign(texts);
+    readSalarySubRecord(m_texts);
+}
+
+void StatementReader::readSalarySubRecord(const tds::Fields& f)
 {
     // The row of the last SD record: the first row with its line number.
     const bool found = m_storedSalaryRow.contains(m_LastSdLineNo) || (m_salaryPending && m_pendingLineNo == m_LastSdLineNo);
     if (!found)
-        throw RecordError(QStringLiteral("No salary detail record before this %1 record.").arg(FieldAt(f, 2)));
+        throw RecordError(QStringLiteral("No salary detail record before this %1 record.").arg(f.size() >= 2 ? tds::Text(f[1]) : QString()));
 
-    const bool isS16 = f[1] == QLatin1String("S16");
-    const QString& code = Field(f, 6);
-    const SubRecordCode* match = nullptr;
-    if (isS16) {
-        for (const SubRecordCode& c : kS16Codes)
-            if (code == QLatin1String(c.code)) { match = &c; break; }
-    } else {
-        for (const SubRecordCode& c : kC6ACodes)
-            if (code == QLatin1String(c.code)) { match = &c; break; }
-    }
+    const bool isS16 = Field(f, 2) == "S16";
+    const Bytes code = Field(f, 6);
+    const SubRecordColumns* match = nullptr;
+    for (const SubRecordColumns& c : isS16 ? S16Columns() : C6AColumns())
+        if (code == c.code) { match = &c; break; }
     if (!match) return;
 
     // Every field first, so that a short record changes nothing.
-    const QString& amount = Field(f, 7);
+    const Bytes amount = Field(f, 7);
     const bool amounts = !isS16 && m_startYear >= 2018;
-    const double gross = amounts && match->gross ? Number(Field(f, 8)) : 0.0;
-    const double qualifying = amounts && match->qualifying ? Number(Field(f, 9)) : 0.0;
-    setSalarySubValue(QString::fromLatin1(match->deductible), match->asText ? QVariant(amount) : QVariant(Number(amount)));
-    if (amounts && match->gross)
-        setSalarySubValue(QString::fromLatin1(match->gross), gross);
-    if (amounts && match->qualifying)
-        setSalarySubValue(QString::fromLatin1(match->qualifying), qualifying);
+    const double gross = amounts && match->gross >= 0 ? Number(Field(f, 8)) : 0.0;
+    const double qualifying = amounts && match->qualifying >= 0 ? Number(Field(f, 9)) : 0.0;
+    if (match->asText)
+        setSalarySubText(match->deductible, amount);
+    else
+        setSalarySubNumber(match->deductible, Number(amount));
+    if (amounts && match->gross >= 0)
+        setSalarySubNumber(match->gross, gross);
+    if (amounts && match->qualifying >= 0)
+        setSalarySubNumber(match->qualifying, qualifying);
 }
 
 void StatementReader::finish() { storePendingSalaryRow(); }

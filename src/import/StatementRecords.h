@@ -3,6 +3,8 @@
 // deductee (DD), salary detail (SD) and its sub-records (S16, C6A). Each turns one split "^"
 // record into rows of the working database through the typed writer, so a value the column
 // cannot take fails the record. No windows here: the driver shows what a failure means.
+// Each reader takes the fields of a line as bytes (the import) or as texts (records built in code).
+#include "import/StatementFields.h"
 #include "platform/Database.h"
 #include "session/Session.h"
 #include <QHash>
@@ -14,16 +16,6 @@
 namespace mendora {
 
 namespace detail { class RowSink; }
-
-// A record that cannot be stored: a field the reader needs is missing, or a value does not convert.
-// The driver turns it (and DbError) into "Invalid File".
-class RecordError : public std::runtime_error {
-public:
-    explicit RecordError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-private:
-    QString m_message;
-};
 
 // Field conversions shared by the record readers.
 namespace tds {
@@ -52,11 +44,16 @@ public:
     StatementReader& operator=(const StatementReader&) = delete;
 
     void readBatchHeader(const QStringList& fields);
+    void readBatchHeader(const tds::Fields& fields);
     void readChallan(const QStringList& fields);
+    void readChallan(const tds::Fields& fields);
     void readDeductee(const QStringList& fields);
+    void readDeductee(const tds::Fields& fields);
     void readSalaryDetail(const QStringList& fields);
+    void readSalaryDetail(const tds::Fields& fields);
     // S16 and C6A: complete the salary row of the last SD record read.
     void readSalarySubRecord(const QStringList& fields);
+    void readSalarySubRecord(const tds::Fields& fields);
     // Stores what is still held back (the last salary row). Call once after the last record.
     void finish();
 
@@ -71,7 +68,8 @@ public:
 private:
     void storePendingSalaryRow();
     // Gives a column of the salary row of the last SD record a value (S16 and C6A).
-    void setSalarySubValue(const QString& column, const QVariant& value);
+    void setSalarySubText(int column, tds::Bytes value);
+    void setSalarySubNumber(int column, double value);
 
     Session& s;
     Database& m_db;
@@ -86,6 +84,7 @@ private:
 
     std::unique_ptr<detail::RowSink> m_challan, m_tran, m_salary;
     bool m_salaryHasOtherSplAllowance = false;
+    tds::Fields m_texts;                         // the fields of a record given as texts
     bool m_salaryPending = false;                // m_salary holds the row of the last SD record
     qint32 m_pendingLineNo = 0;
     QHash<qint32, qint64> m_storedSalaryRow;     // LineNo -> rowid of the first stored row with it

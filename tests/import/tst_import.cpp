@@ -158,6 +158,27 @@ private Q_SLOTS:
         QVERIFY(!s.g_ImportRunning);
     }
 
+    void textsAndIndexesOfTheDatabase()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString name = QStringLiteral("Zo\u00eb \u20ac Traders ") + QString(55, u'\u00e9');   // 75 characters
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).set(13, name).dd(1, 2).write(home);
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT PartyName FROM Tran ORDER BY rowid")).toString(), name);
+
+        // The indexes are those of the master, built again after the rows were stored.
+        const QString indexes = QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+        const auto built = s.g_WorkDb.rows(indexes.arg(QString()));
+        s.g_WorkDb.attach(home.masterPath(), QStringLiteral("master"));
+        const auto master = s.g_WorkDb.rows(indexes.arg(QStringLiteral("master.")));
+        QVERIFY(!master.isEmpty());
+        QCOMPARE(built, master);
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran INDEXED BY idxTranDocNo WHERE DocNo = '5'")).toInt(), 1);
+    }
+
     void validatorByYear_data()
     {
         QTest::addColumn<QString>("fy17");

@@ -350,6 +350,19 @@ private Q_SLOTS:
         QCOMPARE(rows[2]["IsPanValid"].toInt(), 0);   // a blank PAN status leaves no, not Null
     }
 
+    void deducteeTextsOfAnyCharacter()
+    {
+        // Texts are measured in characters, whatever their bytes in the database.
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2012-2013"), QStringLiteral("Q1"));
+        const QString name = QString(74, u'\u00e9') + QStringLiteral("\u20ac");
+        st.reader->readDeductee(F(Dd(32).set(13, name).set(28, QStringLiteral("\u00ff"))));
+        QVERIFY(Refuses([&] { st.reader->readDeductee(F(Dd(32).set(13, name + QStringLiteral("\u00e9")))); }));
+        const auto rows = st.rows(QStringLiteral("Tran"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["PartyName"].toString(), name);
+        QCOMPARE(rows[0]["PaidCr"].toString(), QStringLiteral("\u00ff"));
+    }
+
     void deducteeGates_data()
     {
         QTest::addColumn<QString>("form");
