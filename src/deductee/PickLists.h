@@ -62,5 +62,8 @@ inline const QString kCertNoSections = QStringLiteral(
     "_A_B_C_D_E_F_G_H_I_J_K_193_194_195_94A_94C_94D_94G_94H_4IA_4IB_94J_94L_92A_92B_92C_4JA_4JB_");
 bool ReasonBAllowedFor(const QString& sectionCode);
 bool CertNoAllowedFor(const QString& sectionCode);
+// The 27EQ collection codes 6CO, 6CP, 6CQ and 6CR: their rows carry the liable-to-TDS flag and,
+// when it is "Y", the challan's serial number and date.
+bool IsLiableToTdsSection(const QString& sectionCode);
 
 } // namespace mendora

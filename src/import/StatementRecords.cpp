@@ -245,8 +245,7 @@ QVariant Null() { return QVariant(); }
 StatementReader::StatementReader(Session& session, Database& db, bool downloaded, const QString& statementFileDate)
     : s(session), m_db(db), m_downloaded(downloaded), m_StatementFileDate(statementFileDate), m_form(session.g_FormNo)
 {
-    m_startYear = int(Val(session.g_FY.left(4)));
-    m_quarter = int(Val(session.g_Quarter.mid(1)));
+    m_period = session.period();
     m_is24Q = m_form == QLatin1String("24Q");
     m_is26Q = m_form == QLatin1String("26Q");
     m_is27Q = m_form == QLatin1String("27Q");
@@ -382,8 +381,8 @@ void StatementReader::readChallan(const QStringList& f)
     }
     if (!IsBlank(Field(f, 38))) r.set(cPendingBalance, f[37]);
     if (!IsBlank(Field(f, 29))) r.set(cDeducteeAnnexAmt, f[28]);
-    if (m_startYear >= 2012 && !IsBlank(Field(f, 40))) r.set(cFees, f[39]);
-    if (m_startYear >= 2013 && !IsBlank(Field(f, 41))) r.set(cMinorHead, f[40]);
+    if (m_period.from(2012) && !IsBlank(Field(f, 40))) r.set(cFees, f[39]);
+    if (m_period.from(2013) && !IsBlank(Field(f, 41))) r.set(cMinorHead, f[40]);
     r.store();
 }
 
@@ -395,7 +394,7 @@ void StatementReader::readDeductee(const QStringList& f)
         m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns);
     RowSink& r = *m_tran;
     r.begin();
-    const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ, is26Or27Q = m_is26Q || m_is27Q;
+    const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ;
 
     r.set(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
     r.set(tGlcd, 1);
@@ -439,26 +438,24 @@ void StatementReader::readDeductee(const QStringList& f)
     r.set(tIsPanValid, panValid);
     if (!IsBlank(Field(f, 32))) r.set(tPanChangedCounter, f[31]);
 
-    if (m_startYear >= 2013) {
+    if (m_period.from(2013)) {
         if (!IsBlank(Field(f, 34))) r.set(tSection, f[33]);
         if (!IsBlank(Field(f, 35))) r.set(tCertNo, f[34]);
         if (is27Q)
             for (int i = 0; i < 4; ++i)
                 if (!IsBlank(Field(f, 36 + i))) r.set(tItTdsRate + i, f[35 + i]);
     }
-    if (is27Q && m_startYear >= 2016)
+    if (is27Q && m_period.hasAdditionalDetails())
         for (int i = 0; i < 4; ++i)
             if (!IsBlank(Field(f, 40 + i))) r.set(tEmailIdDeductee + i, f[39 + i]);
-    if (is27EQ && m_startYear >= 2017) {
+    if (is27EQ && m_period.hasAdditionalDetails()) {
         if (!IsBlank(Field(f, 44))) r.set(tIsNRI_TCS, f[43]);
         if (!IsBlank(Field(f, 45))) r.set(tIsPE_NRI_TCS, f[44]);
     }
-    if (is26Or27Q && m_quarter >= 2) {
-        if (m_startYear >= 2019 && !IsBlank(Field(f, 44))) r.set(tExcess1cr, f[43]);
-        if (m_startYear >= 2020) {
-            if (!IsBlank(Field(f, 45))) r.set(tLess1Crore, f[44]);
-            if (!IsBlank(Field(f, 46))) r.set(tMore1Crore, f[45]);
-        }
+    if (m_period.is26Q27QFrom2019Q2() && !IsBlank(Field(f, 44))) r.set(tExcess1cr, f[43]);
+    if (m_period.is26Q27QFrom2020Q2()) {
+        if (!IsBlank(Field(f, 45))) r.set(tLess1Crore, f[44]);
+        if (!IsBlank(Field(f, 46))) r.set(tMore1Crore, f[45]);
     }
     r.store();
 }
@@ -500,7 +497,7 @@ void StatementReader::readSalaryDetail(const QStringList& f)
     for (int k = 35; k <= 38; ++k) r.set(col++, Number(Field(f, k)));   // taxableAmt .. RepAmtTaxDed
     setText(Field(f, 39));                                                // TaxDedHigerRate
 
-    if (m_startYear >= 2016) {
+    if (m_period.from(2016)) {
         setText(Field(f, 61));                              // SuperAnnuationName
         for (int k = 62; k <= 63; ++k, ++col)
             if (!Field(f, k).isEmpty()) r.set(col, tds::DayMonthYear(f[k - 1], true));
@@ -511,7 +508,7 @@ void StatementReader::readSalaryDetail(const QStringList& f)
         col += 22;
     }
 
-    if (m_startYear >= 2018) {
+    if (m_period.from(2018)) {
         auto numberIfNotEmpty = [&](int k) {
             if (!Field(f, k).isEmpty()) r.set(col, Number(f[k - 1]));
             ++col;
@@ -575,7 +572,7 @@ void StatementReader::readSalarySubRecord(const QStringList& f)
 
     // Every field first, so that a short record changes nothing.
     const QString& amount = Field(f, 7);
-    const bool amounts = !isS16 && m_startYear >= 2018;
+    const bool amounts = !isS16 && m_period.from(2018);
     const double gross = amounts && match->gross ? Number(Field(f, 8)) : 0.0;
     const double qualifying = amounts && match->qualifying ? Number(Field(f, 9)) : 0.0;
     setSalarySubValue(QString::fromLatin1(match->deductible), match->asText ? QVariant(amount) : QVariant(Number(amount)));
