@@ -1,12 +1,14 @@
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/EntryRules.h"
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "session/SharedRoutines.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -34,6 +36,8 @@ namespace mendora {
 namespace {
 
 // Column values of a table row, found by name whatever the case the schema spells it in.
+// Row of platform/Database.h reads rows the same way (text() here is its plainText()); this
+// class gives way to it when the window is split.
 class RowValues {
 public:
     RowValues() = default;
@@ -43,12 +47,10 @@ public:
             m_values.insert(it.key().toLower(), it.value());
     }
     QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    QString text(const QString& column) const { return CellText(value(column)); }
+    QString text(const QString& column) const { return PlainText(value(column)); }
     QString dateText(const QString& column) const
     {
-        const QVariant v = value(column);
-        const QDate d = DateFromDb(v);
-        return d.isValid() ? FormatDate(d, u"dd/mm/yyyy") : CellText(v);
+        return PlainDate(value(column));
     }
     QDate date(const QString& column) const { return DateFromDb(value(column)); }
     bool isNull(const QString& column) const { const QVariant v = value(column); return !v.isValid() || v.isNull(); }
@@ -599,7 +601,7 @@ void frmTransFVU3::runOpening()
     CenterForm(this);
     Database& db = m_session.g_WorkDb;
     try {
-        m_session.g_ParameterYear = CellText(db.scalar(QStringLiteral("SELECT Year FROM Parameter")));
+        m_session.g_ParameterYear = PlainText(db.scalar(QStringLiteral("SELECT Year FROM Parameter")));
     } catch (const DbError& e) {
         reportLoadFailure(QString(), e.message());
     }

@@ -196,9 +196,9 @@ void WriteSalaryRecords(WriterState& w)
         SetField(rec, 3, QString::number(w.m_BatchNo));
         SetField(rec, 4, QString::number(salRecNo));
         SetField(rec, 5, mode);
-        SetField(rec, 19, r.amount(QStringLiteral("GrossTotIncome")));
+        SetField(rec, 19, AmountField(r, QStringLiteral("GrossTotIncome")));
         if (!added)
-            SetField(rec, 20, r.amount(QStringLiteral("GrossTotIncome")));
+            SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));
 
         SalaryAmounts a;
         if (!deleted) {
@@ -207,23 +207,23 @@ void WriteSalaryRecords(WriterState& w)
             SetField(rec, 8, r.text(QStringLiteral("PanRefNo")));
             SetField(rec, 9, r.text(QStringLiteral("EmpName")));
             SetField(rec, 10, r.text(QStringLiteral("EmpCategory")));
-            SetField(rec, 11, r.date(QStringLiteral("EmpFromDate")));
-            SetField(rec, 12, r.date(QStringLiteral("EmpToDate")));
-            SetField(rec, 13, r.amount(QStringLiteral("TolSalary")));
+            SetField(rec, 11, DateField(r, QStringLiteral("EmpFromDate")));
+            SetField(rec, 12, DateField(r, QStringLiteral("EmpToDate")));
+            SetField(rec, 13, AmountField(r, QStringLiteral("TolSalary")));
             SetField(rec, 15, QString::number(SalaryS16Entries(s, a).size()));
             Money incomeCharge = a.entnAllowance + a.pTax16;
             if (period.from(2018)) incomeCharge += a.stdDed;
             SetField(rec, 16, FormatAmount(incomeCharge));
-            SetField(rec, 17, r.amount(QStringLiteral("IncomeFromSalary")));
-            SetField(rec, 18, r.amount(QStringLiteral("IncomeOther")));
+            SetField(rec, 17, AmountField(r, QStringLiteral("IncomeFromSalary")));
+            SetField(rec, 18, AmountField(r, QStringLiteral("IncomeOther")));
             SetField(rec, 21, QString::number(SalaryC6AEntries(s, a).size()));
-            SetField(rec, 22, r.amount(QStringLiteral("TotalVIA")));
-            SetField(rec, 23, r.amount(QStringLiteral("TotTaxIncome")));
-            SetField(rec, 24, r.amount(QStringLiteral("IncomeTax")));
-            SetField(rec, 25, r.amount(QStringLiteral("Surcharge")));
-            SetField(rec, 26, r.amount(QStringLiteral("EduCess")));
-            SetField(rec, 27, r.amount(QStringLiteral("IncomeTaxRel")));
-            SetField(rec, 28, r.amount(QStringLiteral("NetIncome")));
+            SetField(rec, 22, AmountField(r, QStringLiteral("TotalVIA")));
+            SetField(rec, 23, AmountField(r, QStringLiteral("TotTaxIncome")));
+            SetField(rec, 24, AmountField(r, QStringLiteral("IncomeTax")));
+            SetField(rec, 25, AmountField(r, QStringLiteral("Surcharge")));
+            SetField(rec, 26, AmountField(r, QStringLiteral("EduCess")));
+            SetField(rec, 27, AmountField(r, QStringLiteral("IncomeTaxRel")));
+            SetField(rec, 28, AmountField(r, QStringLiteral("NetIncome")));
 
             Money taxDeducted = r.money(QStringLiteral("TotAmtOfTax"));
             Money shortfall = r.money(QStringLiteral("SortfallTax"));
@@ -243,10 +243,10 @@ void WriteSalaryRecords(WriterState& w)
                 SetField(rec, 31, FormatAmount(a.c80C + a.c80CCC + a.c80CCD1));
 
             if (period.from(2013)) {
-                SetField(rec, 34, r.amount(QStringLiteral("taxableAmt")));
-                SetField(rec, 35, r.amount(QStringLiteral("reportedAmt")));
-                SetField(rec, 36, r.amount(QStringLiteral("TotAmtTaxDed")));
-                SetField(rec, 37, r.amount(QStringLiteral("RepAmtTaxDed")));
+                SetField(rec, 34, AmountField(r, QStringLiteral("taxableAmt")));
+                SetField(rec, 35, AmountField(r, QStringLiteral("reportedAmt")));
+                SetField(rec, 36, AmountField(r, QStringLiteral("TotAmtTaxDed")));
+                SetField(rec, 37, AmountField(r, QStringLiteral("RepAmtTaxDed")));
                 const QString pan = r.text(QStringLiteral("EmpPan"));
                 const bool noPan = pan == QLatin1String("PANNOTAVBL") || pan == QLatin1String("PANINVALID")
                                    || pan == QLatin1String("PANAPPLIED");
@@ -270,11 +270,11 @@ void WriteSalaryRecords(WriterState& w)
                     const Money principal = r.money(QStringLiteral("PrincipalAndIntfrmSuperAnnuation"));
                     SetField(rec, 59, QStringLiteral("Y"));
                     SetField(rec, 60, r.text(QStringLiteral("SuperAnnuationName")));
-                    SetField(rec, 61, r.date(QStringLiteral("SuperAnnuationContributionFrom")));
-                    SetField(rec, 62, r.date(QStringLiteral("SuperAnnuationContributionTo")));
+                    SetField(rec, 61, DateField(r, QStringLiteral("SuperAnnuationContributionFrom")));
+                    SetField(rec, 62, DateField(r, QStringLiteral("SuperAnnuationContributionTo")));
                     SetField(rec, 63, FormatAmount(principal));
                     SetField(rec, 64, Format(r.money(QStringLiteral("SuperAnnuationAverageRate")), u"#0.#000"));
-                    SetField(rec, 65, r.amount(QStringLiteral("SuperAnnuationAmtTaxDeducted")));
+                    SetField(rec, 65, AmountField(r, QStringLiteral("SuperAnnuationAmtTaxDeducted")));
                     SetField(rec, 66, FormatAmount(principal + r.money(QStringLiteral("GrossTotIncome"))));
                 }
 
@@ -282,7 +282,7 @@ void WriteSalaryRecords(WriterState& w)
                 // Salary breakdown (fields 67-78) of added rows from 2018.
                 if (added && period.from(2018)) {
                     auto exemption = [&](const QString& column) {
-                        return regimeGate ? RegimeExemption(r, column, period) : r.amount(column);
+                        return regimeGate ? RegimeExemption(r, column, period) : AmountField(r, column);
                     };
                     Money exemptions;
                     for (const char* column : {"TravelConcession", "Gratuity", "CommutedValuePension",
@@ -291,18 +291,18 @@ void WriteSalaryRecords(WriterState& w)
                     if (is24Q && period.from(2023))
                         exemptions += r.money(QStringLiteral("OtherSplAllowance"));
 
-                    SetField(rec, 67, r.amount(QStringLiteral("GrossSalaryA")));
-                    SetField(rec, 68, r.amount(QStringLiteral("ValueOfPerquisitesB")));
-                    SetField(rec, 69, r.amount(QStringLiteral("ProfitsInLieuOfSalaryC")));
+                    SetField(rec, 67, AmountField(r, QStringLiteral("GrossSalaryA")));
+                    SetField(rec, 68, AmountField(r, QStringLiteral("ValueOfPerquisitesB")));
+                    SetField(rec, 69, AmountField(r, QStringLiteral("ProfitsInLieuOfSalaryC")));
                     SetField(rec, 70, exemption(QStringLiteral("TravelConcession")));
-                    SetField(rec, 71, r.amount(QStringLiteral("Gratuity")));
-                    SetField(rec, 72, r.amount(QStringLiteral("CommutedValuePension")));
-                    SetField(rec, 73, r.amount(QStringLiteral("LeaveEncashment")));
+                    SetField(rec, 71, AmountField(r, QStringLiteral("Gratuity")));
+                    SetField(rec, 72, AmountField(r, QStringLiteral("CommutedValuePension")));
+                    SetField(rec, 73, AmountField(r, QStringLiteral("LeaveEncashment")));
                     SetField(rec, 74, exemption(QStringLiteral("HRA")));
-                    SetField(rec, 75, r.amount(QStringLiteral("AmtOtherExemption")));
+                    SetField(rec, 75, AmountField(r, QStringLiteral("AmtOtherExemption")));
                     SetField(rec, 76, FormatAmount(exemptions));
-                    SetField(rec, 77, r.amount(QStringLiteral("OtherIncome")));
-                    SetField(rec, 78, r.amount(QStringLiteral("Rebate87")));
+                    SetField(rec, 77, AmountField(r, QStringLiteral("OtherIncome")));
+                    SetField(rec, 78, AmountField(r, QStringLiteral("Rebate87")));
                 }
 
                 // Regime fields (79-81).
@@ -310,9 +310,9 @@ void WriteSalaryRecords(WriterState& w)
                     const QString regime = r.text(QStringLiteral("NewTaxRegime"));
                     SetField(rec, 79, regime.isEmpty() ? QStringLiteral("N") : regime);
                     if (period.from(2023))
-                        SetField(rec, 80, r.amount(QStringLiteral("OtherSplAllowance")));
+                        SetField(rec, 80, AmountField(r, QStringLiteral("OtherSplAllowance")));
                     if (period.from(2024))
-                        SetField(rec, 81, r.amount(QStringLiteral("OtherIncome")));
+                        SetField(rec, 81, AmountField(r, QStringLiteral("OtherIncome")));
                 }
             }
         }
@@ -335,7 +335,7 @@ void WriteSalaryPanRecords(WriterState& w)
         SetField(rec, 3, QString::number(w.m_BatchNo));
         SetField(rec, 4, QString::number(r.whole(QStringLiteral("SalRecNo"))));
         SetField(rec, 7, r.text(QStringLiteral("NewPan")));
-        SetField(rec, 20, r.amount(QStringLiteral("GrossTotIncome")));
+        SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));
         SetField(rec, 80, QStringLiteral("0.00"));
         WriteFields(w, rec);
     }
