@@ -21,7 +21,7 @@ QStringList ChallanSectionCodes(const StatementPeriod& p)
         codes = {"92A", "92B"};
     } else {
         codes = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
-        if (!older && p.fromQuarter(2012, 2))
+        if (!older && p.fromQuarterOf(2012, 2))
             codes << QStringLiteral("J") << QStringLiteral("K");
     }
     return codes;

@@ -1,5 +1,6 @@
+#include "platform/Text.h"
 #include "challan/ChallanStatus.h"
-#include "deductee/DeducteeBrowse.h"   // CellText
+#include "deductee/DeducteeBrowse.h"   // PlainText
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -68,22 +69,22 @@ std::optional<CorrectedChallan> ReadChallanCorrection(Database& db, const QStrin
     if (!q.next())
         return std::nullopt;
     CorrectedChallan c;
-    c.section = CellText(q.value(0));
-    c.serialNo = CellText(q.value(1));
-    c.tds = CellText(q.value(2));
-    c.surcharge = CellText(q.value(3));
-    c.cess = CellText(q.value(4));
-    c.interest = CellText(q.value(5));
-    c.others = CellText(q.value(6));
+    c.section = PlainText(q.value(0));
+    c.serialNo = PlainText(q.value(1));
+    c.tds = PlainText(q.value(2));
+    c.surcharge = PlainText(q.value(3));
+    c.cess = PlainText(q.value(4));
+    c.interest = PlainText(q.value(5));
+    c.others = PlainText(q.value(6));
     c.payDate = DateEntry::of(DateFromDb(q.value(7)));
-    c.bsrCode = CellText(q.value(8));
-    c.chequeNo = CellText(q.value(9));
-    c.bookEntry = CellText(q.value(10));
-    c.voucher = CellText(q.value(11));
-    c.intAllocated = CellText(q.value(12));
-    c.othAllocated = CellText(q.value(13));
-    c.fees = CellText(q.value(14));
-    c.minorHead = CellText(q.value(15));
+    c.bsrCode = PlainText(q.value(8));
+    c.chequeNo = PlainText(q.value(9));
+    c.bookEntry = PlainText(q.value(10));
+    c.voucher = PlainText(q.value(11));
+    c.intAllocated = PlainText(q.value(12));
+    c.othAllocated = PlainText(q.value(13));
+    c.fees = PlainText(q.value(14));
+    c.minorHead = PlainText(q.value(15));
     return c;
 }
 
@@ -102,7 +103,7 @@ std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period
                           {period});
     if (!q.next())
         return std::nullopt;
-    return CellText(q.value(0));
+    return PlainText(q.value(0));
 }
 
 } // namespace mendora

@@ -15,6 +15,7 @@
 //   if (v.totalDeducted) txtTotDed <- PlainNumber(*v.totalDeducted);
 //   show each of v.messages in order; focus v.focus when it can take the focus;
 //   Pass: save.  Ask: ask v.question; Yes saves.  Refuse: stay.
+#include "platform/Text.h"
 #include "challan/ChallanAllocation.h"
 #include "challan/ChallanFields.h"
 #include "deductee/DeducteeValidation.h"   // ValidationMessage

@@ -8,36 +8,11 @@
 
 namespace mendora {
 
-QString CellText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return PlainNumber(Money::fromDouble(v.toDouble()));
-    case QMetaType::QDate:
-        return FormatDate(v.toDate(), u"dd/mm/yyyy");
-    default:
-        break;
-    }
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return PlainNumber(v.value<Money>());
-    return v.toString();
-}
-
 QString RemittanceCode(const QString& code)
 {
     if (code.isEmpty() || code.size() >= 3)
         return code;
     return QString(3 - code.size(), QLatin1Char('0')) + code;
-}
-
-// Dates are stored as ISO text; the list shows them day first.
-static QString DateCellText(const QVariant& v)
-{
-    QDate d = DateFromDb(v);
-    return d.isValid() ? FormatDate(d, u"dd/mm/yyyy") : CellText(v);
 }
 
 // ---- challan list ------------------------------------------------------------------------------
@@ -68,20 +43,20 @@ QList<ChallanListItem> LoadChallanList(Database& db)
         " ORDER BY CAST(a.Period AS INTEGER), a.Period").arg(QLatin1String(kChallanSum)));
     while (q.next()) {
         ChallanListItem it;
-        it.period = CellText(q.value(0));
+        it.period = PlainText(q.value(0));
         const Money amount = Money::fromVariantOrZero(q.value(12));
         it.subItems = {QString(),
-                       CellText(q.value(1)),
+                       PlainText(q.value(1)),
                        PlainNumber(amount),
-                       DateCellText(q.value(2)),
-                       CellText(q.value(3)),
-                       CellText(q.value(4)),
-                       CellText(q.value(5)),
-                       CellText(q.value(6)),
-                       CellText(q.value(7)),
-                       CellText(q.value(8)),
-                       CellText(q.value(9)),
-                       CellText(q.value(10)),
+                       PlainDate(q.value(2)),
+                       PlainText(q.value(3)),
+                       PlainText(q.value(4)),
+                       PlainText(q.value(5)),
+                       PlainText(q.value(6)),
+                       PlainText(q.value(7)),
+                       PlainText(q.value(8)),
+                       PlainText(q.value(9)),
+                       PlainText(q.value(10)),
                        q.value(11).isNull() ? (amount > Money() ? QStringLiteral("N") : QStringLiteral("Y"))
                                             : q.value(11).toString()};
         items.append(it);
@@ -184,7 +159,7 @@ QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& 
     QSqlQuery q = db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"),
                           {period});
     while (q.next())
-        marks.insert(CellText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
+        marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
     return marks;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the deductee editor reads: the challan list, the deductee rows of a challan page by page,
 // the stored corrections, the challan totals and the page table of very large challans.
-#include "deductee/EntryRules.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Text.h"
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -14,8 +14,6 @@
 
 namespace mendora {
 
-// A database value as a list cell shows it: "" for Null, dates dd/mm/yyyy, numbers plain.
-QString CellText(const QVariant& v);
 // A remittance code as the master lists key it: at least three digits ("16" -> "016").
 QString RemittanceCode(const QString& code);
 

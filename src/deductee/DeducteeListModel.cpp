@@ -1,4 +1,5 @@
 #include "deductee/DeducteeListModel.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 #include <QColor>
@@ -34,7 +35,7 @@ void DeducteeListModel::setRows(QList<DeducteeListRow> rows)
 
 void DeducteeListModel::clear() { setRows({}); }
 
-QString DeducteeListModel::serialText(int row) const { return CellText(m_rows.at(row).ddSrNo); }
+QString DeducteeListModel::serialText(int row) const { return PlainText(m_rows.at(row).ddSrNo); }
 
 void DeducteeListModel::setMarks(QHash<QString, CorrectionMark> marks)
 {
@@ -56,15 +57,12 @@ QString DeducteeListModel::cellText(int row, int column) const
 {
     const DeducteeListRow& r = m_rows.at(row);
     switch (column) {
-    case 0: return CellText(r.ddSrNo);
+    case 0: return PlainText(r.ddSrNo);
     case 1: {
         const CorrectionMark* m = markOf(row);
         return m && m->mode == QLatin1String("A") ? m->partyName : r.partyName;
     }
-    case 2: {
-        QDate d = DateFromDb(r.dedDt);
-        return d.isValid() ? FormatDate(d, u"dd/mm/yyyy") : CellText(r.dedDt);
-    }
+    case 2: return PlainDate(r.dedDt);
     case 3: return r.pan;
     case 4: return r.docAmt ? PlainNumber(*r.docAmt) : QString();
     case 5: return r.tdsAmt ? PlainNumber(*r.tdsAmt) : QString();

@@ -1,6 +1,7 @@
 #include "deductee/DeducteeSave.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/PickLists.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -17,11 +18,6 @@ QVariant number(const QString& text) { return Val(text); }
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() : number(text); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-bool isS6(const QString& section)
-{
-    return section == L("6CO") || section == L("6CP") || section == L("6CQ") || section == L("6CR");
-}
 
 // Writes the columns into the row found by rowid, or a new row.
 void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values)
@@ -68,8 +64,6 @@ QString NextDocNo(Database& db)
 
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeCorrectionInput& in)
 {
-    const int year = id.firstYear();
-    const int quarter = id.quarterNumber();
     const bool adding = in.addMode;
     Transaction t(db);
     SavedCorrection saved;
@@ -129,26 +123,25 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
         v.append({L("Mode"), L("U")});
 
     // Columns of the later layouts, each under its gate.
-    if (year >= 2013) {
+    if (id.from(2013)) {
         v.append({L("RSection"), textOrNull(in.rSection)});
         v.append({L("RCertNo"), textOrNull(in.rCertNo)});
-        if (id.isForm("27Q")) {
+        if (id.hasRemittanceFields()) {
             v.append({L("RItTdsRate"), textOrNull(in.rItTdsRate)});
             v.append({L("RNatureOfRemit"), in.rNatureText.isEmpty() ? QVariant() : QVariant(in.rNatureCode)});
             v.append({L("R15CA"), textOrNull(in.r15CA)});
             v.append({L("RCountryOfRemit"), in.rCountryText.isEmpty() ? QVariant() : QVariant(in.rCountryCode)});
         }
     }
-    const bool form26or27 = id.isForm("26Q") || id.isForm("27Q");
-    if (form26or27 && year >= 2019 && quarter >= 2)
+    if (id.is26Q27QFrom2019Q2())
         v.append({L("RExcess1cr"), textOrNull(in.rExcess1cr)});
-    if (form26or27 && year >= 2020 && quarter >= 2) {
+    if (id.is26Q27QFrom2020Q2()) {
         static const QStringList turnoverSections = {L("4NF"), L("BA1"), L("BA2"), L("BA3")};
         const QVariant blank = turnoverSections.contains(in.rSection) ? QVariant(0) : QVariant();
         v.append({L("RLess1Crore"), in.rLess1Crore.isEmpty() ? blank : QVariant(in.rLess1Crore)});
         v.append({L("RMore1Crore"), in.rMore1Crore.isEmpty() ? blank : QVariant(in.rMore1Crore)});
     }
-    if (id.isForm("27EQ") && year >= 2019 && quarter >= 2 && isS6(in.rSection)) {
+    if (id.is27EQFrom2019Q2() && IsLiableToTdsSection(in.rSection)) {
         const bool liable = in.rLiableToTds == L("Y");
         if (!adding || liable)
             v.append({L("RLiableToTDS"), in.rLiableToTds.isEmpty() ? L("0") : in.rLiableToTds});
@@ -203,7 +196,7 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                       {L("Mode"), L("D")},   {L("DocAmt"), 0},        {L("TdsRate"), 0},      {L("GrossAmt"), 0},
                       {L("SurAmt"), 0},      {L("EduCess"), 0},       {L("TdsAmt"), 0},       {L("TaxAllot"), 0},
                       {L("DedDt"), QVariant()}};
-    if (extras && id.isForm("27Q") && id.firstYear() >= 2013) {
+    if (extras && id.hasRemittanceFields()) {
         v.append({L("RCountryOfRemit"), extras->countryCode});
         v.append({L("RNatureOfRemit"), extras->natureCode});
         v.append({L("REmailIdDeductee"), extras->email});

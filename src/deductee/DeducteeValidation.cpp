@@ -28,7 +28,6 @@ public:
     {
         rPan = s.rPan.toUpper();
         out.correctedPan = rPan;
-        startYear = id.fy.left(4);
     }
 
     ValidationOutcome run()
@@ -44,11 +43,9 @@ private:
     const ValidationPresenter& present;
     ValidationOutcome out;
     QString rPan;
-    QString startYear;
 
     bool form(const char* f) const { return id.isForm(f); }
     bool adding() const { return s.addMode; }
-    bool fromYear(const char* year) const { return startYear >= QLatin1String(year); }
 
     // Effective reason X: the corrected reason, or the submitted one when the corrected is empty
     // (blanks and case ignored).
@@ -171,7 +168,7 @@ bool Validator::fieldChecks()
     if (effectiveReason("T")) {
         const QString tdsNotZero = L("Tds Amount must be zero.");
         const QString must94C = L("Tdscode must be 94C.");
-        if (!fromYear("2013")) {
+        if (!id.from(2013)) {
             if (s.challanSection != QLatin1String("94C") && !s.challanSection.isEmpty())
                 return refuse(must94C, kDefaultTitle, MsgIcon::Information);
             if (amount(s.rTds) > Money())
@@ -188,7 +185,7 @@ bool Validator::fieldChecks()
     if (effectiveReason("C") && amount(s.rTds) <= Money() && amount(s.tax) <= Money())
         return refuse(L("Tds Amount must be greater than zero."), kDefaultTitle, MsgIcon::Information);
 
-    if (fromYear("2013") && !certificateChecks())
+    if (id.from(2013) && !certificateChecks())
         return false;
 
     // Variance of the tax deducted against the rate
@@ -249,12 +246,12 @@ bool Validator::dateChecks()
     const QString invalid = L("Invalid Date");
     if (!s.rPayDate.isEmpty()) {
         const QDate d = s.rPayDate.date;
-        if (s.rPayDate.state != DateEntry::State::Valid || d > id.qtrEnd || d > today || d < id.fyStart)
+        if (s.rPayDate.state != DateEntry::State::Valid || d > id.qtrEnd() || d > today || d < id.fyStart())
             return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRPayDate"));
     }
     if (!s.rDedDate.isEmpty()) {
         const QDate d = s.rDedDate.date;
-        if (s.rDedDate.state != DateEntry::State::Valid || d > today || d < id.fyStart || d < id.qtrStart)
+        if (s.rDedDate.state != DateEntry::State::Valid || d > today || d < id.fyStart() || d < id.qtrStart())
             return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRDEDDate"));
     }
     return true;
@@ -302,9 +299,9 @@ bool Validator::certificateChecks()
         return refuse(L("[Certificate No.by AO] is not allowed for this section code"), kMendora, MsgIcon::Information);
     if (form("26Q") && b) {
         // From Q3 of 2015-16 a certificate may accompany reason B.
-        const bool beforeQ3of2015 = startYear < QLatin1String("2015")
-                                    || (startYear == QLatin1String("2015")
-                                        && (id.quarter == QLatin1String("Q1") || id.quarter == QLatin1String("Q2")));
+        const bool beforeQ3of2015 = !id.from(2015)
+                                    || (id.firstYear() == 2015
+                                        && (id.quarterText() == QLatin1String("Q1") || id.quarterText() == QLatin1String("Q2")));
         if (!s.rCertNo.isEmpty() && beforeQ3of2015)
             return refuse(L("if [Reason for Non. Ded.] is 'A' then [Certificate No.by AO] is mandatory. "), kMendora,
                           MsgIcon::Information);
@@ -337,7 +334,7 @@ bool Validator::sectionChecks()
     if ((f26 || f27) && effectiveReason("S")) {
         const QString must94J = L("Tdscode must be 94J."), must195 = L("Tdscode must be 195.");
         bool checkDate = true;
-        if (!fromYear("2013")) {
+        if (!id.from(2013)) {
             if (f26 && s.challanSection != QLatin1String("94J"))
                 return refuse(must94J, kVavo, MsgIcon::Warning);
             if (f27 && s.challanSection != QLatin1String("195"))
@@ -356,7 +353,7 @@ bool Validator::sectionChecks()
     }
 
     // Reason codes of 2020 and their sections
-    if ((f26 || f27) && fromYear("2020")) {
+    if ((f26 || f27) && id.from(2020)) {
         struct ReasonRule {
             const char* reason;
             bool on26, on27;
@@ -385,7 +382,7 @@ bool Validator::sectionChecks()
             return refuse(L("Check the value for >1cr"), kVavo, MsgIcon::Warning, L("txtMore1CroreR"));
     }
 
-    if (fromYear("2013")) {
+    if (id.from(2013)) {
         if (f27 && s.rSection == QLatin1String("4LC")) {
             const QString status = db.deductorStatus();
             if (status != QLatin1String("K") && status != QLatin1String("M"))
@@ -451,7 +448,7 @@ bool Validator::sectionChecks()
         }
     }
 
-    if (f26 && fromYear("2017")) {
+    if (f26 && id.from(2017)) {
         if (s.rSection == QLatin1String("4IC") && before(2017, 4, 1))
             return refuse(
                 L("Section Code 4IC is applicable where the date of payment to deductee is on or after 01/04/2017."),
@@ -461,7 +458,7 @@ bool Validator::sectionChecks()
                           kMendora, MsgIcon::Critical);
     }
 
-    if (f27e && fromYear("2017")) {
+    if (f27e && id.hasAdditionalDetails()) {
         const bool rWord = IsPanWord(rPan);
         if ((rWord || IsPanWord(s.pan)) && (s.reason == QLatin1String("C") || s.rReason == QLatin1String("C"))
             && amount(s.rRate) < Money::fromRupees(5)) {
@@ -488,8 +485,7 @@ bool Validator::sectionChecks()
     }
 
     // Sections 6CO to 6CR with tax liable
-    if (f27e && QStringList{L("6CO"), L("6CP"), L("6CQ"), L("6CR")}.contains(s.rSection)
-        && s.rLiableToTds == QLatin1String("Y")) {
+    if (f27e && IsLiableToTdsSection(s.rSection) && s.rLiableToTds == QLatin1String("Y")) {
         if (blank(s.rChallanSrNo))
             return refuse(L("Please Enter challan No"), kDefaultTitle, MsgIcon::Warning, L("txtRCHLNSrNo"));
         if (s.rChallanPayDate.state != DateEntry::State::Valid)

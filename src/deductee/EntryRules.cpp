@@ -1,4 +1,5 @@
 #include "deductee/EntryRules.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 #include <cmath>
@@ -6,16 +7,6 @@
 namespace mendora {
 
 namespace {
-
-// VB's Str for a double: a blank (or "-") and up to 15 significant digits, no leading zero
-// before the point.
-QString VbStr(double v)
-{
-    QString digits = QString::number(std::fabs(v), 'g', 15).toUpper();
-    if (digits.startsWith(QLatin1String("0.")))
-        digits.remove(0, 1);
-    return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
-}
 
 Money term(const QString& corrected, const QString& submitted, int decimals)
 {
@@ -37,7 +28,7 @@ bool PointKeyAllowed(const QString& boxText)
     return QString::number(whole, 'f', 0).size() <= 12;
 }
 
-bool GrossKeyAllowed(const QString& boxText) { return VbStr(Val(boxText)).size() <= 13; }
+bool GrossKeyAllowed(const QString& boxText) { return Str(Val(boxText)).size() <= 13; }
 
 int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode)
 {
@@ -82,18 +73,6 @@ Money TotalTaxDeducted(const TaxBoxes& b, int decimals)
 {
     return term(b.correctedTds, b.submittedTds, decimals) + term(b.correctedSurcharge, b.submittedSurcharge, decimals)
            + term(b.correctedCess, b.submittedCess, decimals);
-}
-
-QString PlainNumber(const Money& value)
-{
-    QString s = value.toString(4);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
 }
 
 bool OpensReasonCRow(const QString& correctedPan, const QString& submittedPan, const QString& submittedReason)

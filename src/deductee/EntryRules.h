@@ -47,9 +47,6 @@ struct TaxBoxes {
 };
 Money TotalTaxDeducted(const TaxBoxes& boxes, int decimals = 2);
 
-// A number as the boxes show it: no grouping, no trailing zeros ("1500", "1500.5", "0").
-QString PlainNumber(const Money& value);
-
 // Whether leaving txtRPan opens the boxes of a reason-"C" row: the new PAN (trimmed) is not empty
 // and, upper-cased, neither PANNOTAVBL nor PANINVALID; the filed PAN is PANINVALID or PANNOTAVBL;
 // the filed reason is "C". The window then enables txtRPanRef, cmbRCode, txtRCoName, mskRPayDate

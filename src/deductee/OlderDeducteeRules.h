@@ -15,6 +15,7 @@
 //                           newer editor: txtRPan, the recomputed totals, the refusal and its focus
 //   challan list, totals:   ChallanAmount / ComputeChallanTotals of DeducteeBrowse.h
 //   UnDelete:               UndeleteRefusal of DeducteeSave.h before the question
+#include "platform/Text.h"
 #include "deductee/EntryRules.h"
 #include "deductee/DeducteeValidation.h"
 #include "platform/Money.h"

@@ -14,15 +14,11 @@ struct Gate {
     int minQuarter = 0;
     bool quarterOnlyInFromYear = false;
 
-    bool open(int year, int quarter) const
+    bool open(const StatementPeriod& p) const
     {
-        if (year < fromYear)
-            return false;
         if (minQuarter == 0)
-            return true;
-        if (quarterOnlyInFromYear && year > fromYear)
-            return true;
-        return quarter >= minQuarter;
+            return p.from(fromYear);
+        return quarterOnlyInFromYear ? p.fromQuarterOf(fromYear, minQuarter) : p.fromInQuarters(fromYear, minQuarter);
     }
 };
 
@@ -35,11 +31,11 @@ struct Group {
 
 QStringList listOf(const char* entries) { return QString::fromLatin1(entries).split(QLatin1Char(',')); }
 
-QStringList collect(std::span<const Group> table, const QString& form, int year, int quarter)
+QStringList collect(std::span<const Group> table, const StatementPeriod& p)
 {
     QStringList out;
     for (const Group& g : table) {
-        if (form == QLatin1String(g.form) && g.gate.open(year, quarter))
+        if (p.isForm(g.form) && g.gate.open(p))
             out << listOf(g.entries);
     }
     return out;
@@ -106,11 +102,6 @@ const Group k27EQLetters[] = {
     {"27EQ", from(2016), "L,M,N"},
 };
 
-// Pick-list year: the value of the first four characters of g_FYText.
-int listYear(const DeducteeIdentity& id) { return int(Val(id.fyText.left(4))); }
-// The 2014 rule reads the quarter's last character; the others the text after the first. Same result.
-int listQuarter(const DeducteeIdentity& id) { return int(Val(id.quarter.right(1))); }
-
 QStringList descriptions(Database& db, const QString& sql)
 {
     QStringList out;
@@ -167,8 +158,8 @@ QStringList FixedComboEntries(const QString& name, const DeducteeIdentity& id)
 QStringList DeducteeCodes(const DeducteeIdentity& id, bool corrected)
 {
     if (!corrected)
-        return id.isForm("24Q") ? listOf("0") : listOf("1,2");
-    if (id.isForm("27Q") || id.isForm("27EQ"))
+        return id.is24Q() ? listOf("0") : listOf("1,2");
+    if (id.is27Q() || id.is27EQ())
         return listOf("1,2,3,4,5,6,7,8,9,10,");
     return listOf("1,2");
 }
@@ -176,33 +167,30 @@ QStringList DeducteeCodes(const DeducteeIdentity& id, bool corrected)
 QStringList ReasonFlags(const DeducteeIdentity& id)
 {
     QStringList out{QString()};
-    out << collect(kReasonGroups, id.formNo, listYear(id), listQuarter(id));
+    out << collect(kReasonGroups, id);
     out << QStringLiteral("NONE");
     return out;
 }
 
-bool SectionListBuilt(const DeducteeIdentity& id) { return id.firstYear() >= 2013; }
+bool SectionListBuilt(const DeducteeIdentity& id) { return id.from(2013); }
 
 QStringList SectionCodes(const DeducteeIdentity& id)
 {
     if (!SectionListBuilt(id))
         return {};
-    const int year = listYear(id);
-    const int quarter = listQuarter(id);
-    if (id.isForm("27EQ"))
-        return year >= 2019 ? collect(k27EQCodes2019, id.formNo, year, quarter)
-                            : collect(k27EQLetters, id.formNo, year, quarter);
-    return collect(kSectionGroups, id.formNo, year, quarter);
+    if (id.is27EQ())
+        return id.from(2019) ? collect(k27EQCodes2019, id) : collect(k27EQLetters, id);
+    return collect(kSectionGroups, id);
 }
 
 QStringList Is115BacEntries(const DeducteeIdentity& id)
 {
-    if (id.parameterYear < QLatin1String("2023-2024"))
+    if (!id.parameterYearFrom2023())
         return {};
     return listOf("No,Yes");
 }
 
-bool RemittanceListsFilled(const DeducteeIdentity& id) { return id.isForm("27Q") && id.firstYear() >= 2013; }
+bool RemittanceListsFilled(const DeducteeIdentity& id) { return id.hasRemittanceFields(); }
 
 QStringList RemittanceNatures(Database& db)
 {
@@ -227,6 +215,12 @@ std::optional<QString> RemittanceCountryCode(Database& db, const QString& countr
 bool ReasonBAllowedFor(const QString& sectionCode, const QString& sections)
 {
     return sections.contains(sectionCode);
+}
+
+bool IsLiableToTdsSection(const QString& sectionCode)
+{
+    return sectionCode == QLatin1String("6CO") || sectionCode == QLatin1String("6CP")
+           || sectionCode == QLatin1String("6CQ") || sectionCode == QLatin1String("6CR");
 }
 
 bool CertNoAllowedFor(const QString& sectionCode)

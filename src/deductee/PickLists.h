@@ -63,5 +63,8 @@ inline const QString kCertNoSections = QStringLiteral(
 // The editor of statements up to 2009-10 passes its own, shorter set.
 bool ReasonBAllowedFor(const QString& sectionCode, const QString& sections = kReasonBSections);
 bool CertNoAllowedFor(const QString& sectionCode);
+// The 27EQ collection codes 6CO, 6CP, 6CQ and 6CR: their rows carry the liable-to-TDS flag and,
+// when it is "Y", the challan's serial number and date.
+bool IsLiableToTdsSection(const QString& sectionCode);
 
 } // namespace mendora

@@ -1,4 +1,5 @@
 #include "deductee/ScreenLayout.h"
+#include "deductee/PickLists.h"
 #include "platform/Vb.h"
 
 namespace mendora {
@@ -28,12 +29,6 @@ const std::initializer_list<const char*> kHiddenOnOpening = {
     "lblChallanSrNo", "lblchallanPayDate", "lblRLiabletotds", "lblRChallanSrNo", "lblRchallanPayDate",
     "txtLiableToTDS", "txtCHLNSrNo", "MskdtChallanPymtDate", "txtRLiableToTDS", "txtRCHLNSrNo",
     "MskdtRChallanPymtDate"};
-
-bool is6C(const QString& code)
-{
-    return code == QLatin1String("6CO") || code == QLatin1String("6CP") || code == QLatin1String("6CQ")
-           || code == QLatin1String("6CR");
-}
 
 QString upperTrim(const QString& s) { return VbTrim(s).toUpper(); }
 
@@ -118,14 +113,13 @@ QString ScreenLayout::captionOf(const QString& name) const
 ScreenLayout OpeningLayout(const DeducteeIdentity& id, const OpeningScreen& screen)
 {
     ScreenLayout l;
-    const int year = id.firstYear();
-    const bool f24 = id.isForm("24Q"), f26 = id.isForm("26Q"), f27 = id.isForm("27Q"), f27e = id.isForm("27EQ");
+    const bool f24 = id.is24Q(), f27 = id.is27Q(), f27e = id.is27EQ();
 
     // Section, certificate and remittance rows exist from 2013.
-    showAll(l, kSectionAndCertRows, year >= 2013);
-    showAll(l, kRemittanceControls, year >= 2013 && f27);
+    showAll(l, kSectionAndCertRows, id.from(2013));
+    showAll(l, kRemittanceControls, id.hasRemittanceFields());
 
-    const bool bac = (f27 || f27e) && id.parameterYear >= QLatin1String("2023-2024");
+    const bool bac = (f27 || f27e) && id.parameterYearFrom2023();
     l.show(n("lblIs115BAC"), bac).show(n("cmbIs115BAC"), bac);
 
     // Grossing-up (27Q) and value of purchase (27EQ) share the caption lblGrossing.
@@ -143,19 +137,19 @@ ScreenLayout OpeningLayout(const DeducteeIdentity& id, const OpeningScreen& scre
     l.caption(n("lblTotal"), f27e ? n("Total Tax Collected") : n("Total Tax Deducted"));
 
     l.enable(n("cmbCode"), !f24).enable(n("cmbRCode"), !f24).enable(n("cmbBookEntry"), !f24);
-    l.enable(n("cmbRBookEntry"), !f24 && year < 2013);
+    l.enable(n("cmbRBookEntry"), !f24 && !id.from(2013));
 
-    l.maxLength(n("txtRCertNo"), id.fy.left(4) >= QLatin1String("2013") ? 10 : 20);
+    l.maxLength(n("txtRCertNo"), id.from(2013) ? 10 : 20);
     l.hide(n("lblNoOfRecord"));
 
     const QString reason = upperTrim(screen.submittedReason);
-    const bool additional = reason == QLatin1String("C") && ((f27 && year >= 2016) || (f27e && year >= 2017));
+    const bool additional = reason == QLatin1String("C") && id.hasAdditionalDetails();
     l.show(n("lblAdditionalDetail"), additional).show(n("cmdAdditionalDetails"), additional);
     l.hide(n("frmAdditionalDetail"));
 
     // Excess over one crore under 94N, from the second quarter of 2019-20, 26Q and 27Q.
     const QString n94 = n("94N");
-    if (id.quarterNumber() >= 2 && (f26 || f27) && year >= 2019) {
+    if (id.is26Q27QFrom2019Q2()) {
         if (screen.correctedSection == n94)
             l.enable(n("txtRExcess1cr")).show(n("txtRExcess1cr"));
         else
@@ -200,16 +194,16 @@ ScreenLayout SectionRowsLayout(const QString& f, const QString& c)
     const std::initializer_list<const char*> corrected6C = {"txtRLiableToTDS", "txtRCHLNSrNo", "MskdtRChallanPymtDate",
                                                           "lblRLiabletotds", "lblRChallanSrNo", "lblRchallanPayDate"};
     for (const char* name : corrected6C)
-        l.enable(n(name), is6C(c)).show(n(name), is6C(c));
-    if (!is6C(c))
+        l.enable(n(name), IsLiableToTdsSection(c)).show(n(name), IsLiableToTdsSection(c));
+    if (!IsLiableToTdsSection(c))
         l.clear(n("txtRLiableToTDS")).clear(n("txtRCHLNSrNo")).text(n("MskdtRChallanPymtDate"), n("00/00/0000"));
 
     const std::initializer_list<const char*> filed6C = {"txtLiableToTDS", "txtCHLNSrNo", "MskdtChallanPymtDate",
                                                       "lblLiabletotds", "lblChallanSrNo", "lblchallanPayDate"};
     for (const char* name : filed6C)
-        l.disable(n(name)).show(n(name), is6C(f));
+        l.disable(n(name)).show(n(name), IsLiableToTdsSection(f));
 
-    l.show(n("lblvalid70"), f.isEmpty() ? is6C(c) : is6C(f));
+    l.show(n("lblvalid70"), f.isEmpty() ? IsLiableToTdsSection(c) : IsLiableToTdsSection(f));
     return l;
 }
 
@@ -241,7 +235,7 @@ std::optional<QString> ReasonHint(const QString& correctedReason, const Deductee
     for (const Hint& h : kHints) {
         if (r != QLatin1String(h.reason))
             continue;
-        if (h.form && !(id.isForm(h.form) && id.fyAtLeast("202021")))
+        if (h.form && !(id.isForm(h.form) && id.from(2020)))
             continue;
         return QString::fromLatin1(h.hint);
     }
@@ -252,10 +246,10 @@ ScreenLayout AdditionalDetailsLayout(const QString& correctedReason, const Deduc
 {
     ScreenLayout l;
     const bool c = upperTrim(correctedReason) == QLatin1String("C");
-    if (id.isForm("27Q") && id.fyAtLeast("201617") && c) {
+    if (id.is27Q() && id.hasAdditionalDetails() && c) {
         l.show(n("lblAdditionalDetail")).show(n("cmdAdditionalDetails"));
         showAll(l, {"Label14", "Label15", "cmbTCS_NRI", "cmbTCS_NRI_PE", "cmbRTCS_NRI", "cmbRTCS_NRI_PE"}, false);
-    } else if (id.isForm("27EQ") && id.fyAtLeast("201718") && c) {
+    } else if (id.is27EQ() && id.hasAdditionalDetails() && c) {
         l.show(n("lblAdditionalDetail")).show(n("cmdAdditionalDetails"));
         showAll(l, {"Label6", "Label7", "Label10", "Label13", "txtEmailId", "txtContact", "txtAddress", "txtTIN",
                     "txtREmailId", "txtRContact", "txtRAddress", "txtRTIN"},
@@ -273,14 +267,14 @@ QString FocusAfterReason(bool grossingUpShown, const DeducteeIdentity& id)
 {
     if (grossingUpShown)
         return n("cmbRGrossingUp");
-    if (!id.fyAtLeast("201314"))
+    if (!id.from(2013))
         return n("cmdAdd");
     return {};
 }
 
 QString FocusAfterGrossingUp(const DeducteeIdentity& id)
 {
-    return id.fyAtLeast("201314") ? QString() : n("cmdAdd");
+    return id.from(2013) ? QString() : n("cmdAdd");
 }
 
 } // namespace mendora

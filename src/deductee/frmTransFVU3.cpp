@@ -1,12 +1,14 @@
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/EntryRules.h"
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "session/SharedRoutines.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -34,6 +36,8 @@ namespace mendora {
 namespace {
 
 // Column values of a table row, found by name whatever the case the schema spells it in.
+// Row of platform/Database.h reads rows the same way (text() here is its plainText()); this
+// class gives way to it when the window is split.
 class RowValues {
 public:
     RowValues() = default;
@@ -43,12 +47,10 @@ public:
             m_values.insert(it.key().toLower(), it.value());
     }
     QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    QString text(const QString& column) const { return CellText(value(column)); }
+    QString text(const QString& column) const { return PlainText(value(column)); }
     QString dateText(const QString& column) const
     {
-        const QVariant v = value(column);
-        const QDate d = DateFromDb(v);
-        return d.isValid() ? FormatDate(d, u"dd/mm/yyyy") : CellText(v);
+        return PlainDate(value(column));
     }
     QDate date(const QString& column) const { return DateFromDb(value(column)); }
     bool isNull(const QString& column) const { const QVariant v = value(column); return !v.isValid() || v.isNull(); }
@@ -599,7 +601,7 @@ void frmTransFVU3::runOpening()
     CenterForm(this);
     Database& db = m_session.g_WorkDb;
     try {
-        m_session.g_ParameterYear = CellText(db.scalar(QStringLiteral("SELECT Year FROM Parameter")));
+        m_session.g_ParameterYear = PlainText(db.scalar(QStringLiteral("SELECT Year FROM Parameter")));
     } catch (const DbError& e) {
         reportLoadFailure(QString(), e.message());
     }
@@ -734,7 +736,7 @@ void frmTransFVU3::fillChallanList()
 
 void frmTransFVU3::setDeducteeListColumns()
 {
-    const bool remittance = m_id.isForm("27Q") && m_id.firstYear() >= 2013;
+    const bool remittance = m_id.hasRemittanceFields();
     m_model->setColumns(remittance);
     QHeaderView* h = lstDeductee->header();
     h->setSectionsClickable(true);
@@ -953,11 +955,7 @@ void frmTransFVU3::ShowDeducteeRow(int row)
     Database& db = m_session.g_WorkDb;
     const QString challan = m_SelectedChallan;
     const QString serial = m_model->serialText(row);
-    const int year = m_id.firstYear();
-    const int quarter = m_id.quarterNumber();
-    const bool is27Q = m_id.isForm("27Q");
-    const bool is27EQ = m_id.isForm("27EQ");
-    const bool is26or27 = m_id.isForm("26Q") || is27Q;
+    const bool is27Q = m_id.is27Q();
     try {
         const std::optional<QVariantMap> stored = FindCorrection(db, challan, serial);
         const RowValues corr(stored.value_or(QVariantMap()));
@@ -988,25 +986,25 @@ void frmTransFVU3::ShowDeducteeRow(int row)
             setComboValue(cmbGrossingUp, VbTrim(grossing).isEmpty() ? QString() : grossing);
             txtPurchase->setText(tran.text(QStringLiteral("PostedTds")));
             setComboValue(cmbBookEntry, tran.text(QStringLiteral("PaidCr")));
-            if (year >= 2013) {
+            if (m_id.from(2013)) {
                 setComboValue(cmbTdsCode[0], tran.text(QStringLiteral("Section")));
                 txtCertNo->setText(tran.text(QStringLiteral("CertNo")));
             }
-            if (is27Q && year >= 2013) {
+            if (m_id.hasRemittanceFields()) {
                 setComboValue(cmbItTdsRate, tran.text(QStringLiteral("ItTdsRate")));
                 setComboValue(cmbNatureOfRemit, m_names.nature(tran.text(QStringLiteral("NatureOfRemit"))));
                 txt15CA->setText(tran.text(QStringLiteral("15CA")));
                 setComboValue(cmbCountryOfRemit, m_names.country(tran.text(QStringLiteral("CountryOfRemit"))));
             }
-            if (is27Q && year >= 2016) {
+            if (is27Q && m_id.hasAdditionalDetails()) {
                 txtEmailId->setText(tran.text(QStringLiteral("EmailIdDeductee")));
                 txtContact->setText(tran.text(QStringLiteral("ContactDeductee")));
                 txtAddress->setText(tran.text(QStringLiteral("AddressDeductee")));
                 txtTIN->setText(tran.text(QStringLiteral("TINDeductee")));
             }
-            if (is26or27 && year >= 2019 && quarter >= 2)
+            if (m_id.is26Q27QFrom2019Q2())
                 txtExcess1cr->setText(tran.text(QStringLiteral("Excess1cr")));
-            if (is26or27 && year >= 2020 && quarter >= 2) {
+            if (m_id.is26Q27QFrom2020Q2()) {
                 txtLess1Crore->setText(tran.text(QStringLiteral("Less1Crore")));
                 txtMore1Crore->setText(tran.text(QStringLiteral("More1Crore")));
             }
@@ -1053,7 +1051,7 @@ void frmTransFVU3::ShowDeducteeRow(int row)
             txtRPurchase->setText(corr.text(QStringLiteral("PostedTds")));
             if (is27Q)
                 setComboValue(cmbRGrossingUp, corr.text(QStringLiteral("GrossingUp")));
-            if (year >= 2013) {
+            if (m_id.from(2013)) {
                 setComboValue(cmbTdsCode[1], corr.text(QStringLiteral("RSection")));
                 txtRCertNo->setText(corr.text(QStringLiteral("RCertNo")));
                 if (is27Q) {
@@ -1070,18 +1068,16 @@ void frmTransFVU3::ShowDeducteeRow(int row)
                 txtRAddress->setText(corr.text(QStringLiteral("RAddressDeductee")));
                 txtRTIN->setText(corr.text(QStringLiteral("RTINDeductee")));
                 frmAdditionalDetail->hide();
-                if (is26or27 && year >= 2019 && quarter >= 2)
+                if (m_id.is26Q27QFrom2019Q2())
                     txtRExcess1cr->setText(corr.text(QStringLiteral("RExcess1cr")));
-                static const QStringList s6 = {QStringLiteral("6CO"), QStringLiteral("6CP"), QStringLiteral("6CQ"),
-                                               QStringLiteral("6CR")};
-                if (is27EQ && year >= 2019 && quarter >= 2 && s6.contains(cmbTdsCode[1]->currentText())) {
+                if (m_id.is27EQFrom2019Q2() && IsLiableToTdsSection(cmbTdsCode[1]->currentText())) {
                     txtRLiableToTDS->setText(corr.text(QStringLiteral("RLiableToTDS")));
                     if (txtRLiableToTDS->text() == QLatin1String("Y")) {
                         txtRCHLNSrNo->setText(corr.text(QStringLiteral("RCHLNSrNo")));
                         MskdtRChallanPymtDate->setText(corr.dateText(QStringLiteral("RChallanPymtDate")));
                     }
                 }
-                if (is26or27 && year >= 2020 && quarter >= 2) {
+                if (m_id.is26Q27QFrom2020Q2()) {
                     txtLess1CroreR->setText(corr.text(QStringLiteral("RLess1Crore")));
                     txtMore1CroreR->setText(corr.text(QStringLiteral("RMore1Crore")));
                 }
@@ -1107,10 +1103,10 @@ void frmTransFVU3::emptyColumn(std::initializer_list<QLineEdit*> boxes, std::ini
         e->clear();
     for (QComboBox* c : combos)
         setComboNone(c);
-    if (m_id.firstYear() >= 2013) {
+    if (m_id.from(2013)) {
         setComboNone(cmbTdsCode[column]);
         (submitted ? txtCertNo : txtRCertNo)->clear();
-        if (m_id.isForm("27Q")) {
+        if (m_id.hasRemittanceFields()) {
             setComboNone(submitted ? cmbItTdsRate : cmbrItTdsRate);
             setComboNone(submitted ? cmbNatureOfRemit : cmbrNatureOfRemit);
             setComboNone(submitted ? cmbCountryOfRemit : cmbrCountryOfRemit);
@@ -1129,7 +1125,7 @@ void frmTransFVU3::updateAdditionalDetails(bool filedRow, const QVariantMap& tra
     // The filed reason counts as well as the corrected one.
     const QString reason = filed == QLatin1String("C") ? filed : corrected;
     applyLayout(AdditionalDetailsLayout(reason, m_id));
-    if (m_id.isForm("27EQ") && m_id.firstYear() >= 2017 && reason == QLatin1String("C") && filedRow) {
+    if (m_id.is27EQ() && m_id.hasAdditionalDetails() && reason == QLatin1String("C") && filedRow) {
         const RowValues tran(tranRow);
         auto flag = [](QComboBox* box, const QString& v) {
             box->setCurrentIndex(v.isEmpty() ? (box->count() > 0 ? 0 : -1) : box->findText(v));
@@ -1278,7 +1274,7 @@ void frmTransFVU3::startAdd()
 void frmTransFVU3::setCorrectionBoxesForRow(bool adding)
 {
     const bool is24Q = m_id.isForm("24Q");
-    const bool before2013 = m_id.firstYear() < 2013;
+    const bool before2013 = !m_id.from(2013);
     for (QWidget* w : std::initializer_list<QWidget*>{txtRPan, txtRPanRef, txtRCoName, mskRPayDate, mskRDEDDate, txtRGross,
                                                       Frame1, txtRTds, txtRSurcharge, txtREduCess, txtRPaid, txtRRate, cmbRSpl,
                                                       txtRPurchase, cmbTdsCode[1], txtRCertNo, cmbrItTdsRate,
@@ -1546,7 +1542,7 @@ void frmTransFVU3::onDeleteClicked()
 void frmTransFVU3::deleteRow()
 {
     Database& db = m_session.g_WorkDb;
-    const bool extras = m_id.isForm("27Q") && m_id.firstYear() >= 2013;
+    const bool extras = m_id.hasRemittanceFields();
     try {
         // A row locked by Form 26A is never deleted, whatever the button's state.
         if (shownRowLocked()) {
@@ -1664,7 +1660,7 @@ bool frmTransFVU3::eventFilter(QObject* watched, QEvent* event)
                                                                   txtRTds, txtRSurcharge, txtREduCess, txtRPaid, mskRDEDDate,
                                                                   txtRRate})
                     w->setEnabled(true);
-                cmbRBookEntry->setEnabled(m_id.firstYear() < 2013);
+                cmbRBookEntry->setEnabled(!m_id.from(2013));
             }
         } else if (box == txtRTds || box == txtRSurcharge || box == txtREduCess || box == txtRPaid) {
             if (auto message = AmountLeaveMessage(box->text(), box == txtRPaid)) {

@@ -5,7 +5,8 @@
 namespace mendora {
 
 namespace {
-int FirstYearOf(const QString& fyText) { return int(Val(fyText.left(4))); }
+// The editors and the writer of statements up to 2009-10 are the older ones.
+bool OlderLayout(const QString& fyText) { return StatementPeriod::olderLayout(StatementPeriod::firstYearOf(fyText)); }
 } // namespace
 
 EditorRoute RouteEditorButton(HubEditorButton button, Session& s, const QString& tanText,
@@ -16,9 +17,9 @@ EditorRoute RouteEditorButton(HubEditorButton button, Session& s, const QString&
         s.g_DeductorTan = tanText;
         return {kFrmDeductor, true};
     case HubEditorButton::Challan:
-        return {FirstYearOf(fyText) <= 2009 ? kFrmChallanDetails : kFrmChallanDetailsFVU3, true};
+        return {OlderLayout(fyText) ? kFrmChallanDetails : kFrmChallanDetailsFVU3, true};
     case HubEditorButton::Deductee:
-        return {FirstYearOf(fyText) <= 2009 ? kFrmTrans : kFrmTransFVU3, true};
+        return {OlderLayout(fyText) ? kFrmTrans : kFrmTransFVU3, true};
     case HubEditorButton::Pan:
         s.g_ReasonsMode = false;
         s.g_PanSalaryMode = false;
@@ -32,10 +33,10 @@ EditorRoute RouteEditorButton(HubEditorButton button, Session& s, const QString&
         if (s.g_ReasonsMode)
             return {kFrmPan, true};
         // This button reads the year from g_FY, the others from the year box; both hold the same first year.
-        const int year = FirstYearOf(s.g_FY);
-        if (year >= 2018)
+        const StatementPeriod period = s.period();
+        if (period.from(2018))
             return {kFrmSalary1819, false};
-        if (year >= 2013)
+        if (period.from(2013))
             return {kFrmSalary1314, false};
         return {kFrmSalary, false};
     }
@@ -45,7 +46,7 @@ EditorRoute RouteEditorButton(HubEditorButton button, Session& s, const QString&
 
 QString WriterWindowFor(const QString& fyText)
 {
-    return FirstYearOf(fyText) <= 2009 ? kFrmCreateFile : kFrmCreateFileFVU3;
+    return OlderLayout(fyText) ? kFrmCreateFile : kFrmCreateFileFVU3;
 }
 
 SalaryButtons SalaryButtonsFor(const QString& formNoText, const QString& quarterText)

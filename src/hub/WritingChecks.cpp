@@ -20,7 +20,8 @@ bool HasRow(Database& db, const QString& sql)
 WritingCheck CheckBeforeWriting(Session& s, const WritingInputs& in)
 {
     Database& db = s.g_WorkDb;
-    const int firstYear = int(Val(in.fyText.left(4)));
+    // The year as the hub's year box shows it.
+    const bool from2013 = StatementPeriod::make(QString(), in.fyText, QString()).from(2013);
 
     if (in.rrrNo.isEmpty()) {
         ShowMessage(QStringLiteral("PRN No cannot be Empty"), kDefaultTitle, MsgIcon::Warning);
@@ -41,7 +42,7 @@ WritingCheck CheckBeforeWriting(Session& s, const WritingInputs& in)
                     kDefaultTitle, MsgIcon::Information);
 
     const std::optional<QVariantMap> deductor = DeductorRow(db);
-    if (firstYear >= 2013 && HasRow(db, QStringLiteral("SELECT PAIDBY FROM RChallan WHERE PAIDBY='Y'"))
+    if (from2013 && HasRow(db, QStringLiteral("SELECT PAIDBY FROM RChallan WHERE PAIDBY='Y'"))
         && (!deductor || NullToEmpty(deductor->value(QStringLiteral("AINNo"))).isEmpty())) {
         ShowMessage(QStringLiteral("Please update AIN number."), kVavo, MsgIcon::Warning);
         return WritingCheck::Stop;
@@ -69,7 +70,7 @@ WritingCheck CheckBeforeWriting(Session& s, const WritingInputs& in)
     s.g_PrevRRRNo = in.prevRrrNo;
     s.g_FileCreationDate = in.date;
     if (HasRow(db, QStringLiteral("SELECT * FROM RChallan WHERE vAvoMode='A'"))
-        && ((s.g_RevDeductorStatus != QLatin1String("S") && s.g_RevDeductorStatus != QLatin1String("A")) || firstYear >= 2013)) {
+        && ((s.g_RevDeductorStatus != QLatin1String("S") && s.g_RevDeductorStatus != QLatin1String("A")) || from2013)) {
         ShowMessage(QStringLiteral("Addition of new Challans in Correction Statement(s) has been discontinued."), kDefaultTitle,
                     MsgIcon::Critical);
         return WritingCheck::Stop;

@@ -194,7 +194,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         return errorExit();
     }
 
-    if (startYear <= 2009) {
+    if (StatementPeriod::olderLayout(startYear)) {
         s.g_ValidatorJar = QStringLiteral("\\Valid2188.jar");
         s.g_ValidatorVersion = QStringLiteral("2.188");
         s.g_NewFileLayout = Val(versionText) > 2.126;

@@ -7,16 +7,15 @@ namespace mendora {
 
 QList<int> ImportSchemaGroups(const Session& s)
 {
-    const bool from2013 = StartYearAtLeast(s.g_FY, 2013);
-    const bool anyQuarter = QuarterNumber(s.g_Quarter) >= 1;
-    const bool turnover = (s.g_FormNo == QLatin1String("26Q") || s.g_FormNo == QLatin1String("27Q"))
-        && StartYearAtLeast(s.g_FY, 2019) && anyQuarter;
+    const StatementPeriod p = s.period();
+    const bool anyQuarter = p.quarter() >= 1;
+    const bool turnover = p.is26Qor27Q() && p.fromOrUnreadable(2019) && anyQuarter;
     QList<int> groups;
-    if (from2013) groups << 1;
+    if (p.fromOrUnreadable(2013)) groups << 1;
     groups << 2;
     if (turnover) groups << 3 << 4;
-    if (s.g_FormNo == QLatin1String("27EQ") && anyQuarter) groups << 5;
-    if (s.g_FormNo == QLatin1String("24Q") && StartYearAtLeast(s.g_FY, 2020) && anyQuarter) groups << 6;
+    if (p.is27EQ() && anyQuarter) groups << 5;
+    if (p.hasNewTaxRegimeColumn()) groups << 6;
     groups << 8;
     return groups;
 }

@@ -442,8 +442,7 @@ const std::vector<SubRecordColumns>& C6AColumns()
 StatementReader::StatementReader(Session& session, Database& db, bool downloaded, const QString& statementFileDate)
     : s(session), m_db(db), m_downloaded(downloaded), m_StatementFileDate(statementFileDate), m_form(session.g_FormNo)
 {
-    m_startYear = int(Val(session.g_FY.left(4)));
-    m_quarter = int(Val(session.g_Quarter.mid(1)));
+    m_period = session.period();
     m_is24Q = m_form == QLatin1String("24Q");
     m_is26Q = m_form == QLatin1String("26Q");
     m_is27Q = m_form == QLatin1String("27Q");
@@ -587,8 +586,8 @@ void StatementReader::readChallan(const tds::Fields& f)
     }
     if (!IsBlank(Field(f, 38))) r.setText(cPendingBalance, f[37]);
     if (!IsBlank(Field(f, 29))) r.setText(cDeducteeAnnexAmt, f[28]);
-    if (m_startYear >= 2012 && !IsBlank(Field(f, 40))) r.setText(cFees, f[39]);
-    if (m_startYear >= 2013 && !IsBlank(Field(f, 41))) r.setText(cMinorHead, f[40]);
+    if (m_period.from(2012) && !IsBlank(Field(f, 40))) r.setText(cFees, f[39]);
+    if (m_period.from(2013) && !IsBlank(Field(f, 41))) r.setText(cMinorHead, f[40]);
     r.store();
 }
 
@@ -606,7 +605,7 @@ void StatementReader::readDeductee(const tds::Fields& f)
         m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns, false);
     RowSink& r = *m_tran;
     r.begin();
-    const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ, is26Or27Q = m_is26Q || m_is27Q;
+    const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ;
 
     r.setNumber(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
     r.setNumber(tGlcd, 1);
@@ -650,26 +649,24 @@ void StatementReader::readDeductee(const tds::Fields& f)
     r.setYesNo(tIsPanValid, panValid);
     if (!IsBlank(Field(f, 32))) r.setText(tPanChangedCounter, f[31]);
 
-    if (m_startYear >= 2013) {
+    if (m_period.from(2013)) {
         if (!IsBlank(Field(f, 34))) r.setText(tSection, f[33]);
         if (!IsBlank(Field(f, 35))) r.setText(tCertNo, f[34]);
         if (is27Q)
             for (int i = 0; i < 4; ++i)
                 if (!IsBlank(Field(f, 36 + i))) r.setText(tItTdsRate + i, f[35 + i]);
     }
-    if (is27Q && m_startYear >= 2016)
+    if (is27Q && m_period.hasAdditionalDetails())
         for (int i = 0; i < 4; ++i)
             if (!IsBlank(Field(f, 40 + i))) r.setText(tEmailIdDeductee + i, f[39 + i]);
-    if (is27EQ && m_startYear >= 2017) {
+    if (is27EQ && m_period.hasAdditionalDetails()) {
         if (!IsBlank(Field(f, 44))) r.setText(tIsNRI_TCS, f[43]);
         if (!IsBlank(Field(f, 45))) r.setText(tIsPE_NRI_TCS, f[44]);
     }
-    if (is26Or27Q && m_quarter >= 2) {
-        if (m_startYear >= 2019 && !IsBlank(Field(f, 44))) r.setText(tExcess1cr, f[43]);
-        if (m_startYear >= 2020) {
-            if (!IsBlank(Field(f, 45))) r.setText(tLess1Crore, f[44]);
-            if (!IsBlank(Field(f, 46))) r.setText(tMore1Crore, f[45]);
-        }
+    if (m_period.is26Q27QFrom2019Q2() && !IsBlank(Field(f, 44))) r.setText(tExcess1cr, f[43]);
+    if (m_period.is26Q27QFrom2020Q2()) {
+        if (!IsBlank(Field(f, 45))) r.setText(tLess1Crore, f[44]);
+        if (!IsBlank(Field(f, 46))) r.setText(tMore1Crore, f[45]);
     }
     r.store();
 }
@@ -718,7 +715,7 @@ void StatementReader::readSalaryDetail(const tds::Fields& f)
     for (int k = 35; k <= 38; ++k) r.setNumber(col++, Number(Field(f, k)));   // taxableAmt .. RepAmtTaxDed
     setText(Field(f, 39));                                                      // TaxDedHigerRate
 
-    if (m_startYear >= 2016) {
+    if (m_period.from(2016)) {
         setText(Field(f, 61));                              // SuperAnnuationName
         for (int k = 62; k <= 63; ++k, ++col)
             if (!Field(f, k).empty()) r.setDate(col, tds::DayMonthYear(f[k - 1], true));
@@ -729,7 +726,7 @@ void StatementReader::readSalaryDetail(const tds::Fields& f)
         col += 22;
     }
 
-    if (m_startYear >= 2018) {
+    if (m_period.from(2018)) {
         auto numberIfNotEmpty = [&](int k) {
             if (!Field(f, k).empty()) r.setNumber(col, Number(f[k - 1]));
             ++col;
@@ -799,7 +796,7 @@ void StatementReader::readSalarySubRecord(const tds::Fields& f)
 
     // Every field first, so that a short record changes nothing.
     const Bytes amount = Field(f, 7);
-    const bool amounts = !isS16 && m_startYear >= 2018;
+    const bool amounts = !isS16 && m_period.from(2018);
     const double gross = amounts && match->gross >= 0 ? Number(Field(f, 8)) : 0.0;
     const double qualifying = amounts && match->qualifying >= 0 ? Number(Field(f, 9)) : 0.0;
     if (match->asText)

@@ -57,8 +57,8 @@ public:
     // Stores what is still held back (the last salary row). Call once after the last record.
     void finish();
 
-    int startYear() const { return m_startYear; }
-    int quarterNumber() const { return m_quarter; }
+    int startYear() const { return m_period.firstYear(); }
+    int quarterNumber() const { return m_period.quarter(); }
     // The PRN boxes as the batch headers left them (txtRRRNo, txtPrevRRRNo).
     QString rrrNo() const { return m_rrrNo; }
     QString prevRrrNo() const { return m_prevRrrNo; }
@@ -77,8 +77,7 @@ private:
     QString m_StatementFileDate;
     QString m_form;
     bool m_is24Q = false, m_is26Q = false, m_is27Q = false, m_is27EQ = false;
-    int m_startYear = 0;
-    int m_quarter = 0;
+    StatementPeriod m_period;
     QString m_rrrNo, m_prevRrrNo;
     qint32 m_LastSdLineNo = 0;
 

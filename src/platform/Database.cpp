@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 #include <QAtomicInt>
@@ -427,7 +428,7 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     switch (type.kind) {
     case JetType::Text: {
         // As VB's CStr: numbers as their digits, never in exponent form ("1e+06").
-        const QString s = VbStr(in);
+        const QString s = CStr(in);
         if (type.length >= 0 && s.size() > type.length) {
             *reason = QStringLiteral("text longer than %1 characters").arg(type.length);
             return false;
@@ -686,5 +687,30 @@ void TypedInsert::run(const QVariantList& values)
         throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
     }
 }
+
+// --- reading rows ---------------------------------------------------------------------------
+
+QVariant RowValue(const QVariantMap& row, const QString& column)
+{
+    auto it = row.constFind(column);
+    if (it != row.constEnd())
+        return it.value();
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(column, Qt::CaseInsensitive) == 0)
+            return i.value();
+    return QVariant();
+}
+
+Row::Row(const QVariantMap& map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        m_values.insert(it.key().toLower(), it.value());
+}
+
+QString Row::text(const QString& column) const { return CStr(value(column)); }
+QString Row::plainText(const QString& column) const { return PlainText(value(column)); }
+Money Row::money(const QString& column) const { return Money::fromVariantOrZero(value(column)); }
+QDate Row::date(const QString& column) const { return DateFromDb(value(column)); }
+qint64 Row::whole(const QString& column) const { return divideRounded(money(column).raw(), 10000, Rounding::HalfEven); }
 
 } // namespace mendora

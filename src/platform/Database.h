@@ -1,6 +1,8 @@
 #pragma once
 // The working-database engine: SQLite through Qt Sql, standing in for DAO/Jet.
 // Every value goes in as a bound parameter; identifiers come only from our own code.
+#include "platform/Money.h"
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -152,5 +154,30 @@ private:
 // Converts a value by a declared Jet type; returns false with a reason when Jet would refuse it.
 bool ConvertToJetType(const QString& declType, const QVariant& in, QVariant* out, QString* reason);
 bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QString* reason);
+
+// --- reading rows -----------------------------------------------------------------------------
+
+// Column of a row by name, whatever the case of the name as stored; invalid when the row lacks it.
+QVariant RowValue(const QVariantMap& row, const QString& column);
+
+// A database row read by column name whatever the case of its declared name (the layouts of the
+// years spell some names differently); a column the row lacks reads as Null.
+class Row {
+public:
+    Row() = default;
+    explicit Row(const QVariantMap& map);
+    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
+    QVariant operator[](const QString& column) const { return value(column); }
+    bool holds(const QString& column) const { return !isNullValue(value(column)); }   // not Null
+    bool isEmpty() const { return m_values.isEmpty(); }                               // no columns
+    QString text(const QString& column) const;        // CStr: "" for Null
+    QString plainText(const QString& column) const;   // PlainText: as the boxes show it
+    Money money(const QString& column) const;         // 0 for Null
+    QDate date(const QString& column) const;          // invalid for Null or no date
+    qint64 whole(const QString& column) const;        // the amount rounded half to even
+    static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+private:
+    QHash<QString, QVariant> m_values;
+};
 
 } // namespace mendora

@@ -161,24 +161,6 @@ QDate DateFromDb(const QVariant& v)
     return p ? *p : QDate();
 }
 
-QString VbStr(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble() + 0.0, 'g', 15);
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        break;
-    }
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return QString::number(v.value<Money>().toDouble(), 'g', 15);
-    return v.toString();
-}
-
 QString VbTrim(QStringView s)
 {
     qsizetype b = 0, e = s.size();

@@ -34,10 +34,6 @@ std::optional<QDate> ParseDayFirst(QStringView text);
 // Reads a date stored in the database (ISO text, QDate or QDateTime); Null or '' give an invalid QDate.
 QDate DateFromDb(const QVariant& v);
 
-// VB CStr of a value: numbers as plain digits (up to 15 significant, no exponent below 1E15),
-// dates dd/mm/yyyy, everything else as its text; "" for Null.
-QString VbStr(const QVariant& v);
-
 // VB Trim: removes leading and trailing blanks (spaces only, not tabs).
 QString VbTrim(QStringView s);
 

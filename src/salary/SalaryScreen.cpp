@@ -1,3 +1,4 @@
+#include "platform/Text.h"
 #include "salary/SalaryScreen.h"
 #include "deductee/EntryRules.h"
 #include "platform/Vb.h"

@@ -28,16 +28,6 @@ QStringList AddMissingColumns(Database& db, std::initializer_list<ColumnSpec> co
     return AddMissingColumns(db, QList<ColumnSpec>(columns));
 }
 
-bool StartYearAtLeast(const QString& fy, int year)
-{
-    const QString head = fy.left(4);
-    bool ok = head.size() == 4;
-    for (QChar c : head) ok = ok && c.isDigit();
-    return !ok || head.toInt() >= year;
-}
-
-int QuarterNumber(const QString& quarter) { return int(Val(quarter.mid(1))); }
-
 // --- the opening and reset lists ------------------------------------------------------------
 
 namespace {
@@ -117,11 +107,6 @@ const QList<ColumnSpec> kNonResidentTcs = {         // 58 to 61
     {"Tran", "IsPE_NRI_TCS", "TEXT(1)"},
 };
 
-bool NewTaxRegimeApplies(const Session& s)
-{
-    return s.g_FormNo == QLatin1String("24Q") && StartYearAtLeast(s.g_FY, 2020) && QuarterNumber(s.g_Quarter) >= 1;
-}
-
 } // namespace
 
 void RunOpeningList(Session& s)
@@ -131,7 +116,7 @@ void RunOpeningList(Session& s)
     AddMissingColumns(db, kChallanBasics);
     AddMissingColumns(db, kChallanAllotAndStamps);
     AddMissingColumns(db, kDeductorAndChallanFees);
-    if (StartYearAtLeast(s.g_FY, 2013))
+    if (s.period().fromOrUnreadable(2013))
         AddMissingColumns(db, kRemittanceFrom2013);
     AddMissingColumns(db, kTranCertNo);
     AddMissingColumns(db, kTran115BAC);
@@ -140,7 +125,7 @@ void RunOpeningList(Session& s)
     AddMissingColumns(db, kDeducteeContacts);
     AddMissingColumns(db, kGstn);
     AddMissingColumns(db, kNonResidentTcs);
-    if (NewTaxRegimeApplies(s))
+    if (s.period().hasNewTaxRegimeColumn())
         AddMissingColumns(db, {{"Salary", "NewTaxRegime", "TEXT(1)"}});
 }
 
@@ -150,7 +135,7 @@ void RunResetList(Session& s)
     if (!db.isOpen()) return;
     AddMissingColumns(db, kChallanBasics);
     AddMissingColumns(db, kDeductorAndChallanFees);
-    if (StartYearAtLeast(s.g_FY, 2013))
+    if (s.period().fromOrUnreadable(2013))
         AddMissingColumns(db, kRemittanceFrom2013);
     AddMissingColumns(db, kDeducteeContacts);
     AddMissingColumns(db, kNonResidentTcs);
@@ -261,6 +246,18 @@ const QList<ColumnSpec> kSalaryFrom2018 = {
     {"Salary", "80G_Gross", "CURRENCY"},             {"Salary", "80G_Qualifying", "CURRENCY"},
     {"Salary", "80TTA_Gross", "CURRENCY"},           {"Salary", "80TTA_Qualifying", "CURRENCY"},
 };
+const QList<ColumnSpec> kSalaryFrom2023 = {{"Salary", "OtherSplAllowance", "CURRENCY"}};
+const QList<ColumnSpec> kSalaryFrom2024 = {{"Salary", "OtherIncome12BAA", "CURRENCY"}};
+
+// The Salary columns by the first year from which they exist, in the order they are added.
+struct SalaryColumnsFrom {
+    int year;
+    const QList<ColumnSpec>& columns;
+};
+const SalaryColumnsFrom kSalaryColumnsByYear[] = {
+    {0, kSalaryEveryYear}, {2013, kSalaryFrom2013}, {2016, kSalaryFrom2016},
+    {2018, kSalaryFrom2018}, {2023, kSalaryFrom2023}, {2024, kSalaryFrom2024},
+};
 
 } // namespace
 
@@ -277,10 +274,11 @@ void EnsureSalaryTable(Session& s)
         "Surcharge CURRENCY, EduCess CURRENCY, IncomeTaxRel CURRENCY, NetIncome CURRENCY, TotAmtOfTax CURRENCY, "
         "SortfallTax CURRENCY, NewPAN TEXT(10))"));
     db.invalidateSchema();
-    AddMissingColumns(db, kSalaryEveryYear);
-    if (StartYearAtLeast(s.g_FY, 2013)) AddMissingColumns(db, kSalaryFrom2013);
-    if (StartYearAtLeast(s.g_FY, 2016)) AddMissingColumns(db, kSalaryFrom2016);
-    if (StartYearAtLeast(s.g_FY, 2018)) AddMissingColumns(db, kSalaryFrom2018);
+    const StatementPeriod period = s.period();
+    for (const SalaryColumnsFrom& group : kSalaryColumnsByYear) {
+        if (period.fromOrUnreadable(group.year))
+            AddMissingColumns(db, group.columns);
+    }
 
     if (db.tableExists(QStringLiteral("Parameter"))) {
         try {
@@ -292,8 +290,6 @@ void EnsureSalaryTable(Session& s)
     }
     if (s.g_ParameterYear >= QLatin1String("2023"))
         AddMissingColumns(db, {{"RTran", "Is115BAC", "TEXT(1)"}});
-    if (StartYearAtLeast(s.g_FY, 2023)) AddMissingColumns(db, {{"Salary", "OtherSplAllowance", "CURRENCY"}});
-    if (StartYearAtLeast(s.g_FY, 2024)) AddMissingColumns(db, {{"Salary", "OtherIncome12BAA", "CURRENCY"}});
 }
 
 void EnsureRangeDDTable(Database& db)

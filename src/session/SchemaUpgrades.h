@@ -22,11 +22,8 @@ struct ColumnSpec {
 QStringList AddMissingColumns(Database& db, std::initializer_list<ColumnSpec> columns);
 QStringList AddMissingColumns(Database& db, const QList<ColumnSpec>& columns);
 
-// Year gates of the upgrade lists: the first four characters of g_FY as a whole number is at
-// least `year`; a g_FY that does not start with four digits passes every gate.
-bool StartYearAtLeast(const QString& fy, int year);
-// Leading number of the quarter text after its "Q" ("Q3" -> 3, "" -> 0).
-int QuarterNumber(const QString& quarter);
+// The year gates of the lists are StatementPeriod::fromOrUnreadable: a g_FY that does not
+// start with four digits passes every gate.
 
 // The list run on every opening of a statement (with the VersionInfo repair).
 void RunOpeningList(Session& s);

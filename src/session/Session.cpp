@@ -68,6 +68,6 @@ void Session::clearIdentity()
     setQuarter(QString());
 }
 
-int Session::firstYear() const { return g_FYText.isEmpty() ? 0 : int(Val(g_FYText.left(4))); }
+int Session::firstYear() const { return period().firstYear(); }
 
 } // namespace mendora

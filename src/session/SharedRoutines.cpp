@@ -1,5 +1,6 @@
 #include "session/SharedRoutines.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 namespace mendora {
@@ -13,7 +14,7 @@ void FilterNumericKey(int& keyCode, bool allowDecimalPoint)
         keyCode = 0;
 }
 
-QString NullToEmpty(const QVariant& v) { return VbStr(v); }
+QString NullToEmpty(const QVariant& v) { return CStr(v); }
 
 QString QuoteSql(const QString& text)
 {

@@ -32,7 +32,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
     const QVariant status = RowValue(row, QStringLiteral("Status"));
     const bool governmentDetails =
         deductorDetails && !status.isNull() && QStringLiteral("ASDEGHLN").contains(status.toString());
-    const bool from2013 = StartYear(s) >= 2013;
+    const bool from2013 = s.period().from(2013);
     const bool isC4 = type == QLatin1String("C4");
     const bool isC5 = type == QLatin1String("C5");
 

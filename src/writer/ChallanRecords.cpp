@@ -125,7 +125,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     const bool c5 = t == QLatin1String("C5"), c2 = t == QLatin1String("C2"), c3 = t == QLatin1String("C3"),
                c9 = t == QLatin1String("C9");
     const bool r = c.revised;
-    const int startYear = StartYear(s);
+    const StatementPeriod statement = s.period();
     const bool gs = s.g_DeductorStatus == QLatin1String("A") || s.g_DeductorStatus == QLatin1String("S");
     const QString period = text(c.filed("Period"));
     // The C2 composition also serves C3 challans with a revised row (and C9 where the table says so).
@@ -209,7 +209,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     w.m_ChallanDate = depositDate;
     // 19-21
     QString section;
-    if (startYear <= 2012) {
+    if (statement.upTo(2012)) {
         if (likeC2 || c9)
             section = requiredSection(c, c.revElseFiled("TDSCD"));
         else if (c3)
@@ -237,7 +237,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         sum += amountOf(v);
         f << v;
     }
-    if (startYear >= 2012)
+    if (statement.from(2012))
         sum += fees;
     QString paid;
     if (deposits)
@@ -275,7 +275,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     }
     // 36
     QString cheque;
-    if (startYear <= 2012) {
+    if (statement.upTo(2012)) {
         if (likeC2)
             cheque = be() ? QString() : text(c.revElseFiled("CHQNO"));
         else if (c9)
@@ -292,10 +292,10 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         paidBy = is(c.filed("NILChln"), kY) ? QString() : text(c.rev("PAIDBY"));
     f << paidBy;
     // 38-39
-    f << QString() << (!c5 && startYear >= 2012 ? amountText(fees) : QString());
+    f << QString() << (!c5 && statement.from(2012) ? amountText(fees) : QString());
     // 40: the minor head, from 2013, for challans not paid by book entry.
     QString minorHead;
-    if ((likeC2 || c9) && startYear >= 2013 && !is(c.filed("PAIDBY"), kY) && !is(c.rev("PAIDBY"), kY))
+    if ((likeC2 || c9) && statement.from(2013) && !is(c.filed("PAIDBY"), kY) && !is(c.rev("PAIDBY"), kY))
         minorHead = text(c.revElseFiled("MinorHead"));
     f << minorHead;
 
@@ -306,7 +306,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
 Money sumDeposits(WriterState& w, const QString& challanWhere, bool onlyAdded)
 {
     Database& db = w.s.g_WorkDb;
-    const bool withFees = StartYear(w.s) >= 2012;
+    const bool withFees = w.s.period().from(2012);
     const QList<QVariantMap> revised = db.rows(QStringLiteral("SELECT * FROM RChallan"));
     NullableSum sums[5];
     Money fees;

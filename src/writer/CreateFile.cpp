@@ -80,7 +80,7 @@ void resetRun(WriterState& w)
 // Deductees with reason "A" but no certificate number of the assessing officer.
 void noticeReasonAWithoutCertificate(Session& s)
 {
-    if (s.g_FY.left(4) < QLatin1String("2013"))
+    if (!s.period().from(2013))
         return;
     const QVariant count =
         s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran WHERE SplSection='A' AND RCertNo IS NULL"));
@@ -222,8 +222,6 @@ void SelectChallanBatch(WriterState& w, const QString& type)
     if (type != QLatin1String("C5"))
         w.revChallans = db.rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
 }
-
-int StartYear(const Session& s) { return int(Val(s.g_FY.left(4))); }
 
 void SelectDeductorRow(WriterState& w)
 {

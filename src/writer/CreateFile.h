@@ -29,7 +29,4 @@ void DeleteOldOutputs(const WriterState& w);
 
 void WriteFileHeader(WriterState& w);
 
-// The first four characters of g_FY as a number (2023 for "202324").
-int StartYear(const Session& s);
-
 } // namespace mendora

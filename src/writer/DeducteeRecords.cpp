@@ -1,5 +1,5 @@
 #include "writer/DeducteeRecords.h"
-#include "deductee/EntryRules.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 #include <QHash>
@@ -39,10 +39,7 @@ struct DeducteeRecord {
     const Row& filed;   // Tran row of the same DocNo
     QString period;
     QString batch;      // "C3", "C5", "C9"
-    QString form;
-    int startYear = 0;
-    int quarter = 0;
-    bool parameterYear2023 = false;   // g_ParameterYear not below "2023-2024"
+    const StatementPeriod& statement;
     QString rec;
 
     bool c3() const { return batch == u"C3"; }
@@ -119,7 +116,7 @@ struct DeducteeRecord {
     {
         QString s = row.holds(QStringLiteral("RSection")) ? row.text(QStringLiteral("RSection"))
                                                           : filed.text(QStringLiteral("Section"));
-        if (form == u"27EQ" && s.size() == 3)
+        if (statement.is27EQ() && s.size() == 3)
             return s.mid(2, 1);
         return s;
     }
@@ -135,7 +132,7 @@ struct DeducteeRecord {
     // Fields 1 to 38 (Form 27Q from start year 2013: 1 to 34).
     void composeFirstFields(int batchNo)
     {
-        const bool f24 = form == u"24Q", f27 = form == u"27Q", f27e = form == u"27EQ";
+        const bool f24 = statement.is24Q(), f27 = statement.is27Q(), f27e = statement.is27EQ();
         const bool c5 = this->c5();
 
         rec = QString::number(w.m_LineNo) + QLatin1Char('^');                       // 1
@@ -196,7 +193,7 @@ struct DeducteeRecord {
         if (isD() || taxTotal.isZero() || c5) {
             QVariant pan = row[QStringLiteral("Pan")];
             const bool noPan = Row::isNullValue(pan) || pan.toString() == kPanNotAvailable;
-            field(noPan && f27 && quarter >= 1 ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
+            field(noPan && f27 && statement.quarter() >= 1 ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
         } else {
             field(FormatColumnDate(revisedElseFiled(QStringLiteral("DedDt"))));
         }
@@ -206,12 +203,12 @@ struct DeducteeRecord {
         // 27: grossing up (Form 27Q)
         if (!f27)
             field(QString());
-        else if (isD() || c5 || startYear >= 2013)
-            field(quarter == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
+        else if (isD() || c5 || statement.from(2013))
+            field(statement.quarter() == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
         else
             field(textOf(QStringLiteral("GrossingUp")));
         // 28
-        if (isD() || c5 || f24 || startYear >= 2013)
+        if (isD() || c5 || f24 || statement.from(2013))
             field(QString());
         else
             field(row.text(QStringLiteral("PaidCr")) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -220,17 +217,17 @@ struct DeducteeRecord {
 
         // 31, 32: Form 27EQ non-resident flags
         for (const auto& [filedColumn, revisedColumn] : {std::pair{"IsNRI_TCS", "IsRNRI_TCS"}, std::pair{"IsPE_NRI_TCS", "IsRPE_NRI_TCS"}}) {
-            if (!f27e || startYear < 2017 || c5)
+            if (!(f27e && statement.hasAdditionalDetails()) || c5)
                 field(QString());
             else if (c3() && isD())
                 field(filed.text(QLatin1String(filedColumn)));
             else
                 field(row.text(QLatin1String(revisedColumn)));
         }
-        const bool from2013 = startYear >= 2013 && !c5;
+        const bool from2013 = statement.from(2013) && !c5;
         field(from2013 ? section() : QString());                                                                      // 33
         field(from2013 ? certificate() : QString());                                                                  // 34
-        if (f27 && startYear >= 2013)
+        if (statement.hasRemittanceFields())
             return;   // the remittance fields follow
 
         // 35 to 37: Form 27EQ, deduction by the collectee
@@ -271,7 +268,7 @@ struct DeducteeRecord {
             field(NullToEmpty(revisedElseFiled(QStringLiteral("RAddressDeductee"), QStringLiteral("AddressDeductee"))));
             field(NullToEmpty(revisedElseFiled(QStringLiteral("RTINDeductee"), QStringLiteral("TINDeductee"))));
             empty(6);
-            if (parameterYear2023)
+            if (statement.parameterYearFrom2023())
                 rec += QLatin1Char('N');   // field 49, closed by the next caret
         } else {
             empty(6);
@@ -291,7 +288,7 @@ struct DeducteeRecord {
     // Form 27Q from 2016-17: the turnover amounts and the end of the record.
     void composeLater27Q()
     {
-        if (startYear >= 2019 && quarter >= 2) {
+        if (statement.is26Q27QFrom2019Q2()) {
             if (c5()) {
                 empty(9);
                 return;
@@ -319,7 +316,7 @@ struct DeducteeRecord {
     // Every other form, and Form 27Q before 2016-17: the amounts of the later years and the end.
     void composeLaterOther()
     {
-        if ((form == u"26Q" || form == u"27Q") && startYear >= 2019 && quarter >= 2) {
+        if (statement.is26Q27QFrom2019Q2()) {
             if (c5()) {
                 empty(9);
                 return;
@@ -331,7 +328,7 @@ struct DeducteeRecord {
             return;
         }
         empty(9);
-        if ((form == u"27Q" || form == u"27EQ") && parameterYear2023) {
+        if ((statement.is27Q() || statement.is27EQ()) && statement.parameterYearFrom2023()) {
             if (c3()) rec += QStringLiteral("^N^^^^^");   // field 49 "N"
             else empty(6);
         } else if (!c5()) {
@@ -341,11 +338,11 @@ struct DeducteeRecord {
 
     void composeLaterFields()
     {
-        if (form == u"27Q" && startYear >= 2013)
+        if (statement.hasRemittanceFields())
             composeRemittanceFields();
-        else if (form == u"26Q" && c5() && startYear >= 2023)
+        else if (statement.is26Q() && c5() && statement.from(2023))
             empty(6);
-        if (form == u"27Q" && w.s.g_FY >= QStringLiteral("201617"))
+        if (statement.is27Q() && statement.hasAdditionalDetails())
             composeLater27Q();
         else
             composeLaterOther();
@@ -377,9 +374,7 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
             filedByDocNo.insert(docNo, filed);
     }
 
-    const int startYear = int(Val(w.s.g_FY.left(4)));
-    const int quarter = int(Val(w.s.g_Quarter.mid(1)));
-    const bool parameterYear2023 = w.s.g_ParameterYear >= QStringLiteral("2023-2024");
+    const StatementPeriod statement = w.s.period();
 
     for (const QVariantMap& r : rows) {
         const Row row(r);
@@ -395,7 +390,7 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
         else if (batch == u"C9") ++w.m_NoPersonC9;
 
         ++w.m_LineNo;
-        DeducteeRecord dd{w, row, *filedIt, period, batch, w.s.g_FormNo, startYear, quarter, parameterYear2023, {}};
+        DeducteeRecord dd{w, row, *filedIt, period, batch, statement, {}};
         dd.composeFirstFields(batchNo);
         dd.composeLaterFields();
         w.writeLine(dd.rec);

@@ -7,8 +7,6 @@ namespace mendora {
 
 namespace {
 
-int StartYear(const Session& s) { return s.firstYear(); }
-
 // The record as a list of its fields 1..n, all empty; the last field always stays empty.
 QStringList EmptyRecord(int fieldCount) { return QStringList(fieldCount, QString()); }
 
@@ -24,9 +22,9 @@ void WriteFields(WriterState& w, const QStringList& rec)
 // Section text of the 80CCF amount: "80CCF" up to 2012-13 except its fourth quarter of Form 24Q.
 QString Section80CCF(const Session& s)
 {
-    const bool upTo201213 = s.g_FY <= QLatin1String("201213");
-    const bool q4of201213 = s.g_FormNo == QLatin1String("24Q") && s.g_FY == QLatin1String("201213")
-                            && s.g_Quarter == QLatin1String("Q4");
+    const StatementPeriod period = s.period();
+    const bool upTo201213 = period.upTo(2012);
+    const bool q4of201213 = period.is24Q() && period.firstYear() == 2012 && period.quarterText() == QLatin1String("Q4");
     return upTo201213 && !q4of201213 ? QStringLiteral("80CCF") : QStringLiteral("80CCG");
 }
 
@@ -57,14 +55,14 @@ QStringList PartyGroup(const Row& r, const QString& panColumn, const QString& na
 
 // Fields 70 and 74 on a row under the new-regime rules: a zero exemption is left out for an
 // employee in the new regime ("N" or empty) and from 2023 reported as 0.00 otherwise.
-QString RegimeExemption(const Row& r, const QString& column, int startYear)
+QString RegimeExemption(const Row& r, const QString& column, const StatementPeriod& period)
 {
     const Money x = r.money(column);
     if (x.isZero()) {
         const QString regime = r.text(QStringLiteral("NewTaxRegime"));
         if (regime == QLatin1String("N") || regime.isEmpty())
             return QString();
-        return startYear >= 2023 ? FormatAmount(x) : QString();
+        return period.from(2023) ? FormatAmount(x) : QString();
     }
     // A negative exemption is invalid data; it is written as it stands so that validation shows it.
     return FormatAmount(x);
@@ -84,7 +82,7 @@ QList<QVariantMap> SelectSalaryPanRowsC5(Session& s)
         "SELECT * FROM Salary WHERE NewPan IS NOT NULL AND Mode IS NULL ORDER BY SalRecNo"));
 }
 
-SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, int startYear)
+SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, const StatementPeriod& period)
 {
     const Row r(row);
     SalaryAmounts a;
@@ -93,7 +91,7 @@ SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, int startYear)
     a.c80C = r.money(QStringLiteral("80C"));
     a.other80C = r.money(QStringLiteral("Other80C"));
     a.c80CCF = r.money(QStringLiteral("80CCF"));
-    if (startYear < 2018)
+    if (!period.from(2018))
         return a;
     a.stdDed = r.money(QStringLiteral("StdDed"));
     a.c80CCC = r.money(QStringLiteral("80CCC"));
@@ -126,7 +124,7 @@ QList<SalarySubRecord> SalaryS16Entries(const Session& s, const SalaryAmounts& a
     const Money zero;
     if (a.entnAllowance > zero) out.append({QStringLiteral("16(ii)"), FormatAmount(a.entnAllowance), {}, {}});
     if (a.pTax16 > zero) out.append({QStringLiteral("16(iii)"), FormatAmount(a.pTax16), {}, {}});
-    if (StartYear(s) >= 2018 && a.stdDed > zero) out.append({QStringLiteral("16(ia)"), FormatAmount(a.stdDed), {}, {}});
+    if (s.period().from(2018) && a.stdDed > zero) out.append({QStringLiteral("16(ia)"), FormatAmount(a.stdDed), {}, {}});
     return out;
 }
 
@@ -134,7 +132,7 @@ QList<SalarySubRecord> SalaryC6AEntries(const Session& s, const SalaryAmounts& a
 {
     QList<SalarySubRecord> out;
     const Money zero;
-    if (StartYear(s) < 2018) {
+    if (!s.period().from(2018)) {
         if (a.c80C > zero) out.append({QStringLiteral("80CCE"), FormatAmount(a.c80C), {}, {}});
         if (a.c80CCF > zero) out.append({Section80CCF(s), FormatAmount(a.c80CCF), {}, {}});
         if (a.other80C > zero) out.append({QStringLiteral("OTHERS"), FormatAmount(a.other80C), {}, {}});
@@ -182,8 +180,8 @@ void WriteC6ARecords(WriterState& w, qint64 salRecNo, const SalaryAmounts& a)
 void WriteSalaryRecords(WriterState& w)
 {
     const Session& s = w.s;
-    const int year = StartYear(s);
-    const bool is24Q = s.g_FormNo == QLatin1String("24Q");
+    const StatementPeriod period = s.period();
+    const bool is24Q = period.is24Q();
 
     for (const QVariantMap& row : std::as_const(w.salaryRows)) {
         const Row r(row);
@@ -193,69 +191,69 @@ void WriteSalaryRecords(WriterState& w)
         const qint64 salRecNo = r.whole(QStringLiteral("SalRecNo"));
         ++w.m_NoPersonC4;
 
-        QStringList rec = EmptyRecord(year < 2013 ? 80 : 88);
+        QStringList rec = EmptyRecord(period.from(2013) ? 88 : 80);
         SetField(rec, 2, QStringLiteral("SD"));
         SetField(rec, 3, QString::number(w.m_BatchNo));
         SetField(rec, 4, QString::number(salRecNo));
         SetField(rec, 5, mode);
-        SetField(rec, 19, r.amount(QStringLiteral("GrossTotIncome")));
+        SetField(rec, 19, AmountField(r, QStringLiteral("GrossTotIncome")));
         if (!added)
-            SetField(rec, 20, r.amount(QStringLiteral("GrossTotIncome")));
+            SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));
 
         SalaryAmounts a;
         if (!deleted) {
-            a = ReadSalaryAmounts(row, year);
+            a = ReadSalaryAmounts(row, period);
             SetField(rec, 7, r.text(QStringLiteral("EmpPan")));
             SetField(rec, 8, r.text(QStringLiteral("PanRefNo")));
             SetField(rec, 9, r.text(QStringLiteral("EmpName")));
             SetField(rec, 10, r.text(QStringLiteral("EmpCategory")));
-            SetField(rec, 11, r.date(QStringLiteral("EmpFromDate")));
-            SetField(rec, 12, r.date(QStringLiteral("EmpToDate")));
-            SetField(rec, 13, r.amount(QStringLiteral("TolSalary")));
+            SetField(rec, 11, DateField(r, QStringLiteral("EmpFromDate")));
+            SetField(rec, 12, DateField(r, QStringLiteral("EmpToDate")));
+            SetField(rec, 13, AmountField(r, QStringLiteral("TolSalary")));
             SetField(rec, 15, QString::number(SalaryS16Entries(s, a).size()));
             Money incomeCharge = a.entnAllowance + a.pTax16;
-            if (year >= 2018) incomeCharge += a.stdDed;
+            if (period.from(2018)) incomeCharge += a.stdDed;
             SetField(rec, 16, FormatAmount(incomeCharge));
-            SetField(rec, 17, r.amount(QStringLiteral("IncomeFromSalary")));
-            SetField(rec, 18, r.amount(QStringLiteral("IncomeOther")));
+            SetField(rec, 17, AmountField(r, QStringLiteral("IncomeFromSalary")));
+            SetField(rec, 18, AmountField(r, QStringLiteral("IncomeOther")));
             SetField(rec, 21, QString::number(SalaryC6AEntries(s, a).size()));
-            SetField(rec, 22, r.amount(QStringLiteral("TotalVIA")));
-            SetField(rec, 23, r.amount(QStringLiteral("TotTaxIncome")));
-            SetField(rec, 24, r.amount(QStringLiteral("IncomeTax")));
-            SetField(rec, 25, r.amount(QStringLiteral("Surcharge")));
-            SetField(rec, 26, r.amount(QStringLiteral("EduCess")));
-            SetField(rec, 27, r.amount(QStringLiteral("IncomeTaxRel")));
-            SetField(rec, 28, r.amount(QStringLiteral("NetIncome")));
+            SetField(rec, 22, AmountField(r, QStringLiteral("TotalVIA")));
+            SetField(rec, 23, AmountField(r, QStringLiteral("TotTaxIncome")));
+            SetField(rec, 24, AmountField(r, QStringLiteral("IncomeTax")));
+            SetField(rec, 25, AmountField(r, QStringLiteral("Surcharge")));
+            SetField(rec, 26, AmountField(r, QStringLiteral("EduCess")));
+            SetField(rec, 27, AmountField(r, QStringLiteral("IncomeTaxRel")));
+            SetField(rec, 28, AmountField(r, QStringLiteral("NetIncome")));
 
             Money taxDeducted = r.money(QStringLiteral("TotAmtOfTax"));
             Money shortfall = r.money(QStringLiteral("SortfallTax"));
-            if (year >= 2013) {
+            if (period.from(2013)) {
                 const Money superTax = r.money(QStringLiteral("SuperAnnuationAmtTaxDeducted"));
                 taxDeducted += superTax;
                 shortfall -= superTax;
             }
-            if (year >= 2024) {
+            if (period.from(2024)) {
                 const Money otherIncome = r.money(QStringLiteral("OtherIncome"));
                 taxDeducted += otherIncome;
                 shortfall -= otherIncome;
             }
             SetField(rec, 29, FormatAmount(taxDeducted));
             SetField(rec, 30, FormatAmount(shortfall));
-            if (year >= 2018)
+            if (period.from(2018))
                 SetField(rec, 31, FormatAmount(a.c80C + a.c80CCC + a.c80CCD1));
 
-            if (year >= 2013) {
-                SetField(rec, 34, r.amount(QStringLiteral("taxableAmt")));
-                SetField(rec, 35, r.amount(QStringLiteral("reportedAmt")));
-                SetField(rec, 36, r.amount(QStringLiteral("TotAmtTaxDed")));
-                SetField(rec, 37, r.amount(QStringLiteral("RepAmtTaxDed")));
+            if (period.from(2013)) {
+                SetField(rec, 34, AmountField(r, QStringLiteral("taxableAmt")));
+                SetField(rec, 35, AmountField(r, QStringLiteral("reportedAmt")));
+                SetField(rec, 36, AmountField(r, QStringLiteral("TotAmtTaxDed")));
+                SetField(rec, 37, AmountField(r, QStringLiteral("RepAmtTaxDed")));
                 const QString pan = r.text(QStringLiteral("EmpPan"));
                 const bool noPan = pan == QLatin1String("PANNOTAVBL") || pan == QLatin1String("PANINVALID")
                                    || pan == QLatin1String("PANAPPLIED");
                 SetField(rec, 38, noPan ? QStringLiteral("Y") : r.text(QStringLiteral("TaxDedHigerRate")));
 
                 // Landlords and lenders (fields 39-58) from 2016.
-                if (year >= 2016) {
+                if (period.from(2016)) {
                     const QStringList landlords = PartyGroup(r, QStringLiteral("LandLordPAN"), QStringLiteral("LandLordName"));
                     const QStringList lenders = PartyGroup(r, QStringLiteral("LenderPAN"), QStringLiteral("LenderName"));
                     for (int i = 0; i < 10; ++i) {
@@ -272,49 +270,49 @@ void WriteSalaryRecords(WriterState& w)
                     const Money principal = r.money(QStringLiteral("PrincipalAndIntfrmSuperAnnuation"));
                     SetField(rec, 59, QStringLiteral("Y"));
                     SetField(rec, 60, r.text(QStringLiteral("SuperAnnuationName")));
-                    SetField(rec, 61, r.date(QStringLiteral("SuperAnnuationContributionFrom")));
-                    SetField(rec, 62, r.date(QStringLiteral("SuperAnnuationContributionTo")));
+                    SetField(rec, 61, DateField(r, QStringLiteral("SuperAnnuationContributionFrom")));
+                    SetField(rec, 62, DateField(r, QStringLiteral("SuperAnnuationContributionTo")));
                     SetField(rec, 63, FormatAmount(principal));
                     SetField(rec, 64, Format(r.money(QStringLiteral("SuperAnnuationAverageRate")), u"#0.#000"));
-                    SetField(rec, 65, r.amount(QStringLiteral("SuperAnnuationAmtTaxDeducted")));
+                    SetField(rec, 65, AmountField(r, QStringLiteral("SuperAnnuationAmtTaxDeducted")));
                     SetField(rec, 66, FormatAmount(principal + r.money(QStringLiteral("GrossTotIncome"))));
                 }
 
-                const bool regimeGate = is24Q && added && year >= 2020;
+                const bool regimeGate = is24Q && added && period.from(2020);
                 // Salary breakdown (fields 67-78) of added rows from 2018.
-                if (added && year >= 2018) {
+                if (added && period.from(2018)) {
                     auto exemption = [&](const QString& column) {
-                        return regimeGate ? RegimeExemption(r, column, year) : r.amount(column);
+                        return regimeGate ? RegimeExemption(r, column, period) : AmountField(r, column);
                     };
                     Money exemptions;
                     for (const char* column : {"TravelConcession", "Gratuity", "CommutedValuePension",
                                                "LeaveEncashment", "HRA", "AmtOtherExemption"})
                         exemptions += r.money(QString::fromLatin1(column));
-                    if (is24Q && year >= 2023)
+                    if (is24Q && period.from(2023))
                         exemptions += r.money(QStringLiteral("OtherSplAllowance"));
 
-                    SetField(rec, 67, r.amount(QStringLiteral("GrossSalaryA")));
-                    SetField(rec, 68, r.amount(QStringLiteral("ValueOfPerquisitesB")));
-                    SetField(rec, 69, r.amount(QStringLiteral("ProfitsInLieuOfSalaryC")));
+                    SetField(rec, 67, AmountField(r, QStringLiteral("GrossSalaryA")));
+                    SetField(rec, 68, AmountField(r, QStringLiteral("ValueOfPerquisitesB")));
+                    SetField(rec, 69, AmountField(r, QStringLiteral("ProfitsInLieuOfSalaryC")));
                     SetField(rec, 70, exemption(QStringLiteral("TravelConcession")));
-                    SetField(rec, 71, r.amount(QStringLiteral("Gratuity")));
-                    SetField(rec, 72, r.amount(QStringLiteral("CommutedValuePension")));
-                    SetField(rec, 73, r.amount(QStringLiteral("LeaveEncashment")));
+                    SetField(rec, 71, AmountField(r, QStringLiteral("Gratuity")));
+                    SetField(rec, 72, AmountField(r, QStringLiteral("CommutedValuePension")));
+                    SetField(rec, 73, AmountField(r, QStringLiteral("LeaveEncashment")));
                     SetField(rec, 74, exemption(QStringLiteral("HRA")));
-                    SetField(rec, 75, r.amount(QStringLiteral("AmtOtherExemption")));
+                    SetField(rec, 75, AmountField(r, QStringLiteral("AmtOtherExemption")));
                     SetField(rec, 76, FormatAmount(exemptions));
-                    SetField(rec, 77, r.amount(QStringLiteral("OtherIncome")));
-                    SetField(rec, 78, r.amount(QStringLiteral("Rebate87")));
+                    SetField(rec, 77, AmountField(r, QStringLiteral("OtherIncome")));
+                    SetField(rec, 78, AmountField(r, QStringLiteral("Rebate87")));
                 }
 
                 // Regime fields (79-81).
                 if (regimeGate) {
                     const QString regime = r.text(QStringLiteral("NewTaxRegime"));
                     SetField(rec, 79, regime.isEmpty() ? QStringLiteral("N") : regime);
-                    if (year >= 2023)
-                        SetField(rec, 80, r.amount(QStringLiteral("OtherSplAllowance")));
-                    if (year >= 2024)
-                        SetField(rec, 81, r.amount(QStringLiteral("OtherIncome")));
+                    if (period.from(2023))
+                        SetField(rec, 80, AmountField(r, QStringLiteral("OtherSplAllowance")));
+                    if (period.from(2024))
+                        SetField(rec, 81, AmountField(r, QStringLiteral("OtherIncome")));
                 }
             }
         }
@@ -337,7 +335,7 @@ void WriteSalaryPanRecords(WriterState& w)
         SetField(rec, 3, QString::number(w.m_BatchNo));
         SetField(rec, 4, QString::number(r.whole(QStringLiteral("SalRecNo"))));
         SetField(rec, 7, r.text(QStringLiteral("NewPan")));
-        SetField(rec, 20, r.amount(QStringLiteral("GrossTotIncome")));
+        SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));
         SetField(rec, 80, QStringLiteral("0.00"));
         WriteFields(w, rec);
     }

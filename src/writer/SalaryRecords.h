@@ -27,7 +27,7 @@ struct SalaryAmounts {
     Money c80GQualifying, c80TTAGross, c80TTAQualifying;
 };
 // Reads the amounts of a Salary row (column names in any case) for the statement's start year.
-SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, int startYear);
+SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, const StatementPeriod& period);
 
 // One sub-record before it is numbered: section text and its amounts, already formatted
 // (gross and qualifying empty where the record has none).

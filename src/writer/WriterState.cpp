@@ -31,33 +31,8 @@ void WriterState::resetCounters()
     m_GrossAmtC3 = m_GrossAmtC9 = m_TdsAmtC3 = m_TdsAmtC9 = Money();
 }
 
-QVariant RowValue(const QVariantMap& row, const QString& column)
-{
-    auto it = row.constFind(column);
-    if (it != row.constEnd())
-        return it.value();
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(column, Qt::CaseInsensitive) == 0)
-            return i.value();
-    return QVariant();
-}
-
-Row::Row(const QVariantMap& map)
-{
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        m_values.insert(it.key().toLower(), it.value());
-}
-
-QString Row::text(const QString& column) const
-{
-    const QVariant v = value(column);
-    return VbStr(v);
-}
-
-Money Row::money(const QString& column) const { return NullToZero(value(column)); }
-QString Row::amount(const QString& column) const { return FormatAmount(money(column)); }
-QString Row::date(const QString& column) const { return FormatDate(DateFromDb(value(column)), u"ddmmyyyy"); }
-qint64 Row::whole(const QString& column) const { return divideRounded(money(column).raw(), 10000, Rounding::HalfEven); }
+QString AmountField(const Row& row, const QString& column) { return FormatAmount(row.money(column)); }
+QString DateField(const Row& row, const QString& column) { return FormatDate(row.date(column), u"ddmmyyyy"); }
 
 QString FormatAmount(const Money& value) { return Format(value, u"#############0.00"); }
 

@@ -73,27 +73,10 @@ struct WriterState {
     void resetCounters();
 };
 
-// Column of a row by name, whatever the case of the name as stored; invalid when the row lacks it.
-QVariant RowValue(const QVariantMap& row, const QString& column);
-
-// A database row read by column name whatever the case of its declared name; a column the row
-// lacks (older years' layouts) reads as Null.
-class Row {
-public:
-    Row() = default;
-    explicit Row(const QVariantMap& map);
-    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    QVariant operator[](const QString& column) const { return value(column); }
-    bool holds(const QString& column) const { return !isNullValue(value(column)); }
-    QString text(const QString& column) const;               // "" for Null
-    Money money(const QString& column) const;                 // 0 for Null
-    QString amount(const QString& column) const;              // FormatAmount of money()
-    QString date(const QString& column) const;                // "ddmmyyyy", "" for no date
-    qint64 whole(const QString& column) const;                // rounded half to even
-    static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-private:
-    QHash<QString, QVariant> m_values;
-};
+// Fields of a row as the statement file writes them: the amount as FormatAmount (0.00 for Null),
+// the date as "ddmmyyyy" ("" for no date).
+QString AmountField(const Row& row, const QString& column);
+QString DateField(const Row& row, const QString& column);
 
 // "#############0.00" of a number or of a text's leading number; a text without one counts as 0.
 QString FormatAmount(const QVariant& value);

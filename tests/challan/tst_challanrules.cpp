@@ -1,5 +1,6 @@
 // Rules of the challan editor that need no database: section lists, running totals, the nil
 // challan rule, box limits, matching statuses and selection states, and the allocation check.
+#include "platform/Text.h"
 #include "challan/ChallanAllocation.h"
 #include "challan/ChallanFields.h"
 #include "challan/ChallanSections.h"

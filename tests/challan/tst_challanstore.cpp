@@ -1,6 +1,7 @@
 // What the challan editor reads and writes in the working database: the allocation to deductees,
 // the number of an added challan, the save of a correction, delete and renumbering, and the
 // stored correction and status of a challan.
+#include "platform/Text.h"
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"

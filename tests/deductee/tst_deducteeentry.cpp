@@ -1,5 +1,6 @@
 // PAN structure check and the entry rules of the correction boxes.
 #include "deductee/EntryRules.h"
+#include "platform/Text.h"
 #include "deductee/PanCheck.h"
 #include <QtTest>
 

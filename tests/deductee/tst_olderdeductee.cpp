@@ -1,6 +1,7 @@
 // Rules of the deductee editor of statements up to 2009-10: the correction boxes (keys, leaving,
 // the total tax deducted), the checks before a save, each with its exact text, and the
 // database side: look-ups with bound values, challan totals, undelete and the refreshed row.
+#include "platform/Text.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"

@@ -1,4 +1,6 @@
+#include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "TestHome.h"
@@ -138,6 +140,110 @@ private Q_SLOTS:
         QCOMPARE(ReadAllLines(home.file(QStringLiteral("lf.txt")), &ok), (QStringList{"x", "y", "z"}));
         QVERIFY(ok);
         QCOMPARE(ReadAllLines(path), (QStringList{"a^b", QString::fromUtf16(u"\u20AC\u00E9")}));
+    }
+
+    // Every conversion of a value to text, side by side on the same values.
+    void valuesAsText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("cstr");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("null") << QVariant() << "" << "";
+        QTest::newRow("invalid") << QVariant(QMetaType::fromType<double>()) << "" << "";
+        QTest::newRow("zero") << QVariant(0.0) << "0" << "0";
+        QTest::newRow("negative zero") << QVariant(-0.0) << "0" << "0";
+        QTest::newRow("whole") << QVariant(1500.0) << "1500" << "1500";
+        QTest::newRow("a million, no exponent") << QVariant(1000000.0) << "1000000" << "1000000";
+        QTest::newRow("fraction") << QVariant(1234.5) << "1234.5" << "1234.5";
+        QTest::newRow("five decimals") << QVariant(1.23456) << "1.23456" << "1.2346";
+        QTest::newRow("negative") << QVariant(-12.25) << "-12.25" << "-12.25";
+        QTest::newRow("integer") << QVariant(42) << "42" << "42";
+        QTest::newRow("large integer") << QVariant(qint64(123456789012LL)) << "123456789012" << "123456789012";
+        QTest::newRow("money") << QVariant::fromValue(Money::fromRupees(250) + Money::fromDouble(0.5)) << "250.5" << "250.5";
+        QTest::newRow("date") << QVariant(QDate(2023, 4, 1)) << "01/04/2023" << "01/04/2023";
+        QTest::newRow("text") << QVariant(QStringLiteral("0012")) << "0012" << "0012";
+        QTest::newRow("empty text") << QVariant(QStringLiteral("")) << "" << "";
+    }
+    void valuesAsText()
+    {
+        QFETCH(QVariant, value);
+        QTEST(CStr(value), "cstr");
+        QTEST(PlainText(value), "plain");
+    }
+
+    void str_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("positive") << 1500.0 << " 1500";
+        QTest::newRow("zero") << 0.0 << " 0";
+        QTest::newRow("negative") << -12.5 << "-12.5";
+        QTest::newRow("below one") << 0.5 << " .5";
+        QTest::newRow("twelve digits") << 123456789012.0 << " 123456789012";
+    }
+    void str()
+    {
+        QFETCH(double, value);
+        QTEST(Str(value), "expected");
+    }
+
+    void plainNumber_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << "1500.0000" << "1500";
+        QTest::newRow("trailing zeros") << "1500.5000" << "1500.5";
+        QTest::newRow("four decimals") << "0.1234" << "0.1234";
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("negative") << "-7.25" << "-7.25";
+    }
+    void plainNumber()
+    {
+        QFETCH(QString, amount);
+        const auto m = Money::parse(amount);
+        QVERIFY(m);
+        QTEST(PlainNumber(*m), "expected");
+    }
+
+    void plainDate_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("iso text") << QVariant(QStringLiteral("2019-07-31")) << "31/07/2019";
+        QTest::newRow("date") << QVariant(QDate(2019, 7, 31)) << "31/07/2019";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("no date") << QVariant(QStringLiteral("31072019x")) << "31072019x";
+    }
+    void plainDate()
+    {
+        QFETCH(QVariant, value);
+        QTEST(PlainDate(value), "expected");
+    }
+
+    // The one case-blind row reader.
+    void rowReader()
+    {
+        const QVariantMap map{{QStringLiteral("DocAmt"), 1000000.0},
+                              {QStringLiteral("RSection"), QStringLiteral("94N")},
+                              {QStringLiteral("dedDt"), QStringLiteral("2020-08-15")},
+                              {QStringLiteral("Pan"), QVariant()},
+                              {QStringLiteral("TdsRate"), 2.5}};
+        const Row r(map);
+        QVERIFY(!r.isEmpty());
+        QVERIFY(Row().isEmpty());
+        QCOMPARE(r.text(QStringLiteral("docamt")), QStringLiteral("1000000"));
+        QCOMPARE(r.text(QStringLiteral("rsection")), QStringLiteral("94N"));
+        QCOMPARE(r.date(QStringLiteral("DedDt")), QDate(2020, 8, 15));
+        QCOMPARE(r.plainText(QStringLiteral("TDSRATE")), QStringLiteral("2.5"));
+        QVERIFY(r.holds(QStringLiteral("RSECTION")));
+        QVERIFY(!r.holds(QStringLiteral("Pan")));         // Null
+        QVERIFY(!r.holds(QStringLiteral("Missing")));     // older layout without the column
+        QCOMPARE(r.text(QStringLiteral("Missing")), QString());
+        QCOMPARE(r.money(QStringLiteral("Pan")), Money());
+        QCOMPARE(r.money(QStringLiteral("DocAmt")), Money::fromRupees(1000000));
+        QCOMPARE(r.whole(QStringLiteral("TdsRate")), qint64(2));   // half to even
+        QCOMPARE(RowValue(map, QStringLiteral("RSECTION")).toString(), QStringLiteral("94N"));
+        QVERIFY(!RowValue(map, QStringLiteral("Missing")).isValid());
     }
 };
 

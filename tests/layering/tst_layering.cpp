@@ -1,0 +1,291 @@
+// Reads every #include under src/ and checks it against the layers, bottom-up:
+//   platform <- session <- areas (import, writer, deductee, ...) <- hub <- app
+// An include never runs upward. An area's windows and widget helpers are included only inside
+// the area itself and by app, whose wiring registers them with the hub; so one area reaches
+// another only through its core headers. Core files (every file that is not in mendora_gui)
+// include no window, no widget helper and no Qt Widgets header, and no window is built into
+// mendora_core.
+#include "TestHome.h"
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace mendora::test;
+
+namespace {
+
+// --- the rules, on paths relative to src/ ("deductee/frmTransFVU3.cpp") ---------------------------
+
+QString folderOf(const QString& path) { return path.section(QLatin1Char('/'), 0, 0); }
+
+// "deductee/frmTransFVU3.cpp" -> "deductee/frmTransFVU3": a header and its source share it.
+QString stemOf(const QString& path)
+{
+    QString stem = path;
+    if (stem.endsWith(QLatin1String(".in")))
+        stem.chop(3);
+    const int dot = stem.lastIndexOf(QLatin1Char('.'));
+    return dot > stem.lastIndexOf(QLatin1Char('/')) ? stem.left(dot) : stem;
+}
+
+enum Layer { Platform = 0, SessionLayer = 1, Area = 2, Hub = 3, App = 4 };
+
+Layer layerOf(const QString& folder)
+{
+    if (folder == QLatin1String("platform")) return Platform;
+    if (folder == QLatin1String("session")) return SessionLayer;
+    if (folder == QLatin1String("hub")) return Hub;
+    if (folder == QLatin1String("app")) return App;
+    return Area;   // one folder per subsystem
+}
+
+const char* layerName(Layer l)
+{
+    switch (l) {
+    case Platform: return "platform";
+    case SessionLayer: return "session";
+    case Area: return "an area";
+    case Hub: return "hub";
+    case App: return "app";
+    }
+    return "";
+}
+
+class Layering {
+public:
+    Layering(QSet<QString> guiStems, QStringList widgetDirs)
+        : m_gui(std::move(guiStems)), m_widgetDirs(std::move(widgetDirs))
+    {}
+
+    static bool isWindow(const QString& path)
+    {
+        return QFileInfo(path).fileName().startsWith(QLatin1String("frm"));
+    }
+    bool isGui(const QString& path) const { return isWindow(path) || m_gui.contains(stemOf(path)); }
+    bool isCore(const QString& path) const { return !isGui(path) && layerOf(folderOf(path)) != App; }
+
+    // Why `from` may not include the project header `target` ("x/y.h"); empty when it may.
+    QString projectInclude(const QString& from, const QString& target) const
+    {
+        if (!target.contains(QLatin1Char('/')))
+            return QStringLiteral("names no folder: write \"<folder>/%1\"").arg(target);
+        const QString fromFolder = folderOf(from);
+        const QString toFolder = folderOf(target);
+        const Layer fromLayer = layerOf(fromFolder);
+        const Layer toLayer = layerOf(toFolder);
+        if (toLayer > fromLayer)
+            return QStringLiteral("runs upward, from %1 to %2").arg(QLatin1String(layerName(fromLayer)),
+                                                                 QLatin1String(layerName(toLayer)));
+        if (isCore(from) && isGui(target))
+            return QStringLiteral("core file includes a window or widget header");
+        if (toLayer == Area && toFolder != fromFolder && isGui(target) && fromLayer != App)
+            return QStringLiteral("reaches into %1's windows; only app's wiring includes another area's windows")
+                .arg(toFolder);
+        return {};
+    }
+
+    // Why `from` may not include the library header <target>; empty when it may.
+    QString libraryInclude(const QString& from, const QString& target) const
+    {
+        if (!isCore(from))
+            return {};
+        if (target.startsWith(QLatin1String("QtWidgets/")))
+            return QStringLiteral("core file includes Qt Widgets");
+        for (const QString& dir : m_widgetDirs) {
+            if (QFileInfo::exists(QDir(dir).filePath(target)))
+                return QStringLiteral("core file includes Qt Widgets");
+        }
+        return {};
+    }
+
+private:
+    QSet<QString> m_gui;
+    QStringList m_widgetDirs;
+};
+
+// --- the build's lists ------------------------------------------------------------------------
+
+QString srcDir() { return SourcePath(QStringLiteral("src")); }
+
+// An absolute path of the source tree relative to src/; empty for files elsewhere (generated ones).
+QString underSrc(const QString& absolute)
+{
+    const QString prefix = QDir(srcDir()).absolutePath() + QLatin1Char('/');
+    const QString path = QDir::cleanPath(absolute);
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
+}
+
+// Sections "[gui]", "[core]" and "[widgets]" of the file the build writes, one entry a line.
+QHash<QString, QStringList> readInputs()
+{
+    QHash<QString, QStringList> out;
+    QFile f(QStringLiteral(MENDORA_LAYERING_INPUTS));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QString section;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            section = line.mid(1, line.size() - 2);
+        else if (!line.isEmpty())
+            out[section] << line;
+    }
+    return out;
+}
+
+QSet<QString> stemsUnderSrc(const QStringList& absolutePaths)
+{
+    QSet<QString> out;
+    for (const QString& p : absolutePaths) {
+        const QString rel = underSrc(p);
+        if (!rel.isEmpty())
+            out.insert(stemOf(rel));
+    }
+    return out;
+}
+
+QStringList widgetHeaderDirs(const QStringList& includeDirs)
+{
+    QStringList out;
+    for (const QString& d : includeDirs) {
+        if (QDir(d).dirName() == QLatin1String("QtWidgets"))
+            out << d;
+    }
+    return out;
+}
+
+// Every file under src/, relative to it.
+QStringList sourceFiles()
+{
+    QStringList out;
+    QDirIterator it(srcDir(), {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.h.in")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << underSrc(it.next());
+    out.sort();
+    return out;
+}
+
+struct Include {
+    int line;
+    bool quoted;
+    QString target;
+};
+
+QList<Include> includesOf(const QString& relative)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*#\s*include\s*(["<])([^">]+)[">])"));
+    QList<Include> out;
+    QFile f(QDir(srcDir()).filePath(relative));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    int n = 0;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        ++n;
+        const auto m = re.match(QString::fromUtf8(raw));
+        if (m.hasMatch())
+            out.append({n, m.captured(1) == QLatin1String("\""), m.captured(2)});
+    }
+    return out;
+}
+
+// A quoted include that names a file of the tree (or one the build generates from a .in file).
+bool existsUnderSrc(const QString& target)
+{
+    const QDir src(srcDir());
+    return QFileInfo::exists(src.filePath(target)) || QFileInfo::exists(src.filePath(target + QLatin1String(".in")));
+}
+
+} // namespace
+
+class TstLayering : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The rules themselves, on a fixed set of widget helpers.
+    void rules_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("session on platform") << "session/Session.h" << "platform/Database.h" << true;
+        QTest::newRow("platform on session") << "platform/Vb.cpp" << "session/Session.h" << false;
+        QTest::newRow("area on session") << "writer/CreateFile.cpp" << "session/Session.h" << true;
+        QTest::newRow("session on an area") << "session/Session.cpp" << "deductee/PickLists.h" << false;
+        QTest::newRow("area on another area's core") << "writer/DeducteeRecords.cpp" << "deductee/EntryRules.h" << true;
+        QTest::newRow("area on another area's window") << "writer/frmCSIFile.cpp" << "deductee/frmTransFVU3.h" << false;
+        QTest::newRow("area on another area's widget helper")
+            << "writer/frmCSIFile.cpp" << "deductee/DeducteeListModel.h" << false;
+        QTest::newRow("area on the hub") << "deductee/PickLists.cpp" << "hub/HubRouting.h" << false;
+        QTest::newRow("hub on an area's core") << "hub/frmRMain.cpp" << "import/ImportDriver.h" << true;
+        QTest::newRow("hub on an area's window") << "hub/frmRMain.cpp" << "writer/frmCSIFile.h" << false;
+        QTest::newRow("app on an area's window") << "app/HubWiring.cpp" << "writer/frmCSIFile.h" << true;
+        QTest::newRow("hub on app") << "hub/HubRouting.cpp" << "app/Wiring.h" << false;
+        QTest::newRow("window on its own area's window") << "deductee/frmTransFVU3.cpp" << "deductee/frmTransFVU3.h" << true;
+        QTest::newRow("window on a session widget helper")
+            << "writer/frmCSIFile.cpp" << "session/SharedWidgets.h" << true;
+        QTest::newRow("core on its own area's window") << "deductee/PickLists.cpp" << "deductee/frmTransFVU3.h" << false;
+        QTest::newRow("core on a widget helper") << "session/SharedRoutines.cpp" << "session/SharedWidgets.h" << false;
+        QTest::newRow("core on a platform widget helper") << "platform/Services.cpp" << "platform/DateBox.h" << false;
+        QTest::newRow("no folder") << "writer/CreateFile.cpp" << "CreateFile.h" << false;
+    }
+    void rules()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        const Layering rules({QStringLiteral("deductee/DeducteeListModel"), QStringLiteral("session/SharedWidgets"),
+                              QStringLiteral("platform/DateBox")},
+                             {});
+        const QString why = rules.projectInclude(from, include);
+        QVERIFY2(why.isEmpty() == allowed, qPrintable(why.isEmpty() ? QStringLiteral("allowed") : why));
+    }
+
+    void includesFollowTheLayers()
+    {
+        const QHash<QString, QStringList> inputs = readInputs();
+        QVERIFY2(!inputs.value(QStringLiteral("gui")).isEmpty(), "the build wrote no list of mendora_gui's files");
+        const QStringList widgetDirs = widgetHeaderDirs(inputs.value(QStringLiteral("widgets")));
+        QVERIFY2(!widgetDirs.isEmpty(), "the build named no Qt Widgets header folder");
+        const Layering rules(stemsUnderSrc(inputs.value(QStringLiteral("gui"))), widgetDirs);
+
+        const QStringList files = sourceFiles();
+        QVERIFY(files.size() > 20);
+        QStringList wrong;
+        for (const QString& file : files) {
+            for (const Include& inc : includesOf(file)) {
+                QString why;
+                if (!inc.quoted)
+                    why = rules.libraryInclude(file, inc.target);
+                else if (!existsUnderSrc(inc.target))
+                    why = QStringLiteral("names no file under src/");
+                else
+                    why = rules.projectInclude(file, inc.target);
+                if (!why.isEmpty())
+                    wrong << QStringLiteral("src/%1:%2: #include %3: %4")
+                                 .arg(file)
+                                 .arg(inc.line)
+                                 .arg(inc.quoted ? QLatin1Char('"') + inc.target + QLatin1Char('"')
+                                                 : QLatin1Char('<') + inc.target + QLatin1Char('>'),
+                                      why);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    void windowsStayOutOfCore()
+    {
+        QStringList wrong;
+        for (const QString& p : readInputs().value(QStringLiteral("core"))) {
+            const QString rel = underSrc(p);
+            if (!rel.isEmpty() && Layering::isWindow(rel))
+                wrong << QStringLiteral("src/%1 is a window but is built into mendora_core").arg(rel);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLayering)
+#include "tst_layering.moc"
