@@ -163,14 +163,13 @@ void RepairVersionInfo(Database& db)
     for (const QString& c : kFive) want.append(c.toLower());
     if (now == want)
         return;
-    try {
+    IgnoreDbFailure("schema statements run with their errors ignored", [&] {
         Transaction t(db);
         db.exec(QStringLiteral("DROP TABLE VersionInfo"));
         db.exec(QStringLiteral("CREATE TABLE VersionInfo (OrgRRRNo TEXT(20), PrevRRRNo TEXT(20), DateCreation TEXT(10), "
                                "CorrectionsMadeDate DATE, FileCreatedDate DATE)"));
         t.commit();
-    } catch (const DbError&) {
-    }
+    });
     db.invalidateSchema();
 }
 
@@ -281,12 +280,11 @@ void EnsureSalaryTable(Session& s)
     }
 
     if (db.tableExists(QStringLiteral("Parameter"))) {
-        try {
+        IgnoreDbFailure("an unreadable Parameter leaves g_ParameterYear as it was", [&] {
             const QVariant year = db.scalar(QStringLiteral("SELECT Year FROM Parameter LIMIT 1"));
             if (year.isValid() && !year.isNull())
                 s.g_ParameterYear = year.toString();
-        } catch (const DbError&) {
-        }
+        });
     }
     if (s.g_ParameterYear >= QLatin1String("2023"))
         AddMissingColumns(db, {{"RTran", "Is115BAC", "TEXT(1)"}});
