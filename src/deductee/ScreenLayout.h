@@ -4,7 +4,8 @@
 // section and grossing-up choices change the screen afterwards. Pure functions: they return a
 // ScreenLayout (settings keyed by control object name) and the window applies it.
 //
-// Applying a layout (the window keeps its own visible/enabled state, see the design notes):
+// Applying a layout (the window keeps its own visible/enabled state and decides from it, never
+// from the widgets, whose isEnabled() also reflects their parents):
 //   for (auto it = layout.settings.cbegin(); it != layout.settings.cend(); ++it) {
 //       const ControlSetting& s = it.value();
 //       QWidget* w = findChild<QWidget*>(it.key());
@@ -83,7 +84,7 @@ struct OpeningScreen {
 //    frameValid69Help hidden.
 ScreenLayout OpeningLayout(const DeducteeIdentity& id, const OpeningScreen& screen);
 
-// Rows that follow the two section codes (4.109): 94N, 4NF and 6CO..6CR, given the filed code F
+// Rows that follow the two section codes: 94N, 4NF and 6CO..6CR, given the filed code F
 // (cmbTdsCode(0)) and the corrected code C (cmbTdsCode(1)). Form, year and quarter play no part.
 ScreenLayout SectionRowsLayout(const QString& submittedSection, const QString& correctedSection);
 

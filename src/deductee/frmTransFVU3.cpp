@@ -768,7 +768,7 @@ void frmTransFVU3::reportLoadFailure(const QString& challan, const QString& erro
 {
     QString text = challan.isEmpty() ? QStringLiteral("The statement could not be read: ")
                                      : QStringLiteral("The deductee rows of challan %1 could not be loaded: ").arg(challan);
-    ShowMessage(text + error, QStringLiteral("Mendora"), MsgIcon::Critical);
+    ShowFailure(DbError(error), text);
 }
 
 void frmTransFVU3::LoadChallanDeductees(QTreeWidgetItem* item)
@@ -1256,14 +1256,13 @@ void frmTransFVU3::startAdd()
     {
         QSignalBlocker block(cmbrNatureOfRemit);
         cmbrNatureOfRemit->clear();
-        try {
+        IgnoreDbFailure("an unreadable nature list leaves the box empty; the row can still be saved", [&] {
             const QStringList natures = RemittanceNatures(m_session.g_WorkDb);
             if (!natures.isEmpty()) {
                 cmbrNatureOfRemit->addItem(QString());
                 cmbrNatureOfRemit->addItems(natures);
             }
-        } catch (const DbError&) {
-        }
+        });
         cmbrNatureOfRemit->setCurrentIndex(-1);
     }
     txtRPan->setFocus();
@@ -1453,7 +1452,7 @@ void frmTransFVU3::saveEdit()
     try {
         out = ValidateDeducteeRecord(screenValues(), m_id, lookups);
     } catch (const DbError& e) {
-        ShowMessage(e.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
+        ShowFailure(e);
         return;
     }
     txtRPan->setText(out.correctedPan);
@@ -1482,8 +1481,7 @@ bool frmTransFVU3::SaveDeducteeRecord()
     try {
         SaveDeducteeCorrection(m_session.g_WorkDb, m_id, correctionInput());
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The correction was not saved: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        ShowFailure(e, QStringLiteral("The correction was not saved: "));
         return false;
     }
     ShowMessage(QStringLiteral("Record Updated Successfully"), kDefaultTitle, MsgIcon::Information);
@@ -1579,8 +1577,7 @@ void frmTransFVU3::deleteRow()
                             + QStringLiteral("will be set to 0 and deductee will be marked as Modified."),
                         kDefaultTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The deductee row was not deleted: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        ShowFailure(e, QStringLiteral("The deductee row was not deleted: "));
         return;
     }
     LoadChallanDeductees(selectedChallanItem());
@@ -1601,8 +1598,7 @@ void frmTransFVU3::undeleteRow()
             return;
         UndeleteDeductee(db, m_SelectedChallan, qint64(Val(m_model->serialText(m_shownRow))));
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The deductee row was not restored: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        ShowFailure(e, QStringLiteral("The deductee row was not restored: "));
         return;
     }
     LoadChallanDeductees(selectedChallanItem());

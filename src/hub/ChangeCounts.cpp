@@ -42,7 +42,7 @@ ChangeCountResult CountChanges(Database& db)
     ChangeCountResult r;
     if (!db.isOpen())
         return r;
-    try {
+    r.complete = IgnoreDbFailure("the first failing count ends the counting without a message; the counts so far stay", [&] {
         if (db.firstRow(QStringLiteral("SELECT * FROM RParameter")))
             r.counts.append({QStringLiteral("lblDeductor"), QStringLiteral("Modified")});
         else
@@ -55,9 +55,7 @@ ChangeCountResult CountChanges(Database& db)
             if (q.setsChangesMade)
                 r.changesMade = true;
         }
-        r.complete = true;
-    } catch (const DbError&) {
-    }
+    });
     return r;
 }
 

@@ -470,11 +470,8 @@ void frmRMain::RefreshChangeCounts()
 {
     Database& db = m_session.g_WorkDb;
     bool prompt = false;
-    try {
-        prompt = DeductorTypeNeedsChoice(db);
-    } catch (const DbError&) {
-        prompt = false;
-    }
+    IgnoreDbFailure("an unreadable deductor type asks for no new one; the counts below report the database",
+                    [&] { prompt = DeductorTypeNeedsChoice(db); });
     if (prompt) {
         ShowMessage(QStringLiteral("Please select new deductor type before proceeding"));
         m_session.g_DeductorTan = txtTan->text();
@@ -788,7 +785,7 @@ void frmRMain::OpenStatement()
                 mskCorrectionDate->setDate(corrected);
         }
     } catch (const DbError&) {
-        return;
+        return;   // any failure but missing rights ends the opening without a message
     }
     ShowEditorFrame();
 }
@@ -814,19 +811,21 @@ void frmRMain::ResetAllChanges()
     applyState();
     if (!openWorkingDatabase())
         return;
-    try {
-        RunResetList(s);
+    // Each step of the reset ignores its failure and the next one runs.
+    IgnoreDbFailure("the reset list's statements are skipped when they fail", [&] { RunResetList(s); });
+    IgnoreDbFailure("the reset goes on without the filed deductor type", [&] {
         QSqlQuery p = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
         if (p.next())
             s.g_DeductorStatus = NullToEmpty(p.value(0));
-        if (rebuilt) {
-            s.g_RevDeductorStatus.clear();
-        } else {
-            // The corrections were kept: the corrected deductor type stands.
+    });
+    if (rebuilt) {
+        s.g_RevDeductorStatus.clear();
+    } else {
+        // The corrections were kept: the corrected deductor type stands.
+        IgnoreDbFailure("the reset goes on without the corrected deductor type", [&] {
             QSqlQuery q = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
             s.g_RevDeductorStatus = q.next() ? NullToEmpty(q.value(0)) : s.g_DeductorStatus;
-        }
-    } catch (const DbError&) {
+        });
     }
     RefreshChangeCounts();
 }
@@ -846,7 +845,7 @@ void frmRMain::CreateCorrectionFile()
     try {
         check = CheckBeforeWriting(m_session, in);
     } catch (const DbError& e) {
-        ShowMessage(e.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
+        ShowFailure(e);
         return;
     }
     switch (check) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -685,6 +686,23 @@ void TypedInsert::run(const QVariantList& values)
         const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
         sqlite3_reset(m_stmt);
         throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+    }
+}
+
+// --- failures ignored on purpose ----------------------------------------------------------
+
+namespace {
+Q_LOGGING_CATEGORY(lcIgnored, "mendora.ignored", QtWarningMsg)
+} // namespace
+
+bool IgnoreDbFailure(const char* reason, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const DbError& e) {
+        qCDebug(lcIgnored) << reason << "-" << e.message();
+        return false;
     }
 }
 

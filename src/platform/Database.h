@@ -1,6 +1,13 @@
 #pragma once
 // The working-database engine: SQLite through Qt Sql, standing in for DAO/Jet.
 // Every value goes in as a bound parameter; identifiers come only from our own code.
+//
+// Failures of core code are reported one way: by throwing. The database layer throws DbError
+// for every statement or value it cannot carry out, and the rules built on it let the error pass
+// up to whoever has to go on after it: a window's handler shows it with ShowFailure
+// (platform/Services.h); a step whose failure the behaviour ignores runs through
+// IgnoreDbFailure, which names the reason. Only the calls whose callers branch on the outcome
+// say so in their signature (open, tryExec, backupTo, runIgnoringErrors).
 #include "platform/Money.h"
 #include <QDate>
 #include <QHash>
@@ -13,6 +20,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -28,6 +36,11 @@ public:
 private:
     QString m_message;
 };
+
+// Runs `step`, ignoring on purpose a DbError it throws; `reason` says why the behaviour wants
+// the silence (it goes to the debug log, category "mendora.ignored"). Returns whether the step
+// went through.
+bool IgnoreDbFailure(const char* reason, const std::function<void()>& step);
 
 // A declared Jet type, parsed once for the conversions of many values.
 struct JetType {
@@ -125,6 +138,8 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    // A destructor may not throw: a rollback that fails here, mostly while another failure is
+    // already on its way up, is left unreported.
     ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
     void commit() { m_db.commit(); m_done = true; }
     Transaction(const Transaction&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/Services.h"
+#include "platform/Database.h"
 #include "platform/Paths.h"
 
 #include <QNetworkAccessManager>
@@ -25,6 +26,11 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
                    ? MsgAnswer::No
                    : MsgAnswer::Ok;
     return m->show(text, title, icon, buttons);
+}
+
+void ShowFailure(const DbError& failure, const QString& what)
+{
+    ShowMessage(what + failure.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
 }
 
 namespace {

@@ -130,6 +130,11 @@ Services& services();
 MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle, MsgIcon icon = MsgIcon::None,
                       MsgButtons buttons = MsgButtons::Ok);
 
+class DbError;
+// The error box of a window whose core work failed, shown by the handler that caught the
+// failure: `what` followed by the failure's own text, title "Mendora", critical icon.
+void ShowFailure(const DbError& failure, const QString& what = QString());
+
 // The core implementations (no widgets): clock, settings, network, locale, keys, programs.
 void installCoreServices();
 

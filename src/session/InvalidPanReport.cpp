@@ -57,10 +57,8 @@ bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranConditio
 
 void ReportInvalidPans(Database& db)
 {
-    try {
-        OfferInvalidPanList(db, InvalidPanReportCount(db), QStringLiteral("IsPanValid=0"));
-    } catch (const DbError&) {
-    }
+    IgnoreDbFailure("a failing report ends without a message and its caller goes on",
+                    [&] { OfferInvalidPanList(db, InvalidPanReportCount(db), QStringLiteral("IsPanValid=0")); });
 }
 
 } // namespace mendora

@@ -32,11 +32,11 @@ QStringList AddMissingColumns(Database& db, std::initializer_list<ColumnSpec> co
 
 namespace {
 
-const QList<ColumnSpec> kChallanBasics = {          // opening list 1, 2
+const QList<ColumnSpec> kChallanBasics = {
     {"Challan", "TVoucher", "TEXT(15)"},
     {"RChallan", "TVoucher", "TEXT(15)"},
 };
-const QList<ColumnSpec> kChallanAllotAndStamps = {  // 3 to 13
+const QList<ColumnSpec> kChallanAllotAndStamps = {
     {"RChallan", "IntAllot", "CURRENCY"},
     {"RChallan", "OthsAllot", "CURRENCY"},
     {"Challan", "ChallanMatchingIndicator", "TEXT(3)"},
@@ -49,7 +49,7 @@ const QList<ColumnSpec> kChallanAllotAndStamps = {  // 3 to 13
     {"VersionInfo", "CorrectionsMadeDate", "DATE"},
     {"VersionInfo", "FileCreatedDate", "DATE"},
 };
-const QList<ColumnSpec> kDeductorAndChallanFees = { // 14 to 33
+const QList<ColumnSpec> kDeductorAndChallanFees = {
     {"Parameter", "TANRegNo", "TEXT(12)"},
     {"Parameter", "AINNo", "TEXT(10)"},
     {"Parameter", "DedSTDNoAlt", "TEXT(10)"},
@@ -71,7 +71,7 @@ const QList<ColumnSpec> kDeductorAndChallanFees = { // 14 to 33
     {"RChallan", "Fees", "CURRENCY"},
     {"RChallan", "MinorHead", "TEXT(10)"},
 };
-const QList<ColumnSpec> kRemittanceFrom2013 = {     // 34 to 43, start year 2013 or later
+const QList<ColumnSpec> kRemittanceFrom2013 = {
     {"RTran", "RCertNo", "TEXT(20)"},
     {"RTran", "RSection", "TEXT(3)"},
     {"RTran", "RItTdsRate", "TEXT(1)"},
@@ -83,10 +83,10 @@ const QList<ColumnSpec> kRemittanceFrom2013 = {     // 34 to 43, start year 2013
     {"Tran", "15CA", "TEXT(15)"},
     {"Tran", "CountryOfRemit", "TEXT(3)"},
 };
-const QList<ColumnSpec> kTranCertNo = {{"Tran", "CertNo", "TEXT(20)"}};    // 44
-const QList<ColumnSpec> kTran115BAC = {{"Tran", "Is115BAC", "TEXT(1)"}};   // 45
-const QList<ColumnSpec> kTranSection = {{"Tran", "Section", "TEXT(3)"}};   // 46
-const QList<ColumnSpec> kDeducteeContacts = {       // 48 to 55
+const QList<ColumnSpec> kTranCertNo = {{"Tran", "CertNo", "TEXT(20)"}};
+const QList<ColumnSpec> kTran115BAC = {{"Tran", "Is115BAC", "TEXT(1)"}};
+const QList<ColumnSpec> kTranSection = {{"Tran", "Section", "TEXT(3)"}};
+const QList<ColumnSpec> kDeducteeContacts = {
     {"RTran", "REmailIdDeductee", "TEXT(75)"},
     {"RTran", "RContactDeductee", "TEXT(15)"},
     {"RTran", "RAddressDeductee", "TEXT(150)"},
@@ -96,11 +96,11 @@ const QList<ColumnSpec> kDeducteeContacts = {       // 48 to 55
     {"Tran", "AddressDeductee", "TEXT(150)"},
     {"Tran", "TINDeductee", "TEXT(25)"},
 };
-const QList<ColumnSpec> kGstn = {                   // 56, 57
+const QList<ColumnSpec> kGstn = {
     {"Parameter", "GSTN", "TEXT(15)"},
     {"RParameter", "GSTN", "TEXT(15)"},
 };
-const QList<ColumnSpec> kNonResidentTcs = {         // 58 to 61
+const QList<ColumnSpec> kNonResidentTcs = {
     {"RTran", "IsRNRI_TCS", "TEXT(1)"},
     {"RTran", "IsRPE_NRI_TCS", "TEXT(1)"},
     {"Tran", "IsNRI_TCS", "TEXT(1)"},
@@ -163,14 +163,13 @@ void RepairVersionInfo(Database& db)
     for (const QString& c : kFive) want.append(c.toLower());
     if (now == want)
         return;
-    try {
+    IgnoreDbFailure("schema statements run with their errors ignored", [&] {
         Transaction t(db);
         db.exec(QStringLiteral("DROP TABLE VersionInfo"));
         db.exec(QStringLiteral("CREATE TABLE VersionInfo (OrgRRRNo TEXT(20), PrevRRRNo TEXT(20), DateCreation TEXT(10), "
                                "CorrectionsMadeDate DATE, FileCreatedDate DATE)"));
         t.commit();
-    } catch (const DbError&) {
-    }
+    });
     db.invalidateSchema();
 }
 
@@ -281,12 +280,11 @@ void EnsureSalaryTable(Session& s)
     }
 
     if (db.tableExists(QStringLiteral("Parameter"))) {
-        try {
+        IgnoreDbFailure("an unreadable Parameter leaves g_ParameterYear as it was", [&] {
             const QVariant year = db.scalar(QStringLiteral("SELECT Year FROM Parameter LIMIT 1"));
             if (year.isValid() && !year.isNull())
                 s.g_ParameterYear = year.toString();
-        } catch (const DbError&) {
-        }
+        });
     }
     if (s.g_ParameterYear >= QLatin1String("2023"))
         AddMissingColumns(db, {{"RTran", "Is115BAC", "TEXT(1)"}});

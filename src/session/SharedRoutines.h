@@ -8,7 +8,7 @@ namespace mendora {
 
 // Key filter for numeric boxes: codes up to 26 pass; others become 0 unless a digit (or "." when allowed).
 void FilterNumericKey(int& keyCode, bool allowDecimalPoint);
-// A database value as text; "" for Null.
+// A database value as text: CStr (platform/Text.h), "" for Null.
 QString NullToEmpty(const QVariant& v);
 // Doubles every apostrophe.
 QString QuoteSql(const QString& text);

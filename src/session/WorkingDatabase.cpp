@@ -51,11 +51,8 @@ bool CreateWorkingDatabase(Session& s, const QString& targetPath)
     s.g_WorkDbName = targetPath;
     // One transaction: the schema statements then cost one write to disk, not one each.
     Transaction t(s.g_WorkDb);
-    try {
-        AddRemittanceNatures(s.g_WorkDb);
-    } catch (const DbError&) {
-        // a refused row is skipped, as for every schema step of a new database
-    }
+    IgnoreDbFailure("a refused row is skipped, as in every schema step of a new database",
+                    [&] { AddRemittanceNatures(s.g_WorkDb); });
     EnsureSalaryTable(s);
     t.commit();
     return true;
@@ -74,10 +71,9 @@ int RenameOldDataFiles(const QString& folder)
             Database db;
             if (!db.open(fi.absoluteFilePath()))
                 continue;
-            try {
+            IgnoreDbFailure("a file whose year cannot be read keeps its name", [&] {
                 year = db.scalar(QStringLiteral("SELECT Year FROM Parameter LIMIT 1")).toString();
-            } catch (const DbError&) {
-            }
+            });
             db.close();
         }
         if (year.size() < 9)   // no row, Null or no year: nothing to name the file by

@@ -32,7 +32,8 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
     const QVariant status = RowValue(row, QStringLiteral("Status"));
     const bool governmentDetails =
         deductorDetails && !status.isNull() && QStringLiteral("ASDEGHLN").contains(status.toString());
-    const bool from2013 = s.period().from(2013);
+    const StatementPeriod period = s.period();
+    const bool from2013 = period.from(2013);
     const bool isC4 = type == QLatin1String("C4");
     const bool isC5 = type == QLatin1String("C5");
 
@@ -72,9 +73,9 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
     f << (hasDepositTotal ? Format(s.g_ChallanTotal, u"############0.00") : QString()) << QString();
     // 49-50
     QString salaryCount;
-    if (s.g_FormNo == QLatin1String("24Q") && isC5)
+    if (period.is24Q() && isC5)
         salaryCount = NullToEmpty(db.scalar(QStringLiteral("SELECT count(EmpPan) FROM Salary WHERE NewPan IS NOT NULL AND Mode IS NULL")));
-    else if (s.g_FormNo == QLatin1String("24Q") && isC4)
+    else if (period.is24Q() && isC4)
         salaryCount = NullToEmpty(db.scalar(QStringLiteral("SELECT count(LineNo) FROM Salary WHERE Mode='A' OR Mode='D'")));
     QString grossTotal;
     if (isC4) {
@@ -100,7 +101,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
       << (governmentDetails && from2013 ? trimmed("AINNo") : QString());
     // 69-71
     f << raw("GSTN")
-      << (s.g_FormNo == QLatin1String("24Q") && s.g_Quarter == QLatin1String("Q4") && isC5 ? QStringLiteral("0") : QString())
+      << (period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5 ? QStringLiteral("0") : QString())
       << QString();
     w.writeLine(f.join(QLatin1Char('^')) + QLatin1Char('^'));
 }

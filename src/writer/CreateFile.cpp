@@ -290,9 +290,9 @@ void WriteFileHeader(WriterState& w)
 {
     const Session& s = w.s;
     QString fileType = QStringLiteral("NS1");
-    if (s.g_FormNo == QLatin1String("24Q"))
+    if (s.period().is24Q())
         fileType = QStringLiteral("SL1");
-    else if (s.g_FormNo == QLatin1String("27EQ"))
+    else if (s.period().is27EQ())
         fileType = QStringLiteral("TC1");
     QStringList f{QString::number(w.m_LineNo),
                   QStringLiteral("FH"),

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "Fakes.h"
 #include "TestHome.h"
 #include <QFile>
 #include <QTest>
@@ -171,6 +172,35 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!db.open(p, &error));
         QVERIFY(!db.isOpen());
+    }
+
+    // A failure ignored on purpose ends its step and reports it; other errors still pass up.
+    void ignoredFailures()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        int after = 0;
+        QVERIFY(!IgnoreDbFailure("test", [&] {
+            db.exec(QStringLiteral("SELECT Missing FROM T"));
+            ++after;
+        }));
+        QCOMPARE(after, 0);
+        QVERIFY(IgnoreDbFailure("test", [&] { db.exec(QStringLiteral("SELECT Name FROM T")); }));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, IgnoreDbFailure("test", [] { throw std::logic_error("other"); }));
+    }
+
+    // The one error box of the windows' handlers.
+    void failureBox()
+    {
+        test::FakeServices fakes;
+        ShowFailure(DbError(QStringLiteral("disk full")), QStringLiteral("The correction was not saved: "));
+        ShowFailure(DbError(QStringLiteral("no such table: Tran")));
+        QCOMPARE(fakes.messages.texts(),
+                 QStringList({QStringLiteral("The correction was not saved: disk full"), QStringLiteral("no such table: Tran")}));
+        QCOMPARE(fakes.messages.shown.at(0).title, QStringLiteral("Mendora"));
+        QVERIFY(fakes.messages.shown.at(1).icon == MsgIcon::Critical);
     }
 };
 

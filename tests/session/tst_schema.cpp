@@ -14,7 +14,7 @@ using namespace mendora::test;
 
 namespace {
 
-// Columns of the working database as the Parts name them, with the type the Parts give: a Jet
+// Columns of the working database by name, with the type each must have: a Jet
 // type, or the kind a master column must hold ("text", "number", "money", "date").
 struct Expected {
     const char* table;
@@ -80,7 +80,7 @@ bool TypeFits(const QString& declared, const QString& expected)
     return d == expected.toUpper();
 }
 
-// Salary columns in the order the Parts create them.
+// Salary columns in the order they are created.
 const char* const kSalaryCreate =
     "LineNo RecType BatchNo SalRecNo Mode EmpPan PanRefNo EmpName EmpCategory EmpFromDate EmpToDate TolSalary "
     "EntnAllowance PTax16 IncomeCharge IncomeFromSalary IncomeOther GrossTotIncome 80C Other80C TotalVIA "
