@@ -1,5 +1,6 @@
 #pragma once
-// Reading workbooks: .xls (through FreeXL) and .xlsx (through libzip and QXmlStreamReader).
+// Reading workbooks: .xls (its records read here; FreeXL for the older BIFF5 files) and .xlsx
+// (through libzip and QXmlStreamReader).
 // Stands in for opening a workbook in the spreadsheet program and for the database engine's
 // "Excel 5.0" tables. Nothing in a workbook is ever run: formulas give the result cached in
 // the file, macros are not looked at.

@@ -1,8 +1,12 @@
-// .xls reading. FreeXL gives the sheets and their plain cells. It does not give formula results,
-// tells booleans and error values as numbers, and does not say which sheet was active, so the
-// workbook stream is also walked here, record by record, for those (WINDOW1, BOUNDSHEET, XF,
-// FORMAT, FORMULA/STRING, BOOLERR). The compound file is read sector by sector; nothing here
-// holds the whole file.
+// .xls reading. The workbook stream of the compound file is read here record by record: the
+// globals (sheets, active tab, formats, shared strings) once, and each sheet as a stream of rows.
+// The compound file is read sector by sector; nothing here holds the whole file or a whole sheet.
+//
+// FreeXL reads the older BIFF5 workbooks (Excel 5 and 95, with their code pages). It is not used
+// for BIFF8: it converts every date cell at opening with a day-by-day loop (a 65,000-row sheet
+// with one date column took 15 s to open), holds every cell of the workbook, gives no formula
+// results (formula cells read blank), tells booleans and error values as numbers and does not
+// say which sheet was active. For BIFF5 the records below supply those.
 #include "platform/WorkbookFormats.h"
 
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <QTimeZone>
 #include <freexl.h>
 #include <cstring>
+#include <map>
 
 namespace mendora {
 
@@ -23,6 +28,8 @@ quint16 U16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
 quint32 U32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr int kMaxRows = 65536;     // the most an .xls sheet holds
+constexpr int kMaxColumns = 256;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
 // --- compound file ------------------------------------------------------------------------------
@@ -373,7 +380,7 @@ struct BoundSheet {
     int type = 0;   // 0 worksheet
 };
 
-// What the workbook globals say beyond FreeXL.
+// What the workbook globals say.
 struct Globals {
     bool biff8 = true;
     bool password = false;
@@ -382,6 +389,8 @@ struct Globals {
     std::vector<BoundSheet> sheets;
     std::vector<quint16> xfFormats;       // per XF: its number format id
     QHash<int, bool> customDateFormats;   // format id -> shows a date
+    QByteArray strings;                   // the shared strings, UTF-8, one after the other
+    std::vector<qsizetype> stringStarts;  // n + 1 offsets
 
     bool isDateXf(int xf) const
     {
@@ -391,12 +400,150 @@ struct Globals {
         auto it = customDateFormats.constFind(id);
         return it != customDateFormats.cend() ? it.value() : IsDateFormatId(id);
     }
+    int stringCount() const { return stringStarts.empty() ? 0 : int(stringStarts.size() - 1); }
+    QString string(int i) const
+    {
+        return QString::fromUtf8(strings.constData() + stringStarts[size_t(i)],
+                                 stringStarts[size_t(i) + 1] - stringStarts[size_t(i)]);
+    }
+};
+
+// Records with one record of look-ahead.
+class Records {
+public:
+    explicit Records(CompoundFile::Stream& s) : m_s(s) {}
+    bool next(Record& r)
+    {
+        if (m_has) {
+            std::swap(r, m_back);
+            m_has = false;
+            return true;
+        }
+        return ReadRecord(m_s, r);
+    }
+    void unread(Record& r)
+    {
+        std::swap(m_back, r);
+        m_has = true;
+    }
+    bool seek(quint64 to)
+    {
+        m_has = false;
+        return m_s.seek(to);
+    }
+private:
+    CompoundFile::Stream& m_s;
+    Record m_back;
+    bool m_has = false;
+};
+
+// The data of a record and its CONTINUE records read as one, for the shared string table.
+// Where a string's characters go on in the next record, that record starts with a flags byte.
+class Segments {
+public:
+    explicit Segments(const std::vector<std::vector<uchar>>& segs) : m_segs(segs) {}
+    bool byte(uchar& out)
+    {
+        while (m_seg < m_segs.size() && m_off >= m_segs[m_seg].size()) { ++m_seg; m_off = 0; }
+        if (m_seg >= m_segs.size())
+            return false;
+        out = m_segs[m_seg][m_off++];
+        return true;
+    }
+    bool u16(quint32& out)
+    {
+        uchar a, b;
+        if (!byte(a) || !byte(b)) return false;
+        out = quint32(a) | (quint32(b) << 8);
+        return true;
+    }
+    bool u32(quint32& out)
+    {
+        quint32 lo, hi;
+        if (!u16(lo) || !u16(hi)) return false;
+        out = lo | (hi << 16);
+        return true;
+    }
+    bool skip(quint64 n)
+    {
+        while (n > 0) {
+            while (m_seg < m_segs.size() && m_off >= m_segs[m_seg].size()) { ++m_seg; m_off = 0; }
+            if (m_seg >= m_segs.size())
+                return false;
+            quint64 take = std::min<quint64>(n, m_segs[m_seg].size() - m_off);
+            m_off += size_t(take);
+            n -= take;
+        }
+        return true;
+    }
+    bool chars(quint32 count, bool high, QString& out)
+    {
+        while (count > 0) {
+            if (m_seg >= m_segs.size())
+                return false;
+            if (m_off >= m_segs[m_seg].size()) {
+                ++m_seg;
+                m_off = 0;
+                if (m_seg >= m_segs.size() || m_segs[m_seg].empty())
+                    return false;
+                high = m_segs[m_seg][0] & 1;
+                m_off = 1;
+                continue;
+            }
+            const std::vector<uchar>& d = m_segs[m_seg];
+            size_t width = high ? 2 : 1;
+            size_t avail = (d.size() - m_off) / width;
+            if (avail == 0)
+                return false;
+            size_t take = std::min<size_t>(count, avail);
+            for (size_t i = 0; i < take; ++i, m_off += width)
+                out += QChar(char16_t(high ? U16(d.data() + m_off) : d[m_off]));
+            count -= quint32(take);
+        }
+        return true;
+    }
+private:
+    const std::vector<std::vector<uchar>>& m_segs;
+    size_t m_seg = 0, m_off = 0;
+};
+
+bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
+{
+    Segments in(segs);
+    quint32 total = 0, unique = 0;
+    if (!in.u32(total) || !in.u32(unique))
+        return false;
+    g.stringStarts.reserve(std::min<quint32>(unique, 1u << 20) + 1);
+    g.stringStarts.push_back(0);
+    QString text;
+    for (quint32 i = 0; i < unique; ++i) {
+        quint32 count = 0, runs = 0, ext = 0;
+        uchar flags = 0;
+        if (!in.u16(count) || !in.byte(flags))
+            return false;
+        if ((flags & 0x08) && !in.u16(runs))
+            return false;
+        if ((flags & 0x04) && !in.u32(ext))
+            return false;
+        text.clear();
+        if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
+            return false;
+        g.strings += text.toUtf8();
+        g.stringStarts.push_back(g.strings.size());
+    }
+    return true;
+}
+
+enum : quint16 {
+    kSst = 0x00FC, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
+    kRString = 0x00D6, kBlank = 0x0201, kMulBlank = 0x00BE,
 };
 
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
+    Records records(s);
     Record r;
-    if (!ReadRecord(s, r) || r.type != kBof || r.data.size() < 4) {
+    if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
         error = Damaged(QStringLiteral("the workbook stream does not start with BOF"));
         return false;
     }
@@ -407,7 +554,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         return false;
     }
     for (;;) {
-        if (!ReadRecord(s, r)) {
+        if (!records.next(r)) {
             error = Damaged(QStringLiteral("the workbook globals end too soon"));
             return false;
         }
@@ -442,99 +589,394 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
             }
             break;
-        default:
-            break;
-        }
-    }
-}
-
-struct Overlay {
-    QHash<quint64, Cell> cells;   // (row << 16 | column), from 0
-    int firstRow = 0, firstColumn = 0;
-    bool hasDimension = false;
-};
-
-// Walks one sheet's records from its BOF for formula results and booleans/errors.
-bool ReadSheetOverlay(CompoundFile::Stream& s, const Globals& g, quint32 offset, Overlay& o, WorkbookError& error)
-{
-    if (!s.seek(offset)) {
-        error = Damaged(QStringLiteral("a sheet starts past the end of the workbook stream"));
-        return false;
-    }
-    Record r;
-    if (!ReadRecord(s, r) || r.type != kBof) {
-        error = Damaged(QStringLiteral("a sheet does not start with BOF"));
-        return false;
-    }
-    quint64 pendingString = ~quint64(0);
-    int depth = 1;   // an embedded chart has its own BOF/EOF
-    while (depth > 0) {
-        if (!ReadRecord(s, r)) {
-            error = Damaged(QStringLiteral("a sheet ends too soon"));
-            return false;
-        }
-        const auto& d = r.data;
-        switch (r.type) {
-        case kBof:
-            ++depth;
-            break;
-        case kEof:
-            --depth;
-            break;
-        case kDimension:
-            if (depth == 1 && d.size() >= 10) {
-                o.firstRow = int(g.biff8 ? U32(d.data()) : U16(d.data()));
-                o.firstColumn = U16(d.data() + (g.biff8 ? 8 : 4));
-                o.hasDimension = true;
-            }
-            break;
-        case kFormula:
-            if (depth == 1 && d.size() >= 14) {
-                quint64 key = (quint64(U16(d.data())) << 16) | U16(d.data() + 2);
-                int xf = U16(d.data() + 4);
-                const uchar* v = d.data() + 6;
-                if (U16(v + 6) == 0xFFFF) {
-                    switch (v[0]) {
-                    case 0: pendingString = key; break;   // the text follows in a STRING record
-                    case 1: o.cells.insert(key, Cell::boolean(v[2] != 0, true)); break;
-                    case 2: o.cells.insert(key, Cell::error(ErrorCode(v[2]), true)); break;
-                    case 3: o.cells.insert(key, Cell::text(QString(), true)); break;
-                    default: break;
+        case kSst:
+            if (g.biff8) {
+                std::vector<std::vector<uchar>> segs{d};
+                Record more;
+                while (records.next(more)) {
+                    if (more.type != kContinue) {
+                        records.unread(more);
+                        break;
                     }
-                } else {
-                    double value;
-                    std::memcpy(&value, v, 8);
-                    if (g.isDateXf(xf) && value >= 0)
-                        o.cells.insert(key, Cell::date(g.date1904 ? value + 1462 : value, true));
-                    else
-                        o.cells.insert(key, Cell::number(value, true));
+                    segs.push_back(std::move(more.data));
+                }
+                if (!ReadSharedStrings(segs, g)) {
+                    error = Damaged(QStringLiteral("the shared string table is broken"));
+                    return false;
                 }
             }
             break;
-        case kString:
-            if (depth == 1 && pendingString != ~quint64(0)) {
-                // A result longer than one record is cut at the record's end.
-                o.cells.insert(pendingString, Cell::text(g.biff8 ? Biff8String(d, 0, true) : Biff5String(d, 0, true), true));
-                pendingString = ~quint64(0);
-            }
-            break;
-        case kBoolErr:
-            if (depth == 1 && d.size() >= 8) {
-                quint64 key = (quint64(U16(d.data())) << 16) | U16(d.data() + 2);
-                if (d[7])
-                    o.cells.insert(key, Cell::error(ErrorCode(d[6])));
-                else
-                    o.cells.insert(key, Cell::boolean(d[6] != 0));
-            }
-            break;
         default:
             break;
         }
     }
-    return true;
 }
 
-// --- FreeXL -------------------------------------------------------------------------------------
+double RkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+// The cells of one sheet, read from its records one after the other.
+class SheetRecords {
+public:
+    SheetRecords(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, quint32 offset)
+        : m_g(g), m_offset(offset), m_records(m_stream), m_ok(m_stream.open(cf, entry)) {}
+
+    struct Dimension { int firstRow = 0, lastRowPlus1 = 0, firstColumn = 0, lastColumnPlus1 = 0; bool found = false; };
+
+    bool rewind(WorkbookError& error)
+    {
+        m_depth = 0;
+        m_pendingString = -1;
+        m_done = false;
+        m_cellsLeft = 0;
+        Record r;
+        if (!m_ok || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
+            error = Damaged(QStringLiteral("a sheet does not start with BOF"));
+            return false;
+        }
+        m_depth = 1;
+        return true;
+    }
+
+    // The next cell, row and column from 0. False at the end of the sheet (error empty) or on
+    // failure.
+    bool next(int& row, int& column, Cell& cell, WorkbookError& error)
+    {
+        Record r;
+        for (;;) {
+            if (m_done)
+                return false;
+            if (m_cellsLeft > 0) {   // the rest of a MULRK or MULBLANK
+                const auto& d = m_multi.data;
+                size_t at = 4 + size_t(m_multiIndex) * (m_multi.type == kMulRk ? 6 : 2);
+                row = U16(d.data());
+                column = U16(d.data() + 2) + m_multiIndex;
+                if (m_multi.type == kMulRk)
+                    cell = number(U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
+                else
+                    cell = Cell();
+                ++m_multiIndex;
+                --m_cellsLeft;
+                return true;
+            }
+            if (!m_records.next(r)) {
+                error = Damaged(QStringLiteral("a sheet ends too soon"));
+                return false;
+            }
+            const auto& d = r.data;
+            if (r.type == kBof) { ++m_depth; continue; }
+            if (r.type == kEof) {
+                if (--m_depth == 0)
+                    m_done = true;
+                continue;
+            }
+            if (m_depth != 1)
+                continue;   // an embedded chart
+            if (m_pendingString >= 0 && r.type != kString && isCell(r.type)) {
+                // A text result without its STRING record: the result is unknown.
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                cell = Cell::emptyFormula();
+                m_pendingString = -1;
+                m_records.unread(r);
+                return true;
+            }
+            switch (r.type) {
+            case kNumber: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                double v;
+                std::memcpy(&v, d.data() + 6, 8);
+                cell = number(U16(d.data() + 4), v);
+                return true;
+            }
+            case kRk:
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
+                return true;
+            case kMulRk:
+            case kMulBlank: {
+                size_t width = r.type == kMulRk ? 6 : 2;
+                if (d.size() < 6 + width) break;
+                std::swap(m_multi, r);
+                m_multiIndex = 0;
+                m_cellsLeft = int((m_multi.data.size() - 6) / width);
+                continue;
+            }
+            case kBlank:
+                if (d.size() < 6) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell();
+                return true;
+            case kLabelSst: {
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                quint32 index = U32(d.data() + 6);
+                if (index >= quint32(m_g.stringCount())) {
+                    error = Damaged(QStringLiteral("no shared string %1").arg(index));
+                    return false;
+                }
+                cell = Cell::text(m_g.string(int(index)));
+                return true;
+            }
+            case kLabel:
+            case kRString:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell::text(m_g.biff8 ? Biff8String(d, 6, true) : Biff5String(d, 6, true));
+                return true;
+            case kBoolErr:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
+                return true;
+            case kFormula: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                const uchar* v = d.data() + 6;
+                if (U16(v + 6) == 0xFFFF) {
+                    switch (v[0]) {
+                    case 0: m_pendingString = (qint64(row) << 16) | column; continue;   // a STRING record follows
+                    case 1: cell = Cell::boolean(v[2] != 0, true); return true;
+                    case 2: cell = Cell::error(ErrorCode(v[2]), true); return true;
+                    case 3: cell = Cell::text(QString(), true); return true;
+                    default: cell = Cell::emptyFormula(); return true;
+                    }
+                }
+                double value;
+                std::memcpy(&value, v, 8);
+                cell = number(U16(d.data() + 4), value, true);
+                return true;
+            }
+            case kString:
+                if (m_pendingString < 0) break;
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                m_pendingString = -1;
+                // A result longer than one record is cut at the record's end.
+                cell = Cell::text(m_g.biff8 ? Biff8String(d, 0, true) : Biff5String(d, 0, true), true);
+                return true;
+            case kDimension:
+                if (d.size() >= (m_g.biff8 ? 12u : 8u)) {
+                    m_dimension.found = true;
+                    m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
+                    m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
+                    m_dimension.firstColumn = U16(d.data() + (m_g.biff8 ? 8 : 4));
+                    m_dimension.lastColumnPlus1 = U16(d.data() + (m_g.biff8 ? 10 : 6));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
+    Dimension dimension(WorkbookError& error)
+    {
+        m_dimension = Dimension();
+        if (!rewind(error))
+            return m_dimension;
+        Record r;
+        while (m_records.next(r)) {
+            if (r.type == kEof || isCell(r.type))
+                break;
+            if (r.type == kDimension) {
+                m_records.unread(r);
+                int row, column;
+                Cell cell;
+                next(row, column, cell, error);   // takes the DIMENSION record in
+                break;
+            }
+        }
+        return m_dimension;
+    }
+
+private:
+    static bool isCell(quint16 type)
+    {
+        switch (type) {
+        case kNumber: case kRk: case kMulRk: case kMulBlank: case kBlank: case kLabelSst: case kLabel:
+        case kRString: case kBoolErr: case kFormula:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Cell number(int xf, double value, bool formula = false) const
+    {
+        if (m_g.isDateXf(xf) && value >= 0)
+            return Cell::date(m_g.date1904 ? value + 1462 : value, formula);
+        return Cell::number(value, formula);
+    }
+
+    const Globals& m_g;
+    quint32 m_offset;
+    CompoundFile::Stream m_stream;
+    Records m_records;
+    bool m_ok;
+    int m_depth = 0;
+    qint64 m_pendingString = -1;
+    bool m_done = false;
+    Record m_multi;
+    int m_multiIndex = 0;
+    int m_cellsLeft = 0;
+    Dimension m_dimension;
+};
+
+class XlsWorkbook;
+
+// A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells
+// run backwards is read whole into memory once instead.
+class XlsSheet : public SheetReader {
+public:
+    XlsSheet(XlsWorkbook* book, int index);
+    bool start(WorkbookError& error) { return restart(error); }
+
+protected:
+    bool rewind() override
+    {
+        WorkbookError e;
+        if (!restart(e)) {
+            fail(e);
+            return false;
+        }
+        return true;
+    }
+    std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    std::optional<UsedRange> statedUsedRange() override
+    {
+        // Read on a reader of its own, so that this one keeps its place.
+        WorkbookError e;
+        auto other = std::make_unique<XlsSheet>(m_book, m_index);
+        SheetRecords::Dimension d = other->m_cells.dimension(e);
+        if (e || !d.found || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
+            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
+            return std::nullopt;   // counted instead
+        return UsedRange{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+    }
+
+    bool fetch(SheetRow& out) override
+    {
+        if (m_buffered)
+            return fetchBuffered(out);
+        int row = 0, column = 0;
+        Cell cell;
+        for (;;) {
+            WorkbookError e;
+            if (m_hasCell) {
+                row = m_row;
+                column = m_column;
+                cell = std::move(m_cell);
+                m_hasCell = false;
+            } else if (!m_cells.next(row, column, cell, e)) {
+                if (e) {
+                    fail(e);
+                    return false;
+                }
+                if (m_current.number() > 0) {
+                    out = std::move(m_current);
+                    m_current.reset(0);
+                    return true;
+                }
+                return false;
+            }
+            if (m_current.number() == 0) {
+                if (row + 1 <= m_lastGiven)
+                    return backwards(out);
+                m_current.reset(row + 1);
+            }
+            if (row + 1 == m_current.number()) {
+                m_current.set(column + 1, std::move(cell));
+                continue;
+            }
+            if (row + 1 < m_current.number())
+                return backwards(out);
+            // A later row begins: give the one gathered and keep this cell for the next call.
+            m_row = row;
+            m_column = column;
+            m_cell = std::move(cell);
+            m_hasCell = true;
+            m_lastGiven = m_current.number();
+            out = std::move(m_current);
+            m_current.reset(0);
+            return true;
+        }
+    }
+
+private:
+    bool restart(WorkbookError& error)
+    {
+        m_current.reset(0);
+        m_hasCell = false;
+        m_lastGiven = 0;
+        m_next = m_rows.begin();
+        if (m_buffered)
+            return true;
+        return m_cells.rewind(error);
+    }
+
+    bool backwards(SheetRow& out)
+    {
+        // Read the whole sheet into rows kept in order, then go on after the last row given.
+        int given = m_lastGiven;
+        WorkbookError e;
+        if (!m_cells.rewind(e)) {
+            fail(e);
+            return false;
+        }
+        m_buffered = true;
+        m_rows.clear();
+        int row, column;
+        Cell cell;
+        while (m_cells.next(row, column, cell, e)) {
+            SheetRow& r = m_rows[row + 1];
+            if (r.number() == 0)
+                r.reset(row + 1);
+            r.set(column + 1, std::move(cell));
+        }
+        if (e) {
+            fail(e);
+            return false;
+        }
+        m_next = m_rows.upper_bound(given);
+        return fetchBuffered(out);
+    }
+
+    bool fetchBuffered(SheetRow& out)
+    {
+        if (m_next == m_rows.end())
+            return false;
+        out = m_next->second;
+        ++m_next;
+        return true;
+    }
+
+    XlsWorkbook* m_book;
+    int m_index;
+    SheetRecords m_cells;
+    SheetRow m_current;
+    int m_row = 0, m_column = 0;
+    Cell m_cell;
+    bool m_hasCell = false;
+    int m_lastGiven = 0;
+    bool m_buffered = false;
+    std::map<int, SheetRow> m_rows;
+    std::map<int, SheetRow>::iterator m_next = m_rows.begin();
+};
+
+// --- FreeXL, for BIFF5 ------------------------------------------------------------------------
 
 QString FreeXlProblem(int code)
 {
@@ -557,11 +999,10 @@ struct FreeXlHandle {
     ~FreeXlHandle() { if (handle) freexl_close(handle); }
 };
 
-class XlsWorkbook;
-
-class XlsSheet : public SheetReader {
+// A sheet through FreeXL, with formula results, booleans and errors taken from the records.
+class FreeXlSheet : public SheetReader {
 public:
-    XlsSheet(XlsWorkbook* book, int freexlIndex, int bookIndex) : m_book(book), m_index(freexlIndex), m_bookIndex(bookIndex) {}
+    FreeXlSheet(XlsWorkbook* book, int index) : m_book(book), m_index(index) {}
     bool start(WorkbookError& error);
 
 protected:
@@ -576,29 +1017,22 @@ protected:
     {
         if (m_rows == 0 || m_columns == 0)
             return UsedRange{1, 1, 0, 0};
-        UsedRange u;
-        u.firstRow = m_overlay.hasDimension ? m_overlay.firstRow + 1 : 1;
-        u.firstColumn = m_overlay.hasDimension ? m_overlay.firstColumn + 1 : 1;
-        u.lastRow = int(m_rows);
-        u.lastColumn = int(m_columns);
-        return u;
+        return UsedRange{1, 1, int(m_rows), int(m_columns)};
     }
 
 private:
     XlsWorkbook* m_book;
     int m_index;
-    int m_bookIndex;
     unsigned int m_rows = 0;
     unsigned short m_columns = 0;
     unsigned int m_next = 0;
-    Overlay m_overlay;
+    QHash<quint64, Cell> m_overlay;   // (row << 16 | column), from 0
 };
 
 class XlsWorkbook : public Workbook {
 public:
-    bool load(const QString& path, WorkbookError& error)
+    bool load(const QString& path, XlsCells cells, WorkbookError& error)
     {
-        m_native = QFile::encodeName(path);
         if (!m_cf.open(path, error))
             return false;
         if (m_cf.find(QStringLiteral("EncryptedPackage")) || m_cf.find(QStringLiteral("EncryptionInfo"))) {
@@ -612,17 +1046,79 @@ public:
             error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a compound file without a workbook"));
             return false;
         }
-        if (!m_stream.open(&m_cf, *stream)) {
+        m_entry = *stream;
+        CompoundFile::Stream s;
+        if (!s.open(&m_cf, m_entry)) {
             error = Damaged(QStringLiteral("the workbook stream is broken"));
             return false;
         }
-        if (!ReadGlobals(m_stream, m_globals, error))
+        if (!ReadGlobals(s, m_globals, error))
             return false;
         if (m_globals.password) {
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;
         }
-        int rc = freexl_open(m_native.constData(), &m_freexl.handle);
+        m_useFreeXl = cells == XlsCells::FreeXl || (cells == XlsCells::Auto && !m_globals.biff8);
+        if (m_useFreeXl)
+            return loadFreeXl(path, error);
+        m_activeSheet = -1;
+        for (size_t k = 0; k < m_globals.sheets.size(); ++k) {
+            if (m_globals.sheets[k].type != 0)
+                continue;   // chart sheets, macro sheets, modules
+            if (int(k) == m_globals.activeTab)
+                m_activeSheet = int(m_sheetNames.size());
+            m_sheetNames.append(m_globals.sheets[k].name);
+            m_tabs.push_back(int(k));
+        }
+        return true;
+    }
+
+    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) override
+    {
+        error = WorkbookError();
+        if (index < 0 || index >= m_sheetNames.size()) {
+            error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
+            return nullptr;
+        }
+        if (m_useFreeXl) {
+            auto reader = std::make_unique<FreeXlSheet>(this, index);
+            if (!reader->start(error))
+                return nullptr;
+            return reader;
+        }
+        auto reader = std::make_unique<XlsSheet>(this, index);
+        if (!reader->start(error))
+            return nullptr;
+        return reader;
+    }
+
+    CompoundFile* compoundFile() { return &m_cf; }
+    const CompoundFile::Entry& entry() const { return m_entry; }
+    const Globals& globals() const { return m_globals; }
+    quint32 offsetOf(int index) const
+    {
+        int tab = m_tabs[size_t(index)];
+        return tab < 0 ? 0 : m_globals.sheets[size_t(tab)].offset;
+    }
+    bool hasRecords(int index) const { return m_tabs[size_t(index)] >= 0; }
+
+    // FreeXL: one selected sheet per handle, shared by all readers.
+    bool select(int index, unsigned int& rows, unsigned short& columns)
+    {
+        if (m_selected != index) {
+            if (freexl_select_active_worksheet(m_freexl.handle, quint16(index)) != FREEXL_OK)
+                return false;
+            m_selected = index;
+        }
+        return freexl_worksheet_dimensions(m_freexl.handle, &rows, &columns) == FREEXL_OK;
+    }
+    const void* handle() const { return m_freexl.handle; }
+
+private:
+    bool loadFreeXl(const QString& path, WorkbookError& error)
+    {
+        QByteArray native = QFile::encodeName(path);
+        int rc = freexl_open(native.constData(), &m_freexl.handle);
         if (rc != FREEXL_OK) {
             error = Damaged(FreeXlProblem(rc));
             return false;
@@ -651,7 +1147,7 @@ public:
             for (size_t k = 0; k < m_globals.sheets.size(); ++k)
                 if (!used[k] && m_globals.sheets[k].name == n) { tab = int(k); break; }
             if (tab < 0) {
-                // Names decoded differently (an old code page): take the next worksheet in order.
+                // Names decoded differently (a code page): take the next worksheet in order.
                 for (size_t k = 0; k < m_globals.sheets.size(); ++k)
                     if (!used[k] && m_globals.sheets[k].type == 0) { tab = int(k); break; }
             }
@@ -665,69 +1161,57 @@ public:
         return true;
     }
 
-    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) override
-    {
-        error = WorkbookError();
-        if (index < 0 || index >= m_sheetNames.size()) {
-            error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
-            return nullptr;
-        }
-        auto reader = std::make_unique<XlsSheet>(this, index, index);
-        if (!reader->start(error))
-            return nullptr;
-        return reader;
-    }
-
-    // Selects a worksheet in FreeXL (one selection per handle, shared by all readers).
-    bool select(int index, unsigned int& rows, unsigned short& columns)
-    {
-        if (m_selected != index) {
-            if (freexl_select_active_worksheet(m_freexl.handle, quint16(index)) != FREEXL_OK)
-                return false;
-            m_selected = index;
-        }
-        return freexl_worksheet_dimensions(m_freexl.handle, &rows, &columns) == FREEXL_OK;
-    }
-
-    const void* handle() const { return m_freexl.handle; }
-    const Globals& globals() const { return m_globals; }
-
-    bool overlay(int index, Overlay& out, WorkbookError& error)
-    {
-        int tab = m_tabs[size_t(index)];
-        if (tab < 0)
-            return true;
-        return ReadSheetOverlay(m_stream, m_globals, m_globals.sheets[size_t(tab)].offset, out, error);
-    }
-
-private:
-    QByteArray m_native;
     CompoundFile m_cf;
-    CompoundFile::Stream m_stream;
+    CompoundFile::Entry m_entry;
     Globals m_globals;
+    bool m_useFreeXl = false;
     FreeXlHandle m_freexl;
-    std::vector<int> m_tabs;   // per worksheet: its BOUNDSHEET index
+    std::vector<int> m_tabs;   // per worksheet: its BOUNDSHEET index (-1: not found)
     int m_selected = -1;
 };
 
-bool XlsSheet::start(WorkbookError& error)
+XlsSheet::XlsSheet(XlsWorkbook* book, int index)
+    : m_book(book), m_index(index),
+      m_cells(book->compoundFile(), book->entry(), book->globals(), book->offsetOf(index))
 {
-    if (!m_book->select(m_index, m_rows, m_columns)) {
-        error = Damaged(QStringLiteral("sheet %1 cannot be read").arg(m_index));
-        return false;
-    }
-    return m_book->overlay(m_index, m_overlay, error);
 }
 
 std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
 {
-    auto other = std::make_unique<XlsSheet>(m_book, m_index, m_bookIndex);
+    auto other = std::make_unique<XlsSheet>(m_book, m_index);
     if (!other->start(error))
         return nullptr;
     return other;
 }
 
-bool XlsSheet::fetch(SheetRow& out)
+bool FreeXlSheet::start(WorkbookError& error)
+{
+    if (!m_book->select(m_index, m_rows, m_columns) || m_rows > unsigned(kMaxRows) || m_columns > kMaxColumns) {
+        error = Damaged(QStringLiteral("sheet %1 cannot be read").arg(m_index));
+        return false;
+    }
+    if (!m_book->hasRecords(m_index))
+        return true;
+    SheetRecords records(m_book->compoundFile(), m_book->entry(), m_book->globals(), m_book->offsetOf(m_index));
+    if (!records.rewind(error))
+        return false;
+    int row, column;
+    Cell cell;
+    while (records.next(row, column, cell, error))
+        if (cell.isFormula() || cell.type() == Cell::Type::Boolean || cell.type() == Cell::Type::Error)
+            m_overlay.insert((quint64(row) << 16) | quint64(column), cell);
+    return !error;
+}
+
+std::unique_ptr<SheetReader> FreeXlSheet::reopen(WorkbookError& error) const
+{
+    auto other = std::make_unique<FreeXlSheet>(m_book, m_index);
+    if (!other->start(error))
+        return nullptr;
+    return other;
+}
+
+bool FreeXlSheet::fetch(SheetRow& out)
 {
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -739,9 +1223,8 @@ bool XlsSheet::fetch(SheetRow& out)
         unsigned int r = m_next++;
         out.reset(int(r) + 1);
         for (unsigned short c = 0; c < m_columns; ++c) {
-            quint64 key = (quint64(r) << 16) | c;
-            auto over = m_overlay.cells.constFind(key);
-            if (over != m_overlay.cells.cend()) {
+            auto over = m_overlay.constFind((quint64(r) << 16) | c);
+            if (over != m_overlay.cend()) {
                 out.set(c + 1, over.value());
                 continue;
             }
@@ -791,10 +1274,10 @@ bool XlsSheet::fetch(SheetRow& out)
 
 } // namespace
 
-std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error)
+std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, XlsCells cells)
 {
     auto book = std::make_unique<XlsWorkbook>();
-    if (!book->load(path, error))
+    if (!book->load(path, cells, error))
         return nullptr;
     return book;
 }

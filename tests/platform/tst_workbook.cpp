@@ -2,6 +2,7 @@
 // beside them (.xls through xlwt, .xlsx through openpyxl and by hand); damaged copies and
 // written workbooks are made here.
 #include "platform/Workbook.h"
+#include "platform/WorkbookFormats.h"
 #include "platform/WorkbookWriter.h"
 #include "TestHome.h"
 
@@ -20,12 +21,15 @@ Q_DECLARE_METATYPE(WorkbookError::Kind)
 
 namespace {
 
+// "types.xls:freexl" reads the fixture through FreeXL, the way BIFF5 workbooks are read.
 QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workbook/") + name); }
 
-std::unique_ptr<Workbook> Open(const QString& path)
+std::unique_ptr<Workbook> Open(QString path)
 {
     WorkbookError error;
-    auto book = Workbook::open(path, error);
+    const bool freexl = path.endsWith(QLatin1String(":freexl"));
+    path.remove(QLatin1String(":freexl"));
+    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
     if (!book)
         qWarning("%s: %s", qPrintable(path), qPrintable(error.detail));
     return book;
@@ -33,10 +37,10 @@ std::unique_ptr<Workbook> Open(const QString& path)
 
 // Reads every cell of every sheet, the used ranges and the table views; any failure is fine,
 // only a crash or a hang is not.
-void ReadEverything(const QString& path)
+void ReadEverything(const QString& path, bool freexl = false)
 {
     WorkbookError error;
-    auto book = Workbook::open(path, error);
+    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
     if (!book) {
         QVERIFY(error);
         QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
@@ -68,6 +72,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("active");
         const QStringList types{"First", "Challan_Addition", "Hidden", "third"};
         QTest::newRow("xls") << "types.xls" << types << 1;
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << types << 1;
         QTest::newRow("xlsx") << "types.xlsx" << types << 1;
         // A chart sheet is no worksheet; the active tab after it maps to the second worksheet.
         QTest::newRow("xlsx with chart sheet") << "edge.xlsx" << QStringList{"Data", "MAC sheet"} << 1;
@@ -95,7 +100,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("formula");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("value");
-        for (const char* file : {"types.xls", "types.xlsx"}) {
+        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
             auto row = [&](const char* name, int r, int c, Type t, bool f, const char* text, QVariant v) {
                 QTest::addRow("%s %s", file, name) << QString::fromLatin1(file) << r << c << t << f << QString::fromUtf8(text) << v;
             };
@@ -171,6 +176,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("xls") << "types.xls";
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
         QTest::newRow("xlsx") << "types.xlsx";
     }
     void rowsReadForwardAndBack()
@@ -225,6 +231,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastColumn");
         QTest::addColumn<int>("rowAfter3");
         QTest::newRow("xls") << "types.xls" << 1 << 6 << 14 << 4;
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << 1 << 6 << 14 << 4;
         QTest::newRow("xlsx") << "types.xlsx" << 1 << 6 << 14 << 4;
         // The file states A1, wrongly; a formatted blank cell at H6 counts, as in the program.
         QTest::newRow("xlsx stated wrongly") << "edge.xlsx" << 0 << 6 << 8 << 6;
@@ -260,7 +267,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("r2");
         QTest::addColumn<int>("c2");
         QTest::addColumn<QString>("expected");   // "" for an error value in the range
-        for (const char* file : {"types.xls", "types.xlsx"}) {
+        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
             // B2:B6 holds 12.5, the text 1,250.00, 1000.25, a blank and 100.
             QTest::addRow("%s column skips text", file) << file << 2 << 2 << 6 << 2 << "1112.75";
             QTest::addRow("%s corners reversed", file) << file << 6 << 2 << 2 << 2 << "1112.75";
@@ -296,6 +303,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("xls") << "types.xls";
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
         QTest::newRow("xlsx") << "types.xlsx";
     }
     void tableView()
@@ -423,12 +431,14 @@ private Q_SLOTS:
     void damagedNeverCrashes_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* f : {"types.xls", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx"})
+        for (const char* f : {"types.xls", "types.xls:freexl", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx"})
             QTest::newRow(f) << f;
     }
     void damagedNeverCrashes()
     {
         QFETCH(QString, file);
+        const bool freexl = file.endsWith(QLatin1String(":freexl"));
+        file.remove(QLatin1String(":freexl"));
         QFile in(Fixture(file));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray all = in.readAll();
@@ -441,7 +451,7 @@ private Q_SLOTS:
         };
         for (qsizetype cut = 0; cut < all.size(); cut += 61) {
             write(all.left(cut));
-            ReadEverything(path);
+            ReadEverything(path, freexl);
         }
         quint32 seed = 12345;
         for (int round = 0; round < 300; ++round) {
@@ -453,7 +463,7 @@ private Q_SLOTS:
                 bytes[at] = char(seed >> 16);
             }
             write(bytes);
-            ReadEverything(path);
+            ReadEverything(path, freexl);
         }
     }
 
