@@ -18,6 +18,8 @@ WorkbookError Damaged(const QString& detail) { return WorkbookError::make(Kind::
 
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
+// Far more text than a spreadsheet program saves; a compressed part that unpacks past it is refused.
+constexpr qsizetype kMaxStringBytes = qsizetype(1) << 30;
 
 struct ZipDeleter {
     void operator()(zip_t* z) const { if (z) zip_discard(z); }
@@ -313,6 +315,10 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
         }
         shared.strings += DecodeEscapes(text).toUtf8();
         shared.stringStarts.push_back(shared.strings.size());
+        if (shared.strings.size() > kMaxStringBytes) {
+            error = Damaged(QStringLiteral("shared strings larger than a workbook can hold"));
+            return false;
+        }
     }
 }
 

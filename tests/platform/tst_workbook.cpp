@@ -223,6 +223,51 @@ private Q_SLOTS:
         QCOMPARE(error.kind, Kind::BadArgument);
     }
 
+    // A shared string table longer than one record, strings split across its CONTINUE records.
+    void longStringTable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("records") << "strings.xls";
+        QTest::newRow("FreeXL") << "strings.xls:freexl";
+    }
+    void longStringTable()
+    {
+        QFETCH(QString, file);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int rows = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            const int r = row->number() - 1;
+            QCOMPARE(row->cell(1).text(), QStringLiteral("ascii text number %1 padded to forty ch").arg(r, 4, 10, QChar(u'0')));
+            QCOMPARE(row->cell(2).text(), QString::fromUtf8("\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940 %1").arg(r));
+            ++rows;
+        }
+        QVERIFY(!sheet->error());
+        QCOMPARE(rows, 300);
+    }
+
+    // Cells stored out of row order still come back once each, in row order.
+    void rowsStoredOutOfOrder()
+    {
+        auto book = Open(Fixture("unordered.xls"));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QStringList seen;
+        while (const SheetRow* row = sheet->nextRow())
+            seen << QStringLiteral("%1:%2:%3").arg(row->number()).arg(row->cell(1).text(), row->cell(2).text());
+        QVERIFY(!sheet->error());
+        QCOMPARE(seen, (QStringList{"1:first:1", "2:second:2", "3:third:3", "5:fifth:5"}));
+        QCOMPARE(sheet->row(2)->cell(1).text(), QString("second"));
+        QCOMPARE(sheet->row(4)->size(), 0);
+        QCOMPARE(sheet->row(5)->cell(1).text(), QString("fifth"));
+        QCOMPARE(sheet->row(1)->cell(1).text(), QString("first"));
+    }
+
     void usedRange_data()
     {
         QTest::addColumn<QString>("file");
@@ -431,7 +476,8 @@ private Q_SLOTS:
     void damagedNeverCrashes_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* f : {"types.xls", "types.xls:freexl", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx"})
+        for (const char* f : {"types.xls", "types.xls:freexl", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx",
+                              "unordered.xls"})
             QTest::newRow(f) << f;
     }
     void damagedNeverCrashes()

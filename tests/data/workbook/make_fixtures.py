@@ -11,6 +11,9 @@ not use them). The files are committed; run this again only to change them.
   password.xls            a workbook whose globals carry a FILEPASS record (password-protected)
   encrypted.xlsx          an encrypted workbook: a compound file holding EncryptionInfo and
                           EncryptedPackage, as the spreadsheet program saves one with a password
+  strings.xls             300 rows of distinct texts, Latin and Devanagari, so that the shared
+                          string table goes on in CONTINUE records with strings split across them
+  unordered.xls           rows stored out of order (row 5, 1, 3, 2), as some programs write them
   edge.xlsx               written part by part: 1904 dates, a chart sheet among the tabs, rich
                           and phonetic shared strings, escapes, inline strings, cells without
                           references, date styles told from format codes
@@ -131,6 +134,24 @@ def make_types_xls(path, password=False):
             xlwt.Workbook._Workbook__bof_rec = original
     else:
         wb.save(path)
+
+
+def make_strings_xls(path):
+    wb = xlwt.Workbook()
+    ws = wb.add_sheet('Strings')
+    for r in range(300):
+        ws.write(r, 0, 'ascii text number %04d padded to forty ch' % r)
+        ws.write(r, 1, '\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940 %d' % r)
+    wb.save(path)
+
+
+def make_unordered_xls(path):
+    wb = xlwt.Workbook()
+    ws = wb.add_sheet('Rows')
+    for r, text in [(4, 'fifth'), (0, 'first'), (2, 'third'), (1, 'second')]:
+        ws.write(r, 0, text)
+        ws.write(r, 1, r + 1)
+    wb.save(path)
 
 
 def make_types_xlsx(path):
@@ -298,6 +319,8 @@ def make_edge_xlsx(path):
 if __name__ == '__main__':
     make_types_xls(os.path.join(HERE, 'types.xls'))
     make_types_xls(os.path.join(HERE, 'password.xls'), password=True)
+    make_strings_xls(os.path.join(HERE, 'strings.xls'))
+    make_unordered_xls(os.path.join(HERE, 'unordered.xls'))
     make_types_xlsx(os.path.join(HERE, 'types.xlsx'))
     make_encrypted_xlsx(os.path.join(HERE, 'encrypted.xlsx'))
     make_edge_xlsx(os.path.join(HERE, 'edge.xlsx'))
