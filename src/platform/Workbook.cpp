@@ -1,0 +1,506 @@
+#include "platform/Text.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookFormats.h"
+#include "platform/Vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <cmath>
+
+namespace mendora {
+
+WorkbookError WorkbookError::make(Kind kind, const QString& detail)
+{
+    WorkbookError e;
+    e.kind = kind;
+    e.detail = detail;
+    switch (kind) {
+    case Kind::None:
+        break;
+    case Kind::NotFound:
+    case Kind::NotWorkbook:
+    case Kind::Damaged:
+    case Kind::Password:
+        e.message = QString::fromLatin1(NotProperFormat);
+        break;
+    case Kind::TooManyFields:
+        e.message = QStringLiteral("Too many fields defined.");
+        break;
+    default:
+        e.message = detail;
+        break;
+    }
+    return e;
+}
+
+// --- cells ------------------------------------------------------------------------------------
+
+Cell Cell::text(QString text, bool formula)
+{
+    Cell c;
+    c.m_type = Type::Text;
+    c.m_text = std::move(text);
+    c.m_formula = formula;
+    return c;
+}
+
+Cell Cell::number(double value, bool formula)
+{
+    Cell c;
+    c.m_type = Type::Number;
+    c.m_number = value;
+    c.m_formula = formula;
+    return c;
+}
+
+Cell Cell::date(double serial, bool formula)
+{
+    Cell c;
+    c.m_type = Type::Date;
+    c.m_number = serial;
+    c.m_formula = formula;
+    return c;
+}
+
+Cell Cell::boolean(bool value, bool formula)
+{
+    Cell c;
+    c.m_type = Type::Boolean;
+    c.m_number = value ? 1 : 0;
+    c.m_formula = formula;
+    return c;
+}
+
+Cell Cell::error(QString code, bool formula)
+{
+    Cell c;
+    c.m_type = Type::Error;
+    c.m_text = std::move(code);
+    c.m_formula = formula;
+    return c;
+}
+
+Cell Cell::emptyFormula()
+{
+    Cell c;
+    c.m_formula = true;
+    return c;
+}
+
+static const QDate kDayZero(1899, 12, 30);
+
+QDateTime FromDaySerial(double serial)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0)   // up to 31/12/9999
+        return QDateTime();
+    double whole = std::floor(serial);
+    qint64 ms = std::llround((serial - whole) * 86400000.0);
+    qint64 days = qint64(whole);
+    if (ms >= 86400000) { ++days; ms -= 86400000; }
+    QDate date;
+    if (days == 0)
+        date = kDayZero;                     // a bare time
+    else if (days < 60)
+        date = QDate(1899, 12, 31).addDays(days);
+    else if (days == 60)
+        date = QDate(1900, 2, 28);           // the spreadsheet's 29/02/1900, which never was
+    else
+        date = kDayZero.addDays(days);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
+}
+
+double DaySerial(const QDateTime& when)
+{
+    if (!when.isValid())
+        return 0;
+    qint64 days = kDayZero.daysTo(when.date());
+    if (days >= 1 && days < 61)
+        days -= 1;
+    return double(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime Cell::dateTime() const
+{
+    return m_type == Type::Date ? FromDaySerial(m_number) : QDateTime();
+}
+
+QString Cell::text() const
+{
+    switch (m_type) {
+    case Type::Empty:
+        return QString();
+    case Type::Text:
+    case Type::Error:
+        return m_text;
+    case Type::Number:
+        return CStr(QVariant(m_number));
+    case Type::Boolean:
+        return m_number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Date: {
+        QDateTime dt = dateTime();
+        if (!dt.isValid())
+            return CStr(QVariant(m_number));
+        // Shown to the second, as the program rounds it.
+        QDateTime shown = dt.addMSecs(500);
+        shown = QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute(), shown.time().second()),
+                          QTimeZone::utc());
+        bool hasTime = shown.time() != QTime(0, 0);
+        if (shown.date() == kDayZero && hasTime)
+            return shown.time().toString(QStringLiteral("HH:mm:ss"));
+        QString d = shown.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return hasTime ? d + u' ' + shown.time().toString(QStringLiteral("HH:mm:ss")) : d;
+    }
+    }
+    return QString();
+}
+
+QVariant Cell::value() const
+{
+    switch (m_type) {
+    case Type::Empty:
+        return QVariant();
+    case Type::Text:
+    case Type::Error:
+        return m_text;
+    case Type::Number:
+        return m_number;
+    case Type::Boolean:
+        return m_number != 0;
+    case Type::Date: {
+        QDateTime dt = dateTime();
+        if (!dt.isValid())
+            return m_number;
+        if (dt.time() == QTime(0, 0) && dt.date() != kDayZero)
+            return dt.date();
+        return dt;
+    }
+    }
+    return QVariant();
+}
+
+// --- number formats ---------------------------------------------------------------------------
+
+bool IsDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+bool IsDateFormatCode(QStringView code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        QChar ch = code[i];
+        switch (ch.unicode()) {
+        case u';':
+            return false;                      // only the first section decides
+        case u'"': {
+            qsizetype end = code.indexOf(u'"', i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+            break;
+        }
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i;                               // the next character is shown or spaced, not a code
+            break;
+        case u'[': {
+            qsizetype end = code.indexOf(u']', i + 1);
+            if (end < 0)
+                return false;
+            QStringView inside = code.mid(i + 1, end - i - 1);
+            // [h], [mm], [ss]: elapsed time; anything else is a colour, condition or locale.
+            if (!inside.isEmpty() && (inside[0].toLower() == u'h' || inside[0].toLower() == u'm' || inside[0].toLower() == u's')) {
+                bool same = true;
+                for (QChar c : inside)
+                    if (c.toLower() != inside[0].toLower()) same = false;
+                if (same)
+                    return true;
+            }
+            i = end;
+            break;
+        }
+        default: {
+            char16_t c = QChar(ch).toLower().unicode();
+            if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+                return true;
+            if (c == u'g' && code.mid(i).startsWith(u"General", Qt::CaseInsensitive))
+                i += 6;
+            break;
+        }
+        }
+    }
+    return false;
+}
+
+// --- rows ---------------------------------------------------------------------------------------
+
+const Cell& SheetRow::cell(int column) const
+{
+    static const Cell blank;
+    if (column < 1 || column > int(m_cells.size()))
+        return blank;
+    return m_cells[size_t(column - 1)];
+}
+
+void SheetRow::set(int column, Cell cell)
+{
+    if (column < 1)
+        return;
+    if (int(m_cells.size()) < column)
+        m_cells.resize(size_t(column));
+    m_cells[size_t(column - 1)] = std::move(cell);
+}
+
+// --- sheet reader -------------------------------------------------------------------------------
+
+SheetReader::~SheetReader() = default;
+
+void SheetReader::fail(WorkbookError error)
+{
+    if (!m_error)
+        m_error = std::move(error);
+}
+
+bool SheetReader::advance()
+{
+    if (m_ended || m_error)
+        return false;
+    if (fetch(m_pending)) {
+        m_hasPending = true;
+        return true;
+    }
+    m_hasPending = false;
+    m_ended = true;
+    return false;
+}
+
+const SheetRow* SheetReader::row(int r)
+{
+    if (m_error)
+        return nullptr;
+    if (r < 1) {
+        m_blank.reset(r);
+        return &m_blank;
+    }
+    if (r < m_position) {
+        if (!rewind()) {
+            fail(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("cannot read the sheet again")));
+            return nullptr;
+        }
+        m_hasPending = false;
+        m_ended = false;
+        m_position = 0;
+    }
+    while (!m_hasPending || m_pending.number() < r) {
+        if (!advance()) {
+            if (m_error)
+                return nullptr;
+            break;
+        }
+    }
+    m_position = r;
+    if (m_hasPending && m_pending.number() == r)
+        return &m_pending;
+    m_blank.reset(r);
+    return &m_blank;
+}
+
+const SheetRow* SheetReader::nextRow()
+{
+    if (m_error)
+        return nullptr;
+    if (!m_hasPending || m_pending.number() <= m_position) {
+        if (!advance())
+            return nullptr;
+    }
+    // Rows come in file order; a file whose rows run backwards still gives each one once.
+    m_position = m_pending.number();
+    return &m_pending;
+}
+
+std::optional<UsedRange> SheetReader::usedRange()
+{
+    if (m_error)
+        return std::nullopt;
+    if (auto stated = statedUsedRange())
+        return stated;
+    WorkbookError err;
+    auto other = reopen(err);
+    if (!other) {
+        fail(err);
+        return std::nullopt;
+    }
+    UsedRange used;
+    bool any = false;
+    int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+    while (const SheetRow* row = other->nextRow()) {
+        if (row->size() == 0)
+            continue;
+        int first = 0;
+        for (int c = 1; c <= row->size(); ++c)
+            if (!row->cell(c).isEmpty() || row->cell(c).isFormula()) { first = c; break; }
+        // A row's cells may all be formatted blanks; they still count, like the program's range.
+        if (first == 0)
+            first = 1;
+        if (!any) {
+            firstRow = lastRow = row->number();
+            firstCol = first;
+            lastCol = row->size();
+            any = true;
+        } else {
+            firstRow = std::min(firstRow, row->number());
+            lastRow = std::max(lastRow, row->number());
+            firstCol = std::min(firstCol, first);
+            lastCol = std::max(lastCol, row->size());
+        }
+    }
+    if (other->error()) {
+        fail(other->error());
+        return std::nullopt;
+    }
+    if (any)
+        used = UsedRange{firstRow, firstCol, lastRow, lastCol};
+    return used;
+}
+
+std::optional<Money> SheetReader::sum(int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    if (m_error)
+        return std::nullopt;
+    if (firstRow > lastRow) std::swap(firstRow, lastRow);
+    if (firstColumn > lastColumn) std::swap(firstColumn, lastColumn);
+    WorkbookError err;
+    auto other = reopen(err);
+    if (!other) {
+        fail(err);
+        return std::nullopt;
+    }
+    Money total;
+    while (const SheetRow* row = other->nextRow()) {
+        if (row->number() < firstRow)
+            continue;
+        if (row->number() > lastRow)
+            break;
+        for (int c = firstColumn; c <= std::min(lastColumn, row->size()); ++c) {
+            const Cell& cell = row->cell(c);
+            if (cell.type() == Cell::Type::Error) {
+                fail(WorkbookError::make(WorkbookError::Kind::ErrorValue,
+                                         QStringLiteral("%1 in row %2, column %3").arg(cell.text()).arg(row->number()).arg(c)));
+                return std::nullopt;
+            }
+            if (cell.type() == Cell::Type::Number || cell.type() == Cell::Type::Date)
+                total += Money::fromDouble(cell.number());
+        }
+    }
+    if (other->error()) {
+        fail(other->error());
+        return std::nullopt;
+    }
+    return total;
+}
+
+// --- table view ---------------------------------------------------------------------------------
+
+bool TableReader::next()
+{
+    if (m_error || m_row >= m_lastRow)
+        return false;
+    ++m_row;
+    const SheetRow* row = m_sheet->row(m_row);
+    if (!row) {
+        m_error = m_sheet->error();
+        return false;
+    }
+    m_record.clear();
+    m_record.reserve(m_names.size());
+    for (int k = 0; k < m_names.size(); ++k) {
+        const Cell& cell = row->cell(k + 1);
+        if (cell.isEmpty())
+            m_record.append(QVariant());
+        else if (m_values == Values::AsText)
+            m_record.append(cell.text());
+        else
+            m_record.append(cell.value());
+    }
+    return true;
+}
+
+// --- workbook -----------------------------------------------------------------------------------
+
+Workbook::~Workbook() = default;
+
+int Workbook::indexOf(const QString& name, Qt::CaseSensitivity cs) const
+{
+    for (int i = 0; i < m_sheetNames.size(); ++i)
+        if (m_sheetNames[i].compare(name, cs) == 0)
+            return i;
+    return -1;
+}
+
+std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values values, WorkbookError& error)
+{
+    auto sheetReader = sheet(index, error);
+    if (!sheetReader)
+        return nullptr;
+    auto used = sheetReader->usedRange();
+    if (!used) {
+        error = sheetReader->error();
+        return nullptr;
+    }
+    constexpr int kMaxFields = 255;
+    if (used->lastColumn > kMaxFields) {
+        error = WorkbookError::make(WorkbookError::Kind::TooManyFields,
+                                    QStringLiteral("%1 columns; a table takes at most %2").arg(used->lastColumn).arg(kMaxFields));
+        return nullptr;
+    }
+    const SheetRow* heading = sheetReader->row(1);
+    if (!heading) {
+        error = sheetReader->error();
+        return nullptr;
+    }
+    std::unique_ptr<TableReader> table(new TableReader);
+    for (int c = 1; c <= used->lastColumn; ++c) {
+        QString name = heading->cell(c).text();
+        if (name.isEmpty())
+            name = QStringLiteral("F%1").arg(c);
+        name.replace(u'.', u'#');
+        table->m_names.append(name.left(64));
+    }
+    table->m_values = values;
+    table->m_lastRow = used->lastRow;
+    table->m_sheet = std::move(sheetReader);
+    return table;
+}
+
+std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& error)
+{
+    error = WorkbookError();
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("no file at %1").arg(path));
+        return nullptr;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return nullptr;
+    }
+    QByteArray magic = file.read(8);
+    file.close();
+    std::unique_ptr<Workbook> book;
+    if (magic.startsWith("PK\x03\x04"))
+        book = OpenXlsx(path, error);
+    else if (magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        book = OpenXls(path, error);
+    else if (magic.startsWith("PK"))
+        error = WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("a zip archive without a first entry"));
+    else
+        error = WorkbookError::make(WorkbookError::Kind::NotWorkbook, QStringLiteral("not a workbook file"));
+    if (book)
+        book->m_path = path;
+    return book;
+}
+
+} // namespace mendora

@@ -1,0 +1,240 @@
+#pragma once
+// Reading workbooks: .xls (its records read here; FreeXL for the older BIFF5 files) and .xlsx
+// (through libzip and QXmlStreamReader).
+// Stands in for opening a workbook in the spreadsheet program and for the database engine's
+// "Excel 5.0" tables. Nothing in a workbook is ever run: formulas give the result cached in
+// the file, macros are not looked at.
+//
+//   WorkbookError error;
+//   auto book = Workbook::open(path, error);          // the format is told by the content
+//   if (!book) { show error.message; return; }
+//   auto sheet = book->sheet(book->activeSheet(), error);
+//   for (int r = 2;; ++r) {
+//       const SheetRow* row = sheet->row(r);
+//       if (!row) { show sheet->error().message; break; }   // damaged part-way
+//       if (row->cell(1).isEmpty()) break;
+//       QString bsr = row->cell(10).text();
+//   }
+//
+// Rows, columns and sheet indexes: rows and columns count from 1, sheets from 0.
+// Sheets are read as streams: a sheet reader holds one row at a time, never the whole sheet.
+// A reader must not outlive the Workbook it came from.
+#include "platform/Money.h"
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mendora {
+
+struct WorkbookError {
+    enum class Kind {
+        None,
+        NotFound,       // no file at the path
+        NotWorkbook,    // neither an .xls nor an .xlsx workbook
+        Damaged,        // a workbook, but truncated or damaged
+        Password,       // protected by a password (encrypted); cannot be read
+        TooManyFields,  // a table view of more than 255 columns
+        ErrorValue,     // a sum over a range holding an error value such as #N/A
+        WriteFailed,    // the writer could not write the file
+        BadArgument,    // a writer call with a value it cannot take (bad sheet name, row order)
+    };
+    Kind kind = Kind::None;
+    // What the user is shown: for a file that cannot be opened, NotProperFormat.
+    QString message;
+    // What exactly went wrong, for a log or a second line.
+    QString detail;
+
+    explicit operator bool() const { return kind != Kind::None; }
+    static WorkbookError make(Kind kind, const QString& detail);
+};
+
+// The message for a file that does not open as a workbook (any of NotFound, NotWorkbook,
+// Damaged, Password).
+inline constexpr const char* NotProperFormat = "The file selected is not in proper EXCEL format";
+
+// One cell's value, as the file holds it. A formula cell holds its cached result.
+class Cell {
+public:
+    enum class Type { Empty, Text, Number, Date, Boolean, Error };
+
+    Cell() = default;
+    static Cell text(QString text, bool formula = false);
+    static Cell number(double value, bool formula = false);
+    // A date or time as the spreadsheet's day number (days since 30/12/1899, fraction = time).
+    static Cell date(double serial, bool formula = false);
+    static Cell boolean(bool value, bool formula = false);
+    // An error value: "#N/A", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!".
+    static Cell error(QString code, bool formula = false);
+    static Cell emptyFormula();   // a formula without a cached result
+
+    Type type() const { return m_type; }
+    // A blank cell. A formula whose result is the empty text is Text, not empty.
+    bool isEmpty() const { return m_type == Type::Empty; }
+    bool isFormula() const { return m_formula; }
+
+    // The cell's value as text, as code reading the spreadsheet's value into a text gets it:
+    // "" for a blank cell; a number as plain digits (up to 15 significant, "." as the decimal
+    // point, no grouping: 1250, 12.5, 0.1); a date dd/mm/yyyy, with " hh:mm:ss" when it has a
+    // time, or "hh:mm:ss" alone for a bare time; "True"/"False"; an error as its code ("#N/A").
+    // A text, leading zeros and blanks included, comes back unchanged.
+    QString text() const;
+    // The value: an invalid QVariant for a blank cell (a database write stores Null); QString;
+    // double; QDate for a date without time, QDateTime for one with a time; bool; an error
+    // gives its code as a QString (look at type() to refuse it).
+    QVariant value() const;
+    double number() const { return m_number; }   // Number, Date (day number), Boolean (1/0)
+    QDateTime dateTime() const;                  // Date only; invalid otherwise
+    bool boolean() const { return m_type == Type::Boolean && m_number != 0; }
+
+    bool operator==(const Cell&) const = default;
+
+private:
+    Type m_type = Type::Empty;
+    bool m_formula = false;
+    double m_number = 0;
+    QString m_text;
+};
+
+// The spreadsheet's day number of a date-time, and back (the 1900 date system as the
+// spreadsheet program counts it: 1 = 01/01/1900, 61 = 01/03/1900).
+double DaySerial(const QDateTime& when);
+QDateTime FromDaySerial(double serial);
+
+class SheetRow {
+public:
+    int number() const { return m_number; }
+    // The last column that has a cell in this row (0 for a row without cells).
+    int size() const { return int(m_cells.size()); }
+    // A cell by column (from 1); a blank Cell past the row's last cell.
+    const Cell& cell(int column) const;
+
+    // For the readers.
+    void reset(int number) { m_number = number; m_cells.clear(); }
+    void set(int column, Cell cell);
+private:
+    int m_number = 0;
+    std::vector<Cell> m_cells;
+};
+
+// The rectangle of the sheet that holds cells (the spreadsheet program's used range). An empty
+// sheet gives lastRow = lastColumn = 0.
+struct UsedRange {
+    int firstRow = 1, firstColumn = 1, lastRow = 0, lastColumn = 0;
+    int rows() const { return lastRow >= firstRow ? lastRow - firstRow + 1 : 0; }
+    int columns() const { return lastColumn >= firstColumn ? lastColumn - firstColumn + 1 : 0; }
+};
+
+// The rows of one worksheet, read forward as a stream. Asking for a row before the last one
+// asked starts again from the top of the sheet (correct, but slow on a large sheet).
+// Every call gives nothing (nullptr, nullopt) only when the sheet cannot be read; error() then
+// tells why, and the reader gives nothing more. A reading loop that ends early must look.
+class SheetReader {
+public:
+    virtual ~SheetReader();
+    // Row r (from 1). A row the file does not hold comes back without cells.
+    const SheetRow* row(int r);
+    // The next row after the one given last that holds cells; nullptr at the end of the sheet
+    // (error() empty) or on failure.
+    const SheetRow* nextRow();
+    // The used range. Reads the sheet through once more on its own; the position is kept.
+    std::optional<UsedRange> usedRange();
+    // The sum of the numbers in a range, like the spreadsheet's SUM: text, blanks and booleans
+    // count nothing, dates count as their day numbers; an error value in the range gives nullopt
+    // with ErrorValue. Corners may be given in any order. Each number is taken to the
+    // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
+    std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    const WorkbookError& error() const { return m_error; }
+
+protected:
+    SheetReader() = default;
+    // Fills `out` with the next row of the sheet that holds cells. False at the end of the
+    // sheet, or with m_error set on failure.
+    virtual bool fetch(SheetRow& out) = 0;
+    // Goes back to the top of the sheet. False with m_error set on failure.
+    virtual bool rewind() = 0;
+    // A fresh reader on the same sheet (used for the used range and sums).
+    virtual std::unique_ptr<SheetReader> reopen(WorkbookError& error) const = 0;
+    // The used range when the file states it reliably; nullopt to have it counted.
+    virtual std::optional<UsedRange> statedUsedRange() { return std::nullopt; }
+    void fail(WorkbookError error);
+    WorkbookError m_error;
+
+private:
+    bool advance();
+    SheetRow m_pending;
+    bool m_hasPending = false;
+    bool m_ended = false;
+    int m_position = 0;   // the number of the row given last
+    SheetRow m_blank;
+};
+
+// A worksheet seen as a table, like the database engine's "Excel 5.0;HDR=Yes" tables: the cells
+// of row 1 give the field names, every row below it down to the last used row is one record,
+// fields are the columns from A to the last used column, and a blank cell is Null (an invalid
+// QVariant). Field names: the heading's text with "." turned into "#", cut to 64 characters;
+// a blank heading gives "F" and the column number ("F3").
+class TableReader {
+public:
+    enum class Values {
+        Typed,    // each field as Cell::value()
+        AsText,   // every field that is not Null as Cell::text() (IMEX=1: mixed columns as text)
+    };
+    const QStringList& fieldNames() const { return m_names; }
+    int fieldCount() const { return int(m_names.size()); }
+    // Moves to the next record. False at the end or on failure (error() tells which).
+    bool next();
+    const QVariantList& record() const { return m_record; }
+    QVariant field(int k) const { return k >= 0 && k < m_record.size() ? m_record[k] : QVariant(); }
+    // The sheet row of the current record.
+    int rowNumber() const { return m_row; }
+    const WorkbookError& error() const { return m_error; }
+
+private:
+    friend class Workbook;
+    TableReader() = default;
+    std::unique_ptr<SheetReader> m_sheet;
+    Values m_values = Values::Typed;
+    QStringList m_names;
+    QVariantList m_record;
+    int m_row = 1;
+    int m_lastRow = 0;
+    WorkbookError m_error;
+};
+
+class Workbook {
+public:
+    // Opens a workbook read-only. The format is taken from the content, whatever the file's
+    // extension. On failure gives nullptr and fills `error` (message NotProperFormat).
+    static std::unique_ptr<Workbook> open(const QString& path, WorkbookError& error);
+    virtual ~Workbook();
+
+    QString path() const { return m_path; }
+    // The worksheets in workbook order, with their exact names (hidden ones included; chart
+    // sheets are not worksheets and are not listed).
+    const QStringList& sheetNames() const { return m_sheetNames; }
+    int sheetCount() const { return int(m_sheetNames.size()); }
+    // The index of the worksheet that was active when the workbook was saved; -1 when the
+    // active tab was no worksheet (a chart sheet).
+    int activeSheet() const { return m_activeSheet; }
+    // The index of the first worksheet with that name, -1 when none.
+    int indexOf(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+    // A reader on worksheet `index`; nullptr with `error` set when it cannot be read.
+    virtual std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) = 0;
+    // The worksheet as a table (see TableReader); nullptr with `error` set on failure, Kind
+    // TooManyFields past 255 columns.
+    std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error);
+
+protected:
+    Workbook() = default;
+    QString m_path;
+    QStringList m_sheetNames;
+    int m_activeSheet = 0;
+};
+
+} // namespace mendora

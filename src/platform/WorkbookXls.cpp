@@ -1,0 +1,1285 @@
+// .xls reading. The workbook stream of the compound file is read here record by record: the
+// globals (sheets, active tab, formats, shared strings) once, and each sheet as a stream of rows.
+// The compound file is read sector by sector; nothing here holds the whole file or a whole sheet.
+//
+// FreeXL reads the older BIFF5 workbooks (Excel 5 and 95, with their code pages). It is not used
+// for BIFF8: it converts every date cell at opening with a day-by-day loop (a 65,000-row sheet
+// with one date column took 15 s to open), holds every cell of the workbook, gives no formula
+// results (formula cells read blank), tells booleans and error values as numbers and does not
+// say which sheet was active. For BIFF5 the records below supply those.
+#include "platform/WorkbookFormats.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTimeZone>
+#include <freexl.h>
+#include <cstring>
+#include <map>
+
+namespace mendora {
+
+namespace {
+
+using Kind = WorkbookError::Kind;
+
+WorkbookError Damaged(const QString& detail) { return WorkbookError::make(Kind::Damaged, detail); }
+
+quint16 U16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+quint32 U32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr int kMaxRows = 65536;     // the most an .xls sheet holds
+constexpr int kMaxColumns = 256;
+constexpr quint32 kFreeSector = 0xFFFFFFFF;
+
+// --- compound file ------------------------------------------------------------------------------
+
+class CompoundFile {
+public:
+    struct Entry {
+        QString name;
+        int type = 0;        // 1 storage, 2 stream, 5 root
+        quint32 start = 0;
+        quint64 size = 0;
+    };
+
+    bool open(const QString& path, WorkbookError& error)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            error = WorkbookError::make(Kind::NotFound, m_file.errorString());
+            return false;
+        }
+        m_fileSize = m_file.size();
+        uchar h[512];
+        if (m_file.read(reinterpret_cast<char*>(h), 512) != 512)
+            return bad(error, QStringLiteral("shorter than its header"));
+        int shift = U16(h + 0x1E);
+        if (shift != 9 && shift != 12)
+            return bad(error, QStringLiteral("bad sector size"));
+        m_sectorSize = 1 << shift;
+        int miniShift = U16(h + 0x20);
+        if (miniShift != 6)
+            return bad(error, QStringLiteral("bad mini sector size"));
+        quint32 fatSectors = U32(h + 0x2C);
+        quint32 firstDir = U32(h + 0x30);
+        m_miniCutoff = U32(h + 0x38);
+        quint32 firstMiniFat = U32(h + 0x3C);
+        quint32 miniFatSectors = U32(h + 0x40);
+        quint32 difatSector = U32(h + 0x44);
+        quint32 difatCount = U32(h + 0x48);
+        quint64 sectorsInFile = quint64(m_fileSize) / quint64(m_sectorSize) + 1;
+        if (fatSectors > sectorsInFile || miniFatSectors > sectorsInFile || difatCount > sectorsInFile)
+            return bad(error, QStringLiteral("counts past the end of the file"));
+
+        // The sectors that hold the allocation table: 109 in the header, the rest in a chain.
+        std::vector<quint32> fatList;
+        for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
+            fatList.push_back(U32(h + 0x4C + 4 * i));
+        std::vector<uchar> buf(static_cast<size_t>(m_sectorSize));
+        for (quint32 n = 0; n < difatCount && fatList.size() < fatSectors; ++n) {
+            if (difatSector >= kEndOfChain || !readSector(difatSector, buf.data()))
+                return bad(error, QStringLiteral("broken allocation list"));
+            int per = m_sectorSize / 4 - 1;
+            for (int i = 0; i < per && fatList.size() < fatSectors; ++i)
+                fatList.push_back(U32(buf.data() + 4 * i));
+            difatSector = U32(buf.data() + 4 * per);
+        }
+        if (fatList.size() < fatSectors)
+            return bad(error, QStringLiteral("allocation table incomplete"));
+        m_fat.reserve(size_t(fatSectors) * size_t(m_sectorSize / 4));
+        for (quint32 s : fatList) {
+            if (!readSector(s, buf.data()))
+                return bad(error, QStringLiteral("allocation table past the end"));
+            for (int i = 0; i < m_sectorSize / 4; ++i)
+                m_fat.push_back(U32(buf.data() + 4 * i));
+        }
+
+        // The directory.
+        std::vector<uchar> dir;
+        if (!readChain(firstDir, m_fat, dir))
+            return bad(error, QStringLiteral("broken directory"));
+        for (size_t off = 0; off + 128 <= dir.size(); off += 128) {
+            const uchar* e = dir.data() + off;
+            Entry entry;
+            int nameBytes = std::min<int>(U16(e + 0x40), 64);
+            for (int i = 0; i + 1 < nameBytes - 1; i += 2)
+                entry.name += QChar(char16_t(U16(e + i)));
+            entry.type = e[0x42];
+            entry.start = U32(e + 0x74);
+            entry.size = m_sectorSize == 512 ? U32(e + 0x78) : (quint64(U32(e + 0x78)) | (quint64(U32(e + 0x7C)) << 32));
+            m_entries.push_back(entry);
+        }
+        if (m_entries.empty() || m_entries[0].type != 5)
+            return bad(error, QStringLiteral("no root entry"));
+
+        // The small-stream table and the stream that holds small streams.
+        std::vector<uchar> miniFatBytes;
+        if (miniFatSectors > 0 && !readChain(firstMiniFat, m_fat, miniFatBytes))
+            return bad(error, QStringLiteral("broken small-stream table"));
+        for (size_t i = 0; i + 4 <= miniFatBytes.size(); i += 4)
+            m_miniFat.push_back(U32(miniFatBytes.data() + i));
+        return true;
+    }
+
+    const Entry* find(const QString& name) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.type == 2 && e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
+    }
+
+    // A stream read forward. Small streams are loaded whole (they are under 4 KB).
+    class Stream {
+    public:
+        bool open(CompoundFile* cf, const Entry& e)
+        {
+            m_cf = cf;
+            m_size = e.size;
+            m_pos = 0;
+            m_small.clear();
+            m_isSmall = e.size < cf->m_miniCutoff;
+            if (m_isSmall) {
+                std::vector<uchar> mini;
+                if (!cf->readChain(cf->m_entries[0].start, cf->m_fat, mini))
+                    return false;
+                quint32 s = e.start;
+                quint64 steps = 0;
+                while (m_small.size() < e.size) {
+                    if (s >= cf->m_miniFat.size() || ++steps > cf->m_miniFat.size())
+                        return false;
+                    size_t off = size_t(s) * 64;
+                    if (off + 64 > mini.size())
+                        return false;
+                    m_small.insert(m_small.end(), mini.begin() + qsizetype(off), mini.begin() + qsizetype(off) + 64);
+                    s = cf->m_miniFat[s];
+                }
+                m_small.resize(size_t(e.size));
+                return true;
+            }
+            m_sector = e.start;
+            m_offsetInSector = 0;
+            m_steps = 0;
+            m_buffer.resize(size_t(cf->m_sectorSize));
+            return loadSector();
+        }
+
+        quint64 position() const { return m_pos; }
+        quint64 size() const { return m_size; }
+
+        // Moves to an offset from the start (forward or back).
+        bool seek(quint64 to)
+        {
+            if (to > m_size)
+                return false;
+            if (m_isSmall) {
+                m_pos = to;
+                return true;
+            }
+            if (to < m_pos) {
+                m_sector = m_first;
+                m_offsetInSector = 0;
+                m_steps = 0;
+                m_pos = 0;
+                if (!loadSector())
+                    return false;
+            }
+            while (m_pos < to) {
+                if (m_offsetInSector == m_cf->m_sectorSize && !nextSector())
+                    return false;
+                quint64 step = std::min<quint64>(to - m_pos, quint64(m_cf->m_sectorSize - m_offsetInSector));
+                m_offsetInSector += int(step);
+                m_pos += step;
+            }
+            return true;
+        }
+
+        // Reads exactly n bytes; false when the stream ends first or is broken.
+        bool read(uchar* out, quint64 n)
+        {
+            if (m_pos + n > m_size)
+                return false;
+            if (m_isSmall) {
+                std::memcpy(out, m_small.data() + m_pos, size_t(n));
+                m_pos += n;
+                return true;
+            }
+            while (n > 0) {
+                if (m_offsetInSector == m_cf->m_sectorSize && !nextSector())
+                    return false;
+                quint64 take = std::min<quint64>(n, quint64(m_cf->m_sectorSize - m_offsetInSector));
+                std::memcpy(out, m_buffer.data() + m_offsetInSector, size_t(take));
+                out += take;
+                n -= take;
+                m_offsetInSector += int(take);
+                m_pos += take;
+            }
+            return true;
+        }
+
+    private:
+        bool loadSector()
+        {
+            if (m_steps == 0)
+                m_first = m_sector;
+            if (++m_steps > m_cf->m_fat.size() + 1)
+                return false;   // a chain that loops
+            if (m_sector >= kEndOfChain)
+                return m_size == 0;
+            return m_cf->readSector(m_sector, m_buffer.data());
+        }
+        bool nextSector()
+        {
+            if (m_sector >= m_cf->m_fat.size())
+                return false;
+            m_sector = m_cf->m_fat[m_sector];
+            m_offsetInSector = 0;
+            return loadSector();
+        }
+
+        CompoundFile* m_cf = nullptr;
+        bool m_isSmall = false;
+        std::vector<uchar> m_small;
+        std::vector<uchar> m_buffer;
+        quint32 m_sector = 0, m_first = 0;
+        int m_offsetInSector = 0;
+        quint64 m_steps = 0;
+        quint64 m_pos = 0, m_size = 0;
+    };
+
+private:
+    bool bad(WorkbookError& error, const QString& why)
+    {
+        error = Damaged(why);
+        return false;
+    }
+
+    bool readSector(quint32 sector, uchar* out)
+    {
+        qint64 off = (qint64(sector) + 1) * m_sectorSize;
+        if (sector >= kEndOfChain - 2 || off + m_sectorSize > m_fileSize + m_sectorSize)
+            return false;
+        if (!m_file.seek(off))
+            return false;
+        qint64 got = m_file.read(reinterpret_cast<char*>(out), m_sectorSize);
+        if (got < 0)
+            return false;
+        if (got < m_sectorSize) {
+            // The last sector of a file may be cut short when the file was saved; what is
+            // missing reads as zeros.
+            if (off + got != m_fileSize)
+                return false;
+            std::memset(out + got, 0, size_t(m_sectorSize - got));
+        }
+        return got > 0;
+    }
+
+    bool readChain(quint32 start, const std::vector<quint32>& table, std::vector<uchar>& out)
+    {
+        out.clear();
+        std::vector<uchar> buf(static_cast<size_t>(m_sectorSize));
+        quint32 s = start;
+        quint64 steps = 0;
+        while (s != kEndOfChain) {
+            if (s >= table.size() || ++steps > table.size())
+                return false;
+            if (!readSector(s, buf.data()))
+                return false;
+            out.insert(out.end(), buf.begin(), buf.end());
+            s = table[s];
+            if (s == kFreeSector)
+                return false;
+        }
+        return true;
+    }
+
+    QFile m_file;
+    qint64 m_fileSize = 0;
+    int m_sectorSize = 512;
+    quint32 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    std::vector<Entry> m_entries;
+};
+
+// --- BIFF records -------------------------------------------------------------------------------
+
+enum : quint16 {
+    kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kDateMode = 0x0022, kContinue = 0x003C,
+    kWindow1 = 0x003D, kCodePage = 0x0042, kBoundSheet = 0x0085, kDimension = 0x0200,
+    kBoolErr = 0x0205, kString = 0x0207, kFormat = 0x041E, kXf = 0x00E0, kBof = 0x0809,
+};
+
+struct Record {
+    quint16 type = 0;
+    std::vector<uchar> data;
+};
+
+bool ReadRecord(CompoundFile::Stream& s, Record& r)
+{
+    uchar head[4];
+    if (!s.read(head, 4))
+        return false;
+    r.type = U16(head);
+    quint16 len = U16(head + 2);
+    r.data.resize(len);
+    return len == 0 || s.read(r.data.data(), len);
+}
+
+QString ErrorCode(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+// A BIFF8 string with a 16-bit (long) or 8-bit (short) length, starting at `at`.
+QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength)
+{
+    size_t need = longLength ? 3 : 2;
+    if (at + need > d.size())
+        return QString();
+    quint32 count = longLength ? U16(d.data() + at) : d[at];
+    quint8 flags = d[at + (longLength ? 2 : 1)];
+    size_t p = at + need;
+    if (flags & 0x08) p += 2;   // rich-text run count
+    if (flags & 0x04) p += 4;   // phonetic size
+    QString out;
+    if (flags & 0x01) {
+        for (quint32 i = 0; i < count && p + 2 <= d.size(); ++i, p += 2)
+            out += QChar(char16_t(U16(d.data() + p)));
+    } else {
+        for (quint32 i = 0; i < count && p < d.size(); ++i, ++p)
+            out += QChar(char16_t(d[p]));   // compressed: the low byte of UTF-16
+    }
+    return out;
+}
+
+QString Biff5String(const std::vector<uchar>& d, size_t at, bool longLength)
+{
+    size_t need = longLength ? 2 : 1;
+    if (at + need > d.size())
+        return QString();
+    quint32 count = longLength ? U16(d.data() + at) : d[at];
+    size_t p = at + need;
+    QByteArray bytes(reinterpret_cast<const char*>(d.data() + std::min(p, d.size())),
+                     qsizetype(std::min<size_t>(count, d.size() - std::min(p, d.size()))));
+    return QString::fromLatin1(bytes);
+}
+
+struct BoundSheet {
+    QString name;
+    quint32 offset = 0;
+    int type = 0;   // 0 worksheet
+};
+
+// What the workbook globals say.
+struct Globals {
+    bool biff8 = true;
+    bool password = false;
+    bool date1904 = false;
+    int activeTab = 0;
+    std::vector<BoundSheet> sheets;
+    std::vector<quint16> xfFormats;       // per XF: its number format id
+    QHash<int, bool> customDateFormats;   // format id -> shows a date
+    QByteArray strings;                   // the shared strings, UTF-8, one after the other
+    std::vector<qsizetype> stringStarts;  // n + 1 offsets
+
+    bool isDateXf(int xf) const
+    {
+        if (xf < 0 || size_t(xf) >= xfFormats.size())
+            return false;
+        int id = xfFormats[size_t(xf)];
+        auto it = customDateFormats.constFind(id);
+        return it != customDateFormats.cend() ? it.value() : IsDateFormatId(id);
+    }
+    int stringCount() const { return stringStarts.empty() ? 0 : int(stringStarts.size() - 1); }
+    QString string(int i) const
+    {
+        return QString::fromUtf8(strings.constData() + stringStarts[size_t(i)],
+                                 stringStarts[size_t(i) + 1] - stringStarts[size_t(i)]);
+    }
+};
+
+// Records with one record of look-ahead.
+class Records {
+public:
+    explicit Records(CompoundFile::Stream& s) : m_s(s) {}
+    bool next(Record& r)
+    {
+        if (m_has) {
+            std::swap(r, m_back);
+            m_has = false;
+            return true;
+        }
+        return ReadRecord(m_s, r);
+    }
+    void unread(Record& r)
+    {
+        std::swap(m_back, r);
+        m_has = true;
+    }
+    bool seek(quint64 to)
+    {
+        m_has = false;
+        return m_s.seek(to);
+    }
+private:
+    CompoundFile::Stream& m_s;
+    Record m_back;
+    bool m_has = false;
+};
+
+// The data of a record and its CONTINUE records read as one, for the shared string table.
+// Where a string's characters go on in the next record, that record starts with a flags byte.
+class Segments {
+public:
+    explicit Segments(const std::vector<std::vector<uchar>>& segs) : m_segs(segs) {}
+    bool byte(uchar& out)
+    {
+        while (m_seg < m_segs.size() && m_off >= m_segs[m_seg].size()) { ++m_seg; m_off = 0; }
+        if (m_seg >= m_segs.size())
+            return false;
+        out = m_segs[m_seg][m_off++];
+        return true;
+    }
+    bool u16(quint32& out)
+    {
+        uchar a, b;
+        if (!byte(a) || !byte(b)) return false;
+        out = quint32(a) | (quint32(b) << 8);
+        return true;
+    }
+    bool u32(quint32& out)
+    {
+        quint32 lo, hi;
+        if (!u16(lo) || !u16(hi)) return false;
+        out = lo | (hi << 16);
+        return true;
+    }
+    bool skip(quint64 n)
+    {
+        while (n > 0) {
+            while (m_seg < m_segs.size() && m_off >= m_segs[m_seg].size()) { ++m_seg; m_off = 0; }
+            if (m_seg >= m_segs.size())
+                return false;
+            quint64 take = std::min<quint64>(n, m_segs[m_seg].size() - m_off);
+            m_off += size_t(take);
+            n -= take;
+        }
+        return true;
+    }
+    bool chars(quint32 count, bool high, QString& out)
+    {
+        while (count > 0) {
+            if (m_seg >= m_segs.size())
+                return false;
+            if (m_off >= m_segs[m_seg].size()) {
+                ++m_seg;
+                m_off = 0;
+                if (m_seg >= m_segs.size() || m_segs[m_seg].empty())
+                    return false;
+                high = m_segs[m_seg][0] & 1;
+                m_off = 1;
+                continue;
+            }
+            const std::vector<uchar>& d = m_segs[m_seg];
+            size_t width = high ? 2 : 1;
+            size_t avail = (d.size() - m_off) / width;
+            if (avail == 0)
+                return false;
+            size_t take = std::min<size_t>(count, avail);
+            for (size_t i = 0; i < take; ++i, m_off += width)
+                out += QChar(char16_t(high ? U16(d.data() + m_off) : d[m_off]));
+            count -= quint32(take);
+        }
+        return true;
+    }
+private:
+    const std::vector<std::vector<uchar>>& m_segs;
+    size_t m_seg = 0, m_off = 0;
+};
+
+bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
+{
+    Segments in(segs);
+    quint32 total = 0, unique = 0;
+    if (!in.u32(total) || !in.u32(unique))
+        return false;
+    g.stringStarts.reserve(std::min<quint32>(unique, 1u << 20) + 1);
+    g.stringStarts.push_back(0);
+    QString text;
+    for (quint32 i = 0; i < unique; ++i) {
+        quint32 count = 0, runs = 0, ext = 0;
+        uchar flags = 0;
+        if (!in.u16(count) || !in.byte(flags))
+            return false;
+        if ((flags & 0x08) && !in.u16(runs))
+            return false;
+        if ((flags & 0x04) && !in.u32(ext))
+            return false;
+        text.clear();
+        if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
+            return false;
+        g.strings += text.toUtf8();
+        g.stringStarts.push_back(g.strings.size());
+    }
+    return true;
+}
+
+enum : quint16 {
+    kSst = 0x00FC, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
+    kRString = 0x00D6, kBlank = 0x0201, kMulBlank = 0x00BE,
+};
+
+bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
+{
+    Records records(s);
+    Record r;
+    if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
+        error = Damaged(QStringLiteral("the workbook stream does not start with BOF"));
+        return false;
+    }
+    quint16 version = U16(r.data.data());
+    g.biff8 = version == 0x0600;
+    if (version != 0x0600 && version != 0x0500) {
+        error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("an unsupported BIFF version"));
+        return false;
+    }
+    for (;;) {
+        if (!records.next(r)) {
+            error = Damaged(QStringLiteral("the workbook globals end too soon"));
+            return false;
+        }
+        const auto& d = r.data;
+        switch (r.type) {
+        case kEof:
+            return true;
+        case kFilePass:
+            g.password = true;
+            return true;   // everything after it is encrypted
+        case kDateMode:
+            if (d.size() >= 2) g.date1904 = U16(d.data()) == 1;
+            break;
+        case kWindow1:
+            if (d.size() >= 12) g.activeTab = U16(d.data() + 10);
+            break;
+        case kBoundSheet:
+            if (d.size() >= 7) {
+                BoundSheet b;
+                b.offset = U32(d.data());
+                b.type = d[5];
+                b.name = g.biff8 ? Biff8String(d, 6, false) : Biff5String(d, 6, false);
+                g.sheets.push_back(b);
+            }
+            break;
+        case kXf:
+            if (d.size() >= 4) g.xfFormats.push_back(U16(d.data() + 2));
+            break;
+        case kFormat:
+            if (d.size() >= 3) {
+                QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(d, 2, false);
+                g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
+            }
+            break;
+        case kSst:
+            if (g.biff8) {
+                std::vector<std::vector<uchar>> segs{d};
+                Record more;
+                while (records.next(more)) {
+                    if (more.type != kContinue) {
+                        records.unread(more);
+                        break;
+                    }
+                    segs.push_back(std::move(more.data));
+                }
+                if (!ReadSharedStrings(segs, g)) {
+                    error = Damaged(QStringLiteral("the shared string table is broken"));
+                    return false;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+double RkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+// The cells of one sheet, read from its records one after the other.
+class SheetRecords {
+public:
+    SheetRecords(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, quint32 offset)
+        : m_g(g), m_offset(offset), m_records(m_stream), m_ok(m_stream.open(cf, entry)) {}
+
+    struct Dimension { int firstRow = 0, lastRowPlus1 = 0, firstColumn = 0, lastColumnPlus1 = 0; bool found = false; };
+
+    bool rewind(WorkbookError& error)
+    {
+        m_depth = 0;
+        m_pendingString = -1;
+        m_done = false;
+        m_cellsLeft = 0;
+        Record r;
+        if (!m_ok || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
+            error = Damaged(QStringLiteral("a sheet does not start with BOF"));
+            return false;
+        }
+        m_depth = 1;
+        return true;
+    }
+
+    // The next cell, row and column from 0. False at the end of the sheet (error empty) or on
+    // failure.
+    bool next(int& row, int& column, Cell& cell, WorkbookError& error)
+    {
+        Record r;
+        for (;;) {
+            if (m_done)
+                return false;
+            if (m_cellsLeft > 0) {   // the rest of a MULRK or MULBLANK
+                const auto& d = m_multi.data;
+                size_t at = 4 + size_t(m_multiIndex) * (m_multi.type == kMulRk ? 6 : 2);
+                row = U16(d.data());
+                column = U16(d.data() + 2) + m_multiIndex;
+                if (m_multi.type == kMulRk)
+                    cell = number(U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
+                else
+                    cell = Cell();
+                ++m_multiIndex;
+                --m_cellsLeft;
+                return true;
+            }
+            if (!m_records.next(r)) {
+                error = Damaged(QStringLiteral("a sheet ends too soon"));
+                return false;
+            }
+            const auto& d = r.data;
+            if (r.type == kBof) { ++m_depth; continue; }
+            if (r.type == kEof) {
+                if (--m_depth == 0)
+                    m_done = true;
+                continue;
+            }
+            if (m_depth != 1)
+                continue;   // an embedded chart
+            if (m_pendingString >= 0 && r.type != kString && isCell(r.type)) {
+                // A text result without its STRING record: the result is unknown.
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                cell = Cell::emptyFormula();
+                m_pendingString = -1;
+                m_records.unread(r);
+                return true;
+            }
+            switch (r.type) {
+            case kNumber: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                double v;
+                std::memcpy(&v, d.data() + 6, 8);
+                cell = number(U16(d.data() + 4), v);
+                return true;
+            }
+            case kRk:
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
+                return true;
+            case kMulRk:
+            case kMulBlank: {
+                size_t width = r.type == kMulRk ? 6 : 2;
+                if (d.size() < 6 + width) break;
+                std::swap(m_multi, r);
+                m_multiIndex = 0;
+                m_cellsLeft = int((m_multi.data.size() - 6) / width);
+                continue;
+            }
+            case kBlank:
+                if (d.size() < 6) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell();
+                return true;
+            case kLabelSst: {
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                quint32 index = U32(d.data() + 6);
+                if (index >= quint32(m_g.stringCount())) {
+                    error = Damaged(QStringLiteral("no shared string %1").arg(index));
+                    return false;
+                }
+                cell = Cell::text(m_g.string(int(index)));
+                return true;
+            }
+            case kLabel:
+            case kRString:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell::text(m_g.biff8 ? Biff8String(d, 6, true) : Biff5String(d, 6, true));
+                return true;
+            case kBoolErr:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
+                return true;
+            case kFormula: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                const uchar* v = d.data() + 6;
+                if (U16(v + 6) == 0xFFFF) {
+                    switch (v[0]) {
+                    case 0: m_pendingString = (qint64(row) << 16) | column; continue;   // a STRING record follows
+                    case 1: cell = Cell::boolean(v[2] != 0, true); return true;
+                    case 2: cell = Cell::error(ErrorCode(v[2]), true); return true;
+                    case 3: cell = Cell::text(QString(), true); return true;
+                    default: cell = Cell::emptyFormula(); return true;
+                    }
+                }
+                double value;
+                std::memcpy(&value, v, 8);
+                cell = number(U16(d.data() + 4), value, true);
+                return true;
+            }
+            case kString:
+                if (m_pendingString < 0) break;
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                m_pendingString = -1;
+                // A result longer than one record is cut at the record's end.
+                cell = Cell::text(m_g.biff8 ? Biff8String(d, 0, true) : Biff5String(d, 0, true), true);
+                return true;
+            case kDimension:
+                if (d.size() >= (m_g.biff8 ? 12u : 8u)) {
+                    m_dimension.found = true;
+                    m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
+                    m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
+                    m_dimension.firstColumn = U16(d.data() + (m_g.biff8 ? 8 : 4));
+                    m_dimension.lastColumnPlus1 = U16(d.data() + (m_g.biff8 ? 10 : 6));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
+    Dimension dimension(WorkbookError& error)
+    {
+        m_dimension = Dimension();
+        if (!rewind(error))
+            return m_dimension;
+        Record r;
+        while (m_records.next(r)) {
+            if (r.type == kEof || isCell(r.type))
+                break;
+            if (r.type == kDimension) {
+                m_records.unread(r);
+                int row, column;
+                Cell cell;
+                next(row, column, cell, error);   // takes the DIMENSION record in
+                break;
+            }
+        }
+        return m_dimension;
+    }
+
+private:
+    static bool isCell(quint16 type)
+    {
+        switch (type) {
+        case kNumber: case kRk: case kMulRk: case kMulBlank: case kBlank: case kLabelSst: case kLabel:
+        case kRString: case kBoolErr: case kFormula:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Cell number(int xf, double value, bool formula = false) const
+    {
+        if (m_g.isDateXf(xf) && value >= 0)
+            return Cell::date(m_g.date1904 ? value + 1462 : value, formula);
+        return Cell::number(value, formula);
+    }
+
+    const Globals& m_g;
+    quint32 m_offset;
+    CompoundFile::Stream m_stream;
+    Records m_records;
+    bool m_ok;
+    int m_depth = 0;
+    qint64 m_pendingString = -1;
+    bool m_done = false;
+    Record m_multi;
+    int m_multiIndex = 0;
+    int m_cellsLeft = 0;
+    Dimension m_dimension;
+};
+
+class XlsWorkbook;
+
+// A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells
+// run backwards is read whole into memory once instead.
+class XlsSheet : public SheetReader {
+public:
+    XlsSheet(XlsWorkbook* book, int index);
+    bool start(WorkbookError& error) { return restart(error); }
+
+protected:
+    bool rewind() override
+    {
+        WorkbookError e;
+        if (!restart(e)) {
+            fail(e);
+            return false;
+        }
+        return true;
+    }
+    std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    std::optional<UsedRange> statedUsedRange() override
+    {
+        // Read on a reader of its own, so that this one keeps its place.
+        WorkbookError e;
+        auto other = std::make_unique<XlsSheet>(m_book, m_index);
+        SheetRecords::Dimension d = other->m_cells.dimension(e);
+        if (e || !d.found || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
+            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
+            return std::nullopt;   // counted instead
+        return UsedRange{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+    }
+
+    bool fetch(SheetRow& out) override
+    {
+        if (m_buffered)
+            return fetchBuffered(out);
+        int row = 0, column = 0;
+        Cell cell;
+        for (;;) {
+            WorkbookError e;
+            if (m_hasCell) {
+                row = m_row;
+                column = m_column;
+                cell = std::move(m_cell);
+                m_hasCell = false;
+            } else if (!m_cells.next(row, column, cell, e)) {
+                if (e) {
+                    fail(e);
+                    return false;
+                }
+                if (m_current.number() > 0) {
+                    out = std::move(m_current);
+                    m_current.reset(0);
+                    return true;
+                }
+                return false;
+            }
+            if (m_current.number() == 0) {
+                if (row + 1 <= m_lastGiven)
+                    return backwards(out);
+                m_current.reset(row + 1);
+            }
+            if (row + 1 == m_current.number()) {
+                m_current.set(column + 1, std::move(cell));
+                continue;
+            }
+            if (row + 1 < m_current.number())
+                return backwards(out);
+            // A later row begins: give the one gathered and keep this cell for the next call.
+            m_row = row;
+            m_column = column;
+            m_cell = std::move(cell);
+            m_hasCell = true;
+            m_lastGiven = m_current.number();
+            out = std::move(m_current);
+            m_current.reset(0);
+            return true;
+        }
+    }
+
+private:
+    bool restart(WorkbookError& error)
+    {
+        m_current.reset(0);
+        m_hasCell = false;
+        m_lastGiven = 0;
+        m_next = m_rows.begin();
+        if (m_buffered)
+            return true;
+        return m_cells.rewind(error);
+    }
+
+    bool backwards(SheetRow& out)
+    {
+        // Read the whole sheet into rows kept in order, then go on after the last row given.
+        int given = m_lastGiven;
+        WorkbookError e;
+        if (!m_cells.rewind(e)) {
+            fail(e);
+            return false;
+        }
+        m_buffered = true;
+        m_rows.clear();
+        int row, column;
+        Cell cell;
+        while (m_cells.next(row, column, cell, e)) {
+            SheetRow& r = m_rows[row + 1];
+            if (r.number() == 0)
+                r.reset(row + 1);
+            r.set(column + 1, std::move(cell));
+        }
+        if (e) {
+            fail(e);
+            return false;
+        }
+        m_next = m_rows.upper_bound(given);
+        return fetchBuffered(out);
+    }
+
+    bool fetchBuffered(SheetRow& out)
+    {
+        if (m_next == m_rows.end())
+            return false;
+        out = m_next->second;
+        ++m_next;
+        return true;
+    }
+
+    XlsWorkbook* m_book;
+    int m_index;
+    SheetRecords m_cells;
+    SheetRow m_current;
+    int m_row = 0, m_column = 0;
+    Cell m_cell;
+    bool m_hasCell = false;
+    int m_lastGiven = 0;
+    bool m_buffered = false;
+    std::map<int, SheetRow> m_rows;
+    std::map<int, SheetRow>::iterator m_next = m_rows.begin();
+};
+
+// --- FreeXL, for BIFF5 ------------------------------------------------------------------------
+
+QString FreeXlProblem(int code)
+{
+    switch (code) {
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("out of memory");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE: return QStringLiteral("not a compound file");
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR: return QStringLiteral("the file ends too soon");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("no workbook stream");
+    case FREEXL_BIFF_INVALID_BOF: return QStringLiteral("bad BOF record");
+    case FREEXL_BIFF_INVALID_SST: return QStringLiteral("bad shared string table");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("a corrupted file");
+    default: return QStringLiteral("the workbook cannot be read (%1)").arg(code);
+    }
+}
+
+struct FreeXlHandle {
+    const void* handle = nullptr;
+    ~FreeXlHandle() { if (handle) freexl_close(handle); }
+};
+
+// A sheet through FreeXL, with formula results, booleans and errors taken from the records.
+class FreeXlSheet : public SheetReader {
+public:
+    FreeXlSheet(XlsWorkbook* book, int index) : m_book(book), m_index(index) {}
+    bool start(WorkbookError& error);
+
+protected:
+    bool fetch(SheetRow& out) override;
+    bool rewind() override
+    {
+        m_next = 0;
+        return true;
+    }
+    std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    std::optional<UsedRange> statedUsedRange() override
+    {
+        if (m_rows == 0 || m_columns == 0)
+            return UsedRange{1, 1, 0, 0};
+        return UsedRange{1, 1, int(m_rows), int(m_columns)};
+    }
+
+private:
+    XlsWorkbook* m_book;
+    int m_index;
+    unsigned int m_rows = 0;
+    unsigned short m_columns = 0;
+    unsigned int m_next = 0;
+    QHash<quint64, Cell> m_overlay;   // (row << 16 | column), from 0
+};
+
+class XlsWorkbook : public Workbook {
+public:
+    bool load(const QString& path, XlsCells cells, WorkbookError& error)
+    {
+        if (!m_cf.open(path, error))
+            return false;
+        if (m_cf.find(QStringLiteral("EncryptedPackage")) || m_cf.find(QStringLiteral("EncryptionInfo"))) {
+            error = WorkbookError::make(Kind::Password, QStringLiteral("an encrypted workbook"));
+            return false;
+        }
+        const CompoundFile::Entry* stream = m_cf.find(QStringLiteral("Workbook"));
+        if (!stream)
+            stream = m_cf.find(QStringLiteral("Book"));
+        if (!stream) {
+            error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a compound file without a workbook"));
+            return false;
+        }
+        m_entry = *stream;
+        CompoundFile::Stream s;
+        if (!s.open(&m_cf, m_entry)) {
+            error = Damaged(QStringLiteral("the workbook stream is broken"));
+            return false;
+        }
+        if (!ReadGlobals(s, m_globals, error))
+            return false;
+        if (m_globals.password) {
+            error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
+            return false;
+        }
+        m_useFreeXl = cells == XlsCells::FreeXl || (cells == XlsCells::Auto && !m_globals.biff8);
+        if (m_useFreeXl)
+            return loadFreeXl(path, error);
+        m_activeSheet = -1;
+        for (size_t k = 0; k < m_globals.sheets.size(); ++k) {
+            if (m_globals.sheets[k].type != 0)
+                continue;   // chart sheets, macro sheets, modules
+            if (int(k) == m_globals.activeTab)
+                m_activeSheet = int(m_sheetNames.size());
+            m_sheetNames.append(m_globals.sheets[k].name);
+            m_tabs.push_back(int(k));
+        }
+        return true;
+    }
+
+    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) override
+    {
+        error = WorkbookError();
+        if (index < 0 || index >= m_sheetNames.size()) {
+            error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
+            return nullptr;
+        }
+        if (m_useFreeXl) {
+            auto reader = std::make_unique<FreeXlSheet>(this, index);
+            if (!reader->start(error))
+                return nullptr;
+            return reader;
+        }
+        auto reader = std::make_unique<XlsSheet>(this, index);
+        if (!reader->start(error))
+            return nullptr;
+        return reader;
+    }
+
+    CompoundFile* compoundFile() { return &m_cf; }
+    const CompoundFile::Entry& entry() const { return m_entry; }
+    const Globals& globals() const { return m_globals; }
+    quint32 offsetOf(int index) const
+    {
+        int tab = m_tabs[size_t(index)];
+        return tab < 0 ? 0 : m_globals.sheets[size_t(tab)].offset;
+    }
+    bool hasRecords(int index) const { return m_tabs[size_t(index)] >= 0; }
+
+    // FreeXL: one selected sheet per handle, shared by all readers.
+    bool select(int index, unsigned int& rows, unsigned short& columns)
+    {
+        if (m_selected != index) {
+            if (freexl_select_active_worksheet(m_freexl.handle, quint16(index)) != FREEXL_OK)
+                return false;
+            m_selected = index;
+        }
+        return freexl_worksheet_dimensions(m_freexl.handle, &rows, &columns) == FREEXL_OK;
+    }
+    const void* handle() const { return m_freexl.handle; }
+
+private:
+    bool loadFreeXl(const QString& path, WorkbookError& error)
+    {
+        QByteArray native = QFile::encodeName(path);
+        int rc = freexl_open(native.constData(), &m_freexl.handle);
+        if (rc != FREEXL_OK) {
+            error = Damaged(FreeXlProblem(rc));
+            return false;
+        }
+        unsigned int password = 0;
+        if (freexl_get_info(m_freexl.handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
+            error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
+            return false;
+        }
+        unsigned int count = 0;
+        if (freexl_get_info(m_freexl.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+            error = Damaged(QStringLiteral("no sheet count"));
+            return false;
+        }
+        // FreeXL lists the worksheets; the records give their offsets and the active tab.
+        std::vector<int> used(m_globals.sheets.size(), 0);
+        m_activeSheet = -1;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(m_freexl.handle, quint16(i), &name) != FREEXL_OK || !name) {
+                error = Damaged(QStringLiteral("a sheet without a name"));
+                return false;
+            }
+            QString n = QString::fromUtf8(name);
+            int tab = -1;
+            for (size_t k = 0; k < m_globals.sheets.size(); ++k)
+                if (!used[k] && m_globals.sheets[k].name == n) { tab = int(k); break; }
+            if (tab < 0) {
+                // Names decoded differently (a code page): take the next worksheet in order.
+                for (size_t k = 0; k < m_globals.sheets.size(); ++k)
+                    if (!used[k] && m_globals.sheets[k].type == 0) { tab = int(k); break; }
+            }
+            if (tab >= 0)
+                used[size_t(tab)] = 1;
+            m_sheetNames.append(n);
+            m_tabs.push_back(tab);
+            if (tab >= 0 && tab == m_globals.activeTab)
+                m_activeSheet = int(i);
+        }
+        return true;
+    }
+
+    CompoundFile m_cf;
+    CompoundFile::Entry m_entry;
+    Globals m_globals;
+    bool m_useFreeXl = false;
+    FreeXlHandle m_freexl;
+    std::vector<int> m_tabs;   // per worksheet: its BOUNDSHEET index (-1: not found)
+    int m_selected = -1;
+};
+
+XlsSheet::XlsSheet(XlsWorkbook* book, int index)
+    : m_book(book), m_index(index),
+      m_cells(book->compoundFile(), book->entry(), book->globals(), book->offsetOf(index))
+{
+}
+
+std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
+{
+    auto other = std::make_unique<XlsSheet>(m_book, m_index);
+    if (!other->start(error))
+        return nullptr;
+    return other;
+}
+
+bool FreeXlSheet::start(WorkbookError& error)
+{
+    if (!m_book->select(m_index, m_rows, m_columns) || m_rows > unsigned(kMaxRows) || m_columns > kMaxColumns) {
+        error = Damaged(QStringLiteral("sheet %1 cannot be read").arg(m_index));
+        return false;
+    }
+    if (!m_book->hasRecords(m_index))
+        return true;
+    SheetRecords records(m_book->compoundFile(), m_book->entry(), m_book->globals(), m_book->offsetOf(m_index));
+    if (!records.rewind(error))
+        return false;
+    int row, column;
+    Cell cell;
+    while (records.next(row, column, cell, error))
+        if (cell.isFormula() || cell.type() == Cell::Type::Boolean || cell.type() == Cell::Type::Error)
+            m_overlay.insert((quint64(row) << 16) | quint64(column), cell);
+    return !error;
+}
+
+std::unique_ptr<SheetReader> FreeXlSheet::reopen(WorkbookError& error) const
+{
+    auto other = std::make_unique<FreeXlSheet>(m_book, m_index);
+    if (!other->start(error))
+        return nullptr;
+    return other;
+}
+
+bool FreeXlSheet::fetch(SheetRow& out)
+{
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    while (m_next < m_rows) {
+        if (!m_book->select(m_index, rows, columns)) {
+            fail(Damaged(QStringLiteral("sheet %1 cannot be read").arg(m_index)));
+            return false;
+        }
+        unsigned int r = m_next++;
+        out.reset(int(r) + 1);
+        for (unsigned short c = 0; c < m_columns; ++c) {
+            auto over = m_overlay.constFind((quint64(r) << 16) | c);
+            if (over != m_overlay.cend()) {
+                out.set(c + 1, over.value());
+                continue;
+            }
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(m_book->handle(), r, c, &v) != FREEXL_OK) {
+                fail(Damaged(QStringLiteral("cell %1,%2 cannot be read").arg(r + 1).arg(c + 1)));
+                return false;
+            }
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                out.set(c + 1, Cell::number(v.value.int_value));
+                break;
+            case FREEXL_CELL_DOUBLE:
+                out.set(c + 1, Cell::number(v.value.double_value));
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                out.set(c + 1, Cell::text(QString::fromUtf8(v.value.text_value)));
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: {
+                QString t = QString::fromUtf8(v.value.text_value);
+                QDateTime dt;
+                if (v.type == FREEXL_CELL_DATE)
+                    dt = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay(QTimeZone::utc());
+                else if (v.type == FREEXL_CELL_DATETIME)
+                    dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else
+                    dt = QDateTime(QDate(1899, 12, 30), QTime::fromString(t, QStringLiteral("HH:mm:ss")));
+                if (!dt.isValid()) {
+                    out.set(c + 1, Cell::text(t));
+                    break;
+                }
+                out.set(c + 1, Cell::date(DaySerial(QDateTime(dt.date(), dt.time(), QTimeZone::utc()))));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (out.size() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, XlsCells cells)
+{
+    auto book = std::make_unique<XlsWorkbook>();
+    if (!book->load(path, cells, error))
+        return nullptr;
+    return book;
+}
+
+} // namespace mendora

@@ -1,0 +1,684 @@
+// Workbook reading and writing. Fixtures under tests/data/workbook are made by make_fixtures.py
+// beside them (.xls through xlwt, .xlsx through openpyxl and by hand); damaged copies and
+// written workbooks are made here.
+#include "platform/Workbook.h"
+#include "platform/WorkbookFormats.h"
+#include "platform/WorkbookWriter.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTest>
+
+using namespace mendora;
+using namespace mendora::test;
+using Kind = WorkbookError::Kind;
+using Type = Cell::Type;
+
+Q_DECLARE_METATYPE(Cell::Type)
+Q_DECLARE_METATYPE(WorkbookError::Kind)
+
+namespace {
+
+// "types.xls:freexl" reads the fixture through FreeXL, the way BIFF5 workbooks are read.
+QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workbook/") + name); }
+
+std::unique_ptr<Workbook> Open(QString path)
+{
+    WorkbookError error;
+    const bool freexl = path.endsWith(QLatin1String(":freexl"));
+    path.remove(QLatin1String(":freexl"));
+    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
+    if (!book)
+        qWarning("%s: %s", qPrintable(path), qPrintable(error.detail));
+    return book;
+}
+
+// Reads every cell of every sheet, the used ranges and the table views; any failure is fine,
+// only a crash or a hang is not.
+void ReadEverything(const QString& path, bool freexl = false)
+{
+    WorkbookError error;
+    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
+    if (!book) {
+        QVERIFY(error);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        return;
+    }
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        auto sheet = book->sheet(s, error);
+        if (!sheet)
+            continue;
+        while (const SheetRow* row = sheet->nextRow())
+            for (int c = 1; c <= row->size(); ++c)
+                row->cell(c).text();
+        sheet->usedRange();
+        sheet->sum(1, 1, 100, 20);
+        if (auto table = book->table(s, TableReader::Values::AsText, error))
+            while (table->next()) {}
+    }
+}
+
+} // namespace
+
+class TstWorkbook : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sheetsInOrderAndActive_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("active");
+        const QStringList types{"First", "Challan_Addition", "Hidden", "third"};
+        QTest::newRow("xls") << "types.xls" << types << 1;
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << types << 1;
+        QTest::newRow("xlsx") << "types.xlsx" << types << 1;
+        // A chart sheet is no worksheet; the active tab after it maps to the second worksheet.
+        QTest::newRow("xlsx with chart sheet") << "edge.xlsx" << QStringList{"Data", "MAC sheet"} << 1;
+    }
+    void sheetsInOrderAndActive()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QFETCH(int, active);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        QCOMPARE(book->sheetNames(), names);
+        QCOMPARE(book->activeSheet(), active);
+        QCOMPARE(book->indexOf(names.last()), names.size() - 1);
+        QCOMPARE(book->indexOf(names.last().toUpper()), names.last() == names.last().toUpper() ? names.size() - 1 : -1);
+        QCOMPARE(book->indexOf(names.last().toUpper(), Qt::CaseInsensitive), names.size() - 1);
+    }
+
+    void cells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<Cell::Type>("type");
+        QTest::addColumn<bool>("formula");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
+            auto row = [&](const char* name, int r, int c, Type t, bool f, const char* text, QVariant v) {
+                QTest::addRow("%s %s", file, name) << QString::fromLatin1(file) << r << c << t << f << QString::fromUtf8(text) << v;
+            };
+            row("whole number", 2, 1, Type::Number, false, "1", 1.0);
+            row("fraction", 2, 2, Type::Number, false, "12.5", 12.5);
+            row("blank", 2, 3, Type::Empty, false, "", QVariant());
+            row("date", 2, 4, Type::Date, false, "15/04/2020", QDate(2020, 4, 15));
+            row("number formula", 2, 5, Type::Number, true, "25", 25.0);
+            row("text with leading zeros", 2, 6, Type::Text, false, "0012345", QString("0012345"));
+            row("number shown with zeros", 2, 7, Type::Number, false, "123", 123.0);
+            row("boolean", 2, 8, Type::Boolean, false, "True", true);
+            row("error", 2, 9, Type::Error, false, "#N/A", QString("#N/A"));
+            row("text formula", 2, 10, Type::Text, true, "abc", QString("abc"));
+            row("boolean formula", 2, 11, Type::Boolean, true, "True", true);
+            row("date formula", 2, 12, Type::Date, true, "31/03/2021", QDate(2021, 3, 31));
+            row("date and time", 2, 13, Type::Date, false, "15/04/2020 10:30:00",
+                QDateTime(QDate(2020, 4, 15), QTime(10, 30), QTimeZone::utc()));
+            row("error formula", 2, 14, Type::Error, true, "#DIV/0!", QString("#DIV/0!"));
+            row("amount typed as text", 3, 2, Type::Text, false, "1,250.00", QString("1,250.00"));
+            row("date typed as text", 3, 4, Type::Text, false, "15/04/2020", QString("15/04/2020"));
+            row("formula giving empty text", 3, 5, Type::Text, true, "", QString(""));
+            row("tenth", 3, 6, Type::Number, false, "0.1", 0.1);
+            row("negative", 3, 7, Type::Number, false, "-7.25", -7.25);
+            row("blanks kept", 4, 6, Type::Text, false, " padded text ", QString(" padded text "));
+            row("past the last column", 2, 40, Type::Empty, false, "", QVariant());
+            row("missing row", 5, 1, Type::Empty, false, "", QVariant());
+        }
+        auto edge = [&](const char* name, int r, int c, Type t, bool f, const char* text, QVariant v) {
+            QTest::addRow("edge %s", name) << QStringLiteral("edge.xlsx") << r << c << t << f << QString::fromUtf8(text) << v;
+        };
+        edge("shared string", 1, 1, Type::Text, false, "plain", QString("plain"));
+        edge("rich text joined", 1, 2, Type::Text, false, "Rich text", QString("Rich text"));
+        edge("phonetic hint left out", 1, 3, Type::Text, false, "kanji", QString("kanji"));
+        edge("escapes decoded", 1, 4, Type::Text, false, "line\rbreak & \u0915", QString::fromUtf8("line\rbreak & \u0915"));
+        edge("1904 day zero", 2, 1, Type::Date, false, "01/01/1904", QDate(1904, 1, 1));
+        edge("colour format is no date", 2, 2, Type::Number, false, "-5.5", -5.5);
+        edge("custom date format", 2, 3, Type::Date, false, "02/01/1904", QDate(1904, 1, 2));
+        edge("quoted d is no date", 2, 4, Type::Number, false, "7", 7.0);
+        edge("elapsed hours", 2, 5, Type::Date, false, "02/01/1904 12:00:00",
+             QDateTime(QDate(1904, 1, 2), QTime(12, 0), QTimeZone::utc()));
+        edge("row without number", 3, 1, Type::Text, false, "inline", QString("inline"));
+        edge("iso date cell", 3, 2, Type::Date, false, "04/07/2021", QDate(2021, 7, 4));
+        edge("string formula", 3, 3, Type::Text, true, "x", QString("x"));
+        edge("formula without result", 3, 4, Type::Empty, true, "", QVariant());
+        edge("inline rich text", 3, 5, Type::Text, false, "inline", QString("inline"));
+    }
+    void cells()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(Cell::Type, type);
+        QFETCH(bool, formula);
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(file == u"edge.xlsx" ? 0 : 1, error);
+        QVERIFY2(sheet, qPrintable(error.detail));
+        const SheetRow* r = sheet->row(row);
+        QVERIFY(r);
+        const Cell& cell = r->cell(column);
+        QCOMPARE(cell.type(), type);
+        QCOMPARE(cell.isFormula(), formula);
+        QCOMPARE(cell.text(), text);
+        QCOMPARE(cell.value(), value);
+        QCOMPARE(cell.isEmpty(), type == Type::Empty);
+    }
+
+    // The loop every import runs: rows from 2 until column 1 is blank; then going back.
+    void rowsReadForwardAndBack_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "types.xls";
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
+        QTest::newRow("xlsx") << "types.xlsx";
+    }
+    void rowsReadForwardAndBack()
+    {
+        QFETCH(QString, file);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(book->activeSheet(), error);
+        QVERIFY(sheet);
+        QStringList markers;
+        for (int r = 2;; ++r) {
+            const SheetRow* row = sheet->row(r);
+            QVERIFY(row);
+            QCOMPARE(row->number(), r);
+            if (row->cell(1).isEmpty())
+                break;
+            markers << row->cell(1).text();
+        }
+        QCOMPARE(markers, (QStringList{"1", "2", "3"}));
+        QCOMPARE(sheet->row(6)->cell(1).text(), QString("after gap"));
+        QCOMPARE(sheet->row(1)->cell(1).text(), QString("SrNo."));     // back to the top
+        QCOMPARE(sheet->row(4)->cell(2).text(), QString("1000.25"));
+        QCOMPARE(sheet->row(4)->cell(2).text(), QString("1000.25"));   // the same row again
+        QCOMPARE(sheet->row(1000)->size(), 0);
+        QVERIFY(!sheet->error());
+
+        auto again = book->sheet(1, error);
+        QList<int> numbers;
+        while (const SheetRow* row = again->nextRow())
+            numbers << row->number();
+        QCOMPARE(numbers, (QList<int>{1, 2, 3, 4, 6}));
+        QVERIFY(!again->error());
+
+        auto hidden = book->sheet(book->indexOf("Hidden"), error);
+        QVERIFY(hidden);
+        QCOMPARE(hidden->row(1)->cell(1).text(), QString("secret"));
+        auto empty = book->sheet(book->indexOf("third"), error);
+        QVERIFY(empty);
+        QVERIFY(!empty->nextRow());
+        QVERIFY(!empty->error());
+        QCOMPARE(empty->usedRange()->rows(), 0);
+        QVERIFY(!book->sheet(4, error));
+        QCOMPARE(error.kind, Kind::BadArgument);
+    }
+
+    // A shared string table longer than one record, strings split across its CONTINUE records.
+    void longStringTable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("records") << "strings.xls";
+        QTest::newRow("FreeXL") << "strings.xls:freexl";
+    }
+    void longStringTable()
+    {
+        QFETCH(QString, file);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int rows = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            const int r = row->number() - 1;
+            QCOMPARE(row->cell(1).text(), QStringLiteral("ascii text number %1 padded to forty ch").arg(r, 4, 10, QChar(u'0')));
+            QCOMPARE(row->cell(2).text(), QString::fromUtf8("\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940 %1").arg(r));
+            ++rows;
+        }
+        QVERIFY(!sheet->error());
+        QCOMPARE(rows, 300);
+    }
+
+    // Cells stored out of row order still come back once each, in row order.
+    void rowsStoredOutOfOrder()
+    {
+        auto book = Open(Fixture("unordered.xls"));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QStringList seen;
+        while (const SheetRow* row = sheet->nextRow())
+            seen << QStringLiteral("%1:%2:%3").arg(row->number()).arg(row->cell(1).text(), row->cell(2).text());
+        QVERIFY(!sheet->error());
+        QCOMPARE(seen, (QStringList{"1:first:1", "2:second:2", "3:third:3", "5:fifth:5"}));
+        QCOMPARE(sheet->row(2)->cell(1).text(), QString("second"));
+        QCOMPARE(sheet->row(4)->size(), 0);
+        QCOMPARE(sheet->row(5)->cell(1).text(), QString("fifth"));
+        QCOMPARE(sheet->row(1)->cell(1).text(), QString("first"));
+    }
+
+    void usedRange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("lastColumn");
+        QTest::addColumn<int>("rowAfter3");
+        QTest::newRow("xls") << "types.xls" << 1 << 6 << 14 << 4;
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << 1 << 6 << 14 << 4;
+        QTest::newRow("xlsx") << "types.xlsx" << 1 << 6 << 14 << 4;
+        // The file states A1, wrongly; a formatted blank cell at H6 counts, as in the program.
+        QTest::newRow("xlsx stated wrongly") << "edge.xlsx" << 0 << 6 << 8 << 6;
+    }
+    void usedRange()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, sheet);
+        QFETCH(int, lastRow);
+        QFETCH(int, lastColumn);
+        QFETCH(int, rowAfter3);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto reader = book->sheet(sheet, error);
+        QVERIFY(reader);
+        QCOMPARE(reader->row(3)->number(), 3);
+        auto used = reader->usedRange();
+        QVERIFY(used);
+        QCOMPARE(used->firstRow, 1);
+        QCOMPARE(used->firstColumn, 1);
+        QCOMPARE(used->lastRow, lastRow);
+        QCOMPARE(used->lastColumn, lastColumn);
+        QCOMPARE(used->rows(), lastRow);
+        QCOMPARE(reader->nextRow()->number(), rowAfter3);   // the position was kept
+    }
+
+    void sums_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("r1");
+        QTest::addColumn<int>("c1");
+        QTest::addColumn<int>("r2");
+        QTest::addColumn<int>("c2");
+        QTest::addColumn<QString>("expected");   // "" for an error value in the range
+        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
+            // B2:B6 holds 12.5, the text 1,250.00, 1000.25, a blank and 100.
+            QTest::addRow("%s column skips text", file) << file << 2 << 2 << 6 << 2 << "1112.75";
+            QTest::addRow("%s corners reversed", file) << file << 6 << 2 << 2 << 2 << "1112.75";
+            QTest::addRow("%s date counts its day", file) << file << 2 << 4 << 2 << 4 << "43936.00";
+            QTest::addRow("%s boolean counts nothing", file) << file << 2 << 8 << 2 << 8 << "0.00";
+            QTest::addRow("%s past the data", file) << file << 7 << 1 << 900 << 30 << "0.00";
+            QTest::addRow("%s error value", file) << file << 2 << 1 << 2 << 14 << "";
+        }
+    }
+    void sums()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, r1);
+        QFETCH(int, c1);
+        QFETCH(int, r2);
+        QFETCH(int, c2);
+        QFETCH(QString, expected);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(1, error);
+        auto sum = sheet->sum(r1, c1, r2, c2);
+        if (expected.isEmpty()) {
+            QVERIFY(!sum);
+            QCOMPARE(sheet->error().kind, Kind::ErrorValue);
+        } else {
+            QVERIFY2(sum, qPrintable(sheet->error().detail));
+            QCOMPARE(sum->toString(2), expected);
+        }
+    }
+
+    void tableView_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "types.xls";
+        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
+        QTest::newRow("xlsx") << "types.xlsx";
+    }
+    void tableView()
+    {
+        QFETCH(QString, file);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto table = book->table(1, TableReader::Values::Typed, error);
+        QVERIFY2(table, qPrintable(error.detail));
+        QCOMPARE(table->fieldCount(), 14);
+        QCOMPARE(table->fieldNames().mid(0, 5), (QStringList{"SrNo#", "Amount", "F3", "Date", "Formula"}));
+        QList<int> rows;
+        QList<QVariant> firsts;
+        while (table->next()) {
+            rows << table->rowNumber();
+            firsts << table->field(0);
+            QCOMPARE(table->record().size(), 14);
+            if (table->rowNumber() == 2) {
+                QCOMPARE(table->field(1), QVariant(12.5));
+                QVERIFY(!table->field(2).isValid());   // Null
+                QCOMPARE(table->field(3), QVariant(QDate(2020, 4, 15)));
+                QCOMPARE(table->field(5), QVariant(QString("0012345")));
+            }
+        }
+        QVERIFY(!table->error());
+        QCOMPARE(rows, (QList<int>{2, 3, 4, 5, 6}));
+        QCOMPARE(firsts, (QList<QVariant>{1.0, 2.0, 3.0, QVariant(), QString("after gap")}));
+
+        auto text = book->table(1, TableReader::Values::AsText, error);
+        QVERIFY(text);
+        QVERIFY(text->next());
+        QCOMPARE(text->field(0), QVariant(QString("1")));
+        QCOMPARE(text->field(3), QVariant(QString("15/04/2020")));
+        QCOMPARE(text->field(7), QVariant(QString("True")));
+        QVERIFY(!text->field(2).isValid());
+        QVERIFY(text->next());
+        QCOMPARE(text->field(1), QVariant(QString("1,250.00")));
+    }
+
+    void tooManyFields()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("wide.xlsx");
+        WorkbookWriter out(path);
+        QVERIFY(out.addSheet("Wide"));
+        QVERIFY(out.write(1, 256, "last"));
+        QVERIFY(out.close());
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        QVERIFY(!book->table(0, TableReader::Values::Typed, error));
+        QCOMPARE(error.kind, Kind::TooManyFields);
+        QVERIFY(book->sheet(0, error));   // the cells can still be read
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");   // empty: a fixture of that name
+        QTest::addColumn<WorkbookError::Kind>("kind");
+        QTest::newRow("missing") << "missing.xls" << QByteArray("-") << Kind::NotFound;
+        QTest::newRow("text file") << "notes.xls" << QByteArray("SrNo,Amount\r\n1,200\r\n") << Kind::NotWorkbook;
+        QTest::newRow("empty file") << "empty.xlsx" << QByteArray("") << Kind::NotWorkbook;
+        QTest::newRow("xls password") << "password.xls" << QByteArray() << Kind::Password;
+        QTest::newRow("xlsx encrypted") << "encrypted.xlsx" << QByteArray() << Kind::Password;
+        QTest::newRow("zip of something else") << "other.xlsx" << QByteArray("zip") << Kind::NotWorkbook;
+    }
+    void refused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(WorkbookError::Kind, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(name);
+        if (content.isNull()) {
+            path = Fixture(name);
+        } else if (content == "zip") {
+            WorkbookWriter w(path);   // a valid archive whose office document is not a workbook
+            QVERIFY(w.close());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray all = f.readAll();
+            all.replace("xl/workbook.xml", "xl/workbook.xmX");
+            f.seek(0);
+            f.write(all);
+            f.close();
+        } else if (content != "-") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QVERIFY(!error.detail.isEmpty());
+    }
+
+    void truncatedIsAnError_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "types.xls";
+        QTest::newRow("xlsx") << "types.xlsx";
+    }
+    void truncatedIsAnError()
+    {
+        QFETCH(QString, file);
+        QFile in(Fixture(file));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray all = in.readAll();
+        QTemporaryDir dir;
+        QString path = dir.filePath(file);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(all.left(all.size() / 2));
+        out.close();
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+    }
+
+    // Every cut and a spread of flipped bytes: reading gives values or errors, never a crash.
+    void damagedNeverCrashes_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"types.xls", "types.xls:freexl", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx",
+                              "unordered.xls"})
+            QTest::newRow(f) << f;
+    }
+    void damagedNeverCrashes()
+    {
+        QFETCH(QString, file);
+        const bool freexl = file.endsWith(QLatin1String(":freexl"));
+        file.remove(QLatin1String(":freexl"));
+        QFile in(Fixture(file));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray all = in.readAll();
+        QTemporaryDir dir;
+        QString path = dir.filePath(file);
+        auto write = [&](const QByteArray& bytes) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        };
+        for (qsizetype cut = 0; cut < all.size(); cut += 61) {
+            write(all.left(cut));
+            ReadEverything(path, freexl);
+        }
+        quint32 seed = 12345;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = all;
+            for (int k = 0; k < 4; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                qsizetype at = qsizetype((seed >> 8) % quint32(bytes.size()));
+                seed = seed * 1103515245u + 12345u;
+                bytes[at] = char(seed >> 16);
+            }
+            write(bytes);
+            ReadEverything(path, freexl);
+        }
+    }
+
+    void writeAndReadBack()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("out.xlsx");
+        {
+            WorkbookWriter out(path);
+            QVERIFY(out.addSheet("Alpha"));
+            QVERIFY(out.writeHeading({"SrNo.", "Name", "", "Amount"}));
+            QVERIFY(out.writeRow(2, {1, "0123", QVariant(), QVariant::fromValue(Money::fromRaw(12345678)),
+                                     QDate(2024, 4, 1), QDateTime(QDate(2024, 4, 1), QTime(9, 15, 30)), true, 2.5, ""}));
+            QVERIFY(out.write(4, 2, QString::fromUtf8("name & <tag> \u0915")));
+            QVERIFY(out.addSheet("Deductee_Modification"));
+            QVERIFY(out.write(1, 1, "second"));
+            QVERIFY(out.setActiveSheet(1));
+            QVERIFY(out.close());
+        }
+        auto book = Open(path);
+        QVERIFY(book);
+        QCOMPARE(book->sheetNames(), (QStringList{"Alpha", "Deductee_Modification"}));
+        QCOMPARE(book->activeSheet(), 1);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* head = sheet->row(1);
+        QCOMPARE(head->cell(1).text(), QString("SrNo."));
+        QVERIFY(head->cell(3).isEmpty());
+        const SheetRow* row = sheet->row(2);
+        QCOMPARE(row->cell(1).type(), Type::Number);
+        QCOMPARE(row->cell(1).text(), QString("1"));
+        QCOMPARE(row->cell(2).type(), Type::Text);
+        QCOMPARE(row->cell(2).text(), QString("0123"));
+        QVERIFY(row->cell(3).isEmpty());
+        QCOMPARE(row->cell(4).text(), QString("1234.5678"));
+        QCOMPARE(row->cell(5).type(), Type::Date);
+        QCOMPARE(row->cell(5).value(), QVariant(QDate(2024, 4, 1)));
+        QCOMPARE(row->cell(6).text(), QString("01/04/2024 09:15:30"));
+        QCOMPARE(row->cell(7).type(), Type::Boolean);
+        QCOMPARE(row->cell(8).number(), 2.5);
+        QVERIFY(row->cell(9).isEmpty());
+        QCOMPARE(sheet->row(4)->cell(2).text(), QString::fromUtf8("name & <tag> \u0915"));
+        auto second = book->sheet(1, error);
+        QCOMPARE(second->row(1)->cell(1).text(), QString("second"));
+    }
+
+    void writerRefuses_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("empty sheet name") << "" << 1 << 1 << QVariant(1);
+        QTest::newRow("bracket in name") << "a[b" << 1 << 1 << QVariant(1);
+        QTest::newRow("32 characters") << QString(32, u'x') << 1 << 1 << QVariant(1);
+        QTest::newRow("same name other case") << "FIRST" << 1 << 1 << QVariant(1);
+        QTest::newRow("row before the last written") << "Second" << 1 << 1 << QVariant(1);
+        QTest::newRow("row 0") << "Second" << 0 << 1 << QVariant(1);
+        QTest::newRow("text too long") << "Second" << 3 << 1 << QVariant(QString(32768, u'a'));
+        QTest::newRow("not a number") << "Second" << 3 << 1 << QVariant(qQNaN());
+    }
+    void writerRefuses()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        QString path = dir.filePath("refused.xlsx");
+        WorkbookWriter out(path);
+        QVERIFY(out.addSheet("First"));
+        bool ok = out.addSheet(sheet) && out.write(2, 1, 5) && out.write(row, column, value);
+        QVERIFY(!ok);
+        QCOMPARE(out.error().kind, Kind::BadArgument);
+        QVERIFY(!out.write(5, 1, 1));   // nothing more after a failure
+        QVERIFY(!out.close());
+        QVERIFY(!QFile::exists(path));  // no half-written file is left behind
+    }
+
+    void writerCannotWrite()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("no/such/folder/out.xlsx");
+        WorkbookWriter out(path);
+        QVERIFY(out.addSheet("Sheet"));
+        QVERIFY(out.write(1, 1, "x"));
+        QVERIFY(!out.close());
+        QCOMPARE(out.error().kind, Kind::WriteFailed);
+        QVERIFY(!out.error().message.isEmpty());
+    }
+
+    void unfinishedWriterLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("unfinished.xlsx");
+        {
+            WorkbookWriter out(path);
+            QVERIFY(out.addSheet("Sheet"));
+            QVERIFY(out.write(1, 1, "x"));
+        }
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // Many rows through the reader's 64 KB pieces, read back in order and in a table.
+    void manyRowsRoundTrip()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("many.xlsx");
+        const int rows = 5000;
+        {
+            WorkbookWriter out(path);
+            QVERIFY(out.addSheet("Deductee"));
+            QVERIFY(out.writeHeading({"SrNo", "PAN", "Amount", "Date"}));
+            for (int r = 2; r <= rows + 1; ++r)
+                QVERIFY(out.writeRow(r, {r - 1, QStringLiteral("ABCDE%1F").arg(r % 10000, 4, 10, QChar(u'0')),
+                                         (r - 1) * 1.25, QDate(2024, 4, 1).addDays(r % 300)}));
+            QVERIFY(out.close());
+        }
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        int count = 0;
+        for (int r = 2;; ++r) {
+            const SheetRow* row = sheet->row(r);
+            QVERIFY(row);
+            if (row->cell(1).isEmpty())
+                break;
+            ++count;
+            if (row->cell(1).number() != r - 1 || row->cell(3).number() != (r - 1) * 1.25
+                || row->cell(4).value() != QVariant(QDate(2024, 4, 1).addDays(r % 300)))
+                QFAIL(qPrintable(QStringLiteral("row %1 read wrongly").arg(r)));
+        }
+        QCOMPARE(count, rows);
+        auto sum = sheet->sum(2, 3, rows + 1, 3);
+        QVERIFY(sum);
+        QCOMPARE(sum->toString(2), QString::number(1.25 * rows * (rows + 1) / 2, 'f', 2));
+        auto table = book->table(0, TableReader::Values::AsText, error);
+        QVERIFY(table);
+        int records = 0;
+        while (table->next())
+            ++records;
+        QCOMPARE(records, rows);
+        QVERIFY(!table->error());
+    }
+
+    void daySerials_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<QDateTime>("when");
+        auto utc = [](QDate d, QTime t = QTime(0, 0)) { return QDateTime(d, t, QTimeZone::utc()); };
+        QTest::newRow("first day") << 1.0 << utc(QDate(1900, 1, 1));
+        QTest::newRow("before the false leap day") << 59.0 << utc(QDate(1900, 2, 28));
+        QTest::newRow("after it") << 61.0 << utc(QDate(1900, 3, 1));
+        QTest::newRow("ordinary") << 43936.0 << utc(QDate(2020, 4, 15));
+        QTest::newRow("noon") << 43936.5 << utc(QDate(2020, 4, 15), QTime(12, 0));
+        QTest::newRow("bare time") << 0.25 << utc(QDate(1899, 12, 30), QTime(6, 0));
+    }
+    void daySerials()
+    {
+        QFETCH(double, serial);
+        QFETCH(QDateTime, when);
+        QCOMPARE(FromDaySerial(serial), when);
+        QCOMPARE(DaySerial(when), serial);
+        QCOMPARE(Cell::date(0.25).text(), QString("06:00:00"));
+        QVERIFY(!FromDaySerial(-1).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWorkbook)
+#include "tst_workbook.moc"
