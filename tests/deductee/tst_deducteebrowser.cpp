@@ -79,11 +79,6 @@ struct Statement {
     }
 };
 
-QString text(QWidget* w, const char* name) { return child<QLineEdit>(w, name)->text(); }
-
-// The control's own enabled setting, whatever its parents.
-bool ownEnabled(QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
-
 // Rows of challan 1 for the 26Q statement: a filed row, a modified one, a deleted one, a locked
 // one and an added one (with its placeholder), listed by serial whatever the insertion order.
 void Fill26Q(Statement& s)

@@ -75,7 +75,6 @@ void showRow(frmTransFVU3& w, int row)
 {
     child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0));
 }
-bool ownEnabled(QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
 // 26Q, 2020-21, second quarter: challan 1 of 5000 with two filed rows.
 void FillChallan(Statement& s)

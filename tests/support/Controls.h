@@ -1,7 +1,9 @@
 #pragma once
-// Finding a window's controls by object name in GUI tests.
+// Finding a window's controls by object name in GUI tests, and reading what they show.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -17,6 +19,36 @@ template <typename T> T* child(QWidget* w, const char* name)
 
 inline QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
 inline QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
+
+// The text a control shows: a text box of one or several lines, a combo box's current text, a label.
+inline QString text(QWidget* w, const char* name)
+{
+    QWidget* c = child<QWidget>(w, name);
+    if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(c)) return p->toPlainText();
+    if (auto* b = qobject_cast<QComboBox*>(c)) return b->currentText();
+    if (auto* l = qobject_cast<QLabel*>(c)) return l->text();
+    qFatal("control %s shows no text", name);
+    return QString();
+}
+
+// Replaces the text of a text box of one or several lines, as the program sets it.
+inline void setText(QWidget* w, const char* name, const QString& value)
+{
+    QWidget* c = child<QWidget>(w, name);
+    if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(value);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) p->setPlainText(value);
+    else qFatal("control %s takes no text", name);
+}
+
+// The control's own enabled and visible settings, whatever its parents.
+inline bool ownEnabled(const QWidget* c) { return !c->testAttribute(Qt::WA_ForceDisabled); }
+inline bool ownEnabled(QWidget* w, const char* name) { return ownEnabled(child<QWidget>(w, name)); }
+inline bool shown(const QWidget* c)
+{
+    return !(c->testAttribute(Qt::WA_WState_ExplicitShowHide) && c->testAttribute(Qt::WA_WState_Hidden));
+}
+inline bool shown(QWidget* w, const char* name) { return shown(child<QWidget>(w, name)); }
 
 // Selects the combo box entry with that text.
 inline void choose(QWidget* w, const char* name, const QString& entry)

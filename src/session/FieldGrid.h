@@ -1,0 +1,74 @@
+#pragma once
+// The window side of a filed-beside-corrected form (see session/FieldRows.h): builds the rows of
+// a table into a grid and moves a FieldValues view into and out of the controls.
+//
+//   FieldGrid grid(frame);                      // a grid on the frame
+//   grid.addHeadings(submitted, correction)     // optional column headers
+//       .addRows(kRows)                         // caption | Submitted | Correction, a line per caption
+//       .addLine(label, extraControl);          // a hand-made line where a row is not a field
+//   grid.setColumnWidths(captionWidth, valueWidth);   // several grids line up
+//
+//   SetControlValues(window, tables, values, FieldColumn::Filed);   // a row on screen
+//   ClearControls(window, tables, FieldColumn::Corrected);          // an empty column
+//   const FieldValues typed = ControlValues(window, tables);        // what the screen holds
+//
+// Controls are found by object name under the window. The Submitted controls are built disabled:
+// they show a value and never take input. A Correction text box takes typed text up to the row's
+// maximum length; a stored value set by the program is shown whole, whatever its length.
+#include "session/FieldRows.h"
+#include <QString>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace mendora {
+
+class FieldGrid {
+public:
+    explicit FieldGrid(QWidget* parent);
+    FieldGrid(QGridLayout* grid, QWidget* parent);
+
+    // Bold column headers over the Submitted and Correction columns.
+    FieldGrid& addHeadings(QLabel* submitted, QLabel* correction);
+    // One line per caption; consecutive rows naming the same caption share its line.
+    FieldGrid& addRows(FieldTable rows);
+    // A line made by hand: any of the three may be null.
+    FieldGrid& addLine(QWidget* caption, QWidget* filed, QWidget* corrected = nullptr);
+    // A control across the three columns.
+    FieldGrid& addSpanning(QWidget* w);
+    // Minimum widths of the caption column and of the two value columns.
+    void setColumnWidths(int caption, int value);
+
+    QGridLayout* layout() const { return m_grid; }
+    int lineCount() const { return m_line; }
+
+private:
+    QGridLayout* m_grid;
+    QWidget* m_parent;
+    int m_line = 0;
+    const char* m_lastCaption = nullptr;
+};
+
+// Creates the control of a box kind, named, with its alignment and length.
+QWidget* MakeBox(BoxKind kind, const char* name, QWidget* parent, int maxLength = 0, bool rightAligned = false);
+
+// Writes the texts of the view into the controls of one column, in table order. A control the
+// view does not name is left as it is.
+void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValues& values, FieldColumn column);
+// Empties every control of one column.
+void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column);
+// The texts of every control of both columns.
+FieldValues ControlValues(QWidget* form, const FieldTables& tables);
+
+// The text a control shows (a combo box: its current text) and setting it. For a combo box an
+// empty text leaves no entry selected; a text that is no entry selects none as well, except that
+// a combo box with an edit box shows it.
+QString ControlText(const QWidget* control);
+void SetControlText(QWidget* control, const QString& text);
+void ClearControl(QWidget* control);
+void SetComboText(QComboBox* combo, const QString& text);
+void ClearCombo(QComboBox* combo);
+
+} // namespace mendora

@@ -1,0 +1,92 @@
+#include "platform/Text.h"
+#include "session/FieldRows.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+namespace mendora {
+
+bool IsDateKind(BoxKind kind)
+{
+    return kind == BoxKind::DateText || kind == BoxKind::Date || kind == BoxKind::MaskedDate;
+}
+
+namespace {
+
+QString valueText(const QVariant& v, BoxKind kind)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (IsDateKind(kind)) {
+        const QDate d = DateFromDb(v);
+        if (d.isValid())
+            return FormatDate(d, u"dd/mm/yyyy");
+    }
+    return CStr(v);
+}
+
+struct ColumnRead {
+    QString box;
+    BoxKind kind;
+};
+
+// Reads the listed columns of one record into the view, by position.
+void readRecord(Database& db, const StoredRecord& record, const QStringList& columns, const QList<ColumnRead>& boxes,
+                FieldValues& into)
+{
+    if (columns.isEmpty())
+        return;
+    // Bracketed names: an unknown column is an error, where a double-quoted one would read as text.
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QLatin1Char('[') + c + QLatin1Char(']');
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM [%2] WHERE %3 ORDER BY rowid LIMIT 1")
+                              .arg(quoted.join(QStringLiteral(", ")), record.table, record.where),
+                          record.binds);
+    if (!q.next())
+        return;
+    for (int i = 0; i < boxes.size(); ++i)
+        into.set(boxes[i].box, valueText(q.value(i), boxes[i].kind));
+}
+
+} // namespace
+
+FieldValues ReadFieldValues(Database& db, const FieldTables& tables, const StatementPeriod& period,
+                            const std::optional<StoredRecord>& filed, const std::optional<StoredRecord>& corrected)
+{
+    QStringList filedColumns, correctedColumns;
+    QList<ColumnRead> filedBoxes, correctedBoxes;
+    for (const FieldTable& table : tables) {
+        for (const FieldRow& row : table) {
+            if (!row.admits(period))
+                continue;
+            if (row.filedBox && row.filedColumn) {
+                filedColumns << QString::fromLatin1(row.filedColumn);
+                filedBoxes << ColumnRead{QString::fromLatin1(row.filedBox), row.filedKind};
+            }
+            if (row.correctedBox && row.correctedColumn) {
+                correctedColumns << QString::fromLatin1(row.correctedColumn);
+                correctedBoxes << ColumnRead{QString::fromLatin1(row.correctedBox), row.correctedKind};
+            }
+        }
+    }
+    FieldValues values;
+    if (filed)
+        readRecord(db, *filed, filedColumns, filedBoxes, values);
+    if (corrected)
+        readRecord(db, *corrected, correctedColumns, correctedBoxes, values);
+    return values;
+}
+
+QStringList BoxNames(const FieldTables& tables, FieldColumn column)
+{
+    QStringList names;
+    for (const FieldTable& table : tables)
+        for (const FieldRow& row : table)
+            if (const char* box = column == FieldColumn::Filed ? row.filedBox : row.correctedBox)
+                names << QString::fromLatin1(box);
+    return names;
+}
+
+} // namespace mendora

@@ -1,0 +1,117 @@
+#pragma once
+// The rows of a filed-beside-corrected form, declared once as a table.
+//
+// The correction editors show each filed value of a record beside its correction, row by row: a
+// caption, the "Submitted" control and the "Correction" control. An editor declares these rows
+// as a table of FieldRow and everything else follows from it:
+//  - the window builds its rows from the table (session/FieldGrid.h, in mendora_gui);
+//  - the core reads the stored values of a record into a FieldValues, the texts of the
+//    controls keyed by object name, for the rows whose gate admits the statement
+//    (ReadFieldValues below);
+//  - the window writes such a view into its controls and reads its controls back into one
+//    (FieldGrid.h), so that no window fills or reads its boxes one by one.
+//
+// Declaring a table (members in this order; leave out what a row does not have):
+//
+//   const FieldRow kPartyRows[] = {
+//       {.caption = "PAN of Deductee", .filedColumn = "Pan", .correctedColumn = "Pan",
+//        .filedBox = "txtPan", .correctedBox = "txtRPan", .maxLength = 10, .captionName = "lblPan"},
+//       {.caption = "Section Code", .filedColumn = "Section", .correctedColumn = "RSection",
+//        .filedBox = "cmbTdsCode(0)", .correctedBox = "cmbTdsCode(1)",
+//        .gate = [](const StatementPeriod& p) { return p.from(2013); }, .captionName = "lblSecCode",
+//        .filedKind = BoxKind::EditableList, .correctedKind = BoxKind::List},
+//   };
+//
+// A row may lack one of its boxes (nullptr) or its columns (a box that shows no stored value).
+// Consecutive rows with the same caption name share one line of the form: their boxes stand
+// side by side, each under its own heading when the row names one (see FieldGrid.h).
+#include "session/StatementPeriod.h"
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <span>
+
+namespace mendora {
+
+class Database;
+
+// The control a box is; the window builds it, the core reads dates by it.
+enum class BoxKind : quint8 {
+    Text,           // one-line text box
+    MultiLine,      // text box of several lines that wraps its text (names)
+    DateText,       // text box showing a date as dd/mm/yyyy (a filed date, never typed)
+    Date,           // date box for typing a date (DateBox)
+    MaskedDate,     // text box with the mask 99/99/9999
+    List,           // drop-down list: takes only its entries
+    EditableList,   // combo box with an edit box
+};
+
+bool IsDateKind(BoxKind kind);
+
+// Statements on which a row carries values; nullptr: every statement.
+using RowGate = bool (*)(const StatementPeriod&);
+
+struct FieldRow {
+    const char* caption = nullptr;          // caption text
+    const char* filedColumn = nullptr;      // column of the filed record shown in the Submitted box
+    const char* correctedColumn = nullptr;  // column of the correction record shown in the Correction box
+    const char* filedBox = nullptr;         // object name of the Submitted control
+    const char* correctedBox = nullptr;     // object name of the Correction control
+    int maxLength = 0;                      // characters the Correction box takes typed (0: no limit);
+                                            // a stored value of any length is shown in full
+    RowGate gate = nullptr;                 // the values are read only where it holds
+    const char* captionName = nullptr;      // object name of the caption label
+    BoxKind filedKind = BoxKind::Text;
+    BoxKind correctedKind = BoxKind::Text;
+    bool rightAligned = false;              // amounts and codes: text boxes align right
+    // A row sharing its line with others may head its boxes with a small caption of its own.
+    const char* heading = nullptr;
+    const char* filedHeadingName = nullptr;
+    const char* correctedHeadingName = nullptr;
+
+    bool admits(const StatementPeriod& p) const { return !gate || gate(p); }
+};
+
+using FieldTable = std::span<const FieldRow>;
+// An editor whose rows stand in several frames declares a table per frame.
+using FieldTables = QList<FieldTable>;
+
+// The texts of a form's controls, keyed by object name: the Submitted and the Correction boxes
+// of its rows (the names differ, so one map holds both columns). A control that the view does
+// not name is left as it is when the view is written into the window.
+class FieldValues {
+public:
+    bool has(const QString& box) const { return m_texts.contains(box); }
+    QString text(const QString& box) const { return m_texts.value(box); }
+    void set(const QString& box, const QString& text) { m_texts.insert(box, text); }
+    void remove(const QString& box) { m_texts.remove(box); }
+    bool isEmpty() const { return m_texts.isEmpty(); }
+    const QHash<QString, QString>& texts() const { return m_texts; }
+    bool operator==(const FieldValues&) const = default;
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+// The one record of a table that a column of the form shows: `where` is an SQL condition with
+// ? placeholders for the binds. Table and condition come from our code, values are bound.
+struct StoredRecord {
+    QString table;
+    QString where;
+    QVariantList binds;
+};
+
+// Reads, for every row whose gate admits the period, the filed column from the filed record and
+// the corrected column from the correction record. A record that is absent, or that the condition
+// does not find, adds nothing for its column. A Null value reads as "", a date (by the box kind)
+// as dd/mm/yyyy, a number in plain digits (VbStr). Throws DbError.
+FieldValues ReadFieldValues(Database& db, const FieldTables& tables, const StatementPeriod& period,
+                            const std::optional<StoredRecord>& filed, const std::optional<StoredRecord>& corrected);
+
+// The object names of one column of the tables, in table order.
+enum class FieldColumn { Filed, Corrected };
+QStringList BoxNames(const FieldTables& tables, FieldColumn column);
+
+} // namespace mendora

@@ -1,0 +1,199 @@
+// The window side of a filed-beside-corrected form: rows built from a table, and a view of the
+// values written into the controls and read back.
+#include "Controls.h"
+#include "platform/DateBox.h"
+#include "platform/MultiLineBox.h"
+#include "session/FieldGrid.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+
+const FieldRow kRows[] = {
+    {.caption = "PAN of Deductee", .filedColumn = "Pan", .correctedColumn = "Pan", .filedBox = "txtPan",
+     .correctedBox = "txtRPan", .maxLength = 10, .captionName = "lblPan"},
+    {.caption = "Name", .filedColumn = "PartyName", .correctedColumn = "PartyName", .filedBox = "txtName",
+     .correctedBox = "txtRName", .maxLength = 5, .captionName = "lblName", .filedKind = BoxKind::MultiLine,
+     .correctedKind = BoxKind::MultiLine},
+    {.caption = "Date", .filedBox = "mskDate", .correctedBox = "mskRDate", .captionName = "lblDate",
+     .filedKind = BoxKind::DateText, .correctedKind = BoxKind::Date},
+    {.caption = "Amount", .filedBox = "txtAmt", .correctedBox = "txtRAmt", .maxLength = 12, .captionName = "lblAmt",
+     .rightAligned = true},
+    {.caption = "Code", .filedBox = "cmbCode", .correctedBox = "cmbRCode", .captionName = "lblCode",
+     .filedKind = BoxKind::EditableList, .correctedKind = BoxKind::List},
+    // Two rows on one line, each under its own heading; the second has no Correction box.
+    {.caption = "Turnover", .filedBox = "txtLess", .correctedBox = "txtRLess", .captionName = "lblTurnover",
+     .heading = "below", .filedHeadingName = "lblLess", .correctedHeadingName = "lblRLess"},
+    {.caption = "Turnover", .filedBox = "txtMore", .captionName = "lblTurnover", .heading = "above",
+     .filedHeadingName = "lblMore"},
+    {.caption = "Paid", .filedBox = "mskPaid", .correctedBox = "mskRPaid", .captionName = "lblPaid",
+     .filedKind = BoxKind::MaskedDate, .correctedKind = BoxKind::MaskedDate},
+};
+
+struct Form {
+    QWidget w;
+    QGridLayout* grid = nullptr;
+    Form()
+    {
+        w.setObjectName(S("frmTest"));
+        auto* submitted = new QLabel(S("Submitted"), &w);
+        auto* correction = new QLabel(S("Correction"), &w);
+        FieldGrid g(&w);
+        g.addHeadings(submitted, correction).addRows(kRows);
+        grid = g.layout();
+        for (const char* code : {"cmbCode", "cmbRCode"})
+            child<QComboBox>(&w, code)->addItems({S("1"), S("2")});
+    }
+    // The grid line that holds the control, directly or in a cell layout.
+    int lineOf(const char* name)
+    {
+        QWidget* c = child<QWidget>(&w, name);
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayoutItem* it = grid->itemAt(i);
+            if (it->widget() == c || (it->layout() && holds(it->layout(), c))) {
+                int row = -1, col = -1, rs = 0, cs = 0;
+                grid->getItemPosition(i, &row, &col, &rs, &cs);
+                return row;
+            }
+        }
+        return -1;
+    }
+    static bool holds(QLayout* l, QWidget* c)
+    {
+        for (int k = 0; k < l->count(); ++k) {
+            QLayoutItem* it = l->itemAt(k);
+            if (it->widget() == c || (it->layout() && holds(it->layout(), c)))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TstFieldGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buildsRowsFromTable();
+    void writesAndReadsValues_data();
+    void writesAndReadsValues();
+    void storedValueLongerThanTheLimit();
+    void clearsOneColumn();
+    void multiLineBoxTyping();
+};
+
+void TstFieldGrid::buildsRowsFromTable()
+{
+    Form f;
+    QCOMPARE(child<QLabel>(&f.w, "lblPan")->text(), S("PAN of Deductee"));
+    QCOMPARE(f.lineOf("lblPan"), 1);   // under the headings
+    QCOMPARE(f.lineOf("txtPan"), 1);
+    QCOMPARE(f.lineOf("txtRPan"), 1);
+    // Controls by kind, the Submitted ones disabled, the Correction ones limited.
+    QVERIFY(!child<QWidget>(&f.w, "txtPan")->isEnabled() && child<QWidget>(&f.w, "txtRPan")->isEnabled());
+    QCOMPARE(box(&f.w, "txtRPan")->maxLength(), 10);
+    QVERIFY(qobject_cast<MultiLineBox*>(child<QWidget>(&f.w, "txtRName")));
+    QVERIFY(qobject_cast<DateBox*>(child<QWidget>(&f.w, "mskRDate")));
+    QVERIFY(!qobject_cast<DateBox*>(child<QWidget>(&f.w, "mskDate")));
+    QCOMPARE(box(&f.w, "mskRPaid")->inputMask(), S("99/99/9999"));
+    QVERIFY(child<QComboBox>(&f.w, "cmbCode")->isEditable() && !child<QComboBox>(&f.w, "cmbRCode")->isEditable());
+    QCOMPARE(box(&f.w, "txtRAmt")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(box(&f.w, "txtRPan")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    // Rows naming one caption share its line; each heading names its box.
+    QCOMPARE(f.lineOf("txtLess"), f.lineOf("txtMore"));
+    QCOMPARE(f.lineOf("txtRLess"), f.lineOf("lblTurnover"));
+    QCOMPARE(child<QLabel>(&f.w, "lblLess")->text(), S("below"));
+    QCOMPARE(child<QLabel>(&f.w, "lblMore")->text(), S("above"));
+    QCOMPARE(child<QLabel>(&f.w, "lblRLess")->text(), S("below"));
+    QCOMPARE(f.lineOf("mskRPaid") - f.lineOf("txtLess"), 1);
+    QCOMPARE(f.w.findChildren<QLabel*>(S("lblTurnover")).size(), 1);
+}
+
+void TstFieldGrid::writesAndReadsValues_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("text") << S("txtRPan") << S("ABCPE1234F") << S("ABCPE1234F");
+    QTest::newRow("multi-line") << S("txtRName") << S("Ram") << S("Ram");
+    QTest::newRow("date text") << S("mskDate") << S("15/07/2020") << S("15/07/2020");
+    QTest::newRow("date box") << S("mskRDate") << S("15/07/2020") << S("15/07/2020");
+    QTest::newRow("date box, no date") << S("mskRDate") << S("31/02/2020") << S("//");
+    QTest::newRow("list entry") << S("cmbRCode") << S("2") << S("2");
+    QTest::newRow("list, no entry") << S("cmbRCode") << S("7") << S("");
+    QTest::newRow("editable list, no entry") << S("cmbCode") << S("7") << S("7");
+    QTest::newRow("list, empty") << S("cmbRCode") << S("") << S("");
+}
+
+void TstFieldGrid::writesAndReadsValues()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    Form f;
+    FieldValues v;
+    v.set(box, written);
+    const bool filed = !box.contains(QLatin1Char('R'));
+    SetControlValues(&f.w, {kRows}, v, filed ? FieldColumn::Filed : FieldColumn::Corrected);
+    QCOMPARE(ControlValues(&f.w, {kRows}).text(box), read);
+    // Writing the other column leaves this box as it is.
+    SetControlValues(&f.w, {kRows}, v, filed ? FieldColumn::Corrected : FieldColumn::Filed);
+    QCOMPARE(ControlText(f.w.findChild<QWidget*>(box)), read);
+}
+
+void TstFieldGrid::storedValueLongerThanTheLimit()
+{
+    Form f;
+    FieldValues v;
+    v.set(S("txtRAmt"), S("1234567890123.45"));
+    v.set(S("txtRName"), S("A longer name"));
+    SetControlValues(&f.w, {kRows}, v, FieldColumn::Corrected);
+    QCOMPARE(box(&f.w, "txtRAmt")->text(), S("1234567890123.45"));
+    QCOMPARE(ControlText(child<QWidget>(&f.w, "txtRName")), S("A longer name"));
+    QCOMPARE(ControlValues(&f.w, {kRows}).text(S("txtRAmt")), S("1234567890123.45"));
+}
+
+void TstFieldGrid::clearsOneColumn()
+{
+    Form f;
+    FieldValues v;
+    for (const char* b : {"txtPan", "txtRPan", "txtName", "txtRName", "mskRDate", "cmbCode", "cmbRCode"})
+        v.set(S(b), S(b) == S("mskRDate") ? S("01/04/2020") : S("1"));
+    SetControlValues(&f.w, {kRows}, v, FieldColumn::Filed);
+    SetControlValues(&f.w, {kRows}, v, FieldColumn::Corrected);
+    ClearControls(&f.w, {kRows}, FieldColumn::Corrected);
+    const FieldValues after = ControlValues(&f.w, {kRows});
+    QCOMPARE(after.text(S("txtPan")), S("1"));
+    QCOMPARE(after.text(S("cmbCode")), S("1"));
+    QCOMPARE(after.text(S("txtRPan")), S(""));
+    QCOMPARE(after.text(S("txtRName")), S(""));
+    QVERIFY(child<DateBox>(&f.w, "mskRDate")->isEmptyDate());
+    QCOMPARE(child<QComboBox>(&f.w, "cmbRCode")->currentIndex(), -1);
+    QCOMPARE(BoxNames({kRows}, FieldColumn::Corrected).size(), 7);
+}
+
+void TstFieldGrid::multiLineBoxTyping()
+{
+    Form f;
+    f.w.show();
+    auto* name = child<MultiLineBox>(&f.w, "txtRName");
+    name->setFocus();
+    QTest::keyClicks(name, S("Abcdefgh"));
+    QCOMPARE(name->text(), S("Abcde"));   // typing stops at the limit
+    name->selectAll();
+    QTest::keyClicks(name, S("xy"));
+    QCOMPARE(name->text(), S("xy"));      // a selection is room to type into
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(name->text(), S("xy"));      // Tab moves on, it types nothing
+}
+
+QTEST_MAIN(TstFieldGrid)
+#include "tst_fieldgrid.moc"
