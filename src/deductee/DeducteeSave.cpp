@@ -71,7 +71,7 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
     const std::optional<qint64> existing = FindRTranRow(db, in.challan, in.ddSrNo);
 
     if (adding) {
-        saved.docNo = NextDocNo(db);
+        saved.docNo = in.docNo.isEmpty() ? NextDocNo(db) : in.docNo;
         db.insert(L("Tran"), {{L("Glcd"), 1},
                               {L("DocNo"), saved.docNo},
                               {L("PartyName"), in.rName},

@@ -17,7 +17,8 @@ struct DeducteeCorrectionInput {
     QString challan;            // Period of the selected challan
     bool addMode = false;
     qint64 ddSrNo = 0;          // adding: the new serial; modifying: the selected row's serial
-    QString docNo;              // modifying: the selected row's DocNo (adding: made by the save)
+    QString docNo;              // modifying: the selected row's DocNo; adding: made by the save unless
+                                // given (an import that hands out line numbers itself)
 
     QString rCode;              // cmbRCode
     QString rName;              // txtRCoName
