@@ -7,6 +7,7 @@
 #include "platform/Workbook.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 
@@ -228,23 +229,36 @@ private:
         QString mode;
         QVariant status;
     };
-    std::optional<Existing> existingCorrection(const ParsedRow& parsed)
+    // The deductee row a Modify or Delete row names, with its correction if it has one. One
+    // statement, prepared once: it runs for most rows of a workbook.
+    struct Target {
+        QString docNo;                     // empty: the challan has no such deductee
+        std::optional<Existing> existing;
+    };
+    Target target(const ParsedRow& parsed)
     {
-        auto row = m_db.firstRow(L("SELECT rowid AS Id, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ?"
-                                   " ORDER BY rowid LIMIT 1"),
-                                 {parsed.serial, parsed.challan});
-        if (!row)
-            return std::nullopt;
-        return Existing{RowValue(*row, L("Id")).toLongLong(), RowValue(*row, L("Mode")).toString(),
-                        RowValue(*row, L("Status"))};
-    }
-
-    // The line number of the deductee row the correction belongs to; empty when there is none.
-    QString deducteeDocNo(const ParsedRow& parsed)
-    {
-        const QVariant docNo = m_db.scalar(L("SELECT DocNo FROM Tran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"),
-                                           {parsed.serial, parsed.challan});
-        return docNo.isValid() && !docNo.isNull() ? docNo.toString() : QString();
+        if (!m_target) {
+            m_target.emplace(m_db.connection());
+            m_target->setForwardOnly(true);
+            if (!m_target->prepare(L("SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
+                                     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
+                                     " AND Period = t.Period ORDER BY rowid LIMIT 1)"
+                                     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1")))
+                throw DbError(m_target->lastError().text());
+        }
+        QSqlQuery& q = *m_target;
+        q.bindValue(0, parsed.serial);
+        q.bindValue(1, parsed.challan);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        Target t;
+        if (q.next()) {
+            t.docNo = q.value(0).isNull() ? QString() : q.value(0).toString();
+            if (!q.value(1).isNull())
+                t.existing = Existing{q.value(1).toLongLong(), q.value(2).toString(), q.value(3)};
+        }
+        q.finish();
+        return t;
     }
 
     QString noDeductee(const ParsedRow& parsed) const
@@ -254,7 +268,8 @@ private:
 
     QString modify(const ParsedRow& parsed, CorrectionImportResult& result)
     {
-        const QString docNo = deducteeDocNo(parsed);
+        Target found = target(parsed);
+        const QString docNo = found.docNo;
         if (docNo.isEmpty())
             return noDeductee(parsed);
         ColumnValues v = {{L("Glcd"), 1}, {L("Period"), parsed.challan}, {L("DocNo"), docNo}, {L("DDSrNo"), parsed.serial}};
@@ -262,7 +277,7 @@ private:
         for (const auto& [c, value] : parsed.values)
             if (value.isValid())
                 v.append({QLatin1String(c->column->column), value});
-        std::optional<Existing> existing = existingCorrection(parsed);
+        std::optional<Existing>& existing = found.existing;
         if (existing && existing->mode == u"D") {
             // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
             m_db.exec(L("DELETE FROM RTran WHERE rowid = ?"), {existing->rowId});
@@ -284,16 +299,16 @@ private:
 
     QString remove(const ParsedRow& parsed, CorrectionImportResult& result)
     {
-        const QString docNo = deducteeDocNo(parsed);
-        if (docNo.isEmpty())
+        const Target found = target(parsed);
+        if (found.docNo.isEmpty())
             return noDeductee(parsed);
-        const std::optional<Existing> existing = existingCorrection(parsed);
+        const std::optional<Existing>& existing = found.existing;
         if (existing && existing->mode == u"A")
             return QStringLiteral("deductee %2 of challan %1 was added in this correction; an added deductee is removed"
                                   " on the correction screen")
                 .arg(parsed.challan)
                 .arg(parsed.serial);
-        DeleteDeductee(m_db, m_period, parsed.challan, parsed.serial, docNo, std::nullopt);
+        DeleteDeductee(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt);
         if (existing && !existing->status.isNull())
             m_db.exec(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
                       {existing->status, parsed.serial, parsed.challan});
@@ -310,6 +325,7 @@ private:
     QHash<QString, qint64> m_nextSerial;
     qint64 m_nextDocNo = -1;
     QHash<QString, QHash<QByteArray, int>> m_added;
+    std::optional<QSqlQuery> m_target;
 };
 
 } // namespace
