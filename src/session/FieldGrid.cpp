@@ -18,7 +18,7 @@ namespace {
 
 QString name(const char* n) { return QString::fromLatin1(n); }
 
-QWidget* findBox(QWidget* form, const char* box)
+QWidget* findBox(const QWidget* form, const char* box)
 {
     return box ? form->findChild<QWidget*>(name(box)) : nullptr;
 }
@@ -154,6 +154,9 @@ QWidget* MakeBox(BoxKind kind, const char* boxName, QWidget* parent, int maxLeng
     case BoxKind::EditableList: {
         auto* c = new QComboBox(parent);
         c->setEditable(kind == BoxKind::EditableList);
+        // Long entries (names of remittances) do not widen the column; the open list shows them whole.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
         c->setCurrentIndex(-1);
         w = c;
         break;
@@ -183,7 +186,7 @@ void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column)
                 ClearControl(w);
 }
 
-FieldValues ControlValues(QWidget* form, const FieldTables& tables)
+FieldValues ControlValues(const QWidget* form, const FieldTables& tables)
 {
     FieldValues values;
     for (const FieldTable& table : tables)

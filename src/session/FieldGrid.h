@@ -60,7 +60,7 @@ void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValue
 // Empties every control of one column.
 void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column);
 // The texts of every control of both columns.
-FieldValues ControlValues(QWidget* form, const FieldTables& tables);
+FieldValues ControlValues(const QWidget* form, const FieldTables& tables);
 
 // The text a control shows (a combo box: its current text) and setting it. For a combo box an
 // empty text leaves no entry selected; a text that is no entry selects none as well, except that
