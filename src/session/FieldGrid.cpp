@@ -55,7 +55,7 @@ FieldGrid& FieldGrid::addHeadings(QLabel* submitted, QLabel* correction)
 
 FieldGrid& FieldGrid::addRows(FieldTable rows)
 {
-    QHBoxLayout* cells[2] = {nullptr, nullptr};
+    QVBoxLayout* cells[2] = {nullptr, nullptr};
     for (const FieldRow& row : rows) {
         const bool sameLine = cells[0] && row.captionName && m_lastCaption && std::strcmp(row.captionName, m_lastCaption) == 0;
         if (!sameLine) {
@@ -65,8 +65,9 @@ FieldGrid& FieldGrid::addRows(FieldTable rows)
                 m_grid->addWidget(caption, m_line, 0);
             }
             for (int c = 0; c < 2; ++c) {
-                cells[c] = new QHBoxLayout;
+                cells[c] = new QVBoxLayout;
                 cells[c]->setContentsMargins(0, 0, 0, 0);
+                cells[c]->setSpacing(2);
                 m_grid->addLayout(cells[c], m_line, c + 1);
             }
             ++m_line;

@@ -32,7 +32,8 @@ public:
 
     // Bold column headers over the Submitted and Correction columns.
     FieldGrid& addHeadings(QLabel* submitted, QLabel* correction);
-    // One line per caption; consecutive rows naming the same caption share its line.
+    // One line per caption; the boxes of consecutive rows naming the same caption stand one under
+    // the other in its line, each under its heading, so that every box has the column's width.
     FieldGrid& addRows(FieldTable rows);
     // A line made by hand: any of the three may be null.
     FieldGrid& addLine(QWidget* caption, QWidget* filed, QWidget* corrected = nullptr);

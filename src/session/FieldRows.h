@@ -23,8 +23,8 @@
 //   };
 //
 // A row may lack one of its boxes (nullptr) or its columns (a box that shows no stored value).
-// Consecutive rows with the same caption name share one line of the form: their boxes stand
-// side by side, each under its own heading when the row names one (see FieldGrid.h).
+// Consecutive rows with the same caption name share one line of the form: their boxes stand one
+// under the other, each under its own heading when the row names one (see FieldGrid.h).
 #include "session/StatementPeriod.h"
 #include <QHash>
 #include <QList>

@@ -225,6 +225,33 @@ void TestDeducteeWindow::boxesShowTheirContent()
         b->setText(sample);
         QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
     }
+
+    // The boxes that the section codes show: turnover, excess and the challan of 6CO to 6CR.
+    Statement s26(S("26Q"), S("2020-2021"), S("Q2"));
+    s26.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s26.tran(S("1"), 1, 1, S("Party"), 100, {{S("Section"), S("4NF")}, {S("Less1Crore"), 1234567890123.45},
+                                             {S("More1Crore"), 1234567890123.45}});
+    s26.rtran(S("1"), 1, 1, S("U"), {{S("RSection"), S("94N")}, {S("RExcess1cr"), 1234567890123.45}});
+    Statement s27(S("27EQ"), S("2019-2020"), S("Q3"));
+    s27.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s27.tran(S("1"), 1, 1, S("Collectee"), 100, {{S("Section"), S("6CR")}});
+    s27.rtran(S("1"), 1, 1, S("U"), {{S("RSection"), S("6CR")}, {S("RLiableToTDS"), S("Y")},
+                                    {S("RCHLNSrNo"), S("9999999999")}, {S("RChallanPymtDate"), QDate(2019, 11, 28)}});
+    for (Statement* st : {&s26, &s27}) {
+        frmTransFVU3 e(st->session, &hub.w);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.lstDeducteeRefresh();   // the section rows follow the codes of the row shown
+        QTest::qWait(0);
+        const QList<const char*> names = st == &s26
+            ? QList<const char*>{"txtLess1Crore", "txtMore1Crore", "txtRExcess1cr"}
+            : QList<const char*>{"txtRLiableToTDS", "txtRCHLNSrNo", "MskdtRChallanPymtDate"};
+        for (const char* name : names) {
+            QLineEdit* b = box(&e, name);
+            QVERIFY2(b->isVisible() && !b->text().trimmed().isEmpty(), name);
+            QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
+        }
+    }
 }
 
 // The name boxes take several lines: a name of 75 characters shows whole, and the Correction box
