@@ -202,7 +202,7 @@ void TestDeducteeWindow::listColumnsFitTheirContent()
         }
         QVERIFY2(total <= list->viewport()->width(), qPrintable(list->objectName()));
     }
-    QVERIFY(deductees->header()->sectionSize(1) >= 133);   // room for a name, as 2000 twips give
+    QVERIFY(deductees->header()->sectionSize(1) >= 133);   // room for twenty characters of a name
 }
 
 // The boxes of amounts, PANs and dates show the widest of them whole.
