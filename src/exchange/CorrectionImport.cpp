@@ -199,23 +199,23 @@ private:
             return QString();
         }
 
-        DeducteeCorrectionInput in;
+        DeducteeScreenValues in;
         in.challan = parsed.challan;
         in.addMode = true;
-        in.ddSrNo = nextSerial(parsed.challan);
-        in.docNo = nextDocNo();
+        in.newSerial = nextSerial(parsed.challan);
+        in.newDocNo = nextDocNo();
         Money taxDeducted;
         for (const auto& [c, value] : parsed.values) {
             const CorrectionColumn& column = *c->column;
             if (column.date)
-                in.*column.date = value.toDate();
+                in.*column.date = DateEntry::of(value.toDate());
             else if (value.metaType() == QMetaType::fromType<Money>())
                 in.*column.text = value.value<Money>().toString(4);
             else if (value.isValid())
                 in.*column.text = value.toString();
-            if (value.isValid() && (column.text == &DeducteeCorrectionInput::rTds
-                                    || column.text == &DeducteeCorrectionInput::rSurcharge
-                                    || column.text == &DeducteeCorrectionInput::rCess))
+            if (value.isValid() && (column.text == &DeducteeScreenValues::rTds
+                                    || column.text == &DeducteeScreenValues::rSurcharge
+                                    || column.text == &DeducteeScreenValues::rCess))
                 taxDeducted += value.value<Money>();
         }
         in.total = taxDeducted.toString(4);

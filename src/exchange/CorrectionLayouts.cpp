@@ -3,7 +3,7 @@
 namespace mendora {
 
 namespace {
-using In = DeducteeCorrectionInput;
+using In = DeducteeScreenValues;
 constexpr auto T = CellKind::Text;
 constexpr auto U = CellKind::UpperText;
 constexpr auto A = CellKind::Amount;

@@ -1,7 +1,7 @@
 #pragma once
 // The column layouts of the deductee correction workbooks of Forms 24Q, 26Q and 27Q: which sheet
 // column fills which RTran column, and how its cell is read. Form 27EQ has no layout.
-#include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeScreen.h"
 #include <QList>
 #include <QString>
 #include <optional>
@@ -28,8 +28,8 @@ struct CorrectionColumn {
     ColumnGate gate;
     // Where an added row's value goes in the deductee save's input: a text (amounts as their
     // digits) or a date.
-    QString DeducteeCorrectionInput::*text = nullptr;
-    QDate DeducteeCorrectionInput::*date = nullptr;
+    QString DeducteeScreenValues::*text = nullptr;
+    DateEntry DeducteeScreenValues::*date = nullptr;
 };
 
 // Every column that one of the layouts carries besides the operation word, serial and challan.
