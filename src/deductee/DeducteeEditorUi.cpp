@@ -113,17 +113,6 @@ void DeducteeEditorUi::build(QDialog* window)
     mainRow->addWidget(buildEditPane(fmMain));
     outer->addWidget(ScrollingContent(fmMain, window), 1);
 
-    // The spreadsheet exchange's workbook choice, outside the main frame.
-    auto* fmSelectExcel = make<QFrame>("fmSelectExcel", window);
-    auto* h = new QHBoxLayout(fmSelectExcel);
-    h->addWidget(label("lblSelectExcel", QStringLiteral("Select Excel sheet"), fmSelectExcel));
-    h->addWidget(make<QLineEdit>("txtExcelPath", fmSelectExcel));
-    h->addWidget(button("cmdBrowseExcel", QStringLiteral("...."), fmSelectExcel));
-    h->addWidget(button("cmdExcelOk", QStringLiteral("&Ok"), fmSelectExcel));
-    h->addWidget(button("cmdExcelCancel", QStringLiteral("&Cancel"), fmSelectExcel));
-    fmSelectExcel->hide();
-    outer->addWidget(fmSelectExcel);
-
     findRowBoxes(window);
     fmEdit->setEnabled(false);
 }
@@ -306,7 +295,6 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
         lblReason->setPalette(p);
     }
     grid.addSpanning(lblReason);
-    grid.addSpanning(label("lblNoOfRecord", QString(), fmEdit));
     grid.setColumnWidths(captions, values);
 
     // The additional-details frame lies over the rows of the edit screen.

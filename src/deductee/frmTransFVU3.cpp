@@ -37,6 +37,7 @@ frmTransFVU3::frmTransFVU3(Session& session, QWidget* parent)
     ui->build(this);
     m_model = new DeducteeListModel(this);
     ui->lstDeductee->setModel(m_model);
+    buildImportFrame();
     connectControls();
     runOpening();
 }

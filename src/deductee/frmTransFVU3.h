@@ -6,6 +6,7 @@
 //   frmTransFVU3.cpp       opening, screen layout, display of a row, rules of the pick boxes
 //   frmTransFVU3List.cpp   challan list, deductee list, paging and totals
 //   frmTransFVU3Entry.cpp  add, modify, cancel, save, delete, undelete, entry rules of the boxes
+//   frmTransFVU3Import.cpp the "Import From Excel" frame and the correction workbook import
 //   DeducteeEditorUi.cpp   the controls and their layout
 // Its controls and state are private: tests find the controls by object name and read the edit
 // state and the tax deposited of the row on screen through the two properties below.
@@ -18,6 +19,8 @@
 #include <QHash>
 #include <memory>
 
+class QFrame;
+class QLineEdit;
 class QTreeWidgetItem;
 
 namespace mendora {
@@ -48,6 +51,12 @@ public:
     // such row takes in the selected challan.
     SavedCorrection AddRowFromValues(DeducteeScreenValues values);
     qint64 NextImportSerial();
+
+    // The correction workbook import of the statement's form, from the path in the import frame
+    // (its "&Ok" calls the one of the form).
+    void ImportForm_24Q();
+    void ImportForm_26Q();
+    void ImportForm_27Q();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +121,14 @@ private:
     bool filterKey(QObject* watched, QEvent* event);
     void leaveBox(QObject* watched);
 
+    // frmTransFVU3Import.cpp: the workbook import frame.
+    void buildImportFrame();
+    void onReadExcelClicked();
+    void onBrowseWorkbook();
+    void onImportOk();
+    void onImportCancel();
+    void importWorkbook();
+
     Session& m_session;
     std::unique_ptr<DeducteeEditorUi> ui;
     DeducteeListModel* m_model = nullptr;
@@ -130,6 +147,10 @@ private:
     qint64 m_ImportNextSrNo = 0;
     QList<PageRange> m_pages;
     int m_shownRow = -1;
+
+    // The import frame.
+    QFrame* fmSelectExcel = nullptr;
+    QLineEdit* txtExcelSheet = nullptr;
 };
 
 } // namespace mendora
