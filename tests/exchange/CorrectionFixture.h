@@ -15,15 +15,15 @@ namespace mendora::test {
 // Cells of one sheet row by column number.
 using Cells = QMap<int, QVariant>;
 
-struct SheetSpec {
+struct SheetContent {
     QString name;
     QMap<int, Cells> rows;   // by row number
 };
 
 // The form sheet with its cell G3.
-inline SheetSpec WelcomeSheet(const QString& g3, const QString& name = QStringLiteral("Welcome"))
+inline SheetContent WelcomeSheet(const QString& g3, const QString& name = QStringLiteral("Welcome"))
 {
-    SheetSpec s{name, {}};
+    SheetContent s{name, {}};
     s.rows[1] = Cells{{1, QStringLiteral("Correction statement")}};
     if (!g3.isNull())
         s.rows[3] = Cells{{7, g3}};
@@ -31,9 +31,9 @@ inline SheetSpec WelcomeSheet(const QString& g3, const QString& name = QStringLi
 }
 
 // A data sheet: headings in row 1, the given rows from row 2 on.
-inline SheetSpec DeducteeSheet(const QList<Cells>& rows, const QString& name = QStringLiteral("Deductee"))
+inline SheetContent DeducteeSheet(const QList<Cells>& rows, const QString& name = QStringLiteral("Deductee"))
 {
-    SheetSpec s{name, {}};
+    SheetContent s{name, {}};
     s.rows[1] = Cells{{1, QStringLiteral("Action")}, {2, QStringLiteral("Deductee Sr. No.")}, {3, QStringLiteral("Challan")}};
     for (int k = 0; k < rows.size(); ++k)
         s.rows[2 + k] = rows[k];
@@ -41,10 +41,10 @@ inline SheetSpec DeducteeSheet(const QList<Cells>& rows, const QString& name = Q
 }
 
 // Writes an .xlsx with the sheets in order; `active` is the sheet in front when it opens.
-inline QString WriteWorkbook(const QString& path, const QList<SheetSpec>& sheets, int active)
+inline QString WriteWorkbook(const QString& path, const QList<SheetContent>& sheets, int active)
 {
     WorkbookWriter out(path);
-    for (const SheetSpec& sheet : sheets) {
+    for (const SheetContent& sheet : sheets) {
         if (!out.addSheet(sheet.name))
             throw std::runtime_error(out.error().detail.toStdString());
         for (auto row = sheet.rows.cbegin(); row != sheet.rows.cend(); ++row)
@@ -74,7 +74,7 @@ public:
         filed(QStringLiteral("3"), 12, QStringLiteral("21"), QStringLiteral("Filed Twelve"));
     }
     Database& db() { return fx->db(); }
-    QString workbook(const QList<SheetSpec>& sheets, int active, const QString& name = QStringLiteral("corrections.xlsx"))
+    QString workbook(const QList<SheetContent>& sheets, int active, const QString& name = QStringLiteral("corrections.xlsx"))
     {
         return WriteWorkbook(home.file(name), sheets, active);
     }

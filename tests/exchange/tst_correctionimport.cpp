@@ -287,9 +287,9 @@ void TestCorrectionImport::welcomeCheck()
     QFETCH(int, rowsRead);
     FakeServices services;
     CorrectionStatement s(S("24Q"));
-    QList<SheetSpec> sheets = {DeducteeSheet({Modify24()})};
+    QList<SheetContent> sheets = {DeducteeSheet({Modify24()})};
     if (!sheetName.isNull()) {
-        SheetSpec welcome = WelcomeSheet(QString(), sheetName);
+        SheetContent welcome = WelcomeSheet(QString(), sheetName);
         if (g3.isValid())
             welcome.rows[3] = Cells{{7, g3}};
         sheets.prepend(welcome);
