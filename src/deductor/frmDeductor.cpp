@@ -108,12 +108,14 @@ QWidget* frmDeductor::makeBox(const DeductorField& f, QWidget* parent)
         const bool digits = kDigitBoxes.contains(f.box);
         if (digits)
             InstallNumericKeyFilter(e, false);
-        // Short codes and numbers get a box of their size; a name or an address takes its column.
-        const int width = BoxWidth(e->fontMetrics(), f.maxLength, digits);
+        // Short codes and numbers get a box that holds their widest characters; a name or an
+        // address takes its column.
+        const QFontMetrics fm = e->fontMetrics();
         if (f.maxLength <= 15)
-            e->setFixedWidth(qMax(width, BoxWidth(e->fontMetrics(), f.maxLength, true)));
+            e->setFixedWidth(digits ? BoxWidth(fm, f.maxLength, true)
+                                    : fm.horizontalAdvance(QString(f.maxLength, QLatin1Char('W'))) + 14);
         else
-            e->setMinimumWidth(width);
+            e->setMinimumWidth(BoxWidth(fm, f.maxLength, false));
         w = e;
     }
     w->setObjectName(f.box);
