@@ -2,6 +2,7 @@
 //   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
 #include "deductee/frmTransFVU3.h"
+#include "deductor/frmDeductor.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "writer/frmCreateFileFVU3.h"
@@ -21,6 +22,7 @@ void WireHubWindows()
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
 
     // deductor (frmDeductor)
+    HubWindows::add(kFrmDeductor, [](Session& s, QWidget* hub) -> QWidget* { return new frmDeductor(s, hub); });
 
     // pan (frmPan)
 

@@ -179,6 +179,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     auto* balRow = new QHBoxLayout;
     txtBal = totalBox("txtBal", pane);
     txtBal->setReadOnly(true);
+    txtBal->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
     txtBal->setMinimumWidth(boxWidthFor(txtBal, kAmountSample));
     balRow->addWidget(label("Label9", QStringLiteral("Balance"), pane));
     balRow->addWidget(txtBal);

@@ -170,6 +170,7 @@ void frmRMain::buildControls()
     mskCorrectionDate = new DateBox(fmFirst);
     mskCorrectionDate->setObjectName(QStringLiteral("mskCorrectionDate"));
     mskCorrectionDate->setReadOnly(true);
+    mskCorrectionDate->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
     {
         QPalette p = mskCorrectionDate->palette();
         p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
