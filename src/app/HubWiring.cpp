@@ -4,6 +4,8 @@
 #include "deductee/frmTransFVU3.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
+#include "pan/frmPan.h"
+#include "session/Session.h"
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -22,7 +24,10 @@ void WireHubWindows()
 
     // deductor (frmDeductor)
 
-    // pan (frmPan)
+    // pan (frmPan): the hub's two flags become the one mode the window keeps.
+    HubWindows::add(kFrmPan, [](Session& s, QWidget* hub) -> QWidget* {
+        return new frmPan(s, PanModeFromFlags(s.g_ReasonsMode, s.g_PanSalaryMode), hub);
+    });
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
 }
