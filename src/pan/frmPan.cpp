@@ -279,9 +279,12 @@ void frmPan::buildWindow()
     }
     outer->addLayout(right);
 
-    // The party list: the name column takes the room the PAN column leaves.
+    // The party list: the name column takes the room the PAN column leaves; without the
+    // certificate column the list takes its room, so the window keeps one width in every mode.
+    // A name longer than its column shows whole in its tooltip and above the grid.
     const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
-    lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))));
+    const int spare = HasCertificateColumn(m_mode, m_period) ? 0 : widths[kColCertificate];
+    lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare);
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPan::cmdHelp_Click);
