@@ -448,7 +448,9 @@ void frmPan::cmdHelp_Click()
 void frmPan::cmdExit_Click()
 {
     if (m_editing) {
-        // Back to browsing; what was typed stays on the screen, unsaved.
+        // Back to browsing; what was typed stays on the screen, unsaved. A refused reason still in
+        // the box is emptied first, so that a later save cannot store it.
+        txtPan_Validate();
         hideOverlay();
         setEditing(false);
         lstDeductee->setEnabled(true);

@@ -410,6 +410,15 @@ private Q_SLOTS:
         Type(w, QStringLiteral("N"));
         QTest::keyClick(Box(w), Qt::Key_F3);
         QCOMPARE(Cell(w, 0, 4), QStringLiteral("C"));
+        // Cancel empties a refused reason still in the box, so that a later save cannot store it.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.editing());
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QCOMPARE(Cell(w, 1, 4), QString());
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, 4);
+        EnterCell(w, 1, 4);
+        Type(w, QStringLiteral("NO"));
         // Save checks the box first.
         Press(&w, "cmdModify");
         QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
@@ -437,6 +446,16 @@ private Q_SLOTS:
         QVERIFY(columns <= grid->viewport()->width());
         QVERIFY(w.frameGeometry().width() <= 1280);
         QVERIFY(w.frameGeometry().height() <= 720);
+        // While editing, "&Save" and "&Cancel" share no access key with the other buttons.
+        Press(&w, "cmdModify");
+        QStringList keys;
+        for (auto* b : w.findChildren<QPushButton*>()) {
+            const qsizetype at = b->text().indexOf(QLatin1Char('&'));
+            if (b->isVisible() && at >= 0)
+                keys << b->text().mid(at + 1, 1).toUpper();
+        }
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"C", "E", "H", "S"}));
         for (int c = 0; c < 5; ++c) {
             const QString header = w.gridModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             QVERIFY2(grid->fontMetrics().horizontalAdvance(header) < grid->columnWidth(c), qPrintable(header));
