@@ -294,6 +294,7 @@ CREATE TABLE IF NOT EXISTS RangeDD (
 
 CREATE INDEX idxTranPeriod ON Tran (Period, DDSrNo);
 CREATE INDEX idxTranDocNo ON Tran (DocNo);
+CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
 CREATE INDEX idxRTranPeriod ON RTran (Period, DDSrNo);
 CREATE INDEX idxRTranDocNo ON RTran (DocNo);
 CREATE INDEX idxChallanPeriod ON Challan (Period);

@@ -5,6 +5,8 @@
 #include "deductor/frmDeductor.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
+#include "pan/frmPan.h"
+#include "session/Session.h"
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -24,7 +26,10 @@ void WireHubWindows()
     // deductor (frmDeductor)
     HubWindows::add(kFrmDeductor, [](Session& s, QWidget* hub) -> QWidget* { return new frmDeductor(s, hub); });
 
-    // pan (frmPan)
+    // pan (frmPan): the hub's two flags become the one mode the window keeps.
+    HubWindows::add(kFrmPan, [](Session& s, QWidget* hub) -> QWidget* {
+        return new frmPan(s, PanModeFromFlags(s.g_ReasonsMode, s.g_PanSalaryMode), hub);
+    });
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
 }

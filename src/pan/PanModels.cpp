@@ -1,0 +1,175 @@
+#include "pan/PanModels.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTimer>
+#include <limits>
+
+namespace mendora {
+
+namespace {
+const QColor kMarkBlue(0, 0, 255);
+const QColor kValidGreen(0, 255, 0);
+const QColor kInvalidPink(255, 192, 255);
+} // namespace
+
+// --- party list -------------------------------------------------------------------------------------
+
+PartyListModel::PartyListModel(PartyList& list, PanReadFailure onFailure, QObject* parent)
+    : QAbstractTableModel(parent), m_list(list), m_onFailure(std::move(onFailure))
+{}
+
+void PartyListModel::marksChanged()
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+void PartyListModel::failed(const DbError& e) const
+{
+    if (m_failureReported || !m_onFailure)
+        return;
+    m_failureReported = true;
+    QTimer::singleShot(0, this, [this, e]() {
+        m_onFailure(e);
+        m_failureReported = false;
+    });
+}
+
+int PartyListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(qMin<qint64>(m_list.count(), std::numeric_limits<int>::max()));
+}
+
+int PartyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant PartyListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    try {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole: {
+            const PartyItem& item = m_list.at(index.row());
+            return index.column() == 0 ? item.name : item.pan;
+        }
+        case Qt::ForegroundRole:
+            if (index.column() == 0 && m_list.isMarked(index.row()))
+                return kMarkBlue;
+            return {};
+        case Qt::FontRole:
+            if (index.column() == 0 && m_list.isMarked(index.row())) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    } catch (const DbError& e) {
+        failed(e);
+        return {};
+    }
+}
+
+QVariant PartyListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("Name of the Party") : QStringLiteral("PAN");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// --- detail grid ------------------------------------------------------------------------------------
+
+PanGridModel::PanGridModel(PanGridSource& source, PanGridEdits& edits, PanReadFailure onFailure, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source), m_edits(edits),
+      m_headers(PanGridHeaders(source.mode(), source.period())), m_onFailure(std::move(onFailure))
+{}
+
+void PanGridModel::failed(const DbError& e) const
+{
+    if (m_failureReported || !m_onFailure)
+        return;
+    m_failureReported = true;
+    QTimer::singleShot(0, this, [this, e]() {
+        m_onFailure(e);
+        m_failureReported = false;
+    });
+}
+
+void PanGridModel::valuesChanged(qint64 fromRow, int column)
+{
+    const int rows = rowCount();
+    if (fromRow < rows)
+        Q_EMIT dataChanged(index(int(fromRow), column), index(rows - 1, column));
+}
+
+const PanGridRow& PanGridModel::rowAt(int row) const { return m_source.at(row); }
+
+QString PanGridModel::cellText(int row, int column) const
+{
+    const PanGridRow& r = m_source.at(row);
+    switch (column) {
+    case kColKey: return r.key;
+    case kColDate: return r.date;
+    case kColAmount: return r.amount;
+    case kColFiled: return r.filed;
+    case kColCorrected:
+    case kColCertificate: return m_edits.value(row, column, r);
+    default: return QString();
+    }
+}
+
+int PanGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(qMin<qint64>(m_source.count(), std::numeric_limits<int>::max()));
+}
+
+int PanGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
+
+QVariant PanGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    try {
+        switch (role) {
+        case Qt::DisplayRole:
+            return cellText(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return int((index.column() == kColAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            if (index.column() == kColFiled && IsPanMode(m_source.mode()))
+                return m_source.at(index.row()).panValid ? kValidGreen : kInvalidPink;
+            return {};
+        case Qt::ForegroundRole:
+            // The filed-PAN cell is always drawn on a light colour.
+            if (index.column() == kColFiled && IsPanMode(m_source.mode()))
+                return QColor(Qt::black);
+            return {};
+        default:
+            return {};
+        }
+    } catch (const DbError& e) {
+        failed(e);
+        return {};
+    }
+}
+
+QVariant PanGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int((section == kColAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags PanGridModel::flags(const QModelIndex& index) const
+{
+    // Selectable for the current cell; never edited in place (the window's overlay box edits).
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace mendora

@@ -1,0 +1,159 @@
+#include "pan/PanSave.h"
+#include "platform/Vb.h"
+
+namespace mendora {
+
+namespace {
+
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+PanSaveRefusal Refusal(qint64 row, bool firstPass, const QString& text, const QString& title, MsgIcon icon)
+{
+    PanSaveRefusal r;
+    r.row = row;
+    r.firstPass = firstPass;
+    r.text = text;
+    r.title = title;
+    r.icon = icon;
+    return r;
+}
+
+// Sections whose rows may carry the reason "S".
+bool TakesFlagS(const QString& section)
+{
+    return section.isEmpty() || section == QLatin1String("195") || section == QLatin1String("94J");
+}
+
+bool Form26ASubmitted(Database& db, PanMode mode, const PanGridRow& row)
+{
+    if (mode == PanMode::EmployeePan)
+        // A salary record is tied to its deduction rows by the employee's PAN.
+        return db.scalar(QStringLiteral("SELECT 1 FROM Tran WHERE Pan = ? AND UpdMode = 'F' LIMIT 1"), {row.filed}).isValid();
+    return row.updMode == QLatin1String("F");
+}
+
+} // namespace
+
+std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
+{
+    const PanMode mode = grid.mode();
+    const StatementPeriod& period = grid.period();
+    const PanRules rules = PanEditorRules(mode, period);
+    const bool certificates = HasCertificateColumn(mode, period);
+    std::optional<PanSaveRefusal> refusal;
+
+    grid.forEach([&](qint64 i, const PanGridRow& row) {
+        if (row.deleted())
+            return true;
+        const QString value = edits.value(i, kColCorrected, row);
+        if (IsPanMode(mode)) {
+            if (!IsValidPan(value.toUpper(), rules))
+                refusal = Refusal(i, true, kInvalidPan, kDefaultTitle, MsgIcon::Warning);
+        } else if (VbTrim(value).toUpper() == QLatin1String("S") && !TakesFlagS(row.section)) {
+            refusal = Refusal(i, true, kFlagSNotApplicable + row.amount.toUpper(), kDefaultTitle, MsgIcon::None);
+        }
+        return !refusal;
+    });
+    if (refusal)
+        return refusal;
+
+    grid.forEach([&](qint64 i, const PanGridRow& row) {
+        if (row.deleted())
+            return true;
+        const QString value = edits.value(i, kColCorrected, row);
+        if (certificates) {
+            const bool flagA = value.toUpper() == QLatin1String("A");
+            const bool certificate = !VbTrim(edits.value(i, kColCertificate, row)).isEmpty();
+            if (flagA && !certificate)
+                refusal = Refusal(i, false, kCertificateBlank, kPanTitle, MsgIcon::Information);
+            else if (!flagA && certificate)
+                refusal = Refusal(i, false, kFlagAMandatory, kPanTitle, MsgIcon::Information);
+        }
+        if (!refusal && !value.isEmpty() && Form26ASubmitted(db, mode, row))
+            refusal = Refusal(i, false, kForm26ASubmitted, kPanTitle, MsgIcon::Information);
+        return !refusal;
+    });
+    return refusal;
+}
+
+void InsertReasonFromTran(Database& db, qint64 tranRowId, const QString& reason, const std::optional<QString>& certificate)
+{
+    const std::optional<QVariantMap> tran = db.firstRow(
+        QStringLiteral("SELECT Glcd, DocNo, Period, DDSrNo, Section FROM Tran WHERE rowid = ?"), {tranRowId});
+    if (!tran)
+        return;
+    const Row t(*tran);
+    ColumnValues values = {{QStringLiteral("Glcd"), t.value(QStringLiteral("Glcd"))},
+                           {QStringLiteral("DocNo"), t.value(QStringLiteral("DocNo"))},
+                           {QStringLiteral("Period"), t.value(QStringLiteral("Period"))},
+                           {QStringLiteral("SplSection"), reason},
+                           {QStringLiteral("PaidCr"), QStringLiteral("N")},
+                           {QStringLiteral("Mode"), QStringLiteral("U")},
+                           {QStringLiteral("DDSrNo"), t.value(QStringLiteral("DDSrNo"))}};
+    if (certificate) {
+        values.append({QStringLiteral("RSection"), t.value(QStringLiteral("Section"))});
+        values.append({QStringLiteral("RCertNo"), *certificate});
+    }
+    db.insert(QStringLiteral("RTran"), values);
+}
+
+void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
+{
+    const PanMode mode = grid.mode();
+    const bool certificates = HasCertificateColumn(mode, grid.period());
+    const QString table = mode == PanMode::EmployeePan ? QStringLiteral("Salary") : QStringLiteral("Tran");
+    const QString target = mode == PanMode::EmployeePan ? QStringLiteral("NewPan") : QStringLiteral("PartyRef");
+
+    Transaction transaction(db);
+    grid.forEach([&](qint64 i, const PanGridRow& row) {
+        if (IsPanMode(mode)) {
+            const QString pan = edits.value(i, kColCorrected, row).toUpper();
+            const QVariant value = pan.isEmpty() ? QVariant() : QVariant(pan);
+            const bool same = IsNull(value) ? IsNull(row.correctedStored)
+                                            : !IsNull(row.correctedStored) && row.correctedStored.toString() == pan;
+            if (!same)
+                db.update(table, {{target, value}}, QStringLiteral("rowid = ?"), {row.rowId});
+            return true;
+        }
+
+        // Reasons: what was not typed over keeps its stored value exactly.
+        if (row.deleted())
+            return true;
+        if (!edits.touched(i, kColCorrected, row) && !(certificates && edits.touched(i, kColCertificate, row)))
+            return true;
+        const QString reason = VbTrim(edits.value(i, kColCorrected, row)).toUpper();
+        QString certificate = VbTrim(edits.value(i, kColCertificate, row)).toUpper();
+        if (certificate.isNull())
+            certificate = QStringLiteral("");   // an empty certificate cell is stored as the empty text
+
+        if (row.correctionRowId == 0) {
+            if (!reason.isEmpty())
+                InsertReasonFromTran(db, row.rowId, reason, certificates ? std::optional<QString>(certificate) : std::nullopt);
+            return true;
+        }
+        ColumnValues values;
+        if (!reason.isEmpty()) {
+            // An added row stays added.
+            if (row.correctionMode != QLatin1String("A"))
+                values.append({QStringLiteral("Mode"), QStringLiteral("U")});
+            values.append({QStringLiteral("SplSection"), reason});
+            if (certificates) {
+                if (IsNull(row.correctionSection))
+                    values.append({QStringLiteral("RSection"),
+                                   row.tranSection.isEmpty() ? QVariant() : QVariant(row.tranSection)});
+                values.append({QStringLiteral("RCertNo"), certificate});
+            }
+        } else {
+            values.append({QStringLiteral("SplSection"), QVariant()});
+            // The certificate belongs to the reason: without a corrected reason the filed one is
+            // written, and with it the filed certificate.
+            if (certificates)
+                values.append({QStringLiteral("RCertNo"), QVariant()});
+        }
+        db.update(QStringLiteral("RTran"), values, QStringLiteral("rowid = ?"), {row.correctionRowId});
+        return true;
+    });
+    transaction.commit();
+}
+
+} // namespace mendora

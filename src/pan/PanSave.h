@@ -1,0 +1,39 @@
+#pragma once
+// Saving the PAN and reason editor's grid: the two passes that test every row, and the writing of
+// new PANs into Tran.PartyRef or Salary.NewPan and of reasons into RTran.
+#include "pan/PanSources.h"
+#include "platform/Services.h"
+#include <optional>
+
+namespace mendora {
+
+struct PanSaveRefusal {
+    qint64 row = -1;
+    // First pass: the current cell moves to the row's new PAN or Correction and the grid takes the
+    // focus. The second pass leaves the current cell where it is.
+    bool firstPass = false;
+    QString text;
+    QString title = kDefaultTitle;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Tests every row of the grid, typed values included: first the new PANs (PAN modes) or the "S"
+// flag against the row's section (reasons mode) over all rows, then the certificate numbers and
+// Form 26A over all rows. Returns the first refusal; nothing when every row passes. Rows marked
+// deleted are not tested: a reason is never saved for them.
+std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits);
+
+// Writes the grid in one transaction (the whole save or nothing); throws DbError. PAN modes: the
+// new PAN of every row in capitals, Null for an empty cell. Reasons mode: each row whose reason or
+// certificate was typed or repeated; an existing correction row is updated (an added row stays
+// added), otherwise a row is added from Tran when a reason was given. Rows marked deleted are left
+// as they are.
+void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits);
+
+// Adds the reason correction of a Tran row: an RTran row with the row's keys, Mode "U", PaidCR "N"
+// and the reason; with a certificate (statements from 2013-14) also the row's section and the
+// certificate number.
+void InsertReasonFromTran(Database& db, qint64 tranRowId, const QString& reason,
+                          const std::optional<QString>& certificate);
+
+} // namespace mendora

@@ -1,0 +1,730 @@
+#include "pan/frmPan.h"
+#include "pan/PanModels.h"
+#include "pan/PanSave.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Vb.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+const QString kModifyCaption = QStringLiteral("&Modify");
+const QString kSaveCaption = QStringLiteral("&Save");
+const QString kExitCaption = QStringLiteral("E&xit");
+const QString kCancelCaption = QStringLiteral("&Cancel");
+
+const QColor kOverlayColour(192, 255, 255);
+const QColor kNotesColour(128, 255, 255);
+const QColor kHelpColour(0, 0, 128);
+const QColor kValidGreen(0, 255, 0);
+const QColor kInvalidPink(255, 192, 255);
+
+template <typename T> T* Make(const char* name, QWidget* parent)
+{
+    T* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* Label(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = Make<QLabel>(name, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = Make<QPushButton>(name, parent);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void Fill(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
+{
+    auto* f = Make<QFrame>(name, parent);
+    f->setFrameShape(QFrame::Box);
+    Fill(f, kNotesColour);
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(1);
+    for (const QString& line : lines) {
+        auto* l = new QLabel(f);
+        l->setTextFormat(Qt::PlainText);
+        l->setText(line);
+        v->addWidget(l);
+    }
+    v->addStretch();
+    return f;
+}
+
+QTableView* Table(const char* name, QWidget* parent)
+{
+    auto* t = Make<QTableView>(name, parent);
+    t->verticalHeader()->hide();
+    // Fixed row heights: the view never asks a row's size, so it reads only the rows it shows.
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setWordWrap(false);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    return t;
+}
+
+} // namespace
+
+frmPan::frmPan(Session& session, PanMode mode, QWidget* parent)
+    : QDialog(parent), m_session(session), m_mode(mode), m_period(session.period()),
+      m_panRules(PanEditorRules(mode, m_period)), m_parties(session.g_WorkDb, mode),
+      m_grid(session.g_WorkDb, mode, m_period), m_edits(mode)
+{
+    setObjectName(QStringLiteral("frmPan"));
+    const PanReadFailure onFailure = [this](const DbError& e) { reportFailure(e); };
+    m_partyModel = new PartyListModel(m_parties, onFailure, this);
+    m_gridModel = new PanGridModel(m_grid, m_edits, onFailure, this);
+    buildWindow();
+    Form_Load();
+}
+
+frmPan::~frmPan() = default;
+
+// --- building the window ------------------------------------------------------------------------------
+
+void frmPan::buildWindow()
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Update PAN"));
+    const QFontMetrics fm = fontMetrics();
+    const int pad = 14;
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(12);
+
+    // Left: search, party list, notes.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    {
+        auto* row = new QHBoxLayout;
+        frmFilter = Make<QFrame>("frmFilter", this);
+        frmFilter->setFrameShape(QFrame::StyledPanel);
+        auto* h = new QHBoxLayout(frmFilter);
+        h->setContentsMargins(6, 4, 6, 4);
+        lblSearchValue = Label("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
+        txtValue = Make<QLineEdit>("txtValue", frmFilter);
+        lblSearchValue->setBuddy(txtValue);
+        h->addWidget(lblSearchValue);
+        h->addWidget(txtValue, 1);
+        row->addWidget(frmFilter, 1);
+        // "&Save" takes Alt+S while editing; the search answers Alt+E.
+        cmdSearch = Button("cmdSearch", QStringLiteral("S&earch"), this);
+        row->addWidget(cmdSearch);
+        left->addLayout(row);
+    }
+    Label3 = Label("Label3", QStringLiteral("Deductee PAN Grid"), this);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Label3->setAlignment(Qt::AlignCenter);
+    left->addWidget(Label3);
+
+    lstDeductee = Table("lstDeductee", this);
+    lstDeductee->setModel(m_partyModel);
+    lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstDeductee->setShowGrid(false);
+    lstDeductee->setTextElideMode(Qt::ElideRight);
+    left->addWidget(lstDeductee, 1);
+
+    Frame1 = Notes("Frame1", {QStringLiteral("1. A valid PAN may be edited but only once"),
+                              QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries")}, this);
+    Frame2 = Notes("Frame2", {QStringLiteral("A. Lower deduction or No deduction"), QStringLiteral("B. No deduction"),
+                              QStringLiteral("C. Deduction under Penal-Rate"),
+                              QStringLiteral("T. Incase of Transporters payment - Sec 94C"),
+                              QStringLiteral("Y.Threshold limit"), QStringLiteral("S. Software Vender transaction"),
+                              QStringLiteral("Modification & Deletion is not allowed for 'F' flag entries")}, this);
+    fraNotes = Make<QStackedWidget>("fraNotes", this);
+    fraNotes->addWidget(Frame1);
+    fraNotes->addWidget(Frame2);
+    left->addWidget(fraNotes);
+    outer->addLayout(left);
+
+    // Right: title and legend, party name, grid, buttons.
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    {
+        auto* row = new QHBoxLayout;
+        Label1 = Label("Label1", QStringLiteral("Deductee PAN Detail Screen"), this);
+        Label1->setFont(bold);
+        Label1->setAlignment(Qt::AlignCenter);
+        row->addWidget(Label1, 1);
+        const int box = fm.height();
+        Label12 = Make<QLabel>("Label12", this);
+        Label12->setFixedSize(box, box);
+        Label12->setFrameShape(QFrame::Box);
+        Fill(Label12, kValidGreen);
+        Label10 = Label("Label10", QStringLiteral("Valid"), this);
+        Label13 = Make<QLabel>("Label13", this);
+        Label13->setFixedSize(box, box);
+        Label13->setFrameShape(QFrame::Box);
+        Fill(Label13, kInvalidPink);
+        Label11 = Label("Label11", QStringLiteral("Invalid"), this);
+        row->addWidget(Label12);
+        row->addWidget(Label10);
+        row->addSpacing(8);
+        row->addWidget(Label13);
+        row->addWidget(Label11);
+        right->addLayout(row);
+    }
+    {
+        auto* row = new QHBoxLayout;
+        Label8 = Label("Label8", QStringLiteral("Name:"), this);
+        lblDeducteeName = Label("lblDeducteeName", QString(), this);
+        lblDeducteeName->setWordWrap(true);
+        lblDeducteeName->setMinimumHeight(2 * fm.height());
+        lblDeducteeName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->addWidget(Label8);
+        row->addWidget(lblDeducteeName, 1);
+        right->addLayout(row);
+    }
+
+    flxDetails = Table("flxDetails", this);
+    flxDetails->setModel(m_gridModel);
+    flxDetails->setSelectionBehavior(QAbstractItemView::SelectItems);
+    flxDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Each column as wide as the longest value it can hold.
+    const int widths[] = {
+        std::max(fm.horizontalAdvance(QStringLiteral("Sr.No.")), fm.horizontalAdvance(QStringLiteral("0000000000"))) + pad,
+        fm.horizontalAdvance(QStringLiteral("00/00/0000")) + pad,
+        std::max(fm.horizontalAdvance(QStringLiteral("Amount Paid")), fm.horizontalAdvance(QStringLiteral("00000000000000.00"))) + pad,
+        std::max(fm.horizontalAdvance(QStringLiteral("Existing Reason")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad,
+        std::max(fm.horizontalAdvance(QStringLiteral("Correction")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad,
+        std::max(fm.horizontalAdvance(QStringLiteral("AO CertificateNo")), fm.horizontalAdvance(QString(20, QLatin1Char('M')))) + pad,
+    };
+    int gridWidth = 0;
+    for (int c = 0; c < m_gridModel->columnCount(); ++c) {
+        flxDetails->setColumnWidth(c, widths[c]);
+        gridWidth += widths[c];
+    }
+    gridWidth += flxDetails->verticalScrollBar()->sizeHint().width() + 2 * flxDetails->frameWidth() + 2;
+    flxDetails->setFixedWidth(gridWidth);
+    flxDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxDetails->setMinimumHeight(18 * flxDetails->verticalHeader()->defaultSectionSize());
+    right->addWidget(flxDetails, 1);
+
+    txtPAN = Make<QLineEdit>("txtPAN", flxDetails->viewport());
+    txtPAN->setFrame(false);
+    txtPAN->setMaxLength(kPanLength);
+    {
+        QPalette p = txtPAN->palette();
+        p.setColor(QPalette::Base, kOverlayColour);
+        txtPAN->setPalette(p);
+    }
+    txtPAN->hide();
+    txtPAN->installEventFilter(this);
+
+    {
+        auto* row = new QHBoxLayout;
+        lblHelp = Label("lblHelp", QStringLiteral("Press F3 to  Repeat Values"), this);
+        QPalette p = lblHelp->palette();
+        p.setColor(QPalette::WindowText, kHelpColour);
+        lblHelp->setPalette(p);
+        // Keeps its place while hidden, so the buttons do not move when it shows.
+        QSizePolicy keep = lblHelp->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        lblHelp->setSizePolicy(keep);
+        lblHelp->hide();
+        row->addWidget(lblHelp);
+        row->addStretch();
+        cmdHelp = Button("cmdHelp", QStringLiteral("&Help"), this);
+        cmdModify = Button("cmdModify", kModifyCaption, this);
+        cmdExit = Button("cmdExit", kExitCaption, this);
+        const int buttonWidth = std::max({cmdModify->sizeHint().width(), cmdExit->sizeHint().width(),
+                                          fm.horizontalAdvance(QStringLiteral("Cancel")) + 2 * pad});
+        for (QPushButton* b : {cmdHelp, cmdModify, cmdExit}) {
+            b->setMinimumWidth(buttonWidth);
+            row->addWidget(b);
+        }
+        right->addLayout(row);
+    }
+    outer->addLayout(right);
+
+    // The party list: the name column takes the room the PAN column leaves; without the
+    // certificate column the list takes its room, so the window keeps one width in every mode.
+    // A name longer than its column shows whole in its tooltip and above the grid.
+    const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
+    const int spare = HasCertificateColumn(m_mode, m_period) ? 0 : widths[kColCertificate];
+    lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare);
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmPan::cmdHelp_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmPan::cmdModify_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPan::cmdExit_Click);
+    connect(lstDeductee->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid())
+                    return;
+                m_listFilledRow = current.row();
+                lstDeductee_ItemClick(current.row());
+            });
+    connect(lstDeductee, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        // A click on the current item fills the grid again (discarding what was typed).
+        if (m_listFilledRow == index.row()) {
+            m_listFilledRow = -1;
+            return;
+        }
+        lstDeductee_ItemClick(index.row());
+    });
+    connect(flxDetails->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                flxDetails_LeaveCell();
+                if (!current.isValid())
+                    return;
+                m_gridEnteredByChange = true;
+                flxDetails_EnterCell();
+            });
+    connect(flxDetails, &QTableView::clicked, this, [this]() {
+        // A click on the current cell opens it again.
+        if (m_gridEnteredByChange) {
+            m_gridEnteredByChange = false;
+            return;
+        }
+        flxDetails_EnterCell();
+    });
+    flxDetails->viewport()->installEventFilter(this);
+    lstDeductee->viewport()->installEventFilter(this);
+    connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
+    connect(flxDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
+    connect(txtPAN, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_loadingBox)
+            return;
+        m_boxEdited = true;
+        txtPan_Change(text);
+    });
+}
+
+void frmPan::Form_Load()
+{
+    if (m_mode == PanMode::Reasons) {
+        setWindowTitle(QStringLiteral("Update reason for deduction"));
+        Label1->hide();
+        Label3->setText(QStringLiteral("Deductee Grid"));
+        fraNotes->setCurrentWidget(Frame2);
+        for (QLabel* l : {Label10, Label11, Label12, Label13}) {
+            QSizePolicy keep = l->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            l->setSizePolicy(keep);
+            l->hide();
+        }
+    } else {
+        setWindowTitle(QStringLiteral("Update PAN"));
+        Label1->setText(QStringLiteral("Deductee PAN Detail Screen"));
+        Label3->setText(QStringLiteral("Deductee PAN Grid"));
+        fraNotes->setCurrentWidget(Frame1);
+    }
+    setFixedSize(sizeHint());
+    CenterForm(this);
+    EnsurePartyIndex(m_session.g_WorkDb);
+    SetPartyListColumns();
+    FillPartyList();
+    MarkCorrectedParties();
+}
+
+void frmPan::SetPartyListColumns()
+{
+    QHeaderView* h = lstDeductee->horizontalHeader();
+    const QFontMetrics fm = fontMetrics();
+    const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + 14;
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::Fixed);
+    lstDeductee->setColumnWidth(1, panWidth);
+}
+
+void frmPan::FillPartyList()
+{
+    m_partyModel->beginChange();
+    try {
+        m_parties.fill();
+    } catch (const DbError& e) {
+        m_partyModel->endChange();
+        reportFailure(e);
+        return;
+    }
+    m_partyModel->endChange();
+}
+
+void frmPan::MarkCorrectedParties()
+{
+    m_parties.markCorrected();
+    m_partyModel->marksChanged();
+}
+
+// --- party list, search, help, exit -------------------------------------------------------------------
+
+void frmPan::lstDeductee_ItemClick(int row)
+{
+    PartyItem party;
+    try {
+        party = m_parties.at(row);
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    hideOverlay();
+    m_gridModel->beginChange();
+    m_edits.clear();
+    try {
+        m_grid.open(party);
+    } catch (const DbError& e) {
+        m_grid.close();
+        m_gridModel->endChange();
+        reportFailure(e);
+        return;
+    }
+    m_gridModel->endChange();
+    if (m_grid.count() > 0)
+        lblDeducteeName->setText(party.name);
+    m_partyPanValid = IsValidPan(party.pan, m_panRules);
+}
+
+void frmPan::clearGrid()
+{
+    hideOverlay();
+    m_gridModel->beginChange();
+    m_edits.clear();
+    m_grid.close();
+    m_gridModel->endChange();
+}
+
+void frmPan::cmdSearch_Click()
+{
+    clearGrid();
+    m_partyModel->beginChange();
+    try {
+        m_parties.fill(txtValue->text());
+    } catch (const DbError& e) {
+        m_partyModel->endChange();
+        reportFailure(e);
+        return;
+    }
+    m_partyModel->endChange();
+}
+
+void frmPan::cmdHelp_Click()
+{
+    services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RPan.html")));
+}
+
+void frmPan::cmdExit_Click()
+{
+    if (m_editing) {
+        // Back to browsing; what was typed stays on the screen, unsaved. A refused reason still in
+        // the box is emptied first, so that a later save cannot store it.
+        txtPan_Validate();
+        hideOverlay();
+        setEditing(false);
+        lstDeductee->setEnabled(true);
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmPan::reject()
+{
+    if (m_closing) {
+        QDialog::reject();
+        return;
+    }
+    cmdExit_Click();
+}
+
+void frmPan::closeEvent(QCloseEvent* event)
+{
+    // The window's close button closes it in either state.
+    m_closing = true;
+    QDialog::closeEvent(event);
+    m_closing = false;
+}
+
+void frmPan::setEditing(bool editing)
+{
+    m_editing = editing;
+    cmdModify->setText(editing ? kSaveCaption : kModifyCaption);
+    cmdExit->setText(editing ? kCancelCaption : kExitCaption);
+}
+
+// --- Modify and Save ----------------------------------------------------------------------------------
+
+void frmPan::cmdModify_Click()
+{
+    if (!m_editing) {
+        setEditing(true);
+        lstDeductee->setEnabled(false);
+        return;
+    }
+    // A reason still in the box is checked as it would be on leaving the box.
+    if (m_overlayOpen && !txtPan_Validate())
+        return;
+    lstDeductee->setEnabled(true);
+
+    std::optional<PanSaveRefusal> refusal;
+    try {
+        refusal = CheckPanGrid(m_session.g_WorkDb, m_grid, m_edits);
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    if (refusal) {
+        if (IsPanMode(m_mode) && refusal->firstPass) {
+            // The new PANs tested so far are shown in capitals.
+            m_edits.upperCaseThrough(refusal->row, kColCorrected);
+            m_gridModel->valuesChanged(0, kColCorrected);
+        }
+        ShowMessage(refusal->text, refusal->title, refusal->icon);
+        if (refusal->firstPass) {
+            const QModelIndex cell = m_gridModel->index(int(refusal->row), kColCorrected);
+            flxDetails->scrollTo(cell);
+            flxDetails->setCurrentIndex(cell);
+            flxDetails->setFocus();
+        }
+        return;
+    }
+
+    try {
+        SavePanGrid(m_session.g_WorkDb, m_grid, m_edits);
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    hideOverlay();
+    setEditing(false);
+    m_gridModel->beginChange();
+    m_edits.clear();
+    try {
+        m_grid.reload();
+    } catch (const DbError& e) {
+        m_grid.close();
+        m_gridModel->endChange();
+        reportFailure(e);
+        return;
+    }
+    m_gridModel->endChange();
+    MarkCorrectedParties();
+    ShowMessage(kRecordUpdated);
+}
+
+// --- cell editing ---------------------------------------------------------------------------------
+
+void frmPan::flxDetails_EnterCell()
+{
+    const QModelIndex current = flxDetails->currentIndex();
+    if (!current.isValid() || !m_grid.isOpen())
+        return;
+    const int row = current.row();
+    const int column = current.column();
+    PanGridRow stored;
+    try {
+        stored = m_grid.at(row);
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    if (IsPanMode(m_mode)) {
+        // The row's own counter decides, also for a row without a filed PAN.
+        m_PanLocked = IsNewPanLocked(stored.panChangedCounter);
+        if (m_PanLocked)
+            ShowMessage(kPanLockMessage, kPanTitle, MsgIcon::Critical);
+        if (column != kColCorrected || m_PanLocked)
+            return;
+    }
+    if (!m_editing || VbTrim(stored.filed).toUpper() == QLatin1String("C"))
+        return;
+    if (m_mode == PanMode::Reasons) {
+        const bool certificate = column == kColCertificate && HasCertificateColumn(m_mode, m_period);
+        if (column != kColCorrected && !certificate)
+            return;
+        // A deleted row takes no reason.
+        if (stored.deleted())
+            return;
+    }
+    m_editRow = row;
+    m_editColumn = column;
+    m_overlayOpen = true;
+    txtPAN->setMaxLength(column == kColCertificate ? kCertificateLength : kPanLength);
+    // The box shows the stored value; the typing rules apply to what the user types.
+    m_loadingBox = true;
+    txtPAN->setText(m_gridModel->cellText(row, column));
+    m_loadingBox = false;
+    m_boxEdited = false;
+    placeOverlay();
+    txtPAN->show();
+    txtPAN->raise();
+    lblHelp->show();
+    txtPAN->setFocus();
+    txtPAN->selectAll();
+}
+
+void frmPan::flxDetails_LeaveCell() { hideOverlay(); }
+
+void frmPan::hideOverlay()
+{
+    m_overlayOpen = false;
+    txtPAN->hide();
+    lblHelp->hide();
+}
+
+void frmPan::placeOverlay()
+{
+    if (!m_overlayOpen)
+        return;
+    const QRect cell = flxDetails->visualRect(m_gridModel->index(m_editRow, m_editColumn));
+    txtPAN->setGeometry(cell);
+}
+
+void frmPan::setBoxText(const QString& text)
+{
+    // A change by the program runs the change rule like typing does.
+    if (txtPAN->text() == text)
+        return;
+    txtPAN->setText(text);
+}
+
+void frmPan::txtPan_Change(const QString& text)
+{
+    if (!m_overlayOpen)
+        return;
+    const int row = m_editRow;
+    if (IsPanMode(m_mode)) {
+        m_edits.set(row, kColCorrected, text);
+        m_gridModel->valuesChanged(row, kColCorrected);
+        return;
+    }
+    const QString cleaned = VbTrim(text).toUpper();
+    if (!m_partyPanValid) {
+        if (cleaned.isEmpty() || cleaned == QLatin1String("C")) {
+            if (m_editColumn == kColCorrected) {
+                m_edits.set(row, kColCorrected, cleaned);
+                m_gridModel->valuesChanged(row, kColCorrected);
+            }
+            return;
+        }
+        ShowMessage(kNotValidReason);
+        setBoxText(QString());
+        return;
+    }
+    if (m_editColumn == kColCertificate) {
+        if (text.size() > kCertificateLength) {
+            ShowMessage(kNotValidCertificate);
+            setBoxText(QString());
+            return;
+        }
+        m_edits.set(row, kColCertificate, text.toUpper());
+        m_gridModel->valuesChanged(row, kColCertificate);
+        return;
+    }
+    switch (CheckTypedReason(text, true, m_period)) {
+    case TypedReason::Accepted:
+        m_edits.set(row, kColCorrected, cleaned);
+        m_gridModel->valuesChanged(row, kColCorrected);
+        break;
+    case TypedReason::Ignored:
+        break;
+    case TypedReason::Refused:
+        ShowMessage(kNotValidReason);
+        setBoxText(QString());
+        break;
+    }
+}
+
+bool frmPan::txtPan_Validate()
+{
+    // Only a reason the user typed is checked: a stored value is left as it is until edited.
+    if (m_mode != PanMode::Reasons || !m_overlayOpen || !m_boxEdited || m_editColumn != kColCorrected
+        || m_validating)
+        return true;
+    QString reason;
+    try {
+        reason = m_gridModel->cellText(m_editRow, kColCorrected);
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return false;
+    }
+    if (IsValidReason(reason, m_period))
+        return true;
+    m_validating = true;
+    ShowMessage(kNotValidReason);
+    setBoxText(QString());
+    m_validating = false;
+    txtPAN->setFocus();
+    return false;
+}
+
+void frmPan::txtPan_Repeat()
+{
+    if (!m_overlayOpen)
+        return;
+    const int row = m_editRow;
+    try {
+        if (m_mode == PanMode::Reasons && !IsValidReason(m_gridModel->cellText(row, kColCorrected), m_period))
+            return;
+        const int column = m_mode == PanMode::Reasons ? m_editColumn : kColCorrected;
+        m_edits.repeatBelow(row, column, m_gridModel->cellText(row, column));
+        m_gridModel->valuesChanged(row + 1, column);
+    } catch (const DbError& e) {
+        reportFailure(e);
+    }
+}
+
+bool frmPan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPAN) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+            txtPan_Repeat();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_overlayOpen && !txtPan_Validate())
+            QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
+    } else if (watched == flxDetails->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A refused reason keeps the focus in the box: the click does not reach the grid.
+        if (m_overlayOpen && !txtPan_Validate())
+            return true;
+        m_gridEnteredByChange = false;
+    } else if (watched == lstDeductee->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_listFilledRow = -1;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPan::reportFailure(const DbError& e) { ShowFailure(e); }
+
+} // namespace mendora

@@ -1,0 +1,108 @@
+#pragma once
+// A working database for the PAN and reason editor: deductee rows of parties, their corrections,
+// challans and salary records, added in a few calls.
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
+#include "pan/PanSources.h"
+#include "session/SchemaUpgrades.h"
+#include "session/Session.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+namespace mendora::test {
+
+struct PanStatement {
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    std::unique_ptr<FixtureDb> fx;
+
+    PanStatement(const QString& form, const QString& fyText, const QString& quarter = QStringLiteral("Q4"))
+    {
+        fx = std::make_unique<FixtureDb>(home, session, form, fyText, quarter);
+        fx->row(QStringLiteral("Parameter"), {{QStringLiteral("Year"), fyText}});
+    }
+    Database& db() { return fx->db(); }
+    StatementPeriod period() const { return session.period(); }
+
+    static ColumnValues merged(ColumnValues v, const ColumnValues& more)
+    {
+        for (const auto& m : more) {
+            bool replaced = false;
+            for (auto& c : v)
+                if (c.first.compare(m.first, Qt::CaseInsensitive) == 0) { c.second = m.second; replaced = true; }
+            if (!replaced) v.append(m);
+        }
+        return v;
+    }
+
+    // A filed deductee row of challan "1"; `more` adds or replaces columns.
+    void tran(const QString& docNo, const QString& name, const QVariant& pan, const ColumnValues& more = {})
+    {
+        fx->row(QStringLiteral("Tran"),
+                merged({{"Glcd", 1}, {"Period", "1"}, {"DocNo", docNo}, {"DDSrNo", docNo.toInt()},
+                        {"PartyName", name}, {"Pan", pan}, {"DocDt", QDate(2015, 6, 10)},
+                        {"DocAmt", 1000 * docNo.toInt()}, {"IsPanValid", true}, {"PanChangedCounter", 0},
+                        {"Section", "94C"}},
+                       more));
+    }
+    void rtran(const QString& docNo, const QString& mode, const ColumnValues& more = {})
+    {
+        ColumnValues v = {{"Glcd", 1}, {"Period", "1"}, {"DocNo", docNo}, {"DDSrNo", docNo.toInt()}, {"Mode", mode}};
+        v.append(more);
+        fx->row(QStringLiteral("RTran"), v);
+    }
+    void challan(const QString& period, const QString& section)
+    {
+        fx->row(QStringLiteral("Challan"), {{"Period", period}, {"TDSCD", section}});
+    }
+    // A salary record (Form 24Q); the Salary table of the year is made with the first one.
+    void salary(int recNo, const QString& name, const QVariant& pan, const ColumnValues& more = {})
+    {
+        if (!db().tableExists(QStringLiteral("Salary"))) {
+            EnsureSalaryTable(session);
+            db().invalidateSchema();
+        }
+        fx->row(QStringLiteral("Salary"),
+                merged({{"SalRecNo", recNo}, {"LineNo", recNo}, {"EmpName", name}, {"EmpPan", pan},
+                        {"EmpFromDate", QDate(2023, 4, 1)}, {"GrossTotIncome", 500000 + recNo},
+                        {"IsPanValid", true}, {"PanChangedCounter", 0}},
+                       more));
+    }
+
+    // Selected columns as "a|b|c" lines, "<null>" for Null.
+    QStringList dump(const QString& sql, const QVariantList& binds = {})
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(sql, binds);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList partyRefs() { return dump(QStringLiteral("SELECT DocNo, PartyRef FROM Tran ORDER BY rowid")); }
+    QStringList rtranRows()
+    {
+        return dump(QStringLiteral("SELECT DocNo, Glcd, Period, DDSrNo, Mode, PaidCr, SplSection, RSection, RCertNo"
+                                   " FROM RTran ORDER BY rowid"));
+    }
+
+    // The first list item with this name.
+    PartyItem party(PanMode mode, const QString& name)
+    {
+        PartyList list(db(), mode);
+        list.fill();
+        for (qint64 i = 0; i < list.count(); ++i)
+            if (list.at(i).name == name)
+                return list.at(i);
+        qFatal("no party %s", qPrintable(name));
+        return {};
+    }
+};
+
+} // namespace mendora::test

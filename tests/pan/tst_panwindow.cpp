@@ -1,0 +1,467 @@
+// The PAN and reason editor window in each of its modes, driven through its controls offscreen:
+// opening, the party list and search, the cell editor with its typing rules, F3, the lock, the
+// save's refusals, Modify/Save/Cancel, help, and the rows left in Tran, Salary and RTran.
+#include "Controls.h"
+#include "PanFixture.h"
+#include "hub/HubRouting.h"
+#include "hub/HubWindows.h"
+#include "pan/PanModels.h"
+#include "pan/frmPan.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QTableView* List(frmPan& w) { return child<QTableView>(&w, "lstDeductee"); }
+QTableView* Grid(frmPan& w) { return child<QTableView>(&w, "flxDetails"); }
+QLineEdit* Box(frmPan& w) { return box(&w, "txtPAN"); }
+
+void ClickParty(frmPan& w, int row) { List(w)->setCurrentIndex(w.partyModel()->index(row, 0)); }
+void EnterCell(frmPan& w, int row, int column) { Grid(w)->setCurrentIndex(w.gridModel()->index(row, column)); }
+QString Cell(frmPan& w, int row, int column) { return w.gridModel()->cellText(row, column); }
+QStringList Column(frmPan& w, int column)
+{
+    QStringList out;
+    for (int r = 0; r < w.gridModel()->rowCount(); ++r)
+        out << Cell(w, r, column);
+    return out;
+}
+QStringList Parties(frmPan& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.partyModel()->rowCount(); ++r)
+        out << w.partyModel()->index(r, 0).data().toString() + QLatin1Char('/') + w.partyModel()->index(r, 1).data().toString();
+    return out;
+}
+bool Marked(frmPan& w, int row) { return w.partyModel()->index(row, 0).data(Qt::FontRole).isValid(); }
+void Type(frmPan& w, const QString& text)
+{
+    Box(w)->clear();
+    QTest::keyClicks(Box(w), text);
+}
+void Press(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+
+// Every row of the three tables the editor may write.
+QStringList Tables(PanStatement& st)
+{
+    QStringList out = st.dump(QStringLiteral("SELECT 'Tran', DocNo, Pan, PartyRef, SplSection FROM Tran ORDER BY rowid"));
+    if (st.db().tableExists(QStringLiteral("Salary")))
+        out += st.dump(QStringLiteral("SELECT 'Salary', SalRecNo, Mode, EmpPan, NewPan FROM Salary ORDER BY rowid"));
+    out += st.dump(QStringLiteral("SELECT 'RTran', DocNo, Mode, PaidCr, SplSection, RSection, RCertNo FROM RTran ORDER BY rowid"));
+    return out;
+}
+
+} // namespace
+
+class TstPanWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Form 24Q, fourth quarter: employee PANs into Salary.NewPan.
+    void employeePans()
+    {
+        PanStatement st(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
+        st.tran(QStringLiteral("1"), QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"));
+        st.salary(1, QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"));
+        st.salary(2, QStringLiteral("RAVI KUMAR"), QStringLiteral("ABCPR0002A"), {{"PanChangedCounter", 2}});
+        st.salary(3, QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"), {{"IsPanValid", false}});
+        st.salary(4, QStringLiteral("NEW JOINER"), QStringLiteral("ABCPN0004A"), {{"Mode", "A"}});
+
+        // Opened from the hub's "PAN - Salary" on a statement whose reasons flag is off.
+        st.session.g_ReasonsMode = false;
+        const EditorRoute route = RouteEditorButton(HubEditorButton::PanSalary, st.session, {}, QStringLiteral("24Q"),
+                                                    QStringLiteral("2023-2024"));
+        QCOMPARE(route.window, kFrmPan);
+        HubWindows::clear();
+        WireHubWindows();
+        std::unique_ptr<QWidget> opened(HubWindows::find(kFrmPan)(st.session, nullptr));
+        HubWindows::clear();
+        auto* wp = qobject_cast<frmPan*>(opened.get());
+        QVERIFY(wp);
+        frmPan& w = *wp;
+        w.show();
+        QCOMPARE(w.mode(), PanMode::EmployeePan);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Update PAN"));
+        QVERIFY(shown(&w, "Label1"));
+        QCOMPARE(child<QStackedWidget>(&w, "fraNotes")->currentWidget()->objectName(), QStringLiteral("Frame1"));
+
+        // One item per filed record, an employee with two records twice.
+        QCOMPARE(Parties(w), (QStringList{"ASHA RANI/ABCPA0001A", "RAVI KUMAR/ABCPR0002A", "ASHA RANI/ABCPA0001A"}));
+        ClickParty(w, 2);
+        QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("ASHA RANI"));
+        QCOMPARE(w.gridModel()->rowCount(), 1);
+        QCOMPARE(Cell(w, 0, 0), QStringLiteral("3"));
+        QCOMPARE(Cell(w, 0, 1), QStringLiteral("01/04/2023"));
+        QCOMPARE(Cell(w, 0, 2), QStringLiteral("500003"));
+        QCOMPARE(w.gridModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
+        QCOMPARE(w.gridModel()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
+
+        // Browsing: the cell does not open.
+        EnterCell(w, 0, 4);
+        QCOMPARE(w.editedRow(), -1);
+        Press(&w, "cmdModify");
+        QVERIFY(w.editing());
+        QCOMPARE(button(&w, "cmdModify")->text(), QStringLiteral("&Save"));
+        QCOMPARE(button(&w, "cmdExit")->text(), QStringLiteral("&Cancel"));
+        QVERIFY(!ownEnabled(List(w)));
+        EnterCell(w, 0, 3);
+        EnterCell(w, 0, 4);
+        QCOMPARE(w.editedColumn(), 4);
+        QVERIFY(shown(&w, "txtPAN"));
+        QVERIFY(shown(&w, "lblHelp"));
+        QCOMPARE(Box(w)->maxLength(), 10);
+        // A company PAN is refused for an employee; the cell keeps what was typed until the save.
+        Type(w, QStringLiteral("abcca0003b"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("abcca0003b"));
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Invalid Pan"));
+        QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Warning);
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("ABCCA0003B"));
+        QVERIFY(w.editing());
+        QVERIFY(ownEnabled(List(w)));   // enabled again by the refused save
+        QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Salary WHERE NewPan IS NOT NULL")).isEmpty());
+
+        EnterCell(w, 0, 4);
+        Type(w, QStringLiteral("abcpa0003b"));
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+        QVERIFY(!w.editing());
+        QCOMPARE(button(&w, "cmdModify")->text(), QStringLiteral("&Modify"));
+        QVERIFY(!shown(&w, "txtPAN"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("ABCPA0003B"));
+        QVERIFY(Marked(w, 0));   // both items of the same name and PAN
+        QVERIFY(!Marked(w, 1));
+        QVERIFY(Marked(w, 2));
+
+        // The record at its limit: the message on every entry, and no editing of the new PAN.
+        ClickParty(w, 1);
+        Press(&w, "cmdModify");
+        const qsizetype before = st.fakes.messages.shown.size();
+        EnterCell(w, 0, 2);
+        QCOMPARE(st.fakes.messages.shown.size(), before + 1);
+        QCOMPARE(st.fakes.messages.shown.last().text,
+                 QStringLiteral(" Valid to Valid PAN Limit Exceeded New PAN field is locked for editing."));
+        QCOMPARE(st.fakes.messages.shown.last().title, QStringLiteral("Mendora"));
+        QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Critical);
+        EnterCell(w, 0, 4);
+        QVERIFY(w.panLocked());
+        QCOMPARE(w.editedRow(), -1);
+        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(w.gridModel()->index(0, 4)).center());
+        QCOMPARE(st.fakes.messages.shown.size(), before + 3);
+        Press(&w, "cmdExit");   // Cancel
+        QVERIFY(!w.editing());
+
+        QCOMPARE(Tables(st), (QStringList{"Tran|1|ABCPA0001A|<null>|<null>",
+                                          "Salary|1|<null>|ABCPA0001A|<null>",
+                                          "Salary|2|<null>|ABCPR0002A|<null>",
+                                          "Salary|3|<null>|ABCPA0001A|ABCPA0003B",
+                                          "Salary|4|A|ABCPN0004A|<null>"}));
+    }
+
+    // Form 26Q of 2015-16: deductee PANs into Tran.PartyRef.
+    void deducteePans()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        st.tran(QStringLiteral("1"), QStringLiteral("D'SOUZA & CO"), QStringLiteral("AAACD1234C"));
+        st.tran(QStringLiteral("2"), QStringLiteral("D'SOUZA & CO"), QStringLiteral("AAACD1234C"), {{"PanChangedCounter", 2}});
+        st.tran(QStringLiteral("3"), QStringLiteral("D'SOUZA & CO"), QStringLiteral("AAACD1234C"), {{"PanChangedCounter", 1}});
+        st.tran(QStringLiteral("4"), QStringLiteral("D'SOUZA & CO"), QStringLiteral("AAACD1234C"), {{"IsPanValid", false}});
+        st.tran(QStringLiteral("5"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("PANNOTAVBL"), {{"PartyRef", "AAAFK5555K"}});
+        st.tran(QStringLiteral("6"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("ABCFK5555K"), {{"UpdMode", "F"}});
+        st.tran(QStringLiteral("7"), QStringLiteral("ADDED ROW"), QVariant());
+
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        QCOMPARE(Parties(w), (QStringList{"ADDED ROW/", "D'SOUZA & CO/AAACD1234C", "KAMAL TRADERS/ABCFK5555K",
+                                          "KAMAL TRADERS/PANNOTAVBL"}));
+        QVERIFY(Marked(w, 3));
+        QVERIFY(!Marked(w, 1));
+
+        // A party with a Null PAN shows no rows and leaves the name as it was.
+        ClickParty(w, 1);
+        QCOMPARE(w.gridModel()->rowCount(), 4);
+        ClickParty(w, 0);
+        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("D'SOUZA & CO"));
+
+        // The search narrows the list by a bound, escaped pattern; marks are gone after it.
+        setText(&w, "txtValue", QStringLiteral("kamal"));
+        Press(&w, "cmdSearch");
+        QCOMPARE(Parties(w), (QStringList{"KAMAL TRADERS/ABCFK5555K", "KAMAL TRADERS/PANNOTAVBL"}));
+        QVERIFY(!Marked(w, 1));
+        setText(&w, "txtValue", QStringLiteral("D'SOUZA"));
+        Press(&w, "cmdSearch");
+        QCOMPARE(Parties(w), QStringList{"D'SOUZA & CO/AAACD1234C"});
+        setText(&w, "txtValue", QString());
+        Press(&w, "cmdSearch");
+        QCOMPARE(w.partyModel()->rowCount(), 4);
+
+        ClickParty(w, 1);
+        QCOMPARE(Column(w, 0), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(Column(w, 1), (QStringList{"10/06/2015", "10/06/2015", "10/06/2015", "10/06/2015"}));
+        QCOMPARE(Column(w, 2), (QStringList{"1000", "2000", "3000", "4000"}));
+        QCOMPARE(w.gridModel()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(w.gridModel()->index(3, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
+
+        // The row at its limit shows the lock message even while browsing.
+        EnterCell(w, 1, 0);
+        QCOMPARE(st.fakes.messages.texts().last(), kPanLockMessage);
+
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, 4);
+        QCOMPARE(w.editedRow(), 0);
+        Type(w, QStringLiteral("aaacd9999c"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("aaacd9999c"));   // capitals only when saved
+        // F3: into every later row that is not locked and has a counter.
+        QTest::keyClick(Box(w), Qt::Key_F3);
+        QCOMPARE(Column(w, 4), (QStringList{"aaacd9999c", "", "aaacd9999c", "aaacd9999c"}));
+        // A nine-character PAN in the last row: refused there, the rows before are in capitals.
+        EnterCell(w, 3, 4);
+        Type(w, QStringLiteral("AAACD9999"));
+        EnterCell(w, 0, 0);
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Invalid Pan"));
+        QCOMPARE(Grid(w)->currentIndex(), w.gridModel()->index(3, 4));
+        QCOMPARE(w.editedRow(), 3);   // the refused cell is open again
+        QCOMPARE(Column(w, 4), (QStringList{"AAACD9999C", "", "AAACD9999C", "AAACD9999"}));
+        QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Tran WHERE PartyRef IS NOT NULL AND DocNo <> '5'")).isEmpty());
+        Type(w, QString());
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+        QVERIFY(Marked(w, 1));
+
+        // Form 26A was submitted for the party's second PAN: a new PAN there is refused.
+        ClickParty(w, 2);
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, 4);
+        Type(w, QStringLiteral("ABCFK5555L"));
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.shown.last().text,
+                 QStringLiteral("Update in 'PAN of Employee' is not allowed as 26A has been submitted for this PAN"));
+        QCOMPARE(st.fakes.messages.shown.last().title, QStringLiteral("Mendora"));
+        // Cancel keeps the typed value on the screen, unsaved; Esc while browsing closes.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.editing());
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("ABCFK5555L"));
+        QVERIFY(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+
+        QCOMPARE(Tables(st), (QStringList{"Tran|1|AAACD1234C|AAACD9999C|<null>", "Tran|2|AAACD1234C|<null>|<null>",
+                                          "Tran|3|AAACD1234C|AAACD9999C|<null>", "Tran|4|AAACD1234C|<null>|<null>",
+                                          "Tran|5|PANNOTAVBL|AAAFK5555K|<null>", "Tran|6|ABCFK5555K|<null>|<null>",
+                                          "Tran|7|<null>|<null>|<null>"}));
+    }
+
+    // Form 27EQ of 2013-14: reasons and certificate numbers into RTran.
+    void reasons()
+    {
+        PanStatement st(QStringLiteral("27EQ"), QStringLiteral("2013-2014"), QStringLiteral("Q3"));
+        st.tran(QStringLiteral("1"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"), {{"Section", "6CE"}});
+        st.tran(QStringLiteral("2"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"), {{"SplSection", "C"}});
+        st.tran(QStringLiteral("3"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"));
+        st.rtran(QStringLiteral("3"), QStringLiteral("U"), {{"SplSection", "C"}, {"RSection", "6CF"}});
+        st.tran(QStringLiteral("4"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"));
+        st.rtran(QStringLiteral("4"), QStringLiteral("D"));
+        st.tran(QStringLiteral("5"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"));
+        st.tran(QStringLiteral("6"), QStringLiteral("NO PAN BUYER"), QStringLiteral("PANNOTAVBL"));
+
+        // "Reasons For Deduction": both flags set still open the reasons.
+        st.session.g_PanSalaryMode = true;
+        RouteEditorButton(HubEditorButton::SalaryDetails, st.session, {}, QStringLiteral("27EQ"), QStringLiteral("2013-2014"));
+        frmPan w(st.session, PanModeFromFlags(st.session.g_ReasonsMode, st.session.g_PanSalaryMode));
+        w.show();
+        QCOMPARE(w.mode(), PanMode::Reasons);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Update reason for deduction"));
+        QVERIFY(!shown(&w, "Label1"));
+        QVERIFY(!shown(&w, "Label10"));
+        QCOMPARE(text(&w, "Label3"), QStringLiteral("Deductee Grid"));
+        QCOMPARE(child<QStackedWidget>(&w, "fraNotes")->currentWidget()->objectName(), QStringLiteral("Frame2"));
+        QCOMPARE(w.gridModel()->columnCount(), 6);
+        QCOMPARE(w.gridModel()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("AO CertificateNo"));
+
+        ClickParty(w, 1);
+        QCOMPARE(Column(w, 3), (QStringList{"", "C", "", "", ""}));
+        QCOMPARE(Column(w, 4), (QStringList{"", "", "C", "", ""}));
+        Press(&w, "cmdModify");
+
+        // 27EQ takes no "S": refused at once, box and cell emptied.
+        EnterCell(w, 0, 4);
+        QCOMPARE(Box(w)->maxLength(), 10);
+        Type(w, QStringLiteral("S"));
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QCOMPARE(Box(w)->text(), QString());
+        QCOMPARE(Cell(w, 0, 4), QString());
+        // "NONE" letter by letter; leaving after "NO" is refused and empties the cell.
+        Type(w, QStringLiteral("NO"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("NO"));
+        const qsizetype before = st.fakes.messages.shown.size();
+        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(w.gridModel()->index(4, 4)).center());
+        QCOMPARE(st.fakes.messages.shown.size(), before + 1);
+        QCOMPARE(Grid(w)->currentIndex(), w.gridModel()->index(0, 4));   // the click did not move on
+        QCOMPARE(Cell(w, 0, 4), QString());
+        Type(w, QStringLiteral("a"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("A"));
+        EnterCell(w, 0, 5);
+        QCOMPARE(Box(w)->maxLength(), 20);
+        Type(w, QStringLiteral("ao/cert/1"));
+        QCOMPARE(Cell(w, 0, 5), QStringLiteral("AO/CERT/1"));
+        // A stored "C" is shown as it is when its cell is entered, not refused and emptied.
+        const qsizetype shownBefore = st.fakes.messages.shown.size();
+        EnterCell(w, 2, 4);
+        QCOMPARE(Box(w)->text(), QStringLiteral("C"));
+        EnterCell(w, 2, 5);
+        QCOMPARE(Cell(w, 2, 4), QStringLiteral("C"));
+        QCOMPARE(st.fakes.messages.shown.size(), shownBefore);
+        // A row whose filed reason is "C" does not open, nor does a deleted row.
+        EnterCell(w, 1, 4);
+        QCOMPARE(w.editedRow(), -1);
+        EnterCell(w, 3, 4);
+        QCOMPARE(w.editedRow(), -1);
+        // F3 on the reason: every later row except the deleted one, the filed "C" row included.
+        EnterCell(w, 0, 4);
+        QTest::keyClick(Box(w), Qt::Key_F3);
+        QCOMPARE(Column(w, 4), (QStringList{"A", "A", "A", "", "A"}));
+
+        // "A" without certificates in the later rows is refused; then the rows take other reasons.
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.shown.last().text, QStringLiteral("Certificate No. cannot be blank!"));
+        QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Information);
+        QVERIFY(w.editing());
+        EnterCell(w, 0, 5);
+        QTest::keyClick(Box(w), Qt::Key_F3);
+        QCOMPARE(Column(w, 5), (QStringList{"AO/CERT/1", "AO/CERT/1", "AO/CERT/1", "", "AO/CERT/1"}));
+        EnterCell(w, 4, 4);
+        Type(w, QStringLiteral("T"));
+        EnterCell(w, 4, 5);
+        Type(w, QString());
+        EnterCell(w, 2, 4);
+        Type(w, QStringLiteral("Y"));
+        EnterCell(w, 2, 5);
+        Type(w, QString());
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+        QVERIFY(Marked(w, 1));
+
+        // A party without a valid PAN takes "C" only.
+        ClickParty(w, 0);
+        QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("NO PAN BUYER"));
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, 4);
+        Type(w, QStringLiteral("A"));
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        Type(w, QStringLiteral("c"));
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("C"));
+        EnterCell(w, 0, 5);
+        Type(w, QStringLiteral("X"));
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QCOMPARE(Cell(w, 0, 5), QString());
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+
+        QCOMPARE(Tables(st), (QStringList{"Tran|1|AABCS1234D|<null>|<null>", "Tran|2|AABCS1234D|<null>|C",
+                                          "Tran|3|AABCS1234D|<null>|<null>", "Tran|4|AABCS1234D|<null>|<null>",
+                                          "Tran|5|AABCS1234D|<null>|<null>", "Tran|6|PANNOTAVBL|<null>|<null>",
+                                          "RTran|3|U|<null>|Y|6CF|",
+                                          "RTran|4|D|<null>|<null>|<null>|<null>",
+                                          "RTran|1|U|N|A|6CE|AO/CERT/1",
+                                          "RTran|2|U|N|A|94C|AO/CERT/1",
+                                          "RTran|5|U|N|T|94C|",
+                                          "RTran|6|U|N|C|94C|"}));
+    }
+
+    // 26Q of 2015-16 and 27EQ: what typing does to a stored or typed reason.
+    void typingRules()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q1"));
+        st.tran(QStringLiteral("1"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
+        st.rtran(QStringLiteral("1"), QStringLiteral("U"), {{"SplSection", "C"}});
+        st.tran(QStringLiteral("2"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
+        frmPan w(st.session, PanMode::Reasons);
+        w.show();
+        QCOMPARE(w.gridModel()->columnCount(), 6);
+        ClickParty(w, 0);
+        Press(&w, "cmdModify");
+        // The stored "C" stays when its cell is entered and left untouched.
+        EnterCell(w, 0, 4);
+        QCOMPARE(Box(w)->text(), QStringLiteral("C"));
+        EnterCell(w, 1, 4);
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("C"));
+        // 26Q 2015-16: "R" reaches the cell but is refused on leaving; "Q" is ignored.
+        Type(w, QStringLiteral("R"));
+        QCOMPARE(Cell(w, 1, 4), QStringLiteral("R"));
+        QVERIFY(!w.txtPan_Validate());
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QCOMPARE(Cell(w, 1, 4), QString());
+        Type(w, QStringLiteral("A"));
+        const qsizetype before = st.fakes.messages.shown.size();
+        QTest::keyClicks(Box(w), QStringLiteral("Q"));
+        QCOMPARE(Box(w)->text(), QStringLiteral("AQ"));
+        QCOMPARE(Cell(w, 1, 4), QStringLiteral("A"));
+        QCOMPARE(st.fakes.messages.shown.size(), before);
+        QVERIFY(w.txtPan_Validate());
+        // F3 copies nothing from a cell holding a partial "NONE".
+        Type(w, QStringLiteral("N"));
+        QTest::keyClick(Box(w), Qt::Key_F3);
+        QCOMPARE(Cell(w, 0, 4), QStringLiteral("C"));
+        // Cancel empties a refused reason still in the box, so that a later save cannot store it.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.editing());
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QCOMPARE(Cell(w, 1, 4), QString());
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, 4);
+        EnterCell(w, 1, 4);
+        Type(w, QStringLiteral("NO"));
+        // Save checks the box first.
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
+        QVERIFY(w.editing());
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+        QCOMPARE(st.rtranRows(), QStringList{"1|1|1|1|U|<null>|C|<null>|<null>"});
+    }
+
+    void helpAndLayout()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2012-2013"), QStringLiteral("Q1"));
+        st.tran(QStringLiteral("1"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
+        frmPan w(st.session, PanMode::Reasons);
+        w.show();
+        QCOMPARE(w.gridModel()->columnCount(), 5);
+        Press(&w, "cmdHelp");
+        QCOMPARE(st.fakes.desktop.opened, QStringList{st.home.file(QStringLiteral("help/RPan.html"))});
+        QVERIFY(QFileInfo::exists(st.fakes.desktop.opened.first()));
+        // Every grid column is within the grid, and the window fits a 1280 x 720 screen.
+        QTableView* grid = Grid(w);
+        int columns = 0;
+        for (int c = 0; c < w.gridModel()->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        QVERIFY(columns <= grid->viewport()->width());
+        QVERIFY(w.frameGeometry().width() <= 1280);
+        QVERIFY(w.frameGeometry().height() <= 720);
+        // While editing, "&Save" and "&Cancel" share no access key with the other buttons.
+        Press(&w, "cmdModify");
+        QStringList keys;
+        for (auto* b : w.findChildren<QPushButton*>()) {
+            const qsizetype at = b->text().indexOf(QLatin1Char('&'));
+            if (b->isVisible() && at >= 0)
+                keys << b->text().mid(at + 1, 1).toUpper();
+        }
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"C", "E", "H", "S"}));
+        for (int c = 0; c < 5; ++c) {
+            const QString header = w.gridModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(grid->fontMetrics().horizontalAdvance(header) < grid->columnWidth(c), qPrintable(header));
+        }
+    }
+};
+
+QTEST_MAIN(TstPanWindow)
+#include "tst_panwindow.moc"
