@@ -2,6 +2,7 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace mendora {
 
@@ -67,6 +68,24 @@ double Val(QStringView text)
     return negative ? -value : value;
 }
 
+template <typename Int>
+static Int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // The ends as doubles: the upper one rounds up to 2^63 (or 2^31 + 0), so compare with >=.
+    constexpr double low = double(std::numeric_limits<Int>::min());
+    constexpr double high = double(std::numeric_limits<Int>::max());
+    if (value <= low)
+        return std::numeric_limits<Int>::min();
+    if (value >= high)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+int TruncatedInt(double value) { return truncated<int>(value); }
+qint64 TruncatedInt64(double value) { return truncated<qint64>(value); }
+
 static int decimalsOf(QStringView pattern, bool* wholeOnly)
 {
     qsizetype dot = pattern.indexOf(u'.');
@@ -96,7 +115,16 @@ QString Format(double value, QStringView pattern, Rounding mode)
 
 QString Format(qint64 value, QStringView pattern)
 {
-    return Format(Money::fromRupees(value), pattern, Rounding::HalfAwayFromZero);
+    bool wholeOnly = false;
+    decimalsOf(pattern, &wholeOnly);
+    if (wholeOnly) {
+        // Straight from the number: a whole number beyond an amount's range still writes its digits.
+        const int width = int(pattern.count(u'0'));
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        const QString s = QString::number(magnitude).rightJustified(width, u'0');
+        return value < 0 ? u'-' + s : s;
+    }
+    return Format(Money::fromDouble(double(value)), pattern, Rounding::HalfAwayFromZero);
 }
 
 QString FormatDate(const QDate& date, QStringView pattern)
