@@ -168,8 +168,11 @@ public:
             }
             break;   // the full conversion refuses it
         case JetType::Real:
-            check(sqlite3_bind_double(m_stmt, slot + 1, d));
-            return;
+            if (std::isfinite(d)) {
+                check(sqlite3_bind_double(m_stmt, slot + 1, d));
+                return;
+            }
+            break;
         case JetType::Whole:
             if (bindWhole(slot, d))
                 return;

@@ -5,6 +5,7 @@
 #include "platform/Vb.h"
 
 #include <QAtomicInt>
+#include <cmath>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -433,6 +434,11 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     }
     switch (type.kind) {
     case JetType::Text: {
+        // A number too large for a double (Val of "1e999") is no value to keep as text.
+        if ((in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) && !std::isfinite(in.toDouble())) {
+            *reason = QStringLiteral("number out of range");
+            return false;
+        }
         // As VB's CStr: numbers as their digits, never in exponent form ("1e+06").
         const QString s = CStr(in);
         if (type.length >= 0 && s.size() > type.length) {
@@ -464,6 +470,7 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     case JetType::Real: {
         double d;
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
+        if (!std::isfinite(d)) { *reason = QStringLiteral("number out of range"); return false; }
         *out = d;
         return true;
     }
@@ -631,7 +638,7 @@ void TypedInsert::run(const QVariantList& values)
         } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Int) {
             const double d = in.typeId() == QMetaType::Int ? double(*static_cast<const int*>(in.constData()))
                                                             : *static_cast<const double*>(in.constData());
-            if (type.kind == JetType::Real) {
+            if (type.kind == JetType::Real && std::isfinite(d)) {
                 sqlite3_bind_double(m_stmt, k, d);
                 continue;
             }
