@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -307,6 +308,20 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(f.home.file(QStringLiteral("Backup/ABCD01234E26QQ3-2324-C.bak"))), rebuilt);
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), rebuilt ? 0 : 1);
         QVERIFY(f.hub->fmMain->isVisible());
+    }
+
+    // A FIFO typed or chosen as the statement is refused at once, as a file that cannot be read.
+    void fifoIsRefused()
+    {
+        OpenFixture f;
+        const QString fifo = f.home.file(QStringLiteral("pipe.tds"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        f.open(fifo);
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Invalid File")});
+        QVERIFY(!f.session.g_WorkDb.isOpen());
+        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(f.hub->CmdOrg->isEnabled());
     }
 
     void resetAsksThenRebuilds()
