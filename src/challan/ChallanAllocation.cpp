@@ -27,7 +27,7 @@ bool DbChallanLookups::hasCorrectionRow(const QString& period)
     return m_db.scalar(QStringLiteral("SELECT 1 FROM RChallan WHERE Period = ? LIMIT 1"), {period}).isValid();
 }
 
-QString ChallanNumberText(const QString& itemText) { return QString::number(qint64(Val(itemText))); }
+QString ChallanNumberText(const QString& itemText) { return QString::number(ValInt64(itemText)); }
 
 Money AllocatableAmount(const ChallanBoxes& b)
 {

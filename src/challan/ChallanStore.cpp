@@ -50,7 +50,7 @@ int SaveChallanCorrection(Database& db, const StatementPeriod& p, const ChallanS
     } else {
         if (in.selectedItem.isEmpty())
             throw DbError(L("No challan is selected."));
-        n = checkedNumber(qint64(Val(in.selectedItem)));
+        n = checkedNumber(ValInt64(in.selectedItem));
     }
     const QString key = QString::number(n);
 
@@ -125,7 +125,7 @@ void DeleteChallan(Database& db, const QString& period)
 void RenumberChallans(Database& db, const QString& deletedPeriod)
 {
     Transaction t(db);
-    const qint64 start = qint64(Val(deletedPeriod));
+    const qint64 start = ValInt64(deletedPeriod);
     struct Later {
         QString period;
         qint64 number;

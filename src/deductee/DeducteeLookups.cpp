@@ -7,7 +7,7 @@ namespace mendora {
 
 namespace {
 
-QVariant serial(const QString& ddSrNo) { return qint64(Val(ddSrNo)); }
+QVariant serial(const QString& ddSrNo) { return ValInt64(ddSrNo); }
 
 Money sumOf(Database& db, const QString& sql, const QVariantList& binds)
 {

@@ -1,6 +1,7 @@
 #include "import/ImportDriver.h"
 #include "import/ImportSchema.h"
 #include "import/StatementRecords.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -116,6 +117,9 @@ void RemoveDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// The file a new working database is built in until the whole statement is read.
+QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral(".part"); }
+
 } // namespace
 
 QString ImportProgressText(qint64 line, qint64 lineCount)
@@ -152,6 +156,9 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     QString versionText;
     int startYear = 0;
     try {
+        // A folder, FIFO or device would be waited on or read without end: only a regular file is read.
+        if (!IsRegularFile(request.path))
+            throw ErrorExit{};
         // --- header pass: the file header and the batch header of line 2 ---------------------
         LineReader file(request.path);
         QString line;
@@ -212,13 +219,27 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         result.outcome = ImportOutcome::Refused;
         return result;
     }
+
+    // The fields that name the working database are checked before any file is named; a TAN such
+    // as "../ABCD123" or a form such as "/../../ESC" is refused like any file that cannot be read.
+    const QString fyText = batch[16].left(4) + QLatin1Char('-') + QString::number(startYear + 1);
+    if (!IsWorkingDatabaseIdentity(batch[12], batch[4], batch[17], fyText)) {
+        result.failure = QStringLiteral("line 2: the TAN, form, quarter or year cannot name a working database");
+        return errorExit();
+    }
+    const QString name = WorkingDatabaseName(batch[12], batch[4], batch[17], fyText, request.downloaded);
+    const QString finalPath = PathInFolder(ProgramFolder(), name);
+    if (finalPath.isEmpty()) {
+        result.failure = QStringLiteral("line 2: \"%1\" cannot name a working database").arg(name);
+        return errorExit();
+    }
     result.fileAccepted = true;
 
     StatementIdentity& id = result.identity;
     id.formNo = batch[4];
     id.tan = batch[12];
     s.g_BatchTan = id.tan;
-    s.g_BatchFYText = batch[16].left(4) + QLatin1Char('-') + QString::number(startYear + 1);
+    s.g_BatchFYText = fyText;
     id.fyText = s.g_BatchFYText;
     id.quarter = batch[17];
     id.coName = batch[18];
@@ -230,9 +251,9 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     result.identitySet = true;
     s.setIdentity(id.formNo, id.fyText, id.quarter);
 
-    const QString name = WorkingDatabaseName(id.tan, id.formNo, id.quarter, id.fyText, request.downloaded);
-    const QString finalPath = ProgramPath(name);
     s.g_WorkDbName = finalPath;
+    // What a killed import or reset left of a new database goes at the next opening.
+    RemoveDatabaseFile(PartPathOf(finalPath));
 
     // --- an existing working database of the statement is kept --------------------------------
     if (!request.reset) {
@@ -241,7 +262,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             otherName.replace(otherName.size() - 7, 7, QStringLiteral(".data"));
         else
             otherName.replace(otherName.size() - 5, 5, QStringLiteral("-C.data"));
-        if (QFile::exists(finalPath) && QFile::exists(ProgramPath(otherName)))
+        if (QFile::exists(finalPath) && QFile::exists(PathInFolder(ProgramFolder(), otherName)))
             ShowMessage(QStringLiteral("For this statement both original FVU & consolidated FVU files are present. Please be "
                                        "careful in file selection."),
                         kDefaultTitle, MsgIcon::Warning);
@@ -255,8 +276,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     }
 
     // --- a new working database, filled in a file of its own until the whole file is read -----
-    partPath = finalPath + QStringLiteral(".part");
-    RemoveDatabaseFile(partPath);
+    partPath = PartPathOf(finalPath);
     bool created = false;
     try {
         created = CreateWorkingDatabase(s, partPath);
@@ -289,6 +309,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             throw ErrorExit{};
         StatementReader reader(s, db, request.downloaded, result.statementFileDate);
         reader.setPrns(id.rrrNo, id.prevRrrNo);
+        reader.setStatementPrns(id.rrrNo, id.prevRrrNo);
         Money declaredBatches;
         int batchHeaders = 0;
         Transaction t(db);
@@ -313,7 +334,11 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             } else if (type == "CD") {
                 reader.readChallan(f);
             } else if (type == "FH") {
-                declaredBatches = Money::fromDouble(tds::Number(tds::Field(f, 9)));
+                // Held as a currency value: a count beyond it cannot be held and fails the file.
+                const std::optional<Money> declared = Money::fromDoubleWithin(tds::Number(tds::Field(f, 9)));
+                if (!declared)
+                    throw RecordError(QStringLiteral("The declared number of batches is beyond a currency value."));
+                declaredBatches = *declared;
             } else if (type == "BH") {
                 ++batchHeaders;
                 if (declaredBatches < Money::fromRupees(batchHeaders))
@@ -352,11 +377,15 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     }
 
     db.close();
-    QFile::remove(finalPath);
-    if (!QFile::rename(partPath, finalPath)) {
+    // One rename puts the new database in the place of the old one (a reset): whenever the run is
+    // cut short, one of the two is there whole. A journal left by the old file must not be
+    // replayed into the new one (a cleanly closed database has none).
+    QFile::remove(finalPath + QStringLiteral("-journal"));
+    QString renameError;
+    if (!ReplaceFile(partPath, finalPath, &renameError)) {
         RemoveDatabaseFile(partPath);
-        ShowMessage(QStringLiteral("The working database %1 could not be created.").arg(finalPath), kDefaultTitle,
-                    MsgIcon::Critical);
+        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, renameError),
+                    kDefaultTitle, MsgIcon::Critical);
         result.outcome = ImportOutcome::Failed;
         return result;
     }

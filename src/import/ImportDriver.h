@@ -4,9 +4,18 @@
 // what its controls hold, receives progress through a callback and acts on the result.
 //
 // What the import guarantees beyond the reading rules:
-// - A new working database is built in "<name>.part" inside one transaction and renamed to its
-//   name only when the whole file was read; a refused or failed import leaves no ".data" file,
-//   so a later choice of the same file never reuses a half-filled database.
+// - Only a regular file is read (a FIFO or device would be waited on or read without end); any
+//   other path ends with "Invalid File".
+// - The batch header fields that name the working database (TAN, form, quarter, year) are checked
+//   before any file is named (IsWorkingDatabaseIdentity): a name that could leave the program
+//   folder ends the import with "Invalid File" and touches nothing.
+// - A new working database is built in "<name>.part" inside one transaction and renamed over its
+//   name (one rename, also at a reset) only when the whole file was read; a refused or failed
+//   import leaves no ".data" file, so a later choice of the same file never reuses a half-filled
+//   database. A "<name>.part" left by a killed import goes at the next opening of the statement.
+// - A value that a Currency or whole-number column cannot hold fails its record ("Invalid File").
+// - VersionInfo keeps the PRNs of the batch header on line 2, those the reuse road shows, so that
+//   reopening a file of batches with different PRNs compares like with like.
 // - A master that cannot be copied or opened ends the import with a message (nothing is written
 //   to any other database).
 // - While an import runs, s.g_ImportRunning is true and a second call returns Busy at once; the

@@ -29,7 +29,7 @@ QString NextPartyCode(Database& db, const QString& name)
     if (codes.isEmpty())
         return first.toUpper() + QStringLiteral("0001");
     const QString last = NullToEmpty(codes.last().value(QStringLiteral("glcd")));
-    return first.toUpper() + Format(qint64(Val(last.mid(1, 4))) + 1, u"0000");
+    return first.toUpper() + Format(qint64(ValInt(last.mid(1, 4))) + 1, u"0000");
 }
 
 QString FindOrAddPayee(Session& session, Database& db, const QString& name, const QString& serialNo,

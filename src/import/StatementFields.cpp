@@ -226,14 +226,14 @@ double Number(Bytes text)
         const char k = upper(s[1]);
         const int base = k == 'H' ? 16 : (k == 'O' ? 8 : 0);
         if (base) {
-            qint64 v = 0;
+            double v = 0;   // a double: any number of digits grows without overflowing
             for (qsizetype i = 2; i < s.size(); ++i) {
                 const char c = upper(s[i]);
                 const int d = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99);
                 if (d >= base) break;
                 v = v * base + d;
             }
-            return static_cast<double>(v);
+            return v;
         }
     }
     QVarLengthArray<char, 64> num;
@@ -265,8 +265,8 @@ double Number(Bytes text)
         num.insert(num.begin(), '0');
     double value = 0.0;
     const auto r = std::from_chars(num.constData(), num.constData() + num.size(), value);
-    if (r.ec == std::errc::result_out_of_range)   // rare: let the general conversion decide
-        value = QByteArray(num.constData(), num.size()).toDouble();
+    if (r.ec == std::errc::result_out_of_range)   // rare: Val of the text says what it is
+        return Val(Text(text));
     return negative ? -value : value;
 }
 

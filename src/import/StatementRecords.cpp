@@ -162,11 +162,17 @@ public:
             break;
         }
         case JetType::Currency:
-            check(sqlite3_bind_double(m_stmt, slot + 1, Money::fromDouble(d).toDouble()));
-            return;
+            if (const std::optional<Money> m = Money::fromDoubleWithin(d)) {
+                check(sqlite3_bind_double(m_stmt, slot + 1, m->toDouble()));
+                return;
+            }
+            break;   // the full conversion refuses it
         case JetType::Real:
-            check(sqlite3_bind_double(m_stmt, slot + 1, d));
-            return;
+            if (std::isfinite(d)) {
+                check(sqlite3_bind_double(m_stmt, slot + 1, d));
+                return;
+            }
+            break;
         case JetType::Whole:
             if (bindWhole(slot, d))
                 return;
@@ -461,8 +467,8 @@ void StatementReader::readBatchHeader(const QStringList& f)
         m_rrrNo = Field(f, 8);
         m_prevRrrNo = Field(f, 9);
         const qint64 rows = m_db.scalar(QStringLiteral("SELECT count(*) FROM VersionInfo")).toLongLong();
-        const ColumnValues prns = {{QStringLiteral("OrgRRRNo"), m_rrrNo},
-                                   {QStringLiteral("PrevRRRNo"), m_prevRrrNo},
+        const ColumnValues prns = {{QStringLiteral("OrgRRRNo"), m_statementPrnsSet ? m_statementRrrNo : m_rrrNo},
+                                   {QStringLiteral("PrevRRRNo"), m_statementPrnsSet ? m_statementPrevRrrNo : m_prevRrrNo},
                                    {QStringLiteral("DateCreation"), m_StatementFileDate}};
         if (rows == 0)
             m_db.insert(QStringLiteral("VersionInfo"), prns);

@@ -1,9 +1,11 @@
 #include "platform/Database.h"
+#include "platform/Files.h"
 #include "platform/Money.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
 #include <QAtomicInt>
+#include <cmath>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -37,13 +39,11 @@ bool Database::open(const QString& path, QString* error)
     close();
     if (!QFile::exists(path)) {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            if (error) *error = f.errorString();
+        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error))
             return false;
-        }
-        f.close();
+    } else {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
@@ -307,7 +307,14 @@ bool Database::backupTo(const QString& path, QString* error)
         if (error) *error = QStringLiteral("The database is not open.");
         return false;
     }
+    // An empty owner-only file first: SQLite keeps the mode of the file it opens, and gives it
+    // to its journal too.
     QFile::remove(path);
+    {
+        QFile f(path);
+        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error))
+            return false;
+    }
     sqlite3* dest = nullptr;
     QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -324,7 +331,6 @@ bool Database::backupTo(const QString& path, QString* error)
     bool ok = rc == SQLITE_DONE;
     if (!ok && error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
     sqlite3_close(dest);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ok;
 }
 
@@ -428,6 +434,11 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     }
     switch (type.kind) {
     case JetType::Text: {
+        // A number too large for a double (Val of "1e999") is no value to keep as text.
+        if ((in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) && !std::isfinite(in.toDouble())) {
+            *reason = QStringLiteral("number out of range");
+            return false;
+        }
         // As VB's CStr: numbers as their digits, never in exponent form ("1e+06").
         const QString s = CStr(in);
         if (type.length >= 0 && s.size() > type.length) {
@@ -439,16 +450,27 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
     }
     case JetType::Currency: {
         std::optional<Money> v;
-        if (in.metaType() == QMetaType::fromType<Money>()) v = in.value<Money>();
-        else if (in.typeId() == QMetaType::QString) v = Money::parse(in.toString());
-        else { double d; if (numberFrom(in, &d)) v = Money::fromDouble(d); }
+        if (in.metaType() == QMetaType::fromType<Money>()) {
+            v = in.value<Money>();
+        } else if (in.typeId() == QMetaType::QString) {
+            v = Money::parse(in.toString());
+        } else {
+            double d;
+            if (numberFrom(in, &d)) {
+                v = Money::fromDoubleWithin(d);
+                if (!v) { *reason = QStringLiteral("number out of range"); return false; }
+            }
+        }
         if (!v) { *reason = QStringLiteral("not a number"); return false; }
+        // An amount beyond the edge would be read back as another amount.
+        if (!v->isWithinLimit()) { *reason = QStringLiteral("number out of range"); return false; }
         *out = v->toDouble();
         return true;
     }
     case JetType::Real: {
         double d;
         if (!numberFrom(in, &d)) { *reason = QStringLiteral("not a number"); return false; }
+        if (!std::isfinite(d)) { *reason = QStringLiteral("number out of range"); return false; }
         *out = d;
         return true;
     }
@@ -616,13 +638,15 @@ void TypedInsert::run(const QVariantList& values)
         } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Int) {
             const double d = in.typeId() == QMetaType::Int ? double(*static_cast<const int*>(in.constData()))
                                                             : *static_cast<const double*>(in.constData());
-            if (type.kind == JetType::Real) {
+            if (type.kind == JetType::Real && std::isfinite(d)) {
                 sqlite3_bind_double(m_stmt, k, d);
                 continue;
             }
             if (type.kind == JetType::Currency) {
-                sqlite3_bind_double(m_stmt, k, Money::fromDouble(d).toDouble());
-                continue;
+                if (const std::optional<Money> m = Money::fromDoubleWithin(d)) {
+                    sqlite3_bind_double(m_stmt, k, m->toDouble());
+                    continue;
+                }
             }
             if (type.kind == JetType::Whole) {
                 const qint64 whole = divideRounded(Money::fromDouble(d).raw(), 10000, Rounding::HalfEven);

@@ -40,6 +40,13 @@ Money Money::fromDouble(double value)
     return fromRaw(static_cast<int64_t>(result));
 }
 
+std::optional<Money> Money::fromDoubleWithin(double value)
+{
+    if (!(std::fabs(value) <= double(kSaturationRupees)))   // also NaN
+        return std::nullopt;
+    return fromDouble(value);
+}
+
 std::optional<Money> Money::parse(QStringView text)
 {
     QStringView t = text.trimmed();

@@ -18,6 +18,10 @@ public:
     // Converts a double to the nearest ten-thousandth (half-to-even, like CCur).
     // Saturates at +/- kSaturationRupees: a number no amount can hold never overflows.
     static Money fromDouble(double value);
+    // The same for a number an amount can hold: nullopt for one beyond +/- kSaturationRupees (or
+    // not a number), which a Currency column refuses instead of holding a wrong amount.
+    static std::optional<Money> fromDoubleWithin(double value);
+    bool isWithinLimit() const { return m_raw >= -kSaturationRupees * 10000 && m_raw <= kSaturationRupees * 10000; }
     // The edge where conversions and held sums stop: 10^14 rupees, leaving room to add many.
     static constexpr int64_t kSaturationRupees = 100'000'000'000'000;
     // Parses "1234", "-12.5", " 12.50 ", "+3"; no thousands separators. Empty or invalid gives nullopt.

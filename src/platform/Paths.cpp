@@ -27,4 +27,19 @@ QString JoinPath(const QString& base, const QString& relative)
 
 QString ProgramPath(const QString& relative) { return JoinPath(ProgramFolder(), relative); }
 
+bool IsPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+QString PathInFolder(const QString& folder, const QString& name)
+{
+    return IsPlainName(name) ? QDir(folder).filePath(name) : QString();
+}
+
 } // namespace mendora

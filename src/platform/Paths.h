@@ -10,4 +10,10 @@ QString JoinPath(const QString& base, const QString& relative);
 // A path below the program folder.
 QString ProgramPath(const QString& relative);
 
+// A name that stays inside the folder it is joined to: not empty, no "/" or backslash, not "."
+// or "..", no control character. Names built from statement or user text are checked with it.
+bool IsPlainName(const QString& name);
+// The folder joined with a plain name; empty when the name is not one.
+QString PathInFolder(const QString& folder, const QString& name);
+
 } // namespace mendora

@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "platform/Files.h"
 
 namespace mendora {
 
@@ -83,8 +84,10 @@ LineWriter::LineWriter(const QString& path) : m_file(path) {}
 
 bool LineWriter::open(QString* error)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = m_file.errorString();
+    // Statement files carry names and PANs: readable by their owner only.
+    QString why;
+    if (!OpenOwnerOnly(m_file, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+        if (error) *error = why;
         m_ok = false;
         return false;
     }

@@ -26,7 +26,7 @@ private:
 // Reads every line of a file (small files only).
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
 
-// Writes lines in Windows-1252, each ended by CRLF.
+// Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only.
 class LineWriter {
 public:
     explicit LineWriter(const QString& path);

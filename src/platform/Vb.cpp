@@ -2,10 +2,40 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace mendora {
 
 static bool isSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// A number of digits, point and exponent that a double cannot hold: infinite when it is huge (a
+// conversion to an amount or a whole number then refuses or limits it, never takes it as 0),
+// 0 when it is tiny.
+static double beyondADouble(std::string_view number)
+{
+    const size_t e = number.find('e');
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        size_t k = e + 1;
+        bool negative = false;
+        if (k < number.size() && (number[k] == '-' || number[k] == '+'))
+            negative = number[k++] == '-';
+        for (; k < number.size(); ++k)
+            exponent = std::min(exponent * 10 + (number[k] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t lead = mantissa.find_first_not_of("0.");
+    if (lead == std::string_view::npos)
+        return 0.0;
+    // The power of ten of the first significant digit.
+    const long long magnitude = lead < point ? (long long)(point - lead) - 1 : -(long long)(lead - point);
+    return exponent + magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
 
 double Val(QStringView text)
 {
@@ -20,14 +50,14 @@ double Val(QStringView text)
         const char16_t k = upper(s[1]);
         const int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
         if (base) {
-            qint64 v = 0;
+            double v = 0;   // a double: any number of digits grows without overflowing
             for (qsizetype i = 2; i < s.size(); ++i) {
                 const char16_t c = upper(s[i]);
                 const int d = isDigit(c) ? c - u'0' : (c >= u'A' && c <= u'F' ? c - u'A' + 10 : 99);
                 if (d >= base) break;
                 v = v * base + d;
             }
-            return static_cast<double>(v);
+            return v;
         }
     }
     QVarLengthArray<char, 64> num;
@@ -62,10 +92,28 @@ double Val(QStringView text)
         first = num.constData();
     }
     const auto r = std::from_chars(first, first + num.size(), value);
-    if (r.ec == std::errc::result_out_of_range)   // rare: let the general conversion decide
-        value = QByteArray(first, num.size()).toDouble();
+    if (r.ec == std::errc::result_out_of_range)
+        value = beyondADouble(std::string_view(first, size_t(num.size())));
     return negative ? -value : value;
 }
+
+template <typename Int>
+static Int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // The ends as doubles: the upper one rounds up to 2^63 (or 2^31 + 0), so compare with >=.
+    constexpr double low = double(std::numeric_limits<Int>::min());
+    constexpr double high = double(std::numeric_limits<Int>::max());
+    if (value <= low)
+        return std::numeric_limits<Int>::min();
+    if (value >= high)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+int TruncatedInt(double value) { return truncated<int>(value); }
+qint64 TruncatedInt64(double value) { return truncated<qint64>(value); }
 
 static int decimalsOf(QStringView pattern, bool* wholeOnly)
 {
@@ -96,7 +144,16 @@ QString Format(double value, QStringView pattern, Rounding mode)
 
 QString Format(qint64 value, QStringView pattern)
 {
-    return Format(Money::fromRupees(value), pattern, Rounding::HalfAwayFromZero);
+    bool wholeOnly = false;
+    decimalsOf(pattern, &wholeOnly);
+    if (wholeOnly) {
+        // Straight from the number: a whole number beyond an amount's range still writes its digits.
+        const int width = int(pattern.count(u'0'));
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        const QString s = QString::number(magnitude).rightJustified(width, u'0');
+        return value < 0 ? u'-' + s : s;
+    }
+    return Format(Money::fromDouble(double(value)), pattern, Rounding::HalfAwayFromZero);
 }
 
 QString FormatDate(const QDate& date, QStringView pattern)

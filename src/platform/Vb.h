@@ -16,6 +16,14 @@ inline double Val(const QString& text) { return Val(QStringView(text)); }
 inline double Val(const char16_t* text) { return Val(QStringView(text)); }
 inline double ValOf(const QVariant& v) { return v.isNull() ? 0.0 : Val(v.toString()); }
 
+// A number truncated toward zero into an integer; beyond the integer's range it gives the nearer
+// end of the range (a text such as "Q4e11" or "1E+30" never overflows a conversion).
+int TruncatedInt(double value);
+qint64 TruncatedInt64(double value);
+// The whole part of VB Val of a text, held in an int or a 64-bit integer the same way.
+inline int ValInt(QStringView text) { return TruncatedInt(Val(text)); }
+inline qint64 ValInt64(QStringView text) { return TruncatedInt64(Val(text)); }
+
 // VB Format for the numeric patterns in use:
 //   "0.00", "#0.00", "#############0.00" (any run of '#' before "0.00"): two decimals, no grouping;
 //   "0.0000", "#0.#000": four decimals;  "00", "000000" (any run of '0'): zero-padded whole number.

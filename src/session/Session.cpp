@@ -27,10 +27,11 @@ void Session::setFinancialYear(const QString& fyText)
     }
     g_FYText = fyText;
     g_FY = fyText.left(4) + fyText.right(2);
-    const int y1 = int(Val(fyText.left(4)));
-    const int y2 = int(Val(fyText.right(2)));
+    // 64 bits: a year text such as "9e99" is held at the end of the range, and one more fits.
+    const qint64 y1 = ValInt(fyText.left(4));
+    const qint64 y2 = ValInt(fyText.right(2));
     g_AYCode = QString::number(y1 + 1) + QStringLiteral("%1").arg(y2 + 1, 2, 10, QLatin1Char('0'));
-    g_FYStart = QDate(y1, 4, 1);
+    g_FYStart = QDate(int(y1), 4, 1);
     setQuarter(g_Quarter);
 }
 
@@ -42,8 +43,8 @@ void Session::setQuarter(const QString& quarter)
     g_QtrEndCopy = QDate();
     if (quarter.trimmed().isEmpty())
         return;
-    const int y1 = int(Val(g_FYText.left(4)));
-    const int y2 = int(Val(g_FYText.right(4)));
+    const int y1 = ValInt(g_FYText.left(4));
+    const int y2 = ValInt(g_FYText.right(4));
     g_FYStart = QDate(y1, 4, 1);
     if (quarter == QLatin1String("Q1")) {
         g_QtrStart = QDate(y1, 4, 1);

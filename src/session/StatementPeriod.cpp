@@ -5,7 +5,7 @@
 
 namespace mendora {
 
-int StatementPeriod::firstYearOf(const QString& yearText) { return int(Val(yearText.left(4))); }
+int StatementPeriod::firstYearOf(const QString& yearText) { return ValInt(yearText.left(4)); }
 
 StatementPeriod StatementPeriod::fromSession(const Session& s)
 {
@@ -15,7 +15,7 @@ StatementPeriod StatementPeriod::fromSession(const Session& s)
     p.m_firstYear = firstYearOf(head);
     p.m_yearReadable = head.size() == 4 && std::all_of(head.cbegin(), head.cend(), [](QChar c) { return c.isDigit(); });
     p.m_quarterText = s.g_Quarter;
-    p.m_quarter = int(Val(s.g_Quarter.mid(1)));
+    p.m_quarter = ValInt(s.g_Quarter.mid(1));   // "Q4e11" is held, never overflows
     p.m_parameterYear = s.g_ParameterYear;
     p.m_fyStart = s.g_FYStart;
     p.m_qtrStart = s.g_QtrStart;

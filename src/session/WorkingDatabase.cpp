@@ -1,5 +1,6 @@
 #include "session/WorkingDatabase.h"
 #include "platform/Database.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SchemaUpgrades.h"
@@ -7,8 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace mendora {
+
+bool IsWorkingDatabaseIdentity(const QString& tan, const QString& formNo, const QString& quarter, const QString& fyText)
+{
+    static const QRegularExpression tanShape(QStringLiteral("^[A-Z]{4}[0-9]{5}[A-Z]$"));
+    static const QRegularExpression yearForm(QStringLiteral("^[0-9]{4}-[0-9]{4}$"));
+    static const QStringList forms = {QStringLiteral("24Q"), QStringLiteral("26Q"), QStringLiteral("27Q"), QStringLiteral("27EQ")};
+    static const QStringList quarters = {QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), QStringLiteral("Q4")};
+    return tanShape.match(tan).hasMatch() && forms.contains(formNo) && quarters.contains(quarter)
+        && yearForm.match(fyText).hasMatch();
+}
 
 QString WorkingDatabaseName(const QString& tan, const QString& formNo, const QString& quarter,
                             const QString& fyText, bool fromDownloaded)
@@ -24,15 +36,13 @@ bool CopyMasterDatabase(const QString& targetPath)
         ShowMessage(QStringLiteral("System file is missing"), kDefaultTitle, MsgIcon::Critical);
         return false;
     }
-    QFile::remove(targetPath);
-    QFile source(master);
-    if (QFile::exists(targetPath) || !source.copy(targetPath)) {
+    QString error;
+    if (!CopyOwnerOnly(master, targetPath, &error)) {
         ShowMessage(QStringLiteral("The working database %1 could not be created. %2")
-                        .arg(QDir::toNativeSeparators(targetPath), source.errorString()),
+                        .arg(QDir::toNativeSeparators(targetPath), error),
                     kDefaultTitle, MsgIcon::Critical);
         return false;
     }
-    QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 
@@ -76,11 +86,13 @@ int RenameOldDataFiles(const QString& folder)
             });
             db.close();
         }
-        if (year.size() < 9)   // no row, Null or no year: nothing to name the file by
+        // No row, Null or no year of digits: nothing to name the file by.
+        static const QRegularExpression yearForm(QStringLiteral("^[0-9]{4}-[0-9]{4}"));
+        if (!yearForm.match(year).hasMatch())
             continue;
-        const QString target = QDir(folder).filePath(base + QLatin1Char('-') + year.mid(2, 2) + year.mid(7, 2)
-                                                     + QStringLiteral(".data"));
-        if (QFile::exists(target))
+        const QString target = PathInFolder(folder, base + QLatin1Char('-') + year.mid(2, 2) + year.mid(7, 2)
+                                                        + QStringLiteral(".data"));
+        if (target.isEmpty() || QFile::exists(target))
             continue;
         if (QFile::rename(fi.absoluteFilePath(), target))
             ++renamed;
@@ -124,11 +136,8 @@ QString BackupPathFor(const QString& workDbName)
 
 bool BackupWorkingDatabase(Session& s, QString* error)
 {
-    const QString folder = ProgramPath(QStringLiteral("Backup"));
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+    if (!MakeOwnerOnlyFolder(ProgramPath(QStringLiteral("Backup")), error))
         return false;
-    }
     return s.g_WorkDb.backupTo(BackupPathFor(s.g_WorkDbName), error);
 }
 

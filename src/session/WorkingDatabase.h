@@ -9,6 +9,12 @@ namespace mendora {
 class Database;
 class Session;
 
+// The identity fields that name a working database, checked before any file is named: a TAN of
+// four capital letters, five digits and a capital letter; form 24Q, 26Q, 27Q or 27EQ; quarter Q1
+// to Q4; the financial year as "YYYY-YYYY" in digits. Any other text could lead a name out of
+// the program folder.
+bool IsWorkingDatabaseIdentity(const QString& tan, const QString& formNo, const QString& quarter, const QString& fyText);
+
 // TAN & form & quarter & "-" & YY & yy & "-C" & ".data" (YY, yy: characters 3-4 and 8-9 of the
 // financial year text YYYY-YYYY). Without fromDownloaded the "-C" is left out.
 QString WorkingDatabaseName(const QString& tan, const QString& formNo, const QString& quarter,
@@ -35,7 +41,7 @@ bool StampCorrectionsMadeDate(Database& db, const QDateTime& now);
 bool StampFileCreatedDate(Database& db, const QDateTime& now);
 
 // Copies the open working database to <program folder>/Backup/<name with ".bak" for ".data">,
-// creating the folder and replacing an older backup.
+// creating the folder and replacing an older backup; folder and copy are owner-only from creation.
 bool BackupWorkingDatabase(Session& s, QString* error = nullptr);
 QString BackupPathFor(const QString& workDbName);
 

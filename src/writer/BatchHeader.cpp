@@ -103,7 +103,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
     f << raw("GSTN")
       << (period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5 ? QStringLiteral("0") : QString())
       << QString();
-    w.writeLine(f.join(QLatin1Char('^')) + QLatin1Char('^'));
+    w.writeFields(f, true);
 }
 
 } // namespace mendora

@@ -252,7 +252,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     f << (c9 ? QString() : amountText(filedTotal(c)));
     // 29-33
     if (c3 || c9) {
-        const qint64 p = qint64(Val(period));
+        const qint64 p = ValInt64(period);
         f << amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
         Money annex;
         for (const QString& col : {QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}) {
@@ -299,7 +299,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         minorHead = text(c.revElseFiled("MinorHead"));
     f << minorHead;
 
-    w.writeLine(f.join(QLatin1Char('^')) + QLatin1Char('^'));
+    w.writeFields(f, true);
 }
 
 // Challans of one deposit-total selection with their correction rows.
@@ -439,7 +439,7 @@ void WriteChallanRecords(WriterState& w, int batchNo)
         }
         composeChallan(w, c, batchNo);
         if (type != QLatin1String("C2"))
-            WriteDeducteeRecords(w, batchNo, int(Val(NullToEmpty(RowValue(row, QStringLiteral("Period"))))));
+            WriteDeducteeRecords(w, batchNo, ValInt(NullToEmpty(RowValue(row, QStringLiteral("Period")))));
     }
 }
 

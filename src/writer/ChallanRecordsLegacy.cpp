@@ -17,7 +17,7 @@ QString zeroPadded(const QVariant& v, int width)
 {
     const QString t = NullToEmpty(v);
     if (!IsNumeric(t)) return t;
-    return Format(qint64(Val(t)), QString(width, QLatin1Char('0')));
+    return Format(ValInt64(t), QString(width, QLatin1Char('0')));
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
         f[6] = filedNil;
         if (!c2 && !c5 && !c9) f[7] = revised ? QStringLiteral("1") : QStringLiteral("0");
         if (!c9 && filedNil == QLatin1String("N") && statusO)
-            f[11] = QString::number(qint64(Val(NullToEmpty(l("CHALLAN")))));
+            f[11] = QString::number(ValInt64(NullToEmpty(l("CHALLAN"))));
         if (!c5 && statusO) {
             if (revised) {
                 if (NullToEmpty(r("NILChln")) == QLatin1String("N")) {
@@ -146,7 +146,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
         if (c9) w.m_ChlnAmtC9 += amountOfText(f[27]);
         if (!c9) f[28] = amountText(filedTotal);
         if (c3 || c9) {
-            const qint64 p = qint64(Val(periodText));
+            const qint64 p = ValInt64(periodText);
             f[29] = amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
             f[30] = amountText(ChallanColumnDelta(db, QStringLiteral("GrossAmt"), p));
             f[31] = amountText(ChallanColumnDelta(db, QStringLiteral("SurAmt"), p));
@@ -173,14 +173,9 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
             f[37] = filedNil == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y");
         }
 
-        QString line;
-        for (int k = 1; k <= 38; ++k) {
-            line += f[k];
-            line += QLatin1Char('^');
-        }
-        w.writeLine(line);
+        w.writeFields(f.mid(1, 38), true);
         if (c5 || c3 || c9)
-            WriteDeducteeRecords(w, batchNo, int(Val(periodText)));
+            WriteDeducteeRecords(w, batchNo, ValInt(periodText));
     }
 }
 

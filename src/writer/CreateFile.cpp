@@ -1,5 +1,6 @@
 #include "writer/CreateFile.h"
 #include "platform/AppVersion.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
@@ -258,22 +259,33 @@ int CountBatches(WriterState& w)
     return n;
 }
 
+// The folder joined with a name built from statement or deductor text; a name that would lead
+// out of the folder ("..", a separator) stops the run before any file is touched.
+QString OutputPath(const QString& folder, const QString& name)
+{
+    const QString path = PathInFolder(folder, name);
+    if (path.isEmpty())
+        throw WriterError(QStringLiteral("\"%1\" cannot name a file or folder of the correction statement.").arg(name));
+    return path;
+}
+
 void SetOutputPaths(WriterState& w)
 {
     const Session& s = w.s;
-    const QString base = JoinPath(ProgramFolder(), CleanFileName(deductorText(w, QStringLiteral("coname"))) + s.g_FY);
-    w.m_OutFolder = JoinPath(base, QStringLiteral("Revised"));
-    const QString formFolder = JoinPath(w.m_OutFolder, s.g_FormNo);
-    const QString stem = JoinPath(formFolder, s.g_FormNo + QStringLiteral("C") + s.g_Quarter);
+    const QString base = OutputPath(ProgramFolder(), CleanFileName(deductorText(w, QStringLiteral("coname"))) + s.g_FY);
+    w.m_OutFolder = OutputPath(base, QStringLiteral("Revised"));
+    const QString formFolder = OutputPath(w.m_OutFolder, s.g_FormNo);
+    const QString stemName = s.g_FormNo + QStringLiteral("C") + s.g_Quarter;
+    const QString stem = OutputPath(formFolder, stemName);
     w.m_TxtPath = stem + QStringLiteral(".txt");
     w.m_ErrHtmlPath = stem + QStringLiteral("err.Html");
     w.m_ErrPath = stem + QStringLiteral(".err");
     w.m_HtmlPath = stem + QStringLiteral(".Html");
     w.m_FvuPath = stem + QStringLiteral(".fvu");
     // Form 27A is written as an RTF document, so its name says so.
-    w.m_Form27APath = JoinPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
-                                               + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
-                                               + QStringLiteral(".rtf"));
+    w.m_Form27APath = OutputPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
+                                                 + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
+                                                 + QStringLiteral(".rtf"));
 }
 
 void DeleteOldOutputs(const WriterState& w)
@@ -307,7 +319,7 @@ void WriteFileHeader(WriterState& w)
     for (int i = 11; i <= 17; ++i)
         f.append(QString());
     f.append(s.g_ConsolidatedFileRef);
-    w.writeLine(f.join(QLatin1Char('^')));
+    w.writeFields(f, false);
 }
 
 bool CreateFile(WriterState& w)
@@ -386,9 +398,9 @@ bool CreateFile(WriterState& w)
             throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
         file.reset();
         stampFileCreated(s);
-        if (!QFile::rename(partPath, w.m_TxtPath))
-            throw WriterError(QStringLiteral("%1 could not be renamed to %2.")
-                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.m_TxtPath)));
+        if (!ReplaceFile(partPath, w.m_TxtPath, &error))
+            throw WriterError(QStringLiteral("%1 could not be renamed to %2: %3")
+                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.m_TxtPath), error));
         partPath.clear();
     } catch (const WriterError& e) {
         return fail(e.message());

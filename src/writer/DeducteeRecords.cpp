@@ -58,7 +58,7 @@ struct DeducteeRecord {
     QVariant revisedElseFiled(const QString& column) const { return revisedElseFiled(column, column); }
     QString textOf(const QString& column) const { return NullToEmpty(revisedElseFiled(column)); }
 
-    void field(const QString& text) { rec += text; rec += QLatin1Char('^'); }
+    void field(const QString& text) { rec += RecordField(text); rec += QLatin1Char('^'); }
     void empty(int n = 1) { rec += Carets(n); }
 
     // The PAN as filed: in C3 the corrected PAN of a PAN correction when it is a whole PAN.

@@ -3,21 +3,57 @@
 
 namespace mendora {
 
+namespace {
+
+// The text with each of `chars` made a blank; no copy when it holds none (a line of a million-row statement).
+QString Blanked(const QString& text, QStringView chars)
+{
+    qsizetype i = 0;
+    while (i < text.size() && !chars.contains(text[i]))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text;
+    for (; i < out.size(); ++i)
+        if (chars.contains(out[i]))
+            out[i] = u' ';
+    return out;
+}
+
+} // namespace
+
+QString RecordField(const QString& text) { return Blanked(text, u"^\r\n"); }
+
 void WriterState::writeRecord(const QStringList& fieldsFrom2, bool trailingCaret)
 {
     ++m_LineNo;
     QString line = QString::number(m_LineNo);
     for (const QString& f : fieldsFrom2) {
         line += QLatin1Char('^');
-        line += f;
+        line += RecordField(f);
     }
     if (trailingCaret)
         line += QLatin1Char('^');
     writeLine(line);
 }
 
-void WriterState::writeLine(const QString& line)
+void WriterState::writeFields(const QStringList& fields, bool trailingCaret)
 {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char('^');
+        line += RecordField(fields[i]);
+    }
+    if (trailingCaret)
+        line += QLatin1Char('^');
+    writeLine(line);
+}
+
+void WriterState::writeLine(const QString& composed)
+{
+    // The line end is the writer's own: one inside a field would split the record.
+    const QString line = Blanked(composed, u"\r\n");
     if (keepLines || !out)
         lines.append(line);
     if (out && !out->write(line))

@@ -40,7 +40,10 @@ struct WriterState {
     // writes the line. With trailingCaret each field is followed by "^" (the record then has one
     // more, empty, field at its end).
     void writeRecord(const QStringList& fieldsFrom2, bool trailingCaret);
-    // Writes a fully composed line (field 1 already set by the caller from ++m_LineNo).
+    // Writes a record whose fields, field 1 included, the caller composed (field 1 from ++m_LineNo).
+    void writeFields(const QStringList& fields, bool trailingCaret);
+    // Writes a fully composed line (field 1 already set by the caller from ++m_LineNo). Its fields
+    // must have passed RecordField; a CR or LF left in the line is written as a blank.
     void writeLine(const QString& line);
 
     // --- paths ------------------------------------------------------------------------------
@@ -72,6 +75,10 @@ struct WriterState {
 
     void resetCounters();
 };
+
+// A field as the statement file writes it: "^", CR and LF each become a blank, so that no value
+// (a corrected name holding "^", a filed name holding a line break) splits its record or its line.
+QString RecordField(const QString& text);
 
 // Fields of a row as the statement file writes them: the amount as FormatAmount (0.00 for Null),
 // the date as "ddmmyyyy" ("" for no date).

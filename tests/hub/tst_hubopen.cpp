@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -263,6 +264,64 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.home.file(QStringLiteral("Backup"))));
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+    }
+
+    // A consolidated file of two batches whose batch headers carry different PRNs: reopening the
+    // same file keeps the corrections; a newer download of it is still taken for one.
+    void twoBatchStatementReopensWithItsCorrections_data()
+    {
+        QTest::addColumn<QString>("secondFileDate");
+        QTest::addColumn<QString>("secondPrevPrn");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("the same file") << "01122026" << "000000000000000" << false;
+        QTest::newRow("a newer download") << "05122026" << "000000000000000" << true;
+        QTest::newRow("a newer previous PRN") << "01122026" << "333333333333333" << true;
+    }
+    void twoBatchStatementReopensWithItsCorrections()
+    {
+        QFETCH(QString, secondFileDate);
+        QFETCH(QString, secondPrevPrn);
+        QFETCH(bool, rebuilt);
+        OpenFixture f;
+        auto statement = [&](const QString& name, const QString& fileDate, const QString& prevPrn) {
+            const QString form = QStringLiteral("26Q"), fy = QStringLiteral("202324"), q = QStringLiteral("Q3");
+            return StatementFile()
+                .fh(2).set(5, fileDate)
+                .bh(form, fy, q, 69, QStringLiteral("111111111111111")).set(9, prevPrn)
+                .cd(1).dd(1, 1)
+                .nextBatch()
+                .bh(form, fy, q, 69, QStringLiteral("555555555555555")).set(9, QStringLiteral("444444444444444"))
+                .cd(2).dd(2, 1)
+                .write(f.home, name);
+        };
+        const QString path = statement(QStringLiteral("a.tds"), QStringLiteral("01122026"), QStringLiteral("000000000000000"));
+        f.open(path);
+        QVERIFY(f.session.g_WorkDb.isOpen());
+        f.addCorrection();
+        f.messages();
+
+        f.open(secondFileDate == QLatin1String("01122026") && secondPrevPrn == QLatin1String("000000000000000")
+                   ? path
+                   : statement(QStringLiteral("b.tds"), secondFileDate, secondPrevPrn));
+        const QStringList shown = f.messages();
+        QCOMPARE(shown.value(0), kReused);
+        QCOMPARE(QFile::exists(f.home.file(QStringLiteral("Backup/ABCD01234E26QQ3-2324-C.bak"))), rebuilt);
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), rebuilt ? 0 : 1);
+        QVERIFY(f.hub->fmMain->isVisible());
+    }
+
+    // A FIFO typed or chosen as the statement is refused at once, as a file that cannot be read.
+    void fifoIsRefused()
+    {
+        OpenFixture f;
+        const QString fifo = f.home.file(QStringLiteral("pipe.tds"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        f.open(fifo);
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Invalid File")});
+        QVERIFY(!f.session.g_WorkDb.isOpen());
+        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(f.hub->CmdOrg->isEnabled());
     }
 
     void resetAsksThenRebuilds()

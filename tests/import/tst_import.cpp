@@ -3,14 +3,18 @@
 #include "import/ImportDriver.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
+#include "platform/Vb.h"
+#include "session/WorkingDatabase.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "StatementFile.h"
 #include "TdsLine.h"
 #include "TestHome.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -36,6 +40,17 @@ QStringList DataFiles(const TestHome& home)
 {
     QStringList names = QDir(home.path()).entryList({QStringLiteral("*.data"), QStringLiteral("*.part")}, QDir::Files);
     return names;
+}
+
+// Every file and folder under a folder, as paths relative to it.
+QStringList Everything(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 ImportResult Import(Session& s, const QString& path, bool reset = false)
@@ -276,6 +291,195 @@ private Q_SLOTS:
         fakes.messages.shown.clear();
         QCOMPARE(int(Import(s, path).outcome), outcome);
         QVERIFY(!fakes.messages.texts().contains(QStringLiteral("Corrections already made for this FVU File")));
+    }
+
+    // Batch header fields that name the working database, as an attacker would set them: the
+    // file is refused before any file is named, and nothing is left in the folder or outside it.
+    void hostileIdentityLeavesNothingAnywhere_data()
+    {
+        QTest::addColumn<QString>("tan");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("fy17");
+        const QString form = QStringLiteral("26Q"), q = QStringLiteral("Q3"), fy = QStringLiteral("202324");
+        QTest::newRow("TAN ../ABCD123") << "../ABCD123" << form << q << fy;
+        QTest::newRow("TAN ..\\ABCD123") << "..\\ABCD123" << form << q << fy;
+        QTest::newRow("TAN of a folder, form /../../../../ESC") << kTan << "/../../../../ESC" << q << "201920";
+        QTest::newRow("TAN of a folder, form /../ESC") << kTan << "/../ESC" << q << fy;
+        QTest::newRow("TAN of a folder, quarter leading out") << kTan << form << "Q3/../../x" << fy;
+        QTest::newRow("TAN in small letters") << "abcd01234e" << form << q << fy;
+        QTest::newRow("TAN of eleven characters") << "ABCD01234EF" << form << q << fy;
+        QTest::newRow("TAN with a line break") << "ABCD0\r234E" << form << q << fy;
+        QTest::newRow("form in small letters") << kTan << "26q" << q << fy;
+        QTest::newRow("form of no statement") << kTan << "25Q" << q << fy;
+        QTest::newRow("quarter Q4e11") << kTan << form << "Q4e11" << fy;
+        QTest::newRow("quarter Q5") << kTan << form << "Q5" << fy;
+        QTest::newRow("year with a sign") << kTan << form << q << "+20120";
+        QTest::newRow("year of five digits after it") << kTan << form << q << "999900";
+    }
+    void hostileIdentityLeavesNothingAnywhere()
+    {
+        QFETCH(QString, tan);
+        QFETCH(QString, form);
+        QFETCH(QString, quarter);
+        QFETCH(QString, fy17);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        QVERIFY(QDir().mkpath(home.file(kTan)));   // a subfolder named like the TAN
+        StatementFile f;
+        f.fh(1).bh(form, fy17, quarter).set(13, tan).cd(1).dd(1, 1);
+        const QString path = f.write(home);
+        const QStringList before = Everything(home.path());
+        // Where the name made of these fields would have put the database.
+        const QString fyText = fy17.left(4) + QLatin1Char('-') + QString::number(int(Val(fy17.left(4))) + 1);
+        const QString escaped = QDir::cleanPath(home.path() + QLatin1Char('/')
+                                                + WorkingDatabaseName(tan, form, quarter, fyText).replace(u'\\', u'/'));
+
+        const ImportResult r = Import(s, path);
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QVERIFY(!r.fileAccepted.has_value());
+        QVERIFY(!r.identitySet);
+        QVERIFY(s.g_WorkDbName.isEmpty());
+        QVERIFY(!s.g_WorkDb.isOpen());
+        QCOMPARE(Everything(home.path()), before);
+        QVERIFY2(!QFileInfo::exists(escaped), qPrintable(escaped));
+        QVERIFY(!QFileInfo::exists(escaped + QStringLiteral(".part")));
+    }
+
+    // A path that is not a regular file is refused like a file that cannot be read, at once.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("endless device") << "/dev/zero";
+        QTest::newRow("link to the endless device") << "link";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        QString path = home.file(QStringLiteral("statement.tds"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            path = kind;
+        const ImportResult r = Import(s, path);
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QVERIFY(!r.fileAccepted.has_value());
+        QCOMPARE(DataFiles(home), QStringList());
+    }
+
+    // A value that a currency or whole-number column cannot hold fails its record with "Invalid
+    // File"; nothing is stored with its sign flipped or cut to another amount.
+    void overflowingValuesFailTheFile_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        const QString form = QStringLiteral("26Q"), fy = QStringLiteral("202324"), q = QStringLiteral("Q3");
+        const QString sixteen = QStringLiteral("1000000000000000");
+        auto statement = [&] { StatementFile f; f.fh(1).bh(form, fy, q).cd(1).dd(1, 1); return f; };
+        QTest::newRow("DD 14 of sixteen digits") << statement().set(14, sixteen).lines;
+        QTest::newRow("DD 14 negative") << statement().set(14, QLatin1Char('-') + sixteen).lines;
+        QTest::newRow("DD 14 in exponent form") << statement().set(14, QStringLiteral("1E15")).lines;
+        QTest::newRow("DD 14 beyond a double") << statement().set(14, QStringLiteral("1e999")).lines;
+        QTest::newRow("DD 22 of sixteen digits") << statement().set(22, sixteen).lines;
+        QTest::newRow("DD 5 beyond a long") << statement().set(5, QStringLiteral("99999999999")).lines;
+        QTest::newRow("CD 22 of sixteen digits")
+            << StatementFile().fh(1).bh(form, fy, q).cd(1).set(22, sixteen).dd(1, 1).lines;
+        QTest::newRow("CD 4 beyond a double") << StatementFile().fh(1).bh(form, fy, q).cd(1).set(4, QStringLiteral("1e999")).lines;
+        QTest::newRow("FH 9 of 987654321098765 batches")
+            << StatementFile().fh(1).set(9, QStringLiteral("987654321098765")).bh(form, fy, q).cd(1).lines;
+    }
+    void overflowingValuesFailTheFile()
+    {
+        QFETCH(QStringList, lines);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const ImportResult r = Import(s, WriteTdsFile(home.file(QStringLiteral("statement.tds")), lines));
+        QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QCOMPARE(DataFiles(home), QStringList());
+    }
+
+    void amountsAtTheEdgeAreStored()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).set(14, QStringLiteral("100000000000000")).set(22, QStringLiteral("-100000000000000"))
+                                 .write(home);
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+        const Row row(*s.g_WorkDb.firstRow(QStringLiteral("SELECT GrossAmt, DocAmt FROM Tran")));
+        QCOMPARE(row.money(QStringLiteral("GrossAmt")), Money::fromRupees(100000000000000));
+        QCOMPARE(row.money(QStringLiteral("DocAmt")), Money::fromRupees(-100000000000000));
+    }
+
+    // What a killed import or reset left (<name>.data.part and its journal) goes at the next opening.
+    void leftoversOfAKilledImportGoAtTheNextOpening()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).write(home);
+        const QString part = QStringLiteral("ABCD01234E26QQ3-2324-C.data.part");
+        auto leaveLeftovers = [&] {
+            home.writeFile(part, QByteArray(4096, 'x'));
+            home.writeFile(part + QStringLiteral("-journal"), QByteArray(4096, 'j'));
+        };
+        leaveLeftovers();
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+        QVERIFY(!QFile::exists(home.file(part)));
+        QVERIFY(!QFile::exists(home.file(part + QStringLiteral("-journal"))));
+        s.g_WorkDb.close();
+
+        leaveLeftovers();
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Reused));
+        QVERIFY(!QFile::exists(home.file(part)));
+        QVERIFY(!QFile::exists(home.file(part + QStringLiteral("-journal"))));
+        QCOMPARE(DataFiles(home), QStringList{QStringLiteral("ABCD01234E26QQ3-2324-C.data")});
+    }
+
+    // A reset puts the new database in the old one's place by one rename; it is owner-only.
+    void resetReplacesTheDatabaseInPlace()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).write(home);
+        QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+        s.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', '4', 'D')"));
+        const QString dbPath = s.g_WorkDbName;
+        s.g_WorkDb.close();
+
+        // While the new database is read, the old one is still there, whole.
+        QStringList seen;
+        ImportRequest r;
+        r.path = path;
+        r.reset = true;
+        r.progress = [&](qint64, qint64, const QString&) {
+            Database old;
+            seen << (old.open(dbPath) ? old.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toString() : QStringLiteral("gone"));
+        };
+        QCOMPARE(int(ImportConsolidatedStatement(s, r).outcome), int(ImportOutcome::Imported));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.count(QStringLiteral("1")), seen.size());
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
+        QCOMPARE(DataFiles(home), QStringList{QStringLiteral("ABCD01234E26QQ3-2324-C.data")});
+        QCOMPARE(QFile::permissions(dbPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                               | QFileDevice::WriteOther), QFileDevice::Permissions());
     }
 
     void nothingToReadOrBusy()

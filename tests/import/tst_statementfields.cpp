@@ -38,7 +38,7 @@ const QStringList kNumberTexts = {
     QStringLiteral("&o17"), QStringLiteral("\t5\r\n"), QStringLiteral("1..2"), QStringLiteral("-"), QStringLiteral("."),
     QStringLiteral("1.00005"), QStringLiteral("1.000050"), QStringLiteral("0.00015"), QStringLiteral("2147483648"),
     QString(QChar(0xA0)) + QStringLiteral("5"), QStringLiteral("5") + QChar(0xA0), QStringLiteral("\u00e95"),
-    QStringLiteral("12.5\u20ac")};
+    QStringLiteral("12.5\u20ac"), QStringLiteral("-1e999"), QStringLiteral("1e-999"), QStringLiteral("&HFFFFFFFFFFFFFFFFFFFF")};
 
 } // namespace
 

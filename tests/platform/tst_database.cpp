@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/Vb.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include <QFile>
@@ -34,6 +35,18 @@ private Q_SLOTS:
         QTest::newRow("integer is 32-bit") << "I" << QVariant(40000) << true << QVariant(40000);
         QTest::newRow("double") << "D" << QVariant("1.25") << true << QVariant(1.25);
         QTest::newRow("null stays null") << "Amount" << QVariant() << true << QVariant();
+        // What a currency column cannot hold as an amount is refused, never stored as another amount.
+        QTest::newRow("currency at the edge") << "Amount" << QVariant(1e14) << true << QVariant("100000000000000");
+        QTest::newRow("currency of 16 digits") << "Amount" << QVariant(1e15) << false << QVariant();
+        QTest::newRow("negative currency of 16 digits") << "Amount" << QVariant(-1e15) << false << QVariant();
+        QTest::newRow("currency beyond Jet's") << "Amount" << QVariant(1e19) << false << QVariant();
+        QTest::newRow("currency text of 16 digits") << "Amount" << QVariant("1000000000000000") << false << QVariant();
+        QTest::newRow("currency amount beyond the edge")
+            << "Amount" << QVariant::fromValue(Money::fromRaw(Money::kSaturationRupees * 10000 + 1)) << false << QVariant();
+        QTest::newRow("long beyond its range") << "N" << QVariant(1e15) << false << QVariant();
+        QTest::newRow("long far beyond") << "N" << QVariant(1e30) << false << QVariant();
+        QTest::newRow("double beyond a double") << "D" << QVariant(Val(u"1e999")) << false << QVariant();
+        QTest::newRow("text of a number beyond a double") << "Memo" << QVariant(Val(u"1e999")) << false << QVariant();
     }
     void typedWriter()
     {
@@ -143,6 +156,22 @@ private Q_SLOTS:
         QCOMPARE(cols.first().name, QStringLiteral("Name"));
         QCOMPARE(cols.first().declType, QStringLiteral("TEXT(3)"));
         QCOMPARE(cols.last().name, QStringLiteral("Extra"));
+    }
+
+    // The bulk loader converts like the typed writer: an overflowing amount fails its row.
+    void bulkLoadRefusesOverflowingAmounts()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        TypedInsert insert(db, QStringLiteral("T"), {QStringLiteral("Amount"), QStringLiteral("N")});
+        insert.run({1e14, 5});
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.run({1e15, 5}));
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.run({-1e15, 5}));
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.run({1.0, 1e12}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Amount FROM T")).toDouble(), 1e14);
     }
 
     void backupAndAttach()

@@ -1,11 +1,14 @@
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "TestHome.h"
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 using namespace mendora;
 
@@ -27,6 +30,10 @@ private Q_SLOTS:
         QTest::newRow("hex") << "&H1F" << 31.0;
         QTest::newRow("exponent") << "1e3x" << 1000.0;
         QTest::newRow("leading zeros") << "0007" << 7.0;
+        QTest::newRow("beyond a double") << "1e999" << std::numeric_limits<double>::infinity();
+        QTest::newRow("negative beyond a double") << "-12.5e400" << -std::numeric_limits<double>::infinity();
+        QTest::newRow("below a double") << "0.001e-400" << 0.0;
+        QTest::newRow("hex of many digits") << "&HFFFFFFFFFFFFFFFFFFFF" << std::ldexp(1.0, 80) - 1;
     }
     void val()
     {
@@ -218,6 +225,97 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, value);
         QTEST(PlainDate(value), "expected");
+    }
+
+    // Whole numbers from texts never overflow their integer: beyond its range they give its end.
+    void truncatedWholes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("asInt");
+        QTest::addColumn<qint64>("asInt64");
+        const int intMax = std::numeric_limits<int>::max(), intMin = std::numeric_limits<int>::min();
+        const qint64 maxLong = std::numeric_limits<qint64>::max(), minLong = std::numeric_limits<qint64>::min();
+        QTest::newRow("quarter number of Q4e11") << "4e11" << intMax << qint64(400000000000);
+        QTest::newRow("negative beyond int") << "-4e11" << intMin << qint64(-400000000000);
+        QTest::newRow("period of 1E+30") << "1E+30" << intMax << maxLong;
+        QTest::newRow("-1E+30") << "-1E+30" << intMin << minLong;
+        QTest::newRow("beyond a double") << "1e999" << intMax << maxLong;
+        QTest::newRow("truncated") << "12.9" << 12 << qint64(12);
+        QTest::newRow("truncated toward zero") << "-12.9" << -12 << qint64(-12);
+        QTest::newRow("no number") << "Q4" << 0 << qint64(0);
+        QTest::newRow("int's end itself") << "2147483647" << intMax << qint64(intMax);
+    }
+    void truncatedWholes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, asInt);
+        QFETCH(qint64, asInt64);
+        QCOMPARE(ValInt(text), asInt);
+        QCOMPARE(ValInt64(text), asInt64);
+    }
+
+    void wholeNumbersBeyondAmountsFormat()
+    {
+        QCOMPARE(Format(qint64(7), u"00"), QStringLiteral("07"));
+        QCOMPARE(Format(qint64(-7), u"000"), QStringLiteral("-007"));
+        QCOMPARE(Format(qint64(99999999999999999), u"0000"), QStringLiteral("99999999999999999"));
+        QCOMPARE(Format(std::numeric_limits<qint64>::min(), u"00"), QStringLiteral("-9223372036854775808"));
+        QCOMPARE(Format(qint64(1234), u"0.00"), QStringLiteral("1234.00"));
+    }
+
+    // An amount beyond the edge is no amount: nothing converts it silently to another one.
+    void amountsWithinTheEdge_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the edge") << 1e14 << true;
+        QTest::newRow("the negative edge") << -1e14 << true;
+        QTest::newRow("beyond the edge") << 100000000000000.5 << false;
+        QTest::newRow("sixteen digits") << 1e15 << false;
+        QTest::newRow("negative sixteen digits") << -1e15 << false;
+        QTest::newRow("beyond a currency") << 1e19 << false;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
+    }
+    void amountsWithinTheEdge()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, held);
+        const std::optional<Money> m = Money::fromDoubleWithin(value);
+        QCOMPARE(m.has_value(), held);
+        if (held) {
+            QCOMPARE(m->toDouble(), value);
+            QVERIFY(m->isWithinLimit());
+        }
+        QVERIFY(!(Money::fromRaw(Money::kSaturationRupees * 10000 + 1).isWithinLimit()));
+    }
+
+    // Names built from statement or user text stay in the folder they are joined to.
+    void plainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("working database") << "ABCD01234E26QQ3-2324-C.data" << true;
+        QTest::newRow("with blanks and dots") << "A.B. Ltd..x" << true;
+        QTest::newRow("parent") << ".." << false;
+        QTest::newRow("self") << "." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("TAN ../ABCD123") << "../ABCD12326QQ3-2324-C.data" << false;
+        QTest::newRow("TAN ..\\ABCD123") << "..\\ABCD12326QQ3-2324-C.data" << false;
+        QTest::newRow("form /../../../../ESC") << "ABCD01234E/../../../../ESCQ3-1920-C.data" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("carriage return") << "HEADPOST\rOFFICE201920" << false;
+        QTest::newRow("nul") << QString(QChar(0)) + QStringLiteral("x") << false;
+    }
+    void plainNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(IsPlainName(name), plain);
+        const QString path = PathInFolder(QStringLiteral("/home/p"), name);
+        QCOMPARE(path.isEmpty(), !plain);
+        if (plain)
+            QCOMPARE(path, QStringLiteral("/home/p/") + name);
     }
 
     // The one case-blind row reader.

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 #include "session/StatementPeriod.h"
 #include <QTest>
+#include <limits>
 
 using namespace mendora;
 
@@ -28,6 +29,14 @@ private Q_SLOTS:
                                                << QDate(2020, 1, 1) << QDate(2020, 3, 31);
         QTest::newRow("no quarter") << "2019-2020" << "" << 2019 << 0 << QDate(2019, 4, 1) << QDate() << QDate();
         QTest::newRow("nothing") << "" << "" << 0 << 0 << QDate() << QDate() << QDate();
+        // Texts no statement is accepted with still convert without overflowing.
+        QTest::newRow("quarter Q4e11") << "2019-2020" << "Q4e11" << 2019 << std::numeric_limits<int>::max() << QDate(2019, 4, 1)
+                                       << QDate(2020, 1, 1) << QDate(2020, 3, 31);
+        QTest::newRow("quarter Q-9e99") << "2019-2020" << "Q-9e99" << 2019 << std::numeric_limits<int>::min() << QDate(2019, 4, 1)
+                                        << QDate(2020, 1, 1) << QDate(2020, 3, 31);
+        const int farYear = std::numeric_limits<int>::max();
+        QTest::newRow("year 9e99") << "9e99-9e99" << "Q1" << farYear << 1 << QDate(farYear, 4, 1) << QDate(farYear, 4, 1)
+                                   << QDate(farYear, 6, 30);
     }
     void identity()
     {

@@ -59,6 +59,8 @@ private Q_SLOTS:
         // The new name is taken: left alone.
         MakeDataFile(home, QStringLiteral("WXYZ12345E26QQ3.data"), QStringLiteral("2023-2024"));
         MakeDataFile(home, QStringLiteral("WXYZ12345E26QQ3-2324.data"), QStringLiteral("2023-2024"));
+        // A year that is no year of digits names nothing (its characters would have made "-/./..data").
+        MakeDataFile(home, QStringLiteral("EFGH12345E26QQ3.data"), QStringLiteral("20/.-20/."));
 
         QCOMPARE(RenameOldDataFiles(), 3);
         QCOMPARE(FilesIn(home), (QStringList{
@@ -66,6 +68,7 @@ private Q_SLOTS:
             QStringLiteral("ABCD12345E26QQ1.data"), QStringLiteral("ABCD12345E26QQ2.bak"),
             QStringLiteral("ABCD12345E26QQ3-2324.data"), QStringLiteral("ABCD12345E26QQ4.data"),
             QStringLiteral("ABCD12345E27EQQ1-1920.data"), QStringLiteral("ABCD12345E27EQQ1X.data"),
+            QStringLiteral("EFGH12345E26QQ3.data"),
             QStringLiteral("WXYZ12345E26QQ3-2324.data"), QStringLiteral("WXYZ12345E26QQ3.data")}));
         QCOMPARE(RenameOldDataFiles(), 0);
     }
@@ -116,6 +119,51 @@ private Q_SLOTS:
         Database copy;
         QVERIFY(copy.open(bak));
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
+    }
+
+    // The identity that names a working database file.
+    void namingIdentity_data()
+    {
+        QTest::addColumn<QString>("tan");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("fyText");
+        QTest::addColumn<bool>("names");
+        QTest::newRow("26Q") << "ABCD12345E" << "26Q" << "Q3" << "2023-2024" << true;
+        QTest::newRow("27EQ") << "ABCD12345E" << "27EQ" << "Q4" << "2009-2010" << true;
+        QTest::newRow("TAN ../ABCD123") << "../ABCD123" << "26Q" << "Q3" << "2023-2024" << false;
+        QTest::newRow("TAN with a backslash") << "ABCD\\2345E" << "26Q" << "Q3" << "2023-2024" << false;
+        QTest::newRow("TAN in small letters") << "abcd12345e" << "26Q" << "Q3" << "2023-2024" << false;
+        QTest::newRow("TAN of nine") << "ABCD1234E" << "26Q" << "Q3" << "2023-2024" << false;
+        QTest::newRow("form /../ESC") << "ABCD12345E" << "/../ESC" << "Q3" << "2023-2024" << false;
+        QTest::newRow("form 24q") << "ABCD12345E" << "24q" << "Q3" << "2023-2024" << false;
+        QTest::newRow("quarter Q4e11") << "ABCD12345E" << "26Q" << "Q4e11" << "2023-2024" << false;
+        QTest::newRow("quarter Q0") << "ABCD12345E" << "26Q" << "Q0" << "2023-2024" << false;
+        QTest::newRow("year with a sign") << "ABCD12345E" << "26Q" << "Q3" << "+201-202" << false;
+        QTest::newRow("year of five digits") << "ABCD12345E" << "26Q" << "Q3" << "9999-10000" << false;
+    }
+    void namingIdentity()
+    {
+        QFETCH(QString, tan);
+        QFETCH(QString, form);
+        QFETCH(QString, quarter);
+        QFETCH(QString, fyText);
+        QTEST(IsWorkingDatabaseIdentity(tan, form, quarter, fyText), "names");
+    }
+
+    // The backup holds names and PANs: its folder and file are owner-only from their creation.
+    void backupIsOwnerOnly()
+    {
+        TestHome home;
+        Session s;
+        FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"),
+                     QStringLiteral("ABCD12345E26QQ3-2324-C.data"));
+        QString error;
+        QVERIFY2(BackupWorkingDatabase(s, &error), qPrintable(error));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+            | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(home.file(QStringLiteral("Backup"))) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(BackupPathFor(s.g_WorkDbName)) & others, QFileDevice::Permissions());
     }
 
     void lockFile()

@@ -3,6 +3,7 @@
 #include "platform/Vb.h"
 #include "writer/CreateFile.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -44,6 +45,42 @@ QStringList batchTypes(const QStringList& lines)
     for (const QString& bh : linesOf(lines, QStringLiteral("BH")))
         types << bh.section(QLatin1Char('^'), 5, 5);
     return types;
+}
+
+// Runs the writer on a C3 correction: the filed deductor named `coname`, the deductee row of
+// challan 1 corrected to the name `partyName`. Gives the bytes of the file ("" when none).
+QByteArray writeNames(const QString& coname, const QString& partyName)
+{
+    WriterFixture f;
+    f.deductor(QStringLiteral("Parameter"), {{"coname", coname}});
+    f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
+    f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
+    f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", partyName}});
+    WriterState w(f.s);
+    if (!CreateFile(w))
+        return QByteArray();
+    QFile file(w.m_TxtPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "^", CR and LF as the writer writes them.
+QString blanked(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'^' || c == u'\r' || c == u'\n')
+            c = u' ';
+    return text;
+}
+
+// Every file and folder under a folder, as paths relative to it.
+QStringList everything(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -387,6 +424,94 @@ private Q_SLOTS:
         QVERIFY(!f.s.g_CsiRequired);
         QCOMPARE(DateFromDb(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo"))),
                  f.fakes.clock.current.date());
+    }
+
+    // No value splits a record or a line of the statement: the writer writes a blank for "^",
+    // CR and LF, so the file is the one the blanked names give, one record per line.
+    void fieldsNeverSplitARecord_data()
+    {
+        QTest::addColumn<QString>("coname");
+        QTest::addColumn<QString>("partyName");
+        const QString filed = QStringLiteral("Acme Traders");
+        QTest::newRow("caret in the corrected name") << filed << "A^B Traders";
+        QTest::newRow("caret at the end") << filed << "B Traders^";
+        QTest::newRow("CR in the corrected name") << filed << "A\rB Traders";
+        QTest::newRow("LF in the corrected name") << filed << "A\nB Traders";
+        QTest::newRow("CR LF in the corrected name") << filed << "A\r\nB Traders";
+        QTest::newRow("lone CR in the filed deductor name") << "HEADPOST\rOFFICE" << "Payee";
+        QTest::newRow("all of them in the deductor name") << "A^c\r\nme" << "P^a\ny\re\r\ne";
+    }
+    void fieldsNeverSplitARecord()
+    {
+        QFETCH(QString, coname);
+        QFETCH(QString, partyName);
+        const QByteArray hostile = writeNames(coname, partyName);
+        const QByteArray expected = writeNames(blanked(coname), blanked(partyName));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(hostile, expected);
+        // FH, BH, CD and DD, each on a line of its own.
+        QCOMPARE(hostile.count("\r\n"), 4);
+        QCOMPARE(hostile.count('\r'), 4);
+        QCOMPARE(hostile.count('\n'), 4);
+        const QList<QByteArray> lines = hostile.split('\n');
+        const QByteArray dd = lines.value(3);
+        QVERIFY(dd.startsWith("4^DD^"));
+        QCOMPARE(dd.count('^') + 1, QByteArray(writeNames(QStringLiteral("Acme Traders"), QStringLiteral("Payee"))).split('\n').value(3).count('^') + 1);
+        QVERIFY(lines.value(1).contains(blanked(coname).toLatin1()));
+    }
+
+    // A name built from statement or deductor text that would lead out of its folder stops the run
+    // before any file is named, deleted or written.
+    void namesLeadingOutStopTheRun_data()
+    {
+        QTest::addColumn<QString>("coname");
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("tan");
+        const QString name = QStringLiteral("A.B. (India) Ltd"), fy = QStringLiteral("202324"), form = QStringLiteral("26Q"),
+                      q = QStringLiteral("Q3"), tan = QStringLiteral("muma12345b");
+        QTest::newRow("form /../../../../ESC") << name << fy << "/../../../../ESC" << q << tan;
+        QTest::newRow("quarter leading out") << name << fy << form << "Q3/../../../x" << tan;
+        QTest::newRow("deductor named .. without a year") << ".." << "" << form << q << tan;
+        QTest::newRow("corrected TAN leading out") << name << fy << form << q << "../../../X";
+    }
+    void namesLeadingOutStopTheRun()
+    {
+        QFETCH(QString, coname);
+        QFETCH(QString, fy);
+        QFETCH(QString, form);
+        QFETCH(QString, quarter);
+        QFETCH(QString, tan);
+        WriterFixture f;
+        f.deductor(QStringLiteral("Parameter"));
+        f.deductor(QStringLiteral("RParameter"), {{"coname", coname}, {"tan", tan}});
+        f.s.g_FY = fy;
+        f.s.g_FormNo = form;
+        f.s.g_Quarter = quarter;
+        const QStringList before = everything(f.home.path());
+        WriterState w(f.s);
+        QVERIFY(!CreateFile(w));
+        QCOMPARE(f.s.g_BatchCount, 0);
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
+        QVERIFY2(f.fakes.messages.texts()[0].contains(QStringLiteral("cannot name a file or folder")),
+                 qPrintable(f.fakes.messages.texts()[0]));
+        QCOMPARE(everything(f.home.path()), before);
+        QVERIFY(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo")).isNull());
+    }
+
+    // The statement holds the names and PANs of the working database: owner-only like it.
+    void statementIsOwnerOnly()
+    {
+        WriterFixture f;
+        f.deductor(QStringLiteral("Parameter"));
+        f.deductor(QStringLiteral("RParameter"));
+        WriterState w(f.s);
+        QVERIFY(CreateFile(w));
+        QCOMPARE(QFile::permissions(w.m_TxtPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                                    | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!QFile::exists(w.m_TxtPath + QStringLiteral(".part")));
     }
 
     void failedDeletionStopsTheRun()

@@ -29,6 +29,21 @@ private Q_SLOTS:
         QFETCH(QString, clean);
         QCOMPARE(mendora::CleanFileName(name), clean);
     }
+    // Every way a record is written keeps one field per field and one record per line.
+    void recordsKeepTheirFields()
+    {
+        Session s;
+        WriterState w(s);
+        w.writeRecord({QStringLiteral("S16"), QStringLiteral("a^b"), QStringLiteral("c\r\nd")}, true);
+        ++w.m_LineNo;
+        w.writeFields({QString::number(w.m_LineNo), QStringLiteral("BH"), QStringLiteral("HEAD\rPOST^")}, false);
+        ++w.m_LineNo;
+        w.writeLine(QString::number(w.m_LineNo) + QStringLiteral("^DD^") + RecordField(QStringLiteral("x^y")) + QStringLiteral("^z\n^"));
+        QCOMPARE(w.lines, (QStringList{QStringLiteral("1^S16^a b^c  d^"), QStringLiteral("2^BH^HEAD POST "),
+                                       QStringLiteral("3^DD^x y^z ^")}));
+        QCOMPARE(RecordField(QStringLiteral("plain")), QStringLiteral("plain"));
+    }
+
     void stateCode_data()
     {
         QTest::addColumn<QString>("code");

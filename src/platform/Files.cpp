@@ -1,0 +1,87 @@
+#include "platform/Files.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace mendora {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+bool OpenOwnerOnly(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+    if (file.exists() && !file.setPermissions(kOwnerOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    if (!file.open(mode, kOwnerOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MakeOwnerOnlyFolder(const QString& path, QString* error)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && !QFileInfo(path).isDir()) {
+        if (error) *error = QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), systemError());
+        return false;
+    }
+    return true;
+}
+
+bool CopyOwnerOnly(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error) *error = source.errorString();
+        return false;
+    }
+    QFile::remove(to);
+    QFile target(to);
+    if (!OpenOwnerOnly(target, QIODevice::WriteOnly | QIODevice::NewOnly, error))
+        return false;
+    QByteArray block;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        if (target.write(block) != block.size()) {
+            if (error) *error = target.errorString();
+            target.close();
+            QFile::remove(to);
+            return false;
+        }
+    }
+    const bool ok = source.error() == QFileDevice::NoError && target.flush();
+    if (!ok && error)
+        *error = source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+    target.close();
+    if (!ok)
+        QFile::remove(to);
+    return ok;
+}
+
+bool ReplaceFile(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (error) *error = systemError();
+        return false;
+    }
+    return true;
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace mendora

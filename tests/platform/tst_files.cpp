@@ -1,0 +1,145 @@
+// Files that hold a statement's names and PANs: owner-only from their creation whatever the
+// umask, replaced by one rename, and read only when they are regular files.
+#include "platform/Database.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include "TestHome.h"
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace mendora;
+
+namespace {
+
+// The mode bits of a file or folder.
+unsigned ModeOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0xffff;
+    return st.st_mode & 07777;
+}
+
+// A umask that lets everyone read: what is owner-only is so because it was made so.
+class OpenUmask {
+public:
+    OpenUmask() : m_previous(::umask(0)) {}
+    ~OpenUmask() { ::umask(m_previous); }
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
+class TstFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createdOwnerOnly()
+    {
+        test::TestHome home(false);
+        OpenUmask umask;
+
+        QFile fresh(home.file(QStringLiteral("fresh.txt")));
+        QVERIFY(OpenOwnerOnly(fresh, QIODevice::WriteOnly));
+        QCOMPARE(ModeOf(fresh.fileName()), 0600u);   // before the first byte
+        fresh.write("x");
+        fresh.close();
+
+        // An existing readable file is made owner-only before it is opened (and truncated).
+        const QString old = home.writeFile(QStringLiteral("old.txt"), "names and PANs");
+        QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        QFile existing(old);
+        QVERIFY(OpenOwnerOnly(existing, QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(ModeOf(old), 0600u);
+        existing.close();
+
+        const QString folder = home.file(QStringLiteral("Backup"));
+        QVERIFY(MakeOwnerOnlyFolder(folder));
+        QCOMPARE(ModeOf(folder), 0700u);
+        QVERIFY(MakeOwnerOnlyFolder(folder));   // already there
+
+        const QString copy = home.file(QStringLiteral("copy.bin"));
+        QVERIFY(CopyOwnerOnly(old, copy));
+        QCOMPARE(ModeOf(copy), 0600u);
+
+        LineWriter statement(home.file(QStringLiteral("26QCQ3.txt.part")));
+        QVERIFY(statement.open());
+        QCOMPARE(ModeOf(home.file(QStringLiteral("26QCQ3.txt.part"))), 0600u);
+        statement.write(u"1^FH");
+        QVERIFY(statement.close());
+
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("new.data"))));
+        QCOMPARE(ModeOf(home.file(QStringLiteral("new.data"))), 0600u);
+        db.exec(QStringLiteral("CREATE TABLE T (A TEXT)"));
+        const QString bak = folder + QStringLiteral("/new.bak");
+        home.writeFile(QStringLiteral("Backup/new.bak"), "an older backup");
+        QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QVERIFY(db.backupTo(bak));
+        QCOMPARE(ModeOf(bak), 0600u);
+        Database check;
+        QVERIFY(check.open(bak));
+        QVERIFY(check.tableExists(QStringLiteral("T")));
+    }
+
+    void copyOfAMissingFileFails()
+    {
+        test::TestHome home(false);
+        QString error;
+        QVERIFY(!CopyOwnerOnly(home.file(QStringLiteral("none")), home.file(QStringLiteral("copy")), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("copy"))));
+    }
+
+    // The new file takes the old one's place in one step; the old one is whole until then.
+    void replaceTakesThePlaceOfTheOldFile()
+    {
+        test::TestHome home(false);
+        const QString target = home.writeFile(QStringLiteral("a.data"), "old");
+        const QString part = home.writeFile(QStringLiteral("a.data.part"), "new");
+        QVERIFY(ReplaceFile(part, target));
+        QVERIFY(!QFile::exists(part));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new"));
+        QString error;
+        QVERIFY(!ReplaceFile(part, target, &error));   // nothing to move: the file stays
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFile::exists(target));
+    }
+
+    void regularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("regular");
+        QTest::newRow("file") << "file" << true;
+        QTest::newRow("link to a file") << "link" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("endless device") << "/dev/zero" << false;
+        QTest::newRow("missing") << "missing" << false;
+    }
+    void regularFilesOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, regular);
+        test::TestHome home(false);
+        QString path = home.file(kind);
+        if (kind == QLatin1String("file"))
+            home.writeFile(kind, "1^FH");
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(home.writeFile(QStringLiteral("target"), "1^FH"), path));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind.startsWith(u'/'))
+            path = kind;
+        QCOMPARE(IsRegularFile(path), regular);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFiles)
+#include "tst_files.moc"
