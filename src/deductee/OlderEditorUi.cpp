@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,12 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
     left->setContentsMargins(0, 0, 0, 0);
     lstChallan = AddChallanList(pane, left);
     lstDeductee = AddDeducteeList(pane, left);
+    // The window keeps its size: the lists show four challans and nine deductee rows, and scroll.
+    auto rowsHigh = [](QTreeView* v, int rows) {
+        return v->header()->sizeHint().height() + rows * (v->fontMetrics().height() + 4) + 2 * v->frameWidth();
+    };
+    lstChallan->setFixedHeight(rowsHigh(lstChallan, 4));
+    lstDeductee->setFixedHeight(rowsHigh(lstDeductee, 9));
 
     const TotalsPanel totals = AddTotalsPanel(pane, left);
     fmTotal = totals.fmTotal;
@@ -62,6 +69,10 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
     txtNsdlBal = totals.txtNsdlBal;
     txtBal = totals.txtBal;
     txtBal->setEnabled(false);
+    if (auto* grid = qobject_cast<QGridLayout*>(fmTotal->layout())) {
+        grid->setVerticalSpacing(2);
+        grid->setContentsMargins(6, 2, 6, 4);
+    }
 
     auto* fmHelp = make<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
