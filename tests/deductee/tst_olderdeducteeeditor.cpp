@@ -98,6 +98,7 @@ private Q_SLOTS:
     void importController();
     void refreshAppendsTheAddedRow();
     void sortByHeader();
+    void largeChallanReadByBlocks();
 };
 
 void TestOlderDeducteeEditor::captionsByForm_data()
@@ -544,6 +545,15 @@ void TestOlderDeducteeEditor::saveWithoutDocNoRefused()
                                                                  in, kOlderEditorSave));
         QVERIFY(rtran(s).isEmpty());
         QCOMPARE(s.tranRows().size(), 2);
+
+        // One transaction: a value the correction row cannot take (a PAN of eleven characters)
+        // takes the placeholder row with it.
+        in.newSerial = 3;
+        in.rPan = S("ABCPE1234FX");
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(S("26Q"), S("2009-2010"), S("Q2")),
+                                                                 in, kOlderEditorSave));
+        QVERIFY(rtran(s).isEmpty());
+        QCOMPARE(s.tranRows().size(), 2);
     }
 }
 
@@ -665,6 +675,29 @@ void TestOlderDeducteeEditor::sortByHeader()
     child<QTreeView>(&w, "lstDeductee")->header()->sectionClicked(1);
     QCOMPARE(olderModel(&w)->cellText(0, 1), S("First"));
     QCOMPARE(olderModel(&w)->cellText(2, 1), S("Third"));
+}
+
+// A challan of many rows: the list holds their keys and reads the rows a block at a time, in
+// serial order, wherever the view looks.
+void TestOlderDeducteeEditor::largeChallanReadByBlocks()
+{
+    Statement s(S("26Q"), S("2009-2010"), S("Q2"));
+    FillStatement(s);
+    {
+        Transaction t(s.db());
+        for (int serial = 3000; serial >= 3; --serial)
+            s.tran(S("1"), 100 + serial, serial, S("Party %1").arg(serial), 1);
+        t.commit();
+    }
+    frmTrans w(s.session);
+    OlderDeducteeListModel* m = olderModel(&w);
+    QCOMPARE(m->rowCount(), 3000);
+    QCOMPARE(m->cellText(2999, 1), S("Party 3000"));
+    QCOMPARE(m->cellText(1, 1), S("Second"));
+    QCOMPARE(m->cellText(1500, 0), S("1501"));
+    pick(&w, 2600);
+    QCOMPARE(text(&w, "txtCoName"), S("Party 2601"));
+    QCOMPARE(text(&w, "txtTotDed"), S("3298"));
 }
 
 QTEST_MAIN(TestOlderDeducteeEditor)
