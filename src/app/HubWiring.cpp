@@ -1,6 +1,7 @@
 // The windows reachable from the hub. Each area registers its own in its block, e.g.
 //   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
+#include "deductee/frmTrans.h"
 #include "deductee/frmTransFVU3.h"
 #include "deductor/frmDeductor.h"
 #include "hub/HubRouting.h"
@@ -20,6 +21,7 @@ void WireHubWindows()
 
     // deductee (frmTransFVU3, frmTrans)
     HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });
+    HubWindows::add(kFrmTrans, [](Session& s, QWidget* hub) -> QWidget* { return new frmTrans(s, hub); });
 
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
 

@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -67,6 +68,26 @@ QList<ChallanListItem> LoadChallanList(Database& db)
 
 // ---- deductee rows -----------------------------------------------------------------------
 
+namespace {
+
+const char* const kListRowColumns = "rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt";
+
+DeducteeListRow ListRowOf(const QSqlQuery& q)
+{
+    DeducteeListRow r;
+    r.rowId = q.value(0).toLongLong();
+    r.ddSrNo = q.value(1);
+    r.docNo = q.value(2).toString();
+    r.partyName = q.value(3).toString();
+    r.dedDt = q.value(4);
+    r.pan = q.value(5).toString();
+    r.docAmt = Money::fromVariant(q.value(6));
+    r.tdsAmt = Money::fromVariant(q.value(7));
+    return r;
+}
+
+} // namespace
+
 qint64 CountChallanRows(Database& db, const QString& period)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Period = ?"), {period}).toLongLong();
@@ -79,27 +100,101 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
         return rows;
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt FROM Tran"
-                             " WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?"));
+    q.prepare(QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?")
+                  .arg(QLatin1String(kListRowColumns)));
     q.addBindValue(period);
     q.addBindValue(count);
     q.addBindValue(first - 1);
     if (!q.exec())
         throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
-    while (q.next()) {
-        DeducteeListRow r;
-        r.rowId = q.value(0).toLongLong();
-        r.ddSrNo = q.value(1);
-        r.docNo = q.value(2).toString();
-        r.partyName = q.value(3).toString();
-        r.dedDt = q.value(4);
-        r.pan = q.value(5).toString();
-        r.docAmt = Money::fromVariant(q.value(6));
-        r.tdsAmt = Money::fromVariant(q.value(7));
-        rows.append(std::move(r));
-    }
+    while (q.next())
+        rows.append(ListRowOf(q));
     return rows;
+}
+
+QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period)
+{
+    QList<qint64> ids;
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid"));
+    q.addBindValue(period);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return ids;
+}
+
+
+QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& rowIds)
+{
+    QList<DeducteeListRow> rows;
+    if (rowIds.isEmpty())
+        return rows;
+    QStringList marks;
+    QVariantList binds;
+    for (qint64 id : rowIds) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    QHash<qint64, DeducteeListRow> found;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tran WHERE rowid IN (%2)")
+                              .arg(QLatin1String(kListRowColumns), marks.join(QLatin1Char(','))),
+                          binds);
+    while (q.next()) {
+        DeducteeListRow r = ListRowOf(q);
+        found.insert(r.rowId, std::move(r));
+    }
+    rows.reserve(rowIds.size());
+    for (qint64 id : rowIds)
+        if (auto it = found.find(id); it != found.end())
+            rows.append(std::move(*it));
+    return rows;
+}
+
+const CorrectionMark* ShownMark(const QHash<QString, CorrectionMark>& marks, const QString& serial)
+{
+    auto it = marks.constFind(serial);
+    if (it == marks.cend())
+        return nullptr;
+    const QString& m = it->mode;
+    return (m == QLatin1String("U") || m == QLatin1String("D") || m == QLatin1String("A")) ? &*it : nullptr;
+}
+
+QString DeducteeListText(const DeducteeListRow& r, int column, const CorrectionMark* mark)
+{
+    switch (column) {
+    case 0: return PlainText(r.ddSrNo);
+    case 1: return mark && mark->mode == QLatin1String("A") ? mark->partyName : r.partyName;
+    case 2: return PlainDate(r.dedDt);
+    case 3: return r.pan;
+    case 4: return r.docAmt ? PlainNumber(*r.docAmt) : QString();
+    case 5: return r.tdsAmt ? PlainNumber(*r.tdsAmt) : QString();
+    default: return QString();
+    }
+}
+
+QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QList<qint64>& current, int column,
+                                 const QHash<QString, CorrectionMark>& marks)
+{
+    QHash<qint64, QString> texts;
+    texts.reserve(current.size());
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM Tran WHERE Period = ?").arg(QLatin1String(kListRowColumns)));
+    q.addBindValue(period);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    while (q.next()) {
+        const DeducteeListRow r = ListRowOf(q);
+        texts.insert(r.rowId, DeducteeListText(r, column, ShownMark(marks, PlainText(r.ddSrNo))));
+    }
+    QList<qint64> sorted = current;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&texts](qint64 a, qint64 b) { return texts.value(a) < texts.value(b); });
+    return sorted;
 }
 
 // ---- pages -----------------------------------------------------------------------------------------

@@ -48,6 +48,11 @@ struct DeducteeListRow {
 };
 
 qint64 CountChallanRows(Database& db, const QString& period);
+// Keys (Tran rowids) of the challan's rows in serial order: a list of any length holds its keys
+// only and reads its rows a block at a time (LoadDeducteeRowsById).
+QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period);
+// The rows of these keys, in the keys' order; a key without a row is left out.
+QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& rowIds);
 // Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows.
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count);
 
@@ -75,6 +80,17 @@ struct CorrectionMark {
 
 // Mode and name of the correction of every serial of the challan (the last RTran row of a serial wins).
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period);
+// The mark a list row shows: that of its serial when the correction is an update, a deletion or
+// an addition; nullptr otherwise.
+const CorrectionMark* ShownMark(const QHash<QString, CorrectionMark>& marks, const QString& serial);
+// The text of one of the six shown columns of a list row (serial, name, date of deduction, PAN,
+// amount, tax deducted); an added row shows the name of its correction.
+QString DeducteeListText(const DeducteeListRow& row, int column, const CorrectionMark* mark);
+// The keys of the challan's rows ordered by the text a shown column gives them, ascending; rows
+// of equal text keep their order in `current`. The rows are read as a stream, their texts held
+// only while sorting.
+QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QList<qint64>& current, int column,
+                                 const QHash<QString, CorrectionMark>& marks);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo);
 

@@ -1,4 +1,5 @@
 #include "deductee/DeducteeEditorUi.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/DeducteeScreen.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
@@ -21,80 +22,7 @@
 
 namespace mendora {
 
-namespace {
-
-const QColor kTipBackground(224, 255, 255);
-
-// The widest contents the lists and boxes must show whole.
-const QString kAmountSample = QStringLiteral("9999999999999.99");
-const QString kPanSample = QStringLiteral("WWWWW9999W");
-const QString kDateSample = QStringLiteral("00/00/0000");
-const QString kSerialSample = QStringLiteral("9999999");
-const QString kSectionSample = QStringLiteral("194LBC");
-
-template <typename T> T* make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    QLabel* l = make<QLabel>(name, parent);
-    l->setText(text);
-    return l;
-}
-
-QLineEdit* totalBox(const char* name, QWidget* parent)
-{
-    QLineEdit* e = make<QLineEdit>(name, parent);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QFont boldOf(const QWidget* w)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    return f;
-}
-
-// Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
-int boxWidthFor(const QWidget* w, const QString& sample)
-{
-    const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
-    return w->fontMetrics().horizontalAdvance(sample) + 2 * frame + 12;
-}
-
-// Width of a list column that shows the sample and the header whole.
-int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast)
-{
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int content = view->fontMetrics().horizontalAdvance(sample) + 2 * margin + 6;
-    return std::max({atLeast, content, view->header()->sectionSizeHint(column) + 6});
-}
-
-int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more)
-{
-    int widest = 0;
-    for (const FieldTable& t : tables)
-        for (const FieldRow& row : t)
-            widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(row.caption)));
-    for (const char* c : more)
-        widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(c)));
-    return widest + 8;
-}
-
-} // namespace
+using namespace editorui;
 
 void DeducteeEditorUi::build(QDialog* window)
 {
@@ -123,29 +51,8 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     auto* left = new QVBoxLayout(pane);
     left->setContentsMargins(0, 0, 0, 0);
 
-    QLabel* Label1 = label("Label1", QStringLiteral("Challan Grid"), pane);
-    Label1->setFont(boldOf(Label1));
-    Label1->setAlignment(Qt::AlignCenter);
-    left->addWidget(Label1);
-    lstChallan = make<QTreeWidget>("lstChallan", pane);
-    lstChallan->setRootIsDecorated(false);
-    lstChallan->setUniformRowHeights(true);
-    lstChallan->setAllColumnsShowFocus(true);
-    left->addWidget(lstChallan, 1);
-
-    QLabel* Label4 = label("Label4", QStringLiteral("Deductee Grid"), pane);
-    Label4->setFont(boldOf(Label4));
-    Label4->setAlignment(Qt::AlignCenter);
-    left->addWidget(Label4);
-    lstDeductee = make<QTreeView>("lstDeductee", pane);
-    lstDeductee->setRootIsDecorated(false);
-    lstDeductee->setUniformRowHeights(true);
-    lstDeductee->setAllColumnsShowFocus(true);
-    lstDeductee->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstDeductee->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstDeductee->setTextElideMode(Qt::ElideRight);
-    left->addWidget(lstDeductee, 2);
+    lstChallan = AddChallanList(pane, left);
+    lstDeductee = AddDeducteeList(pane, left);
 
     auto* pageRow = new QHBoxLayout;
     Label16 = label("Label16", QStringLiteral("Select For Next DD Records"), pane);
@@ -158,32 +65,14 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     Label16->hide();
     Combo1->hide();
 
-    fmTotal = make<QGroupBox>("fmTotal", pane);
-    auto* tot = new QGridLayout(fmTotal);
-    int line = 0;
-    auto total = [&](const char* name, const char* labelName, const QString& caption) {
-        QLineEdit* e = totalBox(name, fmTotal);
-        e->setEnabled(false);
-        e->setMinimumWidth(boxWidthFor(e, kAmountSample));
-        tot->addWidget(label(labelName, caption, fmTotal), line, 0);
-        tot->addWidget(e, line++, 1);
-        return e;
-    };
-    txtTotAmt = total("txtTotAmt", "lblTotAmt", QStringLiteral("Amount Paid as per Challan"));
-    txtAllocateAmt = total("txtAllocateAmt", "lblAllocateAmt", QStringLiteral("Allocatable Amt "));
-    txtTotDed = total("txtTotDed", "lblTotDed", QStringLiteral("Amount paid as Per Deductee"));
-    txtDedAnnexAmt = total("txtDedAnnexAmt", "lblDedAnnexAmt", QStringLiteral("TIN Deductee annex Amt"));
-    txtNsdlBal = total("txtNsdlBal", "lblNsdlBal", QStringLiteral("TIN Pending Balance"));
-    left->addWidget(fmTotal);
-
-    auto* balRow = new QHBoxLayout;
-    txtBal = totalBox("txtBal", pane);
-    txtBal->setReadOnly(true);
-    txtBal->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
-    txtBal->setMinimumWidth(boxWidthFor(txtBal, kAmountSample));
-    balRow->addWidget(label("Label9", QStringLiteral("Balance"), pane));
-    balRow->addWidget(txtBal);
-    left->addLayout(balRow);
+    const TotalsPanel totals = AddTotalsPanel(pane, left);
+    fmTotal = totals.fmTotal;
+    txtTotAmt = totals.txtTotAmt;
+    txtAllocateAmt = totals.txtAllocateAmt;
+    txtTotDed = totals.txtTotDed;
+    txtDedAnnexAmt = totals.txtDedAnnexAmt;
+    txtNsdlBal = totals.txtNsdlBal;
+    txtBal = totals.txtBal;
 
     frameValid69Help = make<QFrame>("frameValid69Help", pane);
     frameValid69Help->setFrameShape(QFrame::Box);
@@ -379,37 +268,8 @@ void DeducteeEditorUi::findRowBoxes(QDialog* w)
             box->setVisibleLines(5);
 }
 
-void DeducteeEditorUi::sizeChallanColumns()
-{
-    QTreeWidget* l = lstChallan;
-    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
-    l->setColumnWidth(1, columnWidthFor(l, 1, kSectionSample, 50));
-    l->setColumnWidth(2, columnWidthFor(l, 2, kAmountSample, 0));
-    l->setColumnWidth(3, columnWidthFor(l, 3, kDateSample, 0));
-    int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
-    for (int c = 0; c < 4; ++c)
-        width += l->columnWidth(c);
-    l->setMinimumWidth(width);
-}
+void DeducteeEditorUi::sizeChallanColumns() { SizeChallanColumns(lstChallan); }
 
-void DeducteeEditorUi::sizeDeducteeColumns()
-{
-    QTreeView* l = lstDeductee;
-    QHeaderView* h = l->header();
-    h->setStretchLastSection(false);
-    // The name takes what the other columns leave, at least the width of twenty characters.
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
-    const int name = std::max(133, l->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))));
-    h->setMinimumSectionSize(std::min(h->minimumSectionSize(), name));
-    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
-    l->setColumnWidth(2, columnWidthFor(l, 2, kDateSample, 67));
-    l->setColumnWidth(3, columnWidthFor(l, 3, kPanSample, 67));
-    l->setColumnWidth(4, columnWidthFor(l, 4, kAmountSample, 0));
-    l->setColumnWidth(5, columnWidthFor(l, 5, kAmountSample, 0));
-    int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) + name;
-    for (int c : {0, 2, 3, 4, 5})
-        width += l->columnWidth(c);
-    l->setMinimumWidth(width);
-}
+void DeducteeEditorUi::sizeDeducteeColumns() { SizeDeducteeColumns(lstDeductee); }
 
 } // namespace mendora

@@ -8,6 +8,25 @@
 
 namespace mendora {
 
+QVariant CorrectionMarkLook(const CorrectionMark* mark, int column, int role)
+{
+    if (!mark || column > 2 || (role != Qt::ForegroundRole && role != Qt::FontRole))
+        return {};
+    if (role == Qt::FontRole) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (mark->mode == QLatin1String("U")) return QColor(0, 0, 255);
+    if (mark->mode == QLatin1String("D")) return QColor(255, 0, 0);
+    return QColor(255, 0, 255);
+}
+
+int DeducteeColumnAlignment(int column)
+{
+    return int((column == 4 || column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
 DeducteeListModel::DeducteeListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DeducteeListModel::setColumns(bool withRemittanceColumns)
@@ -44,30 +63,11 @@ void DeducteeListModel::setMarks(QHash<QString, CorrectionMark> marks)
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 2));
 }
 
-const CorrectionMark* DeducteeListModel::markOf(int row) const
-{
-    auto it = m_marks.constFind(serialText(row));
-    if (it == m_marks.cend())
-        return nullptr;
-    const QString& m = it->mode;
-    return (m == QLatin1String("U") || m == QLatin1String("D") || m == QLatin1String("A")) ? &*it : nullptr;
-}
+const CorrectionMark* DeducteeListModel::markOf(int row) const { return ShownMark(m_marks, serialText(row)); }
 
 QString DeducteeListModel::cellText(int row, int column) const
 {
-    const DeducteeListRow& r = m_rows.at(row);
-    switch (column) {
-    case 0: return PlainText(r.ddSrNo);
-    case 1: {
-        const CorrectionMark* m = markOf(row);
-        return m && m->mode == QLatin1String("A") ? m->partyName : r.partyName;
-    }
-    case 2: return PlainDate(r.dedDt);
-    case 3: return r.pan;
-    case 4: return r.docAmt ? PlainNumber(*r.docAmt) : QString();
-    case 5: return r.tdsAmt ? PlainNumber(*r.tdsAmt) : QString();
-    default: return QString();
-    }
+    return DeducteeListText(m_rows.at(row), column, column == 1 ? markOf(row) : nullptr);
 }
 
 void DeducteeListModel::sortByColumnText(int column)
@@ -101,23 +101,10 @@ QVariant DeducteeListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return cellText(index.row(), col);
     case Qt::TextAlignmentRole:
-        return int((col == 4 || col == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return DeducteeColumnAlignment(col);
     case Qt::ForegroundRole:
-    case Qt::FontRole: {
-        if (col > 2)
-            return {};
-        const CorrectionMark* m = markOf(index.row());
-        if (!m)
-            return {};
-        if (role == Qt::FontRole) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        if (m->mode == QLatin1String("U")) return QColor(0, 0, 255);
-        if (m->mode == QLatin1String("D")) return QColor(255, 0, 0);
-        return QColor(255, 0, 255);
-    }
+    case Qt::FontRole:
+        return CorrectionMarkLook(markOf(index.row()), col, role);
     default:
         return {};
     }
@@ -128,7 +115,7 @@ QVariant DeducteeListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
         return m_headers.at(section);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-        return int((section == 4 || section == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return DeducteeColumnAlignment(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -6,6 +6,12 @@
 
 namespace mendora {
 
+// The look of a shown column of a corrected row: bold, blue for an update, red for a deletion,
+// magenta for an addition, in the first three columns; {} elsewhere and for other roles.
+QVariant CorrectionMarkLook(const CorrectionMark* mark, int column, int role);
+// Alignment of the shown columns: the two amounts right, the others left.
+int DeducteeColumnAlignment(int column);
+
 class DeducteeListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -62,12 +62,21 @@ QString NextDocNo(Database& db)
     return QString::number(qint64(max.toDouble()) + 1);
 }
 
-SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in)
+SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                       const SaveRules& rules)
 {
     const bool adding = in.addMode;
     Transaction t(db);
     SavedCorrection saved;
     saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
+    if (!adding && in.docNo.isEmpty())
+        throw DbError(QStringLiteral("Deductee %1 of challan %2 has no line number (DocNo); its correction cannot be "
+                                     "tied to it.").arg(saved.ddSrNo).arg(in.challan));
+    // A serial already held by a Tran row of the challan would leave the correction without a
+    // placeholder of its own.
+    if (adding && db.firstRow(L("SELECT 1 FROM Tran WHERE Period = ? AND DDSrNo = ?"), {in.challan, saved.ddSrNo}))
+        throw DbError(QStringLiteral("Serial %1 is already taken in challan %2; the new deductee was not stored.")
+                          .arg(saved.ddSrNo).arg(in.challan));
     const std::optional<qint64> existing = FindRTranRow(db, in.challan, saved.ddSrNo);
 
     if (adding) {
@@ -90,7 +99,7 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
                       {L("Period"), in.challan},
                       {L("DocNo"), saved.docNo},
                       {L("DDSrNo"), saved.ddSrNo},
-                      {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},
+                      {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},   // a number column
                       {L("DocAmt"), amount(in.rGross)},
                       {L("DocDt"), dateOrNull(in.rPayDate.valid())},
                       {L("TdsRate"), amount(in.rRate)},
@@ -104,13 +113,14 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
                       {L("PartyName"), text(in.rName)},
                       {L("Pan"), text(in.rPan.toUpper())},
                       {L("PanRef"), text(in.rPanRef.toUpper())},
-                      {L("PostedTds"), amount(in.rPurchase)},
-                      {L("REmailIdDeductee"), text(in.rEmail)},
-                      {L("RContactDeductee"), text(in.rContact)},
-                      {L("RAddressDeductee"), text(in.rAddress)},
-                      {L("RTINDeductee"), text(in.rTin)},
-                      {L("IsRNRI_TCS"), text(in.rNri)},
-                      {L("IsRPE_NRI_TCS"), text(in.rNriPe)}};
+                      {L("PostedTds"), amount(in.rPurchase)}};
+    if (rules.additionalDetails)
+        v.append(ColumnValues{{L("REmailIdDeductee"), text(in.rEmail)},
+                  {L("RContactDeductee"), text(in.rContact)},
+                  {L("RAddressDeductee"), text(in.rAddress)},
+                  {L("RTINDeductee"), text(in.rTin)},
+                  {L("IsRNRI_TCS"), text(in.rNri)},
+                  {L("IsRPE_NRI_TCS"), text(in.rNriPe)}});
     if (adding)
         v.append({L("PaidCr"), in.rBookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N"))});
     else if (in.rBookEntryEnabled)   // a blank combo stores the empty text, not Null

@@ -18,10 +18,22 @@ struct SavedCorrection {
     qint64 ddSrNo = 0;
 };
 
+// Where the two deductee editors' saves differ: the newer editor's screen holds the deductee's
+// additional details (e-mail, contact, address, TIN, non-resident flags) and writes them on every
+// save; the older editor has no such boxes and leaves those columns alone.
+struct SaveRules {
+    bool additionalDetails = true;
+};
+inline constexpr SaveRules kNewerEditorSave{};
+inline constexpr SaveRules kOlderEditorSave{.additionalDetails = false};
+
 // Stores the correction of the screen in one transaction: a modification of the row on screen
-// (ddSrNo, docNo), or with addMode a new row of the challan with the serial newSerial. Throws
-// DbError (nothing stored) when the database refuses a value.
-SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in);
+// (ddSrNo, docNo), or with addMode a new row of the challan with the serial newSerial. A
+// correction is never stored without the DocNo that ties it to its Tran row: a modification of a
+// row without one, and an addition whose serial the challan's Tran rows already hold, are refused.
+// Throws DbError (nothing stored) on a refusal or when the database refuses a value.
+SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                       const SaveRules& rules = kNewerEditorSave);
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial

@@ -326,21 +326,38 @@ QString ListCellText(int column, const QVariant& value)
     return text;
 }
 
+namespace {
+
+// The row lstDeducteeRefresh appends, with its rowid first: with one row in the challan that
+// row, with more the row of the serial just added.
+QSqlQuery RefreshRow(Database& db, const QString& challan, qint64 newDDSrNo)
+{
+    const QString select = QStringLiteral("SELECT rowid, ") + ListColumns().join(QStringLiteral(", "))
+                           + QStringLiteral(" FROM Tran WHERE Period = ?");
+    return CountChallanRows(db, challan) < 2
+               ? db.exec(select + QStringLiteral(" ORDER BY rowid LIMIT 1"), {challan})
+               : db.exec(select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"), {challan, newDDSrNo});
+}
+
+} // namespace
+
 std::optional<QStringList> RefreshRowValues(Database& db, const QString& challan, qint64 newDDSrNo)
 {
-    const QString select = QStringLiteral("SELECT ") + ListColumns().join(QStringLiteral(", "))
-                           + QStringLiteral(" FROM Tran WHERE Period = ?");
-    // With one row the challan's row is appended; with more, the row of the serial just added.
-    QSqlQuery q = CountChallanRows(db, challan) < 2
-                      ? db.exec(select + QStringLiteral(" ORDER BY rowid LIMIT 1"), {challan})
-                      : db.exec(select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"),
-                                {challan, newDDSrNo});
+    QSqlQuery q = RefreshRow(db, challan, newDDSrNo);
     if (!q.next())
         return std::nullopt;
     QStringList values;
     for (int i = 0; i < ListColumns().size(); ++i)
-        values.append(ListCellText(i, q.value(i)));
+        values.append(ListCellText(i, q.value(i + 1)));
     return values;
+}
+
+std::optional<qint64> RefreshRowId(Database& db, const QString& challan, qint64 newDDSrNo)
+{
+    QSqlQuery q = RefreshRow(db, challan, newDDSrNo);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
 }
 
 } // namespace mendora::older

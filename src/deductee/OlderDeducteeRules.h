@@ -86,6 +86,8 @@ QString ListCellText(int column, const QVariant& value);
 // The row that lstDeducteeRefresh appends: the challan's only row, or, when it has two or more,
 // the row with the serial just added. nullopt when there is no such row (nothing is appended).
 std::optional<QStringList> RefreshRowValues(Database& db, const QString& challan, qint64 newDDSrNo);
+// The key (Tran rowid) of that same row, for a list that holds keys.
+std::optional<qint64> RefreshRowId(Database& db, const QString& challan, qint64 newDDSrNo);
 
 } // namespace older
 } // namespace mendora

@@ -4,6 +4,7 @@
 // side, 1280x720 and 1600x1000.
 #include "DeducteeFixture.h"
 #include "deductee/PickLists.h"
+#include "deductee/frmTrans.h"
 #include "deductee/ScreenLayout.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
@@ -103,6 +105,8 @@ private Q_SLOTS:
     void storedAmountsShownWhole();
     void nonResidentRowsMoveUp();
     void rowsShowTheirOwnValuesOnly();
+    void olderEditorFitsCentred_data();
+    void olderEditorFitsCentred();
 };
 
 // Every name a layout or a focus rule gives is a control of the window, of a kind that takes the
@@ -363,6 +367,77 @@ void TestDeducteeWindow::rowsShowTheirOwnValuesOnly()
         QCOMPARE(text(&w, "txtRCoName"), S("Added"));
         QCOMPARE(text(&w, "txtExcess1cr"), S(""));   // an added row has no filed values
     }
+}
+
+void TestDeducteeWindow::olderEditorFitsCentred_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("form");
+    for (const QSize& size : {QSize(1280, 720), QSize(1600, 1000)})
+        for (const char* form : {"24Q", "27Q", "27EQ"})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(QLatin1String(form))))
+                << size << S(form);
+}
+
+// The editor of statements up to 2009-10 shows everything without scrolling on both screens, in
+// their middle, with the widest amounts, PANs, dates and serials whole.
+void TestDeducteeWindow::olderEditorFitsCentred()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, form);
+    QScreen* target = screenOfSize(screen);
+    Statement s(form, S("2009-2010"), S("Q3"));
+    for (int c = 1; c <= 3; ++c)
+        s.challan(QString::number(c * 12345), {{S("TDSCD"), S("194")}, {S("TdsAmt"), 1234567890123.45}});
+    for (int i = 1; i <= 60; ++i)
+        s.tran(S("12345"), i, i == 60 ? 1000000 : i, S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(i), 1,
+               {{S("DocAmt"), 1234567890123.45}, {S("TdsAmt"), 1234567890123.45}, {S("Pan"), S("WWWPW9999W")}});
+    Hub hub(target);
+    frmTrans w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = target->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    QVERIFY(area.contains(frame));
+    QVERIFY(std::abs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
+    QVERIFY(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+    auto* scroll = w.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+
+    auto* deductees = child<QTreeView>(&w, "lstDeductee");
+    QCOMPARE(deductees->model()->rowCount(), 60);
+    for (QTreeView* list : {deductees, static_cast<QTreeView*>(child<QTreeWidget>(&w, "lstChallan"))}) {
+        QHeaderView* h = list->header();
+        int total = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            total += h->sectionSize(c);
+            const QString at = list->objectName() + S(" column ") + QString::number(c);
+            QVERIFY2(h->sectionSize(c) >= h->sectionSizeHint(c), qPrintable(at + S(" cuts its header")));
+            if (!(list == deductees && c == 1))
+                QVERIFY2(h->sectionSize(c) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c),
+                         qPrintable(at + S(" cuts its text")));
+        }
+        QVERIFY2(total <= list->viewport()->width(), qPrintable(list->objectName()));
+    }
+    const QString amount = S("1234567890123.45"), pan = S("WWWPW9999W"), date = S("28/08/2009");
+    const QList<QPair<const char*, QString>> samples = {
+        {"txtPan", pan},       {"txtRPan", pan},        {"txtGross", amount},       {"txtRGross", amount},
+        {"txtTax", amount},    {"txtRTds", amount},     {"txtTot", amount},         {"txtRPaid", amount},
+        {"mskPaidDate", date}, {"mskRDEDDate", date},   {"txtTotAmt", amount},      {"txtAllocateAmt", amount},
+        {"txtTotDed", amount}, {"txtNsdlBal", amount},  {"txtBal", amount},         {"txtRPurchase", amount}};
+    for (const auto& [name, sample] : samples) {
+        QLineEdit* b = box(&w, name);
+        b->setText(sample);
+        QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
+    }
+    // Every caption of the panel whole.
+    for (QLabel* l : child<QWidget>(&w, "fmEdit")->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
 }
 
 int main(int argc, char** argv)

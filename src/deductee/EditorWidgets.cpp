@@ -1,0 +1,167 @@
+// Controls and sizes shared by the two deductee editors' windows.
+#include "deductee/EditorWidgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <QStyle>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace mendora::editorui {
+
+QLabel* label(const char* name, const QString& text, QWidget* parent)
+{
+    QLabel* l = make<QLabel>(name, parent);
+    l->setText(text);
+    return l;
+}
+
+QLineEdit* totalBox(const char* name, QWidget* parent)
+{
+    QLineEdit* e = make<QLineEdit>(name, parent);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    QPushButton* b = make<QPushButton>(name, parent);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFont boldOf(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    return f;
+}
+
+// Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
+int boxWidthFor(const QWidget* w, const QString& sample)
+{
+    const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    return w->fontMetrics().horizontalAdvance(sample) + 2 * frame + 12;
+}
+
+// Width of a list column that shows the sample and the header whole.
+int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int content = view->fontMetrics().horizontalAdvance(sample) + 2 * margin + 6;
+    return std::max({atLeast, content, view->header()->sectionSizeHint(column) + 6});
+}
+
+int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more)
+{
+    int widest = 0;
+    for (const FieldTable& t : tables)
+        for (const FieldRow& row : t)
+            widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(row.caption)));
+    for (const char* c : more)
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(c)));
+    return widest + 8;
+}
+
+void SizeChallanColumns(QTreeWidget* l)
+{
+    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
+    l->setColumnWidth(1, columnWidthFor(l, 1, kSectionSample, 50));
+    l->setColumnWidth(2, columnWidthFor(l, 2, kAmountSample, 0));
+    l->setColumnWidth(3, columnWidthFor(l, 3, kDateSample, 0));
+    int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
+    for (int c = 0; c < 4; ++c)
+        width += l->columnWidth(c);
+    l->setMinimumWidth(width);
+}
+
+void SizeDeducteeColumns(QTreeView* l)
+{
+    QHeaderView* h = l->header();
+    h->setStretchLastSection(false);
+    // The name takes what the other columns leave, at least the width of twenty characters.
+    h->setSectionResizeMode(1, QHeaderView::Stretch);
+    const int name = std::max(133, l->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))));
+    h->setMinimumSectionSize(std::min(h->minimumSectionSize(), name));
+    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
+    l->setColumnWidth(2, columnWidthFor(l, 2, kDateSample, 67));
+    l->setColumnWidth(3, columnWidthFor(l, 3, kPanSample, 67));
+    l->setColumnWidth(4, columnWidthFor(l, 4, kAmountSample, 0));
+    l->setColumnWidth(5, columnWidthFor(l, 5, kAmountSample, 0));
+    int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) + name;
+    for (int c : {0, 2, 3, 4, 5})
+        width += l->columnWidth(c);
+    l->setMinimumWidth(width);
+}
+
+QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
+{
+    QLabel* Label1 = label("Label1", QStringLiteral("Challan Grid"), pane);
+    Label1->setFont(boldOf(Label1));
+    Label1->setAlignment(Qt::AlignCenter);
+    left->addWidget(Label1);
+    auto* lstChallan = make<QTreeWidget>("lstChallan", pane);
+    lstChallan->setRootIsDecorated(false);
+    lstChallan->setUniformRowHeights(true);
+    lstChallan->setAllColumnsShowFocus(true);
+    left->addWidget(lstChallan, 1);
+    return lstChallan;
+}
+
+QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
+{
+    QLabel* Label4 = label("Label4", QStringLiteral("Deductee Grid"), pane);
+    Label4->setFont(boldOf(Label4));
+    Label4->setAlignment(Qt::AlignCenter);
+    left->addWidget(Label4);
+    auto* lstDeductee = make<QTreeView>("lstDeductee", pane);
+    lstDeductee->setRootIsDecorated(false);
+    lstDeductee->setUniformRowHeights(true);
+    lstDeductee->setAllColumnsShowFocus(true);
+    lstDeductee->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstDeductee->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstDeductee->setTextElideMode(Qt::ElideRight);
+    left->addWidget(lstDeductee, 2);
+    return lstDeductee;
+}
+
+TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into)
+{
+    TotalsPanel t;
+    auto* fmTotal = make<QGroupBox>("fmTotal", pane);
+    auto* tot = new QGridLayout(fmTotal);
+    int line = 0;
+    auto total = [&](const char* name, const char* labelName, const QString& caption) {
+        QLineEdit* e = totalBox(name, fmTotal);
+        e->setEnabled(false);
+        e->setMinimumWidth(boxWidthFor(e, kAmountSample));
+        tot->addWidget(label(labelName, caption, fmTotal), line, 0);
+        tot->addWidget(e, line++, 1);
+        return e;
+    };
+    t.txtTotAmt = total("txtTotAmt", "lblTotAmt", QStringLiteral("Amount Paid as per Challan"));
+    t.txtAllocateAmt = total("txtAllocateAmt", "lblAllocateAmt", QStringLiteral("Allocatable Amt "));
+    t.txtTotDed = total("txtTotDed", "lblTotDed", QStringLiteral("Amount paid as Per Deductee"));
+    t.txtDedAnnexAmt = total("txtDedAnnexAmt", "lblDedAnnexAmt", QStringLiteral("TIN Deductee annex Amt"));
+    t.txtNsdlBal = total("txtNsdlBal", "lblNsdlBal", QStringLiteral("TIN Pending Balance"));
+    into->addWidget(fmTotal);
+
+    auto* balRow = new QHBoxLayout;
+    t.txtBal = totalBox("txtBal", pane);
+    t.txtBal->setReadOnly(true);
+    t.txtBal->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
+    t.txtBal->setMinimumWidth(boxWidthFor(t.txtBal, kAmountSample));
+    balRow->addWidget(label("Label9", QStringLiteral("Balance"), pane));
+    balRow->addWidget(t.txtBal);
+    into->addLayout(balRow);
+    t.fmTotal = fmTotal;
+    return t;
+}
+
+} // namespace mendora::editorui

@@ -1,0 +1,68 @@
+#pragma once
+// Controls, sizes and the totals panel shared by the windows of the two deductee editors
+// (frmTransFVU3 and frmTrans): both show the same challan list, the same six columns of deductee
+// rows and the same challan totals.
+#include "session/FieldRows.h"
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <initializer_list>
+
+class QGroupBox;
+class QTreeView;
+class QTreeWidget;
+class QVBoxLayout;
+
+namespace mendora::editorui {
+
+inline const QColor kTipBackground(224, 255, 255);
+
+// The widest contents the lists and boxes must show whole.
+inline const QString kAmountSample = QStringLiteral("9999999999999.99");
+inline const QString kPanSample = QStringLiteral("WWWWW9999W");
+inline const QString kDateSample = QStringLiteral("00/00/0000");
+inline const QString kSerialSample = QStringLiteral("9999999");
+inline const QString kSectionSample = QStringLiteral("194LBC");
+
+template <typename T> T* make(const char* name, QWidget* parent)
+{
+    T* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+QLabel* label(const char* name, const QString& text, QWidget* parent);
+// A right-aligned box of an amount.
+QLineEdit* totalBox(const char* name, QWidget* parent);
+// A button that Enter presses only while it has the focus.
+QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+QFont boldOf(const QWidget* w);
+// Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
+int boxWidthFor(const QWidget* w, const QString& sample);
+// Width of a list column that shows the sample and the header whole.
+int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast);
+// Width of the widest caption of the tables and of the further captions.
+int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more);
+
+// Column widths of the two lists, sized for their widest content (a 13-digit amount with paise, a
+// PAN, a date, a seven-digit serial) and for their headers; the list asks for the room they take.
+void SizeChallanColumns(QTreeWidget* list);
+void SizeDeducteeColumns(QTreeView* list);
+
+// The challan list and the deductee list under their bold titles ("Challan Grid", "Deductee
+// Grid"), added to the layout; the deductee list takes the larger share of the height.
+QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* into);
+QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* into);
+
+// The challan totals (fmTotal with its five disabled boxes) and the balance line under it,
+// added to the layout.
+struct TotalsPanel {
+    QGroupBox* fmTotal = nullptr;
+    QLineEdit *txtTotAmt = nullptr, *txtAllocateAmt = nullptr, *txtTotDed = nullptr, *txtDedAnnexAmt = nullptr,
+              *txtNsdlBal = nullptr, *txtBal = nullptr;
+};
+TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
+
+} // namespace mendora::editorui

@@ -1,0 +1,183 @@
+#include "deductee/OlderDeducteeScreen.h"
+#include "deductee/DeducteeBrowse.h"
+#include "deductee/DeducteeLookups.h"
+#include "deductee/PanCheck.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+
+#include <QSqlQuery>
+
+namespace mendora::older {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+bool grossingUp(const StatementPeriod& p) { return p.is27Q(); }
+
+constexpr BoxKind kList = BoxKind::List;
+
+// ---- the rows, top to bottom --------------------------------------------------------------------
+
+const FieldRow kEditRows[] = {
+    {.caption = "PAN of Deductee", .filedColumn = "Pan", .correctedColumn = "Pan", .filedBox = "txtPan",
+     .correctedBox = "txtRPan", .maxLength = 10, .captionName = "lblPan"},
+    {.caption = "PAN Ref.", .filedColumn = "PanRef", .correctedColumn = "PanRef", .filedBox = "txtPanRef",
+     .correctedBox = "txtRPanRef", .maxLength = 10, .captionName = "lblPanRef"},
+    {.caption = "Deductee Code", .filedColumn = "Status", .correctedColumn = "Status", .filedBox = "cmbCode",
+     .correctedBox = "cmbRCode", .captionName = "lblCode", .filedKind = kList, .correctedKind = kList},
+    {.caption = "Name of the Deductee", .filedColumn = "PartyName", .correctedColumn = "PartyName",
+     .filedBox = "txtCoName", .correctedBox = "txtRCoName", .maxLength = 75, .captionName = "lblCoName",
+     .filedKind = BoxKind::MultiLine, .correctedKind = BoxKind::MultiLine},
+    {.caption = "Date of Payment", .filedColumn = "DocDt", .correctedColumn = "DocDt", .filedBox = "mskPaidDate",
+     .correctedBox = "mskRPayDate", .captionName = "lblPaidDate", .filedKind = BoxKind::DateText,
+     .correctedKind = BoxKind::Date},
+    {.caption = "Amount Paid/Credited", .filedColumn = "DocAmt", .correctedColumn = "DocAmt", .filedBox = "txtGross",
+     .correctedBox = "txtRGross", .maxLength = 12, .captionName = "lblGross", .rightAligned = true},
+    {.caption = "Book Entry", .filedColumn = "PaidCr", .correctedColumn = "PaidCr", .filedBox = "cmbBookEntry",
+     .correctedBox = "cmbRBookEntry", .captionName = "lblBookEntry", .filedKind = BoxKind::EditableList,
+     .correctedKind = kList},
+};
+
+// Frame1: the tax boxes, a rule, the total and the tax deposited.
+const FieldRow kTaxRows[] = {
+    {.caption = "T.D.S", .filedColumn = "GrossAmt", .correctedColumn = "GrossAmt", .filedBox = "txtTax",
+     .correctedBox = "txtRTds", .maxLength = 15, .captionName = "lblTds", .rightAligned = true},
+    {.caption = "Surcharge", .filedColumn = "SurAmt", .correctedColumn = "SurAmt", .filedBox = "txtSur",
+     .correctedBox = "txtRSurcharge", .maxLength = 15, .captionName = "lblSur", .rightAligned = true},
+    {.caption = "Education Cess", .filedColumn = "EduCess", .correctedColumn = "EduCess", .filedBox = "txtEdu",
+     .correctedBox = "txtREduCess", .maxLength = 15, .captionName = "lblEdu", .rightAligned = true},
+};
+const FieldRow kTaxTotalRows[] = {
+    // Never typed: the filed total, then the sum of the three boxes above (TotalTaxDeducted).
+    {.caption = "Total Tax Deducted", .filedColumn = "TdsAmt", .filedBox = "txtTot", .captionName = "lblTotal",
+     .rightAligned = true},
+    {.caption = "Total Tax Deposited", .filedColumn = "TaxAllot", .correctedColumn = "TaxAllot", .filedBox = "txtPaid",
+     .correctedBox = "txtRPaid", .maxLength = 15, .captionName = "lblPaid", .rightAligned = true},
+};
+
+const FieldRow kLaterRows[] = {
+    {.caption = "Date of Deduction", .filedColumn = "DedDt", .correctedColumn = "DedDt", .filedBox = "mskDeductDate",
+     .correctedBox = "mskRDEDDate", .captionName = "lblDateofDed", .filedKind = BoxKind::DateText,
+     .correctedKind = BoxKind::Date},
+    {.caption = "Rate of Tds", .filedColumn = "TdsRate", .correctedColumn = "TdsRate", .filedBox = "txtRate",
+     .correctedBox = "txtRRate", .maxLength = 7, .captionName = "lblRate", .rightAligned = true},
+    {.caption = "Reason for Non. Ded.", .filedColumn = "SplSection", .correctedColumn = "SplSection",
+     .filedBox = "cmbSpl", .correctedBox = "cmbRSpl", .captionName = "lblSpl", .filedKind = kList,
+     .correctedKind = kList},
+    // Grossing-up (27Q) and value of purchase (27EQ) share one line and its caption. The purchase
+    // is read on every form: a second modification writes the box back.
+    {.caption = "Grossing up Indicator", .filedColumn = "GrossingUp", .correctedColumn = "GrossingUp",
+     .filedBox = "cmbGrossingUp", .correctedBox = "cmbRGrossingUp", .gate = grossingUp, .captionName = "lblGrossing",
+     .filedKind = kList, .correctedKind = kList},
+    {.caption = "Grossing up Indicator", .filedColumn = "PostedTds", .correctedColumn = "PostedTds",
+     .filedBox = "txtPurchase", .correctedBox = "txtRPurchase", .maxLength = 15, .captionName = "lblGrossing",
+     .rightAligned = true},
+};
+
+QStringList listOf(const char* entries) { return QString::fromLatin1(entries).split(QLatin1Char(',')); }
+
+} // namespace
+
+const EditPanelTables& EditPanelRows()
+{
+    static const EditPanelTables tables{kEditRows, kTaxRows, kTaxTotalRows, kLaterRows};
+    return tables;
+}
+
+// ---- pick-lists and captions -------------------------------------------------------------------
+
+const QStringList& FixedComboNames()
+{
+    static const QStringList names = {L("cmbCode"),       L("cmbRCode"),       L("cmbSpl"),       L("cmbRSpl"),
+                                      L("cmbGrossingUp"), L("cmbRGrossingUp"), L("cmbBookEntry"), L("cmbRBookEntry")};
+    return names;
+}
+
+QStringList FixedComboEntries(const QString& name, const StatementPeriod& p)
+{
+    if (name == QLatin1String("cmbCode"))
+        return p.is24Q() ? listOf("0") : listOf("1,2");
+    if (name == QLatin1String("cmbRCode"))
+        return listOf("1,2,");
+    if (name == QLatin1String("cmbSpl"))
+        return listOf(",A,B,T,L");
+    if (name == QLatin1String("cmbRSpl")) {
+        // Transporters: Form 26Q from the third quarter of 2009-10.
+        const bool transporter = p.is26Q() && p.from(2009) && p.quarter() > 2;
+        return transporter ? listOf(",A,B,T,NONE") : listOf(",A,B,NONE");
+    }
+    if (name == QLatin1String("cmbGrossingUp") || name == QLatin1String("cmbBookEntry")
+        || name == QLatin1String("cmbRBookEntry"))
+        return listOf("Y,N");
+    if (name == QLatin1String("cmbRGrossingUp"))
+        return listOf("Y,N,");
+    return {};
+}
+
+ScreenLayout OpeningLayout(const StatementPeriod& p)
+{
+    ScreenLayout l;
+    const bool f27Q = p.is27Q(), f27EQ = p.is27EQ(), f24Q = p.is24Q();
+    for (const char* name : {"cmbGrossingUp", "cmbRGrossingUp"})
+        l.show(L(name), f27Q);
+    for (const char* name : {"txtPurchase", "txtRPurchase"})
+        l.show(L(name), f27EQ);
+    l.show(L("lblGrossing"), f27Q || f27EQ);
+    l.caption(L("lblGrossing"), f27EQ ? L("Value of Purchase") : f27Q ? L("Grossingup Indicator")
+                                                                       : L("Grossing up Indicator"));
+    l.caption(L("lblCode"), f27EQ ? L("Collectee Code") : L("Deductee Code"));
+    l.caption(L("lblTds"), f27EQ ? L("T.C.S") : L("T.D.S"));
+    l.caption(L("lblDateofDed"), f27EQ ? L("Date of Collection") : L("Date of Deduction"));
+    l.caption(L("lblTotal"), f27EQ ? L("Total Tax Collected") : L("Total Tax Deducted"));
+    l.caption(L("lblRate"), f27EQ ? L("Rate of TCS") : f24Q ? L("Emp. Sr.No") : L("Rate of Tds"));
+    for (const char* name : {"cmbCode", "cmbRCode", "cmbBookEntry", "cmbRBookEntry"})
+        l.enable(L(name), !f24Q);
+    return l;
+}
+
+QString FocusAfterReason(bool grossingUpShown)
+{
+    return grossingUpShown ? L("cmbRGrossingUp") : L("cmdAdd");
+}
+
+bool ModifyOpensPan(const QString& filedPan) { return filedPan.isEmpty() || IsPanWord(filedPan); }
+
+QString ModifyFocus(const QString& filedPan, const StatementPeriod& p)
+{
+    if (ModifyOpensPan(filedPan))
+        return L("txtRPan");
+    return p.is24Q() ? L("txtRCoName") : L("cmbRCode");
+}
+
+// ---- one row on screen -------------------------------------------------------------------------
+
+DeducteeRowDisplay LoadDeducteeRow(Database& db, const StatementPeriod& p, const QString& challan,
+                                   const QString& serial, qint64 rowId)
+{
+    DeducteeRowDisplay row;
+    const QVariantList key = {Val(serial), challan};
+    QSqlQuery mode = db.exec(L("SELECT Mode FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"), key);
+    row.stored = mode.next();
+    row.deleted = row.stored && mode.value(0).toString() == QLatin1String("D");
+    mode.finish();
+    row.added = DbDeducteeLookups(db).isAddedRow(serial, challan);
+    row.locked = IsRowLocked(db, challan, serial);
+
+    std::optional<StoredRecord> filed, corrected;
+    if (!row.added)
+        filed = StoredRecord{L("Tran"), L("rowid = ?"), {rowId}};
+    if (row.stored && !row.deleted)
+        corrected = StoredRecord{L("RTran"), L("DDSrNo = ? AND Period = ?"), key};
+    FieldValues& v = row.values;
+    v = ReadFieldValues(db, EditPanelRows().all(), p, filed, corrected);
+    if (v.text(L("cmbSpl")) == QLatin1String("L"))
+        v.set(L("cmbSpl"), QString());
+    if (corrected && p.is24Q()) {
+        v.remove(L("cmbRCode"));
+        v.remove(L("cmbRBookEntry"));
+    }
+    return row;
+}
+
+} // namespace mendora::older

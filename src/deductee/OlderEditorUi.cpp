@@ -1,0 +1,224 @@
+#include "deductee/OlderEditorUi.h"
+#include "deductee/EditorWidgets.h"
+#include "deductee/OlderDeducteeScreen.h"
+#include "platform/DateBox.h"
+#include "platform/MultiLineBox.h"
+#include "session/FieldGrid.h"
+#include "session/SharedWidgets.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+using namespace editorui;
+
+void OlderEditorUi::build(QDialog* window)
+{
+    window->setWindowTitle(QStringLiteral("Deductee Details"));
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    window->setFont(f);
+
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(2, 2, 2, 2);
+    fmMain = make<QFrame>("fmMain", nullptr);
+    auto* mainRow = new QHBoxLayout(fmMain);
+    mainRow->setContentsMargins(4, 4, 4, 4);
+    QWidget* listPane = buildListPane(fmMain);
+    mainRow->addWidget(listPane);
+    mainRow->addWidget(buildEditPane(fmMain));
+    outer->addWidget(ScrollingContent(fmMain, window), 1);
+    buildSpreadsheetControls(window, listPane);
+
+    findRowBoxes(window);
+    fmEdit->setEnabled(false);
+}
+
+QWidget* OlderEditorUi::buildListPane(QWidget* parent)
+{
+    auto* pane = new QWidget(parent);
+    auto* left = new QVBoxLayout(pane);
+    left->setContentsMargins(0, 0, 0, 0);
+    lstChallan = AddChallanList(pane, left);
+    lstDeductee = AddDeducteeList(pane, left);
+    // The window keeps its size: the lists show four challans and nine deductee rows, and scroll.
+    auto rowsHigh = [](QTreeView* v, int rows) {
+        return v->header()->sizeHint().height() + rows * (v->fontMetrics().height() + 4) + 2 * v->frameWidth();
+    };
+    lstChallan->setFixedHeight(rowsHigh(lstChallan, 4));
+    lstDeductee->setFixedHeight(rowsHigh(lstDeductee, 9));
+
+    const TotalsPanel totals = AddTotalsPanel(pane, left);
+    fmTotal = totals.fmTotal;
+    txtTotAmt = totals.txtTotAmt;
+    txtAllocateAmt = totals.txtAllocateAmt;
+    txtTotDed = totals.txtTotDed;
+    txtDedAnnexAmt = totals.txtDedAnnexAmt;
+    txtNsdlBal = totals.txtNsdlBal;
+    txtBal = totals.txtBal;
+    txtBal->setEnabled(false);
+    if (auto* grid = qobject_cast<QGridLayout*>(fmTotal->layout())) {
+        grid->setVerticalSpacing(2);
+        grid->setContentsMargins(6, 2, 6, 4);
+    }
+
+    auto* fmHelp = make<QFrame>("fmHelp", pane);
+    fmHelp->setAutoFillBackground(true);
+    {
+        QPalette p = fmHelp->palette();
+        p.setColor(QPalette::Window, QColor(0x80, 0xFF, 0xFF));
+        fmHelp->setPalette(p);
+        auto* v = new QVBoxLayout(fmHelp);
+        v->addWidget(label("Label5", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp));
+        // A label without a buddy shows its text as it stands: one "&".
+        v->addWidget(label("lblFflag", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp));
+        for (const char* hidden : {"Label6", "Label7"})
+            label(hidden, QString(), fmHelp)->hide();
+    }
+    left->addWidget(fmHelp);
+
+    auto* buttons = new QHBoxLayout;
+    cmdHelp = button("cmdHelp", QStringLiteral("&Help"), pane);
+    cmdAdd = button("cmdAdd", QStringLiteral("&Add"), pane);
+    cmdModify = button("cmdModify", QStringLiteral("&Modify"), pane);
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), pane);
+    cmdExit = button("cmdExit", QStringLiteral("E&xit"), pane);
+    auto* cmdReadExcel = button("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+    buttons->addStretch();
+    for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit, cmdReadExcel})
+        buttons->addWidget(b);
+    cmdReadExcel->hide();
+    left->addLayout(buttons);
+    return pane;
+}
+
+QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
+{
+    const older::EditPanelTables& rows = older::EditPanelRows();
+    auto* pane = new QWidget(parent);
+    auto* right = new QVBoxLayout(pane);
+    right->setContentsMargins(0, 0, 0, 0);
+    fmEdit = make<QGroupBox>("fmEdit", pane);
+    fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
+    right->addWidget(fmEdit);
+
+    // The captions of every form (27EQ's are the longest).
+    const int captions = captionWidth(fmEdit, rows.all(), {"Collectee Code", "Date of Collection", "Total Tax Collected",
+                                                            "Grossingup Indicator", "Value of Purchase"});
+    // Wide enough for an amount, a PAN, and a name of 75 characters over five lines.
+    const int values = std::max({boxWidthFor(fmEdit, kAmountSample), boxWidthFor(fmEdit, kPanSample),
+                                 fmEdit->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('N')))});
+
+    FieldGrid grid(fmEdit);
+    grid.layout()->setVerticalSpacing(2);
+    grid.addHeadings(label("Label43", QStringLiteral("Submitted"), fmEdit), label("Label42", QStringLiteral("Correction"), fmEdit));
+    grid.addRows(rows.edit);
+
+    Frame1 = make<QFrame>("Frame1", fmEdit);
+    {
+        FieldGrid tax(Frame1);
+        tax.layout()->setContentsMargins(0, 0, 0, 0);
+        tax.layout()->setVerticalSpacing(2);
+        tax.layout()->setHorizontalSpacing(grid.layout()->horizontalSpacing());
+        tax.addRows(rows.tax);
+        auto* Frame2 = make<QFrame>("Frame2", Frame1);
+        Frame2->setFrameShape(QFrame::HLine);
+        tax.addSpanning(Frame2);
+        tax.addRows(rows.taxTotals);
+        tax.setColumnWidths(captions, values);
+    }
+    grid.addSpanning(Frame1);
+    grid.addRows(rows.later);
+
+    lblReason = label("lblReason", QString(), fmEdit);
+    lblReason->setAlignment(Qt::AlignCenter);
+    {
+        QFont bold = lblReason->font();
+        bold.setPointSize(9);
+        bold.setBold(true);
+        lblReason->setFont(bold);
+        QPalette p = lblReason->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        lblReason->setPalette(p);
+    }
+    grid.addSpanning(lblReason);
+    grid.setColumnWidths(captions, values);
+    grid.layout()->setRowStretch(grid.lineCount(), 1);
+    right->addStretch();
+    return pane;
+}
+
+// The spreadsheet exchange's controls: the access-code frame over the totals, the hidden
+// "Read From Excel" (built with the commands) and the workbook choice on the window itself.
+void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
+{
+    auto* fraPassword = make<QFrame>("fraPassword", listPane);
+    {
+        auto* h = new QHBoxLayout(fraPassword);
+        h->addWidget(label("lblPassword", QStringLiteral("Enter a Password"), fraPassword));
+        auto* pw = make<QLineEdit>("txtPassword", fraPassword);
+        pw->setEchoMode(QLineEdit::Password);
+        h->addWidget(pw);
+        h->addWidget(button("cmdPassOK", QStringLiteral("OK"), fraPassword));
+    }
+    fraPassword->hide();
+    listPane->layout()->addWidget(fraPassword);
+
+    auto* fmSelectExcel = make<QFrame>("fmSelectExcel", window);
+    auto* h = new QHBoxLayout(fmSelectExcel);
+    h->addWidget(label("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel));
+    h->addWidget(make<QLineEdit>("txtExcelSheet", fmSelectExcel));
+    h->addWidget(button("cmdBrowse", QStringLiteral("...."), fmSelectExcel));
+    h->addWidget(button("cmdOk", QStringLiteral("&Ok"), fmSelectExcel));
+    h->addWidget(button("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel));
+    fmSelectExcel->hide();
+    window->layout()->addWidget(fmSelectExcel);
+}
+
+void OlderEditorUi::findRowBoxes(QDialog* w)
+{
+    auto find = [w]<typename T>(T*& into, const char* name) {
+        into = w->findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(into);
+    };
+    find(txtPan, "txtPan");
+    find(txtTax, "txtTax");
+    find(txtSur, "txtSur");
+    find(txtEdu, "txtEdu");
+    find(txtTot, "txtTot");
+    find(txtPaid, "txtPaid");
+    find(txtRPan, "txtRPan");
+    find(txtRGross, "txtRGross");
+    find(txtRTds, "txtRTds");
+    find(txtRSurcharge, "txtRSurcharge");
+    find(txtREduCess, "txtREduCess");
+    find(txtRPaid, "txtRPaid");
+    find(txtRRate, "txtRRate");
+    find(txtRCoName, "txtRCoName");
+    find(cmbRCode, "cmbRCode");
+    find(cmbRBookEntry, "cmbRBookEntry");
+    find(cmbRSpl, "cmbRSpl");
+    find(cmbRGrossingUp, "cmbRGrossingUp");
+    // The grey total box.
+    QPalette p = txtTot->palette();
+    p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+    txtTot->setPalette(p);
+    // A name of 75 characters wraps over five lines.
+    for (const char* name : {"txtCoName", "txtRCoName"})
+        if (auto* box = w->findChild<MultiLineBox*>(QString::fromLatin1(name)))
+            box->setVisibleLines(5);
+}
+
+} // namespace mendora
