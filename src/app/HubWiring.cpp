@@ -1,6 +1,7 @@
 // The windows reachable from the hub. Each area registers its own in its block, e.g.
 //   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
+#include "challan/frmChallanDetails.h"
 #include "deductee/frmTransFVU3.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
@@ -19,6 +20,9 @@ void WireHubWindows()
     HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });
 
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
+    HubWindows::add(kFrmChallanDetailsFVU3,
+                    [](Session& s, QWidget* hub) -> QWidget* { return new frmChallanDetailsFVU3(s, hub); });
+    HubWindows::add(kFrmChallanDetails, [](Session& s, QWidget* hub) -> QWidget* { return new frmChallanDetails(s, hub); });
 
     // deductor (frmDeductor)
 
