@@ -65,6 +65,8 @@ QLineEdit* MakeTotalBox(const char* name, QWidget* parent)
     QLineEdit* e = Make<QLineEdit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     e->setEnabled(false);
+    // Wide enough for a 13-digit amount with its paise and sign.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999.99")) + 16);
     return e;
 }
 
@@ -112,7 +114,6 @@ void ChallanDetailsWindow::buildWindow()
         SetBold(this);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(4, 4, 4, 4);
     fmC2 = Make<QFrame>("fmC2", this);
     outer->addWidget(fmC2);
@@ -211,7 +212,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     lblChallanMatchingIndicator = MakeLabel("lblChallanMatchingIndicator", QString(), side);
     lblChallanMatchingIndicator->setWordWrap(true);
     lblChallanMatchingIndicator->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblChallanMatchingIndicator->setFixedWidth(Pixels(2100) + 20);
+    lblChallanMatchingIndicator->setMinimumWidth(Pixels(2100));
     lblChallanMatchingIndicator->setMinimumHeight(Pixels(1050));
     SetTextColour(lblChallanMatchingIndicator, Qt::red);
     if (!m_layout.boldWindow)
@@ -286,7 +287,7 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     grid.addHeadings(Label30, Label42).addRows(m_layout.upperRows).addLine(nilCaption, nullptr, cmbNilChln)
         .addRows(m_layout.lowerRows);
     // Wide enough for a 13-digit amount with its paise.
-    const int amountWidth = fmEdit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999999.99")) + 16;
+    const int amountWidth = fmEdit->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999.99")) + 16;
     grid.setColumnWidths(0, std::max(Pixels(m_layout.boxWidthTwips), amountWidth));
     grid.layout()->setVerticalSpacing(3);
     v->addWidget(fmEdit, 1);
@@ -314,7 +315,7 @@ QWidget* ChallanDetailsWindow::buildEditSide()
 
 void ChallanDetailsWindow::load()
 {
-    adjustSize();
+    setFixedSize(sizeHint());
     CenterForm(this);
     {
         QSignalBlocker block(cmbNilChln);
@@ -358,12 +359,6 @@ void ChallanDetailsWindow::LoadChallanList()
     lstChallan->addTopLevelItems(items);
     if (!items.isEmpty())
         lstChallan->setCurrentItem(items.first());
-    const QList<ChallanListColumn> columns = ChallanListColumns(m_period);
-    for (int i = 0; i < columns.size(); ++i) {
-        lstChallan->resizeColumnToContents(i);
-        const int least = columns[i].widthTwips > 0 ? Pixels(columns[i].widthTwips) : 90;
-        lstChallan->setColumnWidth(i, std::max(least, lstChallan->columnWidth(i)));
-    }
 }
 
 void ChallanDetailsWindow::HighlightChangedChallans()
@@ -391,6 +386,13 @@ void ChallanDetailsWindow::HighlightChangedChallans()
             item->setFont(c, bold);
             item->setForeground(c, colour);
         }
+    }
+    // Every number whole, the marked ones in bold included.
+    const QList<ChallanListColumn> columns = ChallanListColumns(m_period);
+    for (int i = 0; i < columns.size(); ++i) {
+        lstChallan->resizeColumnToContents(i);
+        const int least = columns[i].widthTwips > 0 ? Pixels(columns[i].widthTwips) : 90;
+        lstChallan->setColumnWidth(i, std::max(least, lstChallan->columnWidth(i) + 8));
     }
 }
 
@@ -775,8 +777,8 @@ bool ChallanDetailsWindow::eventFilter(QObject* watched, QEvent* event)
         if (!box || typed.isEmpty())
             return false;   // moving and editing keys
         int code = typed.at(0).unicode();
-        if (code == 127)
-            return false;   // Delete
+        if (code == 127 || code == 27)
+            return false;   // Delete; Escape, which the window's Exit answers
         const int key = code;
         FilterNumericKey(code, false);
         if (code == 0)
