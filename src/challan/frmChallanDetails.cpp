@@ -387,11 +387,16 @@ void ChallanDetailsWindow::HighlightChangedChallans()
             item->setForeground(c, colour);
         }
     }
-    // Every number whole, the marked ones in bold included.
+    // Wide enough for the widest value of each column in bold, whichever rows hold them.
+    const QFontMetrics metrics(bold);
+    const QString widest[] = {QStringLiteral("32767"), QStringLiteral("194"), QStringLiteral("-99999999999999.99"),
+                              QStringLiteral("00/00/0000")};
     const QList<ChallanListColumn> columns = ChallanListColumns(m_period);
     for (int i = 0; i < columns.size(); ++i) {
         lstChallan->resizeColumnToContents(i);
-        const int least = columns[i].widthTwips > 0 ? Pixels(columns[i].widthTwips) : 90;
+        int least = metrics.horizontalAdvance(widest[i]) + 16;
+        if (columns[i].widthTwips > 0)
+            least = std::max(least, Pixels(columns[i].widthTwips));
         lstChallan->setColumnWidth(i, std::max(least, lstChallan->columnWidth(i) + 8));
     }
 }
@@ -489,9 +494,9 @@ void ChallanDetailsWindow::showAllocation(const QString& challan)
 
 // ---- the boxes ----------------------------------------------------------------------------------------------
 
-ChallanBoxes ChallanDetailsWindow::boxes() const
+ChallanBoxes ChallanDetailsWindow::boxes()
 {
-    FieldValues v = ControlValues(const_cast<ChallanDetailsWindow*>(this), m_tables);
+    FieldValues v = ControlValues(this, m_tables);
     v.set(L("cmbNilChln"), cmbNilChln->currentText());
     v.set(L("txtTotAmt"), txtTotAmt->text());
     v.set(L("txtTotDed"), txtTotDed->text());

@@ -59,7 +59,7 @@ private:
     void LoadChallanCorrection(const QString& challan);
     void ClearChallanFields();
     void clearSelection();
-    ChallanBoxes boxes() const;
+    ChallanBoxes boxes();
     QString selectedChallan() const;
     void focusIfPossible(QWidget* w);
     void focusLater(QWidget* w);
