@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTreeView>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -46,15 +47,16 @@ int main(int argc, char** argv)
     t.restart();
     frmTransFVU3 w(session);
     report("open on first page", t.elapsed());
-    std::printf("  rows listed: %d, pages: %d\n", w.deducteeModel()->rowCount(), w.pageCount());
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    const QAbstractItemModel* list = w.findChild<QTreeView*>(QStringLiteral("lstDeductee"))->model();
+    std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
     for (int k = 0; k < pager->count(); ++k) {
         t.restart();
         pager->setCurrentIndex(k);
         Q_EMIT pager->activated(k);
         const QByteArray what = "page " + QByteArray::number(k + 1);
         report(what.constData(), t.elapsed());
-        std::printf("  rows listed: %d\n", w.deducteeModel()->rowCount());
+        std::printf("  rows listed: %d\n", list->rowCount());
     }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
 #include "challan/frmChallanDetails.h"
 #include "deductee/frmTransFVU3.h"
+#include "deductor/frmDeductor.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "writer/frmCreateFileFVU3.h"
@@ -25,6 +26,7 @@ void WireHubWindows()
     HubWindows::add(kFrmChallanDetails, [](Session& s, QWidget* hub) -> QWidget* { return new frmChallanDetails(s, hub); });
 
     // deductor (frmDeductor)
+    HubWindows::add(kFrmDeductor, [](Session& s, QWidget* hub) -> QWidget* { return new frmDeductor(s, hub); });
 
     // pan (frmPan)
 

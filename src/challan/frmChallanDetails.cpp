@@ -564,6 +564,8 @@ void ChallanDetailsWindow::applyFlags()
         if (QWidget* w = m_controls.value(name))
             w->setEnabled(m_flags.enabled.contains(name));
     mskRPayDate->setReadOnly(m_flags.payDateLocked);
+    // Tab passes over the date while it is locked.
+    mskRPayDate->setFocusPolicy(m_flags.payDateLocked ? Qt::ClickFocus : Qt::StrongFocus);
     lblNilChallan->setVisible(m_nilShown);
     cmbNilChln->setVisible(m_nilShown);
     lblChallanMatchingIndicatorS->setVisible(m_shortStatusShown);

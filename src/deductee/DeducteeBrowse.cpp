@@ -1,3 +1,4 @@
+#include "platform/Text.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "platform/Vb.h"
@@ -101,11 +102,6 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
     return rows;
 }
 
-QVariantMap LoadTranRow(Database& db, qint64 rowId)
-{
-    return db.firstRow(QStringLiteral("SELECT * FROM Tran WHERE rowid = ?"), {rowId}).value_or(QVariantMap());
-}
-
 // ---- pages -----------------------------------------------------------------------------------------
 
 QList<PageRange> ComputePages(qint64 n)
@@ -161,12 +157,6 @@ QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& 
     while (q.next())
         marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
     return marks;
-}
-
-std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo)
-{
-    return db.firstRow(QStringLiteral("SELECT * FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid"),
-                       {Val(ddSrNo), period});
 }
 
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo)

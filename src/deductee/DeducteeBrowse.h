@@ -35,7 +35,7 @@ QList<ChallanListItem> LoadChallanList(Database& db);
 
 inline constexpr qint64 kDeducteePageRows = 200000;
 
-// One filed row as the list holds it; the other fields are read with LoadTranRow when the row is shown.
+// One filed row as the list holds it; the other fields are read when the row is shown (LoadDeducteeRow).
 struct DeducteeListRow {
     qint64 rowId = 0;
     QVariant ddSrNo;
@@ -50,8 +50,6 @@ struct DeducteeListRow {
 qint64 CountChallanRows(Database& db, const QString& period);
 // Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows.
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count);
-// The whole Tran row (column name -> value).
-QVariantMap LoadTranRow(Database& db, qint64 rowId);
 
 // ---- pages of very large challans -------------------------------------------------------------
 
@@ -77,8 +75,6 @@ struct CorrectionMark {
 
 // Mode and name of the correction of every serial of the challan (the last RTran row of a serial wins).
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period);
-// The stored correction of a row, if any.
-std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo);
 

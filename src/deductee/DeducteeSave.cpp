@@ -62,21 +62,21 @@ QString NextDocNo(Database& db)
     return QString::number(qint64(max.toDouble()) + 1);
 }
 
-SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeCorrectionInput& in)
+SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in)
 {
     const bool adding = in.addMode;
     Transaction t(db);
     SavedCorrection saved;
-    saved.ddSrNo = in.ddSrNo;
-    const std::optional<qint64> existing = FindRTranRow(db, in.challan, in.ddSrNo);
+    saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
+    const std::optional<qint64> existing = FindRTranRow(db, in.challan, saved.ddSrNo);
 
     if (adding) {
-        saved.docNo = NextDocNo(db);
+        saved.docNo = in.newDocNo.isEmpty() ? NextDocNo(db) : in.newDocNo;
         db.insert(L("Tran"), {{L("Glcd"), 1},
                               {L("DocNo"), saved.docNo},
                               {L("PartyName"), in.rName},
-                              {L("DedDt"), dateOrNull(in.rDedDate)},
-                              {L("DDSrNo"), in.ddSrNo},
+                              {L("DedDt"), dateOrNull(in.rDedDate.valid())},
+                              {L("DDSrNo"), saved.ddSrNo},
                               {L("Period"), in.challan}});
     } else {
         saved.docNo = in.docNo;
@@ -89,17 +89,17 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
     ColumnValues v = {{L("Glcd"), 1},
                       {L("Period"), in.challan},
                       {L("DocNo"), saved.docNo},
-                      {L("DDSrNo"), in.ddSrNo},
+                      {L("DDSrNo"), saved.ddSrNo},
                       {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},
                       {L("DocAmt"), amount(in.rGross)},
-                      {L("DocDt"), dateOrNull(in.rPayDate)},
+                      {L("DocDt"), dateOrNull(in.rPayDate.valid())},
                       {L("TdsRate"), amount(in.rRate)},
                       {L("GrossAmt"), amount(in.rTds)},
                       {L("SurAmt"), amount(in.rSurcharge)},
                       {L("EduCess"), amount(in.rCess)},
                       {L("TdsAmt"), adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total))},
                       {L("TaxAllot"), amount(in.rPaid)},
-                      {L("DedDt"), dateOrNull(in.rDedDate)},
+                      {L("DedDt"), dateOrNull(in.rDedDate.valid())},
                       {L("SplSection"), text(in.rReason)},
                       {L("PartyName"), text(in.rName)},
                       {L("Pan"), text(in.rPan.toUpper())},
@@ -112,8 +112,8 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
                       {L("IsRNRI_TCS"), text(in.rNri)},
                       {L("IsRPE_NRI_TCS"), text(in.rNriPe)}};
     if (adding)
-        v.append({L("PaidCr"), in.bookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N"))});
-    else if (in.bookEntryEnabled)   // a blank combo stores the empty text, not Null
+        v.append({L("PaidCr"), in.rBookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N"))});
+    else if (in.rBookEntryEnabled)   // a blank combo stores the empty text, not Null
         v.append({L("PaidCr"), QVariant(in.rBookEntry.isNull() ? QStringLiteral("") : in.rBookEntry)});
     if (in.grossingUpShown)
         v.append({L("GrossingUp"), text(in.rGrossingUp)});
@@ -128,9 +128,9 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
         v.append({L("RCertNo"), textOrNull(in.rCertNo)});
         if (id.hasRemittanceFields()) {
             v.append({L("RItTdsRate"), textOrNull(in.rItTdsRate)});
-            v.append({L("RNatureOfRemit"), in.rNatureText.isEmpty() ? QVariant() : QVariant(in.rNatureCode)});
+            v.append({L("RNatureOfRemit"), in.rNature.isEmpty() ? QVariant() : QVariant(in.rNatureCode)});
             v.append({L("R15CA"), textOrNull(in.r15CA)});
-            v.append({L("RCountryOfRemit"), in.rCountryText.isEmpty() ? QVariant() : QVariant(in.rCountryCode)});
+            v.append({L("RCountryOfRemit"), in.rCountry.isEmpty() ? QVariant() : QVariant(in.rCountryCode)});
         }
     }
     if (id.is26Q27QFrom2019Q2())
@@ -147,7 +147,7 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
             v.append({L("RLiableToTDS"), in.rLiableToTds.isEmpty() ? L("0") : in.rLiableToTds});
         if (liable) {
             v.append({L("RCHLNSrNo"), in.rChallanSrNo.isEmpty() ? L("0") : in.rChallanSrNo});
-            v.append({L("RChallanPymtDate"), in.rChallanPayDate});
+            v.append({L("RChallanPymtDate"), dateOrNull(in.rChallanPayDate.valid())});
         }
     }
 

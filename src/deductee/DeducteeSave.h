@@ -3,6 +3,7 @@
 // placeholder Tran row of an added one), delete, undelete and the renumbering of a challan's
 // later rows. Every operation that writes runs in one transaction.
 #include "deductee/DeducteeIdentity.h"
+#include "deductee/DeducteeScreen.h"
 #include "deductee/DeducteeValidation.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
@@ -12,60 +13,15 @@
 
 namespace mendora {
 
-// What the edit screen holds when a correction is saved.
-struct DeducteeCorrectionInput {
-    QString challan;            // Period of the selected challan
-    bool addMode = false;
-    qint64 ddSrNo = 0;          // adding: the new serial; modifying: the selected row's serial
-    QString docNo;              // modifying: the selected row's DocNo (adding: made by the save)
-
-    QString rCode;              // cmbRCode
-    QString rName;              // txtRCoName
-    QString rPan;               // txtRPan
-    QString rPanRef;            // txtRPanRef
-    QString rGross;             // txtRGross
-    QDate rPayDate;             // mskRPayDate (invalid: empty)
-    QString rRate;              // txtRRate
-    QString rTds;               // txtRTds
-    QString rSurcharge;         // txtRSurcharge
-    QString rCess;              // txtREduCess
-    QString total;              // txtTot
-    QString rPaid;              // txtRPaid
-    QDate rDedDate;             // mskRDEDDate (invalid: empty)
-    QString rBookEntry;         // cmbRBookEntry
-    bool bookEntryEnabled = false;
-    QString rReason;            // cmbRSpl
-    QString rPurchase;          // txtRPurchase
-    QString rGrossingUp;        // cmbRGrossingUp
-    bool grossingUpShown = false;
-    QString rEmail, rContact, rAddress, rTin;   // txtREmailId, txtRContact, txtRAddress, txtRTIN
-    QString rNri, rNriPe;       // cmbRTCS_NRI, cmbRTCS_NRI_PE
-
-    QString rSection;           // cmbTdsCode(1)
-    QString rCertNo;            // txtRCertNo
-    QString rItTdsRate;         // cmbrItTdsRate
-    QString rNatureText, rNatureCode;     // cmbrNatureOfRemit: text and kept code
-    QString r15CA;              // txtr15CA
-    QString rCountryText, rCountryCode;   // cmbrCountryOfRemit: text and kept code
-    QString rExcess1cr;         // txtRExcess1cr
-    QString rLess1Crore, rMore1Crore;     // txtLess1CroreR, txtMore1CroreR
-    QString rLiableToTds;       // txtRLiableToTDS
-    QString rChallanSrNo;       // txtRCHLNSrNo
-    QString rChallanPayDate;    // MskdtRChallanPymtDate text (dd/mm/yyyy)
-
-    // The "Is 115 BAC?" answer: written only while the box is shown.
-    bool is115BacShown = false;
-    QString is115Bac;           // "Yes", "No" or ""
-};
-
 struct SavedCorrection {
     QString docNo;
     qint64 ddSrNo = 0;
 };
 
-// Stores the correction in one transaction; throws DbError (nothing stored) when the database
-// refuses a value.
-SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeCorrectionInput& in);
+// Stores the correction of the screen in one transaction: a modification of the row on screen
+// (ddSrNo, docNo), or with addMode a new row of the challan with the serial newSerial. Throws
+// DbError (nothing stored) when the database refuses a value.
+SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in);
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial

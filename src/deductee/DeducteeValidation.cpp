@@ -496,19 +496,6 @@ bool Validator::sectionChecks()
 
 } // namespace
 
-DateEntry DateEntry::fromText(const QString& text)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char('/'));
-    digits.remove(QLatin1Char('_'));
-    if (digits.trimmed().isEmpty())
-        return {};
-    const auto d = ParseDayFirst(text);
-    if (d && text.size() == 10)
-        return {State::Valid, *d};
-    return {State::Invalid, {}};
-}
-
 MsgAnswer ShowValidationMessage(const ValidationMessage& m) { return ShowMessage(m.text, m.title, m.icon, m.buttons); }
 
 ValidationOutcome ValidateDeducteeRecord(const DeducteeScreenValues& screen, const DeducteeIdentity& id,

@@ -70,12 +70,6 @@ ScreenLayout& ScreenLayout::text(const QString& name, const QString& value)
     return *this;
 }
 
-ScreenLayout& ScreenLayout::alignTop(const QString& name, const QString& withName)
-{
-    settings[name].alignTopWith = withName;
-    return *this;
-}
-
 ScreenLayout& ScreenLayout::merge(const ScreenLayout& other)
 {
     for (auto it = other.settings.cbegin(); it != other.settings.cend(); ++it) {
@@ -87,7 +81,6 @@ ScreenLayout& ScreenLayout::merge(const ScreenLayout& other)
         if (o.maxLength) s.maxLength = o.maxLength;
         if (o.clear) s.clear = true;
         if (o.text) s.text = o.text;
-        if (o.alignTopWith) s.alignTopWith = o.alignTopWith;
     }
     return *this;
 }
@@ -254,9 +247,6 @@ ScreenLayout AdditionalDetailsLayout(const QString& correctedReason, const Deduc
         showAll(l, {"Label6", "Label7", "Label10", "Label13", "txtEmailId", "txtContact", "txtAddress", "txtTIN",
                     "txtREmailId", "txtRContact", "txtRAddress", "txtRTIN"},
                 false);
-        l.alignTop(n("Label14"), n("Label6")).alignTop(n("Label15"), n("Label10"));
-        l.alignTop(n("cmbTCS_NRI"), n("txtEmailId")).alignTop(n("cmbRTCS_NRI"), n("txtREmailId"));
-        l.alignTop(n("cmbTCS_NRI_PE"), n("txtAddress")).alignTop(n("cmbRTCS_NRI_PE"), n("txtRAddress"));
     } else {
         l.hide(n("lblAdditionalDetail")).hide(n("cmdAdditionalDetails"));
     }

@@ -15,9 +15,9 @@
 //       if (s.maxLength) lineEdit->setMaxLength(*s.maxLength);
 //       if (s.clear)     empty the box's text;
 //       if (s.text)      set the box's text (date boxes: "00/00/0000");
-//       if (s.alignTopWith) move w so that its top edge equals that of the named control;
 //   }
-// A control absent from a layout is left as it was.
+// A control absent from a layout is left as it was. The rows stand in grids, so a hidden row
+// gives its room to the rows under it.
 #include "deductee/DeducteeIdentity.h"
 #include <QMap>
 #include <QString>
@@ -32,7 +32,6 @@ struct ControlSetting {
     std::optional<int> maxLength;
     bool clear = false;                    // empty the box
     std::optional<QString> text;           // set the box's text
-    std::optional<QString> alignTopWith;   // object name whose top edge this control takes
 
     bool operator==(const ControlSetting&) const = default;
 };
@@ -48,7 +47,6 @@ struct ScreenLayout {
     ScreenLayout& maxLength(const QString& name, int length);
     ScreenLayout& clear(const QString& name);
     ScreenLayout& text(const QString& name, const QString& value);
-    ScreenLayout& alignTop(const QString& name, const QString& withName);
     // Later settings of the other layout override this one's, field by field.
     ScreenLayout& merge(const ScreenLayout& other);
 
@@ -94,8 +92,8 @@ std::optional<QString> ReasonHint(const QString& correctedReason, const Deductee
 
 // Additional-details controls after a choice of the corrected reason: 27Q from 2016-17 and 27EQ
 // from 2017-18 with reason "C" show lblAdditionalDetail and cmdAdditionalDetails (27Q hides the
-// non-resident rows of frmAdditionalDetail; 27EQ hides the contact rows and moves the
-// non-resident rows up); otherwise the two controls are hidden.
+// non-resident rows of frmAdditionalDetail; 27EQ hides the contact rows, and the non-resident
+// rows move up into their room); otherwise the two controls are hidden.
 ScreenLayout AdditionalDetailsLayout(const QString& correctedReason, const DeducteeIdentity& id);
 
 // Where the focus goes when a box is left; an empty result means "where the user sent it".

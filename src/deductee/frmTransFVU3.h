@@ -1,127 +1,140 @@
 #pragma once
 // The deductee editor for statements from 2010-11: challans, their deductee rows with the filed
 // and corrected values side by side, and the correction commands.
+//
+// The window is split by job:
+//   frmTransFVU3.cpp       opening, screen layout, display of a row, rules of the pick boxes
+//   frmTransFVU3List.cpp   challan list, deductee list, paging and totals
+//   frmTransFVU3Entry.cpp  add, modify, cancel, save, delete, undelete, entry rules of the boxes
+//   frmTransFVU3Import.cpp the "Import From Excel" frame and the correction workbook import
+//   DeducteeEditorUi.cpp   the controls and their layout
+// Its controls and state are private: tests find the controls by object name and read the edit
+// state and the tax deposited of the row on screen through the two properties below.
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeSave.h"
-#include "deductee/DeducteeValidation.h"
-#include "deductee/ScreenLayout.h"
+#include "deductee/DeducteeScreen.h"
 #include "platform/Money.h"
 #include <QDialog>
 #include <QHash>
+#include <memory>
 
-class QComboBox;
 class QFrame;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeView;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace mendora {
 
-class DateBox;
 class DeducteeListModel;
+struct ScreenLayout;
 class Session;
+struct DeducteeEditorUi;
 
 class frmTransFVU3 : public QDialog {
     Q_OBJECT
 public:
+    // Browsing, or an edit in progress; the captions of cmdAdd and cmdModify follow it.
+    enum class EditState { Browse, Adding, Modifying };
+    Q_ENUM(EditState)
+    Q_PROPERTY(EditState editState READ editState)
+    // The tax deposited of the row on screen, weighed by the challan balance of the next save.
+    Q_PROPERTY(mendora::Money oldTaxDeposited READ oldTaxDeposited)
+
     explicit frmTransFVU3(Session& session, QWidget* parent = nullptr);
     ~frmTransFVU3() override;
 
-    // Editing state; the captions of cmdAdd, cmdModify follow it.
-    enum class EditState { Browse, Adding, Modifying };
-    EditState editState() const { return m_state; }
-
-    // What the list and the display decided (for the spreadsheet exchange and tests).
-    DeducteeListModel* deducteeModel() const { return m_model; }
-    QString selectedChallan() const { return m_SelectedChallan; }
-    Money oldTaxDeposited() const { return m_OldTaxDeposited; }
-    int pageCount() const;
-    // Whether the window shows a control (its own setting, whatever the parents).
-    bool isShown(QWidget* w) const;
-
-    // Loads the rows of a challan of the challan list (as a click on it does).
-    void LoadChallanDeductees(QTreeWidgetItem* item);
-    // Lists page k of the selected challan (the page selector's choice).
-    void LoadPage(int k);
-    // Shows row `row` of the deductee list on the edit screen.
-    void ShowDeducteeRow(int row);
     // Reloads the selected challan's list.
     void lstDeducteeRefresh();
 
     // Hooks of the spreadsheet exchange: stores a row from values in the selected challan without
     // messages and without reloading the list (nothing is validated here); and the serial the next
     // such row takes in the selected challan.
-    SavedCorrection AddRowFromValues(DeducteeCorrectionInput values);
+    SavedCorrection AddRowFromValues(DeducteeScreenValues values);
     qint64 NextImportSerial();
+
+    // The correction workbook import of the statement's form, from the path in the import frame
+    // (its "&Ok" calls the one of the form).
+    void ImportForm_24Q();
+    void ImportForm_26Q();
+    void ImportForm_27Q();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildWindow();
+    EditState editState() const { return m_state; }
+    Money oldTaxDeposited() const { return m_OldTaxDeposited; }
+
+    // frmTransFVU3.cpp: opening, layout, row display, pick boxes, small commands.
+    void connectControls();
     void runOpening();
+    void fillPickLists();
+    void applyLayout(const ScreenLayout& layout);
+    void setShown(QWidget* w, bool shown);
+    bool isShown(const QWidget* w) const;
+    void ShowDeducteeRow(int row);
+    void updateAdditionalDetails();
+    void rememberOldTaxDeposited();
+    void onCorrectedReasonChanged();
+    void onSectionChanged();
+    void onRemittanceChosen(bool country);
+    void onHelp();
+    void onValid69Help();
+    void reportLoadFailure(const QString& challan, const QString& error);
+
+    // frmTransFVU3List.cpp: lists, paging, totals.
     void setChallanListColumns();
     void fillChallanList();
     void setDeducteeListColumns();
-    void fillPage(const QString& challan, qint64 first, qint64 count);
-    void finishListLoad(const QString& challan);
-    void clearDetailArea();
-    void colourDeducteeRows(const QString& challan);
-    void showChallanTotals(const QString& challan);
-    void selectListRow(int row);
-    void setComboValue(QComboBox* combo, const QString& value);
-    void setComboNone(QComboBox* combo);
-    void updateAdditionalDetails(bool filedRow, const QVariantMap& tran);
-    void fillPickLists();
-    // Empties the Submitted (0) or Correction (1) column of the edit screen for a row display.
-    void emptyColumn(std::initializer_list<QLineEdit*> boxes, std::initializer_list<QComboBox*> combos, int column);
-    void applyLayout(const ScreenLayout& layout);
-    void setShown(QWidget* w, bool shown);
-    void onCorrectedReasonChanged();
-    void onSectionChanged();
-    void onRemittanceChosen(QComboBox* box, bool country);
+    QTreeWidgetItem* selectedChallanItem() const;
+    void LoadChallanDeductees(QTreeWidgetItem* item);
+    void LoadPage(int k);
     void onChallanCurrentChanged(QTreeWidgetItem* item);
     void onDeducteeCurrentChanged(int row);
     void onPageChosen();
-    void onHelp();
-    void onValid69Help();
-    // Correction entry.
+    void startListLoad(const QString& challan, qint64 rows);
+    void fillPage(const QString& challan, qint64 first, qint64 count);
+    void finishListLoad(const QString& challan);
+    void selectListRow(int row);
+    void showChallanTotals(const QString& challan);
+    void clearDetailArea();
+    bool hasShownRow() const;
+
+    // frmTransFVU3Entry.cpp: correction entry.
     void onAddClicked();
     void onModifyClicked();
     void onDeleteClicked();
     void startAdd();
-    void saveEdit();
     void startModify();
     void cancelEdit();
+    void saveEdit();
+    bool SaveDeducteeRecord(const DeducteeScreenValues& values);
     void setEditState(EditState state);
     void ClearDeducteeFields();
-    bool SaveDeducteeRecord();
+    void setCorrectionBoxesForRow(bool adding);
     void deleteRow();
     void undeleteRow();
     void updateRowCommands();
-    void setCorrectionBoxesForRow(bool adding);
-    void recomputeTotal();
     bool shownRowLocked();
-    DeducteeCorrectionInput correctionInput() const;
+    void recomputeTotal();
     DeducteeScreenValues screenValues() const;
-    void reportLoadFailure(const QString& challan, const QString& error);
-    QTreeWidgetItem* selectedChallanItem() const;
+    bool filterKey(QObject* watched, QEvent* event);
+    void leaveBox(QObject* watched);
 
-    template <typename T> T* make(const char* name, QWidget* parent);
-    QLineEdit* box(const char* name, int maxLength, QWidget* parent, bool rightAligned = false);
-    QComboBox* combo(const char* name, bool editable, QWidget* parent);
-    QLabel* label(const char* name, const QString& text, QWidget* parent);
+    // frmTransFVU3Import.cpp: the workbook import frame.
+    void buildImportFrame();
+    void onReadExcelClicked();
+    void onBrowseWorkbook();
+    void onImportOk();
+    void onImportCancel();
+    void importWorkbook();
 
     Session& m_session;
-    DeducteeIdentity m_id;
-    QHash<QWidget*, bool> m_shown;   // visibility as the window set it
-    RemittanceNames m_names;
+    std::unique_ptr<DeducteeEditorUi> ui;
     DeducteeListModel* m_model = nullptr;
+    DeducteeIdentity m_id;
+    RemittanceNames m_names;
+    QHash<const QWidget*, bool> m_shown;   // visibility as the window set it
 
     // Form-level state.
     EditState m_state = EditState::Browse;
@@ -132,82 +145,12 @@ private:
     qint64 m_NewDDSrNo = 0;
     Money m_OldTaxDeposited;
     qint64 m_ImportNextSrNo = 0;
-    QString m_ReasonBSections;
-    QString m_CertNoSections;
     QList<PageRange> m_pages;
     int m_shownRow = -1;
 
-public:
-    // Controls, named as their object names.
-    QFrame* fmMain = nullptr;
-    QLabel *Label1 = nullptr, *Label4 = nullptr, *Label16 = nullptr, *Label9 = nullptr;
-    QTreeWidget* lstChallan = nullptr;
-    QTreeView* lstDeductee = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QGroupBox* fmTotal = nullptr;
-    QLineEdit *txtTotAmt = nullptr, *txtAllocateAmt = nullptr, *txtTotDed = nullptr, *txtDedAnnexAmt = nullptr,
-              *txtNsdlBal = nullptr, *txtBal = nullptr;
-    QFrame *frameValid69Help = nullptr, *fmHelp = nullptr, *fraPassword = nullptr, *fmSelectExcel = nullptr;
-    QLabel* Picture2 = nullptr;
-    QPushButton *cmdValid69OK = nullptr, *cmdHelp = nullptr, *cmdAdd = nullptr, *cmdModify = nullptr, *cmdDelete = nullptr,
-                *cmdExit = nullptr, *cmdExport = nullptr, *cmdValid69Help = nullptr, *cmdReadExcel = nullptr;
-
-    QGroupBox* fmEdit = nullptr;
-    QLabel *Label43 = nullptr, *Label42 = nullptr;
-    QLineEdit *txtPan = nullptr, *txtRPan = nullptr, *txtPanRef = nullptr, *txtRPanRef = nullptr;
-    QLabel* lblCode = nullptr;
-    QComboBox *cmbCode = nullptr, *cmbRCode = nullptr;
-    QLineEdit *txtCoName = nullptr, *txtRCoName = nullptr, *mskPaidDate = nullptr;
-    DateBox* mskRPayDate = nullptr;
-    QLineEdit *txtGross = nullptr, *txtRGross = nullptr;
-    QLabel* lblBookEntry = nullptr;
-    QComboBox *cmbBookEntry = nullptr, *cmbRBookEntry = nullptr;
-    QFrame *Frame1 = nullptr, *Frame2 = nullptr;
-    QLabel *lblTds = nullptr, *lblTotal = nullptr;
-    QLineEdit *txtTax = nullptr, *txtRTds = nullptr, *txtSur = nullptr, *txtRSurcharge = nullptr, *txtEdu = nullptr,
-              *txtREduCess = nullptr, *txtTot = nullptr, *txtPaid = nullptr, *txtRPaid = nullptr;
-    QLabel* lblDateofDed = nullptr;
-    QLineEdit* mskDeductDate = nullptr;
-    DateBox* mskRDEDDate = nullptr;
-    QLabel* lblRate = nullptr;
-    QLineEdit *txtRate = nullptr, *txtRRate = nullptr;
-    QComboBox *cmbSpl = nullptr, *cmbRSpl = nullptr;
-    QLabel *lblReason = nullptr, *lblGrossing = nullptr;
-    QComboBox *cmbGrossingUp = nullptr, *cmbRGrossingUp = nullptr;
-    QLineEdit *txtPurchase = nullptr, *txtRPurchase = nullptr;
-    QLabel* lblSecCode = nullptr;
-    QComboBox* cmbTdsCode[2] = {nullptr, nullptr};
-    QLabel* lblCert = nullptr;
-    QLineEdit *txtCertNo = nullptr, *txtRCertNo = nullptr;
-    QLabel* lblItTdsRate = nullptr;
-    QComboBox *cmbItTdsRate = nullptr, *cmbrItTdsRate = nullptr;
-    QLabel* lblNatureOfRemit = nullptr;
-    QComboBox *cmbNatureOfRemit = nullptr, *cmbrNatureOfRemit = nullptr;
-    QLabel* lbl15CA = nullptr;
-    QLineEdit *txt15CA = nullptr, *txtr15CA = nullptr;
-    QLabel* lblCountryOfRemit = nullptr;
-    QComboBox *cmbCountryOfRemit = nullptr, *cmbrCountryOfRemit = nullptr;
-    QLabel* lblIs115BAC = nullptr;
-    QComboBox* cmbIs115BAC = nullptr;
-    QLabel* lblAdditionalDetail = nullptr;
-    QPushButton* cmdAdditionalDetails = nullptr;
-    QLabel *lblExcess1cr4NF = nullptr, *lblLess1Crore = nullptr, *lblMore1Crore = nullptr, *lblLess1CroreR = nullptr,
-           *lblMore1CroreR = nullptr;
-    QLineEdit *txtLess1Crore = nullptr, *txtMore1Crore = nullptr, *txtLess1CroreR = nullptr, *txtMore1CroreR = nullptr;
-    QLabel* lblExcess1cr = nullptr;
-    QLineEdit *txtExcess1cr = nullptr, *txtRExcess1cr = nullptr;
-    QLabel *lblvalid70 = nullptr, *lblLiabletotds = nullptr, *lblChallanSrNo = nullptr, *lblchallanPayDate = nullptr,
-           *lblRLiabletotds = nullptr, *lblRChallanSrNo = nullptr, *lblRchallanPayDate = nullptr;
-    QLineEdit *txtLiableToTDS = nullptr, *txtCHLNSrNo = nullptr, *MskdtChallanPymtDate = nullptr, *txtRLiableToTDS = nullptr,
-              *txtRCHLNSrNo = nullptr, *MskdtRChallanPymtDate = nullptr;
-    QLabel* lblNoOfRecord = nullptr;
-
-    QGroupBox* frmAdditionalDetail = nullptr;
-    QLabel *Label6 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr;
-    QLineEdit *txtEmailId = nullptr, *txtREmailId = nullptr, *txtContact = nullptr, *txtRContact = nullptr,
-              *txtAddress = nullptr, *txtRAddress = nullptr, *txtTIN = nullptr, *txtRTIN = nullptr;
-    QComboBox *cmbTCS_NRI = nullptr, *cmbRTCS_NRI = nullptr, *cmbTCS_NRI_PE = nullptr, *cmbRTCS_NRI_PE = nullptr;
-    QPushButton* cmdAdditionalOK = nullptr;
+    // The import frame.
+    QFrame* fmSelectExcel = nullptr;
+    QLineEdit* txtExcelSheet = nullptr;
 };
 
 } // namespace mendora

@@ -96,17 +96,19 @@ void SaveNewDeductorType(Session& s, const DeductorScreen& screen)
     ShowMessage(QStringLiteral("New Deductor Type Updated Successfully"));
 }
 
-DeductorLoad SaveDeductorChanges(Session& s, const DeductorScreen& screen)
+DeductorLoad SaveDeductorChanges(Session& s, const DeductorScreen& screen, DeductorLoad* stored)
 {
     SaveDeductor(s, screen);
+    DeductorLoad now;
+    now.found = true;
+    now.corrected = true;
+    now.screen = screen;
+    now.revStatus = s.g_RevDeductorStatus;
+    if (stored)
+        *stored = now;
     if (NeedsNewDeductorType(s))
         SaveNewDeductorType(s, screen);
-    DeductorLoad stored;
-    stored.found = true;
-    stored.corrected = true;
-    stored.screen = screen;
-    stored.revStatus = s.g_RevDeductorStatus;
-    return stored;
+    return now;
 }
 
 } // namespace mendora

@@ -25,7 +25,9 @@ void SaveDeductor(Session& s, const DeductorScreen& screen);
 void SaveNewDeductorType(Session& s, const DeductorScreen& screen);
 
 // The save of the window once the checks passed: SaveDeductor, then SaveNewDeductorType while the
-// filed type is an old code. Answers the state now stored (for a later Cancel).
-DeductorLoad SaveDeductorChanges(Session& s, const DeductorScreen& screen);
+// filed type is an old code. Answers the state now stored (for a later Cancel). `stored`, when
+// given, takes that state as soon as the corrected row is committed, so it is right even when
+// the filed row then refuses the new type and the call throws.
+DeductorLoad SaveDeductorChanges(Session& s, const DeductorScreen& screen, DeductorLoad* stored = nullptr);
 
 } // namespace mendora

@@ -1,4 +1,5 @@
 #include "hub/frmRMain.h"
+#include "hub/OpeningSteps.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -161,6 +162,7 @@ void frmRMain::buildControls()
     mskCorrectionDate = new DateBox(fmFirst);
     mskCorrectionDate->setObjectName(QStringLiteral("mskCorrectionDate"));
     mskCorrectionDate->setReadOnly(true);
+    mskCorrectionDate->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
     {
         QPalette p = mskCorrectionDate->palette();
         p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
@@ -715,66 +717,51 @@ void frmRMain::OpenStatement()
 
         // A statement opened before, from a file whose PRNs or creation date differ: a newer download.
         bool rebuilt = false;
-        if (m_state.deleteVisible) {
-            QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
-            if (v.next()) {
-                auto differs = [](const QVariant& stored, const QString& now) { return !stored.isNull() && stored.toString() != now; };
-                const bool newer = differs(v.value(0), txtRRRNo->text()) || differs(v.value(1), txtPrevRRRNo->text())
-                    || (!v.value(2).isNull() && VbTrim(v.value(2).toString()) != m_StatementFileDate);
-                v.finish();
-                if (newer) {
-                    m_AskBeforeReset = false;
-                    rebuilt = true;
-                    ShowMessage(QStringLiteral("An earlier version of consolidated FVU file for this period is already available. ")
-                                    + QStringLiteral("\r\n")
-                                    + QStringLiteral("It is understood that you have downloaded a newer version of the file. Data in the newer version ")
-                                    + QStringLiteral("\r\n")
-                                    + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
-                                kDefaultTitle, MsgIcon::Warning);
-                    if (!BackupWorkingDatabase(s)) {
-                        m_AskBeforeReset = true;
-                        ShowMessage(QStringLiteral("[ ") + statementFolder
-                                        + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
-                                    QStringLiteral("Mendora"), MsgIcon::Critical);
-                        return;
-                    }
-                    ResetAllChanges();
-                    m_AskBeforeReset = true;
-                }
+        if (m_state.deleteVisible
+            && IsNewerDownload(db, txtRRRNo->text(), txtPrevRRRNo->text(), m_StatementFileDate)) {
+            m_AskBeforeReset = false;
+            rebuilt = true;
+            ShowMessage(QStringLiteral("An earlier version of consolidated FVU file for this period is already available. ")
+                            + QStringLiteral("\r\n")
+                            + QStringLiteral("It is understood that you have downloaded a newer version of the file. Data in the newer version ")
+                            + QStringLiteral("\r\n")
+                            + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
+                        kDefaultTitle, MsgIcon::Warning);
+            if (!BackupWorkingDatabase(s)) {
+                m_AskBeforeReset = true;
+                ShowMessage(QStringLiteral("[ ") + statementFolder
+                                + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
+                            QStringLiteral("Mendora"), MsgIcon::Critical);
+                return;
             }
+            ResetAllChanges();
+            m_AskBeforeReset = true;
         }
 
         EnsureSalaryTable(s);
         if (!rebuilt) {
-            QSqlQuery p = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
-            if (p.next())
-                s.g_DeductorStatus = NullToEmpty(p.value(0));
-            QSqlQuery r = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
-            s.g_RevDeductorStatus = r.next() ? NullToEmpty(r.value(0)) : s.g_DeductorStatus;
+            LoadDeductorStatus(s, true);
             RefreshChangeCounts();
         }
 
-        QSqlQuery v = db.exec(QStringLiteral("SELECT CorrectionsMadeDate, FileCreatedDate FROM VersionInfo"));
-        if (v.next()) {
-            const QDate corrected = DateFromDb(v.value(0));
-            const QDate written = DateFromDb(v.value(1));
-            v.finish();
+        const CorrectionDates dates = ReadCorrectionDates(db);
+        if (dates.found) {
             auto d = [](const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
-            if (written.isValid()) {
-                ShowMessage(QStringLiteral("You had created correction statement for this FVU on ") + d(written)
+            if (dates.fileCreated.isValid()) {
+                ShowMessage(QStringLiteral("You had created correction statement for this FVU on ") + d(dates.fileCreated)
                                 + QStringLiteral(" value. ") + QStringLiteral("\r\n")
                                 + QStringLiteral("For doing any further corrections you have to download consolidated FVU file from NSDL website. ")
                                 + QStringLiteral("\r\n")
                                 + QStringLiteral("If you continue corrections in this file, your correction statement maybe rejected."),
                             kDefaultTitle, MsgIcon::Information);
-            } else if (corrected.isValid()) {
-                ShowMessage(QStringLiteral("You carried out corrections in this FVU on ") + d(corrected) + QStringLiteral(" value. ")
-                                + QStringLiteral("It is understood that you are continuing the corrections."),
+            } else if (dates.correctionsMade.isValid()) {
+                ShowMessage(QStringLiteral("You carried out corrections in this FVU on ") + d(dates.correctionsMade)
+                                + QStringLiteral(" value. ") + QStringLiteral("It is understood that you are continuing the corrections."),
                             kDefaultTitle, MsgIcon::Warning);
                 AddRemittanceNatures(db);
             }
-            if (corrected.isValid())
-                mskCorrectionDate->setDate(corrected);
+            if (dates.correctionsMade.isValid())
+                mskCorrectionDate->setDate(dates.correctionsMade);
         }
     } catch (const DbError&) {
         return;   // any failure but missing rights ends the opening without a message
@@ -805,19 +792,12 @@ void frmRMain::ResetAllChanges()
         return;
     // Each step of the reset ignores its failure and the next one runs.
     IgnoreDbFailure("the reset list's statements are skipped when they fail", [&] { RunResetList(s); });
-    IgnoreDbFailure("the reset goes on without the filed deductor type", [&] {
-        QSqlQuery p = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
-        if (p.next())
-            s.g_DeductorStatus = NullToEmpty(p.value(0));
-    });
+    IgnoreDbFailure("the reset goes on without the filed deductor type", [&] { LoadFiledDeductorStatus(s); });
     if (rebuilt) {
         s.g_RevDeductorStatus.clear();
     } else {
         // The corrections were kept: the corrected deductor type stands.
-        IgnoreDbFailure("the reset goes on without the corrected deductor type", [&] {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
-            s.g_RevDeductorStatus = q.next() ? NullToEmpty(q.value(0)) : s.g_DeductorStatus;
-        });
+        IgnoreDbFailure("the reset goes on without the corrected deductor type", [&] { LoadRevisedDeductorStatus(s); });
     }
     RefreshChangeCounts();
 }

@@ -25,6 +25,13 @@ void MultiLineBox::setVisibleLines(int lines)
     setFixedHeight(lines * fontMetrics().lineSpacing() + margins);
 }
 
+QSize MultiLineBox::sizeHint() const
+{
+    return QSize(12 * fontMetrics().averageCharWidth() + 2 * frameWidth(), height());
+}
+
+QSize MultiLineBox::minimumSizeHint() const { return QSize(4 * fontMetrics().averageCharWidth(), height()); }
+
 int MultiLineBox::room() const
 {
     if (m_maxLength <= 0)

@@ -16,6 +16,9 @@ public:
     void setMaxLength(int length) { m_maxLength = length; }   // 0: no limit
     // Height for the given number of lines of the box's font.
     void setVisibleLines(int lines);
+    // As wide as a one-line box: the layout gives it the width of its column.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,7 +18,7 @@ namespace {
 
 QString name(const char* n) { return QString::fromLatin1(n); }
 
-QWidget* findBox(QWidget* form, const char* box)
+QWidget* findBox(const QWidget* form, const char* box)
 {
     return box ? form->findChild<QWidget*>(name(box)) : nullptr;
 }
@@ -55,7 +55,7 @@ FieldGrid& FieldGrid::addHeadings(QLabel* submitted, QLabel* correction)
 
 FieldGrid& FieldGrid::addRows(FieldTable rows)
 {
-    QHBoxLayout* cells[2] = {nullptr, nullptr};
+    QVBoxLayout* cells[2] = {nullptr, nullptr};
     for (const FieldRow& row : rows) {
         const bool sameLine = cells[0] && row.captionName && m_lastCaption && std::strcmp(row.captionName, m_lastCaption) == 0;
         if (!sameLine) {
@@ -65,8 +65,9 @@ FieldGrid& FieldGrid::addRows(FieldTable rows)
                 m_grid->addWidget(caption, m_line, 0);
             }
             for (int c = 0; c < 2; ++c) {
-                cells[c] = new QHBoxLayout;
+                cells[c] = new QVBoxLayout;
                 cells[c]->setContentsMargins(0, 0, 0, 0);
+                cells[c]->setSpacing(2);
                 m_grid->addLayout(cells[c], m_line, c + 1);
             }
             ++m_line;
@@ -154,6 +155,9 @@ QWidget* MakeBox(BoxKind kind, const char* boxName, QWidget* parent, int maxLeng
     case BoxKind::EditableList: {
         auto* c = new QComboBox(parent);
         c->setEditable(kind == BoxKind::EditableList);
+        // Long entries (names of remittances) do not widen the column; the open list shows them whole.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
         c->setCurrentIndex(-1);
         w = c;
         break;
@@ -183,7 +187,7 @@ void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column)
                 ClearControl(w);
 }
 
-FieldValues ControlValues(QWidget* form, const FieldTables& tables)
+FieldValues ControlValues(const QWidget* form, const FieldTables& tables)
 {
     FieldValues values;
     for (const FieldTable& table : tables)

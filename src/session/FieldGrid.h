@@ -32,7 +32,8 @@ public:
 
     // Bold column headers over the Submitted and Correction columns.
     FieldGrid& addHeadings(QLabel* submitted, QLabel* correction);
-    // One line per caption; consecutive rows naming the same caption share its line.
+    // One line per caption; the boxes of consecutive rows naming the same caption stand one under
+    // the other in its line, each under its heading, so that every box has the column's width.
     FieldGrid& addRows(FieldTable rows);
     // A line made by hand: any of the three may be null.
     FieldGrid& addLine(QWidget* caption, QWidget* filed, QWidget* corrected = nullptr);
@@ -60,7 +61,7 @@ void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValue
 // Empties every control of one column.
 void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column);
 // The texts of every control of both columns.
-FieldValues ControlValues(QWidget* form, const FieldTables& tables);
+FieldValues ControlValues(const QWidget* form, const FieldTables& tables);
 
 // The text a control shows (a combo box: its current text) and setting it. For a combo box an
 // empty text leaves no entry selected; a text that is no entry selects none as well, except that

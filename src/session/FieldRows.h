@@ -23,8 +23,8 @@
 //   };
 //
 // A row may lack one of its boxes (nullptr) or its columns (a box that shows no stored value).
-// Consecutive rows with the same caption name share one line of the form: their boxes stand
-// side by side, each under its own heading when the row names one (see FieldGrid.h).
+// Consecutive rows with the same caption name share one line of the form: their boxes stand one
+// under the other, each under its own heading when the row names one (see FieldGrid.h).
 #include "session/StatementPeriod.h"
 #include <QHash>
 #include <QList>
@@ -106,7 +106,7 @@ struct StoredRecord {
 // Reads, for every row whose gate admits the period, the filed column from the filed record and
 // the corrected column from the correction record. A record that is absent, or that the condition
 // does not find, adds nothing for its column. A Null value reads as "", a date (by the box kind)
-// as dd/mm/yyyy, a number in plain digits (VbStr). Throws DbError.
+// as dd/mm/yyyy, a number in plain digits (CStr). Throws DbError.
 FieldValues ReadFieldValues(Database& db, const FieldTables& tables, const StatementPeriod& period,
                             const std::optional<StoredRecord>& filed, const std::optional<StoredRecord>& corrected);
 

@@ -4,20 +4,79 @@
 #include "platform/GuiServices.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QStyle>
 
 namespace mendora {
+
+namespace {
+
+// The screen of the window that opens this one (the hub), else the window's own screen.
+QScreen* screenFor(const QWidget* form)
+{
+    if (const QWidget* p = form->parentWidget())
+        if (QScreen* s = QGuiApplication::screenAt(p->window()->geometry().center()))
+            return s;
+    if (QScreen* s = form->screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+// What the window manager adds around a window: known once a window has been shown; before, the
+// frame of the window that opens it, else room for a title bar.
+QMargins frameOf(const QWidget* form)
+{
+    auto margins = [](const QWidget* w) {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    if (form->isVisible())
+        return margins(form);
+    if (const QWidget* p = form->parentWidget(); p && p->window()->isVisible())
+        return margins(p->window());
+    return QMargins(0, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form), 0, 0);
+}
+
+} // namespace
 
 void CenterForm(QWidget* form)
 {
     if (!form) return;
     // Every window calls this when it loads: its buttons answer Enter from here on.
     InstallEnterClicksFocusedButton();
-    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = screenFor(form);
     if (!screen) return;
-    const QRect area = screen->geometry();
-    const QSize size = form->frameSize().isValid() ? form->frameSize() : form->size();
-    form->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(form);
+    // The size the layouts ask for now: before a window is first shown, the changes of its
+    // controls do not reach the layouts' kept sizes.
+    for (QWidget* w : form->findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : form->findChildren<QLayout*>())
+        l->invalidate();
+    // Before its first showing a window has only the size its layout asks for.
+    QSize size = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint().expandedTo(form->minimumSizeHint());
+    size = size.boundedTo(area.size().shrunkBy(frame));
+    form->resize(size);
+    const QSize outer = form->size().grownBy(frame);
+    form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
+{
+    auto* area = new FittingScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+QSize FittingScrollArea::sizeHint() const
+{
+    const int f = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
 }
 
 bool RequireText(QLineEdit* box, const QString& caption)

@@ -2,11 +2,24 @@
 // The shared routines that work on widgets.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace mendora {
 
+// Places the window at the centre of the available area of the screen that holds the window
+// opening it (the hub), and never larger than that area: a window not yet sized takes the size
+// its layout asks for, within the area. Call it once the window's controls are built.
 void CenterForm(QWidget* form);
+
+// A frameless scroll area around a window's content: the window asks for the content's whole
+// size, and on a smaller screen the content scrolls.
+class FittingScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override;
+};
+QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
 // True (and a message, focus) when the box is empty: caption + " Can not Be Empty", title "vAvo".
 bool RequireText(QLineEdit* box, const QString& caption);
 int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData);

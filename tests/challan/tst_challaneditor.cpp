@@ -736,6 +736,7 @@ void TestChallanEditor::modifyByStatus()
     enabled.sort();
     QCOMPARE(on, enabled);
     QCOMPARE(child<DateBox>(w, "mskRPayDate")->isReadOnly(), dateLocked);
+    QCOMPARE(bool(child<DateBox>(w, "mskRPayDate")->focusPolicy() & Qt::TabFocus), !dateLocked);
     QVERIFY(!e.enabled("txtRTot"));
     QVERIFY(!w->cmdDelete->isEnabled());
 }

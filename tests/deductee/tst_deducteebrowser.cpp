@@ -1,83 +1,22 @@
 // The deductee editor's browsing: challan list, deductee list with colours, totals, paging and
 // the display of one row, on fixture statements of Forms 26Q, 27Q and 27EQ.
-#include "Controls.h"
-#include "FixtureDb.h"
-#include "Fakes.h"
-#include "TestHome.h"
+#include "DeducteeFixture.h"
 #include "deductee/DeducteeBrowse.h"
-#include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
-#include "deductee/frmTransFVU3.h"
-#include "platform/DateBox.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
+#include "platform/DateBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
-#include <QTreeWidget>
-#include <QtTest>
-#include <memory>
 
 using namespace mendora;
 using namespace mendora::test;
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-// One statement in a temporary program folder.
-struct Statement {
-    TestHome home;
-    FakeServices fakes;
-    Session session;
-    std::unique_ptr<FixtureDb> fx;
-
-    Statement(const QString& form, const QString& fyText, const QString& quarter)
-    {
-        fx = std::make_unique<FixtureDb>(home, session, form, fyText, quarter);
-        fx->row(S("Parameter"), {{S("Year"), fyText}});
-    }
-    Database& db() { return fx->db(); }
-    Statement& challan(const QString& period, const ColumnValues& more = {})
-    {
-        ColumnValues v = {{S("Period"), period}, {S("TDSCD"), S("194")}, {S("CHLNDT"), QDate(2020, 7, 7)}};
-        v += more;
-        fx->row(S("Challan"), v);
-        return *this;
-    }
-    Statement& tran(const QString& period, int docNo, int serial, const QString& name, double taxAllot,
-                    const ColumnValues& more = {})
-    {
-        ColumnValues v = {{S("Glcd"), 1},
-                          {S("Period"), period},
-                          {S("DocNo"), QString::number(docNo)},
-                          {S("DDSrNo"), serial},
-                          {S("PartyName"), name},
-                          {S("Pan"), S("ABCPE1234F")},
-                          {S("DedDt"), QDate(2020, 7, 15)},
-                          {S("DocDt"), QDate(2020, 7, 14)},
-                          {S("DocAmt"), taxAllot * 10},
-                          {S("GrossAmt"), taxAllot},
-                          {S("TdsAmt"), taxAllot},
-                          {S("TaxAllot"), taxAllot}};
-        v += more;
-        fx->row(S("Tran"), v);
-        return *this;
-    }
-    Statement& rtran(const QString& period, int docNo, int serial, const QString& mode, const ColumnValues& more = {})
-    {
-        ColumnValues v = {{S("Glcd"), 1}, {S("Period"), period}, {S("DocNo"), QString::number(docNo)},
-                          {S("DDSrNo"), serial}, {S("Mode"), mode}};
-        v += more;
-        fx->row(S("RTran"), v);
-        return *this;
-    }
-};
 
 // Rows of challan 1 for the 26Q statement: a filed row, a modified one, a deleted one, a locked
 // one and an added one (with its placeholder), listed by serial whatever the insertion order.
@@ -218,7 +157,7 @@ void TestDeducteeBrowser::window26QListAndColours()
     QVERIFY(challans->isColumnHidden(4));
 
     auto* list = child<QTreeView>(&w, "lstDeductee");
-    DeducteeListModel* m = w.deducteeModel();
+    DeducteeListModel* m = listModel(&w);
     QCOMPARE(m->columnCount(), 20);
     QStringList headers;
     for (int c = 0; c < 6; ++c) headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -292,9 +231,8 @@ void TestDeducteeBrowser::window26QRowStates()
     Fill26Q(s);
     frmTransFVU3 w(s.session);
     // Show another row first so that nothing carries over from it.
-    auto* list = child<QTreeView>(&w, "lstDeductee");
-    list->setCurrentIndex(w.deducteeModel()->index(row == 0 ? 1 : 0, 0));
-    list->setCurrentIndex(w.deducteeModel()->index(row, 0));
+    showRow(&w, row == 0 ? 1 : 0);
+    showRow(&w, row);
 
     auto* del = child<QPushButton>(&w, "cmdDelete");
     QCOMPARE(del->text(), deleteCaption);
@@ -302,7 +240,7 @@ void TestDeducteeBrowser::window26QRowStates()
     QCOMPARE(child<QPushButton>(&w, "cmdModify")->isEnabled(), modifyEnabled);
     QCOMPARE(text(&w, "txtCoName"), submittedName);
     QCOMPARE(text(&w, "txtRCoName"), correctedName);
-    QCOMPARE(PlainNumber(w.oldTaxDeposited()), oldTaxDeposited);
+    QCOMPARE(PlainNumber(mendora::test::oldTaxDeposited(w)), oldTaxDeposited);
     if (row == 0) {
         QCOMPARE(child<QComboBox>(&w, "cmbSpl")->currentText(), S("A"));
         QCOMPARE(child<QComboBox>(&w, "cmbTdsCode(0)")->currentText(), S("194"));
@@ -325,15 +263,15 @@ void TestDeducteeBrowser::window26QNilChallanAndEmpty()
     QVERIFY(ownEnabled(frame));
     auto* challans = child<QTreeWidget>(&w, "lstChallan");
     challans->setCurrentItem(challans->topLevelItem(1));   // nil challan without rows
-    QCOMPARE(w.selectedChallan(), S("2"));
+    QCOMPARE(selectedChallan(&w), S("2"));
     QVERIFY(!ownEnabled(frame));
-    QCOMPARE(w.deducteeModel()->rowCount(), 0);
+    QCOMPARE(listModel(&w)->rowCount(), 0);
     QVERIFY(!child<QPushButton>(&w, "cmdModify")->isEnabled());
     QVERIFY(!child<QPushButton>(&w, "cmdDelete")->isEnabled());
     QCOMPARE(text(&w, "txtCoName"), S(""));
     QCOMPARE(text(&w, "txtTotDed"), S("0"));
-    QCOMPARE(PlainNumber(w.oldTaxDeposited()), S("0"));
-    QVERIFY(!w.isShown(child<QWidget>(&w, "Combo1")));
+    QCOMPARE(PlainNumber(oldTaxDeposited(w)), S("0"));
+    QVERIFY(!shown(&w, "Combo1"));
     challans->setCurrentItem(challans->topLevelItem(0));
     QVERIFY(ownEnabled(frame));
 }
@@ -352,8 +290,8 @@ void TestDeducteeBrowser::window27QRemittance()
     s.rtran(S("1"), 1, 1, S("U"), {{S("RNatureOfRemit"), S("27")}, {S("RCountryOfRemit"), S("098")}});
     frmTransFVU3 w(s.session);
 
-    QCOMPARE(w.deducteeModel()->columnCount(), 24);
-    QCOMPARE(w.deducteeModel()->headerData(21, Qt::Horizontal, Qt::DisplayRole).toString(), S("NatureOfRemit"));
+    QCOMPARE(listModel(&w)->columnCount(), 24);
+    QCOMPARE(listModel(&w)->headerData(21, Qt::Horizontal, Qt::DisplayRole).toString(), S("NatureOfRemit"));
     QCOMPARE(child<QComboBox>(&w, "cmbNatureOfRemit")->currentText(), S("DIVIDEND"));
     QCOMPARE(child<QComboBox>(&w, "cmbCountryOfRemit")->currentText(), S("Australia"));
     QCOMPARE(child<QComboBox>(&w, "cmbrNatureOfRemit")->currentText(), S("INTEREST PAYMENT"));
@@ -361,9 +299,9 @@ void TestDeducteeBrowser::window27QRemittance()
     QCOMPARE(child<QComboBox>(&w, "cmbrCountryOfRemit")->currentText(), S("Far Land"));
     QCOMPARE(child<QComboBox>(&w, "cmbrCountryOfRemit")->property("Tag").toString(), S("098"));
     QCOMPARE(text(&w, "txt15CA"), S("ACK1"));
-    QVERIFY(w.isShown(child<QWidget>(&w, "lblNatureOfRemit")));
-    QVERIFY(w.isShown(child<QWidget>(&w, "cmbGrossingUp")));
-    QVERIFY(!w.isShown(child<QWidget>(&w, "lblIs115BAC")));
+    QVERIFY(shown(&w, "lblNatureOfRemit"));
+    QVERIFY(shown(&w, "cmbGrossingUp"));
+    QVERIFY(!shown(&w, "lblIs115BAC"));
 }
 
 void TestDeducteeBrowser::window27EQCaptions()
@@ -378,11 +316,11 @@ void TestDeducteeBrowser::window27EQCaptions()
     QCOMPARE(child<QLabel>(&w, "lblRate")->text(), S("Rate of TCS"));
     QCOMPARE(child<QLabel>(&w, "lblTotal")->text(), S("Total Tax Collected"));
     QCOMPARE(child<QLabel>(&w, "lblGrossing")->text(), S("Value of Purchase"));
-    QVERIFY(w.isShown(child<QWidget>(&w, "txtPurchase")));
-    QVERIFY(!w.isShown(child<QWidget>(&w, "cmbGrossingUp")));
+    QVERIFY(shown(&w, "txtPurchase"));
+    QVERIFY(!shown(&w, "cmbGrossingUp"));
     QCOMPARE(text(&w, "txtPurchase"), S("12345"));
     QCOMPARE(child<QComboBox>(&w, "cmbTdsCode(0)")->currentText(), S("6CE"));
-    QCOMPARE(w.deducteeModel()->columnCount(), 20);
+    QCOMPARE(listModel(&w)->columnCount(), 20);
 }
 
 void TestDeducteeBrowser::windowPaging()
@@ -398,13 +336,13 @@ void TestDeducteeBrowser::windowPaging()
     s.rtran(S("1"), 200001, 200001, S("U"), {{S("TaxAllot"), 3}});
     frmTransFVU3 w(s.session);
 
-    DeducteeListModel* m = w.deducteeModel();
+    DeducteeListModel* m = listModel(&w);
     auto* pager = child<QComboBox>(&w, "Combo1");
     QCOMPARE(m->rowCount(), 200000);
     QCOMPARE(m->cellText(0, 0), S("1"));
     QCOMPARE(pager->count(), 2);
     QCOMPARE(pager->currentText(), S("1"));
-    QVERIFY(w.isShown(pager) && w.isShown(child<QWidget>(&w, "Label16")));
+    QVERIFY(shown(pager) && shown(&w, "Label16"));
     QCOMPARE(DumpTable(s.db(), S("RangeDD"), S("SrlNo")),
              QStringList({S("SrlNo=1|frmLng=1|toLng=200000"), S("SrlNo=2|frmLng=200001|toLng=200001")}));
     // The correction on page 2 counts in the total but marks nothing on page 1.
@@ -416,13 +354,13 @@ void TestDeducteeBrowser::windowPaging()
     QCOMPARE(m->cellText(0, 0), S("200001"));
     QCOMPARE(text(&w, "txtCoName"), S("Party 200001"));
     QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
-    QCOMPARE(PlainNumber(w.oldTaxDeposited()), S("3"));
+    QCOMPARE(PlainNumber(oldTaxDeposited(w)), S("3"));
 
     // A small challan hides the selector and leaves the page table.
     auto* challans = child<QTreeWidget>(&w, "lstChallan");
     challans->setCurrentItem(challans->topLevelItem(1));
     QCOMPARE(m->rowCount(), 1);
-    QVERIFY(!w.isShown(pager));
+    QVERIFY(!shown(pager));
     QCOMPARE(DumpTable(s.db(), S("RangeDD")).size(), 2);
 }
 
@@ -445,7 +383,7 @@ void TestDeducteeBrowser::smallCommandsAndHub()
     child<QPushButton>(&w, "cmdHelp")->click();
     QCOMPARE(s.fakes.desktop.opened.size(), 1);
     QVERIFY(s.fakes.desktop.opened.first().endsWith(S("help/RDeductee.html")));
-    QVERIFY(!w.isShown(child<QWidget>(&w, "frameValid69Help")));
+    QVERIFY(!shown(&w, "frameValid69Help"));
     child<QPushButton>(&w, "cmdValid69Help")->click();
     QVERIFY(!child<QWidget>(&w, "frameValid69Help")->isHidden());
     child<QPushButton>(&w, "cmdValid69OK")->click();
@@ -469,11 +407,11 @@ void TestDeducteeBrowser::additionalDetails()
         s.tran(S("1"), 1, 1, S("Penal"), 100, {{S("SplSection"), S("C")}, {S("EmailIdDeductee"), S("x@y.in")}});
         s.tran(S("1"), 2, 2, S("Lower"), 100, {{S("SplSection"), S("A")}});
         frmTransFVU3 w(s.session);
-        QVERIFY(w.isShown(child<QWidget>(&w, "cmdAdditionalDetails")));
-        QVERIFY(!w.isShown(child<QWidget>(&w, "cmbTCS_NRI")));
+        QVERIFY(shown(&w, "cmdAdditionalDetails"));
+        QVERIFY(!shown(&w, "cmbTCS_NRI"));
         QCOMPARE(text(&w, "txtEmailId"), S("x@y.in"));
-        child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(1, 0));
-        QVERIFY(!w.isShown(child<QWidget>(&w, "cmdAdditionalDetails")));
+        showRow(&w, 1);
+        QVERIFY(!shown(&w, "cmdAdditionalDetails"));
     }
     {
         Statement s(S("27EQ"), S("2017-2018"), S("Q1"));
@@ -483,10 +421,10 @@ void TestDeducteeBrowser::additionalDetails()
         s.rtran(S("1"), 1, 1, S("U"), {{S("SplSection"), S("C")}});
         frmTransFVU3 w(s.session);
         // The opening decides by the filed reason alone; showing the row again weighs the corrected one too.
-        QVERIFY(!w.isShown(child<QWidget>(&w, "lblAdditionalDetail")));
-        w.ShowDeducteeRow(0);
-        QVERIFY(w.isShown(child<QWidget>(&w, "lblAdditionalDetail")));
-        QVERIFY(!w.isShown(child<QWidget>(&w, "txtEmailId")));
+        QVERIFY(!shown(&w, "lblAdditionalDetail"));
+        w.lstDeducteeRefresh();
+        QVERIFY(shown(&w, "lblAdditionalDetail"));
+        QVERIFY(!shown(&w, "txtEmailId"));
         QCOMPARE(child<QComboBox>(&w, "cmbTCS_NRI")->currentText(), S("Y"));
         QCOMPARE(child<QComboBox>(&w, "cmbTCS_NRI_PE")->currentText(), S("N"));
         QCOMPARE(child<QLabel>(&w, "lblReason")->text(), S("Penal Rate"));

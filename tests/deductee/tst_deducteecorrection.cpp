@@ -1,12 +1,7 @@
 // Correction entry on the deductee editor: add, modify, cancel, delete and undelete, each checked
 // against the Tran and RTran rows it leaves.
-#include "Controls.h"
-#include "FixtureDb.h"
-#include "Fakes.h"
-#include "TestHome.h"
-#include "deductee/DeducteeListModel.h"
+#include "DeducteeFixture.h"
 #include "deductee/DeducteeSave.h"
-#include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
 #include "writer/DeducteeRecords.h"
 #include "writer/WriterState.h"
@@ -14,75 +9,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTreeView>
-#include <QtTest>
-#include <memory>
 
 using namespace mendora;
 using namespace mendora::test;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-struct Statement {
-    TestHome home;
-    FakeServices fakes;
-    Session session;
-    std::unique_ptr<FixtureDb> fx;
-
-    Statement(const QString& form, const QString& fyText, const QString& quarter)
-    {
-        fx = std::make_unique<FixtureDb>(home, session, form, fyText, quarter);
-        fx->row(S("Parameter"), {{S("Year"), fyText}});
-    }
-    Database& db() { return fx->db(); }
-    void tran(int docNo, int serial, const QString& name, double taxAllot, const ColumnValues& more = {})
-    {
-        ColumnValues v = {{S("Glcd"), 1},           {S("Period"), S("1")},           {S("DocNo"), QString::number(docNo)},
-                          {S("DDSrNo"), serial},    {S("PartyName"), name},          {S("Pan"), S("ABCPE1234F")},
-                          {S("Status"), 1},         {S("DedDt"), QDate(2020, 8, 10)}, {S("DocDt"), QDate(2020, 8, 10)},
-                          {S("DocAmt"), taxAllot * 10}, {S("GrossAmt"), taxAllot}, {S("TdsAmt"), taxAllot},
-                          {S("TaxAllot"), taxAllot}, {S("TdsRate"), 10},          {S("Section"), S("194")}};
-        v += more;
-        fx->row(S("Tran"), v);
-    }
-    // Selected columns of a table as "a|b|c" lines in a fixed order.
-    QStringList dump(const QString& sql)
-    {
-        QStringList out;
-        QSqlQuery q = db().exec(sql);
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    QStringList tranRows() { return dump(S("SELECT DocNo, DDSrNo, PartyName, DedDt FROM Tran ORDER BY CAST(DocNo AS INTEGER)")); }
-    QStringList rtranRows()
-    {
-        return dump(S("SELECT DocNo, DDSrNo, Mode, Status, PartyName, Pan, PanRef, DocAmt, DocDt, DedDt, GrossAmt, SurAmt, EduCess,"
-                      " TdsAmt, TaxAllot, TdsRate, PaidCr, SplSection, RSection, RCertNo FROM RTran"
-                      " ORDER BY CAST(DocNo AS INTEGER)"));
-    }
-};
-
-void showRow(frmTransFVU3& w, int row)
-{
-    child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0));
-}
-
 // 26Q, 2020-21, second quarter: challan 1 of 5000 with two filed rows.
 void FillChallan(Statement& s)
 {
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 5000}, {S("TDSSUR"), 0},
                              {S("EduCess"), 0}, {S("TDSINT"), 0}, {S("TDSOTH"), 0}, {S("IntAllot"), 0}, {S("OthsAllot"), 0}});
-    s.tran(10, 1, S("First"), 100);
-    s.tran(11, 2, S("Second"), 200);
+    s.fullTran(10, 1, S("First"), 100);
+    s.fullTran(11, 2, S("Second"), 200);
 }
 
 } // namespace
@@ -117,21 +56,21 @@ void TestDeducteeCorrection::addRefusedThenSaved()
     w.show();
 
     button(&w, "cmdAdd")->click();
-    QCOMPARE(w.editState(), frmTransFVU3::EditState::Adding);
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Adding);
     QCOMPARE(button(&w, "cmdAdd")->text(), S("&Save"));
     QCOMPARE(button(&w, "cmdModify")->text(), S("&Cancel"));
     QVERIFY(!button(&w, "cmdDelete")->isEnabled());
     QVERIFY(!child<QWidget>(&w, "lstDeductee")->isEnabled());
-    QCOMPARE(box(&w, "txtCoName")->text(), S(""));
+    QCOMPARE(text(&w, "txtCoName"), S(""));
 
     QTest::keyClicks(box(&w, "txtRPan"), S("abcpz9876k"));
     button(&w, "cmdAdd")->click();
     QCOMPARE(s.fakes.messages.shown.size(), 1);   // a required box is empty
-    QCOMPARE(w.editState(), frmTransFVU3::EditState::Adding);
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Adding);
     QVERIFY(s.rtranRows().isEmpty());
 
     choose(&w, "cmbRCode", S("1"));
-    QTest::keyClicks(box(&w, "txtRCoName"), S("New party"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("New party"));
     child<DateBox>(&w, "mskRPayDate")->setDate(QDate(2020, 8, 15));
     child<DateBox>(&w, "mskRDEDDate")->setDate(QDate(2020, 8, 15));
     QTest::keyClicks(box(&w, "txtRGross"), S("5000"));
@@ -143,14 +82,14 @@ void TestDeducteeCorrection::addRefusedThenSaved()
     button(&w, "cmdAdd")->click();
 
     QCOMPARE(s.fakes.messages.texts().last(), S("Record Updated Successfully"));
-    QCOMPARE(w.editState(), frmTransFVU3::EditState::Browse);
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Browse);
     QCOMPARE(button(&w, "cmdAdd")->text(), S("&Add"));
     QCOMPARE(s.tranRows(), QStringList({S("10|1|First|2020-08-10"), S("11|2|Second|2020-08-10"),
                                         S("12|3|New party|2020-08-15")}));
     QCOMPARE(s.rtranRows(),
              QStringList({S("12|3|A|1|New party|ABCPZ9876K||5000|2020-08-15|2020-08-15|500|0|0|500|500|10|N||194|<null>")}));
-    QCOMPARE(w.deducteeModel()->rowCount(), 3);
-    QCOMPARE(w.deducteeModel()->cellText(2, 1), S("New party"));
+    QCOMPARE(listModel(&w)->rowCount(), 3);
+    QCOMPARE(listModel(&w)->cellText(2, 1), S("New party"));
 }
 
 void TestDeducteeCorrection::modifyThenCancel()
@@ -159,15 +98,15 @@ void TestDeducteeCorrection::modifyThenCancel()
     FillChallan(s);
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 1);
+    showRow(&w, 1);
     button(&w, "cmdModify")->click();
-    QCOMPARE(w.editState(), frmTransFVU3::EditState::Modifying);
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Modifying);
     QVERIFY(!ownEnabled(box(&w, "txtRPan")));   // a real filed PAN is not corrected here
-    QTest::keyClicks(box(&w, "txtRCoName"), S("Typed"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("Typed"));
     button(&w, "cmdModify")->click();
-    QCOMPARE(w.editState(), frmTransFVU3::EditState::Browse);
-    QCOMPARE(box(&w, "txtRCoName")->text(), S(""));   // the stored row is shown again
-    QCOMPARE(box(&w, "txtCoName")->text(), S("Second"));
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Browse);
+    QCOMPARE(text(&w, "txtRCoName"), S(""));   // the stored row is shown again
+    QCOMPARE(text(&w, "txtCoName"), S("Second"));
     QVERIFY(button(&w, "cmdDelete")->isEnabled());
     QVERIFY(s.rtranRows().isEmpty());
     QVERIFY(s.fakes.messages.shown.isEmpty());
@@ -181,11 +120,11 @@ void TestDeducteeCorrection::modifyWithBlankedBox()
                            {S("PanRef"), S("REFNO12345")}, {S("PartyName"), S("Corrected")}});
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 0);
+    showRow(&w, 0);
     QCOMPARE(box(&w, "txtRPanRef")->text(), S("REFNO12345"));
     button(&w, "cmdModify")->click();
     box(&w, "txtRPanRef")->clear();
-    box(&w, "txtRCoName")->setText(S("Corrected again"));
+    setText(&w, "txtRCoName", S("Corrected again"));
     box(&w, "txtRGross")->setText(S("1000"));
     button(&w, "cmdAdd")->click();
     QCOMPARE(s.fakes.messages.texts(), QStringList({S("Record Updated Successfully")}));
@@ -194,9 +133,9 @@ void TestDeducteeCorrection::modifyWithBlankedBox()
                                            "<null>|<null>|<null>|<null>|<null>|<null>|<null>")}));
 
     // A first modification of the other row begins a "U" row.
-    showRow(w, 1);
+    showRow(&w, 1);
     button(&w, "cmdModify")->click();
-    QTest::keyClicks(box(&w, "txtRCoName"), S("Renamed"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("Renamed"));
     QTest::keyClicks(box(&w, "txtRGross"), S("2000"));
     button(&w, "cmdAdd")->click();
     QCOMPARE(s.rtranRows().last(), S("11|2|U|<null>|Renamed|<null>|<null>|2000|<null>|<null>|<null>|<null>|<null>|<null>|"
@@ -211,7 +150,7 @@ void TestDeducteeCorrection::deleteAndUndelete()
                            {S("PartyName"), S("Earlier correction")}});
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 1);
+    showRow(&w, 1);
     const QStringList before = s.rtranRows();
 
     s.fakes.messages.answer(MsgAnswer::No);
@@ -228,7 +167,7 @@ void TestDeducteeCorrection::deleteAndUndelete()
     QCOMPARE(s.tranRows().size(), 2);
     QCOMPARE(box(&w, "txtTotDed")->text(), S("100"));
 
-    showRow(w, 1);
+    showRow(&w, 1);
     QCOMPARE(button(&w, "cmdDelete")->text(), S("&UnDelete"));
     s.fakes.messages.answer(MsgAnswer::No);
     button(&w, "cmdDelete")->click();
@@ -244,7 +183,7 @@ void TestDeducteeCorrection::deleteAddedRowRenumbers()
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 5000}});
     for (int serial = 1; serial <= 40; ++serial)
-        s.tran(serial, serial, S("Filed %1").arg(serial), 10);
+        s.fullTran(serial, serial, S("Filed %1").arg(serial), 10);
     for (int serial = 43; serial >= 41; --serial) {
         const QString doc = QString::number(100 + serial);
         s.fx->row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), doc}, {S("DDSrNo"), serial},
@@ -254,14 +193,14 @@ void TestDeducteeCorrection::deleteAddedRowRenumbers()
     }
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 40);
-    QCOMPARE(box(&w, "txtRCoName")->text(), S("Added 41"));
+    showRow(&w, 40);
+    QCOMPARE(text(&w, "txtRCoName"), S("Added 41"));
     button(&w, "cmdDelete")->click();
     QCOMPARE(s.fakes.messages.texts(), QStringList({S("Do you want to Delete This record")}));
     QCOMPARE(s.tranRows().mid(40), QStringList({S("142|41|Added 42|<null>"), S("143|42|Added 43|<null>")}));
     QCOMPARE(s.dump(S("SELECT DocNo, DDSrNo, Mode FROM RTran ORDER BY DocNo")),
              QStringList({S("142|41|A"), S("143|42|A")}));
-    QCOMPARE(w.deducteeModel()->rowCount(), 42);
+    QCOMPARE(listModel(&w)->rowCount(), 42);
 }
 
 void TestDeducteeCorrection::lockedRowStaysUndeletable()
@@ -271,12 +210,12 @@ void TestDeducteeCorrection::lockedRowStaysUndeletable()
     s.db().exec(S("UPDATE Tran SET UpdMode = 'F' WHERE DocNo = '11'"));
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 1);
+    showRow(&w, 1);
     QVERIFY(!button(&w, "cmdDelete")->isEnabled());
     button(&w, "cmdModify")->click();
     button(&w, "cmdModify")->click();   // Cancel
     QVERIFY(!button(&w, "cmdDelete")->isEnabled());
-    showRow(w, 0);
+    showRow(&w, 0);
     QVERIFY(button(&w, "cmdDelete")->isEnabled());
 }
 
@@ -298,8 +237,8 @@ void TestDeducteeCorrection::nextSerial()
     QFETCH(qint64, serial);
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("ExpectedDedLineNumber"), expected}});
-    s.tran(9, 40, S("Last"), 1);
-    s.tran(10, 3, S("Earlier"), 1);
+    s.fullTran(9, 40, S("Last"), 1);
+    s.fullTran(10, 3, S("Earlier"), 1);
     QCOMPARE(NextDeducteeSerial(s.db(), S("1"), false, downloaded), serial);
     QCOMPARE(NextDeducteeSerial(s.db(), S("1"), true, false), qint64(1));
     QCOMPARE(NextDocNo(s.db()), S("11"));
@@ -311,11 +250,11 @@ void TestDeducteeCorrection::exchangeHook()
     FillChallan(s);
     frmTransFVU3 w(s.session);
     QCOMPARE(w.NextImportSerial(), qint64(3));
-    DeducteeCorrectionInput in;
+    DeducteeScreenValues in;
     in.rName = S("Imported");
     in.rPan = S("abcpe1111f");
     in.rGross = S("100");
-    in.rDedDate = QDate(2020, 8, 1);
+    in.rDedDate = DateEntry::of(QDate(2020, 8, 1));
     const SavedCorrection saved = w.AddRowFromValues(in);
     QCOMPARE(saved.ddSrNo, qint64(3));
     QCOMPARE(w.NextImportSerial(), qint64(4));
@@ -342,11 +281,11 @@ void TestDeducteeCorrection::regimeFlag()
     QFETCH(QStringList, flags);
     Statement s(S("27Q"), S("2023-2024"), S("Q3"));
     // Two rows of the same PAN and dates: only the row being saved carries the answer.
-    s.tran(10, 1, S("First"), 100);
-    s.tran(11, 2, S("Twin"), 100);
-    DeducteeCorrectionInput in;
+    s.fullTran(10, 1, S("First"), 100);
+    s.fullTran(11, 2, S("Twin"), 100);
+    DeducteeScreenValues in;
     in.challan = S("1");
-    in.ddSrNo = 1;
+    in.ddSrNo = S("1");
     in.docNo = S("10");
     in.rName = S("Renamed");
     in.is115BacShown = shown;
@@ -424,30 +363,34 @@ void TestDeducteeCorrection::savedColumns()
     QFETCH(QString, boxes);
     QFETCH(QString, row);
     Statement s(form, fyText, quarter);
-    s.tran(10, 1, S("Filed"), 100);
+    s.fullTran(10, 1, S("Filed"), 100);
     if (existing)
         s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("10")}, {S("DDSrNo"), 1},
                                {S("Mode"), S("A")}, {S("PaidCr"), S("Y")}, {S("RExcess1cr"), 7},
                                {S("RLess1Crore"), 5}, {S("RMore1Crore"), 6}, {S("RLiableToTDS"), S("Y")},
                                {S("RCHLNSrNo"), S("9")}, {S("RChallanPymtDate"), QDate(2020, 5, 1)}});
-    DeducteeCorrectionInput in;
+    DeducteeScreenValues in;
     in.challan = S("1");
     in.addMode = adding;
-    in.ddSrNo = adding ? 2 : 1;
+    if (adding)
+        in.newSerial = 2;
+    else
+        in.ddSrNo = S("1");
     in.docNo = adding ? QString() : S("10");
-    const QHash<QString, QString DeducteeCorrectionInput::*> texts = {
-        {S("total"), &DeducteeCorrectionInput::total}, {S("rTds"), &DeducteeCorrectionInput::rTds},
-        {S("rGross"), &DeducteeCorrectionInput::rGross}, {S("rCode"), &DeducteeCorrectionInput::rCode},
-        {S("rBookEntry"), &DeducteeCorrectionInput::rBookEntry}, {S("rSection"), &DeducteeCorrectionInput::rSection},
-        {S("rExcess1cr"), &DeducteeCorrectionInput::rExcess1cr}, {S("rLess1Crore"), &DeducteeCorrectionInput::rLess1Crore},
-        {S("rMore1Crore"), &DeducteeCorrectionInput::rMore1Crore},
-        {S("rLiableToTds"), &DeducteeCorrectionInput::rLiableToTds},
-        {S("rChallanSrNo"), &DeducteeCorrectionInput::rChallanSrNo},
-        {S("rChallanPayDate"), &DeducteeCorrectionInput::rChallanPayDate}};
+    const QHash<QString, QString DeducteeScreenValues::*> texts = {
+        {S("total"), &DeducteeScreenValues::total}, {S("rTds"), &DeducteeScreenValues::rTds},
+        {S("rGross"), &DeducteeScreenValues::rGross}, {S("rCode"), &DeducteeScreenValues::rCode},
+        {S("rBookEntry"), &DeducteeScreenValues::rBookEntry}, {S("rSection"), &DeducteeScreenValues::rSection},
+        {S("rExcess1cr"), &DeducteeScreenValues::rExcess1cr}, {S("rLess1Crore"), &DeducteeScreenValues::rLess1Crore},
+        {S("rMore1Crore"), &DeducteeScreenValues::rMore1Crore},
+        {S("rLiableToTds"), &DeducteeScreenValues::rLiableToTds},
+        {S("rChallanSrNo"), &DeducteeScreenValues::rChallanSrNo}};
     for (const QString& item : boxes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = item.section(QLatin1Char('='), 0, 0), value = item.section(QLatin1Char('='), 1);
         if (key == S("bookEntryEnabled"))
-            in.bookEntryEnabled = value == S("1");
+            in.rBookEntryEnabled = value == S("1");
+        else if (key == S("rChallanPayDate"))
+            in.rChallanPayDate = DateEntry::fromText(value);
         else if (texts.contains(key))
             in.*texts.value(key) = value;
         else
@@ -463,7 +406,7 @@ void TestDeducteeCorrection::delete27QAsksCountryAndNature()
 {
     Statement s(S("27Q"), S("2013-2014"), S("Q3"));
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("195")}, {S("TdsAmt"), 5000}});
-    s.tran(10, 1, S("Non resident"), 100, {{S("Section"), S("195")}, {S("NatureOfRemit"), S("16")}, {S("CountryOfRemit"), S("15")}});
+    s.fullTran(10, 1, S("Non resident"), 100, {{S("Section"), S("195")}, {S("NatureOfRemit"), S("16")}, {S("CountryOfRemit"), S("15")}});
     frmTransFVU3 w(s.session);
     w.show();
     button(&w, "cmdDelete")->click();
@@ -486,13 +429,13 @@ void TestDeducteeCorrection::undeleteOverDeposit()
 {
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("TDSCD"), S("194")}, {S("TdsAmt"), 250}});
-    s.tran(10, 1, S("First"), 100);
-    s.tran(11, 2, S("Second"), 200);
+    s.fullTran(10, 1, S("First"), 100);
+    s.fullTran(11, 2, S("Second"), 200);
     // A deletion whose row holds no amount weighs the filed amount.
     s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("11")}, {S("DDSrNo"), 2}, {S("Mode"), S("D")}});
     frmTransFVU3 w(s.session);
     w.show();
-    showRow(w, 1);
+    showRow(&w, 1);
     QCOMPARE(button(&w, "cmdDelete")->text(), S("&UnDelete"));
     button(&w, "cmdDelete")->click();
     QCOMPARE(s.fakes.messages.texts(), QStringList({S("TDS  Deposited for this challan has been Used for Other transactions.")}));
@@ -507,7 +450,7 @@ void TestDeducteeCorrection::entryRules()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    showRow(w, 0);
+    showRow(&w, 0);
     button(&w, "cmdModify")->click();
     QLineEdit* tds = box(&w, "txtRTds");
     tds->setFocus();
@@ -516,9 +459,9 @@ void TestDeducteeCorrection::entryRules()
     QCOMPARE(box(&w, "txtTot")->text(), S("12.35"));
     box(&w, "txtRSurcharge")->setFocus();
     QCOMPARE(s.fakes.messages.texts(), QStringList({S("Only 2 decimal places are allowed")}));
-    QTest::keyClicks(box(&w, "txtRCoName"), S("Name"));
-    QTest::keyClick(box(&w, "txtRCoName"), Qt::Key_Return);
-    QCOMPARE(box(&w, "txtRCoName")->text(), S("Name"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("Name"));
+    QTest::keyClick(child<QWidget>(&w, "txtRCoName"), Qt::Key_Return);
+    QCOMPARE(text(&w, "txtRCoName"), S("Name"));
     QTest::keyClicks(box(&w, "txtRGross"), S("1x0"));
     QCOMPARE(box(&w, "txtRGross")->text(), S("10"));
 }
@@ -531,17 +474,17 @@ void TestDeducteeCorrection::writerLinesOfCorrections()
     frmTransFVU3 w(s.session);
     w.show();
     // Modify row 1, delete row 2, add row 3.
-    showRow(w, 0);
+    showRow(&w, 0);
     button(&w, "cmdModify")->click();
-    QTest::keyClicks(box(&w, "txtRCoName"), S("First corrected"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("First corrected"));
     QTest::keyClicks(box(&w, "txtRGross"), S("1000"));
     button(&w, "cmdAdd")->click();
-    showRow(w, 1);
+    showRow(&w, 1);
     button(&w, "cmdDelete")->click();
     button(&w, "cmdAdd")->click();
     QTest::keyClicks(box(&w, "txtRPan"), S("ABCPZ9876K"));
     choose(&w, "cmbRCode", S("2"));
-    QTest::keyClicks(box(&w, "txtRCoName"), S("New party"));
+    QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), S("New party"));
     child<DateBox>(&w, "mskRPayDate")->setDate(QDate(2020, 8, 15));
     child<DateBox>(&w, "mskRDEDDate")->setDate(QDate(2020, 8, 16));
     QTest::keyClicks(box(&w, "txtRGross"), S("5000"));

@@ -377,8 +377,7 @@ void TestDeducteeLists::additionalDetails()
     QVERIFY(!l.visible("cmdAdditionalDetails", true));
     l = AdditionalDetailsLayout("C", ident("27EQ", 2017));
     QVERIFY(l.visible("lblAdditionalDetail") && !l.visible("txtREmailId", true));
-    QCOMPARE(*l.settings.value("cmbRTCS_NRI").alignTopWith, QStringLiteral("txtREmailId"));
-    QCOMPARE(*l.settings.value("cmbRTCS_NRI_PE").alignTopWith, QStringLiteral("txtRAddress"));
+    QVERIFY(!l.visible("Label6", true) && !l.has("Label14"));   // the non-resident rows stay, and move up in the grid
 }
 
 void TestDeducteeLists::focusMoves()

@@ -605,8 +605,12 @@ private Q_SLOTS:
         QCOMPARE(f.db().transactionDepth(), 0);
 
         // The filed row refuses the write: the corrected row stays saved, the filed type unchanged.
+        // What Cancel returns to is the corrected row just stored.
         f.fx->sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Parameter BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveDeductorChanges(f.s, screen));
+        DeductorLoad stored;
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveDeductorChanges(f.s, screen, &stored));
+        QVERIFY(stored.screen == screen);
+        QCOMPARE(stored.revStatus, QStringLiteral("K"));
         QCOMPARE(rowCount(f.db(), QStringLiteral("RParameter")), 1);
         QCOMPARE(cell(f.db(), QStringLiteral("Parameter"), QStringLiteral("Status")), QStringLiteral("C"));
         QCOMPARE(f.s.g_DeductorStatus, QStringLiteral("C"));

@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 #include "hub/ChangeCounts.h"
 #include "hub/HubRouting.h"
+#include "hub/OpeningSteps.h"
 #include "session/InvalidPanReport.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
@@ -587,6 +588,62 @@ private Q_SLOTS:
         r = RunCheck(goneUrl, 10000);
         QCOMPARE(r.outcome, VersionOutcome::Current);
         QVERIFY(r.text.isEmpty());
+    }
+
+    // --- opening steps --------------------------------------------------------------------
+
+    void newerDownload_data()
+    {
+        QTest::addColumn<QVariantList>("stored");   // OrgRRRNo, PrevRRRNo, DateCreation; empty: no row
+        QTest::addColumn<bool>("newer");
+        const QVariant null;
+        QTest::newRow("no row") << QVariantList() << false;
+        QTest::newRow("same") << QVariantList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("01012024")} << false;
+        QTest::newRow("other PRN") << QVariantList{QStringLiteral("110"), QStringLiteral("222"), QStringLiteral("01012024")} << true;
+        QTest::newRow("other previous PRN") << QVariantList{QStringLiteral("111"), QStringLiteral("200"), null} << true;
+        QTest::newRow("other date") << QVariantList{null, null, QStringLiteral(" 02012024 ")} << true;
+        QTest::newRow("date with blanks") << QVariantList{null, null, QStringLiteral(" 01012024 ")} << false;
+        QTest::newRow("nothing stored") << QVariantList{null, null, null} << false;
+    }
+    void newerDownload()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(bool, newer);
+        TestHome home;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        if (!stored.isEmpty())
+            f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), stored[0]},
+                                                  {QStringLiteral("PrevRRRNo"), stored[1]},
+                                                  {QStringLiteral("DateCreation"), stored[2]}});
+        QCOMPARE(IsNewerDownload(f.db(), QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("01012024")), newer);
+    }
+
+    void deductorStatusAndCorrectionDates()
+    {
+        TestHome home;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        s.g_DeductorStatus = QStringLiteral("A");
+        LoadDeductorStatus(s, true);   // no deductor rows: the filed letter stays, the corrected follows it
+        QCOMPARE(s.g_DeductorStatus, QStringLiteral("A"));
+        QCOMPARE(s.g_RevDeductorStatus, QStringLiteral("A"));
+        f.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("K")}});
+        LoadDeductorStatus(s, true);
+        QCOMPARE(s.g_RevDeductorStatus, QStringLiteral("K"));
+        f.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("M")}});
+        LoadDeductorStatus(s, true);
+        QCOMPARE(s.g_DeductorStatus, QStringLiteral("K"));
+        QCOMPARE(s.g_RevDeductorStatus, QStringLiteral("M"));
+        LoadDeductorStatus(s, false);   // the corrections were dropped
+        QCOMPARE(s.g_RevDeductorStatus, QString());
+
+        QVERIFY(!ReadCorrectionDates(f.db()).found);
+        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("CorrectionsMadeDate"), QDate(2024, 1, 5)}});
+        const CorrectionDates d = ReadCorrectionDates(f.db());
+        QVERIFY(d.found);
+        QCOMPARE(d.correctionsMade, QDate(2024, 1, 5));
+        QVERIFY(!d.fileCreated.isValid());
     }
 };
 

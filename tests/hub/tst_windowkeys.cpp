@@ -1,5 +1,5 @@
-// Keyboard use of every window: each caption has at most one access key, and no two controls
-// shown together in a window share one.
+// Keyboard use of every window: each caption has at most one access key, no two controls shown
+// together in a window share one, and Tab passes over read-only boxes.
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "hub/frmRMain.h"
@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -64,6 +65,10 @@ QStringList Clashes(QWidget* window)
     for (auto* l : window->findChildren<QLabel*>())
         if (l->buddy())
             visit(l, l->text());
+    // Tab passes over a box that cannot be typed into.
+    for (auto* e : window->findChildren<QLineEdit*>())
+        if (e->isReadOnly() && (e->focusPolicy() & Qt::TabFocus))
+            out << QStringLiteral("read-only box %1 takes Tab").arg(e->objectName());
     return out;
 }
 

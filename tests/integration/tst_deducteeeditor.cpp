@@ -15,7 +15,8 @@ using namespace mendora::test;
 
 namespace {
 
-void showRow(frmTransFVU3& w, int row) { child<QTreeView>(&w, "lstDeductee")->setCurrentIndex(w.deducteeModel()->index(row, 0)); }
+DeducteeListModel* listModel(QWidget* w) { return qobject_cast<DeducteeListModel*>(child<QTreeView>(w, "lstDeductee")->model()); }
+void showRow(QWidget* w, int row) { child<QTreeView>(w, "lstDeductee")->setCurrentIndex(listModel(w)->index(row, 0)); }
 
 } // namespace
 
@@ -36,15 +37,15 @@ void tst_deducteeeditor::correctionsTypedIntoTheEditor()
         auto* challans = child<QTreeWidget>(&w, "lstChallan");
         QCOMPARE(challans->topLevelItemCount(), 2);
         challans->setCurrentItem(challans->topLevelItem(0));
-        QCOMPARE(w.deducteeModel()->rowCount(), 3);
-        QCOMPARE(w.deducteeModel()->cellText(0, 1), QStringLiteral("RAMESH KUMAR"));
+        QCOMPARE(listModel(&w)->rowCount(), 3);
+        QCOMPARE(listModel(&w)->cellText(0, 1), QStringLiteral("RAMESH KUMAR"));
         e.fakes.messages.shown.clear();
 
         // SURESH PATEL deleted, RAMESH KUMAR's payment raised, a new deductee added to challan 1.
-        showRow(w, 1);
+        showRow(&w, 1);
         e.fakes.messages.answer(MsgAnswer::Yes);
         button(&w, "cmdDelete")->click();
-        showRow(w, 0);
+        showRow(&w, 0);
         button(&w, "cmdModify")->click();
         box(&w, "txtRGross")->setText(QStringLiteral("60000"));
         box(&w, "txtRTds")->setText(QStringLiteral("1200"));
@@ -53,7 +54,7 @@ void tst_deducteeeditor::correctionsTypedIntoTheEditor()
         button(&w, "cmdAdd")->click();
         QTest::keyClicks(box(&w, "txtRPan"), QStringLiteral("AAAPD4567D"));
         choose(&w, "cmbRCode", QStringLiteral("2"));
-        QTest::keyClicks(box(&w, "txtRCoName"), QStringLiteral("DINESH RAO"));
+        QTest::keyClicks(child<QWidget>(&w, "txtRCoName"), QStringLiteral("DINESH RAO"));
         child<DateBox>(&w, "mskRPayDate")->setDate(QDate(2023, 12, 10));
         child<DateBox>(&w, "mskRDEDDate")->setDate(QDate(2023, 12, 10));
         QTest::keyClicks(box(&w, "txtRGross"), QStringLiteral("20000"));
@@ -68,7 +69,7 @@ void tst_deducteeeditor::correctionsTypedIntoTheEditor()
                                              "[Rate of TDS] will be set to 0 and deductee will be marked as Modified."),
                               QStringLiteral("Record Updated Successfully"),
                               QStringLiteral("Record Updated Successfully")}));
-        QCOMPARE(w.deducteeModel()->rowCount(), 4);
+        QCOMPARE(listModel(&w)->rowCount(), 4);
     }
 
     const QStringList lines = e.writeStatement();

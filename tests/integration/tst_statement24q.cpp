@@ -80,9 +80,9 @@ void tst_statement24q::salaryAndDeducteeCorrections()
     QCOMPARE(e.s.g_SalRecFloor, 3);
 
     // Deductee row of employee 1 (line 4): a larger tax.
-    DeducteeCorrectionInput raise;
+    DeducteeScreenValues raise;
     raise.challan = QStringLiteral("1");
-    raise.ddSrNo = 1;
+    raise.ddSrNo = QStringLiteral("1");
     raise.docNo = QStringLiteral("4");
     raise.rTds = QStringLiteral("21000");
     raise.total = QStringLiteral("21000");

@@ -24,9 +24,9 @@ void MakeCorrections(EndToEnd& e)
     const DeducteeIdentity id = e.identity();
 
     // Challan 1, serial 1: a larger payment and tax; the other boxes are left as filed.
-    DeducteeCorrectionInput raise;
+    DeducteeScreenValues raise;
     raise.challan = QStringLiteral("1");
-    raise.ddSrNo = 1;
+    raise.ddSrNo = QStringLiteral("1");
     raise.docNo = QStringLiteral("4");
     raise.rGross = QStringLiteral("60000");
     raise.rTds = QStringLiteral("1200");
@@ -38,9 +38,9 @@ void MakeCorrections(EndToEnd& e)
     DeleteDeductee(db, id, QStringLiteral("1"), 2, QStringLiteral("5"), std::nullopt);
 
     // Challan 1, serial 3: the name alone.
-    DeducteeCorrectionInput rename;
+    DeducteeScreenValues rename;
     rename.challan = QStringLiteral("1");
-    rename.ddSrNo = 3;
+    rename.ddSrNo = QStringLiteral("3");
     rename.docNo = QStringLiteral("6");
     rename.rName = QStringLiteral("MOHAN DAS K");
     SaveDeducteeCorrection(db, id, rename);
@@ -49,22 +49,22 @@ void MakeCorrections(EndToEnd& e)
     db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '6'"), {QStringLiteral("AAAPM5678M")});
 
     // Challan 2: a deductee added.
-    DeducteeCorrectionInput add;
+    DeducteeScreenValues add;
     add.challan = QStringLiteral("2");
     add.addMode = true;
-    add.ddSrNo = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
+    add.newSerial = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("DINESH RAO");
     add.rPan = QStringLiteral("aaapd4567d");
     add.rGross = QStringLiteral("20000");
-    add.rPayDate = QDate(2023, 12, 10);
+    add.rPayDate = DateEntry::of(QDate(2023, 12, 10));
     add.rRate = QStringLiteral("2");
     add.rTds = QStringLiteral("400");
     add.rSurcharge = QStringLiteral("0");
     add.rCess = QStringLiteral("0");
     add.total = QStringLiteral("400");
     add.rPaid = QStringLiteral("400");
-    add.rDedDate = QDate(2023, 12, 10);
+    add.rDedDate = DateEntry::of(QDate(2023, 12, 10));
     add.rSection = QStringLiteral("94C");
     SaveDeducteeCorrection(db, id, add);
 }
@@ -205,31 +205,31 @@ void tst_statement26q::layoutBefore2013()
                {"IntAllot", "0"}, {"OthsAllot", "0"}, {"NILChln", "N"}, {"Fees", "0"}, {"MinorHead", QVariant()},
                {"vAvoMode", "M"}});
     // Challan 1: RAJ KAPOOR (line 4) with more tax, and a deductee added with the book entry flag.
-    DeducteeCorrectionInput raise;
+    DeducteeScreenValues raise;
     raise.challan = QStringLiteral("1");
-    raise.ddSrNo = 1;
+    raise.ddSrNo = QStringLiteral("1");
     raise.docNo = QStringLiteral("4");
     raise.rTds = QStringLiteral("1100");
     raise.total = QStringLiteral("1100");
     raise.rPaid = QStringLiteral("1100");
     SaveDeducteeCorrection(db, id, raise);
-    DeducteeCorrectionInput add;
+    DeducteeScreenValues add;
     add.challan = QStringLiteral("1");
     add.addMode = true;
-    add.ddSrNo = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
+    add.newSerial = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("RAVI SHANKAR");
     add.rPan = QStringLiteral("AAAPR3333R");
     add.rGross = QStringLiteral("10000");
-    add.rPayDate = QDate(2013, 3, 1);
+    add.rPayDate = DateEntry::of(QDate(2013, 3, 1));
     add.rRate = QStringLiteral("2");
     add.rTds = QStringLiteral("200");
     add.rSurcharge = QStringLiteral("0");
     add.rCess = QStringLiteral("0");
     add.total = QStringLiteral("200");
     add.rPaid = QStringLiteral("200");
-    add.rDedDate = QDate(2013, 3, 1);
-    add.bookEntryEnabled = true;
+    add.rDedDate = DateEntry::of(QDate(2013, 3, 1));
+    add.rBookEntryEnabled = true;
     add.rBookEntry = QStringLiteral("N");
     SaveDeducteeCorrection(db, id, add);
 
@@ -280,9 +280,9 @@ void tst_statement26q::newerDownloadReplacesCorrections()
     QCOMPARE(e.createFile(), 0);
     QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("No Changes has been made.Cannot Create vAvo File")));
 
-    DeducteeCorrectionInput raise;
+    DeducteeScreenValues raise;
     raise.challan = QStringLiteral("1");
-    raise.ddSrNo = 1;
+    raise.ddSrNo = QStringLiteral("1");
     raise.docNo = QStringLiteral("4");
     raise.rTds = QStringLiteral("1200");
     raise.total = QStringLiteral("1200");
@@ -334,23 +334,23 @@ void tst_statement26q::addedChallanOfStateGovernment()
                {"IntAllot", "0"}, {"OthsAllot", "0"}, {"NILChln", "N"}, {"Fees", "0"}, {"MinorHead", QVariant()},
                {"vAvoMode", "A"}});
     db.insert(QStringLiteral("Challan"), {{"Period", "3"}});
-    DeducteeCorrectionInput add;
+    DeducteeScreenValues add;
     add.challan = QStringLiteral("3");
     add.addMode = true;
-    add.ddSrNo = NextDeducteeSerial(db, add.challan, true, e.s.g_FromDownloaded);
+    add.newSerial = NextDeducteeSerial(db, add.challan, true, e.s.g_FromDownloaded);
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("GOPAL");
     add.rPan = QStringLiteral("AAAPG7777G");
     add.rGross = QStringLiteral("50000");
-    add.rPayDate = QDate(2013, 3, 1);
+    add.rPayDate = DateEntry::of(QDate(2013, 3, 1));
     add.rRate = QStringLiteral("2");
     add.rTds = QStringLiteral("1000");
     add.rSurcharge = QStringLiteral("0");
     add.rCess = QStringLiteral("0");
     add.total = QStringLiteral("1000");
     add.rPaid = QStringLiteral("1000");
-    add.rDedDate = QDate(2013, 3, 1);
-    add.bookEntryEnabled = true;
+    add.rDedDate = DateEntry::of(QDate(2013, 3, 1));
+    add.rBookEntryEnabled = true;
     add.rBookEntry = QStringLiteral("Y");
     SaveDeducteeCorrection(db, e.identity(), add);
 

@@ -46,12 +46,12 @@ void tst_statement27::nonResidentPayments27Q()
     // The new PAN of MARY JONES (line 5), as the PAN editor stores it.
     db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("ABCPJ1234M")});
     // JOSÉ SMITH (line 4, a name beyond ASCII): a new e-mail and another nature of remittance.
-    DeducteeCorrectionInput in;
+    DeducteeScreenValues in;
     in.challan = QStringLiteral("1");
-    in.ddSrNo = 1;
+    in.ddSrNo = QStringLiteral("1");
     in.docNo = QStringLiteral("4");
     in.rEmail = QStringLiteral("john.smith@x.com");
-    in.rNatureText = QStringLiteral("ROYALTY");
+    in.rNature = QStringLiteral("ROYALTY");
     in.rNatureCode = QStringLiteral("016");
     SaveDeducteeCorrection(db, e.identity(), in);
 
@@ -99,21 +99,21 @@ void tst_statement27::governmentCollector27EQ()
                {"vAvoMode", "M"}});
     // Book-entry challan 1: CHANDRA TRADERS (line 4) with a larger purchase; DEEPAK STORES (line 5)
     // liable to deduct tax itself, with its challan.
-    DeducteeCorrectionInput purchase;
+    DeducteeScreenValues purchase;
     purchase.challan = QStringLiteral("1");
-    purchase.ddSrNo = 1;
+    purchase.ddSrNo = QStringLiteral("1");
     purchase.docNo = QStringLiteral("4");
     purchase.rGross = QStringLiteral("60000");
     purchase.rPurchase = QStringLiteral("60000");
     SaveDeducteeCorrection(db, e.identity(), purchase);
-    DeducteeCorrectionInput liable;
+    DeducteeScreenValues liable;
     liable.challan = QStringLiteral("1");
-    liable.ddSrNo = 2;
+    liable.ddSrNo = QStringLiteral("2");
     liable.docNo = QStringLiteral("5");
     liable.rSection = QStringLiteral("6CR");
     liable.rLiableToTds = QStringLiteral("Y");
     liable.rChallanSrNo = QStringLiteral("00012");
-    liable.rChallanPayDate = QStringLiteral("15/11/2019");
+    liable.rChallanPayDate = DateEntry::fromText(QStringLiteral("15/11/2019"));
     SaveDeducteeCorrection(db, e.identity(), liable);
 
     // Deductor details of the corrected row, government details, alternate contacts and AIN.
@@ -207,9 +207,9 @@ void tst_statement27::collectorFrom2023()
     Database& db = e.s.g_WorkDb;
 
     db.exec(QStringLiteral("UPDATE Tran SET PartyRef = ? WHERE DocNo = '5'"), {QStringLiteral("AAAPD2222D")});
-    DeducteeCorrectionInput purchase;
+    DeducteeScreenValues purchase;
     purchase.challan = QStringLiteral("1");
-    purchase.ddSrNo = 1;
+    purchase.ddSrNo = QStringLiteral("1");
     purchase.docNo = QStringLiteral("4");
     purchase.rGross = QStringLiteral("60000");
     purchase.rPurchase = QStringLiteral("60000");

@@ -1,0 +1,568 @@
+#include "deductor/frmDeductor.h"
+#include "deductor/DeductorSave.h"
+#include "deductor/DeductorValidation.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+const QString kStatusCaption = QStringLiteral("Status");
+
+// The boxes that take digits only.
+const QStringList kDigitBoxes = {QStringLiteral("txtPhone"),       QStringLiteral("txtPhone1"),
+                                 QStringLiteral("txtPIN"),         QStringLiteral("txtPinEmployee"),
+                                 QStringLiteral("txtPMobileNo"),   QStringLiteral("txtStdCd"),
+                                 QStringLiteral("txtStdCd1")};
+
+// The hints under the boxes of the government frame.
+const QHash<QString, QString>& GovtHints()
+{
+    static const QHash<QString, QString> hints = {
+        {QStringLiteral("txtPAOCode"), QStringLiteral("Max - 20 Char")},
+        {QStringLiteral("txtPAORegNo"), QStringLiteral("Max - 7 digits")},
+        {QStringLiteral("txtDDOCode"), QStringLiteral("Max - 20 Char")},
+        {QStringLiteral("txtDDORegNo"), QStringLiteral("Max - 10 Char")},
+    };
+    return hints;
+}
+
+// A box wide enough to show all it takes: digits, or capitals and blanks as names are mostly written.
+int BoxWidth(const QFontMetrics& fm, int maxLength, bool digits)
+{
+    const int chars = qMin(maxLength, 75);
+    if (digits)
+        return fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 14;
+    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
+}
+
+} // namespace
+
+frmDeductor::frmDeductor(Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_session(session)
+{
+    setObjectName(QStringLiteral("frmDeductor"));
+    setWindowTitle(QStringLiteral("Deductor Details"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    buildControls();
+    Form_Load();
+}
+
+frmDeductor::~frmDeductor() = default;
+
+bool frmDeductor::ColumnInvalidHash(const QString& mname, int mRow, int mCol) const
+{
+    return mendora::ColumnInvalidHash(mname, mRow, mCol);
+}
+
+// ---- building the window ------------------------------------------------------------------------------
+
+QLabel* frmDeductor::makeLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QPushButton* frmDeductor::makeButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QWidget* frmDeductor::makeBox(const DeductorField& f, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    if (f.maxLength == 0) {
+        auto* c = new QComboBox(parent);
+        c->addItems(DeductorListEntries(f.box));
+        c->setCurrentIndex(-1);
+        c->setMaxVisibleItems(20);
+        w = c;
+    } else {
+        auto* e = new QLineEdit(parent);
+        e->setMaxLength(f.maxLength);
+        const bool digits = kDigitBoxes.contains(f.box);
+        if (digits)
+            InstallNumericKeyFilter(e, false);
+        // Short codes and numbers get a box that holds their widest characters; a name or an
+        // address takes its column.
+        const QFontMetrics fm = e->fontMetrics();
+        if (f.maxLength <= 15)
+            e->setFixedWidth(digits ? BoxWidth(fm, f.maxLength, true)
+                                    : fm.horizontalAdvance(QString(f.maxLength, QLatin1Char('W'))) + 14);
+        else
+            e->setMinimumWidth(BoxWidth(fm, f.maxLength, false));
+        w = e;
+    }
+    w->setObjectName(f.box);
+    m_boxes.insert(f.box, w);
+    return w;
+}
+
+void frmDeductor::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+    m_mainPage = buildMainPage();
+    fraGovt = buildGovtFrame();
+    fraAlternateInfo = buildAltFrame();
+    m_stack->addWidget(m_mainPage);
+    m_stack->addWidget(fraGovt);
+    m_stack->addWidget(fraAlternateInfo);
+
+    cmbStatus = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbStatus")));
+    cmbState = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbState")));
+    cmbState2 = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbState2")));
+    cmbStateGovt = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbStateGovt")));
+    cmbMinistry = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbMinistry")));
+    txtPan = qobject_cast<QLineEdit*>(m_boxes.value(QStringLiteral("txtPan")));
+    txtOtherMinistry = qobject_cast<QLineEdit*>(m_boxes.value(QStringLiteral("txtOtherMinistry")));
+
+    // Shown and hidden by the type and ministry handling without moving anything else.
+    for (QWidget* w : {static_cast<QWidget*>(cmdAdditional), static_cast<QWidget*>(txtOtherMinistry)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+
+    // Tab goes down the company's column, then down the responsible person's.
+    QWidget* previous = nullptr;
+    for (DeductorPlace place : {DeductorPlace::Deductor, DeductorPlace::Person})
+        for (const DeductorField& f : DeductorFields())
+            if (f.place == place) {
+                QWidget* w = m_boxes.value(f.box);
+                if (previous)
+                    setTabOrder(previous, w);
+                previous = w;
+            }
+    for (QWidget* w : {cmdAdditional, cmdAltInfo, cmdModify, cmdExit, cmdHelp}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    connect(cmbStatus, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_filling)
+            cmbStatus_Click(i);
+    });
+    connect(cmbMinistry, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_filling)
+            cmbMinistry_Click(i);
+    });
+    connect(cmdAdditional, &QPushButton::clicked, this, &frmDeductor::cmdAdditional_Click);
+    connect(cmdAltInfo, &QPushButton::clicked, this, &frmDeductor::cmdAltInfo_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmDeductor::cmdExit_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmDeductor::cmdHelp_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &frmDeductor::cmdModify_Click);
+    connect(cmdGovt, &QPushButton::clicked, this, &frmDeductor::cmdGovt_Click);
+    connect(cmdOKAlt, &QPushButton::clicked, this, &frmDeductor::cmdOKAlt_Click);
+    txtPan->installEventFilter(this);
+}
+
+QWidget* frmDeductor::buildMainPage()
+{
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    fmC1 = new QFrame(page);
+    fmC1->setObjectName(QStringLiteral("fmC1"));
+    fmC1->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(fmC1);
+    auto* g = new QGridLayout(fmC1);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
+
+    QFont bold = font();
+    bold.setBold(true);
+    QLabel* company = makeLabel(QStringLiteral("Details of Company"), fmC1);
+    QLabel* person = makeLabel(QStringLiteral("Responsible Person"), fmC1);
+    company->setFont(bold);
+    person->setFont(bold);
+    g->addWidget(company, 0, 1);
+    g->addWidget(person, 0, 2, 1, 2);
+
+    // The boxes of one side of a row, side by side (the STD code before the telephone number);
+    // boxes of a fixed size keep to the left.
+    auto boxes = [this](const QStringList& names) -> QLayout* {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        bool fixed = true;
+        for (const QString& name : names) {
+            QWidget* box = makeBox(*FindDeductorField(name), fmC1);
+            h->addWidget(box);
+            fixed = fixed && box->maximumWidth() < QWIDGETSIZE_MAX;
+        }
+        if (fixed)
+            h->addStretch(1);
+        return h;
+    };
+
+    // The rows of the responsible person alone ("Mobile No", "Designation") stand in the right
+    // column beside the deductor's rows that have no person box, captioned beside their box.
+    QList<const DeductorFormRow*> personOnly;
+    for (const DeductorFormRow& r : DeductorMainRows())
+        if (r.deductorBoxes.isEmpty())
+            personOnly << &r;
+
+    int line = 1;
+    qsizetype nextPerson = 0;
+    for (const DeductorFormRow& r : DeductorMainRows()) {
+        if (r.deductorBoxes.isEmpty())
+            continue;
+        QLabel* caption = makeLabel(r.caption, fmC1);
+        if (r.caption == kStatusCaption)
+            caption->setFont(bold);
+        g->addWidget(caption, line, 0);
+        g->addLayout(boxes(r.deductorBoxes), line, 1);
+        if (!r.personBoxes.isEmpty()) {
+            g->addLayout(boxes(r.personBoxes), line, 2, 1, 2);
+        } else if (nextPerson < personOnly.size()) {
+            const DeductorFormRow* p = personOnly[nextPerson++];
+            g->addWidget(makeLabel(p->caption, fmC1), line, 2);
+            g->addLayout(boxes(p->personBoxes), line, 3);
+        }
+        ++line;
+        if (r.caption == kStatusCaption) {
+            lblNote = makeLabel(QStringLiteral("Please ensure that you have selected correct status"), fmC1);
+            lblNote->setObjectName(QStringLiteral("lblNote"));
+            lblNote->setFont(bold);
+            lblNote->setStyleSheet(QStringLiteral("color: #ff0000;"));
+            g->addWidget(lblNote, line++, 1, 1, 3);
+        }
+    }
+    for (; nextPerson < personOnly.size(); ++nextPerson, ++line) {
+        g->addWidget(makeLabel(personOnly[nextPerson]->caption, fmC1), line, 2);
+        g->addLayout(boxes(personOnly[nextPerson]->personBoxes), line, 3);
+    }
+
+    cmdAdditional = makeButton("cmdAdditional", QStringLiteral("&Additional Govt Details"), fmC1);
+    // Not "&Alternate Information": Alt+A belongs to the button beside it.
+    cmdAltInfo = makeButton("cmdAltInfo", QStringLiteral("A&lternate Information"), fmC1);
+    auto* detailButtons = new QHBoxLayout;
+    detailButtons->addWidget(cmdAdditional);
+    detailButtons->addWidget(cmdAltInfo);
+    detailButtons->addStretch(1);
+    g->addLayout(detailButtons, line, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    auto* commands = new QHBoxLayout;
+    cmdHelp = makeButton("cmdHelp", QStringLiteral("&Help"), page);
+    cmdModify = makeButton("cmdModify", QStringLiteral("&Modify"), page);
+    cmdExit = makeButton("cmdExit", QStringLiteral("E&xit"), page);
+    commands->addWidget(cmdHelp);
+    commands->addStretch(1);
+    commands->addWidget(cmdModify);
+    commands->addWidget(cmdExit);
+    v->addLayout(commands);
+    return page;
+}
+
+QGroupBox* frmDeductor::buildGovtFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Additional Government Details"), this);
+    frame->setObjectName(QStringLiteral("fraGovt"));
+    auto* v = new QVBoxLayout(frame);
+    auto* g = new QGridLayout;
+    g->setVerticalSpacing(2);
+    v->addLayout(g);
+    int line = 0;
+    for (const DeductorField& f : DeductorFields()) {
+        if (f.place != DeductorPlace::Government)
+            continue;
+        // The other-ministry box sits under the ministry list, without a caption.
+        if (!f.caption.isEmpty())
+            g->addWidget(makeLabel(f.caption, frame), line, 0);
+        QWidget* box = makeBox(f, frame);
+        g->addWidget(box, line++, 1, Qt::AlignLeft);
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        if (GovtHints().contains(f.box)) {
+            QLabel* hint = makeLabel(GovtHints().value(f.box), frame);
+            g->addWidget(hint, line++, 1);
+        }
+        g->setRowMinimumHeight(line, 6);
+        ++line;
+    }
+    g->setColumnStretch(1, 1);
+    v->addStretch(1);
+    auto* ok = new QHBoxLayout;
+    cmdGovt = makeButton("cmdGovt", QStringLiteral("&OK"), frame);
+    ok->addStretch(1);
+    ok->addWidget(cmdGovt);
+    v->addLayout(ok);
+    return frame;
+}
+
+QGroupBox* frmDeductor::buildAltFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Alternate Information"), this);
+    frame->setObjectName(QStringLiteral("fraAlternateInfo"));
+    auto* v = new QVBoxLayout(frame);
+    auto* g = new QGridLayout;
+    v->addLayout(g);
+    int line = 0;
+    for (const DeductorField& f : DeductorFields()) {
+        if (f.place != DeductorPlace::Alternate)
+            continue;
+        g->addWidget(makeLabel(f.caption, frame), line, 0);
+        g->addWidget(makeBox(f, frame), line++, 1, Qt::AlignLeft);
+    }
+    g->setColumnStretch(1, 1);
+    v->addStretch(1);
+    auto* ok = new QHBoxLayout;
+    cmdOKAlt = makeButton("cmdOKAlt", QStringLiteral("&OK"), frame);
+    ok->addStretch(1);
+    ok->addWidget(cmdOKAlt);
+    v->addLayout(ok);
+    return frame;
+}
+
+// ---- load and state -----------------------------------------------------------------------------------
+
+void frmDeductor::Form_Load()
+{
+    adjustSize();
+    setFixedSize(sizeHint());
+    CenterForm(this);
+    try {
+        m_stored = LoadDeductor(m_session);
+    } catch (const DbError& e) {
+        // Nothing may be saved over a row the window could not show.
+        m_loadFailed = true;
+        m_stored = DeductorLoad{};
+        m_stored.screen = EmptyDeductorScreen();
+        m_stored.revStatus = m_session.g_RevDeductorStatus;
+        ShowFailure(e, QStringLiteral("The deductor details could not be read: "));
+    }
+    showScreen(m_stored.screen);
+    m_additionalShown = AdditionalGovtDetailsShown(m_session.g_RevDeductorStatus);
+    m_otherMinistryShown = OtherMinistryShown(m_stored.screen);
+    applyState();
+}
+
+DeductorScreen frmDeductor::screenValues() const
+{
+    DeductorScreen screen;
+    for (const DeductorField& f : DeductorFields()) {
+        QWidget* w = m_boxes.value(f.box);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            screen.setIndex(f.box, c->currentIndex());
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            screen.setText(f.box, e->text());
+    }
+    return screen;
+}
+
+void frmDeductor::showScreen(const DeductorScreen& screen)
+{
+    QScopedValueRollback<bool> guard(m_filling, true);
+    for (const DeductorField& f : DeductorFields()) {
+        QWidget* w = m_boxes.value(f.box);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(screen.index(f.box));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // A stored text longer than the box takes is shown whole: the limit is for typing.
+            const QString text = screen.text(f.box);
+            e->setMaxLength(qMax(f.maxLength, int(text.size())));
+            e->setText(text);
+        }
+    }
+}
+
+QString frmDeductor::frontFrame() const
+{
+    return m_frontFrames.isEmpty() ? QString() : m_frontFrames.last()->objectName();
+}
+
+void frmDeductor::applyState()
+{
+    fmC1->setEnabled(m_editing);
+    cmdModify->setText(m_editing ? QStringLiteral("&Save") : QStringLiteral("&Modify"));
+    cmdExit->setText(m_editing ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
+    cmdModify->setEnabled(!m_loadFailed);
+    cmdAdditional->setVisible(m_additionalShown);
+    txtOtherMinistry->setVisible(m_otherMinistryShown);
+    // A detail frame in front covers the whole window: only its own controls take keys and clicks.
+    m_stack->setCurrentWidget(m_frontFrames.isEmpty() ? m_mainPage : m_frontFrames.last());
+}
+
+void frmDeductor::bringForward(QWidget* frame)
+{
+    m_frontFrames.removeAll(frame);
+    m_frontFrames.append(frame);
+    applyState();
+}
+
+void frmDeductor::hideFrame(QWidget* frame)
+{
+    m_frontFrames.removeAll(frame);
+    applyState();
+}
+
+// ---- lists and buttons --------------------------------------------------------------------------------
+
+void frmDeductor::cmbStatus_Click(int index)
+{
+    DeductorScreen screen = screenValues();
+    ChooseDeductorType(m_session, screen, index);
+    m_additionalShown = AdditionalGovtDetailsShown(m_session.g_RevDeductorStatus);
+    applyState();
+}
+
+void frmDeductor::cmbMinistry_Click(int index)
+{
+    DeductorScreen screen = screenValues();
+    ChooseMinistry(screen, index);
+    txtOtherMinistry->setText(screen.text(QStringLiteral("txtOtherMinistry")));
+    m_otherMinistryShown = OtherMinistryShown(screen);
+    applyState();
+}
+
+void frmDeductor::cmdAdditional_Click() { bringForward(fraGovt); }
+
+void frmDeductor::cmdAltInfo_Click() { bringForward(fraAlternateInfo); }
+
+void frmDeductor::undoTypeChoice()
+{
+    DeductorScreen screen = screenValues();
+    UndoTypeChoice(m_session, screen, m_stored);
+    {
+        QScopedValueRollback<bool> guard(m_filling, true);
+        cmbStatus->setCurrentIndex(screen.index(QStringLiteral("cmbStatus")));
+    }
+    m_additionalShown = AdditionalGovtDetailsShown(m_session.g_RevDeductorStatus);
+}
+
+void frmDeductor::cmdExit_Click()
+{
+    if (m_editing) {
+        // Cancel: the typed texts stay on screen, an unsaved type choice is taken back.
+        m_editing = false;
+        undoTypeChoice();
+        applyState();
+        return;
+    }
+    close();
+}
+
+void frmDeductor::cmdHelp_Click()
+{
+    if (services().desktop)
+        services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductor.html")));
+}
+
+void frmDeductor::cmdModify_Click()
+{
+    if (!m_editing) {
+        m_editing = true;
+        m_additionalShown = AdditionalGovtDetailsShown(m_session.g_RevDeductorStatus);
+        applyState();
+        return;
+    }
+    if (!ValidateDeductor())
+        return;
+    saveChanges();
+}
+
+void frmDeductor::saveChanges()
+{
+    try {
+        SaveDeductorChanges(m_session, screenValues(), &m_stored);
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The deductor details were not saved: "));
+        return;
+    }
+    m_editing = false;
+    applyState();
+}
+
+void frmDeductor::refuse(const DeductorRefusal& r)
+{
+    ShowValidationMessage(r.message);
+    if (!r.showFrame.isEmpty())
+        bringForward(r.showFrame == fraGovt->objectName() ? static_cast<QWidget*>(fraGovt) : fraAlternateInfo);
+    if (QWidget* w = m_boxes.value(r.focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
+        w->setFocus();
+}
+
+bool frmDeductor::ValidateDeductor()
+{
+    const DeductorValidation v = mendora::ValidateDeductor(m_session, screenValues());
+    for (const QString& frame : v.hideFrames)
+        hideFrame(frame == fraGovt->objectName() ? static_cast<QWidget*>(fraGovt) : fraAlternateInfo);
+    if (v.refusal) {
+        refuse(*v.refusal);
+        return false;
+    }
+    return true;
+}
+
+void frmDeductor::cmdGovt_Click()
+{
+    if (const auto r = CheckGovernmentDetails(m_session.g_RevDeductorStatus, screenValues())) {
+        refuse(*r);
+        return;
+    }
+    hideFrame(fraGovt);
+}
+
+void frmDeductor::cmdOKAlt_Click()
+{
+    if (const auto r = CheckAlternateInfo(screenValues())) {
+        refuse(*r);
+        return;
+    }
+    hideFrame(fraAlternateInfo);
+}
+
+// ---- keys and closing ---------------------------------------------------------------------------------
+
+bool frmDeductor::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == txtPan && e->type() == QEvent::FocusOut)
+        txtPan->setText(txtPan->text().toUpper());
+    return QDialog::eventFilter(watched, e);
+}
+
+// Esc clicks Exit/Cancel.
+void frmDeductor::reject() { cmdExit_Click(); }
+
+void frmDeductor::closeEvent(QCloseEvent* e)
+{
+    // Closing unsaved, in either mode, takes back a type chosen since the last save.
+    if (m_editing) {
+        m_editing = false;
+        undoTypeChoice();
+        applyState();
+    }
+    e->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+} // namespace mendora

@@ -1,0 +1,56 @@
+#include "hub/OpeningSteps.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+#include "session/Session.h"
+#include "session/SharedRoutines.h"
+
+#include <QSqlQuery>
+
+namespace mendora {
+
+bool IsNewerDownload(Database& db, const QString& rrrNo, const QString& prevRrrNo, const QString& fileDate)
+{
+    QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
+    if (!v.next())
+        return false;
+    auto differs = [](const QVariant& stored, const QString& now) { return !stored.isNull() && stored.toString() != now; };
+    return differs(v.value(0), rrrNo) || differs(v.value(1), prevRrrNo)
+           || (!v.value(2).isNull() && VbTrim(v.value(2).toString()) != fileDate);
+}
+
+void LoadFiledDeductorStatus(Session& s)
+{
+    QSqlQuery p = s.g_WorkDb.exec(QStringLiteral("SELECT Status FROM Parameter"));
+    if (p.next())
+        s.g_DeductorStatus = NullToEmpty(p.value(0));
+}
+
+void LoadRevisedDeductorStatus(Session& s)
+{
+    QSqlQuery r = s.g_WorkDb.exec(QStringLiteral("SELECT Status FROM RParameter"));
+    s.g_RevDeductorStatus = r.next() ? NullToEmpty(r.value(0)) : s.g_DeductorStatus;
+}
+
+void LoadDeductorStatus(Session& s, bool correctionsKept)
+{
+    LoadFiledDeductorStatus(s);
+    if (!correctionsKept) {
+        s.g_RevDeductorStatus.clear();
+        return;
+    }
+    LoadRevisedDeductorStatus(s);
+}
+
+CorrectionDates ReadCorrectionDates(Database& db)
+{
+    CorrectionDates d;
+    QSqlQuery v = db.exec(QStringLiteral("SELECT CorrectionsMadeDate, FileCreatedDate FROM VersionInfo"));
+    if (v.next()) {
+        d.found = true;
+        d.correctionsMade = DateFromDb(v.value(0));
+        d.fileCreated = DateFromDb(v.value(1));
+    }
+    return d;
+}
+
+} // namespace mendora

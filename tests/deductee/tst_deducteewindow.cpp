@@ -1,0 +1,387 @@
+// The deductee editor's window on real screen sizes: every control a layout names exists, the
+// lists and boxes show their contents whole, the window sits in the middle of the hub's screen,
+// and the edit screen shows each row's own values only. Runs on two offscreen screens side by
+// side, 1280x720 and 1600x1000.
+#include "DeducteeFixture.h"
+#include "deductee/PickLists.h"
+#include "deductee/ScreenLayout.h"
+#include "platform/DateBox.h"
+#include "platform/MultiLineBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+#include <QTemporaryDir>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QScreen* screenOfSize(const QSize& size)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().size() == size)
+            return s;
+    qFatal("no screen of %dx%d", size.width(), size.height());
+    return nullptr;
+}
+
+// A stand-in for the hub: the window that opens the editor, shown in the middle of a screen.
+struct Hub {
+    QWidget w;
+    explicit Hub(QScreen* screen)
+    {
+        w.resize(400, 300);
+        w.move(screen->availableGeometry().center() - QPoint(200, 150));
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qFatal("hub not shown");
+    }
+};
+
+// The width a text box gives its text.
+int textRoom(QLineEdit* box)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).marginsRemoved(box->textMargins());
+    return r.width() - 2 * 2;   // the box's own margin on each side
+}
+
+QStringList allLayoutNames()
+{
+    QStringList names;
+    auto take = [&names](const ScreenLayout& l) {
+        for (auto it = l.settings.cbegin(); it != l.settings.cend(); ++it)
+            names << it.key();
+    };
+    const QStringList sections = {S(""), S("194"), S("94N"), S("4NF"), S("BA1"), S("6CO"), S("6CR"), S("6CE")};
+    for (const char* form : {"24Q", "26Q", "27Q", "27EQ"})
+        for (int year : {2010, 2012, 2013, 2016, 2017, 2019, 2020, 2023})
+            for (int quarter : {1, 2}) {
+                const QString fy = QStringLiteral("%1-%2").arg(year).arg(year + 1);
+                for (const QString& parameterYear : {fy, S("2023-2024")}) {
+                    const DeducteeIdentity id =
+                        DeducteeIdentity::make(S(form), fy, QStringLiteral("Q%1").arg(quarter), parameterYear);
+                    for (const QString& reason : {S(""), S("C")}) {
+                        take(AdditionalDetailsLayout(reason, id));
+                        for (const QString& section : sections)
+                            take(OpeningLayout(id, {reason, section, section, reason.isEmpty()}));
+                    }
+                    names << FocusAfterReason(false, id) << FocusAfterReason(true, id) << FocusAfterGrossingUp(id);
+                }
+            }
+    for (const QString& f : sections)
+        for (const QString& c : sections)
+            take(SectionRowsLayout(f, c));
+    names << FocusAfterCountry() << FixedComboNames() << kSubmittedSectionBox << kCorrectedSectionBox;
+    names.removeAll(QString());
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace
+
+class TestDeducteeWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutNamesAreControls();
+    void centredOnTheHubsScreen_data();
+    void centredOnTheHubsScreen();
+    void listColumnsFitTheirContent();
+    void boxesShowTheirContent();
+    void nameBoxTakesSeventyFiveCharacters();
+    void storedAmountsShownWhole();
+    void nonResidentRowsMoveUp();
+    void rowsShowTheirOwnValuesOnly();
+};
+
+// Every name a layout or a focus rule gives is a control of the window, of a kind that takes the
+// setting; a misspelt name would leave the screen silently as it was.
+void TestDeducteeWindow::layoutNamesAreControls()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    frmTransFVU3 w(s.session);
+    const QStringList names = allLayoutNames();
+    QVERIFY(names.size() > 60);
+    QStringList missing;
+    for (const QString& name : names)
+        if (!w.findChild<QWidget*>(name))
+            missing << name;
+    QCOMPARE(missing, QStringList());
+
+    QStringList wrongKind;
+    auto check = [&](const ScreenLayout& l) {
+        for (auto it = l.settings.cbegin(); it != l.settings.cend(); ++it) {
+            QWidget* c = w.findChild<QWidget*>(it.key());
+            const ControlSetting& set = it.value();
+            const bool box = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<MultiLineBox*>(c);
+            if ((set.caption && !qobject_cast<QLabel*>(c) && !qobject_cast<QAbstractButton*>(c) && !qobject_cast<QGroupBox*>(c))
+                || (set.maxLength && !qobject_cast<QLineEdit*>(c)) || ((set.clear || set.text) && !box))
+                wrongKind << it.key();
+        }
+    };
+    for (const char* form : {"24Q", "26Q", "27Q", "27EQ"}) {
+        const DeducteeIdentity id = DeducteeIdentity::make(S(form), S("2019-2020"), S("Q2"), S("2023-2024"));
+        check(OpeningLayout(id, {S("C"), S("94N"), S("6CO"), true}));
+        check(AdditionalDetailsLayout(S("C"), id));
+    }
+    check(SectionRowsLayout(S("4NF"), S("6CO")));
+    check(SectionRowsLayout(S("94N"), S("")));
+    QCOMPARE(wrongKind, QStringList());
+}
+
+void TestDeducteeWindow::centredOnTheHubsScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+}
+
+void TestDeducteeWindow::centredOnTheHubsScreen()
+{
+    QFETCH(QSize, screen);
+    QScreen* target = screenOfSize(screen);
+    // The form with the most rows.
+    Statement s(S("27Q"), S("2023-2024"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.tran(S("1"), 1, 1, S("Party"), 100, {{S("SplSection"), S("C")}, {S("Section"), S("94N")}});
+    Hub hub(target);
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = target->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY(std::abs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
+    QVERIFY(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+}
+
+// At the window's default size on the smaller screen, with more rows than the list shows, every
+// column of both lists is as wide as its widest text and its header, and none runs under the
+// scroll bar.
+void TestDeducteeWindow::listColumnsFitTheirContent()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    for (int c = 1; c <= 3; ++c)
+        s.challan(QString::number(c * 12345), {{S("TDSCD"), S("194LBC")}, {S("TdsAmt"), 1234567890123.45}});
+    for (int i = 1; i <= 60; ++i)
+        s.tran(S("12345"), i, i == 60 ? 1000000 : i, S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(i), 1,
+               {{S("DocAmt"), 1234567890123.45}, {S("TdsAmt"), 1234567890123.45}});
+    s.db().exec(S("UPDATE Tran SET Pan = 'WWWPW9999W'"));
+    Hub hub(screenOfSize({1280, 720}));
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto* deductees = child<QTreeView>(&w, "lstDeductee");
+    QCOMPARE(deductees->model()->rowCount(), 60);
+    QVERIFY(deductees->verticalScrollBar()->isVisible());
+    QCOMPARE(listModel(&w)->cellText(59, 4), S("1234567890123.45"));
+    for (QTreeView* list : {deductees, static_cast<QTreeView*>(child<QTreeWidget>(&w, "lstChallan"))}) {
+        QHeaderView* h = list->header();
+        int total = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            total += h->sectionSize(c);
+            const QString at = list->objectName() + S(" column ") + QString::number(c);
+            QVERIFY2(h->sectionSize(c) >= h->sectionSizeHint(c), qPrintable(at + S(" cuts its header")));
+            // The names may end in an ellipsis; every other text shows whole.
+            if (!(list == deductees && c == 1))
+                QVERIFY2(h->sectionSize(c) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), qPrintable(at + S(" cuts its text")));
+        }
+        QVERIFY2(total <= list->viewport()->width(), qPrintable(list->objectName()));
+    }
+    QVERIFY(deductees->header()->sectionSize(1) >= 133);   // room for twenty characters of a name
+}
+
+// The boxes of amounts, PANs and dates show the widest of them whole.
+void TestDeducteeWindow::boxesShowTheirContent()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Hub hub(screenOfSize({1280, 720}));
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString amount = S("1234567890123.45"), pan = S("WWWPW9999W"), date = S("28/08/2020");
+    const QList<QPair<const char*, QString>> samples = {
+        {"txtPan", pan},         {"txtRPan", pan},         {"txtGross", amount},       {"txtRGross", amount},
+        {"txtTax", amount},      {"txtRTds", amount},      {"txtTot", amount},         {"txtPaid", amount},
+        {"txtRPaid", amount},    {"mskPaidDate", date},    {"mskRPayDate", date},      {"mskDeductDate", date},
+        {"mskRDEDDate", date},   {"txtTotAmt", amount},    {"txtAllocateAmt", amount}, {"txtTotDed", amount},
+        {"txtDedAnnexAmt", amount}, {"txtNsdlBal", amount}, {"txtBal", amount}};
+    for (const auto& [name, sample] : samples) {
+        QLineEdit* b = box(&w, name);
+        b->setText(sample);
+        QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
+    }
+
+    // The boxes that the section codes show: turnover, excess and the challan of 6CO to 6CR.
+    Statement s26(S("26Q"), S("2020-2021"), S("Q2"));
+    s26.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s26.tran(S("1"), 1, 1, S("Party"), 100, {{S("Section"), S("4NF")}, {S("Less1Crore"), 1234567890123.45},
+                                             {S("More1Crore"), 1234567890123.45}});
+    s26.rtran(S("1"), 1, 1, S("U"), {{S("RSection"), S("94N")}, {S("RExcess1cr"), 1234567890123.45}});
+    Statement s27(S("27EQ"), S("2019-2020"), S("Q3"));
+    s27.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s27.tran(S("1"), 1, 1, S("Collectee"), 100, {{S("Section"), S("6CR")}});
+    s27.rtran(S("1"), 1, 1, S("U"), {{S("RSection"), S("6CR")}, {S("RLiableToTDS"), S("Y")},
+                                    {S("RCHLNSrNo"), S("9999999999")}, {S("RChallanPymtDate"), QDate(2019, 11, 28)}});
+    for (Statement* st : {&s26, &s27}) {
+        frmTransFVU3 e(st->session, &hub.w);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.lstDeducteeRefresh();   // the section rows follow the codes of the row shown
+        QTest::qWait(0);
+        const QList<const char*> names = st == &s26
+            ? QList<const char*>{"txtLess1Crore", "txtMore1Crore", "txtRExcess1cr"}
+            : QList<const char*>{"txtRLiableToTDS", "txtRCHLNSrNo", "MskdtRChallanPymtDate"};
+        for (const char* name : names) {
+            QLineEdit* b = box(&e, name);
+            QVERIFY2(b->isVisible() && !b->text().trimmed().isEmpty(), name);
+            QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
+        }
+    }
+}
+
+// The name boxes take several lines: a name of 75 characters shows whole, and the Correction box
+// takes no more than 75 typed characters.
+void TestDeducteeWindow::nameBoxTakesSeventyFiveCharacters()
+{
+    const QString name = S("M/S BHARATIYA SAMPLE TRADERS AND CONSTRUCTION COMPANY PRIVATE LIMITED UNIT");
+    QCOMPARE(name.size(), 74);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.tran(S("1"), 1, 1, name + S("S"), 100);
+    Hub hub(screenOfSize({1280, 720}));
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* filed = child<MultiLineBox>(&w, "txtCoName");
+    QCOMPARE(filed->text(), name + S("S"));
+    QCOMPARE(filed->verticalScrollBar()->maximum(), 0);   // nothing scrolled out of sight
+
+    child<QPushButton>(&w, "cmdAdd")->click();
+    auto* corrected = child<MultiLineBox>(&w, "txtRCoName");
+    corrected->setFocus();
+    QTest::keyClicks(corrected, name + S("S AND MORE"));
+    QCOMPARE(corrected->text(), name + S("S"));
+    QCOMPARE(corrected->verticalScrollBar()->maximum(), 0);
+}
+
+// A stored amount longer than a box takes typed is shown whole, and a save keeps it whole.
+void TestDeducteeWindow::storedAmountsShownWhole()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 200000000000.0}});
+    s.fullTran(10, 1, S("First"), 100, {{S("DocAmt"), 1234567890.25}});
+    s.rtran(S("1"), 10, 1, S("U"), {{S("DocAmt"), 1234567890123.45}, {S("GrossAmt"), 123456789012.35},
+                                   {S("TaxAllot"), 123456789012.35}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    QCOMPARE(text(&w, "txtGross"), S("1234567890.25"));         // the filed box held 10 characters
+    QCOMPARE(text(&w, "txtRGross"), S("1234567890123.45"));     // the Correction box takes 12 typed
+    child<QPushButton>(&w, "cmdModify")->click();
+    setText(&w, "txtRCoName", S("Renamed"));
+    child<QPushButton>(&w, "cmdAdd")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList({S("Record Updated Successfully")}));
+    QCOMPARE(s.dump(S("SELECT PartyName, DocAmt FROM RTran")), QStringList({S("Renamed|1234567890123.45")}));
+}
+
+// For a 27EQ row of reason C the hidden contact rows give their room to the non-resident rows.
+void TestDeducteeWindow::nonResidentRowsMoveUp()
+{
+    Statement s(S("27EQ"), S("2017-2018"), S("Q1"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    s.tran(S("1"), 1, 1, S("Collectee"), 100, {{S("SplSection"), S("C")}, {S("IsNRI_TCS"), S("Y")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    child<QPushButton>(&w, "cmdModify")->click();
+    child<QPushButton>(&w, "cmdAdditionalDetails")->click();
+    auto* frame = child<QGroupBox>(&w, "frmAdditionalDetail");
+    QVERIFY(frame->isVisible());
+    QTest::qWait(0);
+    QVERIFY(!child<QWidget>(&w, "Label6")->isVisible());
+    const int top = child<QWidget>(&w, "Label14")->geometry().top();
+    for (QWidget* c : frame->findChildren<QWidget*>())
+        if (c->isVisible() && c->parentWidget() == frame)
+            QVERIFY2(c->geometry().top() >= top - 4, qPrintable(c->objectName()));
+    QVERIFY(child<QWidget>(&w, "Label15")->geometry().top() > top);
+}
+
+// Showing a row, or starting a new one, leaves nothing of the row shown before on the screen.
+void TestDeducteeWindow::rowsShowTheirOwnValuesOnly()
+{
+    {
+        // The challan of a 6CO to 6CR row that is not liable is not the previous row's.
+        Statement s(S("27EQ"), S("2019-2020"), S("Q3"));
+        s.challan(S("1"), {{S("TdsAmt"), 1000}});
+        s.tran(S("1"), 1, 1, S("Liable"), 100, {{S("Section"), S("6CR")}});
+        s.tran(S("1"), 2, 2, S("Not liable"), 100, {{S("Section"), S("6CR")}});
+        s.rtran(S("1"), 1, 1, S("U"), {{S("RSection"), S("6CR")}, {S("RLiableToTDS"), S("Y")}, {S("RCHLNSrNo"), S("12")},
+                                      {S("RChallanPymtDate"), QDate(2019, 11, 15)}});
+        s.rtran(S("1"), 2, 2, S("U"), {{S("RSection"), S("6CR")}, {S("RLiableToTDS"), S("N")}});
+        frmTransFVU3 w(s.session);
+        QCOMPARE(text(&w, "MskdtRChallanPymtDate"), S("15/11/2019"));
+        showRow(&w, 1);
+        QCOMPARE(text(&w, "txtRLiableToTDS"), S("N"));
+        QCOMPARE(text(&w, "txtRCHLNSrNo"), S(""));
+        QVERIFY(DateEntry::fromText(text(&w, "MskdtRChallanPymtDate")).isEmpty());
+    }
+    {
+        // A new row starts without the corrected book entry or the 94N excess of the row shown.
+        Statement s(S("26Q"), S("2012-2013"), S("Q4"));
+        s.challan(S("1"), {{S("TdsAmt"), 1000}});
+        s.tran(S("1"), 1, 1, S("Party"), 100);
+        s.rtran(S("1"), 1, 1, S("U"), {{S("PaidCr"), S("Y")}});
+        frmTransFVU3 w(s.session);
+        QCOMPARE(text(&w, "cmbRBookEntry"), S("Y"));
+        child<QPushButton>(&w, "cmdAdd")->click();
+        QCOMPARE(text(&w, "cmbRBookEntry"), S(""));
+        QCOMPARE(text(&w, "txtCoName"), S(""));
+    }
+    {
+        Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+        s.challan(S("1"), {{S("TdsAmt"), 1000}});
+        s.tran(S("1"), 1, 1, S("Filed"), 100, {{S("Section"), S("94N")}, {S("Excess1cr"), 500}});
+        s.fx->row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("2")}, {S("DDSrNo"), 2}});
+        s.rtran(S("1"), 2, 2, S("A"), {{S("PartyName"), S("Added")}, {S("RSection"), S("194")}});
+        frmTransFVU3 w(s.session);
+        QCOMPARE(text(&w, "txtExcess1cr"), S("500"));
+        showRow(&w, 1);
+        QCOMPARE(text(&w, "txtRCoName"), S("Added"));
+        QCOMPARE(text(&w, "txtExcess1cr"), S(""));   // an added row has no filed values
+    }
+}
+
+int main(int argc, char** argv)
+{
+    // Two screens side by side; the hub stands on one of them.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write(R"({"screens": [
+        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestDeducteeWindow t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_deducteewindow.moc"

@@ -1,0 +1,545 @@
+// The deductor details window driven by object name: view and edit modes, the type and ministry
+// lists, the detail frames, saving (with a new deductor type on an old filed type), Cancel and
+// closing, and the hub opening it while the filed type is an old code.
+#include "Controls.h"
+#include "deductor/frmDeductor.h"
+#include "hub/HubRouting.h"
+#include "hub/HubWindows.h"
+#include "hub/frmRMain.h"
+#include "writer/CreateFile.h"
+#include "writer/WriterFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+const QString kNull = QStringLiteral("<null>");
+
+QString cell(Database& db, const QString& table, const QString& column)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT ") + SqlName(column) + QStringLiteral(" FROM ") + table);
+    return !v.isValid() ? QStringLiteral("<no row>") : v.isNull() ? kNull : v.toString();
+}
+
+int rowCount(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+}
+
+// A statement of 26Q, 2023-24, whose filed deductor is the writer fixture's company with the
+// filed type `status`; `more` changes other columns.
+struct Statement : WriterFixture {
+    explicit Statement(const QString& status = QStringLiteral("K"), const ColumnValues& more = {})
+        : WriterFixture(QStringLiteral("26Q"), QStringLiteral("2023-2024"))
+    {
+        deductor(QStringLiteral("Parameter"), ColumnValues{{QStringLiteral("Status"), status}} + more);
+        s.g_DeductorStatus = cell(db(), QStringLiteral("Parameter"), QStringLiteral("Status"));
+        s.g_RevDeductorStatus = s.g_DeductorStatus;
+        s.g_DeductorTan = QStringLiteral("MUMA12345B");
+    }
+    // The window as the hub opens it.
+    std::unique_ptr<frmDeductor> open()
+    {
+        auto w = std::make_unique<frmDeductor>(s);
+        w->show();
+        return w;
+    }
+};
+
+QComboBox* list(QWidget* w, const char* name) { return child<QComboBox>(w, name); }
+
+void click(QWidget* w, const char* name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+
+// The filed fixture's row with the two values it fails the checks on put right.
+void makeValid(QWidget* w)
+{
+    setText(w, "txtPIN", QStringLiteral("400001"));
+    setText(w, "txtPan", QStringLiteral("AAACA1234B"));
+}
+
+} // namespace
+
+class TstDeductorWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensInViewModeShowingTheStoredRow()
+    {
+        Statement st(QStringLiteral("K"), {{"state", "99"}});
+        auto w = st.open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Deductor Details"));
+        QVERIFY(!ownEnabled(w.get(), "fmC1"));
+        QCOMPARE(button(w.get(), "cmdModify")->text(), QStringLiteral("&Modify"));
+        QCOMPARE(button(w.get(), "cmdExit")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(text(w.get(), "txtCoName"), QStringLiteral("A.B. (India) Ltd"));
+        QCOMPARE(text(w.get(), "txtAddress(4)"), QStringLiteral("Pune"));
+        QCOMPARE(text(w.get(), "cmbState"), QStringLiteral("99-FOR NRI"));
+        QCOMPARE(text(w.get(), "cmbState2"), QStringLiteral("RAJASTHAN"));
+        QCOMPARE(text(w.get(), "cmbStatus"), QStringLiteral("Company"));
+        QCOMPARE(text(w.get(), "txtResponsiblePersonPAN"), QStringLiteral("ABCPS1234K"));
+        QCOMPARE(text(w.get(), "lblNote"), QStringLiteral("Please ensure that you have selected correct status"));
+        // A company: no government details button, and its stored government details stay unread.
+        QVERIFY(!shown(w.get(), "cmdAdditional"));
+        QVERIFY(shown(w.get(), "cmdAltInfo"));
+        QCOMPARE(text(w.get(), "txtPAOCode"), QString());
+        QCOMPARE(text(w.get(), "cmbMinistry"), list(w.get(), "cmbMinistry")->itemText(12));
+        QVERIFY(w->frontFrame().isEmpty());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("fmC1"))->isVisible());
+        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("fraGovt"))->isVisible());
+        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("fraAlternateInfo"))->isVisible());
+        QVERIFY(st.fakes.messages.shown.isEmpty());
+        // The lists as the window fills them.
+        QCOMPARE(list(w.get(), "cmbStatus")->count(), 16);
+        QCOMPARE(list(w.get(), "cmbState")->count(), 38);
+        QCOMPARE(list(w.get(), "cmbStateGovt")->count(), 39);
+        QCOMPARE(list(w.get(), "cmbMinistry")->count(), 59);
+        QCOMPARE(list(w.get(), "cmbMinistry")->itemText(58), QStringLiteral("Others"));
+        QCOMPARE(w->ColumnInvalidHash(QStringLiteral("Tab\there"), 1, 1), true);
+    }
+
+    void storedTypeWithoutEntryShowsNone()
+    {
+        Statement st(QStringLiteral("X"));
+        auto w = st.open();
+        QCOMPARE(list(w.get(), "cmbStatus")->currentIndex(), -1);
+        QCOMPARE(st.s.g_RevDeductorStatus, QStringLiteral("X"));
+    }
+
+    void modifySaveAndCancelCaptions()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        QVERIFY(w->editing());
+        QVERIFY(ownEnabled(w.get(), "fmC1"));
+        QCOMPARE(button(w.get(), "cmdModify")->text(), QStringLiteral("&Save"));
+        QCOMPARE(button(w.get(), "cmdExit")->text(), QStringLiteral("&Cancel"));
+
+        // A failed check writes nothing and keeps editing.
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Invalid Pan"});
+        QVERIFY(w->editing());
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 0);
+
+        // Esc cancels editing; typed text stays on screen, nothing is stored.
+        setText(w.get(), "txtCoName", QStringLiteral("Typed Ltd"));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->editing());
+        QVERIFY(!ownEnabled(w.get(), "fmC1"));
+        QCOMPARE(button(w.get(), "cmdModify")->text(), QStringLiteral("&Modify"));
+        QCOMPARE(button(w.get(), "cmdExit")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(text(w.get(), "txtCoName"), QStringLiteral("Typed Ltd"));
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 0);
+
+        // Esc in view mode closes the window.
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
+    void saveStoresTheCorrectedRow()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        setText(w.get(), "txtPan", QStringLiteral("aaaca1234b"));
+        setText(w.get(), "txtCoName", QStringLiteral("New Name Ltd"));
+        choose(w.get(), "cmbState", QStringLiteral("DELHI"));
+        // The deductor's PAN is put in capitals when its box loses the focus.
+        QFocusEvent focusOut(QEvent::FocusOut);
+        QApplication::sendEvent(child<QWidget>(w.get(), "txtPan"), &focusOut);
+        QCOMPARE(text(w.get(), "txtPan"), QStringLiteral("AAACA1234B"));
+
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Records Updated Successfully"});
+        QVERIFY(!w->editing());
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 1);
+        QCOMPARE(cell(st.db(), "RParameter", "coname"), QStringLiteral("New Name Ltd"));
+        QCOMPARE(cell(st.db(), "RParameter", "state"), QStringLiteral("9"));
+        QCOMPARE(cell(st.db(), "RParameter", "pan"), QStringLiteral("AAACA1234B"));
+        QCOMPARE(cell(st.db(), "RParameter", "TAN"), QStringLiteral("MUMA12345B"));
+        QCOMPARE(cell(st.db(), "RParameter", "Status"), QStringLiteral("K"));
+        // The filed row is not touched for a type in force.
+        QCOMPARE(cell(st.db(), "Parameter", "coname"), QStringLiteral("A.B. (India) Ltd"));
+        // The correction statement carries the saved deductor as its C1 batch.
+        WriterState writer(st.s);
+        QVERIFY(CreateFile(writer));
+        const QStringList lines = ReadAllLines(writer.m_TxtPath);
+        QCOMPARE(lines.size(), 2);
+        const QStringList bh = lines[1].split(QLatin1Char('^'));
+        QCOMPARE(bh[1], QStringLiteral("BH"));
+        QCOMPARE(bh[5], QStringLiteral("C1"));
+        QCOMPARE(bh[18], QStringLiteral("New Name Ltd"));
+        QCOMPARE(bh[25], QStringLiteral("09"));
+        QCOMPARE(bh[26], QStringLiteral("400001"));
+
+        // A second save edits the one row.
+        click(w.get(), "cmdModify");
+        setText(w.get(), "txtCoName", QStringLiteral("Newer Ltd"));
+        click(w.get(), "cmdModify");
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 1);
+        QCOMPARE(cell(st.db(), "RParameter", "coname"), QStringLiteral("Newer Ltd"));
+    }
+
+    // An "O" statement opens with no type chosen; it cannot be saved so, and a chosen type is
+    // stored in the corrected and the filed row.
+    void oldTypeStatementSavedWithTheChosenType_data()
+    {
+        QTest::addColumn<QString>("filed");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("O to company") << "O" << "Company" << "K";
+        QTest::newRow("C to firm") << "C" << "Firm" << "F";
+    }
+    void oldTypeStatementSavedWithTheChosenType()
+    {
+        QFETCH(QString, filed);
+        QFETCH(QString, entry);
+        QFETCH(QString, letter);
+        Statement st(filed);
+        auto w = st.open();
+        QCOMPARE(list(w.get(), "cmbStatus")->currentIndex(), -1);
+        QCOMPARE(text(w.get(), "cmbStatus"), QString());
+        QCOMPARE(st.s.g_RevDeductorStatus, filed);
+        QVERIFY(!shown(w.get(), "cmdAdditional"));
+
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Status Cannot Be Blank"});
+        QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Critical);
+        QCOMPARE(w->focusWidget(), child<QWidget>(w.get(), "cmbStatus"));
+        QVERIFY(w->editing());
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 0);
+
+        st.fakes.messages.shown.clear();
+        choose(w.get(), "cmbStatus", entry);
+        QCOMPARE(st.s.g_RevDeductorStatus, letter);
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(),
+                 (QStringList{"Records Updated Successfully", "New Deductor Type Updated Successfully"}));
+        QVERIFY(!w->editing());
+        QCOMPARE(cell(st.db(), "RParameter", "Status"), letter);
+        QCOMPARE(cell(st.db(), "Parameter", "Status"), letter);
+        QCOMPARE(st.s.g_DeductorStatus, letter);
+        // A type outside government empties the filed row's government details; nothing else of it changes.
+        QCOMPARE(cell(st.db(), "Parameter", "PAOCode"), QString());
+        QCOMPARE(cell(st.db(), "Parameter", "Ministry"), QString());
+        QCOMPARE(cell(st.db(), "Parameter", "pin"), QStringLiteral("40001"));
+
+        // The next save writes the corrected row only.
+        st.fakes.messages.shown.clear();
+        click(w.get(), "cmdModify");
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Records Updated Successfully"});
+    }
+
+    void governmentTypeSavesItsDetails()
+    {
+        Statement st(QStringLiteral("O"));
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        choose(w.get(), "cmbStatus", QStringLiteral("Central Government"));
+        QVERIFY(shown(w.get(), "cmdAdditional"));
+        QCOMPARE(st.s.g_RevDeductorStatus, QStringLiteral("A"));
+
+        // Saving without the details brings the check of the government frame.
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"PAO Code cannot be empty"});
+        QVERIFY(w->frontFrame().isEmpty());
+
+        click(w.get(), "cmdAdditional");
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraGovt"));
+        QVERIFY(child<QWidget>(w.get(), "fraGovt")->isVisible());
+        QVERIFY(!child<QWidget>(w.get(), "fmC1")->isVisible());
+        setText(w.get(), "txtPAOCode", QStringLiteral("PAO9"));
+        setText(w.get(), "txtDDOCode", QStringLiteral("DDO9"));
+        choose(w.get(), "cmbMinistry", QStringLiteral("Others"));
+        QVERIFY(shown(w.get(), "txtOtherMinistry"));
+        QCOMPARE(text(w.get(), "txtOtherMinistry"), QString());
+        click(w.get(), "cmdGovt");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Enter the ministry name"));
+        QCOMPARE(w->focusWidget(), child<QWidget>(w.get(), "txtOtherMinistry"));
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraGovt"));
+        setText(w.get(), "txtOtherMinistry", QStringLiteral("Fisheries"));
+        click(w.get(), "cmdGovt");
+        QVERIFY(w->frontFrame().isEmpty());
+        QVERIFY(child<QWidget>(w.get(), "fmC1")->isVisible());
+
+        // The AIN of a central government from 2013 is asked for in its frame.
+        st.fakes.messages.shown.clear();
+        setText(w.get(), "txtAINNo", QString());
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{" Accounts Office Identification Number (AIN) Cannot Be Blank."});
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraGovt"));
+        QCOMPARE(w->focusWidget(), child<QWidget>(w.get(), "txtAINNo"));
+        setText(w.get(), "txtAINNo", QStringLiteral("7654321"));
+        click(w.get(), "cmdGovt");
+
+        st.fakes.messages.shown.clear();
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(),
+                 (QStringList{"Records Updated Successfully", "New Deductor Type Updated Successfully"}));
+        for (const char* table : {"RParameter", "Parameter"}) {
+            QCOMPARE(cell(st.db(), table, "Status"), QStringLiteral("A"));
+            QCOMPARE(cell(st.db(), table, "PAOCode"), QStringLiteral("PAO9"));
+            QCOMPARE(cell(st.db(), table, "Ministry"), QStringLiteral("99"));
+            QCOMPARE(cell(st.db(), table, "OtherMinistry"), QStringLiteral("Fisheries"));
+            QCOMPARE(cell(st.db(), table, "AINNo"), QStringLiteral("7654321"));
+        }
+
+        // Choosing another ministry hides and empties the other-ministry box.
+        click(w.get(), "cmdModify");
+        choose(w.get(), "cmbMinistry", list(w.get(), "cmbMinistry")->itemText(5));
+        QVERIFY(!shown(w.get(), "txtOtherMinistry"));
+        QCOMPARE(text(w.get(), "txtOtherMinistry"), QString());
+    }
+
+    void alternateFrame()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+
+        // A responsible person's PAN that is refused brings its frame forward.
+        setText(w.get(), "txtResponsiblePersonPAN", QStringLiteral("PANNOTREQD"));
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Enter valid Responsible person PAN"});
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraAlternateInfo"));
+        QCOMPARE(w->focusWidget(), child<QWidget>(w.get(), "txtResponsiblePersonPAN"));
+        setText(w.get(), "txtResponsiblePersonPAN", QStringLiteral("ABCPS1234K"));
+
+        // The frame's OK checks its contacts and stays while one is refused.
+        setText(w.get(), "txtDedSTDAlt", QString());
+        click(w.get(), "cmdOKAlt");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral(" Company's alternate STD code is missing."));
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraAlternateInfo"));
+        setText(w.get(), "txtDedTelNoAlt", QString());
+        click(w.get(), "cmdOKAlt");
+        QVERIFY(w->frontFrame().isEmpty());
+
+        click(w.get(), "cmdAltInfo");
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraAlternateInfo"));
+        click(w.get(), "cmdOKAlt");
+        QVERIFY(w->frontFrame().isEmpty());
+
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Records Updated Successfully"));
+        QCOMPARE(cell(st.db(), "RParameter", "DedSTDNoAlt"), QString());
+        QCOMPARE(cell(st.db(), "RParameter", "ResPerSTDNoAlt"), QStringLiteral("020"));
+    }
+
+    // Cancel and closing unsaved take back a type chosen since the last save; the typed texts of
+    // a Cancel stay on screen.
+    void unsavedTypeChoiceIsUndone_data()
+    {
+        QTest::addColumn<QString>("filed");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<int>("index");
+        QTest::newRow("cancel, company") << "K" << false << 8;
+        QTest::newRow("close, company") << "K" << true << 8;
+        QTest::newRow("cancel, old type") << "O" << false << -1;
+        QTest::newRow("close, old type") << "O" << true << -1;
+    }
+    void unsavedTypeChoiceIsUndone()
+    {
+        QFETCH(QString, filed);
+        QFETCH(bool, close);
+        QFETCH(int, index);
+        Statement st(filed);
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        choose(w.get(), "cmbStatus", QStringLiteral("State Government"));
+        QCOMPARE(st.s.g_RevDeductorStatus, QStringLiteral("S"));
+        QVERIFY(shown(w.get(), "cmdAdditional"));
+        setText(w.get(), "txtCoName", QStringLiteral("Typed Ltd"));
+        if (close)
+            w->close();
+        else
+            click(w.get(), "cmdExit");
+        QCOMPARE(st.s.g_RevDeductorStatus, filed);
+        QCOMPARE(list(w.get(), "cmbStatus")->currentIndex(), index);
+        QVERIFY(!shown(w.get(), "cmdAdditional"));
+        QCOMPARE(w->isVisible(), !close);
+        QCOMPARE(text(w.get(), "txtCoName"), QStringLiteral("Typed Ltd"));
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 0);
+        QCOMPARE(cell(st.db(), "Parameter", "Status"), filed);
+    }
+
+    // After a save, Cancel returns to the saved type.
+    void cancelAfterSaveKeepsTheSavedType()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        choose(w.get(), "cmbStatus", QStringLiteral("Firm"));
+        click(w.get(), "cmdModify");
+        click(w.get(), "cmdModify");
+        choose(w.get(), "cmbStatus", QStringLiteral("Company"));
+        click(w.get(), "cmdExit");
+        QCOMPARE(text(w.get(), "cmbStatus"), QStringLiteral("Firm"));
+        QCOMPARE(st.s.g_RevDeductorStatus, QStringLiteral("F"));
+    }
+
+    void typedKeys()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        for (const char* name : {"txtPIN", "txtPinEmployee", "txtStdCd", "txtStdCd1", "txtPhone", "txtPhone1", "txtPMobileNo"}) {
+            QLineEdit* e = box(w.get(), name);
+            e->clear();
+            e->setFocus();
+            QTest::keyClicks(e, QStringLiteral("12a.3"));
+            QCOMPARE(e->text(), QStringLiteral("123"));
+        }
+        // The boxes of the detail frames take any character.
+        click(w.get(), "cmdAltInfo");
+        QLineEdit* alt = box(w.get(), "txtDedSTDAlt");
+        alt->clear();
+        QTest::keyClicks(alt, QStringLiteral("0a2"));
+        QCOMPARE(alt->text(), QStringLiteral("0a2"));
+        // Typing stops at the box's length; a longer stored text is shown whole.
+        QCOMPARE(box(w.get(), "txtGSTN")->maxLength(), 15);
+    }
+
+    void failedSaveIsReportedAndKeepsEditing()
+    {
+        Statement st(QStringLiteral("O"));
+        st.fx->sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON RParameter BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        auto w = st.open();
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        choose(w.get(), "cmbStatus", QStringLiteral("Company"));
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.shown.size(), 1);
+        QVERIFY(st.fakes.messages.shown[0].text.startsWith(QStringLiteral("The deductor details were not saved: ")));
+        QCOMPARE(st.fakes.messages.shown[0].icon, MsgIcon::Critical);
+        QVERIFY(w->editing());
+        QCOMPARE(rowCount(st.db(), QStringLiteral("RParameter")), 0);
+        QCOMPARE(cell(st.db(), "Parameter", "Status"), QStringLiteral("O"));
+        QCOMPARE(st.s.g_DeductorStatus, QStringLiteral("O"));
+        QCOMPARE(st.db().transactionDepth(), 0);
+    }
+
+    void unreadableRowCannotBeSavedOver()
+    {
+        Statement st;
+        st.db().exec(QStringLiteral("DROP TABLE RParameter"));
+        auto w = st.open();
+        QCOMPARE(st.fakes.messages.shown.size(), 1);
+        QVERIFY(st.fakes.messages.shown[0].text.startsWith(QStringLiteral("The deductor details could not be read: ")));
+        QVERIFY(!ownEnabled(w.get(), "cmdModify"));
+        QVERIFY(ownEnabled(w.get(), "cmdExit"));
+    }
+
+    void help()
+    {
+        Statement st;
+        auto w = st.open();
+        click(w.get(), "cmdHelp");
+        QCOMPARE(st.fakes.desktop.opened.size(), 1);
+        QVERIFY(st.fakes.desktop.opened[0].endsWith(QStringLiteral("help/RDeductor.html")));
+    }
+
+    void fitsTheSmallScreen()
+    {
+        Statement st;
+        auto w = st.open();
+        QVERIFY2(w->width() <= 1280 && w->height() <= 690, qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+        // Every frame fits the window's one size.
+        for (const char* frame : {"fmC1", "fraGovt", "fraAlternateInfo"}) {
+            QWidget* f = child<QWidget>(w.get(), frame);
+            QVERIFY(f->minimumSizeHint().width() <= w->width());
+            QVERIFY(f->minimumSizeHint().height() <= w->height());
+        }
+    }
+
+    // The hub asks for a new type while the filed type is an old code and opens this window; once
+    // the type is saved it stops asking.
+    void hubAsksForANewTypeUntilOneIsSaved()
+    {
+        Statement st(QStringLiteral("O"));
+        HubWindows::clear();
+        WireHubWindows();
+        QPointer<frmRMain> hub = new frmRMain(st.s);
+        hub->txtTan->setText(QStringLiteral("ABCD12345E"));
+        hub->txtFYear->setText(QStringLiteral("2023-2024"));
+        hub->txtFormNo->setText(QStringLiteral("26Q"));
+        hub->txtQuarter->setText(QStringLiteral("Q3"));
+
+        // Each opening of the window runs `drive` on it, then closes it.
+        int openings = 0;
+        std::function<void(frmDeductor*)> drive;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<frmDeductor*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible())
+                return;
+            ++openings;
+            if (drive)
+                drive(w);
+            w->close();
+        });
+        watch.start();
+
+        // Closed unsaved: the prompt comes back at the next activation.
+        hub->Activate();
+        QCOMPARE(openings, 1);
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Please select new deductor type before proceeding"});
+        QCOMPARE(st.s.g_DeductorTan, QStringLiteral("ABCD12345E"));
+
+        // The writing checks ask for the type too and write nothing; the activation after the
+        // window closes asks once more.
+        hub->txtRRRNo->setText(QStringLiteral("123456789012345"));
+        hub->cmdCreate->click();
+        QCOMPARE(openings, 3);
+        QCOMPARE(st.fakes.messages.texts(), QStringList(3, QStringLiteral("Please select new deductor type before proceeding")));
+
+        drive = [](frmDeductor* w) {
+            QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+            makeValid(w);
+            choose(w, "cmbStatus", QStringLiteral("Company"));
+            QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+        };
+        hub->Activate();
+        QCOMPARE(openings, 4);
+        QCOMPARE(cell(st.db(), "Parameter", "Status"), QStringLiteral("K"));
+        QCOMPARE(cell(st.db(), "RParameter", "TAN"), QStringLiteral("ABCD12345E"));
+        QCOMPARE(st.s.g_DeductorStatus, QStringLiteral("K"));
+        QCOMPARE(hub->findChild<QLabel*>(QStringLiteral("lblDeductor"))->text(), QStringLiteral("Modified"));
+
+        // Saved: no more prompts.
+        const qsizetype shown = st.fakes.messages.shown.size();
+        hub->Activate();
+        QCOMPARE(openings, 4);
+        QCOMPARE(st.fakes.messages.shown.size(), shown);
+
+        // The hub's Deductor Details button opens the window as well.
+        drive = nullptr;
+        hub->cmdDeductor->click();
+        QCOMPARE(openings, 5);
+        watch.stop();
+        delete hub.data();
+        HubWindows::clear();
+    }
+};
+
+QTEST_MAIN(TstDeductorWindow)
+#include "tst_deductorwindow.moc"
