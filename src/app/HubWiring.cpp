@@ -2,6 +2,7 @@
 //   HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) { return new frmTransFVU3(s, hub); });
 //   HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { ... });
 #include "deductee/frmTrans.h"
+#include "challan/frmChallanDetails.h"
 #include "deductee/frmTransFVU3.h"
 #include "deductor/frmDeductor.h"
 #include "hub/HubRouting.h"
@@ -24,6 +25,9 @@ void WireHubWindows()
     HubWindows::add(kFrmTrans, [](Session& s, QWidget* hub) -> QWidget* { return new frmTrans(s, hub); });
 
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
+    HubWindows::add(kFrmChallanDetailsFVU3,
+                    [](Session& s, QWidget* hub) -> QWidget* { return new frmChallanDetailsFVU3(s, hub); });
+    HubWindows::add(kFrmChallanDetails, [](Session& s, QWidget* hub) -> QWidget* { return new frmChallanDetails(s, hub); });
 
     // deductor (frmDeductor)
     HubWindows::add(kFrmDeductor, [](Session& s, QWidget* hub) -> QWidget* { return new frmDeductor(s, hub); });

@@ -1,4 +1,5 @@
 #include "challan/ChallanFields.h"
+#include "challan/ChallanScreen.h"
 #include "deductee/EntryRules.h"
 #include "platform/Vb.h"
 #include <algorithm>
@@ -86,25 +87,23 @@ QString NilIndicatorOnSelection(const ChallanBoxes& b, const Money& correctedTot
 
 QList<CorrectionBoxRule> ChallanCorrectionBoxRules(const StatementPeriod& p)
 {
-    const bool older = p.olderLayout();
-    QList<CorrectionBoxRule> rules = {
-        {L("txtRBookEntry"), L("Book Entry"), 1, false, false},
-        {L("txtRSerialNo"), L("Challan Serial No."), 5, true, false},
-        {L("txtRTVoucher"), L("Transfer Voucher No"), 9, true, false},
-        {L("txtRBsrCode"), older ? L("BSR Code") : L("BSR Code "), 7, true, false},
-        {L("txtRTdsAmt"), p.is27EQ() ? L("TCS  (403)") : L("TDS  "), 13, true, true},
-        {L("txtRSurcharge"), older ? L("Surcharge") : L("Surcharge "), 13, true, true},
-        {L("txtREduCess"), L("Education Cess "), 13, true, true},
-        {L("txtRInterest"), L("Interest"), 13, true, true},
-    };
-    if (!older)
-        rules.append({L("txtRFees"), L("Fee"), 13, true, true});
-    rules.append({L("txtROthers"), L("Others "), 13, true, true});
-    rules.append({L("txtRChequeNo"), L("Cheque No / DD No. "), 15, true, false});
-    rules.append({L("txtRIntAsPerDed"), L("Interest Allocated"), 13, true, true});
-    rules.append({L("txtROthAsPerDed"), L("Other Amt Allocated"), 13, true, true});
-    if (!older)
-        rules.append({L("txtRminorHead"), L("Minor Head (200/400)"), 3, false, false});
+    // The boxes typed into, as the window's grid declares them: not the date, the section or the total.
+    static const QStringList kAnyKey = names({"txtRBookEntry", "txtRminorHead"});
+    static const QStringList kCapped = names({"txtRTdsAmt", "txtRSurcharge", "txtREduCess", "txtRInterest", "txtRFees",
+                                              "txtROthers", "txtRIntAsPerDed", "txtROthAsPerDed"});
+    const ChallanWindowLayout& layout =
+        ChallanLayout(p.olderLayout() ? ChallanWindowKind::Older : ChallanWindowKind::Newer);
+    QList<CorrectionBoxRule> rules;
+    for (const FieldTable& table : ChallanTables(layout))
+        for (const FieldRow& row : table) {
+            const QString name = L(row.correctedBox);
+            if (row.correctedKind != BoxKind::Text || name == QLatin1String("txtRTot"))
+                continue;
+            QString caption = L(row.caption);
+            if (name == QLatin1String("txtRTdsAmt") && p.is27EQ())
+                caption = L("TCS  (403)");
+            rules.append({name, caption, row.maxLength, !kAnyKey.contains(name), kCapped.contains(name)});
+        }
     return rules;
 }
 

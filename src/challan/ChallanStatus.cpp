@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 #include "challan/ChallanStatus.h"
+#include "challan/ChallanScreen.h"
 #include "deductee/DeducteeBrowse.h"   // PlainText
 #include "platform/Vb.h"
 
@@ -62,30 +63,10 @@ ChallanSelection SelectChallan(const QString& itemText, const QString& depositDa
 
 std::optional<CorrectedChallan> ReadChallanCorrection(Database& db, const QString& period)
 {
-    QSqlQuery q = db.exec(L("SELECT TDSCD, CHALLAN, TdsAmt, TDSSUR, EduCess, TDSINT, TDSOTH, CHLNDT, BSRCode, CHQNO,"
-                            " PAIDBY, TVOUCHER, IntAllot, OthsAllot, Fees, MinorHead FROM RChallan"
-                            " WHERE Period = ? ORDER BY rowid LIMIT 1"),
-                          {period});
-    if (!q.next())
+    const std::optional<FieldValues> v = ReadStoredCorrection(db, ChallanLayout(ChallanWindowKind::Newer), period);
+    if (!v)
         return std::nullopt;
-    CorrectedChallan c;
-    c.section = PlainText(q.value(0));
-    c.serialNo = PlainText(q.value(1));
-    c.tds = PlainText(q.value(2));
-    c.surcharge = PlainText(q.value(3));
-    c.cess = PlainText(q.value(4));
-    c.interest = PlainText(q.value(5));
-    c.others = PlainText(q.value(6));
-    c.payDate = DateEntry::of(DateFromDb(q.value(7)));
-    c.bsrCode = PlainText(q.value(8));
-    c.chequeNo = PlainText(q.value(9));
-    c.bookEntry = PlainText(q.value(10));
-    c.voucher = PlainText(q.value(11));
-    c.intAllocated = PlainText(q.value(12));
-    c.othAllocated = PlainText(q.value(13));
-    c.fees = PlainText(q.value(14));
-    c.minorHead = PlainText(q.value(15));
-    return c;
+    return CorrectedChallanFrom(*v);
 }
 
 Money StoredCorrectionTotal(const CorrectedChallan& c, const StatementPeriod& p)
@@ -104,6 +85,16 @@ std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period
     if (!q.next())
         return std::nullopt;
     return PlainText(q.value(0));
+}
+
+std::optional<TinFigures> ReadTinFigures(Database& db, const QString& challan)
+{
+    QSqlQuery q = db.exec(L("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
+                          {challan});
+    if (!q.next())
+        return std::nullopt;
+    auto figure = [](const QVariant& v) { return v.isNull() ? L("0") : PlainText(v); };
+    return TinFigures{figure(q.value(0)), figure(q.value(1))};
 }
 
 } // namespace mendora

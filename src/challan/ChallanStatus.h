@@ -48,9 +48,15 @@ std::optional<CorrectedChallan> ReadChallanCorrection(Database& db, const QStrin
 // of the loaded correction.
 Money StoredCorrectionTotal(const CorrectedChallan& corrected, const StatementPeriod& period);
 
-// The challan's matching indicator ("" for Null); nullopt without a Challan row. The department's
-// pending balance and deductee annexure amount are those of ComputeChallanTotals(db, period) of
-// the deductee editor.
+// The challan's matching indicator ("" for Null); nullopt without a Challan row.
 std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period);
+
+// The department's figures of a challan (txtNsdlBal, txtDedAnnexAmt): "0" for Null, else the
+// stored amount; nullopt without a Challan row.
+struct TinFigures {
+    QString pendingBalance;
+    QString annexAmount;
+};
+std::optional<TinFigures> ReadTinFigures(Database& db, const QString& period);
 
 } // namespace mendora

@@ -101,7 +101,7 @@ ChallanDeleteCheck CheckChallanDelete(Database& db, const QString& period)
 {
     ChallanDeleteCheck check;
     check.question = ValidationMessage{L("Do you want to delete this challan"), kDefaultTitle, MsgIcon::Question,
-                                       MsgButtons::YesNo};
+                                       MsgButtons::YesNoDefaultNo};
     if (exists(db, L("SELECT 1 FROM RTran WHERE Period = ? LIMIT 1"), {period})
         || exists(db, L("SELECT 1 FROM Tran WHERE Period = ? LIMIT 1"), {period}))
         check.refusal = ValidationMessage{L("This challan has deductee details"), kDefaultTitle, MsgIcon::Warning};

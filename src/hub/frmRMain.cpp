@@ -76,14 +76,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
-QString TinStatusPageAddress()
-{
-    const QString fallback = QStringLiteral("https://onlineservices.tin.egov-nsdl.com/TIN/JSP/tds/linktoUnAuthorizedInput.jsp");
-    return services().settings
-        ? services().settings->value(QStringLiteral("Network/TinStatusPage"), fallback).toString()
-        : fallback;
-}
-
 frmRMain::frmRMain(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       m_session(session)

@@ -146,8 +146,4 @@ public:
     QPushButton* cmdExit = nullptr;
 };
 
-// The statement status page of the tax information network (a setting; the default is the
-// network's online-services host).
-QString TinStatusPageAddress();
-
 } // namespace mendora

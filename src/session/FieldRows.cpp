@@ -12,9 +12,7 @@ bool IsDateKind(BoxKind kind)
     return kind == BoxKind::DateText || kind == BoxKind::Date || kind == BoxKind::MaskedDate;
 }
 
-namespace {
-
-QString valueText(const QVariant& v, BoxKind kind)
+QString FieldValueText(const QVariant& v, BoxKind kind)
 {
     if (!v.isValid() || v.isNull())
         return QString();
@@ -25,6 +23,8 @@ QString valueText(const QVariant& v, BoxKind kind)
     }
     return CStr(v);
 }
+
+namespace {
 
 struct ColumnRead {
     QString box;
@@ -47,7 +47,7 @@ void readRecord(Database& db, const StoredRecord& record, const QStringList& col
     if (!q.next())
         return;
     for (int i = 0; i < boxes.size(); ++i)
-        into.set(boxes[i].box, valueText(q.value(i), boxes[i].kind));
+        into.set(boxes[i].box, FieldValueText(q.value(i), boxes[i].kind));
 }
 
 } // namespace

@@ -110,6 +110,10 @@ struct StoredRecord {
 FieldValues ReadFieldValues(Database& db, const FieldTables& tables, const StatementPeriod& period,
                             const std::optional<StoredRecord>& filed, const std::optional<StoredRecord>& corrected);
 
+// A stored value as a box of that kind shows it: "" for Null, a date (by the box kind) as
+// dd/mm/yyyy, a number in plain digits. ReadFieldValues reads every value this way.
+QString FieldValueText(const QVariant& value, BoxKind kind);
+
 // The object names of one column of the tables, in table order.
 enum class FieldColumn { Filed, Corrected };
 QStringList BoxNames(const FieldTables& tables, FieldColumn column);

@@ -29,6 +29,9 @@ QString ErrorBoxText(int number, const QString& description);
 void ShowErrorBox(int number, const QString& description);
 // Types keys into the window in front (sends nothing on this platform).
 void SendKeysToActiveWindow(const QString& keys, bool wait);
+// The statement status page of the tax information network (a setting; the default is the
+// network's online-services host). The hub and the challan editor link to it.
+QString TinStatusPageAddress();
 // Stores dd/MM/yyyy as the short date format, shows the notice; the caller then ends the application.
 void FixShortDateFormat();
 

@@ -337,7 +337,7 @@ void TestChallanStore::deleteChecks()
     s->tran(21, 10, QVariant());
     const ChallanDeleteCheck check = CheckChallanDelete(s->db(), QString::number(period));
     QCOMPARE(check.question.text, S("Do you want to delete this challan"));
-    QCOMPARE(check.question.buttons, MsgButtons::YesNo);
+    QCOMPARE(check.question.buttons, MsgButtons::YesNoDefaultNo);
     QCOMPARE(check.question.icon, MsgIcon::Question);
     if (refusal.isEmpty()) {
         QVERIFY(!check.refusal);
