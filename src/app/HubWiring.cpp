@@ -4,6 +4,7 @@
 #include "deductee/frmTransFVU3.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
+#include "salary/frmSalary1819.h"
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -25,6 +26,9 @@ void WireHubWindows()
     // pan (frmPan)
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
+    HubWindows::add(kFrmSalary1819, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1819(s, hub); });
+    // The salary import (frmImportSalaryDetails) registers its opener with SetSalaryImportOpener
+    // (salary/SalaryEditor.h) here; until it does, the editors' import button opens nothing.
 }
 
 } // namespace mendora
