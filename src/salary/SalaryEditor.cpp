@@ -40,6 +40,12 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
 
+// Boxes that show an amount: those saved as one and the computed totals.
+bool showsAmount(const SalaryField& f)
+{
+    return isAmount(f) || f.entry == BoxEntry::Computed || f.entry == BoxEntry::ComputedEditable;
+}
+
 // VB colours are &H00BBGGRR.
 const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
 const char* const kEditableTotalStyle = "background-color: rgb(201, 254, 231);";
@@ -138,12 +144,16 @@ QWidget* SalaryEditor::buildBox(const SalaryField& field, QWidget* parent)
         break;
     }
     default: {
-        const bool rightAligned = isAmount(field) && field.maxLength > 0;
+        // Amounts show their 15 digits; the gross and qualifying amounts, which take any text, stand left.
+        const bool amount = showsAmount(field);
+        const bool rightAligned = amount && field.maxLength > 0;
         auto* e = static_cast<QLineEdit*>(MakeBox(BoxKind::Text, name.constData(), parent, field.maxLength, rightAligned));
-        if (isAmount(field))
-            e->setMinimumWidth(digit * 15 + 14);
+        if (amount)
+            e->setFixedWidth(digit * 15 + 14);
+        else if (field.maxLength > 0 && field.maxLength <= 10)
+            e->setFixedWidth(letter * field.maxLength + 14);
         else
-            e->setMinimumWidth(letter * std::min(field.maxLength > 0 ? field.maxLength : 15, 11) + 14);
+            e->setMinimumWidth(letter * 20);
         if (field.entry == BoxEntry::Computed) {
             e->setReadOnly(true);
             e->setStyleSheet(QString::fromLatin1(kComputedStyle));
@@ -179,6 +189,9 @@ QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
             auto* heading = new QLabel(f ? f->caption : QString(), frame);
             heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(group.frame).arg(col));
             grid->addWidget(heading, row, col, 1, slot.span);
+            // The wide columns (names) take the room the frame has.
+            for (int c = col; c < col + slot.span; ++c)
+                grid->setColumnStretch(c, slot.span > 1 ? 1 : 0);
             col += slot.span;
         }
         ++row;
@@ -209,6 +222,13 @@ QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
                 caption->setObjectName(f->box == QLatin1String("cmbNewTaxRegime") ? QStringLiteral("lblNewTaxRegime")
                                                                                   : QStringLiteral("lbl") + f->box.mid(3));
                 caption->setWordWrap(true);
+                if (group.captionChars > 0) {
+                    // Captions wrap at blanks: the column is at least as wide as the longest word.
+                    int width = fontMetrics().averageCharWidth() * group.captionChars;
+                    for (const QString& word : f->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        width = std::max(width, fontMetrics().horizontalAdvance(word) + 4);
+                    caption->setFixedWidth(width);
+                }
                 caption->setBuddy(box);
                 grid->addWidget(caption, row, col);
                 grid->addWidget(box, row, col + 1, 1, width - 1);
@@ -236,6 +256,7 @@ QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
     own.frame = popup.frame;
     own.title = popup.title;
     own.pairs = popup.pairs;
+    own.captionChars = popup.captionChars;
     own.lines = popup.lines;
     QGroupBox* frame = buildGroup(own, page);
     auto* grid = static_cast<QGridLayout*>(frame->layout());
@@ -349,7 +370,7 @@ void SalaryEditor::buildWindow()
     lstSalary->setColumnWidth(2, 200);
     lstSalary->setColumnWidth(3, 120);
     lstSalary->setColumnWidth(4, 110);
-    lstSalary->setFixedHeight(fontMetrics().height() * 8);
+    lstSalary->setFixedHeight(fontMetrics().height() * 10);
     left->addWidget(lstSalary);
     connect(lstSalary->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -427,7 +448,7 @@ void SalaryEditor::buildWindow()
         text->setWordWrap(true);
         helpColumn->addWidget(text);
     }
-    help->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
+    help->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 25);
     right->addWidget(help);
     right->addStretch(1);
     cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);

@@ -44,6 +44,8 @@ struct SalaryGroup {
     int pairs = 2;              // caption-and-box columns
     QList<SalaryLine> lines;
     bool table = false;
+    int captionChars = 0;       // width of the caption column in average characters (0: as wide as
+                                // the captions); longer captions wrap
 };
 
 // A frame shown over the main frame by its button, with its own Ok and Cancel.
@@ -51,6 +53,7 @@ struct SalaryPopup {
     QString openButton, openCaption;
     QString frame, title;
     int pairs = 3;
+    int captionChars = 0;
     QList<SalaryLine> lines;            // boxes straight in the frame
     QList<QList<QString>> groupRows;    // or sub-frames (names of groups), row by row
     QString okButton, okCaption, cancelButton, cancelCaption;
@@ -91,7 +94,7 @@ public:
     QString addTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Add"); }
     QString modifyTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Mod"); }
     QString deleteEntryTag() const { return m_deleteEntryTag; }
-    const SalaryScreen& screen() const { return m_screen; }
+    const SalaryScreen& salaryScreen() const { return m_screen; }
     SalaryListModel* listModel() const { return m_model; }
 
     // The list's row of a record number (-1 when none) and a click on a row.

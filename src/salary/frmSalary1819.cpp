@@ -27,6 +27,7 @@ SalaryEditorLayout frmSalary1819::layout()
     l.main.frame = QStringLiteral("FraSalary");
     l.main.title = QStringLiteral("Salary Details Screen");
     l.main.pairs = 3;
+    l.main.captionChars = 28;
     l.main.lines = {
         line({{"txtEmpPan"}, {"txtPanRef"}, {"cmbCategory"}}),
         line({{"txtEmpName", 3}}),
@@ -45,12 +46,14 @@ SalaryEditorLayout frmSalary1819::layout()
     period.frame = QStringLiteral("FraPerEmp");
     period.title = QStringLiteral("Period of Employment");
     period.pairs = 2;
+    period.captionChars = 18;
     period.lines = {line({{"mskFromDate"}, {"mskToDate"}})};
 
     SalaryGroup fund;
     fund.frame = QStringLiteral("fraSuperAnnuation");
     fund.title = QStringLiteral("SuperAnnuation Details");
     fund.pairs = 3;
+    fund.captionChars = 26;
     fund.lines = {
         line({{"txtSuperAnnuation", 2}, {"txtPrincipalAndIntfrmSuperAnnuation"}}),
         line({{"mskFrom"}, {"mskTo"}, {"txtAverageRate"}}),
@@ -86,6 +89,7 @@ SalaryEditorLayout frmSalary1819::layout()
     exemptions.openButton = QStringLiteral("cmdExamptionDetails");
     exemptions.openCaption = QStringLiteral("&Examptions Income Details");
     exemptions.frame = QStringLiteral("fraExamptions");
+    exemptions.captionChars = 30;
     exemptions.title = QStringLiteral("Examptions Income Details");
     exemptions.lines = {
         line({{"txtTravel"}, {"txtGratuity"}, {"txtPension"}}),
