@@ -372,12 +372,15 @@ void SalaryEditor::buildWindow()
     lstSalary->setColumnWidth(4, 110);
     lstSalary->setFixedHeight(fontMetrics().height() * 10);
     left->addWidget(lstSalary);
-    connect(lstSalary->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid())
+    // A record loads when the user selects its row (a click or the arrow keys); the list taking
+    // the focus only marks a current row, which loads nothing.
+    connect(lstSalary->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (m_syncing || selected.indexes().isEmpty())
                     return;
-                m_skipClickRow = current.row();
-                LoadSalaryRecord(current.row());
+                const int row = selected.indexes().first().row();
+                m_skipClickRow = row;
+                LoadSalaryRecord(row);
             });
     connect(lstSalary, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
