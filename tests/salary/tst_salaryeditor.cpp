@@ -5,6 +5,7 @@
 // compared column by column.
 #include "Controls.h"
 #include "SalaryFixture.h"
+#include "SalaryTyping.h"
 #include "salary/SalaryListModel.h"
 #include "salary/frmSalary1819.h"
 #include <QAbstractButton>
@@ -35,42 +36,16 @@ struct Editor {
         return *w;
     }
     QWidget* ui() { return w.get(); }
-    void click(const char* name) { QTest::mouseClick(button(ui(), name), Qt::LeftButton); }
-    // Types into a box as the user does: the focus moves there (the box left runs its rules).
-    void type(const QString& box, const QString& text)
-    {
-        QWidget* c = child<QWidget>(ui(), qPrintable(box));
-        if (qobject_cast<QComboBox*>(c)) {
-            choose(ui(), qPrintable(box), text);
-            return;
-        }
-        auto* edit = qobject_cast<QLineEdit*>(c);
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        QString keys = text;
-        if (!edit->inputMask().isEmpty())
-            keys.remove(QLatin1Char('/'));   // a date box steps over its separators
-        if (keys.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, keys);
-    }
-    // Opens a frame with its button, types its boxes and closes it with the button given.
-    void frame(const char* open, const QList<QPair<QString, QString>>& boxes, const char* close)
-    {
-        click(open);
-        for (const auto& [box, text] : boxes)
-            type(box, text);
-        click(close);
-    }
+    void click(const char* name) { ClickButton(ui(), name); }
+    void type(const QString& box, const QString& text) { TypeIntoBox(ui(), box, text); }
     void enter(const SalaryEntry& e)
     {
         for (const auto& [box, text] : e.main)
             type(box, text);
-        frame("cmdTaxDetails", e.taxable, "cmdTaxDet");
-        frame("cmdExamptionDetails", e.exemptions, "cmdExemption");
-        frame("cmdVIADetails", e.chapterVIA, "cmdChapterVIAOk");
-        frame("cmdAdditionalDetails", e.additional, "cmdOK");
+        TypeIntoFrame(ui(), "cmdTaxDetails", e.taxable, "cmdTaxDet");
+        TypeIntoFrame(ui(), "cmdExamptionDetails", e.exemptions, "cmdExemption");
+        TypeIntoFrame(ui(), "cmdVIADetails", e.chapterVIA, "cmdChapterVIAOk");
+        TypeIntoFrame(ui(), "cmdAdditionalDetails", e.additional, "cmdOK");
     }
     int rowOf(int salRecNo) { return w->listRowOfRecord(salRecNo); }
     QStringList messages() { return st.fakes.messages.texts(); }
