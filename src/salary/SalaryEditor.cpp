@@ -283,7 +283,6 @@ QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
 
     QPushButton* ok = makeButton(popup.okButton, popup.okCaption, page);
     QPushButton* cancel = makeButton(popup.cancelButton, popup.cancelCaption, page);
-    auto* buttons = new QHBoxLayout;
     if (!popup.buttonsFrame.isEmpty()) {
         auto* buttonsFrame = new QGroupBox(page);
         buttonsFrame->setObjectName(popup.buttonsFrame);
@@ -303,6 +302,9 @@ QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
         ok->setDefault(true);
         column->addWidget(buttonsFrame);
     } else {
+        // The boxes stand at the top of the frame, the buttons at its foot.
+        grid->setRowStretch(grid->rowCount(), 1);
+        auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         buttons->addWidget(ok);
         buttons->addWidget(cancel);
