@@ -46,7 +46,7 @@ bool showsAmount(const SalaryField& f)
     return isAmount(f) || f.entry == BoxEntry::Computed || f.entry == BoxEntry::ComputedEditable;
 }
 
-// VB colours are &H00BBGGRR.
+// Back colours of the computed boxes and of the total that may be typed over.
 const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
 const char* const kEditableTotalStyle = "background-color: rgb(201, 254, 231);";
 
@@ -69,7 +69,7 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
 {
     buildWindow();
 
-    // Form_Load: the list, the category entries (built with the box), zeros, the import button,
+    // On opening: the list, the category entries (built with the box), zeros, the import button,
     // the regime box of 2020-21 on.
     RefreshSalaryList();
     for (auto it = m_layout.initialTexts.cbegin(); it != m_layout.initialTexts.cend(); ++it)
