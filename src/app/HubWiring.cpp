@@ -9,6 +9,7 @@
 #include "hub/HubWindows.h"
 #include "pan/frmPan.h"
 #include "session/Session.h"
+#include "salary/frmSalary1819.h"
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -38,6 +39,9 @@ void WireHubWindows()
     });
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
+    HubWindows::add(kFrmSalary1819, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1819(s, hub); });
+    // The salary import (frmImportSalaryDetails) registers its opener with SetSalaryImportOpener
+    // (salary/SalaryEditor.h) here; until it does, the editors' import button opens nothing.
 }
 
 } // namespace mendora

@@ -250,6 +250,8 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     }
     result.identitySet = true;
     s.setIdentity(id.formNo, id.fyText, id.quarter);
+    // The salary record floor belongs to this statement: none until its batch header gives one.
+    s.g_SalRecFloor = 0;
 
     s.g_WorkDbName = finalPath;
     // What a killed import or reset left of a new database goes at the next opening.
@@ -269,6 +271,16 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         if (QFile::exists(finalPath)) {
             ShowMessage(QStringLiteral("Corrections already made for this FVU File"), kDefaultTitle, MsgIcon::Warning);
             result.showReset = true;
+            // The kept database was built from this statement (the hub rebuilds it for a newer
+            // download), so its batch header gives the salary record floor that the first
+            // reading set: a later run that reuses the database numbers added records alike.
+            if (request.downloaded) {
+                try {
+                    s.g_SalRecFloor = tds::SalaryRecordFloor(batch).value_or(0);
+                } catch (const RecordError&) {
+                    // A floor that is no number never built a database; the floor stays 0.
+                }
+            }
             RepairLookupLists(finalPath);
             result.outcome = ImportOutcome::Reused;
             return result;

@@ -40,6 +40,14 @@ qint64 WholeNumber(const QString& field, qint64 min, qint64 max)
     return qint64(r);
 }
 
+std::optional<qint64> SalaryRecordFloor(const QStringList& batchHeader)
+{
+    const QString& field = Field(batchHeader, 43);
+    if (IsBlank(field))
+        return std::nullopt;
+    return WholeNumber(field, -2147483648LL, 2147483647LL);
+}
+
 // The parts joined as "dd/mm/yyyy", read the way a date column reads a text.
 static QString DayMonthYearText(const QString& field, bool yearToEnd)
 {
@@ -500,8 +508,8 @@ void StatementReader::readBatchHeader(const QStringList& f)
     if (m_downloaded) {
         if (!IsBlank(Field(f, 14)))
             s.g_ChallanSerialFloor = tds::WholeNumber(f[13], -32768, 32767);
-        if (!IsBlank(Field(f, 43)))
-            s.g_SalRecFloor = tds::WholeNumber(f[42], -2147483648LL, 2147483647LL);
+        if (const auto floor = tds::SalaryRecordFloor(f))
+            s.g_SalRecFloor = *floor;
     }
 
     static const char* const kDeductor[] = {"branch", "add1", "add2", "add3", "add4", "add5",

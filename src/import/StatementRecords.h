@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace mendora {
@@ -31,6 +32,9 @@ qint64 WholeNumber(const QString& field, qint64 min, qint64 max);
 // Day from characters 1-2, month 3-4, year from character 5 (four characters, or to the end when
 // yearToEnd), read day first; throws when they make no date.
 QDate DayMonthYear(const QString& field, bool yearToEnd);
+// The lowest record number of a salary record added later, from field 43 of a downloaded
+// statement's batch header; nothing when the field is blank. Throws when it is not a number.
+std::optional<qint64> SalaryRecordFloor(const QStringList& batchHeader);
 } // namespace tds
 
 // Reads the records of one statement into one working database. Construct it after the

@@ -1,4 +1,5 @@
 #include "salary/SalaryFields.h"
+#include <initializer_list>
 
 namespace mendora {
 
@@ -19,10 +20,63 @@ struct Builder {
                  int fromYear = 0, bool only24Q = false)
     {
         fields.append(SalaryField{QString::fromLatin1(box), QString::fromLatin1(column), frame, maxLength, entry, keys,
-                                  emptyToZero, fromYear, only24Q});
+                                  emptyToZero, fromYear, only24Q, QString(), SalarySave::None});
         return *this;
     }
 };
+
+// Captions and save rules, set by box name after the boxes are built.
+struct Describe {
+    const char* box;
+    const char* caption;
+    SalarySave save;
+};
+
+void describe(QList<SalaryField>& fields, std::initializer_list<Describe> rows)
+{
+    for (const Describe& d : rows) {
+        for (SalaryField& f : fields) {
+            if (f.box != QLatin1String(d.box))
+                continue;
+            if (d.caption)
+                f.caption = QString::fromUtf8(d.caption);
+            f.save = d.save;
+        }
+    }
+}
+
+// The save rule of every box of a frame that has no rule of its own yet.
+void saveFrameAs(QList<SalaryField>& fields, const QString& frame, SalarySave save)
+{
+    for (SalaryField& f : fields) {
+        if (f.frame == frame && f.save == SalarySave::None && !f.column.isEmpty())
+            f.save = save;
+    }
+}
+
+// The identity boxes and the additional details are saved alike in every editor; an older editor
+// writes every other amount as its value.
+void describeCommon(QList<SalaryField>& fields)
+{
+    using S = SalarySave;
+    describe(fields, {
+        {"txtEmpPan", nullptr, S::Text},
+        {"txtPanRef", nullptr, S::TextOrNull},
+        {"txtEmpName", nullptr, S::TextIfFilled},
+        {"cmbCategory", nullptr, S::TextIfFilled},
+        {"mskFromDate", nullptr, S::Date},
+        {"mskToDate", nullptr, S::Date},
+        {"cmbYNHigerRate", nullptr, S::HigherRate},
+        {"txtSuperAnnuation", nullptr, S::Text},
+        {"mskFrom", nullptr, S::Date},
+        {"mskTo", nullptr, S::Date},
+        {"txtPrincipalAndIntfrmSuperAnnuation", nullptr, S::Amount},
+        {"txtAverageRate", nullptr, S::Amount},
+        {"txtAmtTaxDeducted", nullptr, S::Amount},
+    });
+    for (const char* frame : {"fraLandlordDetails", "fraLenderDetails"})
+        saveFrameAs(fields, QString::fromLatin1(frame), S::Text);
+}
 
 // Employee, category and period of employment: the same in every editor.
 void addIdentity(Builder& b)
@@ -137,6 +191,88 @@ QList<SalaryField> fieldsFrom1819()
         .add("txt80tta_Qualifying", "80TTA_Qualifying", 0, E::Typed, K::Any);
 
     addAdditionalDetails(b, 15);
+
+    using S = SalarySave;
+    describeCommon(b.fields);
+    describe(b.fields, {
+        {"txtEmpPan", "Employee Pan (331)", S::Text},
+        {"txtPanRef", "Pan.Ref", S::TextOrNull},
+        {"txtEmpName", "Name of Employee (332)", S::TextIfFilled},
+        {"cmbCategory", "Category (333)", S::TextIfFilled},
+        {"mskFromDate", "From Date (334)", S::Date},
+        {"mskToDate", "To Date (334)", S::Date},
+        {"txtTotSal", "Total Salary  (338 + 339)", S::Amount},
+        {"txtEntAllowance", "Entertainment Allowance", S::Amount},
+        {"txtPtax", "Ptax ", S::Amount},
+        {"txtStdDed", "Standard Deduction", S::Amount},
+        {"txtRebate", "Rebate under section 87A(369)", S::AmountText},
+        {"txtOtherThenHPSource", "Income - Other Sources (354)", S::AmountText},
+        {"txtIncomeChargable", "Inc.Char.-Sal (351) = TotSal - Ent.Allow - PTAX - StdDed - Tot Exempt Income", S::Amount},
+        {"txtOtherSource", "Income - House property (352)", S::Amount},
+        {"txtGrossTotIn", "Gro.Tot. Inc. (355)=(351 + 352 + 354)", S::Amount},
+        {"txtGrossTotAmt", "Gross total Under VI A (366)", S::Amount},
+        {"txtTotTaxIncome", "Tot.Tax. Inc. (367)=(355)-(366)", S::Amount},
+        {"txtIncomeTax", "Income Tax on Total Income (368)", S::Amount},
+        {"txtSurcharge", "Surcharge  [370]", S::Amount},
+        {"txtEduCess", "Edu Cess (371)", S::Amount},
+        {"txtRelief", "Relief U/S 89 (372)", S::Amount},
+        {"txtNetIncome", "Net Inc.Tax (373)=[368+370+371-(369+372)]", S::Amount},
+        {"txtTotTaxDed", "Total Tax Deducted (376=374+375)", S::Amount},
+        {"txtShorfall", "Short. / Exc. (377)= [373 - 376]", S::Amount},
+        {"txtTaxableAmt", "Taxable amount  (338)", S::Amount},
+        {"txtReportedAmt", "Reported Taxable (339)", S::Amount},
+        {"txtDedSource", "Total Tax Deducted at source(374)", S::Amount},
+        {"txtReportedTaxSrc", "Reported TDS by prev Empr(375)", S::Amount},
+        {"cmbYNHigerRate", "Wheather Tax Deducted at higher rate due to non  furnishing of PAN by deductee ",
+         S::HigherRate},
+        {"cmbNewTaxRegime", "New Tax Regime", S::RegimeInverted},
+        {"txtTotExamptions", "Tot amt exemption u/s10 (340+341+342+343+344+346) ", S::None},
+        {"txtGrossSalA", "Gross Salary sec.17(1) [335]", S::AmountText},
+        {"txtPerquisitesB", "Value of perquisites sec.17(2) [336]", S::AmountText},
+        {"txtProfitsInLieuC", " Profits in lieu of salary sec. 17(3) [337]", S::AmountText},
+        {"txtTravel", "Travel concession/assistance [sec10(5)] [340]", S::AmountText},
+        {"txtGratuity", "Death-cum-retirement gratuity [sec10(10)] [341]", S::AmountText},
+        {"txtPension", "Commuted value of pension [sec10(10A)] [342]", S::AmountText},
+        {"txtLeaveEncash", "Cash equivalent of leave salary encashment [343]", S::AmountText},
+        {"txtHRA", "House rent allowance [section 10(13A)] [344]", S::AmountText},
+        {"txtOtherSec", "Amount of any other exemption under sec 10 [346]", S::AmountText},
+        {"txtOtherSplAllowance", "Other special allowance [section 10(14)] [346A]", S::AmountText},
+        {"txt80ccg", "80CCG Deductible", S::AmountText},
+        {"txtOtherAmt", "Any Other Amount - DED VIA ", S::AmountText},
+        {"txt80c", "80C Deductible", S::AmountText},
+        {"txt80ccc", "80CCC Deductible", S::AmountText},
+        {"txt80cccd1", "80CCD(1) Deductible", S::AmountText},
+        {"txt80ccd1b", "80CCD(1B) Deductible", S::AmountText},
+        {"txt80ccd2", "80CCD(2) Deductible", S::AmountText},
+        {"txt80d", "80D Deductible", S::AmountText},
+        {"txt80e", "80E Deductible", S::AmountText},
+        {"txt80g", "80G Deductible", S::AmountText},
+        {"txt80tta", "80TTA Deductible", S::AmountText},
+        {"txtOther_Gross", "Other Gross", S::AmountText},
+        {"txtOther_Qual", "Other Qualifying", S::AmountText},
+        {"txt80C_Gross", "80C Gross", S::AmountText},
+        {"txt80CCC_Gross", "80CCC Gross", S::AmountText},
+        {"txt80cccd1_Gross", "80CCD(1) Gross", S::AmountText},
+        {"txt80ccd1b_Gross", "80CCD(1B) Gross", S::AmountText},
+        {"txt80ccd2_Gross", "80CCD(2) Gross", S::AmountText},
+        {"txt80d_Gross", "80D Gross", S::AmountText},
+        {"txt80e_Gross", "80E Gross", S::AmountText},
+        {"txt80g_Gross", "80G Gross", S::AmountText},
+        {"txt80g_Qualifying", "80G Qualifying", S::AmountText},
+        {"txt80tta_Gross", "80TTA Gross", S::AmountText},
+        {"txt80tta_Qualifying", "80TTA Qualifying", S::AmountText},
+        {"txtSuperAnnuation", "Name of the Super Annuation fund", S::Text},
+        {"mskFrom", "Contributed From Date", S::Date},
+        {"mskTo", "Contributed To Date", S::Date},
+        {"txtPrincipalAndIntfrmSuperAnnuation", "Principal and interest from Superannuation fund", S::Amount},
+        {"txtAverageRate", "Average rate", S::Amount},
+        {"txtAmtTaxDeducted", "Amount of tax deducted ", S::Amount},
+    });
+    // The landlord and lender boxes stand under the column headings "PAN" and "Name".
+    for (SalaryField& f : b.fields) {
+        if (f.frame == QLatin1String("fraLandlordDetails") || f.frame == QLatin1String("fraLenderDetails"))
+            f.caption = f.column.contains(QLatin1String("PAN")) ? QStringLiteral("PAN") : QStringLiteral("Name");
+    }
     return b.fields;
 }
 
@@ -179,6 +315,8 @@ QList<SalaryField> fieldsFrom1314()
     b.fields.insert(at, taxes.fields.at(0));
     b.add("cmbYNHigerRate", "TaxDedHigerRate", 0, E::List, K::Any);
     addAdditionalDetails(b, 14);
+    describeCommon(b.fields);
+    saveFrameAs(b.fields, kMain, SalarySave::Amount);
     return b.fields;
 }
 
@@ -192,6 +330,8 @@ QList<SalaryField> fieldsUpto1213()
         if (f.box == QLatin1String("txt80ccf"))
             f.fromYear = 2010;
     }
+    describeCommon(b.fields);
+    saveFrameAs(b.fields, kMain, SalarySave::Amount);
     return b.fields;
 }
 

@@ -36,6 +36,20 @@ enum class BoxEntry {
     Date,               // masked date box, dd/mm/yyyy
 };
 
+// How the save writes a box into its column.
+enum class SalarySave {
+    None,             // not written (no column, or the save leaves the column as it is)
+    Text,             // the text as it stands
+    TextOrNull,       // the text; Null when the box is empty
+    TextIfFilled,     // the text when the box is not empty; otherwise the column keeps its value
+    Amount,           // the box's value: the number its text begins with (0 for none)
+    AmountText,       // the text read as a plain number (empty: 0); any other text is refused
+    Date,             // the date of a date box; Null when the box holds none; a half-typed date is refused
+    HigherRate,       // the text; "N" when the box is empty
+    RegimeInverted,   // the screen answers "New Tax Regime"; the column holds the opting out:
+                      // screen "Y" or empty -> "", any other text -> "Y"
+};
+
 struct SalaryField {
     QString box;            // control object name
     QString column;         // Salary column; empty when the box has none
@@ -46,6 +60,8 @@ struct SalaryField {
     bool emptyToZero = false;   // leaving it with an empty text writes "0"
     int fromYear = 0;       // first start year whose statements use the box; 0: every year
     bool only24Q = false;   // used for Form 24Q statements only
+    QString caption;        // the caption the screen shows beside the box
+    SalarySave save = SalarySave::None;
 };
 
 // The fields of one editor: the main frame in screen order, then the pop-up frames.

@@ -544,6 +544,32 @@ private Q_SLOTS:
         QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
     }
 
+    // After a restart the statement's kept database is opened again: the salary record floor of
+    // its batch header holds as after the first reading, and it never carries over to a statement
+    // whose header gives none.
+    void salaryRecordFloorAfterARestart()
+    {
+        TestHome home;
+        FakeServices fakes;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("202324"), QStringLiteral("Q4"))
+                                 .cd(1).dd(1, 1).write(home);
+        {
+            Session first;
+            QCOMPARE(int(Import(first, path).outcome), int(ImportOutcome::Imported));
+            QCOMPARE(first.g_SalRecFloor, qint64(10));
+            first.g_WorkDb.close();
+        }
+        Session restarted;
+        QCOMPARE(restarted.g_SalRecFloor, qint64(0));
+        QCOMPARE(int(Import(restarted, path).outcome), int(ImportOutcome::Reused));
+        QCOMPARE(restarted.g_SalRecFloor, qint64(10));
+
+        StatementFile other;
+        other.fh(1).bh(QStringLiteral("24Q"), QStringLiteral("202223"), QStringLiteral("Q4")).set(43, QString()).cd(1).dd(1, 1);
+        QCOMPARE(int(Import(restarted, other.write(home, QStringLiteral("other.tds"))).outcome), int(ImportOutcome::Imported));
+        QCOMPARE(restarted.g_SalRecFloor, qint64(0));
+    }
+
     void bothNameFormsWarn()
     {
         TestHome home;

@@ -4,6 +4,9 @@
 // stored them.
 #include "EndToEnd.h"
 #include "deductee/DeducteeSave.h"
+#include "salary/SalaryTyping.h"
+#include "salary/frmSalary1819.h"
+#include <QApplication>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -69,6 +72,7 @@ class tst_statement24q : public QObject {
 private Q_SLOTS:
     void salaryAndDeducteeCorrections();
     void salaryOfTheNewRegimeYears();
+    void salaryEditorCorrectionsReachC4();
 };
 
 void tst_statement24q::salaryAndDeducteeCorrections()
@@ -185,6 +189,66 @@ void tst_statement24q::salaryOfTheNewRegimeYears()
         Record(8, {{1, "6"}, {2, "S16"}, {3, "1"}, {4, "2"}, {5, "2"}, {6, "16(ia)"}, {7, "50000.00"}}),
         Record(10, {{1, "7"}, {2, "C6A"}, {3, "1"}, {4, "2"}, {5, "1"}, {6, "80C"}, {7, "100000.00"}, {8, "110000.00"}}),
         Record(10, {{1, "8"}, {2, "C6A"}, {3, "1"}, {4, "2"}, {5, "2"}, {6, "80D"}, {7, "25000.00"}, {8, "25000.00"}}),
+    };
+    COMPARE_STATEMENT(e.writeStatement(), expected);
+}
+
+// The salary editor opened from the hub: a filed record marked deleted and a new employee typed in
+// and saved reach the C4 batch, the added record numbered from the statement's floor.
+void tst_statement24q::salaryEditorCorrectionsReachC4()
+{
+    EndToEnd e(QStringLiteral("24Q-Q4-2324.tds"));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    QTest::mouseClick(e.hub->findChild<QPushButton*>(QStringLiteral("cmdSalaryDetails")), Qt::LeftButton);
+    QPointer<frmSalary1819> editor = e.hub->findChild<frmSalary1819*>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QApplication::setActiveWindow(editor);
+    QWidget* w = editor;
+    e.fakes.messages.shown.clear();
+
+    editor->clickListRow(editor->listRowOfRecord(2));
+    QCOMPARE(text(w, "txtEmpName"), QStringLiteral("BINA SHAH"));
+    ClickButton(w, "cmdDeleteEntry");
+
+    ClickButton(w, "cmdAdd");
+    const QList<QPair<QString, QString>> main = {
+        {"txtEmpPan", "AAAPE3333E"}, {"txtEmpName", "CHARU MEHTA"}, {"cmbCategory", "W"},
+        {"mskFromDate", "01/06/2023"}, {"mskToDate", "31/03/2024"}, {"cmbNewTaxRegime", "N"},
+        {"txtPtax", "2500"}, {"txtStdDed", "50000"}, {"txtIncomeTax", "20000"}, {"txtEduCess", "800"},
+        {"txtDedSource", "20800"}, {"cmbYNHigerRate", "N"}};
+    for (const auto& [box, value] : main)
+        TypeIntoBox(w, box, value);
+    TypeIntoFrame(w, "cmdTaxDetails", {{"txtGrossSalA", "900000"}}, "cmdTaxDet");
+    TypeIntoFrame(w, "cmdExamptionDetails", {{"txtHRA", "120000"}}, "cmdExemption");
+    TypeIntoFrame(w, "cmdVIADetails",
+                  {{"txt80C_Gross", "110000"}, {"txt80c", "100000"}, {"txt80d_Gross", "25000"}, {"txt80d", "25000"}},
+                  "cmdChapterVIAOk");
+    ClickButton(w, "cmdAdd");
+    QCOMPARE(e.fakes.messages.texts(), QStringList{QStringLiteral("Record is Saved Successfully !")});
+    ClickButton(w, "cmdExit");
+    QVERIFY(!editor || !editor->isVisible());
+
+    const QStringList expected = {
+        FileHeader(QStringLiteral("SL1"), 1),
+        BatchHeader(2, 1, QStringLiteral("C4"), {{49, QStringLiteral("2")}, {50, QStringLiteral("1477500.00")}}),
+        Record(88, {{1, "3"}, {2, "SD"}, {3, "1"}, {4, "2"}, {5, "D"}, {19, "750000.00"}, {20, "750000.00"}}),
+        Fields({"4", "SD", "1", "3", "A", "", "AAAPE3333E", "", "CHARU MEHTA", "W", "01062023", "31032024", "900000.00", "",
+                "2", "52500.00", "727500.00", "0.00", "727500.00", "", "2", "125000.00", "602500.00", "20000.00", "0.00",
+                "800.00", "0.00", "20800.00", "20800.00", "0.00", "100000.00", "", "", "900000.00", "0.00", "20800.00",
+                "0.00", "N",
+                // landlords, lenders, superannuation: none
+                "N", "0", "", "", "", "", "", "", "", "", "N", "0", "", "", "", "", "", "", "", "", "N", "", "", "", "", "",
+                "", "",
+                // salary breakdown 67-78, regime 79 (opted out), special allowance 80
+                "900000.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "120000.00", "0.00", "120000.00", "0.00",
+                "0.00", "Y", "0.00"},
+               8),
+        Record(8, {{1, "5"}, {2, "S16"}, {3, "1"}, {4, "3"}, {5, "1"}, {6, "16(iii)"}, {7, "2500.00"}}),
+        Record(8, {{1, "6"}, {2, "S16"}, {3, "1"}, {4, "3"}, {5, "2"}, {6, "16(ia)"}, {7, "50000.00"}}),
+        Record(10, {{1, "7"}, {2, "C6A"}, {3, "1"}, {4, "3"}, {5, "1"}, {6, "80C"}, {7, "100000.00"}, {8, "110000.00"}}),
+        Record(10, {{1, "8"}, {2, "C6A"}, {3, "1"}, {4, "3"}, {5, "2"}, {6, "80D"}, {7, "25000.00"}, {8, "25000.00"}}),
     };
     COMPARE_STATEMENT(e.writeStatement(), expected);
 }

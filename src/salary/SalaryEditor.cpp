@@ -1,0 +1,926 @@
+#include "salary/SalaryEditor.h"
+#include "platform/Database.h"
+#include "platform/DateBox.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "salary/SalaryListModel.h"
+#include "salary/SalaryValidation.h"
+#include "session/FieldGrid.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+SalaryImportOpener& importOpener()
+{
+    static SalaryImportOpener opener;
+    return opener;
+}
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
+
+// Boxes that show an amount: those saved as one and the computed totals.
+bool showsAmount(const SalaryField& f)
+{
+    return isAmount(f) || f.entry == BoxEntry::Computed || f.entry == BoxEntry::ComputedEditable;
+}
+
+// Back colours of the computed boxes and of the total that may be typed over.
+const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
+const char* const kEditableTotalStyle = "background-color: rgb(201, 254, 231);";
+
+void setBoldTitle(QGroupBox* frame)
+{
+    QFont bold = frame->font();
+    bold.setBold(true);
+    frame->setFont(bold);
+}
+
+// Children of a bold-titled frame keep the normal font.
+void setNormalFont(QWidget* w, const QFont& normal) { w->setFont(normal); }
+
+} // namespace
+
+void SetSalaryImportOpener(SalaryImportOpener opener) { importOpener() = std::move(opener); }
+
+SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget* parent)
+    : QDialog(parent), m_session(session), m_layout(std::move(layout)), m_screen(session.period())
+{
+    buildWindow();
+
+    // On opening: the list, the category entries (built with the box), zeros, the import button,
+    // the regime box of 2020-21 on.
+    RefreshSalaryList();
+    for (auto it = m_layout.initialTexts.cbegin(); it != m_layout.initialTexts.cend(); ++it)
+        m_screen.setText(it.key(), it.value());
+    ZeroSalaryAmounts(m_screen);
+    showAllBoxes();
+    cmdImportSalary->setVisible(QFile::exists(ProgramPath(QStringLiteral("ImpCorrection.txt"))));
+    const bool regime = m_screen.period().from(2020);
+    if (QWidget* box = m_boxes.value(QStringLiteral("cmbNewTaxRegime"))) {
+        box->setVisible(regime);
+        if (QWidget* caption = findChild<QWidget*>(QStringLiteral("lblNewTaxRegime")))
+            caption->setVisible(regime);
+    }
+    m_deleteEntryCaption = QStringLiteral("&Delete Entry ");
+    applyState();
+    adjustSize();
+    CenterForm(this);
+}
+
+SalaryEditor::~SalaryEditor()
+{
+    // The controls outlive this object's members while the dialog is taken down.
+    for (QWidget* box : std::as_const(m_boxes))
+        box->removeEventFilter(this);
+}
+
+// --- building --------------------------------------------------------------------------------
+
+QPushButton* SalaryEditor::makeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+const SalaryGroup* SalaryEditor::groupNamed(const QString& name) const
+{
+    for (const SalaryGroup& g : m_layout.groups) {
+        if (g.frame == name)
+            return &g;
+    }
+    return nullptr;
+}
+
+QWidget* SalaryEditor::buildBox(const SalaryField& field, QWidget* parent)
+{
+    const QByteArray name = field.box.toLatin1();
+    QWidget* w = nullptr;
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    const int letter = fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    switch (field.entry) {
+    case BoxEntry::Date: {
+        auto* d = new DateBox(parent);
+        d->setObjectName(field.box);
+        d->setMinimumWidth(digit * 10 + 16);
+        w = d;
+        break;
+    }
+    case BoxEntry::List: {
+        const bool editable = m_layout.initialTexts.contains(field.box);
+        auto* c = static_cast<QComboBox*>(
+            MakeBox(editable ? BoxKind::EditableList : BoxKind::List, name.constData(), parent));
+        c->addItems(m_layout.listEntries.value(field.box));
+        c->setCurrentIndex(-1);
+        if (editable)
+            c->setMinimumWidth(fontMetrics().horizontalAdvance(m_layout.initialTexts.value(field.box)) + 40);
+        connect(c, &QComboBox::currentTextChanged, this, [this, box = field.box](const QString& text) {
+            if (!m_syncing)
+                typed(box, text);
+        });
+        w = c;
+        break;
+    }
+    default: {
+        // Amounts show their 15 digits; the gross and qualifying amounts, which take any text, stand left.
+        const bool amount = showsAmount(field);
+        const bool rightAligned = amount && field.maxLength > 0;
+        auto* e = static_cast<QLineEdit*>(MakeBox(BoxKind::Text, name.constData(), parent, field.maxLength, rightAligned));
+        if (amount)
+            e->setFixedWidth(digit * 15 + 14);
+        else if (field.maxLength > 0 && field.maxLength <= 10)
+            e->setFixedWidth(letter * field.maxLength + 14);
+        else
+            e->setMinimumWidth(letter * 20);
+        if (field.entry == BoxEntry::Computed) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a computed box
+            e->setStyleSheet(QString::fromLatin1(kComputedStyle));
+        } else if (field.entry == BoxEntry::ComputedEditable) {
+            e->setStyleSheet(QString::fromLatin1(kEditableTotalStyle));
+        }
+        w = e;
+        break;
+    }
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        connect(e, &QLineEdit::textEdited, this, [this, box = field.box](const QString& text) { typed(box, text); });
+        e->installEventFilter(this);
+    }
+    m_boxes.insert(field.box, w);
+    return w;
+}
+
+QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
+{
+    auto* frame = new QGroupBox(group.title, parent);
+    frame->setObjectName(group.frame);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    const SalaryGeneration generation = m_screen.generation();
+    int row = 0;
+    if (group.table && !group.lines.isEmpty()) {
+        int col = 0;
+        for (const SalarySlot& slot : group.lines.first()) {
+            const SalaryField* f = FindSalaryField(generation, slot.name);
+            auto* heading = new QLabel(f ? f->caption : QString(), frame);
+            heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(group.frame).arg(col));
+            grid->addWidget(heading, row, col, 1, slot.span);
+            // The wide columns (names) take the room the frame has.
+            for (int c = col; c < col + slot.span; ++c)
+                grid->setColumnStretch(c, slot.span > 1 ? 1 : 0);
+            col += slot.span;
+        }
+        ++row;
+    }
+    for (const SalaryLine& line : group.lines) {
+        int col = 0;
+        for (const SalarySlot& slot : line) {
+            const int width = group.table ? slot.span : 2 * slot.span;
+            if (slot.name.isEmpty()) {
+                col += width;
+                continue;
+            }
+            if (const SalaryGroup* sub = groupNamed(slot.name)) {
+                grid->addWidget(buildGroup(*sub, frame), row, col, 1, width);
+                col += width;
+                continue;
+            }
+            const SalaryField* f = FindSalaryField(generation, slot.name);
+            if (!f) {
+                col += width;
+                continue;
+            }
+            QWidget* box = buildBox(*f, frame);
+            if (group.table) {
+                grid->addWidget(box, row, col, 1, width);
+            } else {
+                auto* caption = new QLabel(f->caption, frame);
+                caption->setObjectName(f->box == QLatin1String("cmbNewTaxRegime") ? QStringLiteral("lblNewTaxRegime")
+                                                                                  : QStringLiteral("lbl") + f->box.mid(3));
+                caption->setWordWrap(true);
+                if (group.captionChars > 0) {
+                    // Captions wrap at blanks: the column is at least as wide as the longest word.
+                    int width = fontMetrics().averageCharWidth() * group.captionChars;
+                    for (const QString& word : f->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        width = std::max(width, fontMetrics().horizontalAdvance(word) + 4);
+                    caption->setFixedWidth(width);
+                }
+                caption->setBuddy(box);
+                grid->addWidget(caption, row, col);
+                grid->addWidget(box, row, col + 1, 1, width - 1);
+            }
+            col += width;
+        }
+        ++row;
+    }
+    if (!group.table) {
+        for (int p = 0; p < group.pairs; ++p) {
+            grid->setColumnStretch(2 * p, 3);
+            grid->setColumnStretch(2 * p + 1, 0);
+        }
+    }
+    return frame;
+}
+
+QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    SalaryGroup own;
+    own.frame = popup.frame;
+    own.title = popup.title;
+    own.pairs = popup.pairs;
+    own.captionChars = popup.captionChars;
+    own.lines = popup.lines;
+    QGroupBox* frame = buildGroup(own, page);
+    auto* grid = static_cast<QGridLayout*>(frame->layout());
+    int row = grid->rowCount();
+    for (const QList<QString>& groupRow : popup.groupRows) {
+        auto* line = new QHBoxLayout;
+        for (const QString& name : groupRow) {
+            if (const SalaryGroup* g = groupNamed(name))
+                line->addWidget(buildGroup(*g, frame), 1);
+        }
+        grid->addLayout(line, row++, 0, 1, 2 * popup.pairs);
+    }
+    frame->setAutoFillBackground(true);
+    for (const SalaryLine& line : popup.lines)
+        for (const SalarySlot& slot : line)
+            m_boxPopup.insert(slot.name, popup.frame);
+    for (const QList<QString>& groupRow : popup.groupRows)
+        for (const QString& name : groupRow)
+            if (const SalaryGroup* g = groupNamed(name))
+                for (const SalaryLine& line : g->lines)
+                    for (const SalarySlot& slot : line)
+                        m_boxPopup.insert(slot.name, popup.frame);
+    column->addWidget(frame, 1);
+
+    QPushButton* ok = makeButton(popup.okButton, popup.okCaption, page);
+    QPushButton* cancel = makeButton(popup.cancelButton, popup.cancelCaption, page);
+    if (!popup.buttonsFrame.isEmpty()) {
+        auto* buttonsFrame = new QGroupBox(page);
+        buttonsFrame->setObjectName(popup.buttonsFrame);
+        auto* inner = new QHBoxLayout(buttonsFrame);
+        inner->setContentsMargins(6, 4, 6, 4);
+        ok->setParent(buttonsFrame);
+        cancel->setParent(buttonsFrame);
+        inner->addWidget(ok);
+        inner->addWidget(cancel);
+        if (!popup.note.isEmpty()) {
+            auto* note = new QLabel(popup.note, buttonsFrame);
+            note->setObjectName(QStringLiteral("lblNote"));
+            note->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+            note->setWordWrap(true);
+            inner->addWidget(note, 1);
+        }
+        ok->setDefault(true);
+        column->addWidget(buttonsFrame);
+    } else {
+        // The boxes stand at the top of the frame, the buttons at its foot.
+        grid->setRowStretch(grid->rowCount(), 1);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        grid->addLayout(buttons, grid->rowCount(), 0, 1, 2 * popup.pairs);
+    }
+    const int index = int(m_popupPages.size());
+    connect(ok, &QPushButton::clicked, this, [this, index]() { closePopup(index, true); });
+    connect(cancel, &QPushButton::clicked, this, [this, index]() { closePopup(index, false); });
+    m_popupPages << page;
+    m_popupFrames << frame;
+    m_popupOk << ok;
+    m_popupCancel << cancel;
+    m_popupSnapshot << QHash<QString, QString>();
+    return page;
+}
+
+void SalaryEditor::buildWindow()
+{
+    setObjectName(m_layout.windowName);
+    setWindowTitle(m_layout.caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    auto* right = new QVBoxLayout;
+    outer->addLayout(left, 1);
+    outer->addLayout(right);
+
+    auto* title = new QLabel(m_layout.caption, this);
+    title->setObjectName(QStringLiteral("lblSalaryDetails"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    left->addWidget(title);
+
+    // The record list.
+    lstSalary = new QTreeView(this);
+    lstSalary->setObjectName(QStringLiteral("lstSalary"));
+    lstSalary->setRootIsDecorated(false);
+    lstSalary->setUniformRowHeights(true);
+    lstSalary->setItemsExpandable(false);
+    lstSalary->setAllColumnsShowFocus(true);
+    lstSalary->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstSalary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstSalary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstSalary->setSortingEnabled(false);
+    m_model = new SalaryListModel(
+        [this](const QList<qint64>& ids) {
+            try {
+                return ReadSalaryListRows(m_session.g_WorkDb, ids);
+            } catch (const DbError&) {
+                // Drawing cannot stop for a message; the rows show empty and the next refresh reads again.
+                return QList<SalaryListRow>();
+            }
+        },
+        this);
+    lstSalary->setModel(m_model);
+    // SetSalaryListColumns: PAN 1650 twips, name 3000 twips; the others a width of their own.
+    lstSalary->header()->setStretchLastSection(false);
+    lstSalary->setColumnWidth(0, 70);
+    lstSalary->setColumnWidth(1, 110);
+    lstSalary->setColumnWidth(2, 200);
+    lstSalary->setColumnWidth(3, 120);
+    lstSalary->setColumnWidth(4, 110);
+    lstSalary->setFixedHeight(fontMetrics().height() * 10);
+    left->addWidget(lstSalary);
+    // A record loads when the user selects its row (a click or the arrow keys); the list taking
+    // the focus only marks a current row, which loads nothing.
+    connect(lstSalary->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (m_syncing || selected.indexes().isEmpty())
+                    return;
+                const int row = selected.indexes().first().row();
+                m_skipClickRow = row;
+                LoadSalaryRecord(row);
+            });
+    connect(lstSalary, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        if (index.row() == m_skipClickRow) {
+            m_skipClickRow = -1;
+            return;
+        }
+        LoadSalaryRecord(index.row());
+    });
+
+    // The main frame with the pop-up frames over it.
+    auto* holder = new QWidget(this);
+    m_frames = new QStackedLayout(holder);
+    m_frames->setContentsMargins(0, 0, 0, 0);
+    FraSalary = buildGroup(m_layout.main, holder);
+    FraPerEmp = FraSalary->findChild<QGroupBox*>(QStringLiteral("FraPerEmp"));
+    m_frames->addWidget(FraSalary);
+    for (const SalaryPopup& popup : m_layout.popups)
+        m_frames->addWidget(buildPopup(popup, holder));
+    m_frames->setCurrentIndex(0);
+    left->addWidget(holder);
+
+    auto* popupButtons = new QHBoxLayout;
+    for (int i = 0; i < m_layout.popups.size(); ++i) {
+        QPushButton* open = makeButton(m_layout.popups[i].openButton, m_layout.popups[i].openCaption, this);
+        connect(open, &QPushButton::clicked, this, [this, i]() { openPopup(i); });
+        m_popupOpen << open;
+        popupButtons->addWidget(open);
+    }
+    left->addLayout(popupButtons);
+
+    // The commands.
+    const QFont normal = font();
+    auto* submitted = new QGroupBox(QStringLiteral("Submitted"), this);
+    submitted->setObjectName(QStringLiteral("Frame2"));
+    setBoldTitle(submitted);
+    auto* submittedColumn = new QVBoxLayout(submitted);
+    cmdDeleteEntry = makeButton(QStringLiteral("cmdDeleteEntry"), QStringLiteral("&Delete Entry "), submitted);
+    setNormalFont(cmdDeleteEntry, normal);
+    submittedColumn->addWidget(cmdDeleteEntry);
+    right->addWidget(submitted);
+
+    auto* added = new QGroupBox(QStringLiteral("New Record"), this);
+    added->setObjectName(QStringLiteral("Frame1"));
+    setBoldTitle(added);
+    auto* addedColumn = new QVBoxLayout(added);
+    cmdAdd = makeButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), added);
+    cmdModify = makeButton(QStringLiteral("cmdModify"), QStringLiteral("&Modify"), added);
+    // "&Delete" would share its key with Delete Entry.
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("De&lete"), added);
+    cmdImportSalary = makeButton(QStringLiteral("cmdImportSalary"), QStringLiteral("Import Salary Details"), added);
+    for (QPushButton* b : {cmdAdd, cmdModify, cmdDelete, cmdImportSalary}) {
+        setNormalFont(b, normal);
+        addedColumn->addWidget(b);
+    }
+    right->addWidget(added);
+
+    auto* help = new QFrame(this);
+    help->setObjectName(QStringLiteral("fmHelp"));
+    help->setFrameShape(QFrame::Box);
+    help->setAutoFillBackground(true);
+    help->setStyleSheet(QStringLiteral("QFrame#fmHelp { background-color: rgb(128, 255, 255); }"));
+    auto* helpColumn = new QVBoxLayout(help);
+    for (int i = 0; i < m_layout.helpTexts.size(); ++i) {
+        auto* text = new QLabel(m_layout.helpTexts[i], help);
+        text->setObjectName(QStringLiteral("lblHelp%1").arg(i + 1));
+        text->setWordWrap(true);
+        helpColumn->addWidget(text);
+    }
+    help->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 25);
+    right->addWidget(help);
+    right->addStretch(1);
+    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
+    right->addWidget(cmdExit);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &SalaryEditor::cmdAdd_Click);
+    connect(cmdModify, &QPushButton::clicked, this, &SalaryEditor::cmdModify_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &SalaryEditor::cmdDelete_Click);
+    connect(cmdDeleteEntry, &QPushButton::clicked, this, &SalaryEditor::cmdDeleteEntry_Click);
+    connect(cmdImportSalary, &QPushButton::clicked, this, &SalaryEditor::cmdImportSalary_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// --- the screen and the controls ---------------------------------------------------------------
+
+void SalaryEditor::showBoxes(const QStringList& boxes, const QString& except)
+{
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    for (const QString& box : boxes) {
+        if (box == except)
+            continue;
+        QWidget* w = m_boxes.value(box);
+        if (!w)
+            continue;
+        const QString text = m_screen.text(box);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            SetComboText(combo, text);
+            // A list shows only its entries: the screen holds what it shows.
+            if (!combo->isEditable() && combo->currentText() != text)
+                m_screen.setText(box, combo->currentText());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text() != text) {
+                if (text.size() > edit->maxLength())
+                    edit->setMaxLength(int(text.size()));
+                edit->setText(text);
+            }
+        }
+    }
+    m_syncing = wasSyncing;
+}
+
+void SalaryEditor::showAllBoxes() { showBoxes(m_boxes.keys()); }
+
+void SalaryEditor::typed(const QString& box, const QString& text)
+{
+    if (m_syncing)
+        return;
+    showBoxes(m_screen.setText(box, text), box);
+}
+
+void SalaryEditor::left(const QString& box)
+{
+    const SalaryScreen::LeaveResult r = m_screen.leave(box);
+    showBoxes(r.changed);
+    if (r.message)
+        ShowValidationMessage(*r.message);
+}
+
+bool SalaryEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, event);
+    const QString box = edit->objectName();
+    if (event->type() == QEvent::KeyPress && !m_rekeying) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const int code = text.at(0).unicode();
+            const int let = m_screen.filterKey(box, code);
+            if (let == 0)
+                return true;
+            if (let != code) {
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(let)));
+                m_rekeying = true;
+                QCoreApplication::sendEvent(edit, &again);
+                m_rekeying = false;
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only a move of the focus within the window; another window or a menu taking it is none.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            left(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SalaryEditor::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close the editor; only Exit does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SalaryEditor::showOutcome(const SalaryCheckOutcome& out)
+{
+    if (out.message)
+        ShowValidationMessage(*out.message);
+    focusBox(out.focus, out.frames);
+}
+
+void SalaryEditor::focusBox(const QString& box, const QStringList& frames)
+{
+    int popup = -1;
+    for (const QString& frame : frames) {
+        if (const int p = popupOf(frame); p >= 0)
+            popup = p;
+    }
+    if (popup < 0 && !box.isEmpty())
+        popup = popupHolding(box);
+    if (popup >= 0) {
+        if (m_frames->currentIndex() != popup + 1)
+            openPopup(popup);
+    } else if (!box.isEmpty()) {
+        m_frames->setCurrentIndex(0);
+    }
+    if (QWidget* w = m_boxes.value(box))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+// --- the list -----------------------------------------------------------------------------------
+
+void SalaryEditor::RefreshSalaryList()
+{
+    try {
+        m_model->setKeys(ReadSalaryListKeys(m_session.g_WorkDb));
+    } catch (const DbError& e) {
+        m_model->setKeys({});
+        ShowFailure(e, QStringLiteral("The salary records could not be listed."));
+    }
+    selectListRowOf(m_onScreen);
+}
+
+void SalaryEditor::selectListRowOf(std::optional<qint64> rowId)
+{
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    const int row = rowId ? m_model->rowOf(*rowId) : -1;
+    if (row >= 0) {
+        const QModelIndex index = m_model->index(row, 0);
+        lstSalary->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lstSalary->scrollTo(index);
+    } else {
+        lstSalary->selectionModel()->clear();
+    }
+    m_skipClickRow = -1;
+    m_syncing = wasSyncing;
+}
+
+std::optional<qint64> SalaryEditor::selectedRowId() const
+{
+    const QModelIndex current = lstSalary->selectionModel()->currentIndex();
+    if (!current.isValid() || !lstSalary->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return std::nullopt;
+    return m_model->keyAt(current.row()).rowId;
+}
+
+int SalaryEditor::listRowOfRecord(qint64 salRecNo) const
+{
+    const QString text = QString::number(salRecNo);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->cellText(row, 0) == text)
+            return row;
+    }
+    return -1;
+}
+
+void SalaryEditor::clickListRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    lstSalary->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Q_EMIT lstSalary->clicked(index);
+}
+
+void SalaryEditor::LoadSalaryRecord(int row)
+{
+    if (m_state != EntryState::Browsing || row < 0 || row >= m_model->rowCount())
+        return;
+    const qint64 rowId = m_model->keyAt(row).rowId;
+    std::optional<SalaryRowMode> mode;
+    try {
+        mode = mendora::LoadSalaryRecord(m_session.g_WorkDb, m_screen, rowId);
+    } catch (const DbError& e) {
+        showAllBoxes();
+        ShowFailure(e, QStringLiteral("The salary record could not be loaded."));
+        return;
+    }
+    m_onScreen = mode ? std::optional<qint64>(rowId) : std::nullopt;
+    showAllBoxes();
+    setExemptionsOpen(OldRegimeExemptionsOpen(m_screen.text(QStringLiteral("cmbNewTaxRegime")), false));
+    if (mode)
+        setRecordButtons(*mode);
+    applyState();
+}
+
+// --- states and commands --------------------------------------------------------------------------
+
+void SalaryEditor::setRecordButtons(SalaryRowMode mode)
+{
+    switch (mode) {
+    case SalaryRowMode::Deleted:
+        m_deleteEntryCaption = QStringLiteral("&Undo Delete");
+        m_deleteEntryTag = QStringLiteral("Del");
+        m_deleteEntryEnabled = true;
+        m_modifyEnabled = m_deleteEnabled = false;
+        break;
+    case SalaryRowMode::Filed:
+        m_deleteEntryCaption = QStringLiteral("&Delete");
+        m_deleteEntryTag.clear();
+        m_deleteEntryEnabled = true;
+        m_modifyEnabled = m_deleteEnabled = false;
+        break;
+    case SalaryRowMode::Added:
+        m_deleteEntryEnabled = false;
+        m_modifyEnabled = m_deleteEnabled = true;
+        break;
+    case SalaryRowMode::Locked:
+    case SalaryRowMode::Modified:
+        m_deleteEntryEnabled = false;
+        m_modifyEnabled = m_deleteEnabled = false;
+        break;
+    }
+}
+
+void SalaryEditor::applyState()
+{
+    const bool entering = m_state != EntryState::Browsing;
+    cmdAdd->setText(entering ? QStringLiteral("&Save") : QStringLiteral("&Add"));
+    cmdModify->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("&Modify"));
+    cmdModify->setEnabled(entering || m_modifyEnabled);
+    cmdDelete->setEnabled(m_deleteEnabled);
+    cmdDeleteEntry->setText(m_deleteEntryCaption);
+    cmdDeleteEntry->setEnabled(m_deleteEntryEnabled);
+    lstSalary->setEnabled(!entering);
+    FraSalary->setEnabled(entering);
+    if (FraPerEmp)
+        FraPerEmp->setEnabled(entering);
+    // A frame's Ok carries its total only into a record being entered.
+    for (int i = 0; i < m_layout.popups.size(); ++i) {
+        m_popupOk[i]->setEnabled(entering);
+        if (m_layout.popups[i].inputOnlyWhileEntering)
+            m_popupFrames[i]->setEnabled(entering);
+    }
+}
+
+void SalaryEditor::cmdAdd_Click()
+{
+    if (m_state != EntryState::Browsing) {
+        saveRecord();
+        return;
+    }
+    m_state = EntryState::Adding;
+    m_ModifyMode = false;
+    m_target.reset();
+    m_deleteEntryEnabled = false;
+    ClearSalaryScreen(m_screen);
+    ZeroSalaryAmounts(m_screen);
+    m_onScreen.reset();
+    selectListRowOf(std::nullopt);
+    showAllBoxes();
+    applyState();
+    m_frames->setCurrentIndex(0);
+    if (QWidget* pan = m_boxes.value(QStringLiteral("txtEmpPan")))
+        pan->setFocus(Qt::OtherFocusReason);
+}
+
+void SalaryEditor::cmdModify_Click()
+{
+    if (m_state != EntryState::Browsing) {
+        // Cancel: nothing is written.
+        endEntry();
+        ClearSalaryScreen(m_screen);
+        m_onScreen.reset();
+        selectListRowOf(std::nullopt);
+        showAllBoxes();
+        applyState();
+        return;
+    }
+    // Modify binds the entry to the added record selected now.
+    const std::optional<qint64> rowId = selectedRowId();
+    if (!rowId || rowId != m_onScreen)
+        return;
+    try {
+        if (SalaryRowModeAt(m_session.g_WorkDb, *rowId) != SalaryRowMode::Added)
+            return;
+    } catch (const DbError& e) {
+        ShowFailure(e);
+        return;
+    }
+    m_state = EntryState::Modifying;
+    m_ModifyMode = true;
+    m_target = rowId;
+    applyState();
+    m_frames->setCurrentIndex(0);
+    if (QWidget* pan = m_boxes.value(QStringLiteral("txtEmpPan")))
+        pan->setFocus(Qt::OtherFocusReason);
+}
+
+void SalaryEditor::saveRecord()
+{
+    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
+    SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
+    if (out.passed)
+        out = CheckNoNegativeTotals(m_screen);
+    if (!out.passed) {
+        showOutcome(out);
+        return;
+    }
+    SalarySaveOutcome saved;
+    try {
+        saved = SaveSalaryRecord(m_session.g_WorkDb, m_screen, m_session.g_SalRecFloor,
+                                 m_ModifyMode ? m_target : std::nullopt);
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The salary record was not saved."));
+        return;
+    }
+    if (!saved.check.passed) {
+        showOutcome(saved.check);
+        return;
+    }
+    showAllBoxes();
+    ShowMessage(QStringLiteral("Record is Saved Successfully !"), kDefaultTitle, MsgIcon::Information);
+    m_onScreen = saved.rowId;
+    endEntry();
+    RefreshSalaryList();
+    applyState();
+}
+
+void SalaryEditor::endEntry()
+{
+    m_state = EntryState::Browsing;
+    m_ModifyMode = false;
+    m_target.reset();
+    m_modifyEnabled = false;
+    m_deleteEntryEnabled = true;
+}
+
+void SalaryEditor::cmdDelete_Click()
+{
+    const std::optional<qint64> rowId = selectedRowId();
+    if (m_state != EntryState::Browsing || !rowId)
+        return;
+    if (ShowMessage(QStringLiteral("Do you want to Delete This record"), kDefaultTitle, MsgIcon::Question,
+                    MsgButtons::YesNoDefaultNo)
+        != MsgAnswer::Yes)
+        return;
+    try {
+        DeleteAddedSalaryRecord(m_session.g_WorkDb, *rowId);
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The salary record was not deleted."));
+    }
+    m_onScreen.reset();
+    RefreshSalaryList();
+    ClearSalaryScreen(m_screen);
+    showAllBoxes();
+}
+
+void SalaryEditor::cmdDeleteEntry_Click()
+{
+    const std::optional<qint64> rowId = selectedRowId();
+    if (m_state != EntryState::Browsing || !rowId)
+        return;
+    try {
+        if (m_deleteEntryTag == QLatin1String("Del")) {
+            m_deleteEntryCaption = QStringLiteral("&Delete");
+            m_deleteEntryTag.clear();
+            UndoSalaryRecordDelete(m_session.g_WorkDb, *rowId);
+        } else if (MarkSalaryRecordDeleted(m_session.g_WorkDb, *rowId) == SalaryMarkResult::Form26ASubmitted) {
+            ShowMessage(QStringLiteral("Salary details cannot be deleted."), kDefaultTitle, MsgIcon::Warning);
+        }
+    } catch (const DbError& e) {
+        ShowFailure(e);
+    }
+    RefreshSalaryList();
+    applyState();
+}
+
+void SalaryEditor::cmdImportSalary_Click()
+{
+    const SalaryImportOpener opener = importOpener();
+    if (!opener)
+        return;
+    m_session.g_SalaryCaller = SalaryEditorName(m_screen.generation());
+    QPointer<QWidget> hub = parentWidget();
+    Session& session = m_session;
+    close();
+    opener(session, hub.data());
+}
+
+// --- pop-up frames ------------------------------------------------------------------------------
+
+int SalaryEditor::popupOf(const QString& frame) const
+{
+    for (int i = 0; i < m_layout.popups.size(); ++i) {
+        const SalaryPopup& p = m_layout.popups[i];
+        if (p.frame == frame || p.buttonsFrame == frame)
+            return i;
+    }
+    return -1;
+}
+
+int SalaryEditor::popupHolding(const QString& box) const
+{
+    const QString frame = m_boxPopup.value(box);
+    return frame.isEmpty() ? -1 : popupOf(frame);
+}
+
+void SalaryEditor::setExemptionsOpen(bool open)
+{
+    m_exemptionsOpen = open;
+    for (const char* box : {"txtTravel", "txtHRA", "txtOtherSec"}) {
+        if (QWidget* w = m_boxes.value(L(box)))
+            w->setEnabled(open);
+    }
+}
+
+void SalaryEditor::openPopup(int index)
+{
+    const SalaryPopup& p = m_layout.popups[index];
+    const bool entering = m_state != EntryState::Browsing;
+    if (p.frame == QLatin1String("fraExamptions"))
+        setExemptionsOpen(OldRegimeExemptionsOpen(m_screen.text(QStringLiteral("cmbNewTaxRegime")), true));
+    if (p.inputOnlyWhileEntering && !entering && m_onScreen) {
+        try {
+            LoadAdditionalDetails(m_session.g_WorkDb, m_screen, *m_onScreen);
+        } catch (const DbError& e) {
+            ShowFailure(e);
+        }
+        showAllBoxes();
+    }
+    // The landlord and lender frames take input for the years that have them.
+    for (const char* group : {"fraLandlordDetails", "fraLenderDetails"}) {
+        if (auto* g = m_popupFrames[index]->findChild<QGroupBox*>(L(group)))
+            g->setEnabled(m_screen.period().from(2016));
+    }
+    applyState();
+
+    // What Cancel puts back.
+    QHash<QString, QString> snapshot;
+    for (auto it = m_boxPopup.cbegin(); it != m_boxPopup.cend(); ++it) {
+        if (it.value() == p.frame)
+            snapshot.insert(it.key(), m_screen.text(it.key()));
+    }
+    m_popupSnapshot[index] = snapshot;
+    m_frames->setCurrentIndex(index + 1);
+}
+
+void SalaryEditor::closePopup(int index, bool ok)
+{
+    const SalaryPopup& p = m_layout.popups[index];
+    if (ok) {
+        if (p.total)
+            showBoxes(m_screen.applyFrameTotal(*p.total));
+    } else {
+        const QHash<QString, QString>& snapshot = m_popupSnapshot[index];
+        for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)
+            showBoxes(m_screen.setText(it.key(), it.value()));
+    }
+    m_frames->setCurrentIndex(0);
+    m_popupOpen[index]->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace mendora

@@ -1,0 +1,45 @@
+#pragma once
+// The record list of the salary editors as a model: it holds the key and Mode of every row and
+// reads the shown texts of a block of rows only when the view draws them, so a statement of
+// 50,000 records opens at once. Rows added, changed in place and marked deleted are drawn bold
+// in their colours (magenta, blue, red); locked rows of an empty Mode in black.
+#include "salary/SalaryList.h"
+#include <QAbstractTableModel>
+#include <QHash>
+#include <functional>
+
+namespace mendora {
+
+class SalaryListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Reads the texts of a block of rows (ReadSalaryListRows on the working database).
+    using RowReader = std::function<QList<SalaryListRow>(const QList<qint64>& rowIds)>;
+
+    explicit SalaryListModel(RowReader reader, QObject* parent = nullptr);
+
+    // Replaces the rows (RefreshSalaryList); the texts are read again when next shown.
+    void setKeys(QList<SalaryListKey> keys);
+    const SalaryListKey& keyAt(int row) const { return m_keys.at(row); }
+    int rowOf(qint64 rowId) const;   // -1 when the row is not listed
+    // The text of a cell, read from the database when its block is not held.
+    QString cellText(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static constexpr int kBlockRows = 128;
+
+private:
+    const SalaryListRow& rowTexts(int row) const;
+
+    RowReader m_reader;
+    QList<SalaryListKey> m_keys;
+    // Blocks of texts read, by block number; a few are kept, the oldest dropped first.
+    mutable QHash<int, QList<SalaryListRow>> m_blocks;
+    mutable QList<int> m_blockOrder;
+};
+
+} // namespace mendora
