@@ -288,7 +288,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     f << cheque;
     // 37
     QString paidBy;
-    if (c5 || (c3 && !r))
+    if ((c5 && layout.paidByInPanCorrection) || (c3 && !r))
         paidBy = text(c.filed("PAIDBY"));
     else if (likeC2)
         paidBy = text(c.revElseFiled("PAIDBY"));

@@ -24,6 +24,8 @@ struct RecordLayout {
     bool sectionOfUnrevisedChallan;
     // CD field 37 (paid by) of an added nil challan is left empty.
     bool nilAddedChallanWithoutPaidBy;
+    // CD field 37 (paid by) of the C5 batch carries the filed value.
+    bool paidByInPanCorrection;
 
     // DD field 6: a deductee whose Form 26A was filed ("F") keeps that mode.
     bool form26AMode;
