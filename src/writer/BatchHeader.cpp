@@ -2,6 +2,7 @@
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 #include "writer/CreateFile.h"
+#include "writer/RecordLayout.h"
 
 namespace mendora {
 
@@ -101,7 +102,8 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
       << (governmentDetails && from2013 ? trimmed("AINNo") : QString());
     // 69-71
     f << raw("GSTN")
-      << (period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5 ? QStringLiteral("0") : QString())
+      << (RecordLayoutOf(period).salaryPanBatchTail && period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5
+              ? QStringLiteral("0") : QString())
       << QString();
     w.writeFields(f, true);
 }

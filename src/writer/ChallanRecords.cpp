@@ -3,6 +3,7 @@
 #include "session/SharedRoutines.h"
 #include "writer/CreateFile.h"
 #include "writer/DeducteeRecords.h"
+#include "writer/RecordLayout.h"
 #include <map>
 #include <optional>
 
@@ -126,6 +127,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
                c9 = t == QLatin1String("C9");
     const bool r = c.revised;
     const StatementPeriod statement = s.period();
+    const RecordLayout& layout = RecordLayoutOf(statement);
     const bool gs = s.g_DeductorStatus == QLatin1String("A") || s.g_DeductorStatus == QLatin1String("S");
     const QString period = text(c.filed("Period"));
     // The C2 composition also serves C3 challans with a revised row (and C9 where the table says so).
@@ -179,7 +181,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     QString voucher;
     if (gs) {
         if (likeC2)
-            voucher = s.g_NewFileLayout && be() ? text(c.revElseFiled("TVOUCHER")) : text(c.rev("TVOUCHER"));
+            voucher = layout.bookEntryVoucherElseFiled && s.g_NewFileLayout && be() ? text(c.revElseFiled("TVOUCHER")) : text(c.rev("TVOUCHER"));
         else if (c3)
             voucher = text(c.filed("TVOUCHER"));
         else if (c9)
@@ -195,6 +197,8 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         bsr = text(c.filed("BSRCode"));
     else if (c9)
         bsr = text(c.rev("BSRCode"));
+    if (!layout.branchOfBookEntry && (likeC2 || c9) && be())
+        bsr.clear();
     f << bsr;
     // 17-18
     f << (c9 ? QString() : requiredDate(c, c.filed("CHLNDT")));
@@ -212,7 +216,7 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     if (statement.upTo(2012)) {
         if (likeC2 || c9)
             section = requiredSection(c, c.revElseFiled("TDSCD"));
-        else if (c3)
+        else if (c3 && layout.sectionOfUnrevisedChallan)
             section = requiredSection(c, c.filed("TDSCD"));
     }
     f << QString() << QString() << section;
@@ -284,12 +288,12 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     f << cheque;
     // 37
     QString paidBy;
-    if (c5 || (c3 && !r))
+    if ((c5 && layout.paidByInPanCorrection) || (c3 && !r))
         paidBy = text(c.filed("PAIDBY"));
     else if (likeC2)
         paidBy = text(c.revElseFiled("PAIDBY"));
     else if (c9)
-        paidBy = is(c.filed("NILChln"), kY) ? QString() : text(c.rev("PAIDBY"));
+        paidBy = layout.nilAddedChallanWithoutPaidBy && is(c.filed("NILChln"), kY) ? QString() : text(c.rev("PAIDBY"));
     f << paidBy;
     // 38-39
     f << QString() << (!c5 && statement.from(2012) ? amountText(fees) : QString());
@@ -412,10 +416,13 @@ void SumChallanDepositsC2(WriterState& w)
         false);
 }
 
+// The challans of the C3 batch itself: those with deductee corrections, added challans left out
+// (a filed challan without a nil flag counts like any other).
 void SumChallanDepositsC3(WriterState& w)
 {
-    w.s.g_ChallanTotal =
-        sumDeposits(w, QStringLiteral(" WHERE Period IN (SELECT Period FROM RTran) AND NILChln IS NOT NULL"), false);
+    w.s.g_ChallanTotal = sumDeposits(
+        w, QStringLiteral(" WHERE Period IN (SELECT Period FROM RTran) AND Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A')"),
+        false);
 }
 
 void SumChallanDepositsC9(WriterState& w) { w.s.g_ChallanTotal = sumDeposits(w, QString(), true); }

@@ -1,6 +1,7 @@
 #pragma once
 // The correction statement writer: decides the batches, prepares the output folder and writes
-// the file header, then each batch with its header and records.
+// the file header, then each batch with its header and records. Statements up to 2009-10 are
+// written in the older record layout by the same writers (RecordLayout.h).
 #include "writer/WriterState.h"
 
 namespace mendora {

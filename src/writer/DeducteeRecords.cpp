@@ -1,7 +1,9 @@
 #include "writer/DeducteeRecords.h"
+#include "deductee/PanCheck.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
+#include "writer/RecordLayout.h"
 #include <QHash>
 
 namespace mendora {
@@ -41,6 +43,7 @@ struct DeducteeRecord {
     QString batch;      // "C3", "C5", "C9"
     const StatementPeriod& statement;
     QString rec;
+    const RecordLayout& layout = RecordLayoutOf(statement);
 
     bool c3() const { return batch == u"C3"; }
     bool c5() const { return batch == u"C5"; }
@@ -77,7 +80,7 @@ struct DeducteeRecord {
         if (c9()) return QStringLiteral("O");
         if (c5()) return QString();
         QVariant srNo = row[QStringLiteral("DDSrNo")];
-        if (!Row::isNullValue(srNo)) {
+        if (layout.form26AMode && !Row::isNullValue(srNo)) {
             QVariant f = w.s.g_WorkDb.scalar(
                 QStringLiteral("SELECT UpdMode FROM Tran WHERE DDSrNo = ? AND Period = ? AND UpdMode = 'F'"),
                 {srNo, period});
@@ -144,7 +147,13 @@ struct DeducteeRecord {
 
         // 7: the employee serial number of Form 24Q
         QString serial;
-        if (f24 && !c5 && !isD()) {
+        if (f24 && !c5 && layout.employeeSerialFirstNonZero) {
+            for (const QVariant& v : {row[QStringLiteral("TdsRate")], filed[QStringLiteral("TdsRate")]})
+                if (!Row::isNullValue(v) && ValOf(v) != 0.0) {
+                    serial = NullToEmpty(v);
+                    break;
+                }
+        } else if (f24 && !c5 && !isD()) {
             QVariant v = revisedElseFiled(QStringLiteral("TdsRate"));
             if (!Row::isNullValue(v) && ValOf(v) != 0.0)
                 serial = NullToEmpty(v);
@@ -158,6 +167,8 @@ struct DeducteeRecord {
             field(row.holds(QStringLiteral("Pan")) ? row.text(QStringLiteral("Pan")) : filedPan());
         field(isA() || c5 ? QString() : filed.text(QStringLiteral("PanRef")));        // 11
         if (c5) field(QString());                                                      // 12
+        else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(filed.text(QStringLiteral("Pan"))))
+            field(filed.text(QStringLiteral("Pan")));
         else if (isD()) field(filed.text(QStringLiteral("PanRef")));
         else field(textOf(QStringLiteral("PanRef")));
         field(c5 ? QString() : partyName());                                           // 13
@@ -193,7 +204,8 @@ struct DeducteeRecord {
         if (isD() || taxTotal.isZero() || c5) {
             QVariant pan = row[QStringLiteral("Pan")];
             const bool noPan = Row::isNullValue(pan) || pan.toString() == kPanNotAvailable;
-            field(noPan && f27 && statement.quarter() >= 1 ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
+            field(layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1
+                      ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
         } else {
             field(FormatColumnDate(revisedElseFiled(QStringLiteral("DedDt"))));
         }
@@ -204,7 +216,7 @@ struct DeducteeRecord {
         if (!f27)
             field(QString());
         else if (isD() || c5 || statement.from(2013))
-            field(statement.quarter() == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
+            field(layout.grossingUpInQuarter3 && statement.quarter() == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
         else
             field(textOf(QStringLiteral("GrossingUp")));
         // 28
@@ -331,7 +343,7 @@ struct DeducteeRecord {
         if ((statement.is27Q() || statement.is27EQ()) && statement.parameterYearFrom2023()) {
             if (c3()) rec += QStringLiteral("^N^^^^^");   // field 49 "N"
             else empty(6);
-        } else if (!c5()) {
+        } else if (!c5() || layout.fullLengthPanCorrection) {
             empty(6);
         }
     }

@@ -1,6 +1,7 @@
 #include "writer/SalaryRecords.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
+#include "writer/RecordLayout.h"
 #include <QHash>
 
 namespace mendora {
@@ -134,7 +135,8 @@ QList<SalarySubRecord> SalaryC6AEntries(const Session& s, const SalaryAmounts& a
     const Money zero;
     if (!s.period().from(2018)) {
         if (a.c80C > zero) out.append({QStringLiteral("80CCE"), FormatAmount(a.c80C), {}, {}});
-        if (a.c80CCF > zero) out.append({Section80CCF(s), FormatAmount(a.c80CCF), {}, {}});
+        if (a.c80CCF > zero && RecordLayoutOf(s.period()).chapterVIA80CCF)
+            out.append({Section80CCF(s), FormatAmount(a.c80CCF), {}, {}});
         if (a.other80C > zero) out.append({QStringLiteral("OTHERS"), FormatAmount(a.other80C), {}, {}});
         return out;
     }
@@ -327,16 +329,18 @@ void WriteSalaryRecords(WriterState& w)
 
 void WriteSalaryPanRecords(WriterState& w)
 {
+    const RecordLayout& layout = RecordLayoutOf(w.s.period());
     for (const QVariantMap& row : std::as_const(w.salaryRows)) {
         const Row r(row);
         ++w.m_NoPersonC5;
-        QStringList rec = EmptyRecord(88);
+        QStringList rec = EmptyRecord(layout.salaryPanFields);
         SetField(rec, 2, QStringLiteral("SD"));
         SetField(rec, 3, QString::number(w.m_BatchNo));
         SetField(rec, 4, QString::number(r.whole(QStringLiteral("SalRecNo"))));
         SetField(rec, 7, r.text(QStringLiteral("NewPan")));
         SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));
-        SetField(rec, 80, QStringLiteral("0.00"));
+        if (layout.salaryPanOtherSplAllowance)
+            SetField(rec, 80, QStringLiteral("0.00"));
         WriteFields(w, rec);
     }
 }

@@ -49,8 +49,8 @@ void WriteSalaryRecords(WriterState& w);
 // The S16 / C6A records of one added row, numbered on from m_LineNo, serials from 1.
 void WriteS16Records(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
 void WriteC6ARecords(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
-// C5 salary part: one 88-field SD record per row of w.salaryRows (SelectSalaryPanRowsC5) carrying
-// the new PAN and the filed gross total income. Advances m_LineNo and m_NoPersonC5 per row.
+// C5 salary part: one SD record per row of w.salaryRows (SelectSalaryPanRowsC5) carrying the new
+// PAN and the filed gross total income (88 fields; 79 in the older layout). Advances m_LineNo and m_NoPersonC5 per row.
 void WriteSalaryPanRecords(WriterState& w);
 
 } // namespace mendora

@@ -330,8 +330,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("c2");
         QTest::addColumn<QString>("c3");
         QTest::addColumn<QString>("c9");
-        QTest::newRow("2023") << "2023-2024" << "2430.00" << "1115.00" << "550.00";
-        QTest::newRow("2011, no fees") << "2011-2012" << "2230.00" << "1015.00" << "500.00";
+        QTest::newRow("2023") << "2023-2024" << "2430.00" << "2230.00" << "550.00";
+        QTest::newRow("2011, no fees") << "2011-2012" << "2230.00" << "2030.00" << "500.00";
     }
     void depositTotals()
     {
@@ -348,8 +348,11 @@ private Q_SLOTS:
                    {"TDSOTH", QVariant()}, {"Fees", QVariant()}});
         f.challan(QStringLiteral("Challan"), QStringLiteral("2"), {{"TDSSUR", QVariant()}});
         f.challan(QStringLiteral("RChallan"), QStringLiteral("2"), {{"vAvoMode", "M"}, {"TDSSUR", QVariant()}, {"TdsAmt", 1000.0}});
-        // C3: challan 3 with a deductee correction; the placeholder of added challan 4 has no NILChln.
+        // C3: challans 3 and 5 with a deductee correction (5 filed without a nil flag, counted all
+        // the same); added challan 4 is not part of the batch.
         f.challan(QStringLiteral("Challan"), QStringLiteral("3"));
+        f.challan(QStringLiteral("Challan"), QStringLiteral("5"), {{"NILChln", QVariant()}});
+        f.tran(QStringLiteral("RTran"), QStringLiteral("5"), QStringLiteral("50"), {{"Mode", "U"}});
         f.challan(QStringLiteral("Challan"), QStringLiteral("4"), {{"NILChln", QVariant()}});
         f.challan(QStringLiteral("RChallan"), QStringLiteral("4"), {{"vAvoMode", "A"}, {"TdsAmt", 400.0}, {"TDSINT", 100.0}, {"TDSOTH", 0.0}, {"Fees", 50.0}});
         f.tran(QStringLiteral("RTran"), QStringLiteral("3"), QStringLiteral("30"), {{"Mode", "D"}});
