@@ -3,6 +3,7 @@ namespace mendora {
 // Installs the core services and the widget-based message boxes, file dialogs and desktop opener.
 void installDefaultServices();
 // Enter (Return or the keypad's Enter) on a focused button clicks it, in every window of the
-// application, as Space does. Installed once; later calls do nothing.
+// application, as Space does; and no text box takes a typed "^" (the statement files' field
+// separator). Installed once; later calls do nothing.
 void InstallEnterClicksFocusedButton();
 }

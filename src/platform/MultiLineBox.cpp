@@ -56,7 +56,13 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return;
-    const QString text = source->text().left(std::max(0, room()));
+    // A pasted line break or "^" would split a record of the statement file: each becomes a blank.
+    QString pasted = source->text();
+    pasted.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : pasted)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('^'))
+            c = QLatin1Char(' ');
+    const QString text = pasted.left(std::max(0, room()));
     if (!text.isEmpty())
         insertPlainText(text);
 }

@@ -2,9 +2,12 @@
 // values written into the controls and read back.
 #include "Controls.h"
 #include "platform/DateBox.h"
+#include "platform/GuiServices.h"
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,24 @@ struct Form {
 class TstFieldGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // No box takes the statement files' field separator, typed or pasted, nor a pasted line break.
+    void boxesRefuseTheFieldSeparator()
+    {
+        InstallEnterClicksFocusedButton();
+        QWidget w;
+        auto* line = new QLineEdit(&w);
+        auto* multi = new MultiLineBox(&w);
+        w.show();
+        line->setFocus();
+        QTest::keyClicks(line, QStringLiteral("A^B"));
+        QCOMPARE(line->text(), QStringLiteral("AB"));
+        multi->setFocus();
+        QTest::keyClicks(multi, QStringLiteral("C^D"));
+        QCOMPARE(multi->text(), QStringLiteral("CD"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY^Z\nW"));
+        multi->paste();
+        QCOMPARE(multi->text(), QStringLiteral("CDX Y Z W"));
+    }
     void buildsRowsFromTable();
     void writesAndReadsValues_data();
     void writesAndReadsValues();
