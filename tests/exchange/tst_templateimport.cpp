@@ -37,7 +37,7 @@ SheetRow RowOf(const Cells& cells)
 }
 
 // "name=value;name=value" into the screen values the short check reads.
-DeducteeScreenValues ScreenOf(const QString& spec)
+DeducteeScreenValues ScreenOf(const QString& assignments)
 {
     using V = DeducteeScreenValues;
     static const QHash<QString, QString V::*> fields = {
@@ -47,7 +47,7 @@ DeducteeScreenValues ScreenOf(const QString& spec)
         {S("importSrNo"), &V::importSrNo},
     };
     DeducteeScreenValues s;
-    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& part : assignments.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = part.section(QLatin1Char('='), 0, 0);
         if (!fields.contains(name))
             qFatal("unknown screen value %s", qPrintable(name));
