@@ -7,6 +7,7 @@
 //   frmTransFVU3List.cpp   challan list, deductee list, paging and totals
 //   frmTransFVU3Entry.cpp  add, modify, cancel, save, delete, undelete, entry rules of the boxes
 //   frmTransFVU3Import.cpp the "Import From Excel" frame and the correction workbook import
+//   frmTransFVU3Template.cpp the template sheets: export for modification, template sheet import
 //   DeducteeEditorUi.cpp   the controls and their layout
 // Its controls and state are private: tests find the controls by object name and read the edit
 // state and the tax deposited of the row on screen through the two properties below.
@@ -57,6 +58,24 @@ public:
     void ImportForm_24Q();
     void ImportForm_26Q();
     void ImportForm_27Q();
+
+    // The template sheets (exchange/ModificationExport.h, exchange/TemplateImport.h). No control
+    // of the window reaches them.
+    // The selected challan's filed rows into a new modification workbook in the program folder,
+    // which is then opened for the user.
+    void ExportForModify();
+    // The template sheet import from the path in the import frame. After a sheet stored whole the
+    // list shows the row imported last and the editor closes; a refused row leaves nothing stored
+    // and the editor open.
+    void ImportTemplateSheet();
+    // The add state for one row of an addition sheet, and its serial number in m_NewDDSrNo: the
+    // previous one plus 1 once the import has added a row. Throws DbError when the serial cannot
+    // be read.
+    void BeginAddDeductee();
+    // After a template import, by the sheet's name ("Deductee_Addition" or
+    // "Deductee_Modification"): the commands back in their browse state and the selected
+    // challan's list reloaded, on the row imported last when it belongs to that challan.
+    void lstDeducteeRefresh(const QString& strWorkSheetName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +148,9 @@ private:
     void onImportCancel();
     void importWorkbook();
 
+    // frmTransFVU3Template.cpp: the template sheet import.
+    void stopTemplateImport();
+
     Session& m_session;
     std::unique_ptr<DeducteeEditorUi> ui;
     DeducteeListModel* m_model = nullptr;
@@ -145,6 +167,12 @@ private:
     qint64 m_NewDDSrNo = 0;
     Money m_OldTaxDeposited;
     qint64 m_ImportNextSrNo = 0;
+    // The template sheet import.
+    bool m_Importing = false;
+    QString m_ImportSheet;
+    QString m_ImportSrNo;
+    QString m_ImportPeriod;
+    qint64 m_ImportDDSrNo = 0;
     QList<PageRange> m_pages;
     int m_shownRow = -1;
 

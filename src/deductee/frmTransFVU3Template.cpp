@@ -1,0 +1,210 @@
+// The deductee editor's template sheets: the export for modification of the selected challan,
+// the template sheet import with the add state of each added row, and the list after the import.
+// No control of the window reaches them.
+#include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeListModel.h"
+#include "deductee/OlderDeducteeRules.h"
+#include "deductee/frmTransFVU3.h"
+#include "exchange/ModificationExport.h"
+#include "exchange/ModificationSheet.h"
+#include "exchange/TemplateImport.h"
+#include "exchange/TemplateRules.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "session/Session.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace mendora {
+
+namespace {
+
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+} // namespace
+
+void frmTransFVU3::ExportForModify()
+{
+    // The export needs a challan.
+    QTreeWidgetItem* challan = selectedChallanItem();
+    if (!challan)
+        return;
+    const QString path = ProgramPath(kModificationWorkbook);
+    ModificationExportResult result;
+    try {
+        BusyCursor busy;
+        result = WriteModificationWorkbook(m_session.g_WorkDb, m_id, challan->text(0), path);
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The deductees were not exported: "));
+        return;
+    }
+    if (!result.written) {
+        ShowMessage(result.error.message, kDefaultTitle, MsgIcon::Critical);
+        return;
+    }
+    services().desktop->openFile(path);
+}
+
+void frmTransFVU3::BeginAddDeductee()
+{
+    QTreeWidgetItem* challan = selectedChallanItem();
+    if (!challan)
+        return;
+    // "&Save" and "&Cancel", Modify on, Delete off, both lists off, the edit frame on.
+    setEditState(EditState::Adding);
+    m_AddMode = true;
+    m_NewDDSrNo = AddedDeducteeSerial(m_session.g_WorkDb, challan->text(0),
+                                      {m_Importing, m_NewDDSrNo, m_model->rowCount() == 0, m_session.g_FromDownloaded});
+    ui->txtRPan->setEnabled(true);
+    ui->txtRPan->setFocus();
+}
+
+void frmTransFVU3::ImportTemplateSheet()
+{
+    if (txtExcelSheet->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
+        txtExcelSheet->setFocus();
+        return;
+    }
+    auto* count = findChild<QLabel*>(QStringLiteral("lblNoOfRecord"));
+    m_NewDDSrNo = 0;
+    m_Importing = false;
+    QTreeWidgetItem* challan = selectedChallanItem();
+    const TemplateImportRequest request{txtExcelSheet->text(), challan ? challan->text(0) : QString(),
+                                        m_session.g_FromDownloaded};
+    TemplateImportHooks hooks;
+    hooks.beginAdd = [this] {
+        BeginAddDeductee();
+        m_Importing = true;
+        return m_NewDDSrNo;
+    };
+    hooks.added = [this, count](int added) {
+        // The row passed its check: an added row has no tax deposited before it.
+        m_OldTaxDeposited = Money();
+        setShown(count, true);
+        count->setText(QStringLiteral("  Records Imported are  ") + QString::number(added));
+        if (added % 100 == 0)
+            KeepPainting();
+    };
+    hooks.progress = [](int) { KeepPainting(); };
+
+    TemplateImportResult result;
+    try {
+        BusyCursor busy;
+        result = ImportTemplateWorkbook(m_session.g_WorkDb, m_id, request, hooks);
+    } catch (const DbError& e) {
+        stopTemplateImport();
+        ShowFailure(e, QStringLiteral("The sheet was not imported; nothing was stored: "));
+        return;
+    }
+    m_ImportSheet = result.sheet;
+    m_ImportSrNo = result.lastSrNo;
+    m_ImportPeriod = result.lastChallan;
+    m_ImportDDSrNo = result.lastSerial;
+
+    using Outcome = TemplateImportResult::Outcome;
+    auto refuseWorkbook = [this](const QString& message) {
+        ShowMessage(message);
+        txtExcelSheet->clear();
+        txtExcelSheet->setFocus();
+    };
+    switch (result.outcome) {
+    case Outcome::CannotOpen:
+    case Outcome::Unreadable:
+        ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
+        txtExcelSheet->setFocus();
+        return;
+    case Outcome::WrongLayout:
+        refuseWorkbook(QStringLiteral("Select Correct Excel Sheet"));
+        return;
+    case Outcome::NoDataSheet:
+        refuseWorkbook(QStringLiteral("Wrong Excel File"));
+        return;
+    case Outcome::NoChallan:
+        ShowMessage(QStringLiteral("There is no challan to add the deductees to."), kDefaultTitle, MsgIcon::Warning);
+        return;
+    case Outcome::Stopped:
+        stopTemplateImport();
+        if (result.refusal)
+            ShowValidationMessage(*result.refusal);
+        ShowMessage(TemplateStopMessage(result.stoppedAt), kDefaultTitle, MsgIcon::Information);
+        return;
+    case Outcome::Imported:
+        break;
+    }
+    lstDeducteeRefresh(m_ImportSheet);
+    setShown(fmSelectExcel, false);
+    ShowMessage(QStringLiteral("Process Completed"), QString(), MsgIcon::Information);
+    setShown(count, false);
+    m_Importing = false;
+    reject();
+}
+
+// A refused row or a failed write: nothing was stored. The add in progress is cancelled; the frame
+// stays open for another try, its commands off as the frame wants them.
+void frmTransFVU3::stopTemplateImport()
+{
+    if (m_state != EditState::Browse)
+        cancelEdit();
+    m_Importing = false;
+    setShown(findChild<QLabel*>(QStringLiteral("lblNoOfRecord")), false);
+    for (QPushButton* b : {ui->cmdAdd, ui->cmdModify, ui->cmdDelete})
+        b->setEnabled(false);
+}
+
+void frmTransFVU3::lstDeducteeRefresh(const QString& strWorkSheetName)
+{
+    QString challan;
+    qint64 serial = 0;
+    if (strWorkSheetName == kAdditionSheet) {
+        QTreeWidgetItem* item = selectedChallanItem();
+        if (!item)
+            return;
+        challan = item->text(0);
+        serial = m_NewDDSrNo;
+    } else if (strWorkSheetName == kModificationSheet) {
+        challan = m_ImportPeriod;
+        serial = m_ImportDDSrNo;
+    } else {
+        return;
+    }
+    std::optional<QStringList> row;
+    try {
+        row = older::RefreshRowValues(m_session.g_WorkDb, challan, serial);
+    } catch (const DbError& e) {
+        reportLoadFailure(challan, e.message());
+        return;
+    }
+    if (!row)
+        return;   // no such row: the list and the commands stay as they are
+
+    m_AddMode = false;
+    setEditState(EditState::Browse);
+    ui->cmdModify->setEnabled(true);
+    // The selected challan's rows as stored, with their colours and totals; the imported row is
+    // shown in its place when it belongs to that challan, never in another challan's list.
+    LoadChallanDeductees(selectedChallanItem());
+    if (challan != m_SelectedChallan)
+        return;
+    const QString docNo = row->value(int(older::ListColumns().indexOf(QStringLiteral("DocNo"))));
+    for (int k = 0; k < m_model->rowCount(); ++k) {
+        if (m_model->rowAt(k).docNo == docNo) {
+            selectListRow(k);
+            ui->lstDeductee->scrollTo(m_model->index(k, 0));
+            break;
+        }
+    }
+}
+
+} // namespace mendora

@@ -1,0 +1,28 @@
+#pragma once
+// The export for modification: a challan's filed deductee rows written into a new modification
+// workbook (the sheet "Deductee_Modification" with its heading row), ready for the corrected
+// columns and the action, and for the template import to read back.
+//
+// Every export writes a fresh file: nothing of an earlier export or of an older file at the path
+// stays in it. Rows are streamed from the database to the file; the challan is never held.
+#include "platform/Database.h"
+#include "platform/Workbook.h"
+#include "session/StatementPeriod.h"
+#include <QString>
+
+namespace mendora {
+
+struct ModificationExportResult {
+    bool written = false;
+    int rows = 0;            // deductee rows written (sheet rows 2 on)
+    WorkbookError error;     // when the file could not be written
+};
+
+// Writes the filed rows of the challan, in serial order, into a new workbook at `path` (replacing
+// any file there). The rows of deductees added in this correction are left out; corrections of
+// filed rows do not show: the sheet holds the rows as filed. Throws DbError when the database
+// cannot be read (no file is left at the path then).
+ModificationExportResult WriteModificationWorkbook(Database& db, const StatementPeriod& period, const QString& challan,
+                                                   const QString& path);
+
+} // namespace mendora

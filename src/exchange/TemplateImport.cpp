@@ -1,0 +1,406 @@
+#include "exchange/TemplateImport.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/EntryRules.h"
+#include "deductee/PickLists.h"
+#include "exchange/CorrectionCells.h"
+#include "exchange/ModificationSheet.h"
+#include "exchange/TemplateRules.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Vb.h"
+#include "platform/Workbook.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <limits>
+
+namespace mendora {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+constexpr int kProgressStep = 500;
+
+using Outcome = TemplateImportResult::Outcome;
+
+// Why a row is refused: the message shown for it.
+struct Refusal {
+    ValidationMessage message;
+};
+Refusal Refuse(const QString& text)
+{
+    return Refusal{ValidationMessage{text, kDefaultTitle, MsgIcon::Warning, MsgButtons::Ok}};
+}
+Refusal CellRefusal(int column, const QString& problem)
+{
+    return Refuse(QStringLiteral("Column %1: %2.").arg(column).arg(problem));
+}
+
+// Stores the rows of one sheet; it lives inside the import's transaction.
+class TemplateStore {
+public:
+    TemplateStore(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
+                  const TemplateImportHooks& hooks, TemplateImportResult& result)
+        : m_db(db), m_id(id), m_request(request), m_hooks(hooks), m_result(result)
+    {}
+
+    // The rows from row 2 down to the first whose column 1 is empty. False when a row was
+    // refused or the sheet could not be read to its end (the result says which).
+    bool run(SheetReader& sheet, bool addition)
+    {
+        if (addition && !readHeadings(sheet))
+            return false;
+        for (int r = 2;; ++r) {
+            const SheetRow* row = sheet.row(r);
+            if (!row) {
+                m_result.outcome = Outcome::Unreadable;
+                m_result.error = QStringLiteral("The sheet could not be read past row %1; nothing was imported.").arg(r - 1);
+                return false;
+            }
+            if (IsBlankCell(row->cell(1)))
+                return true;
+            ++m_result.rowsRead;
+            std::optional<Refusal> refusal;
+            bool answeredNo = false;
+            try {
+                refusal = addition ? add(*row, answeredNo) : modify(*row);
+            } catch (const DbError& e) {
+                throw DbError(QStringLiteral("Row %1 of the sheet: %2").arg(r).arg(e.message()));
+            }
+            if (refusal || answeredNo) {
+                m_result.outcome = Outcome::Stopped;
+                m_result.stoppedAt = r;
+                if (refusal)
+                    m_result.refusal = refusal->message;
+                return false;
+            }
+            if (m_hooks.progress && m_result.rowsRead % kProgressStep == 0)
+                m_hooks.progress(m_result.rowsRead);
+        }
+    }
+
+private:
+    // ---- addition rows ----------------------------------------------------------------------------
+
+    bool readHeadings(SheetReader& sheet)
+    {
+        const SheetRow* head = sheet.row(1);
+        if (!head) {
+            m_result.outcome = Outcome::Unreadable;
+            m_result.error = QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
+            return false;
+        }
+        const int columns = AdditionColumnCount(m_id);
+        for (int c = 1; c <= columns; ++c)
+            for (AdditionField f : AdditionFieldsOf(head->cell(c).text()))
+                m_columns.append({c, f});
+        return true;
+    }
+
+    QString nextDocNo()
+    {
+        if (m_nextDocNo < 0)
+            m_nextDocNo = qint64(Val(NextDocNo(m_db)));
+        return QString::number(m_nextDocNo++);
+    }
+
+    qint64 nextSerial()
+    {
+        if (m_hooks.beginAdd)
+            return m_hooks.beginAdd();
+        return AddedDeducteeSerial(m_db, m_request.challan,
+                                   {m_result.added > 0, m_result.lastAddedSerial, false, m_request.fromDownloaded});
+    }
+
+    // One cell into the box it fills.
+    std::optional<Refusal> fill(DeducteeScreenValues& in, int column, AdditionField field, const Cell& cell)
+    {
+        using F = AdditionField;
+        const QString text = IsBlankCell(cell) ? QString() : cell.text();
+        auto amount = [&](QString& box, CellKind kind) -> std::optional<Refusal> {
+            const CellReading r = ReadCorrectionCell(cell, kind);
+            if (!r.problem.isEmpty())
+                return CellRefusal(column, r.problem);
+            box = r.blank() ? QString() : r.value.value<Money>().toString(4);
+            return std::nullopt;
+        };
+        auto date = [&](DateEntry& box) -> std::optional<Refusal> {
+            const CellReading r = ReadCorrectionCell(cell, CellKind::Date);
+            if (!r.problem.isEmpty())
+                return CellRefusal(column, r.problem);
+            box = r.blank() ? DateEntry{} : DateEntry::of(r.value.toDate());
+            return std::nullopt;
+        };
+        // A list box takes one of its own entries (letter case ignored); a blank cell takes
+        // `blankEntry`. Anything else is no value of the form's list.
+        auto listEntry = [&](QString& box, const QStringList& entries, const QString& blankEntry,
+                             const char* what) -> std::optional<Refusal> {
+            const QString wanted = VbTrim(text);
+            if (wanted.isEmpty()) {
+                box = blankEntry;
+                return std::nullopt;
+            }
+            for (const QString& e : entries)
+                if (!e.isEmpty() && e.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    box = e;
+                    return std::nullopt;
+                }
+            return CellRefusal(column, QStringLiteral("\"%1\" is not %2 of Form %3").arg(text, QLatin1String(what), m_id.formNo()));
+        };
+        switch (field) {
+        case F::SerialNo: in.importSrNo = text; m_result.lastSrNo = text; return std::nullopt;
+        case F::PanRef: in.rPanRef = text; return std::nullopt;
+        case F::Code: {
+            const QStringList codes = DeducteeCodes(m_id, true);
+            return listEntry(in.rCode, codes, codes.value(0), "a deductee code");
+        }
+        case F::Pan: in.rPan = text; return std::nullopt;
+        case F::Name: in.rName = text; return std::nullopt;
+        case F::PayDate: return date(in.rPayDate);
+        case F::Gross: return amount(in.rGross, CellKind::Amount);
+        case F::Paid: return amount(in.rPaid, CellKind::Amount);
+        case F::DedDate: return date(in.rDedDate);
+        case F::Rate: return amount(in.rRate, CellKind::Rate);
+        case F::Reason: return listEntry(in.rReason, ReasonFlags(m_id), QString(), "a reason for non-deduction");
+        case F::CertNo: in.rCertNo = text; return std::nullopt;
+        case F::Purchase: return amount(in.rPurchase, CellKind::Amount);
+        case F::Tds: return amount(in.rTds, CellKind::Amount);
+        case F::Surcharge: return amount(in.rSurcharge, CellKind::Amount);
+        case F::Cess: return amount(in.rCess, CellKind::Amount);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> add(const SheetRow& row, bool& answeredNo)
+    {
+        const qint64 serial = nextSerial();
+        // A new deductee: nothing of the row shown before it, no submitted values.
+        DeducteeScreenValues in;
+        in.challan = m_request.challan;
+        in.addMode = true;
+        in.newSerial = serial;
+        in.importSheet = kAdditionSheet;
+        for (const auto& [column, field] : std::as_const(m_columns))
+            if (auto refusal = fill(in, column, field, row.cell(column)))
+                return refusal;
+        in.total = PlainNumber(TotalTaxDeducted({in.rTds, QString(), in.rSurcharge, QString(), in.rCess, QString()}));
+
+        const ValidationOutcome checked = ValidateDeducteeShort(in, m_id, true, m_hooks.present);
+        if (!checked.passed) {
+            if (!checked.refusal)
+                answeredNo = true;
+            return checked.refusal ? std::optional<Refusal>(Refusal{*checked.refusal}) : std::nullopt;
+        }
+        in.newDocNo = nextDocNo();
+        SaveDeducteeCorrection(m_db, m_id, in);
+        ++m_result.added;
+        m_result.lastAddedSerial = serial;
+        if (m_hooks.added)
+            m_hooks.added(m_result.added);
+        return std::nullopt;
+    }
+
+    // ---- modification rows ----------------------------------------------------------------------------
+
+    // The filed row a modification row names, with its first correction if it has one.
+    struct Target {
+        QString docNo;   // empty: the challan has no such deductee
+        std::optional<qint64> correction;   // rowid of the RTran row
+        QString mode;
+    };
+    Target target(const QString& challan, qint64 serial)
+    {
+        if (!m_target) {
+            m_target.emplace(m_db.connection());
+            m_target->setForwardOnly(true);
+            if (!m_target->prepare(L("SELECT t.DocNo, r.rowid, r.Mode FROM Tran t"
+                                     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
+                                     " AND Period = t.Period ORDER BY rowid LIMIT 1)"
+                                     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1")))
+                throw DbError(m_target->lastError().text());
+        }
+        QSqlQuery& q = *m_target;
+        q.bindValue(0, serial);
+        q.bindValue(1, challan);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        Target t;
+        if (q.next()) {
+            t.docNo = q.value(0).isNull() ? QString() : q.value(0).toString();
+            if (!q.value(1).isNull()) {
+                t.correction = q.value(1).toLongLong();
+                t.mode = q.value(2).toString();
+            }
+        }
+        q.finish();
+        return t;
+    }
+
+    // The value a corrected cell stores: Null for a blank cell.
+    std::optional<Refusal> corrected(const ModificationColumn& c, const Cell& cell, QVariant& value)
+    {
+        value = QVariant();
+        if (IsBlankCell(cell))
+            return std::nullopt;
+        switch (c.value) {
+        case SheetValue::Text:
+            value = cell.text();
+            return std::nullopt;
+        case SheetValue::Whole: {
+            const std::optional<qint64> n = ReadSerialCell(cell);
+            if (!n)
+                return CellRefusal(c.column, QStringLiteral("\"%1\" is not a whole number").arg(cell.text()));
+            value = *n;
+            return std::nullopt;
+        }
+        case SheetValue::Date:
+            // The number 0 holds no date.
+            if (cell.type() == Cell::Type::Number && cell.number() == 0)
+                return std::nullopt;
+            [[fallthrough]];
+        case SheetValue::Amount:
+        case SheetValue::Rate: {
+            const CellKind kind = c.value == SheetValue::Date     ? CellKind::Date
+                                  : c.value == SheetValue::Rate ? CellKind::Rate
+                                                                : CellKind::Amount;
+            const CellReading r = ReadCorrectionCell(cell, kind);
+            if (!r.problem.isEmpty())
+                return CellRefusal(c.column, r.problem);
+            value = r.value;
+            return std::nullopt;
+        }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> modify(const SheetRow& row)
+    {
+        namespace N = ModificationColumnNo;
+        const std::optional<qint64> serial = ReadSerialCell(row.cell(N::Serial));
+        if (!serial || *serial < 1 || *serial > std::numeric_limits<qint32>::max())
+            return CellRefusal(N::Serial, QStringLiteral("\"%1\" is not a deductee serial number").arg(row.cell(N::Serial).text()));
+        const QString challan = row.cell(N::Challan).text();
+        m_result.lastSerial = *serial;
+        m_result.lastChallan = challan;
+
+        if (auto m = ModificationRowRefusal(row, m_id, services().clock->today()))
+            return Refusal{*m};
+
+        const QString action = row.cell(N::Action).text().toUpper();
+        const bool modifying = action == QLatin1String("MODIFY");
+        if (!modifying && action != QLatin1String("DELETE")) {
+            ++m_result.passedOver;
+            return std::nullopt;
+        }
+        Target found = target(challan, *serial);
+        if (found.docNo.isEmpty())
+            return Refuse(QStringLiteral("Challan %1 has no deductee %2.").arg(challan).arg(*serial));
+
+        if (!modifying) {
+            if (found.correction && found.mode == QLatin1String("A"))
+                return Refuse(QStringLiteral("Deductee %2 of challan %1 was added in this correction; an added deductee"
+                                             " is removed on the correction screen.")
+                                  .arg(challan)
+                                  .arg(*serial));
+            DeleteDeductee(m_db, m_id, challan, *serial, found.docNo, std::nullopt);
+            ++m_result.deleted;
+            return std::nullopt;
+        }
+
+        ColumnValues v = {{L("Glcd"), 1}, {L("Period"), challan}, {L("DocNo"), found.docNo}, {L("DDSrNo"), *serial}};
+        for (const ModificationColumn& c : ModificationSheetColumns()) {
+            if (!c.corrected)
+                continue;
+            QVariant value;
+            if (auto refusal = corrected(c, row.cell(c.column), value))
+                return refusal;
+            v.append({QLatin1String(c.corrected), value});
+        }
+        if (found.correction && found.mode == QLatin1String("D")) {
+            // Modified after a deletion: the deletion's zero amounts are no correction to keep.
+            m_db.exec(L("DELETE FROM RTran WHERE rowid = ?"), {*found.correction});
+            found.correction.reset();
+        }
+        if (found.correction) {
+            m_db.update(L("RTran"), v, L("rowid = ?"), {*found.correction});   // the row keeps its mode
+        } else {
+            v.append({L("Mode"), L("U")});
+            m_db.insert(L("RTran"), v);
+        }
+        ++m_result.modified;
+        return std::nullopt;
+    }
+
+    Database& m_db;
+    const DeducteeIdentity& m_id;
+    const TemplateImportRequest& m_request;
+    const TemplateImportHooks& m_hooks;
+    TemplateImportResult& m_result;
+    QList<QPair<int, AdditionField>> m_columns;   // addition sheet: sheet column, box it fills
+    qint64 m_nextDocNo = -1;
+    std::optional<QSqlQuery> m_target;
+};
+
+} // namespace
+
+TemplateImportResult ImportTemplateWorkbook(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
+                                            const TemplateImportHooks& hooks)
+{
+    TemplateImportResult result;
+    auto fail = [&result](Outcome outcome, const QString& error = QString()) {
+        result.outcome = outcome;
+        result.error = error;
+        return result;
+    };
+
+    WorkbookError error;
+    std::unique_ptr<Workbook> book = Workbook::open(request.path, error);
+    if (!book)
+        return fail(Outcome::CannotOpen, error.message);
+
+    int dataSheet = -1;
+    for (int i = 0; i < book->sheetCount() && dataSheet < 0; ++i)
+        if (book->sheetNames()[i] == kModificationSheet || book->sheetNames()[i] == kAdditionSheet)
+            dataSheet = i;
+
+    // The first heading tells the form's layout: the data sheet's, or without one the sheet in front.
+    std::unique_ptr<SheetReader> sheet;
+    const int headSheet = dataSheet >= 0 ? dataSheet : book->activeSheet();
+    if (headSheet >= 0) {
+        sheet = book->sheet(headSheet, error);
+        if (!sheet)
+            return fail(Outcome::Unreadable, error.message);
+    }
+    const QString tag = TemplateFormTag(id);
+    if (!tag.isEmpty()) {
+        const SheetRow* head = sheet ? sheet->row(1) : nullptr;
+        if (sheet && !head)
+            return fail(Outcome::Unreadable, sheet->error().message);
+        if (!head || head->cell(1).text().right(5) != tag)
+            return fail(Outcome::WrongLayout);
+    }
+    if (dataSheet < 0)
+        return fail(Outcome::NoDataSheet);
+
+    result.sheet = book->sheetNames()[dataSheet];
+    const bool addition = result.sheet == kAdditionSheet;
+    if (addition && request.challan.isEmpty())
+        return fail(Outcome::NoChallan);
+
+    Transaction transaction(db);
+    TemplateStore store(db, id, request, hooks, result);
+    if (store.run(*sheet, addition)) {
+        transaction.commit();
+    } else {
+        // Nothing of the sheet is stored.
+        result.added = result.modified = result.deleted = result.passedOver = 0;
+    }
+    return result;
+}
+
+QString TemplateStopMessage(int sheetRow)
+{
+    return QStringLiteral("Row %1 of the sheet was not imported. Nothing of the sheet has been stored.").arg(sheetRow);
+}
+
+} // namespace mendora
