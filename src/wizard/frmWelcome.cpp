@@ -154,6 +154,7 @@ QWidget* frmWelcome::buildSurface()
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     txtFileName->setMinimumWidth(txtFileName->fontMetrics().averageCharWidth() * 70);
     cmdSelect = MakeButton("cmdSelect", QStringLiteral("<<"), w);
+    cmdSelect->setFixedWidth(cmdSelect->fontMetrics().horizontalAdvance(QStringLiteral("<<")) + 24);
     Label1->setBuddy(txtFileName);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(txtFileName, 0, 1);

@@ -167,28 +167,39 @@ QWidget* frmWelcome::buildChallanPage()
     title.setColor(QPalette::WindowText, title.color(QPalette::Highlight));
     fmFVU->setPalette(title);
     auto* g = new QGridLayout(fmFVU);
-    const int pathWidth = fontMetrics().averageCharWidth() * 56;
-    // Year, form, quarter, TAN and a deductor name of 75 characters.
-    const int summaryWidth = fontMetrics().averageCharWidth() * 96;
+    // The controls of the group keep the window's plain font and text colour; only its caption is
+    // bold and coloured.
+    QFont plain = font();
+    plain.setBold(false);
+    const QColor text = palette().color(QPalette::WindowText);
+    auto plainLook = [&plain, &text](QWidget* c) {
+        c->setFont(plain);
+        QPalette p = c->palette();
+        p.setColor(QPalette::WindowText, text);
+        c->setPalette(p);
+    };
+    const int pathWidth = fontMetrics().averageCharWidth() * 42;
+    // Year, form, quarter, TAN and a deductor name of 75 capitals.
+    const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    const int summaryWidth = fontMetrics().horizontalAdvance(QStringLiteral("200506,27EQ,Q4,WWWW99999W, "))
+        + fontMetrics().horizontalAdvance(capitals) * 75 / int(capitals.size()) + 12;
     auto fileRow = [&](int row, const QString& labelName, const QString& caption, QLineEdit*& box,
                        const QString& boxName, QPushButton*& button, const QString& buttonName, QLabel*& summary,
                        const QString& summaryName) {
         auto* label = PageLabel(labelName, caption, fmFVU);
-        label->setFont(font());
-        label->setPalette(palette());
+        plainLook(label);
         box = new QLineEdit(fmFVU);
         box->setObjectName(boxName);
-        box->setFont(font());
-        box->setMinimumWidth(pathWidth);
+        plainLook(box);
+        box->setFixedWidth(pathWidth);
         label->setBuddy(box);
         button = new QPushButton(QStringLiteral("<<"), fmFVU);
         button->setObjectName(buttonName);
         button->setAutoDefault(false);
-        button->setFont(font());
+        plainLook(button);
         button->setFixedWidth(TextWidth(button, QStringLiteral("<<")) + 8);
         summary = PageLabel(summaryName, QString(), fmFVU);
-        summary->setFont(font());
-        summary->setPalette(palette());
+        plainLook(summary);
         summary->setFrameShape(QFrame::Box);
         summary->setAutoFillBackground(true);
         summary->setMinimumWidth(summaryWidth);
@@ -319,7 +330,9 @@ QWidget* frmWelcome::buildDeducteePage()
     // The values in two blocks side by side, each under its own Submitted and Revised headings.
     auto* g = new QGridLayout;
     const int amount = TextWidth(fmC3, kAmountSample);
-    const int name = fmC3->fontMetrics().averageCharWidth() * 26;
+    // A name of 75 capitals over three lines.
+    const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    const int name = fmC3->fontMetrics().horizontalAdvance(capitals) * 27 / int(capitals.size()) + 16;
     g->addWidget(PageLabel(QStringLiteral("Label43"), QStringLiteral("Submitted"), fmC3), 0, 1);
     g->addWidget(PageLabel(QStringLiteral("Label42"), QStringLiteral("Revised"), fmC3), 0, 2);
     g->addWidget(PageLabel(QStringLiteral("lblSubmitted2"), QStringLiteral("Submitted"), fmC3), 0, 5);
@@ -333,20 +346,22 @@ QWidget* frmWelcome::buildDeducteePage()
         const char* revised;
         Kind kind;
     };
+    // Block A: PAN to Edu. Cess; block B: amounts, dates and reason, then the name over two rows.
     const Row rows[] = {
         {17, "PAN", "txtPan", "Text5", Text},          {16, "PAN Ref.", "txtPanRef", "Text6", Text},
         {19, "Ded. Code", "txtDedCode", "Text21", Text}, {14, "T.D.S", "txtTax", "Text7", Text},
         {13, "Surcharge", "txtSur", "Text8", Text},     {12, "Edu. Cess", "txtEdu", "Text9", Text},
-        {15, "Name of the Company", "txtCo", "Text12", Name}, {11, "Gross Amt.", "txtGross", "Text10", Text},
-        {10, "Paid Date", "mskPaidDate", "MaskControl3", Date}, {9, "Deduct Date", "mskDeductDate", "MaskControl5", Date},
-        {18, "Reason", "txtReason", "Text22", Text},
+        {11, "Gross Amt.", "txtGross", "Text10", Text}, {10, "Paid Date", "mskPaidDate", "MaskControl3", Date},
+        {9, "Deduct Date", "mskDeductDate", "MaskControl5", Date}, {18, "Reason", "txtReason", "Text22", Text},
+        {15, "Name of the Company", "txtCo", "Text12", Name},
     };
     int k = 0;
     for (const Row& row : rows) {
         const int block = k < 6 ? 0 : 4;
         const int r = 1 + (k < 6 ? k : k - 6);
+        const int span = row.kind == Name ? 2 : 1;
         g->addWidget(PageLabel(QStringLiteral("Label23(%1)").arg(row.label), QString::fromLatin1(row.caption), fmC3), r,
-                     block);
+                     block, span > 1 ? Qt::AlignTop : Qt::AlignVCenter);
         for (int side = 0; side < 2; ++side) {
             const QString boxName = QString::fromLatin1(side == 0 ? row.submitted : row.revised);
             QWidget* box = nullptr;
@@ -371,7 +386,7 @@ QWidget* frmWelcome::buildDeducteePage()
                     Submitted(e);
                 box = e;
             }
-            g->addWidget(box, r, block + 1 + side, Qt::AlignLeft);
+            g->addWidget(box, r, block + 1 + side, span, 1, Qt::AlignLeft | (span > 1 ? Qt::AlignTop : Qt::AlignVCenter));
         }
         ++k;
     }
