@@ -8,11 +8,14 @@
 #include "session/Session.h"
 #include "writer/frmCSIFile.h"
 #include "writer/frmCreateFileFVU3.h"
+#include "wizard/FvuFixture.h"
+#include "wizard/frmWelcome.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +117,10 @@ private Q_SLOTS:
         };
         for (const auto& e : editors)
             QTest::newRow(qPrintable(e.name)) << e.name << e.form << e.fy << e.quarter;
+        // The wizard's first window, which no road of the application shows, on each of its pages.
+        for (const char* page : {"first page", "challan page", "deductee page", "spreadsheet group"})
+            QTest::newRow(page) << QStringLiteral("frmWelcome ") + QLatin1String(page) << QStringLiteral("26Q")
+                                << newer << QStringLiteral("Q2");
     }
 
     void accessKeysAreUnique()
@@ -133,6 +140,26 @@ private Q_SLOTS:
             w.reset(new frmCreateFileFVU3(h.session));
         } else if (window == QLatin1String("frmCSIFile")) {
             w.reset(new frmCSIFile(h.session));
+        } else if (window.startsWith(QLatin1String("frmWelcome"))) {
+            static WizardState wizard;
+            auto* welcome = new frmWelcome(wizard);
+            w.reset(welcome);
+            welcome->show();
+            const QString page = window.section(QLatin1Char(' '), 1);
+            if (page == QLatin1String("spreadsheet group"))
+                welcome->findChild<QAbstractButton*>(QStringLiteral("chkY"))->setChecked(true);
+            else if (page != QLatin1String("first page"))
+                welcome->findChild<QAbstractButton*>(QStringLiteral("chkC3"))->setChecked(true);
+            if (page != QLatin1String("first page"))
+                welcome->cmdNext_Click();
+            if (page == QLatin1String("deductee page")) {
+                h.fakes.dialogs.results.enqueue(WriteFvu(h.home.file(QStringLiteral("r.fvu")), RegularFile()));
+                welcome->CmdOrg_Click();
+                auto* list = welcome->findChild<QAbstractItemView*>(QStringLiteral("lstWizChallan"));
+                list->setCurrentIndex(list->model()->index(0, 0));
+                welcome->cmdModifyDed_Click();
+                QVERIFY(welcome->fmC3->isVisibleTo(welcome));
+            }
         } else {
             HubWindows::clear();
             WireHubWindows();

@@ -1,0 +1,169 @@
+// The first page without its window: the short-date check of its load over a table of formats,
+// the question's answers (through the Locale stand-in only), the quarter chosen by the month,
+// the year update, the template file and where Next leads.
+#include "Fakes.h"
+#include "wizard/WelcomeChoices.h"
+
+#include <QtTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+Q_DECLARE_METATYPE(mendora::ShortDateResult)
+Q_DECLARE_METATYPE(mendora::LoadOutcome)
+Q_DECLARE_METATYPE(mendora::NextStep)
+
+class TstWizardLoad : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The load's table of short-date formats: the text today takes in each, and what the check
+    // makes of it.
+    void shortDateFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ShortDateResult>("result");
+        const QDate march5(2026, 3, 5), may5(2026, 5, 5), nov15(2026, 11, 15), march15(2026, 3, 15);
+        QTest::newRow("dd/MM/yyyy") << "dd/MM/yyyy" << march5 << "05/03/2026" << ShortDateResult::Passes;
+        QTest::newRow("dd/MM/yyyy on the 15th") << "dd/MM/yyyy" << nov15 << "15/11/2026" << ShortDateResult::Passes;
+        QTest::newRow("M/d/yyyy on 5 March") << "M/d/yyyy" << march5 << "3/5/2026" << ShortDateResult::DayNotFirst;
+        QTest::newRow("MM/dd/yyyy on 5 March") << "MM/dd/yyyy" << march5 << "03/05/2026" << ShortDateResult::DayNotFirst;
+        QTest::newRow("MM/dd/yyyy on 5 May") << "MM/dd/yyyy" << may5 << "05/05/2026" << ShortDateResult::Passes;
+        QTest::newRow("yyyy-MM-dd") << "yyyy-MM-dd" << march5 << "2026-03-05" << ShortDateResult::DayNotFirst;
+        QTest::newRow("dd-MM-yyyy") << "dd-MM-yyyy" << march5 << "05-03-2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("dd.MM.yyyy") << "dd.MM.yyyy" << march5 << "05.03.2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("dd/MM/yy") << "dd/MM/yy" << march5 << "05/03/26" << ShortDateResult::WrongLayout;
+        QTest::newRow("d/M/yyyy on 5 March") << "d/M/yyyy" << march5 << "5/3/2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("d/M/yyyy on 15 March") << "d/M/yyyy" << march15 << "15/3/2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("d/M/yyyy on 15 November") << "d/M/yyyy" << nov15 << "15/11/2026" << ShortDateResult::Passes;
+        QTest::newRow("d/MM/yyyy on 5 March") << "d/MM/yyyy" << march5 << "5/03/2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("dd/MMM/yyyy") << "dd/MMM/yyyy" << march5 << "05/Mar/2026" << ShortDateResult::WrongLayout;
+        QTest::newRow("empty format") << "" << march5 << "" << ShortDateResult::DayNotFirst;
+    }
+    void shortDateFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(QDate, today);
+        QFETCH(QString, text);
+        QFETCH(ShortDateResult, result);
+        QCOMPARE(ShortDateText(today, format), text);
+        QCOMPARE(CheckShortDate(today, format), result);
+    }
+
+    // What the answers to the question do. Yes stores dd/MM/yyyy through the Locale stand-in and
+    // ends the wizard; No ends it when the day does not lead, and stops the load otherwise.
+    void answers_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<LoadOutcome>("outcome");
+        QTest::addColumn<QString>("formatAfter");
+        QTest::addColumn<QStringList>("messages");
+        const QString question = ShortDateQuestion();
+        const QString notice = QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again");
+        QTest::newRow("passes, nothing asked") << "dd/MM/yyyy" << true << LoadOutcome::Complete << "dd/MM/yyyy" << QStringList{};
+        QTest::newRow("day not first, No") << "M/d/yyyy" << false << LoadOutcome::WizardEnds << "M/d/yyyy" << QStringList{question};
+        QTest::newRow("day not first, Yes") << "M/d/yyyy" << true << LoadOutcome::WizardEnds << "dd/MM/yyyy" << QStringList{question, notice};
+        QTest::newRow("wrong layout, No") << "dd-MM-yyyy" << false << LoadOutcome::Stopped << "dd-MM-yyyy" << QStringList{question};
+        QTest::newRow("wrong layout, Yes") << "dd-MM-yyyy" << true << LoadOutcome::WizardEnds << "dd/MM/yyyy" << QStringList{question, notice};
+        QTest::newRow("two-digit year, No") << "dd/MM/yy" << false << LoadOutcome::Stopped << "dd/MM/yy" << QStringList{question};
+    }
+    void answers()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, yes);
+        QFETCH(LoadOutcome, outcome);
+        QFETCH(QString, formatAfter);
+        QFETCH(QStringList, messages);
+        FakeServices fakes;
+        fakes.locale.format = format;
+        fakes.messages.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+        QCOMPARE(RunShortDateCheck(QDate(2026, 3, 5)), outcome);
+        QCOMPARE(fakes.locale.format, formatAfter);
+        QCOMPARE(fakes.messages.texts(), messages);
+        if (!messages.isEmpty()) {
+            QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Question);
+            QCOMPARE(fakes.messages.shown[0].buttons, MsgButtons::YesNo);
+        }
+        if (messages.size() > 1)
+            QCOMPARE(fakes.messages.shown[1].icon, MsgIcon::Information);
+    }
+
+    void quarterByMonth()
+    {
+        const QStringList expected = {"Q3", "", "", "", "", "", "Q1", "", "", "", "Q2", ""};
+        for (int month = 1; month <= 12; ++month)
+            QCOMPARE(QuarterForMonth(month), expected[month - 1]);
+    }
+
+    void yearAndLists()
+    {
+        QCOMPARE(AssessmentYearFor(QStringLiteral("2005-2006")), QStringLiteral("2006-07"));
+        QVERIFY(AssessmentYearFor(QStringLiteral("2006-2007")).isNull());
+        QVERIFY(AssessmentYearFor(QString()).isNull());
+        QVERIFY(QuarterAsked(QStringLiteral("2005-2006")));
+        QVERIFY(!QuarterAsked(QString()));
+        QCOMPARE(FormEntries(), (QStringList{"Form 27Q", "Form 26Q", "Form 24Q", "Form 27EQ"}));
+        QCOMPARE(StatusEntries(), (QStringList{"Others", "Govt."}));
+        QCOMPARE(YearEntries(), QStringList{"2005-2006"});
+        QCOMPARE(InstructionText(0), QStringLiteral("1. Before you proceed, make sure that you have created  an EXCEL "
+                                                    "workbook EXACTLY as per columns specified in Template-Salary / "
+                                                    "Template-NonSalary"));
+        QCOMPARE(InstructionText(1), QStringLiteral("2. Values will be read from Row No 2 . There must be no hidden  "
+                                                    "Column. There must be no blank row in between."));
+    }
+
+    void templateFiles_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("24Q") << "Form 24Q" << "Template0506 salary.xls";
+        QTest::newRow("27EQ") << "Form 27EQ" << "Template0506 TCS.xls";
+        QTest::newRow("27Q") << "Form 27Q" << "Template0506 Non salary.xls";
+        QTest::newRow("26Q") << "Form 26Q" << "Template0506 Non salary.xls";
+        QTest::newRow("nothing") << "" << "Template0506 Non salary.xls";
+    }
+    void templateFiles()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, file);
+        QCOMPARE(TemplateFileFor(form), file);
+        QCOMPARE(TemplateQuestion(form), QStringLiteral("Do you wish to view the Excel Template for ") + form);
+    }
+
+    void nextStep_data()
+    {
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<bool>("challanPageShown");
+        QTest::addColumn<NextStep>("step");
+        QTest::newRow("nothing") << "" << false << NextStep::NothingChosen;
+        QTest::newRow("C1 with C5") << "1 5" << false << NextStep::ClosingPage;
+        QTest::newRow("C1 on the challan page") << "1" << true << NextStep::ClosingPage;
+        QTest::newRow("C5 alone") << "5" << false << NextStep::ChallanPage;
+        QTest::newRow("C5 again") << "5" << true << NextStep::ClosingPage;
+        QTest::newRow("C3") << "3" << false << NextStep::ChallanPage;
+        QTest::newRow("C2 with C9") << "2 9" << false << NextStep::ChallanPage;
+        QTest::newRow("C9") << "9" << false << NextStep::FirstPageHidden;
+        QTest::newRow("Y") << "Y" << false << NextStep::FirstPageHidden;
+        QTest::newRow("C9 and Y") << "9 Y" << false << NextStep::FirstPageHidden;
+    }
+    void nextStep()
+    {
+        QFETCH(QString, boxes);
+        QFETCH(bool, challanPageShown);
+        QFETCH(NextStep, step);
+        const QStringList b = boxes.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        CorrectionChoice c;
+        c.c1 = b.contains("1");
+        c.c2 = b.contains("2");
+        c.c3 = b.contains("3");
+        c.c5 = b.contains("5");
+        c.c9 = b.contains("9");
+        c.y = b.contains("Y");
+        QCOMPARE(NextStepFor(c, challanPageShown), step);
+    }
+};
+
+QTEST_MAIN(TstWizardLoad)
+#include "tst_wizardload.moc"
