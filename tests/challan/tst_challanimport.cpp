@@ -408,6 +408,18 @@ private Q_SLOTS:
         QVERIFY(editor.cmdImport);
         QVERIFY(!shown(editor.cmdImport));
         QVERIFY(!editor.cmdImport->isVisible());
+        // Its access key does not reach it either.
+        bool byKey = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* w = qobject_cast<frmImport*>(QApplication::activeModalWidget())) {
+                byKey = true;
+                w->reject();
+            }
+        });
+        editor.activateWindow();
+        QTest::keyClick(&editor, Qt::Key_I, Qt::AltModifier);
+        QTest::qWait(0);
+        QVERIFY(!byKey);
         const QString path = workbook(S("xls"), "three_rows");
         bool opened = false;
         QTimer::singleShot(0, this, [&] {
