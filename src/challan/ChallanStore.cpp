@@ -63,7 +63,6 @@ int SaveChallanCorrection(Database& db, const StatementPeriod& p, const ChallanS
                       {L("EduCess"), textOrNull(c.cess)},
                       {L("TDSINT"), textOrNull(c.interest)},
                       {L("TDSOTH"), textOrNull(c.others)},
-                      {L("AMTPAID"), QVariant::fromValue(BoxAmount(in.boxes.totalAmount))},
                       {L("CHLNDT"), c.payDate.state == DateEntry::State::Valid ? QVariant(c.payDate.date) : QVariant()},
                       {L("BSRCode"), textOrNull(c.bsrCode)},
                       {L("CHQNO"), textOrNull(c.chequeNo)},
@@ -72,6 +71,8 @@ int SaveChallanCorrection(Database& db, const StatementPeriod& p, const ChallanS
                       {L("OthsAllot"), textOrNull(c.othAllocated)},
                       // Always the combo's text, an empty one included.
                       {L("NILChln"), QVariant(c.nilIndicator.isNull() ? QStringLiteral("") : c.nilIndicator)}};
+    if (in.withTotal)
+        v.append({L("AMTPAID"), QVariant::fromValue(BoxAmount(in.boxes.totalAmount))});
     const bool older = p.olderLayout();
     if (!older) {
         v.append({L("Fees"), textOrNull(c.fees)});

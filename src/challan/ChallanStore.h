@@ -25,6 +25,7 @@ struct ChallanSaveInput {
     QString selectedItem;         // modifying: the selected list item's text
     bool fromDownloaded = false;  // g_FromDownloaded
     qint64 serialFloor = 0;       // g_ChallanSerialFloor
+    bool withTotal = true;        // false: AMTPAID is left empty (a challan read from a workbook)
 };
 // Writes the Correction column into the challan's RChallan row (a new row is marked "A" when
 // adding, "M" otherwise; an existing row keeps its mark); an added challan also gets a Challan

@@ -4,6 +4,7 @@
 #include "challan/ChallanStatus.h"
 #include "challan/ChallanStore.h"
 #include "challan/ChallanValidation.h"
+#include "challan/frmImport.h"
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -148,6 +149,8 @@ void ChallanDetailsWindow::buildWindow()
     connect(lstChallan, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { SelectChallanItem(current); });
     connect(lstChallan->header(), &QHeaderView::sectionClicked, this, &ChallanDetailsWindow::onSortColumn);
+    if (cmdImport)
+        connect(cmdImport, &QPushButton::clicked, this, &ChallanDetailsWindow::onImport);
     connect(cmdHelp, &QPushButton::clicked, this, &ChallanDetailsWindow::onHelp);
     connect(cmdAdd, &QPushButton::clicked, this, &ChallanDetailsWindow::onAdd);
     connect(cmdModify, &QPushButton::clicked, this, &ChallanDetailsWindow::onModify);
@@ -739,6 +742,18 @@ void ChallanDetailsWindow::onExit()
         return;
     }
     reject();
+}
+
+void ChallanDetailsWindow::onImport()
+{
+    {
+        frmImport import(m_session, this);
+        import.exec();
+    }
+    // The imported challans join the list.
+    LoadChallanList();
+    HighlightChangedChallans();
+    SelectChallanItem(lstChallan->currentItem());
 }
 
 void ChallanDetailsWindow::onHelp()

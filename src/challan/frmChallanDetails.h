@@ -73,6 +73,7 @@ private:
     void cancelEdit();
     void onDelete();
     void onExit();
+    void onImport();
     void onHelp();
     void onTinLink();
     void onSortColumn(int column);

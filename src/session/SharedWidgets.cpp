@@ -101,6 +101,8 @@ int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData
 
 void FillMinistryList(QComboBox* combo) { combo->addItems(MinistryList()); }
 
+QIcon WelcomeIcon() { return QIcon(QStringLiteral(":/icons/frmWelcome.png")); }
+
 } // namespace mendora
 
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #pragma once
 // The shared routines that work on widgets.
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QWidget>
@@ -24,6 +25,9 @@ QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
 bool RequireText(QLineEdit* box, const QString& caption);
 int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData);
 void FillMinistryList(QComboBox* combo);
+// The spreadsheet wizard's window icon, which the challan import window shows too. Built into the
+// program: reading it loads no window.
+QIcon WelcomeIcon();
 
 } // namespace mendora
 

@@ -1,0 +1,442 @@
+// The challan workbook import: the row checks one by one, and the window on fixture workbooks in
+// both formats (.xls committed under tests/data/challan, .xlsx written here with the same rows):
+// stored rows and their numbers, a refused row that leaves nothing stored, the sheet name, and
+// the editor's hidden button that opens the window.
+#include "Controls.h"
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
+#include "challan/ChallanImport.h"
+#include "challan/frmChallanDetails.h"
+#include "challan/frmImport.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The rows of tests/data/challan/make_fixtures.py, columns 1 to 17 (an invalid QVariant is a blank).
+QList<QVariantList> FixtureRows(bool invalidThird)
+{
+    const QVariant none;
+    QList<QVariantList> rows = {
+        {1, 1000, 0, 30, 10, 100, 0, 1140, S("N"), S("0510308"), S("12345"), QDate(2013, 8, 7), S("200"), 0, 0, S("N"),
+         S("x")},
+        {2, 2500, 0, 75, 0, 0, 5, 2580, S("Y"), S("0510309"), S("54321"), QDate(2013, 8, 9), none, 0, 5, S("N"), none},
+        {3, none, none, none, none, none, none, none, S("N"), none, none, QDate(2013, 9, 1), S("400"), none, none, S("Y"),
+         none},
+    };
+    if (invalidThird) {
+        rows[2][8] = S("X");
+        rows[2][15] = S("N");
+    }
+    return rows;
+}
+
+// The .xlsx twin of a fixture: the rows from row 2, an empty row 5 and a row after it.
+QString WriteXlsx(const QString& path, const QString& firstSheet, bool invalidThird, const QString& second = QString())
+{
+    WorkbookWriter out(path);
+    const QStringList sheets = second.isEmpty() ? QStringList{firstSheet} : QStringList{firstSheet, second};
+    for (const QString& name : sheets) {
+        out.addSheet(name);
+        out.writeHeading({S("Sr"), S("TDS")});
+        int r = 2;
+        for (const QVariantList& row : FixtureRows(invalidThird))
+            out.writeRow(r++, row);
+        out.writeRow(6, {9, 777, 0, 0, 0, 0, 0, 777, S("N"), S("0510308"), S("99999"), QDate(2013, 9, 2), S("200"), 0,
+                         0, S("N")});
+    }
+    if (!out.close())
+        qFatal("fixture not written: %s", qPrintable(out.error().detail));
+    return path;
+}
+
+// A sheet row of the given cells from column 1.
+SheetRow Row(const QVariantList& cells)
+{
+    SheetRow row;
+    row.reset(2);
+    for (int c = 0; c < cells.size(); ++c) {
+        const QVariant& v = cells[c];
+        if (!v.isValid())
+            continue;
+        if (v.typeId() == QMetaType::QString)
+            row.set(c + 1, Cell::text(v.toString()));
+        else
+            row.set(c + 1, Cell::number(v.toDouble()));
+    }
+    return row;
+}
+
+// Columns 9, 10, 11, 13, 14, 15 and 16 of a row; the others hold a marker and amounts.
+SheetRow Checked(const QVariant& book, const QVariant& bsr, const QVariant& voucher, const QVariant& minor,
+                 const QVariant& intAllot, const QVariant& othAllot, const QVariant& nil)
+{
+    return Row({1, 100, 0, 0, 0, 0, 0, QVariant(), book, bsr, voucher, QVariant(), minor, intAllot, othAllot, nil});
+}
+
+} // namespace
+
+class TestChallanImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<FixtureDb> m_fx;
+
+    Database& db() { return m_fx->db(); }
+    QStringList dump(const QString& sql)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(S(table))).toInt(); }
+
+    // The fixture workbook of a case in the format asked for.
+    QString workbook(const QString& format, const char* name)
+    {
+        if (format == u"xls")
+            return TestDataPath(QStringLiteral("challan/%1.xls").arg(S(name)));
+        const QString path = m_home->file(QStringLiteral("%1.xlsx").arg(S(name)));
+        if (S(name) == u"three_rows")
+            return WriteXlsx(path, kChallanImportSheet, false);
+        if (S(name) == u"invalid_third")
+            return WriteXlsx(path, kChallanImportSheet, true);
+        if (S(name) == u"lower_case")
+            return WriteXlsx(path, S("challan_addition"), false);
+        return WriteXlsx(path, S("Sheet1"), false, kChallanImportSheet);
+    }
+    // Browse to the file and import the listed sheet (entry 1; the empty entry when `entry` is 0).
+    void importFile(frmImport& w, const QString& path, int entry = 1)
+    {
+        m_fakes->dialogs.results.enqueue(path);
+        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+        w.cmbSheet->setCurrentIndex(entry);
+        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_home = std::make_unique<TestHome>(); }
+    void init()
+    {
+        m_fakes = std::make_unique<FakeServices>();
+        m_session = std::make_unique<Session>();
+        m_fx = std::make_unique<FixtureDb>(*m_home, *m_session, S("26Q"), S("2013-14"), S("Q2"));
+        // Filed challans 1, 2 and 10: an import numbers on from the highest.
+        for (const char* p : {"1", "2", "10"})
+            m_fx->row(S("Challan"), {{S("Period"), S(p)}, {S("CHALLAN"), S("10001")}, {S("TdsAmt"), 500}});
+    }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_session.reset();
+        m_fakes.reset();
+    }
+
+    void rowChecks_data()
+    {
+        QTest::addColumn<SheetRow>("row");
+        QTest::addColumn<QString>("message");   // "" when the row is accepted
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        const QVariant none;
+        const int info = int(MsgIcon::Information), plain = int(MsgIcon::None), warn = int(MsgIcon::Warning);
+        QTest::newRow("book entry other than Y or N, nil N")
+            << Checked(S("y"), none, none, none, none, none, S("N")) << S("Book Entry can be Y or N") << S("Mendora") << info;
+        QTest::newRow("book entry other than Y or N, nil Y: only the minor head is looked at")
+            << Checked(S("X"), none, none, none, none, none, S("Y")) << QString() << QString() << 0;
+        QTest::newRow("book N, minor head 300")
+            << Checked(S("N"), none, none, S("300"), none, none, S("N")) << S("Minor Head can be 200 or 400 ")
+            << S("Mendora") << info;
+        QTest::newRow("book N, minor head 200 between blanks")
+            << Checked(S("N"), none, none, S(" 200 "), none, none, S("N")) << QString() << QString() << 0;
+        QTest::newRow("book N, minor head as a number")
+            << Checked(S("N"), none, none, 400, none, none, S("N")) << QString() << QString() << 0;
+        QTest::newRow("book Y, minor head 200")
+            << Checked(S("Y"), S("0510308"), S("12345"), S("200"), 0, 0, S("N")) << S("Minor Head should be blank")
+            << S("Mendora") << info;
+        QTest::newRow("book N, nil Y, minor 400, no BSR, no allocations")
+            << Checked(S("N"), none, none, S("400"), none, none, S("Y")) << QString() << QString() << 0;
+        QTest::newRow("book Y, blank BSR code")
+            << Checked(S("Y"), S("   "), S("12345"), none, 0, 0, S("N")) << S("BSR Code cannot be blank") << S("Tallisk")
+            << plain;
+        QTest::newRow("book Y, 6-character BSR code")
+            << Checked(S("Y"), S("051030"), S("12345"), none, 0, 0, S("N")) << S("BSR Code length is 7") << S("Tallisk")
+            << plain;
+        QTest::newRow("book Y, BSR code as a number loses its zero")
+            << Checked(S("Y"), 510308, S("12345"), none, 0, 0, S("N")) << S("BSR Code length is 7") << S("Tallisk")
+            << plain;
+        QTest::newRow("book Y, no voucher")
+            << Checked(S("Y"), S("0510308"), none, none, 0, 0, S("N")) << S("Transfer Voucher No cannot be blank")
+            << S("Tallisk") << plain;
+        QTest::newRow("book Y, voucher length counted untrimmed")
+            << Checked(S("Y"), S("0510308"), S(" 1234"), none, 0, 0, S("N")) << QString() << QString() << 0;
+        QTest::newRow("book Y, 4-digit voucher")
+            << Checked(S("Y"), S("0510308"), S("1234"), none, 0, 0, S("N")) << S("Transfer Voucher No length is 5")
+            << S("Tallisk") << plain;
+        QTest::newRow("book Y, no interest allocated")
+            << Checked(S("Y"), S("0510308"), S("12345"), none, none, 0, S("N"))
+            << S("Interest Allocated Can not Be Empty") << S("vAvo") << warn;
+        QTest::newRow("book Y, no other amount allocated")
+            << Checked(S("Y"), S("0510308"), S("12345"), none, 0, none, S("N"))
+            << S("Other Amt Allocated Can not Be Empty") << S("vAvo") << warn;
+        QTest::newRow("book Y, complete")
+            << Checked(S("Y"), S("0510308"), S("12345"), none, 0, 0, S("N")) << QString() << QString() << 0;
+    }
+    void rowChecks()
+    {
+        QFETCH(SheetRow, row);
+        QFETCH(QString, message);
+        const std::optional<ValidationMessage> m = ValidateImportRow(row);
+        if (message.isEmpty()) {
+            QVERIFY2(!m, m ? qPrintable(m->text) : "");
+            return;
+        }
+        QVERIFY(m);
+        QCOMPARE(m->text, message);
+        QTEST(m->title, "title");
+        QTEST(int(m->icon), "icon");
+    }
+
+    void sheetName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as written") << S("Challan_Addition") << true;
+        QTest::newRow("lower case") << S("challan_addition") << true;
+        QTest::newRow("empty entry") << QString() << false;
+        QTest::newRow("another") << S("Sheet1") << false;
+        QTest::newRow("trailing blank") << S("Challan_Addition ") << false;
+    }
+    void sheetName()
+    {
+        QFETCH(QString, name);
+        QTEST(IsChallanImportSheet(name), "accepted");
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow(".xls") << S("xls");
+        QTest::newRow(".xlsx") << S("xlsx");
+    }
+
+    void importsThreeRows_data() { formats_data(); }
+    void importsThreeRows()
+    {
+        QFETCH(QString, format);
+        frmImport w(*m_session);
+        QCOMPARE(w.windowTitle(), S("Import"));
+        QVERIFY(!w.windowIcon().isNull());
+        QVERIFY(!shown(w.lblWait));
+        importFile(w, workbook(format, "three_rows"));
+        QCOMPARE(w.cmbSheet->count(), 2);
+        QCOMPARE(w.cmbSheet->itemText(0), QString());
+
+        QCOMPARE(m_fakes->messages.texts(), QStringList{S("3 - Records has been successfully imported. ")});
+        QCOMPARE(m_fakes->messages.shown.last().title, S("Tallisk"));
+        QCOMPARE(m_fakes->messages.shown.last().icon, MsgIcon::Information);
+        // Numbered on from the highest challan, marked added, each with its placeholder; no total.
+        QCOMPARE(dump(S("SELECT Period, vAvoMode, CHALLAN, TdsAmt, TDSSUR, EduCess, TDSINT, Fees, TDSOTH, PAIDBY, BSRCode,"
+                        " CHLNDT, MinorHead, IntAllot, OthsAllot, NILChln, AMTPAID, TDSCD FROM RChallan ORDER BY rowid")),
+                 (QStringList{S("11|A|12345|1000|0|30|10|100|0|N|0510308|2013-08-07|200|0|0|N|<null>|<null>"),
+                              S("12|A|54321|2500|0|75|0|0|5|Y|0510309|2013-08-09|<null>|0|5|N|<null>|<null>"),
+                              S("13|A|<null>|<null>|<null>|<null>|<null>|<null>|<null>|N|<null>|2013-09-01|400|<null>|"
+                                "<null>|Y|<null>|<null>")}));
+        QCOMPARE(dump(S("SELECT Period, CHALLAN FROM Challan WHERE val(Period) > 10 ORDER BY rowid")),
+                 (QStringList{S("11|<null>"), S("12|<null>"), S("13|<null>")}));
+        QVERIFY(!shown(w.lblWait));
+        QVERIFY(ownEnabled(w.btnImport));
+
+        // The same sheet again adds the rows again, with new numbers.
+        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        QCOMPARE(dump(S("SELECT Period FROM RChallan ORDER BY rowid")).mid(3),
+                 (QStringList{S("14"), S("15"), S("16")}));
+        // The date format was neither asked nor changed.
+        QCOMPARE(m_fakes->locale.format, S("dd/MM/yyyy"));
+    }
+
+    void invalidThirdRowStoresNothing_data() { formats_data(); }
+    void invalidThirdRowStoresNothing()
+    {
+        QFETCH(QString, format);
+        frmImport w(*m_session);
+        importFile(w, workbook(format, "invalid_third"));
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        const RecordedMessage& m = m_fakes->messages.shown.first();
+        QCOMPARE(m.text.section(QLatin1Char('\n'), 0, 0), S("Book Entry can be Y or N"));
+        QVERIFY2(m.text.contains(S("Row 4 ")), qPrintable(m.text));
+        QCOMPARE(m.title, S("Mendora"));
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
+        // Nothing is left half done: the workbook can be corrected and imported again.
+        QVERIFY(!shown(w.lblWait));
+        QVERIFY(ownEnabled(w.btnImport));
+    }
+
+    void wrongSheetName_data() { formats_data(); }
+    void wrongSheetName()
+    {
+        QFETCH(QString, format);
+        frmImport w(*m_session);
+        // The first sheet is listed, and only it; "Challan_Addition" is the second.
+        importFile(w, workbook(format, "wrong_sheet"));
+        QCOMPARE(w.cmbSheet->count(), 2);
+        QCOMPARE(w.cmbSheet->itemText(1), S("Sheet1"));
+        // The empty entry is refused too.
+        w.cmbSheet->setCurrentIndex(0);
+        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        QCOMPARE(m_fakes->messages.texts(), (QStringList{S("Invalid Sheet Name"), S("Invalid Sheet Name")}));
+        QCOMPARE(m_fakes->messages.shown.first().title, S("Challan Import"));
+        QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Critical);
+        QCOMPARE(count("RChallan"), 0);
+    }
+
+    void lowerCaseSheetIsImported()
+    {
+        frmImport w(*m_session);
+        importFile(w, workbook(S("xlsx"), "lower_case"));
+        QCOMPARE(m_fakes->messages.texts(), QStringList{S("3 - Records has been successfully imported. ")});
+    }
+
+    // The sheet is read by its name, whichever sheet the workbook was saved on.
+    void readsTheNamedSheet()
+    {
+        const QString path = m_home->file(S("active_other.xlsx"));
+        {
+            WorkbookWriter out(path);
+            out.addSheet(kChallanImportSheet);
+            out.writeRow(2, FixtureRows(false).first());
+            out.addSheet(S("Notes"));
+            out.writeRow(2, {1, 5, 0, 0, 0, 0, 0, 5, S("N"), S("0510308"), S("11111"), QDate(2013, 8, 7), S("300")});
+            out.setActiveSheet(1);
+            QVERIFY(out.close());
+        }
+        frmImport w(*m_session);
+        importFile(w, path);
+        QCOMPARE(m_fakes->messages.texts(), QStringList{S("1 - Records has been successfully imported. ")});
+        QCOMPARE(dump(S("SELECT Period, CHALLAN FROM RChallan")), QStringList{S("11|12345")});
+    }
+
+    // A value its column cannot hold refuses the row before anything is stored.
+    void unstorableValueStoresNothing()
+    {
+        const QString path = m_home->file(S("bad_amount.xlsx"));
+        {
+            WorkbookWriter out(path);
+            out.addSheet(kChallanImportSheet);
+            QList<QVariantList> rows = FixtureRows(false);
+            rows[1][1] = S("12abc");
+            int r = 2;
+            for (const QVariantList& row : rows)
+                out.writeRow(r++, row);
+            QVERIFY(out.close());
+        }
+        frmImport w(*m_session);
+        importFile(w, path);
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        QVERIFY2(m_fakes->messages.shown.first().text.contains(S("Row 3 ")), qPrintable(m_fakes->messages.texts().join(S(""))));
+        QCOMPARE(count("RChallan"), 0);
+    }
+
+    // A write that fails part-way leaves nothing stored.
+    void failedWriteStoresNothing()
+    {
+        m_fx->row(S("Challan"), {{S("Period"), S("32766")}});
+        frmImport w(*m_session);
+        importFile(w, workbook(S("xlsx"), "three_rows"));
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Critical);
+        QVERIFY2(m_fakes->messages.shown.first().text.contains(S("Row 3: ")), qPrintable(m_fakes->messages.texts().first()));
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 4);
+    }
+
+    void cancelledBrowseKeepsTheLastChoice()
+    {
+        frmImport w(*m_session);
+        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);   // cancelled, nothing chosen before
+        QCOMPARE(w.txtFileName->text(), QString());
+        QCOMPARE(w.cmbSheet->count(), 0);
+        const QString path = workbook(S("xls"), "three_rows");
+        m_fakes->dialogs.results.enqueue(path);
+        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);   // cancelled: the last choice again
+        QCOMPARE(w.txtFileName->text(), path);
+        QCOMPARE(w.cmbSheet->count(), 2);
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
+    void escapeLeaves()
+    {
+        frmImport w(*m_session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    // The editor's button is never shown; clicked from code it opens the window modally and the
+    // imported challans join the list.
+    void editorButton()
+    {
+        m_session->g_RevDeductorStatus = S("A");
+        frmChallanDetailsFVU3 editor(*m_session);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.cmdImport);
+        QVERIFY(!shown(editor.cmdImport));
+        QVERIFY(!editor.cmdImport->isVisible());
+        // Its access key does not reach it either.
+        bool byKey = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* w = qobject_cast<frmImport*>(QApplication::activeModalWidget())) {
+                byKey = true;
+                w->reject();
+            }
+        });
+        editor.activateWindow();
+        QTest::keyClick(&editor, Qt::Key_I, Qt::AltModifier);
+        QTest::qWait(0);
+        QVERIFY(!byKey);
+        const QString path = workbook(S("xls"), "three_rows");
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<frmImport*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            opened = true;
+            importFile(*w, path);
+            w->btnImportExit->click();
+        });
+        editor.cmdImport->click();
+        QVERIFY(opened);
+        QCOMPARE(editor.lstChallan->topLevelItemCount(), 6);
+        frmChallanDetails older(*m_session);
+        QVERIFY(!older.cmdImport);
+    }
+};
+
+QTEST_MAIN(TestChallanImport)
+#include "tst_challanimport.moc"
