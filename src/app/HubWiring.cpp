@@ -10,6 +10,7 @@
 #include "pan/frmPan.h"
 #include "session/Session.h"
 #include "salary/frmSalary1819.h"
+#include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -20,6 +21,8 @@ void WireHubWindows()
     // The writing run loads the window; the hub then shows that same window.
     HubWindows::addCreateFile(kFrmCreateFileFVU3, [](Session& s) { RunCreateFileFVU3(s); });
     HubWindows::add(kFrmCreateFileFVU3, [](Session&, QWidget*) -> QWidget* { return frmCreateFileFVU3::loaded(); });
+    HubWindows::addCreateFile(kFrmCreateFile, [](Session& s) { RunCreateFile(s); });
+    HubWindows::add(kFrmCreateFile, [](Session&, QWidget*) -> QWidget* { return frmCreateFile::loaded(); });
 
     // deductee (frmTransFVU3, frmTrans)
     HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });

@@ -129,11 +129,13 @@ qint64 WriterInvalidPanCount(Database& db)
     return n.isNull() ? 0 : n.toLongLong();
 }
 
-void WriterWindowLoadSteps(Session& s)
+void WriterWindowLoadSteps(Session& s, bool offerInvalidPans)
 {
     s.g_CsiRequired = false;
     s.g_CurDir = ProgramFolder();
     s.g_ChallanUpdated = false;
+    if (!offerInvalidPans)
+        return;
 
     QString error;
     if (!OfferInvalidPanList(s.g_WorkDb, WriterInvalidPanCount(s.g_WorkDb), kInvalidPanCondition, &error))

@@ -73,8 +73,8 @@ QString CsiDownloadArgument(const QString& batchTan, const QString& batchFYText,
 // Filed deductee rows whose PAN was not found and has no corrected PAN (placeholders of added
 // deductees left out).
 qint64 WriterInvalidPanCount(Database& db);
-// Clears the CSI and challan flags, sets g_CurDir to the program folder and offers the list of those
-// rows ("InValidPAN.xls").
-void WriterWindowLoadSteps(Session& s);
+// Clears the CSI and challan flags, sets g_CurDir to the program folder and, when asked (the newer
+// writer's window), offers the list of those rows ("InValidPAN.xls").
+void WriterWindowLoadSteps(Session& s, bool offerInvalidPans = true);
 
 } // namespace mendora

@@ -7,6 +7,7 @@
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
 #include "writer/frmCSIFile.h"
+#include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
 #include "wizard/FvuFixture.h"
 #include "wizard/frmWelcome.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("splash") << QStringLiteral("frmSplash") << QStringLiteral("26Q") << QStringLiteral("2020-2021") << QStringLiteral("Q2");
         QTest::newRow("hub") << QStringLiteral("frmRMain") << QStringLiteral("26Q") << QStringLiteral("2020-2021") << QStringLiteral("Q2");
         QTest::newRow("writer") << kFrmCreateFileFVU3 << QStringLiteral("26Q") << QStringLiteral("2020-2021") << QStringLiteral("Q2");
+        QTest::newRow("older writer") << kFrmCreateFile << QStringLiteral("26Q") << QStringLiteral("2009-2010") << QStringLiteral("Q2");
         QTest::newRow("csi") << QStringLiteral("frmCSIFile") << QStringLiteral("26Q") << QStringLiteral("2020-2021") << QStringLiteral("Q2");
         // Every editor the hub can open, on a statement of a year it serves.
         const QString older = QStringLiteral("2009-2010");
@@ -138,6 +140,8 @@ private Q_SLOTS:
             w->findChild<QWidget*>(QStringLiteral("fmMain"))->show();   // as with a statement open
         } else if (window == kFrmCreateFileFVU3) {
             w.reset(new frmCreateFileFVU3(h.session));
+        } else if (window == kFrmCreateFile) {
+            w.reset(new frmCreateFile(h.session));
         } else if (window == QLatin1String("frmCSIFile")) {
             w.reset(new frmCSIFile(h.session));
         } else if (window.startsWith(QLatin1String("frmWelcome"))) {

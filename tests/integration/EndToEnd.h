@@ -3,6 +3,7 @@
 // imports and opens it, corrections are stored the way the editors store them, and "&Create vAvo
 // File" writes the correction statement. Records are compared field by field.
 #include "Fakes.h"
+#include "StatementFile.h"
 #include "TestHome.h"
 #include "deductee/DeducteeIdentity.h"
 #include "platform/AppVersion.h"
@@ -14,6 +15,7 @@
 #include "session/SharedRoutines.h"
 #include "hub/frmRMain.h"
 #include "writer/WriterState.h"
+#include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
 #include <QCheckBox>
 #include <QMap>
@@ -35,6 +37,13 @@ struct EndToEnd {
     explicit EndToEnd(const QString& dataName)
         : statementPath(home.copyData(QStringLiteral("integration/") + dataName, dataName))
     {
+        showHub();
+    }
+    // A statement file built in the test.
+    explicit EndToEnd(const StatementFile& file) : statementPath(file.write(home)) { showHub(); }
+
+    void showHub()
+    {
         WireHubWindows();
         home.writeFile(QStringLiteral("NSDL-Root.cer"), "certificate");
         fakes.messages.defaultYesNo = MsgAnswer::No;   // no invalid-PAN list
@@ -46,6 +55,7 @@ struct EndToEnd {
     ~EndToEnd()
     {
         delete frmCreateFileFVU3::loaded();
+        delete frmCreateFile::loaded();
         delete hub.data();
     }
 

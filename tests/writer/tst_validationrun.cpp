@@ -6,6 +6,7 @@
 #include "writer/Form27A.h"
 #include "writer/ValidationRun.h"
 #include "writer/frmCSIFile.h"
+#include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
 #include <QApplication>
 #include <QDir>
@@ -45,9 +46,23 @@ struct WindowFixture : WriterFixture {
     void jar() { touch(home.file(QStringLiteral("Valid92.jar"))); }
 };
 
+// The same on a statement of 2009-10, with the older utility the import chose for it.
+struct OlderWindowFixture : WriterFixture {
+    OlderWindowFixture() : WriterFixture(QStringLiteral("26Q"), QStringLiteral("2009-2010"), QStringLiteral("Q3"))
+    {
+        deductor(QStringLiteral("Parameter"));
+        deductor(QStringLiteral("RParameter"), {{"person", "new person"}});
+        s.g_ValidatorJar = QStringLiteral("\\Valid2188.jar");
+        s.g_ValidatorVersion = QStringLiteral("2.188");
+        s.g_StatementPath = home.file(QStringLiteral("in/MUMA12345B.tds"));
+        s.g_BatchTan = QStringLiteral("MUMA12345B");
+        s.g_BatchFYText = QStringLiteral("2009-2010");
+    }
+};
+
 // Closes the window made by a test, whoever owns it.
 struct WindowGuard {
-    frmCreateFileFVU3* w = nullptr;
+    ValidatedFileWindow* w = nullptr;
     ~WindowGuard() { delete w; }
 };
 
@@ -388,6 +403,112 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.messages.shown.at(0).title, kDefaultTitle);
         QVERIFY(!child<QPushButton>(g.w, "cmdErrorFile")->isEnabled());
         QVERIFY(!g.w->findChild<QTimer*>("Timer2")->isActive());
+    }
+
+    // --- the older writer's window (statements up to 2009-10) ---------------------------------------
+    void olderWindowRunAndValidation()
+    {
+        OlderWindowFixture f;
+        f.tran("Tran", "1", "10", {{"IsPanValid", false}});   // no list of PANs not found is offered
+        f.s.g_CsiRequired = true;                              // left by an earlier run
+        WindowGuard g;
+        g.w = RunCreateFile(f.s);
+        QVERIFY(g.w);
+        QCOMPARE(frmCreateFile::loaded(), g.w);
+        QVERIFY(!frmCreateFileFVU3::loaded());
+        QCOMPARE(g.w->objectName(), QStringLiteral("frmCreateFile"));
+        QCOMPARE(g.w->windowTitle(), QStringLiteral("Validated File"));
+        QVERIFY(g.w->isLoaded());
+        QVERIFY(!f.s.g_CsiRequired);
+        QCOMPARE(f.s.g_CurDir, f.home.path());
+        QCOMPARE(f.s.g_BatchCount, 1);
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"File Successfully Created"});
+        QVERIFY(!QFile::exists(f.home.file("InValidPAN.xls")));
+
+        const WriterState& w = g.w->writerState();
+        QCOMPARE(child<QPushButton>(g.w, "cmdForm27a")->text(), QStringLiteral("Form 27A"));
+        QCOMPARE(child<QPushButton>(g.w, "cmdLaunch")->text(), QStringLiteral("&Find vAVO  File"));
+        // Form 27A is the utility's PDF in the older layout.
+        QVERIFY(w.m_Form27APath.endsWith("/26Q/27A_MUMA12345B_26Q_Q3_200910.pdf"));
+        QCOMPARE(child<QLabel>(g.w, "lblForm27APath")->text(), QDir::toNativeSeparators(w.m_Form27APath));
+        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(),
+                 QStringLiteral("FVU file is not yet created.\nClick on Validate vAvo File to Create FVU File"));
+        QVERIFY(!child<QPushButton>(g.w, "cmdErrorFile")->isEnabled());
+        QVERIFY(g.w->findChild<QTimer*>("Timer2")->isActive());
+
+        // Missing jar: the older utility's jar is looked for.
+        f.fakes.messages.shown.clear();
+        QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"Can't Validate e-TDS file.Validation Utility is not present"});
+        QCOMPARE(f.fakes.messages.shown.at(0).title, QStringLiteral("Pallaquin"));
+        QVERIFY(f.fakes.programs.started.isEmpty());
+
+        // Report button before any report: nothing opens and nothing is said.
+        f.fakes.messages.shown.clear();
+        child<QPushButton>(g.w, "cmdErrorFile")->setEnabled(true);
+        QTest::mouseClick(child<QPushButton>(g.w, "cmdErrorFile"), Qt::LeftButton);
+        QVERIFY(f.fakes.messages.shown.isEmpty());
+        QVERIFY(f.fakes.desktop.opened.isEmpty());
+        // Form 27A before the utility wrote it: "File not found".
+        QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
+        QCOMPARE(f.fakes.messages.shown.at(0).title, kDefaultTitle);
+        QVERIFY(f.fakes.desktop.opened.isEmpty());
+
+        // The fake utility of 2.188 writes the upload file, its response report and Form 27A.
+        touch(f.home.file("Valid2188.jar"));
+        touch(w.m_ErrPath);
+        f.fakes.messages.shown.clear();
+        f.fakes.programs.onStart = [&](const StartedProgram& p) {
+            touch(p.arguments.at(4));
+            touch(p.arguments.at(2).left(p.arguments.at(2).size() - 4) + ".Html");
+            touch(w.m_Form27APath);
+        };
+        QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
+        QCOMPARE(f.fakes.programs.started.size(), 1);
+        const StartedProgram& p = f.fakes.programs.started.at(0);
+        QCOMPARE(p.arguments, (QStringList{"-jar", f.home.file("Valid2188.jar"), w.m_TxtPath, w.m_ErrHtmlPath, w.m_FvuPath,
+                                           "0", "2.188", "1", "", f.s.g_StatementPath}));
+        QVERIFY(f.fakes.messages.shown.isEmpty());
+        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(w.m_FvuPath));
+        QPushButton* report = child<QPushButton>(g.w, "cmdErrorFile");
+        QVERIFY(report->isEnabled());
+        QCOMPARE(report->text(), QStringLiteral("&Response File"));
+        QVERIFY(!QFile::exists(w.m_ErrPath));
+        QTest::mouseClick(report, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
+        QCOMPARE(f.fakes.desktop.opened, (QStringList{w.m_HtmlPath, w.m_Form27APath}));
+        QTest::mouseClick(child<QPushButton>(g.w, "cmdLaunch"), Qt::LeftButton);
+        QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.m_OutFolder, "26Q")});
+
+        // A second run on the loaded window.
+        f.fakes.messages.shown.clear();
+        QCOMPARE(RunCreateFile(f.s), g.w);
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"File Successfully Created"});
+    }
+
+    void olderWindowFromTheHub()
+    {
+        OlderWindowFixture f;
+        WireHubWindows();
+        HubCreateFile createFile = HubWindows::findCreateFile(kFrmCreateFile);
+        HubWindowFactory window = HubWindows::find(kFrmCreateFile);
+        HubWindows::clear();
+        QVERIFY(createFile && window);
+        QCOMPARE(WriterWindowFor(QStringLiteral("2009-2010")), kFrmCreateFile);
+        createFile(f.s);
+        QCOMPARE(f.s.g_BatchCount, 1);
+        WindowGuard g;
+        g.w = frmCreateFile::loaded();
+        QVERIFY(g.w);
+        QCOMPARE(window(f.s, nullptr), static_cast<QWidget*>(g.w));
+
+        // Nothing to write: no window.
+        delete g.w;
+        g.w = nullptr;
+        f.db().exec("DELETE FROM RParameter");
+        QVERIFY(!RunCreateFile(f.s));
+        QVERIFY(!frmCreateFile::loaded());
     }
 
     // --- report, Form 27A and folder buttons ---------------------------------------------------------

@@ -1,14 +1,14 @@
-#include "writer/frmCreateFileFVU3.h"
+#include "writer/ValidatedFileWindow.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
 #include "writer/CreateFile.h"
-#include "writer/Form27A.h"
 #include "writer/frmCSIFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +19,12 @@ namespace mendora {
 
 namespace {
 
-QPointer<frmCreateFileFVU3> s_loaded;
+// The loaded window of each kind, by the kind's name.
+QHash<QString, QPointer<ValidatedFileWindow>>& loadedWindows()
+{
+    static QHash<QString, QPointer<ValidatedFileWindow>> windows;
+    return windows;
+}
 
 QPushButton* makeButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
 {
@@ -57,30 +62,34 @@ const QColor kDarkBlue(0x00, 0x00, 0x80);
 
 } // namespace
 
-frmCreateFileFVU3::frmCreateFileFVU3(Session& session, QWidget* parent)
+const WriterWindowKind kNewerWriterWindow{
+    QStringLiteral("frmCreateFileFVU3"), QStringLiteral("&Form 27A"), QStringLiteral("F&ind vAVO  File"),
+    /*offerInvalidPans*/ true, /*reportMissingReport*/ true};
+
+// The older window has no access key on its Form 27A button, so Find keeps its "F". It offers no
+// list of PANs not found, and its report button opens nothing, silently, before a report exists.
+const WriterWindowKind kOlderWriterWindow{
+    QStringLiteral("frmCreateFile"), QStringLiteral("Form 27A"), QStringLiteral("&Find vAVO  File"),
+    /*offerInvalidPans*/ false, /*reportMissingReport*/ false};
+
+ValidatedFileWindow::ValidatedFileWindow(Session& session, const WriterWindowKind& kind, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_session(session), m_writer(session)
+      m_session(session), m_kind(kind), m_writer(session)
 {
-    setObjectName(QStringLiteral("frmCreateFileFVU3"));
+    setObjectName(kind.name);
     setWindowTitle(QStringLiteral("Validated File"));
     setModal(false);
     buildControls();
 }
 
-frmCreateFileFVU3::~frmCreateFileFVU3() = default;
+ValidatedFileWindow::~ValidatedFileWindow() = default;
 
-frmCreateFileFVU3* frmCreateFileFVU3::loaded() { return s_loaded.data(); }
-
-frmCreateFileFVU3* frmCreateFileFVU3::instance(Session& session, QWidget* parent)
+ValidatedFileWindow* ValidatedFileWindow::loaded(const WriterWindowKind& kind)
 {
-    if (s_loaded)
-        return s_loaded.data();
-    auto* w = new frmCreateFileFVU3(session, parent);
-    s_loaded = w;
-    return w;
+    return loadedWindows().value(kind.name).data();
 }
 
-void frmCreateFileFVU3::buildControls()
+void ValidatedFileWindow::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
 
@@ -112,9 +121,9 @@ void frmCreateFileFVU3::buildControls()
                             QStringLiteral("This will run File Validation Utility provided by NSDL."), this);
     m_cmdErrorFile = makeButton(QStringLiteral("cmdErrorFile"), kErrorFileCaption,
                                 QStringLiteral("To view the Error/ Response file created by File Validation Utility "), this);
-    m_cmdForm27a = makeButton(QStringLiteral("cmdForm27a"), QStringLiteral("&Form 27A"),
+    m_cmdForm27a = makeButton(QStringLiteral("cmdForm27a"), m_kind.form27ACaption,
                               QStringLiteral("To open Form 27A file for Printing"), this);
-    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), QStringLiteral("F&ind vAVO  File"),
+    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), m_kind.launchCaption,
                              QStringLiteral("This will take you to the folder where vAVO file is created. This file needs "
                                             "to be copied to  a  CD/ Floppy"),
                              this);
@@ -140,35 +149,31 @@ void frmCreateFileFVU3::buildControls()
     m_Timer2 = new QTimer(this);
     m_Timer2->setObjectName(QStringLiteral("Timer2"));
     m_Timer2->setInterval(1000);
-    connect(m_Timer2, &QTimer::timeout, this, &frmCreateFileFVU3::refreshStatus);
+    connect(m_Timer2, &QTimer::timeout, this, &ValidatedFileWindow::refreshStatus);
 
-    connect(m_Command1, &QPushButton::clicked, this, &frmCreateFileFVU3::Command1_Click);
-    connect(m_cmdErrorFile, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdErrorFile_Click);
-    connect(m_cmdForm27a, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdForm27a_Click);
-    connect(m_cmdLaunch, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdLaunch_Click);
-    connect(m_cmdExit, &QPushButton::clicked, this, &frmCreateFileFVU3::cmdExit_Click);
+    connect(m_Command1, &QPushButton::clicked, this, &ValidatedFileWindow::Command1_Click);
+    connect(m_cmdErrorFile, &QPushButton::clicked, this, &ValidatedFileWindow::cmdErrorFile_Click);
+    connect(m_cmdForm27a, &QPushButton::clicked, this, &ValidatedFileWindow::cmdForm27a_Click);
+    connect(m_cmdLaunch, &QPushButton::clicked, this, &ValidatedFileWindow::cmdLaunch_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &ValidatedFileWindow::cmdExit_Click);
 
     applyButtonStates();
 }
 
-void frmCreateFileFVU3::applyButtonStates() { m_cmdErrorFile->setEnabled(m_errorFileEnabled); }
+void ValidatedFileWindow::applyButtonStates() { m_cmdErrorFile->setEnabled(m_errorFileEnabled); }
 
-void frmCreateFileFVU3::loadSteps()
+void ValidatedFileWindow::loadSteps()
 {
     m_loaded = true;
     adjustSize();
     setFixedSize(size());
     CenterForm(this);
-    windowLoadSteps();
+    WriterWindowLoadSteps(m_session, m_kind.offerInvalidPans);
     refreshStatus();
     m_Timer2->start();
 }
 
-bool frmCreateFileFVU3::writeStatement(WriterState& w) { return mendora::CreateFile(w); }
-
-void frmCreateFileFVU3::windowLoadSteps() { WriterWindowLoadSteps(m_session); }
-
-bool frmCreateFileFVU3::CreateFile()
+bool ValidatedFileWindow::CreateFile()
 {
     m_writer.onOutputOpened = [this](WriterState&) {
         if (!m_loaded)
@@ -177,21 +182,22 @@ bool frmCreateFileFVU3::CreateFile()
         m_lblStatus->raise();
         m_lblStatus->repaint();
     };
-    const bool written = writeStatement(m_writer);
+    const bool written = mendora::CreateFile(m_writer);
     m_lblStatus->hide();
     if (written)
         showWrittenPaths();
     return written;
 }
 
-void frmCreateFileFVU3::showWrittenPaths()
+void ValidatedFileWindow::showWrittenPaths()
 {
-    // The Form 27A document is RTF; its file carries the matching extension.
-    m_lblForm27APath->setText(QDir::toNativeSeparators(Form27AOutputPath(m_writer.m_Form27APath)));
+    // The writer names Form 27A as the document it will be: the builder's RTF from 2010-11, the
+    // utility's PDF up to 2009-10.
+    m_lblForm27APath->setText(QDir::toNativeSeparators(m_writer.m_Form27APath));
     refreshStatus();
 }
 
-void frmCreateFileFVU3::refreshStatus()
+void ValidatedFileWindow::refreshStatus()
 {
     const ValidationStatus st = StatusForOutputs(FindValidationOutputs(m_writer), QDir::toNativeSeparators(m_writer.m_FvuPath));
     m_cmdErrorFile->setText(st.reportCaption);
@@ -203,7 +209,7 @@ void frmCreateFileFVU3::refreshStatus()
     m_lbleTdsFilePath->setText(QString(st.statusText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void frmCreateFileFVU3::Command1_Click()
+void ValidatedFileWindow::Command1_Click()
 {
     if (!QFileInfo(ValidatorJarPath(m_session)).isFile()) {
         ShowMessage(QStringLiteral("Can't Validate e-TDS file.Validation Utility is not present"),
@@ -220,7 +226,7 @@ void frmCreateFileFVU3::Command1_Click()
     if (RunningProgram* p = dialog.validationProgram()) {
         m_validation = p;
         // The utility's end is followed through its process: the status catches up at once.
-        connect(p, &RunningProgram::finished, this, &frmCreateFileFVU3::refreshStatus);
+        connect(p, &RunningProgram::finished, this, &ValidatedFileWindow::refreshStatus);
     }
     m_Timer2->start();
     m_errorFileEnabled = true;
@@ -228,19 +234,20 @@ void frmCreateFileFVU3::Command1_Click()
     refreshStatus();
 }
 
-void frmCreateFileFVU3::cmdErrorFile_Click()
+void ValidatedFileWindow::cmdErrorFile_Click()
 {
     const QString report = ReportToOpen(m_writer);
     if (!QFileInfo(report).isFile()) {
-        ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
+        if (m_kind.reportMissingReport)
+            ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
         return;
     }
     services().desktop->openFile(report);
 }
 
-void frmCreateFileFVU3::cmdForm27a_Click()
+void ValidatedFileWindow::cmdForm27a_Click()
 {
-    const QString path = Form27AOutputPath(m_writer.m_Form27APath);
+    const QString& path = m_writer.m_Form27APath;
     if (!QFileInfo(path).isFile()) {
         ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
         return;
@@ -248,14 +255,14 @@ void frmCreateFileFVU3::cmdForm27a_Click()
     services().desktop->openFile(path);
 }
 
-void frmCreateFileFVU3::cmdLaunch_Click()
+void ValidatedFileWindow::cmdLaunch_Click()
 {
     services().desktop->openFolder(JoinPath(m_writer.m_OutFolder, m_session.g_FormNo));
 }
 
-void frmCreateFileFVU3::cmdExit_Click() { close(); }
+void ValidatedFileWindow::cmdExit_Click() { close(); }
 
-void frmCreateFileFVU3::keyPressEvent(QKeyEvent* event)
+void ValidatedFileWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -265,10 +272,15 @@ void frmCreateFileFVU3::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-frmCreateFileFVU3* RunCreateFileFVU3(Session& session, QWidget* parent)
+ValidatedFileWindow* RunWriterWindow(Session& session, const WriterWindowKind& kind,
+                                     const std::function<ValidatedFileWindow*()>& makeWindow)
 {
-    const bool fresh = !frmCreateFileFVU3::loaded();
-    frmCreateFileFVU3* w = frmCreateFileFVU3::instance(session, parent);
+    ValidatedFileWindow* w = ValidatedFileWindow::loaded(kind);
+    const bool fresh = !w;
+    if (fresh) {
+        w = makeWindow();
+        loadedWindows().insert(kind.name, w);
+    }
     w->CreateFile();
     if (session.g_BatchCount != 0)
         return w;
