@@ -5,6 +5,7 @@
 #include "deductee/frmTrans.h"
 #include "platform/WorkbookWriter.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -262,6 +263,11 @@ void TestOlderWorkbookImport::emptyPathAndCancel()
     w.show();
     OpenWorkbookFrame(w);
     QVERIFY(shown(&w, "fmSelectExcel"));
+    // The frame and the access-code frame keep the window within a 1280x720 screen.
+    QTest::mousePress(button(&w, "cmdAdd"), Qt::RightButton);
+    w.layout()->activate();
+    QVERIFY2(w.frameGeometry().height() <= 720 && w.frameGeometry().width() <= 1280,
+             qPrintable(QStringLiteral("%1x%2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
     QVERIFY(!button(&w, "cmdAdd")->isEnabled());
     QVERIFY(!button(&w, "cmdModify")->isEnabled());
     QVERIFY(!button(&w, "cmdDelete")->isEnabled());
