@@ -95,7 +95,7 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
     cmdModify = button("cmdModify", QStringLiteral("&Modify"), pane);
     cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), pane);
     cmdExit = button("cmdExit", QStringLiteral("E&xit"), pane);
-    auto* cmdReadExcel = button("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+    cmdReadExcel = button("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
     buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit, cmdReadExcel})
         buttons->addWidget(b);
@@ -164,25 +164,29 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
 // "Read From Excel" (built with the commands) and the workbook choice on the window itself.
 void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
 {
-    auto* fraPassword = make<QFrame>("fraPassword", listPane);
+    fraPassword = make<QFrame>("fraPassword", listPane);
     {
         auto* h = new QHBoxLayout(fraPassword);
         h->addWidget(label("lblPassword", QStringLiteral("Enter a Password"), fraPassword));
-        auto* pw = make<QLineEdit>("txtPassword", fraPassword);
-        pw->setEchoMode(QLineEdit::Password);
-        h->addWidget(pw);
-        h->addWidget(button("cmdPassOK", QStringLiteral("OK"), fraPassword));
+        txtPassword = make<QLineEdit>("txtPassword", fraPassword);
+        txtPassword->setEchoMode(QLineEdit::Password);
+        h->addWidget(txtPassword);
+        cmdPassOK = button("cmdPassOK", QStringLiteral("OK"), fraPassword);
+        h->addWidget(cmdPassOK);
     }
     fraPassword->hide();
     listPane->layout()->addWidget(fraPassword);
 
-    auto* fmSelectExcel = make<QFrame>("fmSelectExcel", window);
+    fmSelectExcel = make<QFrame>("fmSelectExcel", window);
     auto* h = new QHBoxLayout(fmSelectExcel);
     h->addWidget(label("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel));
-    h->addWidget(make<QLineEdit>("txtExcelSheet", fmSelectExcel));
-    h->addWidget(button("cmdBrowse", QStringLiteral("...."), fmSelectExcel));
-    h->addWidget(button("cmdOk", QStringLiteral("&Ok"), fmSelectExcel));
-    h->addWidget(button("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel));
+    txtExcelSheet = make<QLineEdit>("txtExcelSheet", fmSelectExcel);
+    h->addWidget(txtExcelSheet, 1);
+    cmdBrowse = button("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
+    cmdOk = button("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
+    for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
+        h->addWidget(b);
     fmSelectExcel->hide();
     window->layout()->addWidget(fmSelectExcel);
 }

@@ -50,6 +50,12 @@ struct OlderEditorUi {
     MultiLineBox* txtRCoName = nullptr;
     QComboBox *cmbRCode = nullptr, *cmbRBookEntry = nullptr, *cmbRSpl = nullptr, *cmbRGrossingUp = nullptr;
 
+    // The spreadsheet exchange: the access-code frame, its button and the workbook choice.
+    QFrame *fraPassword = nullptr, *fmSelectExcel = nullptr;
+    QLineEdit *txtPassword = nullptr, *txtExcelSheet = nullptr;
+    QPushButton *cmdPassOK = nullptr, *cmdReadExcel = nullptr, *cmdBrowse = nullptr, *cmdOk = nullptr,
+                *cmdCancel = nullptr;
+
 private:
     QWidget* buildListPane(QWidget* parent);
     QWidget* buildEditPane(QWidget* parent);

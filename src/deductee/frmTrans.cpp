@@ -63,6 +63,7 @@ void frmTrans::connectControls()
     for (QLineEdit* e : {u.txtRTds, u.txtRSurcharge, u.txtREduCess})
         connect(e, &QLineEdit::textChanged, this, [this](const QString&) { recomputeTotal(); });
     connect(u.cmbRSpl, &QComboBox::currentIndexChanged, this, [this](int) { onCorrectedReasonChanged(); });
+    connectImportControls();
 }
 
 // ---- opening ------------------------------------------------------------------------------------------

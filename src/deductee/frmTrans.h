@@ -7,6 +7,7 @@
 //   frmTransList.cpp    challan list, deductee list and the challan totals
 //   frmTransEntry.cpp   add, modify, cancel, save, delete, undelete, rules of the amount boxes,
 //                       and the controller calls of the workbook import (older::DeducteeEntry)
+//   frmTransImport.cpp  the access-code frame and "Read From Excel" (exchange/OlderDeducteeImport.h)
 //   OlderEditorUi.cpp   the controls and their layout
 // Its controls and state are private: tests find the controls by object name and read the edit
 // state and the tax deposited of the row on screen through the two properties below.
@@ -104,6 +105,16 @@ private:
     bool SaveDeducteeRecord(const DeducteeScreenValues& values);
     bool filterKey(QObject* watched, QEvent* event);
     void leaveBox(QObject* watched);
+
+    // frmTransImport.cpp: the access-code frame and the workbook import.
+    void connectImportControls();
+    bool onAddPressed(QEvent* event);
+    void onPassOkClicked();
+    void onReadExcelClicked();
+    void onBrowseClicked();
+    void onImportCancel();
+    void onImportOk();
+    void restoreEntryCommands();
 
     Session& m_session;
     std::unique_ptr<OlderEditorUi> ui;

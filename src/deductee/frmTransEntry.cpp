@@ -318,6 +318,8 @@ void frmTrans::recomputeTotal()
 
 bool frmTrans::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->cmdAdd && onAddPressed(event))
+        return false;
     if (event->type() == QEvent::FocusOut)
         leaveBox(watched);
     else if (event->type() == QEvent::KeyPress && filterKey(watched, event))

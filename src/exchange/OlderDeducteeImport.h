@@ -1,0 +1,65 @@
+#pragma once
+// The workbook import of the deductee editor of statements up to 2009-10 (frmTrans): each data
+// row of the worksheet "Deductee" becomes one added deductee of the selected challan, entered
+// through the editor's own controller (older::DeducteeEntry), so that it gets the serial, the
+// checks and the rows of an addition typed by hand. The import writes nothing itself.
+//
+// The worksheet: row 1 holds the headings, each ending with the column number of the statement
+// form in parentheses ("(416)" for the deductee's PAN); columns C to R (24Q) or C to S are read by
+// their headings, column O is the tax deposited summed by the challan check, and data rows run
+// from row 2 down to the first row whose column A is blank.
+//
+//   if (!older::AccessCodeAccepted(typed)) refuse;
+//   const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, period, path);
+//   show r.message with r.icon; then act on r.end
+#include "deductee/OlderDeducteeScreen.h"
+#include "platform/Services.h"
+#include "platform/Workbook.h"
+#include "session/FieldRows.h"
+#include "session/StatementPeriod.h"
+#include <QString>
+#include <QStringList>
+
+namespace mendora::older {
+
+// The setting that holds the code which shows "Read From Excel", and its value when unset.
+inline constexpr const char* kImportCodeSetting = "Exchange/DeducteeImportCode";
+inline constexpr const char* kDefaultImportCode = "QuBinta";
+
+// Whether the typed text, blanks around it removed, is the access code (letter case counts).
+bool AccessCodeAccepted(const QString& typed);
+
+enum class WorkbookImportEnd {
+    Completed,         // every data row stored
+    Unreadable,        // the workbook does not open, or a sheet cannot be read
+    ChallanExceeded,   // the sheet's tax deposited would take the challan past its amount
+    WrongLayout,       // cell A1 has not the form's tag
+    NoDeducteeSheet,   // no worksheet named "Deductee"
+    CannotAdd,         // no challan selected, or an entry already open
+    RowRefused,        // a row could not be read or the editor's checks refused it
+};
+
+struct WorkbookImportResult {
+    WorkbookImportEnd end = WorkbookImportEnd::Completed;
+    int stored = 0;        // rows stored
+    int refusedRow = 0;    // sheet row of the refused row (RowRefused), else 0
+    QString message;       // to show; the checks' own messages have been shown already
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Runs the checks (challan amount, the tag of A1, the "Deductee" sheet, in this order) and then
+// imports the rows, stopping at the first row refused; the rows before it stay stored.
+WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& period, const QString& path);
+
+// The Correction boxes that one data row fills, by the headings of row 1 (headings[c - 1] is
+// the heading of column c). `problem` tells why a cell cannot be taken; the row is then refused.
+struct DeducteeRowFill {
+    FieldValues values;
+    QString problem;
+};
+DeducteeRowFill ReadDeducteeRow(const QStringList& headings, const SheetRow& row, const StatementPeriod& period);
+
+// The last sheet column read: R on Form 24Q, S on the others.
+int LastImportColumn(const StatementPeriod& period);
+
+} // namespace mendora::older
