@@ -83,8 +83,10 @@ SalaryRowMode SalaryRowModeOf(const QVariant& mode)
 
 QStringList SalaryBoxesKeptByClear(SalaryGeneration generation)
 {
-    if (generation != SalaryGeneration::From1819)
+    if (generation == SalaryGeneration::Upto1213)
         return {};
+    if (generation == SalaryGeneration::From1314)
+        return {L("txtTaxableAmt"), L("txtReportedAmt"), L("txtDedSource"), L("txtReportedTaxSrc"), L("cmbYNHigerRate")};
     return {L("txtTaxableAmt"), L("txtReportedAmt"), L("txtDedSource"), L("txtReportedTaxSrc"), L("txtRebate"),
             L("txtOtherThenHPSource"), L("txtTotExamptions"), L("cmbYNHigerRate"), L("cmbNewTaxRegime")};
 }
