@@ -462,7 +462,7 @@ void SalaryEditor::buildWindow()
     lstSalary->setColumnWidth(2, 200);
     lstSalary->setColumnWidth(3, 120);
     lstSalary->setColumnWidth(4, 110);
-    lstSalary->setFixedHeight(fontMetrics().height() * 10);
+    lstSalary->setFixedHeight(fontMetrics().height() * m_layout.listLines);
     left->addWidget(lstSalary);
     // A record loads when the user selects its row (a click or the arrow keys); the list taking
     // the focus only marks a current row, which loads nothing.

@@ -80,6 +80,7 @@ struct SalaryEditorLayout {
     int addRefusedYear = 0;                    // Add refuses the fourth-quarter 24Q statement of this year
     bool deleteEntryChecksForm26A = true;      // Delete Entry refuses an employee with a Form 26A filed
     bool sizable = false;                      // an ordinary window rather than a fixed dialog
+    int listLines = 10;                        // height of the record list in text lines
 };
 
 // Parts the editors' layouts share: the period of employment, the superannuation, landlord and

@@ -12,7 +12,7 @@ SalaryEditorLayout frmSalary::layout()
     l.main.frame = QStringLiteral("FraSalary");
     l.main.title = QStringLiteral("Salary Details Screen");
     l.main.pairs = 2;
-    l.main.captionChars = 30;
+    l.main.captionChars = 46;
     l.main.lines = {
         line({{"txtEmpPan"}, {"txtPanRef"}}),
         line({{"txtEmpName", 2}}),

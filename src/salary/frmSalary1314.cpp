@@ -12,7 +12,7 @@ SalaryEditorLayout frmSalary1314::layout()
     l.main.frame = QStringLiteral("FraSalary");
     l.main.title = QStringLiteral("Salary Details Screen");
     l.main.pairs = 2;
-    l.main.captionChars = 30;
+    l.main.captionChars = 42;
     l.main.lines = {
         line({{"txtEmpPan"}, {"txtPanRef"}}),
         line({{"txtEmpName", 2}}),
@@ -35,6 +35,7 @@ SalaryEditorLayout frmSalary1314::layout()
     l.listEntries = {{QStringLiteral("cmbYNHigerRate"), {QStringLiteral("Y"), QStringLiteral("N")}}};
     l.helpTexts = SalaryHelpTexts();
     l.captionNames = {{QStringLiteral("txt80ccf"), QStringLiteral("Label25")}};
+    l.listLines = 7;
     l.yearGatedBoxes = {QStringLiteral("txt80ccf")};
     return l;
 }
