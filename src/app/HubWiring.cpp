@@ -9,6 +9,8 @@
 #include "hub/HubWindows.h"
 #include "pan/frmPan.h"
 #include "session/Session.h"
+#include "salary/frmSalary.h"
+#include "salary/frmSalary1314.h"
 #include "salary/frmSalary1819.h"
 #include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
@@ -43,6 +45,8 @@ void WireHubWindows()
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
     HubWindows::add(kFrmSalary1819, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1819(s, hub); });
+    HubWindows::add(kFrmSalary1314, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1314(s, hub); });
+    HubWindows::add(kFrmSalary, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary(s, hub); });
     // The salary import (frmImportSalaryDetails) registers its opener with SetSalaryImportOpener
     // (salary/SalaryEditor.h) here; until it does, the editors' import button opens nothing.
 }

@@ -64,6 +64,83 @@ void setNormalFont(QWidget* w, const QFont& normal) { w->setFont(normal); }
 
 void SetSalaryImportOpener(SalaryImportOpener opener) { importOpener() = std::move(opener); }
 
+SalaryLine SalaryLineOf(std::initializer_list<SalarySlot> slots) { return SalaryLine(slots); }
+
+namespace {
+
+// A landlord or lender row: the PAN under "PAN", the name under "Name".
+QList<SalaryLine> partyRows(const char* prefix)
+{
+    QList<SalaryLine> rows;
+    for (int n = 1; n <= 4; ++n)
+        rows << SalaryLineOf({{QStringLiteral("txt%1PAN%2").arg(QLatin1String(prefix)).arg(n), 1},
+                              {QStringLiteral("txt%1Name%2").arg(QLatin1String(prefix)).arg(n), 3}});
+    return rows;
+}
+
+} // namespace
+
+QList<SalaryGroup> SalaryAdditionalGroups()
+{
+    SalaryGroup period;
+    period.frame = QStringLiteral("FraPerEmp");
+    period.title = QStringLiteral("Period of Employment");
+    period.pairs = 2;
+    period.captionChars = 18;
+    period.lines = {SalaryLineOf({{"mskFromDate"}, {"mskToDate"}})};
+
+    SalaryGroup fund;
+    fund.frame = QStringLiteral("fraSuperAnnuation");
+    fund.title = QStringLiteral("SuperAnnuation Details");
+    fund.pairs = 3;
+    fund.captionChars = 26;
+    fund.lines = {
+        SalaryLineOf({{"txtSuperAnnuation", 2}, {"txtPrincipalAndIntfrmSuperAnnuation"}}),
+        SalaryLineOf({{"mskFrom"}, {"mskTo"}, {"txtAverageRate"}}),
+        SalaryLineOf({{"txtAmtTaxDeducted"}}),
+    };
+    SalaryGroup landlords;
+    landlords.frame = QStringLiteral("fraLandlordDetails");
+    landlords.title = QStringLiteral("Landlord Details");
+    landlords.lines = partyRows("LandLord");
+    landlords.table = true;
+    SalaryGroup lenders;
+    lenders.frame = QStringLiteral("fraLenderDetails");
+    lenders.title = QStringLiteral("Lender Details");
+    lenders.lines = partyRows("Lender");
+    lenders.table = true;
+
+    return {period, fund, landlords, lenders};
+}
+
+SalaryPopup SalaryAdditionalPopup()
+{
+    SalaryPopup additional;
+    additional.openButton = QStringLiteral("cmdAdditionalDetails");
+    additional.openCaption = QStringLiteral("Additional Details");
+    additional.frame = QStringLiteral("fraAdditionalDetails");
+    additional.title = QStringLiteral("Additional Details");
+    additional.groupRows = {{QStringLiteral("fraSuperAnnuation")},
+                            {QStringLiteral("fraLandlordDetails"), QStringLiteral("fraLenderDetails")}};
+    additional.okButton = QStringLiteral("cmdOK");
+    additional.okCaption = QStringLiteral("Ok");
+    additional.cancelButton = QStringLiteral("cmdCancel");
+    additional.cancelCaption = QStringLiteral("Cancel");
+    additional.buttonsFrame = QStringLiteral("fraAddiButtons");
+    additional.note = QStringLiteral("Note :- Landlord And Lender Details are applicable from Financial Year 2016-17 onwards");
+    additional.inputOnlyWhileEntering = true;
+    return additional;
+}
+
+QStringList SalaryHelpTexts()
+{
+    return {
+        QStringLiteral("1. You may add or delete a salary record"),
+        QStringLiteral("2. No update of a salary record is allowed. Hence to do so, delete and add a new record"),
+        QStringLiteral("3. Modification & Deletion is not allowed for 'F' flag entries"),
+    };
+}
+
 SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget* parent)
     : QDialog(parent), m_session(session), m_layout(std::move(layout)), m_screen(session.period())
 {
@@ -76,7 +153,13 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
         m_screen.setText(it.key(), it.value());
     ZeroSalaryAmounts(m_screen);
     showAllBoxes();
+    cmdImportSalary->setEnabled(m_layout.importFromYear == 0 || m_screen.period().from(m_layout.importFromYear));
     cmdImportSalary->setVisible(QFile::exists(ProgramPath(QStringLiteral("ImpCorrection.txt"))));
+    for (const QString& box : std::as_const(m_layout.yearGatedBoxes)) {
+        const SalaryField* f = FindSalaryField(m_screen.generation(), box);
+        if (QWidget* w = m_boxes.value(box); w && f)
+            w->setEnabled(FieldApplies(*f, m_screen.period()));
+    }
     const bool regime = m_screen.period().from(2020);
     if (QWidget* box = m_boxes.value(QStringLiteral("cmbNewTaxRegime"))) {
         box->setVisible(regime);
@@ -132,7 +215,8 @@ QWidget* SalaryEditor::buildBox(const SalaryField& field, QWidget* parent)
         const bool editable = m_layout.initialTexts.contains(field.box);
         auto* c = static_cast<QComboBox*>(
             MakeBox(editable ? BoxKind::EditableList : BoxKind::List, name.constData(), parent));
-        c->addItems(m_layout.listEntries.value(field.box));
+        c->addItems(field.box == QLatin1String("cmbCategory") ? SalaryCategoryEntries(m_screen.period())
+                                                               : m_layout.listEntries.value(field.box));
         c->setCurrentIndex(-1);
         if (editable)
             c->setMinimumWidth(fontMetrics().horizontalAdvance(m_layout.initialTexts.value(field.box)) + 40);
@@ -187,7 +271,7 @@ QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
         int col = 0;
         for (const SalarySlot& slot : group.lines.first()) {
             const SalaryField* f = FindSalaryField(generation, slot.name);
-            auto* heading = new QLabel(f ? f->caption : QString(), frame);
+            auto* heading = new QLabel(f ? SalaryCaption(generation, *f, m_screen.period()) : QString(), frame);
             heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(group.frame).arg(col));
             grid->addWidget(heading, row, col, 1, slot.span);
             // The wide columns (names) take the room the frame has.
@@ -219,14 +303,16 @@ QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
             if (group.table) {
                 grid->addWidget(box, row, col, 1, width);
             } else {
-                auto* caption = new QLabel(f->caption, frame);
-                caption->setObjectName(f->box == QLatin1String("cmbNewTaxRegime") ? QStringLiteral("lblNewTaxRegime")
-                                                                                  : QStringLiteral("lbl") + f->box.mid(3));
+                const QString text = SalaryCaption(generation, *f, m_screen.period());
+                auto* caption = new QLabel(text, frame);
+                caption->setObjectName(m_layout.captionNames.value(
+                    f->box, f->box == QLatin1String("cmbNewTaxRegime") ? QStringLiteral("lblNewTaxRegime")
+                                                                       : QStringLiteral("lbl") + f->box.mid(3)));
                 caption->setWordWrap(true);
                 if (group.captionChars > 0) {
                     // Captions wrap at blanks: the column is at least as wide as the longest word.
                     int width = fontMetrics().averageCharWidth() * group.captionChars;
-                    for (const QString& word : f->caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                         width = std::max(width, fontMetrics().horizontalAdvance(word) + 4);
                     caption->setFixedWidth(width);
                 }
@@ -326,11 +412,14 @@ void SalaryEditor::buildWindow()
 {
     setObjectName(m_layout.windowName);
     setWindowTitle(m_layout.caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (m_layout.sizable)
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    else
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 8);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setSizeConstraint(m_layout.sizable ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     auto* right = new QVBoxLayout;
@@ -373,7 +462,7 @@ void SalaryEditor::buildWindow()
     lstSalary->setColumnWidth(2, 200);
     lstSalary->setColumnWidth(3, 120);
     lstSalary->setColumnWidth(4, 110);
-    lstSalary->setFixedHeight(fontMetrics().height() * 10);
+    lstSalary->setFixedHeight(fontMetrics().height() * m_layout.listLines);
     left->addWidget(lstSalary);
     // A record loads when the user selects its row (a click or the arrow keys); the list taking
     // the focus only marks a current row, which loads nothing.
@@ -712,6 +801,14 @@ void SalaryEditor::cmdAdd_Click()
         saveRecord();
         return;
     }
+    if (m_layout.addRefusedYear > 0) {
+        const StatementPeriod& p = m_screen.period();
+        if (p.is24Q() && p.quarter() == 4 && p.from(m_layout.addRefusedYear) && p.upTo(m_layout.addRefusedYear)) {
+            ShowMessage(QStringLiteral("Salary details cannot be added in this version."), QStringLiteral("Mendora"),
+                        MsgIcon::Critical);
+            return;
+        }
+    }
     m_state = EntryState::Adding;
     m_ModifyMode = false;
     m_target.reset();
@@ -828,7 +925,8 @@ void SalaryEditor::cmdDeleteEntry_Click()
             m_deleteEntryCaption = QStringLiteral("&Delete");
             m_deleteEntryTag.clear();
             UndoSalaryRecordDelete(m_session.g_WorkDb, *rowId);
-        } else if (MarkSalaryRecordDeleted(m_session.g_WorkDb, *rowId) == SalaryMarkResult::Form26ASubmitted) {
+        } else if (MarkSalaryRecordDeleted(m_session.g_WorkDb, *rowId, m_layout.deleteEntryChecksForm26A)
+                   == SalaryMarkResult::Form26ASubmitted) {
             ShowMessage(QStringLiteral("Salary details cannot be deleted."), kDefaultTitle, MsgIcon::Warning);
         }
     } catch (const DbError& e) {

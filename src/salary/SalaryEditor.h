@@ -15,6 +15,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QGroupBox;
@@ -73,7 +74,21 @@ struct SalaryEditorLayout {
     QHash<QString, QStringList> listEntries;   // drop-down lists and their entries
     QHash<QString, QString> initialTexts;      // editable lists that start with a text
     QStringList helpTexts;
+    QHash<QString, QString> captionNames;      // object names of captions other than "lbl" + box
+    QStringList yearGatedBoxes;                // boxes disabled where the statement does not use them
+    int importFromYear = 0;                    // the import button is disabled before this year
+    int addRefusedYear = 0;                    // Add refuses the fourth-quarter 24Q statement of this year
+    bool deleteEntryChecksForm26A = true;      // Delete Entry refuses an employee with a Form 26A filed
+    bool sizable = false;                      // an ordinary window rather than a fixed dialog
+    int listLines = 10;                        // height of the record list in text lines
 };
+
+// Parts the editors' layouts share: the period of employment, the superannuation, landlord and
+// lender frames; the additional details pop-up that holds the last three; the help notes.
+SalaryLine SalaryLineOf(std::initializer_list<SalarySlot> slots);
+QList<SalaryGroup> SalaryAdditionalGroups();
+SalaryPopup SalaryAdditionalPopup();
+QStringList SalaryHelpTexts();
 
 // The hand-off to the salary spreadsheet import: the import window registers its opener here when
 // it exists (in the hub wiring). Until then the editors' import button opens nothing.

@@ -1,5 +1,6 @@
 #include "salary/SalaryFields.h"
 #include <initializer_list>
+#include <utility>
 
 namespace mendora {
 
@@ -42,6 +43,26 @@ void describe(QList<SalaryField>& fields, std::initializer_list<Describe> rows)
                 f.caption = QString::fromUtf8(d.caption);
             f.save = d.save;
         }
+    }
+}
+
+// Captions by box name, leaving the save rules as they are.
+void caption(QList<SalaryField>& fields, std::initializer_list<std::pair<const char*, const char*>> rows)
+{
+    for (const auto& [box, text] : rows) {
+        for (SalaryField& f : fields) {
+            if (f.box == QLatin1String(box))
+                f.caption = QString::fromUtf8(text);
+        }
+    }
+}
+
+// The landlord and lender boxes stand under the column headings "PAN" and "Name".
+void captionParties(QList<SalaryField>& fields)
+{
+    for (SalaryField& f : fields) {
+        if (f.frame == QLatin1String("fraLandlordDetails") || f.frame == QLatin1String("fraLenderDetails"))
+            f.caption = f.column.contains(QLatin1String("PAN")) ? QStringLiteral("PAN") : QStringLiteral("Name");
     }
 }
 
@@ -268,11 +289,7 @@ QList<SalaryField> fieldsFrom1819()
         {"txtAverageRate", "Average rate", S::Amount},
         {"txtAmtTaxDeducted", "Amount of tax deducted ", S::Amount},
     });
-    // The landlord and lender boxes stand under the column headings "PAN" and "Name".
-    for (SalaryField& f : b.fields) {
-        if (f.frame == QLatin1String("fraLandlordDetails") || f.frame == QLatin1String("fraLenderDetails"))
-            f.caption = f.column.contains(QLatin1String("PAN")) ? QStringLiteral("PAN") : QStringLiteral("Name");
-    }
+    captionParties(b.fields);
     return b.fields;
 }
 
@@ -317,6 +334,44 @@ QList<SalaryField> fieldsFrom1314()
     addAdditionalDetails(b, 14);
     describeCommon(b.fields);
     saveFrameAs(b.fields, kMain, SalarySave::Amount);
+    caption(b.fields, {
+        {"txtEmpPan", "Employee Pan (329)"},
+        {"txtPanRef", "Pan.Ref"},
+        {"txtEmpName", "Name of Employee (330)"},
+        {"cmbCategory", "Category (331)"},
+        {"mskFromDate", "From Date (332)"},
+        {"mskToDate", "To Date (332)"},
+        {"txtTaxableAmt", "Taxable amount  (333)"},
+        {"txtReportedAmt", "Reported Taxable (334)"},
+        {"txtTotSal", "Total Salary (333+334=335)"},
+        {"txtEntAllowance", "Entertainment Allowance (336)"},
+        {"txtPtax", "Ptax (337)"},
+        {"txtIncomeChargable", "Inc.Char.-Sal (338)=(335)-(336+337)"},
+        {"txtOtherSource", "Income - Other Sources (339)"},
+        {"txtGrossTotIn", "Gro.Tot. Inc. (340)=(338)+(339)"},
+        {"txt80c", "80C, 80CCC and 80CCD (341)"},
+        {"txt80ccf", "80CCF  (341)"},
+        {"txtOtherAmt", "Any Other Amount - DED VIA (338)"},
+        {"txtGrossTotAmt", "Gross total Under VI A (342)"},
+        {"txtTotTaxIncome", "Tot.Tax. Inc. (343)=(341)-(342)"},
+        {"txtIncomeTax", "Income Tax on Total Income (345)"},
+        {"txtSurcharge", "Surcharge "},
+        {"txtEduCess", "Edu Cess (346)"},
+        {"txtRelief", "Relief U/S 89 (347)"},
+        {"txtNetIncome", "Net Inc.Tax (348)=(345)+(346)+(347)"},
+        {"txtDedSource", "Total Tax Deducted at source(349)"},
+        {"txtReportedTaxSrc", "Reported Tax Deducted at source (350)"},
+        {"txtTotTaxDed", "Total Tax Deducted (351=349+350)"},
+        {"txtShorfall", "Short. / Exc. (352)=(348)-(351)"},
+        {"cmbYNHigerRate", "Wheather Tax Deducted at higher rate due to non  furnishing of PAN by deductee   [353]"},
+        {"txtSuperAnnuation", "Name of the Super Annuation fund"},
+        {"mskFrom", "Contributed From Date"},
+        {"mskTo", "Contributed To Date"},
+        {"txtPrincipalAndIntfrmSuperAnnuation", "Principal and interest from Superannuation fund"},
+        {"txtAverageRate", "Average rate"},
+        {"txtAmtTaxDeducted", "Amount of tax deducted "},
+    });
+    captionParties(b.fields);
     return b.fields;
 }
 
@@ -332,6 +387,32 @@ QList<SalaryField> fieldsUpto1213()
     }
     describeCommon(b.fields);
     saveFrameAs(b.fields, kMain, SalarySave::Amount);
+    caption(b.fields, {
+        {"txtEmpPan", "Employee Pan (328)"},
+        {"txtPanRef", "Pan.Ref"},
+        {"txtEmpName", "Name of Employee (329)"},
+        {"cmbCategory", "Category (330)"},
+        {"mskFromDate", "From Date (331)"},
+        {"mskToDate", "To Date (331)"},
+        {"txtTotSal", "Total Salary (332)"},
+        {"txtEntAllowance", "Entertainment Allowance (333)"},
+        {"txtPtax", "Ptax (333)"},
+        {"txtIncomeChargable", "Inc.Char.-Sal (334)=(332)-(333)"},
+        {"txtOtherSource", "Income - Other Sources (335)"},
+        {"txtGrossTotIn", "Gro.Tot. Inc. (336)=(334)+(335)"},
+        {"txt80c", "80C, 80CCC and 80CCD (337)"},
+        {"txt80ccf", "80CCF  (337)"},
+        {"txtOtherAmt", "Any Other Amount - DED VIA (338)"},
+        {"txtGrossTotAmt", "Gross total Under VI A (339)"},
+        {"txtTotTaxIncome", "Tot.Tax. Inc. (340)=(336)-(339)"},
+        {"txtIncomeTax", "Income Tax on Total Income (341)"},
+        {"txtSurcharge", "Surcharge (342)"},
+        {"txtEduCess", "Edu Cess (343)"},
+        {"txtRelief", "Relief U/S 89 (344)"},
+        {"txtNetIncome", "Net Inc.Tax (345)=(341)+(342)+(343)-(344)"},
+        {"txtTotTaxDed", "Total Tax Deducted (346)"},
+        {"txtShorfall", "Short. / Exc. (347)=(345)-(346)"},
+    });
     return b.fields;
 }
 
@@ -376,6 +457,24 @@ const SalaryField* FindSalaryField(SalaryGeneration generation, const QString& b
             return &f;
     }
     return nullptr;
+}
+
+QString SalaryCaption(SalaryGeneration generation, const SalaryField& field, const StatementPeriod& period)
+{
+    if (generation == SalaryGeneration::From1819 || field.box != QLatin1String("txt80ccf"))
+        return field.caption;
+    // Up to 2012-13 the box holds the 80CCF deduction, but the fourth quarter of Form 24Q for
+    // 2012-13 and every later statement ask for 80CCG.
+    const bool q4Of1213 = period.is24Q() && period.quarter() == 4 && period.from(2012) && period.upTo(2012);
+    return period.upTo(2012) && !q4Of1213 ? QStringLiteral("80CCF  (337)") : QStringLiteral("80CCG  (337)");
+}
+
+QStringList SalaryCategoryEntries(const StatementPeriod& period)
+{
+    QStringList entries{QStringLiteral("W"), QStringLiteral("S"), QStringLiteral("G")};
+    if (period.from(2011))
+        entries << QStringLiteral("O");
+    return entries;
 }
 
 bool FieldApplies(const SalaryField& field, const StatementPeriod& period)

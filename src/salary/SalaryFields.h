@@ -6,6 +6,7 @@
 #include "session/StatementPeriod.h"
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace mendora {
 
@@ -68,6 +69,11 @@ struct SalaryField {
 const QList<SalaryField>& SalaryFields(SalaryGeneration generation);
 // The field of that editor with the object name, or nullptr.
 const SalaryField* FindSalaryField(SalaryGeneration generation, const QString& box);
+// The caption the statement's screen shows beside the box: the catalogue's, but for the older
+// editors' 80CCF box, which reads "80CCF  (337)" or "80CCG  (337)" by the statement.
+QString SalaryCaption(SalaryGeneration generation, const SalaryField& field, const StatementPeriod& period);
+// The employee categories the statement offers: "W", "S", "G", and "O" from 2011-12.
+QStringList SalaryCategoryEntries(const StatementPeriod& period);
 // Whether the statement uses the field (its year and form gates).
 bool FieldApplies(const SalaryField& field, const StatementPeriod& period);
 

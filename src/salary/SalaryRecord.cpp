@@ -37,11 +37,11 @@ SalaryCheckOutcome refuseBox(const SalaryField& f, const char* what)
 }
 
 // The text a box shows for a stored value.
-QString loadedText(const SalaryField& f, const QVariant& v)
+QString loadedText(const SalaryField& f, const QVariant& v, const StatementPeriod& period)
 {
     const bool null = Row::isNullValue(v);
     if (f.box == QLatin1String("cmbCategory"))
-        return SalaryCategoryText(null ? QString() : CStr(v));
+        return SalaryCategoryText(null ? QString() : CStr(v), period.from(2011));
     switch (f.save) {
     case SalarySave::Amount:
     case SalarySave::AmountText:
@@ -83,8 +83,10 @@ SalaryRowMode SalaryRowModeOf(const QVariant& mode)
 
 QStringList SalaryBoxesKeptByClear(SalaryGeneration generation)
 {
-    if (generation != SalaryGeneration::From1819)
+    if (generation == SalaryGeneration::Upto1213)
         return {};
+    if (generation == SalaryGeneration::From1314)
+        return {L("txtTaxableAmt"), L("txtReportedAmt"), L("txtDedSource"), L("txtReportedTaxSrc"), L("cmbYNHigerRate")};
     return {L("txtTaxableAmt"), L("txtReportedAmt"), L("txtDedSource"), L("txtReportedTaxSrc"), L("txtRebate"),
             L("txtOtherThenHPSource"), L("txtTotExamptions"), L("cmbYNHigerRate"), L("cmbNewTaxRegime")};
 }
@@ -136,12 +138,12 @@ void ZeroSalaryAmounts(SalaryScreen& screen)
         screen.setText(box, QStringLiteral("0"));
 }
 
-QString SalaryCategoryText(const QString& stored)
+QString SalaryCategoryText(const QString& stored, bool otherOffered)
 {
     if (stored.isEmpty())
         return QString();
     for (const char* entry : {"W", "S", "G", "O"}) {
-        if (stored == QLatin1String(entry))
+        if (stored == QLatin1String(entry) && (otherOffered || stored != QLatin1String("O")))
             return stored;
     }
     return QStringLiteral("W");
@@ -185,7 +187,7 @@ std::optional<SalaryRowMode> LoadSalaryRecord(Database& db, SalaryScreen& screen
                 screen.setText(f.box, QStringLiteral("0"));
             continue;
         }
-        screen.setText(f.box, loadedText(f, row.value(f.column)));
+        screen.setText(f.box, loadedText(f, row.value(f.column), period));
     }
     // The exemption total is taken last, from the exemptions just loaded.
     if (screen.generation() == SalaryGeneration::From1819)
@@ -206,7 +208,7 @@ void LoadAdditionalDetails(Database& db, SalaryScreen& screen, qint64 rowId)
         // The contribution dates keep what the box holds when none is stored.
         if (f.save == SalarySave::Date && Row::isNullValue(v))
             continue;
-        screen.setText(f.box, loadedText(f, v));
+        screen.setText(f.box, loadedText(f, v, screen.period()));
     }
 }
 
@@ -338,13 +340,15 @@ bool DeleteAddedSalaryRecord(Database& db, qint64 rowId)
     return true;
 }
 
-SalaryMarkResult MarkSalaryRecordDeleted(Database& db, qint64 rowId)
+SalaryMarkResult MarkSalaryRecordDeleted(Database& db, qint64 rowId, bool checkForm26A)
 {
-    const QVariant submitted = db.scalar(
-        QStringLiteral("SELECT 1 FROM Tran WHERE UpdMode = 'F' AND Pan IN (SELECT EmpPan FROM Salary WHERE rowid = ?) LIMIT 1"),
-        {rowId});
-    if (submitted.isValid())
-        return SalaryMarkResult::Form26ASubmitted;
+    if (checkForm26A) {
+        const QVariant submitted = db.scalar(
+            QStringLiteral("SELECT 1 FROM Tran WHERE UpdMode = 'F' AND Pan IN (SELECT EmpPan FROM Salary WHERE rowid = ?) LIMIT 1"),
+            {rowId});
+        if (submitted.isValid())
+            return SalaryMarkResult::Form26ASubmitted;
+    }
     const int marked = db.execCount(QStringLiteral("UPDATE Salary SET Mode = 'D' WHERE rowid = ? AND Mode IS NULL"), {rowId});
     return marked > 0 ? SalaryMarkResult::Marked : SalaryMarkResult::NotApplicable;
 }

@@ -43,8 +43,8 @@ void ClearSalaryScreen(SalaryScreen& screen);
 void ZeroSalaryAmounts(SalaryScreen& screen);
 
 // The category entry a stored letter shows: "" for none, the letter when it is one of "W", "S",
-// "G", "O" (exactly), else "W".
-QString SalaryCategoryText(const QString& stored);
+// "G", "O" (exactly; "O" only where the statement offers it), else "W".
+QString SalaryCategoryText(const QString& stored, bool otherOffered = true);
 // The screen's "New Tax Regime" answer for a stored NewTaxRegime (the opting out): "Y" for "N",
 // an empty text or Null; "N" for any other text.
 QString RegimeScreenText(const QVariant& stored);
@@ -83,9 +83,9 @@ SalarySaveOutcome SaveSalaryRecord(Database& db, SalaryScreen& screen, qint64 sa
 bool DeleteAddedSalaryRecord(Database& db, qint64 rowId);
 
 enum class SalaryMarkResult { Marked, Form26ASubmitted, NotApplicable };
-// Marks a filed row (Mode Null) deleted. Refused when a deductee row of the employee's PAN has a
-// Form 26A submitted (Tran.UpdMode "F"). Throws DbError.
-SalaryMarkResult MarkSalaryRecordDeleted(Database& db, qint64 rowId);
+// Marks a filed row (Mode Null) deleted. With checkForm26A (the editors from 2013-14) refused when
+// a deductee row of the employee's PAN has a Form 26A submitted (Tran.UpdMode "F"). Throws DbError.
+SalaryMarkResult MarkSalaryRecordDeleted(Database& db, qint64 rowId, bool checkForm26A = true);
 // Undoes the mark of a row marked deleted (Mode "D" back to Null). Throws DbError.
 bool UndoSalaryRecordDelete(Database& db, qint64 rowId);
 

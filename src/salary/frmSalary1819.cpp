@@ -6,16 +6,6 @@ namespace {
 
 SalaryLine line(std::initializer_list<SalarySlot> slots) { return SalaryLine(slots); }
 
-// A landlord or lender row: the PAN under "PAN", the name under "Name".
-QList<SalaryLine> partyRows(const char* prefix)
-{
-    QList<SalaryLine> rows;
-    for (int n = 1; n <= 4; ++n)
-        rows << line({{QStringLiteral("txt%1PAN%2").arg(QLatin1String(prefix)).arg(n), 1},
-                      {QStringLiteral("txt%1Name%2").arg(QLatin1String(prefix)).arg(n), 3}});
-    return rows;
-}
-
 } // namespace
 
 SalaryEditorLayout frmSalary1819::layout()
@@ -42,34 +32,7 @@ SalaryEditorLayout frmSalary1819::layout()
         line({{"txtTotTaxDed"}, {"txtShorfall"}, {"cmbYNHigerRate"}}),
     };
 
-    SalaryGroup period;
-    period.frame = QStringLiteral("FraPerEmp");
-    period.title = QStringLiteral("Period of Employment");
-    period.pairs = 2;
-    period.captionChars = 18;
-    period.lines = {line({{"mskFromDate"}, {"mskToDate"}})};
-
-    SalaryGroup fund;
-    fund.frame = QStringLiteral("fraSuperAnnuation");
-    fund.title = QStringLiteral("SuperAnnuation Details");
-    fund.pairs = 3;
-    fund.captionChars = 26;
-    fund.lines = {
-        line({{"txtSuperAnnuation", 2}, {"txtPrincipalAndIntfrmSuperAnnuation"}}),
-        line({{"mskFrom"}, {"mskTo"}, {"txtAverageRate"}}),
-        line({{"txtAmtTaxDeducted"}}),
-    };
-    SalaryGroup landlords;
-    landlords.frame = QStringLiteral("fraLandlordDetails");
-    landlords.title = QStringLiteral("Landlord Details");
-    landlords.lines = partyRows("LandLord");
-    landlords.table = true;
-    SalaryGroup lenders;
-    lenders.frame = QStringLiteral("fraLenderDetails");
-    lenders.title = QStringLiteral("Lender Details");
-    lenders.lines = partyRows("Lender");
-    lenders.table = true;
-    l.groups = {period, fund, landlords, lenders};
+    l.groups = SalaryAdditionalGroups();
 
     // The pop-up frames' Cancel buttons take "n": "&Cancel" is the main Cancel's key while a record
     // is entered, as "C" of "Chapter VIA Details" would be.
@@ -126,20 +89,7 @@ SalaryEditorLayout frmSalary1819::layout()
     chapterVIA.cancelCaption = QStringLiteral("Ca&ncel");
     chapterVIA.total = SalaryScreen::FrameTotal::ChapterVIA;
 
-    SalaryPopup additional;
-    additional.openButton = QStringLiteral("cmdAdditionalDetails");
-    additional.openCaption = QStringLiteral("Additional Details");
-    additional.frame = QStringLiteral("fraAdditionalDetails");
-    additional.title = QStringLiteral("Additional Details");
-    additional.groupRows = {{QStringLiteral("fraSuperAnnuation")},
-                            {QStringLiteral("fraLandlordDetails"), QStringLiteral("fraLenderDetails")}};
-    additional.okButton = QStringLiteral("cmdOK");
-    additional.okCaption = QStringLiteral("Ok");
-    additional.cancelButton = QStringLiteral("cmdCancel");
-    additional.cancelCaption = QStringLiteral("Cancel");
-    additional.buttonsFrame = QStringLiteral("fraAddiButtons");
-    additional.note = QStringLiteral("Note :- Landlord And Lender Details are applicable from Financial Year 2016-17 onwards");
-    additional.inputOnlyWhileEntering = true;
+    const SalaryPopup additional = SalaryAdditionalPopup();
 
     l.popups = {taxable, exemptions, chapterVIA, additional};
 
@@ -149,11 +99,7 @@ SalaryEditorLayout frmSalary1819::layout()
         {QStringLiteral("cmbNewTaxRegime"), {QStringLiteral("Y"), QStringLiteral("N")}},
     };
     l.initialTexts = {{QStringLiteral("cmbNewTaxRegime"), kRegimeInitialText}};
-    l.helpTexts = {
-        QStringLiteral("1. You may add or delete a salary record"),
-        QStringLiteral("2. No update of a salary record is allowed. Hence to do so, delete and add a new record"),
-        QStringLiteral("3. Modification & Deletion is not allowed for 'F' flag entries"),
-    };
+    l.helpTexts = SalaryHelpTexts();
     return l;
 }
 
