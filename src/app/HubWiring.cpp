@@ -9,7 +9,12 @@
 #include "hub/HubWindows.h"
 #include "pan/frmPan.h"
 #include "session/Session.h"
+#include "salary/frmImportSalaryDetails.h"
 #include "salary/frmSalary1819.h"
+#include "hub/frmRMain.h"
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -40,8 +45,32 @@ void WireHubWindows()
 
     // salary (frmSalary1819, frmSalary1314, frmSalary)
     HubWindows::add(kFrmSalary1819, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1819(s, hub); });
-    // The salary import (frmImportSalaryDetails) registers its opener with SetSalaryImportOpener
-    // (salary/SalaryEditor.h) here; until it does, the editors' import button opens nothing.
+    // The salary import, opened by the editors' import button once the calling editor has closed
+    // and gone: Exit shows the calling editor again the way the hub shows it.
+    SetSalaryImportOpener([](Session& s, QWidget* hub) {
+        QPointer<QWidget> h(hub);
+        QTimer::singleShot(0, qApp, [&s, h] {
+            auto* main = qobject_cast<frmRMain*>(h.data());
+            RunSalaryImport(
+                s, h.data(),
+                [&s, h, main](const QString& caller) {
+                    if (main) {
+                        main->OpenEditor({caller, false});
+                        return;
+                    }
+                    const HubWindowFactory factory = HubWindows::find(caller);
+                    if (QWidget* w = factory ? factory(s, h.data()) : nullptr) {
+                        w->setWindowFlag(Qt::Window, true);
+                        w->setAttribute(Qt::WA_DeleteOnClose);
+                        w->show();
+                    }
+                },
+                [main] {
+                    if (main)
+                        main->Activate();
+                });
+        });
+    });
 }
 
 } // namespace mendora
