@@ -50,11 +50,10 @@ void WireHubWindows()
     SetSalaryImportOpener([](Session& s, QWidget* hub) {
         QPointer<QWidget> h(hub);
         QTimer::singleShot(0, qApp, [&s, h] {
-            auto* main = qobject_cast<frmRMain*>(h.data());
             RunSalaryImport(
                 s, h.data(),
-                [&s, h, main](const QString& caller) {
-                    if (main) {
+                [&s, h](const QString& caller) {
+                    if (auto* main = qobject_cast<frmRMain*>(h.data())) {
                         main->OpenEditor({caller, false});
                         return;
                     }
@@ -65,8 +64,8 @@ void WireHubWindows()
                         w->show();
                     }
                 },
-                [main] {
-                    if (main)
+                [h] {
+                    if (auto* main = qobject_cast<frmRMain*>(h.data()))
                         main->Activate();
                 });
         });
