@@ -9,10 +9,15 @@
 #include "hub/HubWindows.h"
 #include "pan/frmPan.h"
 #include "session/Session.h"
+#include "salary/frmImportSalaryDetails.h"
 #include "salary/frmSalary.h"
 #include "salary/frmSalary1314.h"
 #include "salary/frmSalary1819.h"
 #include "writer/frmCreateFile.h"
+#include "hub/frmRMain.h"
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include "writer/frmCreateFileFVU3.h"
 
 namespace mendora {
@@ -47,8 +52,31 @@ void WireHubWindows()
     HubWindows::add(kFrmSalary1819, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1819(s, hub); });
     HubWindows::add(kFrmSalary1314, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1314(s, hub); });
     HubWindows::add(kFrmSalary, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary(s, hub); });
-    // The salary import (frmImportSalaryDetails) registers its opener with SetSalaryImportOpener
-    // (salary/SalaryEditor.h) here; until it does, the editors' import button opens nothing.
+    // The salary import, opened by the editors' import button once the calling editor has closed
+    // and gone: Exit shows the calling editor again the way the hub shows it.
+    SetSalaryImportOpener([](Session& s, QWidget* hub) {
+        QPointer<QWidget> h(hub);
+        QTimer::singleShot(0, qApp, [&s, h] {
+            RunSalaryImport(
+                s, h.data(),
+                [&s, h](const QString& caller) {
+                    if (auto* main = qobject_cast<frmRMain*>(h.data())) {
+                        main->OpenEditor({caller, false});
+                        return;
+                    }
+                    const HubWindowFactory factory = HubWindows::find(caller);
+                    if (QWidget* w = factory ? factory(s, h.data()) : nullptr) {
+                        w->setWindowFlag(Qt::Window, true);
+                        w->setAttribute(Qt::WA_DeleteOnClose);
+                        w->show();
+                    }
+                },
+                [h] {
+                    if (auto* main = qobject_cast<frmRMain*>(h.data()))
+                        main->Activate();
+                });
+        });
+    });
 }
 
 } // namespace mendora

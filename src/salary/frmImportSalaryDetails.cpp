@@ -1,0 +1,216 @@
+#include "salary/frmImportSalaryDetails.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Workbook.h"
+#include "salary/SalaryImport.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+const QStringList kSalaryEditors{QStringLiteral("frmSalary"), QStringLiteral("frmSalary1314"), QStringLiteral("frmSalary1819")};
+
+} // namespace
+
+frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent)
+    : QDialog(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("frmImportSalaryDetails"));
+    setWindowTitle(QStringLiteral("Import Salary Details"));
+
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    txtFileNameSalary = new QLineEdit(this);
+    txtFileNameSalary->setObjectName(QStringLiteral("txtFileNameSalary"));
+    txtFileNameSalary->setMinimumWidth(txtFileNameSalary->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
+    cmbSheetSalary = new QComboBox(this);
+    cmbSheetSalary->setObjectName(QStringLiteral("cmbSheetSalary"));
+    cmbSheetSalary->setEditable(false);
+    cmbSheetSalary->setMinimumContentsLength(24);
+    btnBrowseSalary = button("btnBrowseSalary", QStringLiteral("Browse"));
+    btnImportSalary = button("btnImportSalary", QStringLiteral("Import"));
+    btnImportExitSalary = button("btnImportExitSalary", QStringLiteral("Ex&it"));
+    Command1 = button("Command1", QStringLiteral("View Template File"));
+    lblWait = label("lblWait", QStringLiteral("Please wait..."));
+    QFont waitFont = lblWait->font();
+    waitFont.setBold(true);
+    waitFont.setItalic(true);
+    waitFont.setPointSizeF(waitFont.pointSizeF() * 1.2);
+    lblWait->setFont(waitFont);
+    lblWait->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    auto* Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Command1, 0, 2, 1, 2, Qt::AlignRight);
+    grid->addWidget(label("Label3", QStringLiteral("Excel File Name Salary")), 1, 0);
+    grid->addWidget(txtFileNameSalary, 1, 1, 1, 2);
+    grid->addWidget(btnBrowseSalary, 1, 3);
+    grid->addWidget(label("Label2", QStringLiteral("Excel Sheet Name")), 2, 0);
+    grid->addWidget(cmbSheetSalary, 2, 1);
+    grid->addWidget(lblWait, 3, 0);
+    grid->addWidget(btnImportSalary, 3, 1, Qt::AlignRight);
+    grid->addWidget(btnImportExitSalary, 3, 2, 1, 2, Qt::AlignRight);
+    grid->addWidget(Line1, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+
+    setTabOrder(txtFileNameSalary, cmbSheetSalary);
+    setTabOrder(cmbSheetSalary, btnBrowseSalary);
+    setTabOrder(btnBrowseSalary, btnImportSalary);
+    setTabOrder(btnImportSalary, btnImportExitSalary);
+    setTabOrder(btnImportExitSalary, Command1);
+
+    connect(btnBrowseSalary, &QPushButton::clicked, this, &frmImportSalaryDetails::btnBrowseSalary_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmImportSalaryDetails::Command1_Click);
+    connect(btnImportSalary, &QPushButton::clicked, this, &frmImportSalaryDetails::btnImportSalary_Click);
+    connect(btnImportExitSalary, &QPushButton::clicked, this, &frmImportSalaryDetails::btnImportExitSalary_Click);
+
+    setWaiting(false);
+    m_waitShown = true;   // shown until a run ends
+    lblWait->setVisible(true);
+    CenterForm(this);
+}
+
+void frmImportSalaryDetails::setWaiting(bool waiting)
+{
+    m_waitShown = waiting;
+    m_importEnabled = !waiting;
+    lblWait->setVisible(waiting);
+    btnImportSalary->setEnabled(!waiting);
+}
+
+void frmImportSalaryDetails::btnBrowseSalary_Click()
+{
+    txtFileNameSalary->setText(
+        services().dialogs->openFile(QString(), QString(), QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx)")));
+    if (txtFileNameSalary->text().isEmpty())
+        return;
+    WorkbookError error;
+    const std::unique_ptr<Workbook> book = Workbook::open(txtFileNameSalary->text(), error);
+    if (!book) {
+        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
+        return;
+    }
+    cmbSheetSalary->clear();
+    cmbSheetSalary->addItem(QString());
+    for (const QString& name : book->sheetNames())
+        if (name == kSalaryImportSheet)
+            cmbSheetSalary->addItem(name);
+    // Then the first sheet, whatever its name, once.
+    if (book->sheetCount() > 0 && cmbSheetSalary->findText(book->sheetNames().first(), Qt::MatchExactly) < 0)
+        cmbSheetSalary->addItem(book->sheetNames().first());
+    cmbSheetSalary->setCurrentIndex(-1);
+}
+
+void frmImportSalaryDetails::Command1_Click()
+{
+    if (ShowMessage(QStringLiteral("Do you wish to view the Excel Template "), kDefaultTitle, MsgIcon::Question,
+                    MsgButtons::YesNo)
+        != MsgAnswer::Yes)
+        return;
+    const QString path = ProgramPath(kSalaryImportTemplate);
+    if (QFile::exists(path))
+        services().desktop->openFile(path);
+}
+
+void frmImportSalaryDetails::btnImportSalary_Click()
+{
+    const QString sheet = cmbSheetSalary->currentText();
+    if (sheet.toUpper() != kSalaryImportSheet.toUpper()) {
+        ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
+        return;
+    }
+    ImportSalarySheet(sheet);
+}
+
+void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
+{
+    // The workbook named in the box now, and in it the sheet chosen.
+    WorkbookError error;
+    const std::unique_ptr<Workbook> book = Workbook::open(txtFileNameSalary->text(), error);
+    if (!book) {
+        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
+        return;
+    }
+    int index = book->indexOf(sheetName);
+    if (index < 0)
+        index = book->indexOf(sheetName, Qt::CaseInsensitive);
+    if (index < 0) {
+        ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
+        return;
+    }
+    std::unique_ptr<SheetReader> sheet = book->sheet(index, error);
+    if (!sheet) {
+        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
+        return;
+    }
+
+    setWaiting(true);
+    lblWait->repaint();
+    SalaryImportResult result;
+    {
+        WaitCursor wait;
+        result = ImportSalaryRows(m_session.g_WorkDb, *sheet, m_session.g_SalRecFloor,
+                                  [](int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    setWaiting(false);
+    if (result.failure)
+        ShowMessage(SalaryImportFailureMessage(*result.failure));
+    else
+        ShowMessage(SalaryImportCountMessage(result.added), kDefaultTitle, MsgIcon::Information);
+}
+
+void frmImportSalaryDetails::btnImportExitSalary_Click()
+{
+    m_exitChosen = true;
+    accept();
+}
+
+void RunSalaryImport(Session& session, QWidget* hub, const std::function<void(const QString& caller)>& reopenCaller,
+                     const std::function<void()>& backToHub)
+{
+    bool exitChosen = false;
+    {
+        frmImportSalaryDetails window(session, hub);
+        window.setWindowModality(Qt::ApplicationModal);
+        window.exec();
+        exitChosen = window.exitChosen();
+    }
+    if (exitChosen && kSalaryEditors.contains(session.g_SalaryCaller)) {
+        if (reopenCaller)
+            reopenCaller(session.g_SalaryCaller);
+    } else if (backToHub) {
+        backToHub();
+    }
+}
+
+} // namespace mendora

@@ -1,0 +1,56 @@
+#pragma once
+// The salary spreadsheet import window: the choice of a workbook and of its "Salary_Corrected"
+// sheet, the import of that sheet (salary/SalaryImport.h), the template viewer, and Exit, which
+// hands back to the salary editor that opened the window.
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mendora {
+
+class Session;
+
+inline const QString kSalaryImportTemplate = QStringLiteral("SalaryImportDataFinalTemplate.xls");
+
+class frmImportSalaryDetails : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmImportSalaryDetails(Session& session, QWidget* parent = nullptr);
+
+    // Whether the window was left by Exit (not by its close box).
+    bool exitChosen() const { return m_exitChosen; }
+    bool importEnabled() const { return m_importEnabled; }
+    bool waitShown() const { return m_waitShown; }
+
+private:
+    void btnBrowseSalary_Click();
+    void Command1_Click();
+    void btnImportSalary_Click();
+    void btnImportExitSalary_Click();
+    void ImportSalarySheet(const QString& sheetName);
+    void setWaiting(bool waiting);
+
+    Session& m_session;
+    QLineEdit* txtFileNameSalary = nullptr;
+    QComboBox* cmbSheetSalary = nullptr;
+    QLabel* lblWait = nullptr;
+    QPushButton* btnBrowseSalary = nullptr;
+    QPushButton* btnImportSalary = nullptr;
+    QPushButton* btnImportExitSalary = nullptr;
+    QPushButton* Command1 = nullptr;
+    bool m_exitChosen = false;
+    bool m_importEnabled = true;
+    bool m_waitShown = true;
+};
+
+// Shows the import window modally. When it is left by Exit and g_SalaryCaller names a salary
+// editor ("frmSalary", "frmSalary1314", "frmSalary1819"), `reopenCaller` gets that name to show
+// the editor again, freshly loaded; otherwise the user is back at the hub and `backToHub` runs.
+void RunSalaryImport(Session& session, QWidget* hub, const std::function<void(const QString& caller)>& reopenCaller,
+                     const std::function<void()>& backToHub = {});
+
+} // namespace mendora

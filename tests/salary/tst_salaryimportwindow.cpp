@@ -1,0 +1,266 @@
+// The salary import window offscreen: the sheet check, the sheet read by the name chosen, the
+// closing messages, the template, and Exit showing the calling editor again.
+#include "Controls.h"
+#include "SalaryFixture.h"
+#include "hub/HubWindows.h"
+#include "platform/WorkbookWriter.h"
+#include "salary/SalaryEditor.h"
+#include "salary/SalaryListModel.h"
+#include "salary/SalaryImport.h"
+#include "salary/frmImportSalaryDetails.h"
+#include "salary/frmSalary1819.h"
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using namespace mendora;
+using mendora::test::SalaryStatement;
+using mendora::test::button;
+using mendora::test::choose;
+using mendora::test::shown;
+using mendora::test::ownEnabled;
+
+namespace {
+
+// A workbook whose first sheet, active when it opens, is not the import sheet.
+QString WriteWorkbook(const QString& folder, const QList<QVariantList>& salaryRows)
+{
+    const QString path = folder + QStringLiteral("/salary.xlsx");
+    WorkbookWriter out(path);
+    out.addSheet(QStringLiteral("Notes"));
+    out.writeHeading({QStringLiteral("Action"), QStringLiteral("SalRecNo"), QStringLiteral("EmpPan")});
+    out.writeRow(2, {QStringLiteral("Add"), QVariant(), QStringLiteral("NOTESHEET1")});
+    out.addSheet(kSalaryImportSheet);
+    out.writeHeading(SalaryImportHeadings());
+    for (int k = 0; k < salaryRows.size(); ++k)
+        out.writeRow(k + 2, salaryRows[k]);
+    out.setActiveSheet(0);
+    if (!out.close())
+        qFatal("workbook not written");
+    return path;
+}
+
+QVariantList AddRow(const QString& pan)
+{
+    return {QStringLiteral("Add"), QVariant(), pan, QVariant(), QStringLiteral("EMPLOYEE"), QStringLiteral("W"),
+            QDate(2023, 4, 1), QVariant()};
+}
+
+// Clicks a button of the modal window in front once it shows.
+void ClickInModal(const char* name)
+{
+    QTimer::singleShot(0, qApp, [name] {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (auto* w = qobject_cast<frmImportSalaryDetails*>(QApplication::activeModalWidget())) {
+                if (qstrcmp(name, "close") == 0)
+                    w->close();
+                else
+                    button(w, name)->click();
+                return;
+            }
+            QCoreApplication::processEvents();
+        }
+        qFatal("no import window");
+    });
+}
+
+} // namespace
+
+class TestSalaryImportWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opening();
+    void invalidSheetName_data();
+    void invalidSheetName();
+    void importsTheSheetChosen();
+    void failureReportsRowAndColumn();
+    void templateViewer();
+    void exitReopensCaller_data();
+    void exitReopensCaller();
+    void editorRoundTrip();
+};
+
+void TestSalaryImportWindow::opening()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    frmImportSalaryDetails w(st.s);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Import Salary Details"));
+    QVERIFY(w.importEnabled());
+    QVERIFY(shown(&w, "lblWait"));
+    QCOMPARE(button(&w, "btnImportExitSalary")->text(), QStringLiteral("Ex&it"));
+}
+
+void TestSalaryImportWindow::invalidSheetName_data()
+{
+    QTest::addColumn<bool>("browse");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("no workbook chosen") << false << QString();
+    QTest::newRow("the empty entry") << true << QString();
+    QTest::newRow("another sheet") << true << QStringLiteral("Notes");
+}
+
+void TestSalaryImportWindow::invalidSheetName()
+{
+    QFETCH(bool, browse);
+    QFETCH(QString, entry);
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
+    frmImportSalaryDetails w(st.s);
+    if (browse) {
+        st.fakes.dialogs.results.enqueue(path);
+        button(&w, "btnBrowseSalary")->click();
+        choose(&w, "cmbSheetSalary", entry);
+    }
+    button(&w, "btnImportSalary")->click();
+    QCOMPARE(st.fakes.messages.shown.size(), 1);
+    QCOMPARE(st.fakes.messages.shown[0].text, QStringLiteral("Invalid Sheet Name"));
+    QCOMPARE(st.fakes.messages.shown[0].title, QStringLiteral("Challan Import"));
+    QCOMPARE(st.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+}
+
+void TestSalaryImportWindow::importsTheSheetChosen()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A")), AddRow(QStringLiteral("AAAPA0002A"))});
+    frmImportSalaryDetails w(st.s);
+    st.fakes.dialogs.results.enqueue(path);
+    button(&w, "btnBrowseSalary")->click();
+    auto* sheets = mendora::test::child<QComboBox>(&w, "cmbSheetSalary");
+    QCOMPARE(sheets->count(), 3);
+    QCOMPARE(sheets->itemText(0), QString());
+    QCOMPARE(sheets->itemText(1), kSalaryImportSheet);
+    QCOMPARE(sheets->itemText(2), QStringLiteral("Notes"));
+    QCOMPARE(sheets->currentIndex(), -1);
+    choose(&w, "cmbSheetSalary", kSalaryImportSheet);
+    button(&w, "btnImportSalary")->click();
+    QCOMPARE(st.fakes.messages.texts(), QStringList{QStringLiteral("2 - Records has been successfully imported. ")});
+    // The rows of the sheet chosen, not of the sheet active in the workbook.
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary WHERE EmpPan LIKE 'AAAPA000%'")).toInt(), 2);
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary WHERE EmpPan = 'NOTESHEET1'")).toInt(), 0);
+    QVERIFY(w.importEnabled());
+    QVERIFY(!shown(&w, "lblWait"));
+}
+
+void TestSalaryImportWindow::failureReportsRowAndColumn()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    QVariantList bad = AddRow(QStringLiteral("AAAPA0002A"));
+    bad[7] = QStringLiteral("31/02/2024");
+    const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A")), bad});
+    frmImportSalaryDetails w(st.s);
+    st.fakes.dialogs.results.enqueue(path);
+    button(&w, "btnBrowseSalary")->click();
+    choose(&w, "cmbSheetSalary", kSalaryImportSheet);
+    button(&w, "btnImportSalary")->click();
+    QCOMPARE(st.fakes.messages.texts(),
+             QStringList{QStringLiteral("Row 3, column 8: \"31/02/2024\" is not a date\nNothing was imported.")});
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+    // The window takes another run.
+    QVERIFY(w.importEnabled());
+    QVERIFY(ownEnabled(&w, "btnImportSalary"));
+}
+
+void TestSalaryImportWindow::templateViewer()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    frmImportSalaryDetails w(st.s);
+    st.fakes.messages.answer(MsgAnswer::No);
+    button(&w, "Command1")->click();
+    QCOMPARE(st.fakes.messages.shown[0].text, QStringLiteral("Do you wish to view the Excel Template "));
+    QCOMPARE(st.fakes.messages.shown[0].buttons, MsgButtons::YesNo);
+    QVERIFY(st.fakes.desktop.opened.isEmpty());
+    const QString file = st.home.writeFile(kSalaryImportTemplate, "template");
+    button(&w, "Command1")->click();
+    QCOMPARE(st.fakes.desktop.opened, QStringList{file});
+    QFile::remove(file);
+}
+
+void TestSalaryImportWindow::exitReopensCaller_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reopened");
+    QTest::addColumn<bool>("backToHub");
+    QTest::newRow("frmSalary1314") << "frmSalary1314" << "btnImportExitSalary" << "frmSalary1314" << false;
+    QTest::newRow("frmSalary1819") << "frmSalary1819" << "btnImportExitSalary" << "frmSalary1819" << false;
+    QTest::newRow("frmSalary") << "frmSalary" << "btnImportExitSalary" << "frmSalary" << false;
+    QTest::newRow("no salary editor") << "frmPan" << "btnImportExitSalary" << "" << true;
+    QTest::newRow("close box") << "frmSalary1819" << "close" << "" << true;
+}
+
+void TestSalaryImportWindow::exitReopensCaller()
+{
+    QFETCH(QString, caller);
+    QFETCH(QString, how);
+    QFETCH(QString, reopened);
+    QFETCH(bool, backToHub);
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.s.g_SalaryCaller = caller;
+    QString got;
+    bool hub = false;
+    const QByteArray name = how.toLatin1();
+    ClickInModal(name.constData());
+    RunSalaryImport(st.s, nullptr, [&](const QString& c) { got = c; }, [&] { hub = true; });
+    QCOMPARE(got, reopened);
+    QCOMPARE(hub, backToHub);
+}
+
+// From the editor's button through the hub wiring and back: the editor that called is closed and
+// a freshly loaded one shows what the import wrote.
+void TestSalaryImportWindow::editorRoundTrip()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    HubWindows::clear();
+    WireHubWindows();
+    st.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
+    QPointer<QWidget> first = HubWindows::find(QStringLiteral("frmSalary1819"))(st.s, nullptr);
+    QFile::remove(st.home.file(QStringLiteral("ImpCorrection.txt")));
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    first->show();
+    const int rowsBefore = static_cast<SalaryEditor*>(first.data())->listModel()->rowCount();
+
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
+    // Polls for the import window: it opens once the editor's click has returned.
+    QTimer poll;
+    bool done = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* w = qobject_cast<frmImportSalaryDetails*>(QApplication::activeModalWidget());
+        if (!w || done)
+            return;
+        done = true;
+        poll.stop();
+        st.fakes.dialogs.results.enqueue(path);
+        button(w, "btnBrowseSalary")->click();
+        choose(w, "cmbSheetSalary", kSalaryImportSheet);
+        button(w, "btnImportSalary")->click();
+        button(w, "btnImportExitSalary")->click();
+    });
+    poll.start(10);
+    button(first, "cmdImportSalary")->click();
+    QTRY_VERIFY(!first);
+    frmSalary1819* again = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<frmSalary1819*>(w); e && e->isVisible())
+                again = e;
+        return again != nullptr;
+    }());
+    QVERIFY(done);
+    QCOMPARE(st.s.g_SalaryCaller, QStringLiteral("frmSalary1819"));
+    QCOMPARE(again->listModel()->rowCount(), rowsBefore + 1);
+    delete again;
+    HubWindows::clear();
+}
+
+QTEST_MAIN(TestSalaryImportWindow)
+#include "tst_salaryimportwindow.moc"
