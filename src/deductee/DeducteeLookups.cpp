@@ -2,17 +2,13 @@
 #include "deductee/PickLists.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
+#include <QSqlQuery>
 
 namespace mendora {
 
 namespace {
 
 QVariant serial(const QString& ddSrNo) { return qint64(Val(ddSrNo)); }
-
-Money sumOf(Database& db, const QString& sql, const QVariantList& binds)
-{
-    return Money::fromVariantOrZero(db.scalar(sql, binds));
-}
 
 } // namespace
 
@@ -43,20 +39,28 @@ std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, cons
 
 Money ChallanDeducteeTotal(Database& db, const QString& period)
 {
-    Money total = sumOf(db,
-                        QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE Period = ? "
-                                       "AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"),
-                        {period});
-    total -= sumOf(db,
-                   QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE DocNo IN "
-                                  "(SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"),
-                   {period});
-    total += sumOf(db, QStringLiteral("SELECT SUM(TaxAllot) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
-    total += sumOf(db,
-                   QStringLiteral("SELECT SUM(COALESCE(a.TaxAllot, b.TaxAllot)) FROM RTran a "
-                                  "LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"),
-                   {period});
-    return total;
+    // One pass over the challan's filed rows and one over its corrections, summed exactly:
+    //   filed rows of the challan whose DocNo no "U" row (of any challan) names,
+    //   less the filed rows named by the challan's "D" rows (each DocNo once),
+    //   plus the "A" rows, plus the "U" rows at their corrected, else filed, amount.
+    // A filed row without a DocNo counts only while no "U" row has one, as NOT IN has it.
+    QSqlQuery sums = db.exec(QStringLiteral(
+        "SELECT money_sum(plus), money_sum(minus) FROM ("
+        " SELECT CASE WHEN t.DocNo IS NULL"
+        "   THEN CASE WHEN EXISTS (SELECT 1 FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL) THEN NULL ELSE t.TaxAllot END"
+        "   WHEN EXISTS (SELECT 1 FROM RTran u WHERE u.DocNo = t.DocNo AND u.Mode = 'U') THEN NULL ELSE t.TaxAllot END AS plus,"
+        "  NULL AS minus"
+        " FROM Tran t WHERE t.Period = ?"
+        " UNION ALL"
+        " SELECT CASE a.Mode WHEN 'A' THEN a.TaxAllot WHEN 'U' THEN COALESCE(a.TaxAllot, b.TaxAllot) END,"
+        "  CASE WHEN a.Mode = 'D' THEN b.TaxAllot END"
+        " FROM RTran a LEFT JOIN Tran b ON b.DocNo = a.DocNo AND (a.Mode = 'U' OR (a.Mode = 'D' AND NOT EXISTS"
+        "  (SELECT 1 FROM RTran e WHERE e.DocNo = a.DocNo AND +e.Period = a.Period AND e.Mode = 'D' AND e.rowid < a.rowid)))"
+        " WHERE a.Period = ? AND a.Mode IN ('A', 'U', 'D'))"),
+        {period, period});
+    if (!sums.next())
+        return Money();
+    return MoneySum(sums.value(0)).value_or(Money()) - MoneySum(sums.value(1)).value_or(Money());
 }
 
 std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period)

@@ -906,7 +906,7 @@ void frmTransFVU3::clearDetailArea()
 
 void frmTransFVU3::colourDeducteeRows(const QString& challan)
 {
-    m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, challan));
+    m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, challan, m_model->serialRange()));
 }
 
 void frmTransFVU3::showChallanTotals(const QString& challan)

@@ -14,6 +14,8 @@ QString CStr(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData());
     case QMetaType::Double:
     case QMetaType::Float:
         return Digits15(v.toDouble());
