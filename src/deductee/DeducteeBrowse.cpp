@@ -76,15 +76,9 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
     QList<DeducteeListRow> rows;
     if (count <= 0 || first < 1)
         return rows;
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt FROM Tran"
-                             " WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?"));
-    q.addBindValue(period);
-    q.addBindValue(count);
-    q.addBindValue(first - 1);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    RowCursor q(db, QStringLiteral("SELECT rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt FROM Tran"
+                                   " WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?"),
+                {period, count, first - 1});
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
     while (q.next()) {
         DeducteeListRow r;
@@ -177,7 +171,7 @@ SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
     return range;
 }
 
-static void addMarks(QHash<QString, CorrectionMark>& marks, QSqlQuery q)
+static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
 {
     while (q.next())
         marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
@@ -186,8 +180,8 @@ static void addMarks(QHash<QString, CorrectionMark>& marks, QSqlQuery q)
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
 {
     QHash<QString, CorrectionMark> marks;
-    addMarks(marks, db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"),
-                            {period}));
+    RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"), {period});
+    addMarks(marks, q);
     return marks;
 }
 
@@ -197,14 +191,19 @@ QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& 
         return LoadCorrectionMarks(db, period);
     // In the order of the serial index: the rows of one serial come by rowid, the last one wins.
     QHash<QString, CorrectionMark> marks;
-    if (serials.withNull)
-        addMarks(marks, db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? AND DDSrNo IS NULL"
-                                               " ORDER BY DDSrNo, rowid"),
-                                {period}));
-    if (serials.first)
-        addMarks(marks, db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ?"
-                                               " AND DDSrNo BETWEEN ? AND ? ORDER BY DDSrNo, rowid"),
-                                {period, *serials.first, *serials.last}));
+    if (serials.withNull) {
+        RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? AND DDSrNo IS NULL"
+                                       " ORDER BY DDSrNo, rowid"),
+                    {period});
+        addMarks(marks, q);
+    }
+    if (serials.first) {
+        marks.reserve(qsizetype(std::min(*serials.last - *serials.first + 1, double(kDeducteePageRows))));
+        RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ?"
+                                       " AND DDSrNo BETWEEN ? AND ? ORDER BY DDSrNo, rowid"),
+                    {period, *serials.first, *serials.last});
+        addMarks(marks, q);
+    }
     return marks;
 }
 

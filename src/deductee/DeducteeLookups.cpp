@@ -2,7 +2,6 @@
 #include "deductee/PickLists.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
-#include <QSqlQuery>
 
 namespace mendora {
 
@@ -39,28 +38,15 @@ std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, cons
 
 Money ChallanDeducteeTotal(Database& db, const QString& period)
 {
-    // One pass over the challan's filed rows and one over its corrections, summed exactly:
-    //   filed rows of the challan whose DocNo no "U" row (of any challan) names,
-    //   less the filed rows named by the challan's "D" rows (each DocNo once),
-    //   plus the "A" rows, plus the "U" rows at their corrected, else filed, amount.
-    // A filed row without a DocNo counts only while no "U" row has one, as NOT IN has it.
-    QSqlQuery sums = db.exec(QStringLiteral(
-        "SELECT money_sum(plus), money_sum(minus) FROM ("
-        " SELECT CASE WHEN t.DocNo IS NULL"
-        "   THEN CASE WHEN EXISTS (SELECT 1 FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL) THEN NULL ELSE t.TaxAllot END"
-        "   WHEN EXISTS (SELECT 1 FROM RTran u WHERE u.DocNo = t.DocNo AND u.Mode = 'U') THEN NULL ELSE t.TaxAllot END AS plus,"
-        "  NULL AS minus"
-        " FROM Tran t WHERE t.Period = ?"
-        " UNION ALL"
-        " SELECT CASE a.Mode WHEN 'A' THEN a.TaxAllot WHEN 'U' THEN COALESCE(a.TaxAllot, b.TaxAllot) END,"
-        "  CASE WHEN a.Mode = 'D' THEN b.TaxAllot END"
-        " FROM RTran a LEFT JOIN Tran b ON b.DocNo = a.DocNo AND (a.Mode = 'U' OR (a.Mode = 'D' AND NOT EXISTS"
-        "  (SELECT 1 FROM RTran e WHERE e.DocNo = a.DocNo AND +e.Period = a.Period AND e.Mode = 'D' AND e.rowid < a.rowid)))"
-        " WHERE a.Period = ? AND a.Mode IN ('A', 'U', 'D'))"),
-        {period, period});
-    if (!sums.next())
-        return Money();
-    return MoneySum(sums.value(0)).value_or(Money()) - MoneySum(sums.value(1)).value_or(Money());
+    // One pass over the challan's filed rows, each with the correction of its DocNo in the
+    // challan (an added row's correction is found through its placeholder row), summed exactly.
+    // "+u.Period": the correction is found through the DocNo index, never by scanning the challan.
+    return MoneySum(db.scalar(QStringLiteral(
+                        "SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+                        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
+                        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period WHERE t.Period = ?"),
+                        {period}))
+        .value_or(Money());
 }
 
 std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period)

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -801,14 +802,27 @@ int RowLayout::indexOf(const QString& column) const
 {
     if (column.data_ptr().isMutable() || column.isEmpty())
         return find(column);
+    // Open addressing on the address of the text; a full table leaves the rest to find().
     const auto address = reinterpret_cast<quintptr>(column.constData());
-    Slot& slot = m_slots[((address >> 1) * 0x9E3779B97F4A7C15ULL) >> 57];
-    if (slot.text == column.constData() && slot.name == column)
-        return slot.index;
-    slot.index = find(column);
-    slot.text = column.constData();
-    slot.name = QString(column.constData(), column.size());
-    return slot.index;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = ((address >> 1) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits), probes = 0; probes < m_slots.size();
+         k = (k + 1) & mask, ++probes) {
+        Slot& slot = m_slots[k];
+        if (!slot.text) {
+            const int i = find(column);
+            if (m_usedSlots * 4 < m_slots.size() * 3) {
+                slot.text = column.constData();
+                slot.name = QString(column.constData(), column.size());
+                slot.index = i;
+                ++m_usedSlots;
+            }
+            return i;
+        }
+        if (slot.text == column.constData() && slot.name.size() == column.size()
+            && std::memcmp(slot.name.constData(), column.constData(), size_t(column.size()) * sizeof(QChar)) == 0)
+            return slot.index;
+    }
+    return find(column);
 }
 
 Row::Row(const QVariantMap& map)
@@ -824,36 +838,37 @@ struct Row::Source {
     std::vector<QVariant> values;
     std::vector<quint64> madeAt;   // the step at which each value was made
 
+    QVariant read(int column) const
+    {
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        case SQLITE_BLOB: {
+            const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+        }
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        }
+        }
+    }
+
+    // A row's value, made once for the row however often it is read.
     const QVariant& at(int column)
     {
         static const QVariant none;
         if (column < 0 || size_t(column) >= values.size())
             return none;
         QVariant& v = values[size_t(column)];
-        if (madeAt[size_t(column)] == step)
-            return v;
-        switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_NULL:
-            v = QVariant();
-            break;
-        case SQLITE_INTEGER:
-            v = QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-            break;
-        case SQLITE_FLOAT:
-            v = QVariant(sqlite3_column_double(stmt, column));
-            break;
-        case SQLITE_BLOB: {
-            const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            v = QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
-            break;
+        if (madeAt[size_t(column)] != step) {
+            v = read(column);
+            madeAt[size_t(column)] = step;
         }
-        default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            v = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-            break;
-        }
-        }
-        madeAt[size_t(column)] = step;
         return v;
     }
 };
@@ -953,9 +968,9 @@ bool RowCursor::next()
 
 QVariant RowCursor::value(int column) const
 {
-    if (!m_source->stmt || m_source->step == 0)
+    if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())
         return QVariant();
-    return m_source->at(column);
+    return m_source->read(column);
 }
 
 Row RowCursor::row(int first, int count)

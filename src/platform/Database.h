@@ -186,16 +186,18 @@ public:
     const QStringList& names() const { return m_names; }
 private:
     int find(const QString& column) const;
-    // The names the code asks for are mostly literals, whose text never moves: a small table
-    // keyed by the address of the text answers them without hashing it.
+    // The names the code asks for are mostly literals, whose text never moves: a table keyed by
+    // the address of the text answers them without hashing the text.
     struct Slot {
         const QChar* text = nullptr;
         QString name;   // a copy of the text, against text that did move
         int index = -1;
     };
+    static constexpr int kSlotBits = 8;
     QStringList m_names;
     QHash<QString, int> m_byLowerName;
-    mutable std::array<Slot, 128> m_slots;
+    mutable std::array<Slot, 1 << kSlotBits> m_slots;
+    mutable size_t m_usedSlots = 0;
     mutable QHash<QString, int> m_asked;   // every name asked for, as the callers spell it
 };
 

@@ -93,11 +93,13 @@ std::optional<Money> Money::fromVariant(const QVariant& v)
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     switch (v.typeId()) {
+    // Whole numbers past what an amount holds stop at the edge, as real numbers do.
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+        return fromRupees(std::clamp<qlonglong>(v.toLongLong(), -kSaturationRupees, kSaturationRupees));
     case QMetaType::ULongLong:
-        return fromRupees(v.toLongLong());
+        return fromRupees(qlonglong(std::min<qulonglong>(v.toULongLong(), kSaturationRupees)));
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(v.toDouble());

@@ -383,13 +383,16 @@ QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint6
         return deltas;
 
     // One pass over the challan's corrections, each updated or deleted row joined to the filed
-    // rows of its DocNo. Updated rows are grouped by the filed row's challan as the totals have
-    // always been, and the first group counts (in practice there is one; a missing filed row
-    // sorts first); added rows add, deleted rows take off their filed values.
+    // rows of its DocNo: updated rows count their corrected (else filed) values less their filed
+    // values, added rows add, deleted rows take off their filed values. Updated rows are grouped
+    // by the filed row's challan as the totals have always been, and the first group counts (in
+    // practice there is one; a missing filed row sorts first).
     struct Group {
         QList<NullableSum> revisedElseFiled, filed;
     };
     std::map<QString, Group> groups;   // "" sorts first and stands for a missing filed row
+    Group* current = nullptr;          // the group of the last updated row, and its challan
+    QVariant currentPeriod;
     QList<Money> added(n), deleted(n);
     RowCursor rows(db,
                    QStringLiteral("SELECT a.Mode, b.Period, %1 FROM RTran a LEFT JOIN Tran b ON a.DocNo = b.DocNo"
@@ -400,23 +403,25 @@ QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint6
         const QString mode = rows.value(0).toString();
         if (mode == u"U") {
             const QVariant fp = rows.value(1);
-            Group& g = groups[Row::isNullValue(fp) ? QString() : QStringLiteral("~") + fp.toString()];
-            if (g.filed.isEmpty()) {
-                g.revisedElseFiled.resize(n);
-                g.filed.resize(n);
+            if (!current || fp != currentPeriod || fp.isNull() != currentPeriod.isNull()) {
+                current = &groups[Row::isNullValue(fp) ? QString() : QStringLiteral("~") + fp.toString()];
+                currentPeriod = fp;
+                if (current->filed.isEmpty()) {
+                    current->revisedElseFiled.resize(n);
+                    current->filed.resize(n);
+                }
             }
             for (int i = 0; i < n; ++i) {
                 const QVariant r = rows.value(2 + 2 * i), f = rows.value(3 + 2 * i);
-                g.revisedElseFiled[i].add(Row::isNullValue(r) ? f : r);
-                g.filed[i].add(f);
+                current->revisedElseFiled[i].add(Row::isNullValue(r) ? f : r);
+                current->filed[i].add(f);
             }
+        } else if (mode == u"A") {
+            for (int i = 0; i < n; ++i)
+                added[i] += NullToZero(rows.value(2 + 2 * i));
         } else {
-            for (int i = 0; i < n; ++i) {
-                if (mode == u"A")
-                    added[i] += NullToZero(rows.value(2 + 2 * i));
-                else
-                    deleted[i] += NullToZero(rows.value(3 + 2 * i));
-            }
+            for (int i = 0; i < n; ++i)
+                deleted[i] += NullToZero(rows.value(3 + 2 * i));
         }
     }
     for (int i = 0; i < n; ++i) {
