@@ -990,6 +990,16 @@ Row RowCursor::row(int first, int count)
 }
 
 QString Row::text(const QString& column) const { return CStr(ref(column)); }
+
+bool Row::is(const QString& column, QStringView text) const
+{
+    const QVariant& v = ref(column);
+    if (isNullValue(v))
+        return false;
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData()) == text;
+    return CStr(v) == text;
+}
 QString Row::plainText(const QString& column) const { return PlainText(ref(column)); }
 Money Row::money(const QString& column) const { return Money::fromVariantOrZero(ref(column)); }
 QDate Row::date(const QString& column) const { return DateFromDb(ref(column)); }

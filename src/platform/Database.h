@@ -214,6 +214,7 @@ public:
     QVariant value(const QString& column) const { return ref(column); }
     QVariant operator[](const QString& column) const { return ref(column); }
     bool holds(const QString& column) const { return !isNullValue(ref(column)); }   // not Null
+    bool is(const QString& column, QStringView text) const;   // not Null, and its text is this
     bool isEmpty() const { return m_layout ? m_layout->size() == 0 : m_values.isEmpty(); }  // no columns
     QString text(const QString& column) const;        // CStr: "" for Null
     QString plainText(const QString& column) const;   // PlainText: as the boxes show it

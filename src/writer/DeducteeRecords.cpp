@@ -45,7 +45,7 @@ struct DeducteeRecord {
     bool c5() const { return batch == u"C5"; }
     bool c9() const { return batch == u"C9"; }
     // A Null mode is none of the modes.
-    bool modeIs(const char16_t* m) const { return row.holds(QStringLiteral("Mode")) && row.text(QStringLiteral("Mode")) == QStringView(m); }
+    bool modeIs(const char16_t* m) const { return row.is(QStringLiteral("Mode"), m); }
     bool isA() const { return modeIs(u"A"); }
     bool isU() const { return modeIs(u"U"); }
     bool isD() const { return modeIs(u"D"); }
