@@ -244,13 +244,63 @@ std::optional<PageRange> ReadPage(Database& db, int srlNo)
 
 // ---- corrections -------------------------------------------------------------------------------------
 
+SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
+{
+    SerialRange range;
+    for (const DeducteeListRow& r : rows) {
+        const QVariant& v = r.ddSrNo;
+        if (!v.isValid() || v.isNull()) {
+            range.withNull = true;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Double: {
+            const double d = v.toDouble();
+            range.first = range.first ? std::min(*range.first, d) : d;
+            range.last = range.last ? std::max(*range.last, d) : d;
+            break;
+        }
+        default:
+            range.wholeChallan = true;
+            break;
+        }
+    }
+    return range;
+}
+
+static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
+{
+    while (q.next())
+        marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
+}
+
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
 {
     QHash<QString, CorrectionMark> marks;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"),
-                          {period});
-    while (q.next())
-        marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
+    RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"), {period});
+    addMarks(marks, q);
+    return marks;
+}
+
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials)
+{
+    if (serials.wholeChallan)
+        return LoadCorrectionMarks(db, period);
+    // In the order of the serial index: the rows of one serial come by rowid, the last one wins.
+    QHash<QString, CorrectionMark> marks;
+    if (serials.withNull) {
+        RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? AND DDSrNo IS NULL"
+                                       " ORDER BY DDSrNo, rowid"),
+                    {period});
+        addMarks(marks, q);
+    }
+    if (serials.first) {
+        marks.reserve(qsizetype(std::min(*serials.last - *serials.first + 1, double(kDeducteePageRows))));
+        RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ?"
+                                       " AND DDSrNo BETWEEN ? AND ? ORDER BY DDSrNo, rowid"),
+                    {period, *serials.first, *serials.last});
+        addMarks(marks, q);
+    }
     return marks;
 }
 

@@ -78,6 +78,15 @@ struct CorrectionMark {
     QString partyName;   // RTran.PartyName
 };
 
+// The serials of the rows a page lists: the lowest and highest number, and whether one is Null.
+struct SerialRange {
+    std::optional<double> first, last;
+    bool withNull = false;
+    bool wholeChallan = false;   // a serial that is no number: the range cannot say which rows
+    bool isEmpty() const { return !first && !withNull && !wholeChallan; }
+};
+SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows);
+
 // Mode and name of the correction of every serial of the challan (the last RTran row of a serial wins).
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period);
 // The mark a list row shows: that of its serial when the correction is an update, a deletion or
@@ -91,6 +100,11 @@ QString DeducteeListText(const DeducteeListRow& row, int column, const Correctio
 // only while sorting.
 QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QList<qint64>& current, int column,
                                  const QHash<QString, CorrectionMark>& marks);
+// The same for the serials of one page only: a page of a challan of any size reads no more
+// corrections than it lists rows.
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials);
+// The stored correction of a row, if any.
+std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo);
 

@@ -25,6 +25,8 @@ public:
     void clear();
     const DeducteeListRow& rowAt(int row) const { return m_rows.at(row); }
     QString serialText(int row) const;
+    // The serials of the rows listed (what LoadCorrectionMarks reads for them).
+    SerialRange serialRange() const { return SerialRangeOf(m_rows); }
     // Marks the rows whose serial has a correction (the map replaces earlier marks).
     void setMarks(QHash<QString, CorrectionMark> marks);
     const CorrectionMark* markOf(int row) const;

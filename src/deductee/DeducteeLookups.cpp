@@ -9,11 +9,6 @@ namespace {
 
 QVariant serial(const QString& ddSrNo) { return ValInt64(ddSrNo); }
 
-Money sumOf(Database& db, const QString& sql, const QVariantList& binds)
-{
-    return Money::fromVariantOrZero(db.scalar(sql, binds));
-}
-
 } // namespace
 
 bool DbDeducteeLookups::isAddedRow(const QString& ddSrNo, const QString& period)
@@ -43,20 +38,15 @@ std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, cons
 
 Money ChallanDeducteeTotal(Database& db, const QString& period)
 {
-    Money total = sumOf(db,
-                        QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE Period = ? "
-                                       "AND DocNo NOT IN (SELECT DocNo FROM RTran WHERE Mode = 'U' AND DocNo IS NOT NULL)"),
-                        {period});
-    total -= sumOf(db,
-                   QStringLiteral("SELECT SUM(TaxAllot) FROM Tran WHERE DocNo IN "
-                                  "(SELECT DocNo FROM RTran WHERE Period = ? AND Mode = 'D')"),
-                   {period});
-    total += sumOf(db, QStringLiteral("SELECT SUM(TaxAllot) FROM RTran WHERE Period = ? AND Mode = 'A'"), {period});
-    total += sumOf(db,
-                   QStringLiteral("SELECT SUM(COALESCE(a.TaxAllot, b.TaxAllot)) FROM RTran a "
-                                  "LEFT JOIN Tran b ON a.DocNo = b.DocNo WHERE a.Period = ? AND a.Mode = 'U'"),
-                   {period});
-    return total;
+    // One pass over the challan's filed rows, each with the correction of its DocNo in the
+    // challan (an added row's correction is found through its placeholder row), summed exactly.
+    // "+u.Period": the correction is found through the DocNo index, never by scanning the challan.
+    return MoneySum(db.scalar(QStringLiteral(
+                        "SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+                        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
+                        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period WHERE t.Period = ?"),
+                        {period}))
+        .value_or(Money());
 }
 
 std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period)

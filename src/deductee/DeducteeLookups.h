@@ -44,9 +44,9 @@ public:
 };
 
 // The challan totals that the deductee list shows and the validation recomputes.
-// Amount paid as per the challan's deductee rows after corrections (txtTotDed): filed rows without
-// an update, less the deleted ones, plus the added ones, plus the updated ones at their corrected
-// (else filed) amount; Null sums count 0.
+// Amount paid as per the challan's deductee rows after corrections (txtTotDed): each filed row of
+// the challan at its corrected (else filed) amount when updated, nothing when deleted, the added
+// row's amount for an added row's placeholder, else its filed amount; Null amounts count 0.
 Money ChallanDeducteeTotal(Database& db, const QString& period);
 // Allocatable amount (txtAllocateAmt): revised-else-filed tax + surcharge + cess + interest + others
 // - interest allocated - others allocated; nullopt without a Challan row, 0 when a part is Null on

@@ -16,6 +16,11 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace mendora {
 
 QString SqlName(const QString& identifier)
@@ -131,6 +136,53 @@ static void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, argText(argv[0]).size());
 }
 
+// money_sum: the state of one group.
+struct MoneySumState {
+    int64_t raw;
+    bool any;
+};
+
+static void fnMoneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Money value;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        value = Money::fromVariantOrZero(QVariant(qlonglong(sqlite3_value_int64(argv[0]))));
+        break;
+    case SQLITE_FLOAT:
+        value = Money::fromDouble(sqlite3_value_double(argv[0]));
+        break;
+    case SQLITE_BLOB:
+        value = Money::fromVariantOrZero(
+            QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]))));
+        break;
+    default:
+        value = Money::fromVariantOrZero(QVariant(argText(argv[0])));
+        break;
+    }
+    auto* state = static_cast<MoneySumState*>(sqlite3_aggregate_context(ctx, sizeof(MoneySumState)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    state->any = true;
+    int64_t sum;
+    if (__builtin_add_overflow(state->raw, value.raw(), &sum))
+        sum = state->raw < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    state->raw = sum;
+}
+
+static void fnMoneySumFinal(sqlite3_context* ctx)
+{
+    const auto* state = static_cast<MoneySumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (state && state->any)
+        sqlite3_result_int64(ctx, state->raw);
+    else
+        sqlite3_result_null(ctx);
+}
+
 void Database::registerFunctions()
 {
     sqlite3* h = handle();
@@ -140,6 +192,14 @@ void Database::registerFunctions()
     sqlite3_create_function(h, "mid", 2, flags, nullptr, fnMid, nullptr, nullptr);
     sqlite3_create_function(h, "mid", 3, flags, nullptr, fnMid, nullptr, nullptr);
     sqlite3_create_function(h, "len", 1, flags, nullptr, fnLen, nullptr, nullptr);
+    sqlite3_create_function(h, "money_sum", 1, flags, nullptr, nullptr, fnMoneySumStep, fnMoneySumFinal);
+}
+
+std::optional<Money> MoneySum(const QVariant& moneySumResult)
+{
+    if (!moneySumResult.isValid() || moneySumResult.isNull())
+        return std::nullopt;
+    return Money::fromRaw(moneySumResult.toLongLong());
 }
 
 // --- statements ----------------------------------------------------------------------------
@@ -743,16 +803,230 @@ QVariant RowValue(const QVariantMap& row, const QString& column)
     return QVariant();
 }
 
+RowLayout::RowLayout(const QStringList& names) : m_names(names)
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString lower = m_names[i].toLower();
+        if (!m_byLowerName.contains(lower))
+            m_byLowerName.insert(lower, i);
+    }
+}
+
+int RowLayout::find(const QString& column) const
+{
+    const auto asked = m_asked.constFind(column);
+    if (asked != m_asked.cend())
+        return *asked;
+    const int i = m_byLowerName.value(column.toLower(), -1);
+    m_asked.insert(column, i);
+    return i;
+}
+
+int RowLayout::indexOf(const QString& column) const
+{
+    if (column.data_ptr().isMutable() || column.isEmpty())
+        return find(column);
+    // Open addressing on the address of the text; a full table leaves the rest to find().
+    const auto address = reinterpret_cast<quintptr>(column.constData());
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = ((address >> 1) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits), probes = 0; probes < m_slots.size();
+         k = (k + 1) & mask, ++probes) {
+        Slot& slot = m_slots[k];
+        if (!slot.text) {
+            const int i = find(column);
+            if (m_usedSlots * 4 < m_slots.size() * 3) {
+                slot.text = column.constData();
+                slot.name = QString(column.constData(), column.size());
+                slot.index = i;
+                ++m_usedSlots;
+            }
+            return i;
+        }
+        if (slot.text == column.constData() && slot.name.size() == column.size()
+            && std::memcmp(slot.name.constData(), column.constData(), size_t(column.size()) * sizeof(QChar)) == 0)
+            return slot.index;
+    }
+    return find(column);
+}
+
 Row::Row(const QVariantMap& map)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         m_values.insert(it.key().toLower(), it.value());
 }
 
-QString Row::text(const QString& column) const { return CStr(value(column)); }
-QString Row::plainText(const QString& column) const { return PlainText(value(column)); }
-Money Row::money(const QString& column) const { return Money::fromVariantOrZero(value(column)); }
-QDate Row::date(const QString& column) const { return DateFromDb(value(column)); }
+// The statement of a RowCursor and the columns of its current row made QVariants so far.
+struct Row::Source {
+    sqlite3_stmt* stmt = nullptr;
+    quint64 step = 0;              // number of the current row; 0 before the first and after the last
+    std::vector<QVariant> values;
+    std::vector<quint64> madeAt;   // the step at which each value was made
+
+    QVariant read(int column) const
+    {
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        case SQLITE_BLOB: {
+            const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+        }
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        }
+        }
+    }
+
+    // A row's value, made once for the row however often it is read.
+    const QVariant& at(int column)
+    {
+        static const QVariant none;
+        if (column < 0 || size_t(column) >= values.size())
+            return none;
+        QVariant& v = values[size_t(column)];
+        if (madeAt[size_t(column)] != step) {
+            v = read(column);
+            madeAt[size_t(column)] = step;
+        }
+        return v;
+    }
+};
+
+Row::Row(std::shared_ptr<const RowLayout> layout, std::shared_ptr<Source> source, int first)
+    : m_layout(std::move(layout)), m_source(std::move(source)), m_first(first), m_step(m_source->step)
+{
+}
+
+const QVariant& Row::ref(const QString& column) const
+{
+    static const QVariant none;
+    if (!m_layout) {
+        const auto it = m_values.constFind(column.toLower());
+        return it == m_values.cend() ? none : *it;
+    }
+    if (m_source->step != m_step || !m_source->stmt)
+        throw DbError(QStringLiteral("A row was read after its cursor had moved on (column %1).").arg(column));
+    const int i = m_layout->indexOf(column);
+    return i < 0 ? none : m_source->at(m_first + i);
+}
+
+RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds)
+    : m_source(std::make_shared<Row::Source>()), m_sql(sql)
+{
+    sqlite3* h = db.handle();
+    if (!h || !db.isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto fail = [&](const QString& error) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+    };
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    if (binds.size() != parameters)
+        fail(QStringLiteral("%1 values for %2 parameters").arg(binds.size()).arg(parameters));
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant v = Database::bindable(binds[i]);
+        const int k = i + 1;
+        int rc;
+        if (v.isNull())
+            rc = sqlite3_bind_null(stmt, k);
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            rc = sqlite3_bind_double(stmt, k, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+                 || v.typeId() == QMetaType::ULongLong)
+            rc = sqlite3_bind_int64(stmt, k, v.toLongLong());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(stmt, k, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    const int n = sqlite3_column_count(stmt);
+    m_names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        m_names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    m_source->stmt = stmt;
+    m_source->values.resize(size_t(n));
+    m_source->madeAt.assign(size_t(n), 0);
+}
+
+RowCursor::~RowCursor()
+{
+    sqlite3_finalize(m_source->stmt);
+    m_source->stmt = nullptr;
+    m_source->step = 0;
+}
+
+bool RowCursor::next()
+{
+    Row::Source& s = *m_source;
+    if (!s.stmt)
+        return false;
+    const int rc = sqlite3_step(s.stmt);
+    if (rc == SQLITE_ROW) {
+        ++s.step;
+        return true;
+    }
+    s.step = 0;
+    // Finished: later calls answer false without stepping the statement again.
+    sqlite3* h = sqlite3_db_handle(s.stmt);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(s.stmt);
+    s.stmt = nullptr;
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, m_sql));
+    return false;
+}
+
+QVariant RowCursor::value(int column) const
+{
+    if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())
+        return QVariant();
+    return m_source->read(column);
+}
+
+Row RowCursor::row(int first, int count)
+{
+    first = std::clamp(first, 0, columnCount());
+    if (count < 0 || first + count > columnCount())
+        count = columnCount() - first;
+    std::shared_ptr<const RowLayout> layout;
+    for (const auto& [slice, made] : m_layouts)
+        if (slice.first == first && slice.second == count)
+            layout = made;
+    if (!layout) {
+        layout = std::make_shared<const RowLayout>(m_names.mid(first, count));
+        m_layouts.append({{first, count}, layout});
+    }
+    return Row(std::move(layout), m_source, first);
+}
+
+QString Row::text(const QString& column) const { return CStr(ref(column)); }
+
+bool Row::is(const QString& column, QStringView text) const
+{
+    const QVariant& v = ref(column);
+    if (isNullValue(v))
+        return false;
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData()) == text;
+    return CStr(v) == text;
+}
+QString Row::plainText(const QString& column) const { return PlainText(ref(column)); }
+Money Row::money(const QString& column) const { return Money::fromVariantOrZero(ref(column)); }
+QDate Row::date(const QString& column) const { return DateFromDb(ref(column)); }
 qint64 Row::whole(const QString& column) const { return divideRounded(money(column).raw(), 10000, Rounding::HalfEven); }
 
 } // namespace mendora

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -175,16 +176,46 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
 // Column of a row by name, whatever the case of the name as stored; invalid when the row lacks it.
 QVariant RowValue(const QVariantMap& row, const QString& column);
 
+// The columns of a query's result by position, made once for the query and shared by every row
+// read from it; a name is found whatever its case (the first of two equal names wins).
+class RowLayout {
+public:
+    explicit RowLayout(const QStringList& names);
+    int indexOf(const QString& column) const;   // -1 when the result has no such column
+    int size() const { return int(m_names.size()); }
+    const QStringList& names() const { return m_names; }
+private:
+    int find(const QString& column) const;
+    // The names the code asks for are mostly literals, whose text never moves: a table keyed by
+    // the address of the text answers them without hashing the text.
+    struct Slot {
+        const QChar* text = nullptr;
+        QString name;   // a copy of the text, against text that did move
+        int index = -1;
+    };
+    static constexpr int kSlotBits = 8;
+    QStringList m_names;
+    QHash<QString, int> m_byLowerName;
+    mutable std::array<Slot, 1 << kSlotBits> m_slots;
+    mutable size_t m_usedSlots = 0;
+    mutable QHash<QString, int> m_asked;   // every name asked for, as the callers spell it
+};
+
+class RowCursor;
+
 // A database row read by column name whatever the case of its declared name (the layouts of the
 // years spell some names differently); a column the row lacks reads as Null.
+// A row of a RowCursor reads the cursor's current row in place: it is valid until the cursor
+// moves on (reading it later throws DbError).
 class Row {
 public:
     Row() = default;
     explicit Row(const QVariantMap& map);
-    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    QVariant operator[](const QString& column) const { return value(column); }
-    bool holds(const QString& column) const { return !isNullValue(value(column)); }   // not Null
-    bool isEmpty() const { return m_values.isEmpty(); }                               // no columns
+    QVariant value(const QString& column) const { return ref(column); }
+    QVariant operator[](const QString& column) const { return ref(column); }
+    bool holds(const QString& column) const { return !isNullValue(ref(column)); }   // not Null
+    bool is(const QString& column, QStringView text) const;   // not Null, and its text is this
+    bool isEmpty() const { return m_layout ? m_layout->size() == 0 : m_values.isEmpty(); }  // no columns
     QString text(const QString& column) const;        // CStr: "" for Null
     QString plainText(const QString& column) const;   // PlainText: as the boxes show it
     Money money(const QString& column) const;         // 0 for Null
@@ -192,7 +223,48 @@ public:
     qint64 whole(const QString& column) const;        // the amount rounded half to even
     static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 private:
+    friend class RowCursor;
+    struct Source;   // the cursor's statement and the values of its current row read so far
+    Row(std::shared_ptr<const RowLayout> layout, std::shared_ptr<Source> source, int first);
+    const QVariant& ref(const QString& column) const;
+
     QHash<QString, QVariant> m_values;
+    std::shared_ptr<const RowLayout> m_layout;
+    std::shared_ptr<Source> m_source;
+    int m_first = 0;
+    quint64 m_step = 0;
 };
+
+// Reads the rows of a query one at a time, forward only, each column by its position: a result
+// of any size is never held whole. Values read as the Qt driver reads them (whole numbers as
+// qlonglong, real numbers as double, texts as QString), Null as an invalid QVariant; each only
+// when it is asked for. Throws DbError like Database::exec.
+class RowCursor {
+public:
+    RowCursor(Database& db, const QString& sql, const QVariantList& binds = {});
+    ~RowCursor();
+    RowCursor(const RowCursor&) = delete;
+    RowCursor& operator=(const RowCursor&) = delete;
+    bool next();                                        // false after the last row
+    int columnCount() const { return int(m_names.size()); }
+    QVariant value(int column) const;
+    // The columns first .. first+count-1 of the current row (count -1: to the end) as a Row, so
+    // that each table of a join reads as a row of its own; the slice's layout is made once.
+    // The row reads in place: valid until next().
+    Row row(int first = 0, int count = -1);
+private:
+    std::shared_ptr<Row::Source> m_source;
+    QString m_sql;
+    QStringList m_names;
+    QList<QPair<QPair<int, int>, std::shared_ptr<const RowLayout>>> m_layouts;
+};
+
+// --- exact sums of amounts ------------------------------------------------------------------
+
+// Every connection has the SQL aggregate money_sum(x): the exact sum of the non-Null values of x,
+// each converted as Money::fromVariant converts the value read (a non-number counts 0), in
+// ten-thousandths of a rupee; Null when every value is Null (or there is none), like SUM.
+// MoneySum reads its result.
+std::optional<Money> MoneySum(const QVariant& moneySumResult);
 
 } // namespace mendora

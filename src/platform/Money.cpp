@@ -100,11 +100,13 @@ std::optional<Money> Money::fromVariant(const QVariant& v)
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     switch (v.typeId()) {
+    // Whole numbers past what an amount holds stop at the edge, as real numbers do.
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+        return fromRupees(std::clamp<qlonglong>(v.toLongLong(), -kSaturationRupees, kSaturationRupees));
     case QMetaType::ULongLong:
-        return fromRupees(v.toLongLong());
+        return fromRupees(qlonglong(std::min<qulonglong>(v.toULongLong(), kSaturationRupees)));
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(v.toDouble());
@@ -130,16 +132,29 @@ Money Money::rounded(int decimals, Rounding mode) const
 
 QString Money::toString(int decimals, Rounding mode) const
 {
-    Money r = rounded(decimals, mode);
-    int64_t raw = r.m_raw;
-    bool negative = raw < 0;
-    if (negative) raw = -raw;
-    QString s = QString::number(raw / 10000);
+    // Written from the end of a buffer: a statement writes millions of amounts.
+    const int64_t raw = rounded(decimals, mode).m_raw;
+    const bool negative = raw < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+    uint64_t whole = magnitude / 10000;
+    const auto frac = static_cast<unsigned>(magnitude % 10000);
+    char16_t buffer[32];
+    int pos = 32;
     if (decimals > 0) {
-        QString frac = QStringLiteral("%1").arg(raw % 10000, 4, 10, QLatin1Char('0'));
-        s += QLatin1Char('.') + frac.left(decimals);
+        const char16_t digits[4] = {char16_t(u'0' + frac / 1000), char16_t(u'0' + frac / 100 % 10),
+                                    char16_t(u'0' + frac / 10 % 10), char16_t(u'0' + frac % 10)};
+        const int shown = std::min(decimals, 4);
+        pos -= shown;
+        std::copy(digits, digits + shown, buffer + pos);
+        buffer[--pos] = u'.';
     }
-    return negative ? QLatin1Char('-') + s : s;
+    do {
+        buffer[--pos] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        buffer[--pos] = u'-';
+    return QString(reinterpret_cast<const QChar*>(buffer + pos), 32 - pos);
 }
 
 Money Money::percentOf(const Money& rate) const

@@ -14,6 +14,10 @@ QString CStr(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData());
+    case QMetaType::LongLong:
+        return QString::number(*static_cast<const qlonglong*>(v.constData()));
     case QMetaType::Double:
     case QMetaType::Float:
         return Digits15(v.toDouble());
@@ -52,6 +56,10 @@ QString PlainText(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData());
+    case QMetaType::LongLong:
+        return QString::number(*static_cast<const qlonglong*>(v.constData()));
     case QMetaType::Double:
     case QMetaType::Float:
         return PlainNumber(Money::fromDouble(v.toDouble()));

@@ -19,21 +19,26 @@ QString DecodeCp1252(const QByteArray& bytes)
     return out;
 }
 
-QByteArray EncodeCp1252(QStringView text)
+// Writes the Windows-1252 bytes of text to out, one byte a character.
+static void encodeCp1252Into(QStringView text, char* out)
 {
-    QByteArray out;
-    out.reserve(text.size());
     for (QChar ch : text) {
-        char16_t u = ch.unicode();
+        const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            *out++ = static_cast<char>(u);
             continue;
         }
         char b = '?';
         for (int k = 0; k < 32; ++k)
             if (kCp1252High[k] == u) { b = static_cast<char>(0x80 + k); break; }
-        out.append(b);
+        *out++ = b;
     }
+}
+
+QByteArray EncodeCp1252(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    encodeCp1252Into(text, out.data());
     return out;
 }
 
@@ -96,8 +101,10 @@ bool LineWriter::open(QString* error)
 
 bool LineWriter::write(QStringView line)
 {
-    QByteArray b = EncodeCp1252(line);
-    b.append("\r\n");
+    QByteArray b(line.size() + 2, Qt::Uninitialized);
+    encodeCp1252Into(line, b.data());
+    b[line.size()] = '\r';
+    b[line.size() + 1] = '\n';
     if (m_file.write(b) != b.size()) m_ok = false;
     return m_ok;
 }

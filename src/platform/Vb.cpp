@@ -160,6 +160,13 @@ QString FormatDate(const QDate& date, QStringView pattern)
 {
     if (!date.isValid())
         return QString();
+    if (pattern == u"ddmmyyyy" && date.year() >= 1000 && date.year() <= 9999) {
+        const int y = date.year(), m = date.month(), d = date.day();
+        const char16_t text[8] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), char16_t(u'0' + m / 10),
+                                  char16_t(u'0' + m % 10), char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                                  char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 8);
+    }
     if (pattern == u"ddmmyyyy")
         return date.toString(QStringLiteral("ddMMyyyy"));
     if (pattern == u"dd/mm/yyyy")
@@ -212,6 +219,21 @@ QDate DateFromDb(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     QString s = v.toString();
     if (s.isEmpty()) return QDate();
+    // The stored form "YYYY-MM-DD" (a date-time has more after it) read without a parser.
+    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-' && (s.size() == 10 || s[10] == u'T' || s[10] == u' ')) {
+        int digits[8];
+        int k = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') break;
+            digits[k++] = c - u'0';
+        }
+        if (k == 8) {
+            const QDate d(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                          digits[6] * 10 + digits[7]);
+            if (d.isValid()) return d;
+        }
+    }
     QDate iso = QDate::fromString(s.left(10), Qt::ISODate);
     if (iso.isValid()) return iso;
     auto p = ParseDayFirst(s);

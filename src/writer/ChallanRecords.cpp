@@ -257,10 +257,12 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     // 29-33
     if (c3 || c9) {
         const qint64 p = ValInt64(period);
-        f << amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
+        const QList<Money> deltas = ChallanColumnDeltas(
+            db, {QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}, p);
+        f << amountText(deltas[0]);
         Money annex;
-        for (const QString& col : {QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}) {
-            const QString v = amountText(ChallanColumnDelta(db, col, p));
+        for (int i = 1; i < 4; ++i) {
+            const QString v = amountText(deltas[i]);
             annex += amountOf(v);
             f << v;
         }
@@ -369,44 +371,77 @@ bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, co
            || paidByBookEntry(challan, revised, !(correctionType == QLatin1String("C3") && !challanRevised));
 }
 
-Money ChallanColumnDelta(Database& db, const QString& column, qint64 period)
+QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint64 period)
 {
     static const QStringList kColumns{QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"),
                                       QStringLiteral("EduCess")};
-    if (!kColumns.contains(column))
-        throw WriterError(QStringLiteral("Unknown deductee amount column %1.").arg(column));
-    const QString x = SqlName(column);
-    const QString p = QString::number(period);
+    QStringList selected;
+    for (const QString& column : columns) {
+        if (!kColumns.contains(column))
+            throw WriterError(QStringLiteral("Unknown deductee amount column %1.").arg(column));
+        selected << QStringLiteral("a.%1, b.%1").arg(SqlName(column));
+    }
+    const qsizetype n = columns.size();
+    QList<Money> deltas(n);
+    if (n == 0)
+        return deltas;
 
-    // Updated rows, grouped by the filed row's challan as the totals have always been; the first
-    // group counts (in practice there is one).
-    struct Group { NullableSum revisedElseFiled, filed; };
+    // One pass over the challan's corrections, each updated or deleted row joined to the filed
+    // rows of its DocNo: updated rows count their corrected (else filed) values less their filed
+    // values, added rows add, deleted rows take off their filed values. Updated rows are grouped
+    // by the filed row's challan as the totals have always been, and the first group counts (in
+    // practice there is one; a missing filed row sorts first).
+    struct Group {
+        QList<NullableSum> revisedElseFiled, filed;
+    };
     std::map<QString, Group> groups;   // "" sorts first and stands for a missing filed row
-    const QList<QVariantMap> updated = db.rows(
-        QStringLiteral("SELECT a.%1 AS r, b.%1 AS f, b.Period AS fp FROM RTran a LEFT JOIN Tran b ON a.DocNo=b.DocNo "
-                       "WHERE a.Period=? AND a.Mode='U'").arg(x), {p});
-    for (const QVariantMap& row : updated) {
-        const QVariant fp = row.value(QStringLiteral("fp"));
-        Group& g = groups[fp.isNull() ? QString() : QStringLiteral("~") + fp.toString()];
-        const QVariant r = row.value(QStringLiteral("r"));
-        g.revisedElseFiled.add(r.isNull() ? row.value(QStringLiteral("f")) : r);
-        g.filed.add(row.value(QStringLiteral("f")));
+    Group* current = nullptr;          // the group of the last updated row, and its challan
+    QVariant currentPeriod;
+    QList<Money> added(n), deleted(n);
+    RowCursor rows(db,
+                   QStringLiteral("SELECT a.Mode, b.Period, %1 FROM RTran a LEFT JOIN Tran b ON a.DocNo = b.DocNo"
+                                  " AND a.Mode IN ('U', 'D') WHERE a.Period = ? AND a.Mode IN ('U', 'A', 'D')")
+                       .arg(selected.join(QStringLiteral(", "))),
+                   {QString::number(period)});
+    while (rows.next()) {
+        const QString mode = rows.value(0).toString();
+        if (mode == u"U") {
+            const QVariant fp = rows.value(1);
+            if (!current || fp != currentPeriod || fp.isNull() != currentPeriod.isNull()) {
+                current = &groups[Row::isNullValue(fp) ? QString() : QStringLiteral("~") + fp.toString()];
+                currentPeriod = fp;
+                if (current->filed.isEmpty()) {
+                    current->revisedElseFiled.resize(n);
+                    current->filed.resize(n);
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                const QVariant r = rows.value(2 + 2 * i), f = rows.value(3 + 2 * i);
+                current->revisedElseFiled[i].add(Row::isNullValue(r) ? f : r);
+                current->filed[i].add(f);
+            }
+        } else if (mode == u"A") {
+            for (int i = 0; i < n; ++i)
+                added[i] += NullToZero(rows.value(2 + 2 * i));
+        } else {
+            for (int i = 0; i < n; ++i)
+                deleted[i] += NullToZero(rows.value(3 + 2 * i));
+        }
     }
-    Money u;
-    if (!groups.empty()) {
-        const Group& g = groups.begin()->second;
-        if (g.revisedElseFiled.value() && g.filed.value())
-            u = *g.revisedElseFiled.value() - *g.filed.value();
+    for (int i = 0; i < n; ++i) {
+        if (!groups.empty()) {
+            const Group& g = groups.begin()->second;
+            if (g.revisedElseFiled[i].value() && g.filed[i].value())
+                deltas[i] = *g.revisedElseFiled[i].value() - *g.filed[i].value();
+        }
+        deltas[i] += added[i] - deleted[i];
     }
+    return deltas;
+}
 
-    Money a;
-    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT %1 AS v FROM RTran WHERE Period=? AND Mode='A'").arg(x), {p}))
-        a += NullToZero(row.value(QStringLiteral("v")));
-    Money d;
-    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT Tran.%1 AS v FROM Tran, RTran WHERE Tran.DocNo=RTran.DocNo "
-                                                         "AND RTran.Period=? AND RTran.Mode='D'").arg(x), {p}))
-        d += NullToZero(row.value(QStringLiteral("v")));
-    return u + a - d;
+Money ChallanColumnDelta(Database& db, const QString& column, qint64 period)
+{
+    return ChallanColumnDeltas(db, {column}, period).constFirst();
 }
 
 void SumChallanDepositsC2(WriterState& w)

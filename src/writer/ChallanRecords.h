@@ -19,6 +19,9 @@ bool IsNilOrBookEntry(const QVariantMap& challan, const QVariantMap& revised, co
 // Net change of a deductee-annexure column ("TaxAllot", "GrossAmt", "SurAmt", "EduCess") of one
 // challan: updated rows' new less filed values, plus added rows, less deleted rows' filed values.
 Money ChallanColumnDelta(Database& db, const QString& column, qint64 period);
+// The same for several columns at once, in their order, from one pass over the challan's
+// corrections (the record's four columns are read together).
+QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint64 period);
 
 // Set g_ChallanTotal to the deposits of the challans of C2, C3, C9 (corrected amounts where a
 // correction row has them, filed amounts elsewhere; fees from start year 2012).

@@ -49,7 +49,7 @@ struct DeducteeRecord {
     bool c5() const { return batch == u"C5"; }
     bool c9() const { return batch == u"C9"; }
     // A Null mode is none of the modes.
-    bool modeIs(const char16_t* m) const { return row.holds(QStringLiteral("Mode")) && row.text(QStringLiteral("Mode")) == QStringView(m); }
+    bool modeIs(const char16_t* m) const { return row.is(QStringLiteral("Mode"), m); }
     bool isA() const { return modeIs(u"A"); }
     bool isU() const { return modeIs(u"U"); }
     bool isD() const { return modeIs(u"D"); }
@@ -79,14 +79,9 @@ struct DeducteeRecord {
     {
         if (c9()) return QStringLiteral("O");
         if (c5()) return QString();
-        QVariant srNo = row[QStringLiteral("DDSrNo")];
-        if (layout.form26AMode && !Row::isNullValue(srNo)) {
-            QVariant f = w.s.g_WorkDb.scalar(
-                QStringLiteral("SELECT UpdMode FROM Tran WHERE DDSrNo = ? AND Period = ? AND UpdMode = 'F'"),
-                {srNo, period});
-            if (f.isValid())
-                return f.toString();
-        }
+        // A row locked by Form 26A keeps its filed mode.
+        if (layout.form26AMode && row.holds(QStringLiteral("DDSrNo")) && filed.text(QStringLiteral("UpdMode")) == u"F")
+            return QStringLiteral("F");
         if (isD()) return QStringLiteral("U");
         return row.text(QStringLiteral("Mode"));
     }
@@ -138,7 +133,8 @@ struct DeducteeRecord {
         const bool f24 = statement.is24Q(), f27 = statement.is27Q(), f27e = statement.is27EQ();
         const bool c5 = this->c5();
 
-        rec = QString::number(w.m_LineNo) + QLatin1Char('^');                       // 1
+        rec.reserve(512);   // one allocation for the record
+        rec += QString::number(w.m_LineNo) + QLatin1Char('^');                      // 1
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
@@ -368,41 +364,49 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
     Database& db = w.s.g_WorkDb;
     const QString period = QString::number(challanPeriod);
     const QString batch = w.m_CorrectionType;
+    const bool c5 = batch == u"C5";
 
-    QList<QVariantMap> rows, filedRows;
-    if (batch == u"C5") {
-        rows = db.rows(QStringLiteral("SELECT * FROM Tran WHERE PartyRef IS NOT NULL AND Period = ? ORDER BY DDSrNo"), {period});
-        filedRows = rows;
-    } else {
-        rows = db.rows(QStringLiteral("SELECT * FROM RTran WHERE Period = ? ORDER BY DDSrNo"), {period});
-        filedRows = db.rows(QStringLiteral("SELECT * FROM Tran WHERE Period = ?"), {period});
-    }
-    // The filed row of a correction is the first Tran row of the challan with its DocNo.
-    QHash<QString, Row> filedByDocNo;
-    for (const QVariantMap& r : filedRows) {
-        Row filed(r);
-        const QString docNo = filed.text(QStringLiteral("DocNo"));
-        if (!filedByDocNo.contains(docNo))
-            filedByDocNo.insert(docNo, filed);
-    }
+    // One pass over the challan's corrections in serial order (in C5 its filed rows with a
+    // corrected PAN), each joined to its filed row: the Tran row of the challan (among the C5
+    // rows in C5) with its DocNo. "+f.Period" makes the join go through the DocNo index.
+    const QString rowTable = c5 ? QStringLiteral("Tran") : QStringLiteral("RTran");
+    const QString sql = c5 ? QStringLiteral(
+                                 "SELECT r.rowid, f.rowid, r.*, f.* FROM Tran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
+                                 " AND +f.Period = ? AND f.PartyRef IS NOT NULL"
+                                 " WHERE r.PartyRef IS NOT NULL AND r.Period = ? ORDER BY r.DDSrNo, r.rowid")
+                           : QStringLiteral(
+                                 "SELECT r.rowid, f.rowid, r.*, f.* FROM RTran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
+                                 " AND +f.Period = ? WHERE r.Period = ? ORDER BY r.DDSrNo, r.rowid");
+    const int rowColumns = int(db.columns(rowTable).size());
+    RowCursor rows(db, sql, {period, period});
 
     const StatementPeriod statement = w.s.period();
-
-    for (const QVariantMap& r : rows) {
-        const Row row(r);
-        const QString docNo = row.text(QStringLiteral("DocNo"));
-        auto filedIt = filedByDocNo.constFind(docNo);
-        if (filedIt == filedByDocNo.cend())
-            throw WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
-                                             "has no filed deductee row. The correction statement cannot be created.")
-                                  .arg(docNo, period, row.text(QStringLiteral("DDSrNo"))));
+    qint64 previous = 0;
+    bool first = true;
+    while (rows.next()) {
+        const Row row = rows.row(2, rowColumns);
+        const auto refuse = [&](const char* what) {
+            return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
+                                              "has %4. The correction statement cannot be created.")
+                                   .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
+                                        QLatin1String(what)));
+        };
+        // The rows of one correction come together: a second one means a second filed row.
+        const qint64 id = rows.value(0).toLongLong();
+        if (!first && id == previous)
+            throw refuse("more than one filed deductee row");
+        first = false;
+        previous = id;
+        if (Row::isNullValue(rows.value(1)))
+            throw refuse("no filed deductee row");
+        const Row filed = rows.row(2 + rowColumns);
 
         if (batch == u"C3") ++w.m_NoPersonC3;
-        else if (batch == u"C5") ++w.m_NoPersonC5;
+        else if (c5) ++w.m_NoPersonC5;
         else if (batch == u"C9") ++w.m_NoPersonC9;
 
         ++w.m_LineNo;
-        DeducteeRecord dd{w, row, *filedIt, period, batch, statement, {}};
+        DeducteeRecord dd{w, row, filed, period, batch, statement, {}};
         dd.composeFirstFields(batchNo);
         dd.composeLaterFields();
         w.writeLine(dd.rec);

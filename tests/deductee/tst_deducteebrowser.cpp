@@ -47,6 +47,8 @@ private Q_SLOTS:
     void pageTableRoundTrip();
     void challanAmounts();
     void challanTotals();
+    void correctionMarksOfAPage_data();
+    void correctionMarksOfAPage();
     void window26QListAndColours();
     void window26QRowStates_data();
     void window26QRowStates();
@@ -140,6 +142,52 @@ void TestDeducteeBrowser::challanTotals()
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1750"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
+}
+
+// The marks of a page are those of its serials; the last correction row of a serial wins.
+void TestDeducteeBrowser::correctionMarksOfAPage_data()
+{
+    QTest::addColumn<QVariantList>("serials");   // the serials the page lists
+    QTest::addColumn<QStringList>("expected");   // "serial=mode:name", by serial
+    QTest::newRow("first serials") << QVariantList{qint64(1), qint64(2), qint64(3)}
+                                   << QStringList{S("1=U:First"), S("3=D:")};
+    QTest::newRow("later serials") << QVariantList{qint64(4), qint64(5), qint64(7)}
+                                   << QStringList{S("5=U:Second try"), S("7=A:Added")};
+    QTest::newRow("a Null serial") << QVariantList{QVariant(), qint64(9)} << QStringList{S("=U:No serial")};
+    QTest::newRow("no rows") << QVariantList{} << QStringList{};
+    QTest::newRow("a serial that is no number") << QVariantList{S("x")} << QStringList{S("1=U:First"), S("3=D:"),
+                                                                                      S("5=U:Second try"), S("7=A:Added"),
+                                                                                      S("=U:No serial")};
+}
+
+void TestDeducteeBrowser::correctionMarksOfAPage()
+{
+    QFETCH(QVariantList, serials);
+    QFETCH(QStringList, expected);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.rtran(S("1"), 10, 1, S("U"), {{S("PartyName"), S("First")}});
+    s.rtran(S("1"), 12, 3, S("D"));
+    s.rtran(S("1"), 14, 5, S("U"), {{S("PartyName"), S("First try")}});
+    s.rtran(S("1"), 14, 5, S("U"), {{S("PartyName"), S("Second try")}});
+    s.rtran(S("1"), 16, 7, S("A"), {{S("PartyName"), S("Added")}});
+    s.rtran(S("2"), 18, 2, S("U"), {{S("PartyName"), S("Other challan")}});
+    s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("19")}, {S("Mode"), S("U")},
+                           {S("PartyName"), S("No serial")}});
+    QList<DeducteeListRow> rows;
+    for (const QVariant& v : serials) {
+        DeducteeListRow r;
+        r.ddSrNo = v;
+        rows.append(r);
+    }
+    const QHash<QString, CorrectionMark> marks = LoadCorrectionMarks(s.db(), S("1"), SerialRangeOf(rows));
+    QStringList got;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        got << it.key() + S("=") + it->mode + S(":") + it->partyName;
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+    if (serials.isEmpty())
+        QVERIFY(SerialRangeOf(rows).isEmpty());
 }
 
 // ---- window --------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
+#include "platform/Text.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include <QFile>
 #include <QTest>
+#include <limits>
 
 using namespace mendora;
 
@@ -218,6 +220,127 @@ private Q_SLOTS:
         QCOMPARE(after, 0);
         QVERIFY(IgnoreDbFailure("test", [&] { db.exec(QStringLiteral("SELECT Name FROM T")); }));
         QVERIFY_THROWS_EXCEPTION(std::logic_error, IgnoreDbFailure("test", [] { throw std::logic_error("other"); }));
+    }
+
+    // A cursor reads a join's rows one at a time: values as the Qt driver gives them, each
+    // table's columns as a row of its own found whatever the case, a row valid until the next.
+    void rowCursor()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        db.exec(QStringLiteral("CREATE TABLE U (Name TEXT(3), Note TEXT, Blob BLOB)"));
+        db.exec(QStringLiteral("INSERT INTO T (Name, Amount, Dt, N, D) VALUES ('ab', 12.5, '2023-04-05', 7, NULL)"));
+        db.exec(QStringLiteral("INSERT INTO T (Name, Amount, N) VALUES ('cd', -3, 8)"));
+        db.exec(QStringLiteral("INSERT INTO U VALUES ('ab', 'é ^ ü', x'00ff')"));
+
+        RowCursor c(db, QStringLiteral("SELECT t.*, u.* FROM T t LEFT JOIN U u ON u.Name = t.Name WHERE t.N >= ? ORDER BY t.N"),
+                    {7});
+        QCOMPARE(c.columnCount(), 12);
+        QVERIFY(c.next());
+        const Row t = c.row(0, 9), u = c.row(9);
+        QCOMPARE(t.value(QStringLiteral("name")), QVariant(QStringLiteral("ab")));
+        QCOMPARE(t.value(QStringLiteral("AMOUNT")).typeId(), int(QMetaType::Double));
+        QCOMPARE(t.money(QStringLiteral("Amount")), Money::fromRaw(125000));
+        QCOMPARE(t.value(QStringLiteral("N")).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(t.text(QStringLiteral("N")), QStringLiteral("7"));
+        QCOMPARE(t.date(QStringLiteral("Dt")), QDate(2023, 4, 5));
+        QVERIFY(!t.holds(QStringLiteral("D")));               // Null
+        QVERIFY(!t.holds(QStringLiteral("Note")));            // a column of the other table
+        QCOMPARE(u.text(QStringLiteral("Note")), QStringLiteral("é ^ ü"));
+        QCOMPARE(u.value(QStringLiteral("Blob")).toByteArray(), QByteArray("\x00\xff", 2));
+        QCOMPARE(u.text(QStringLiteral("Name")), QStringLiteral("ab"));
+        QCOMPARE(c.value(1), QVariant(12.5));
+        QVERIFY(!c.value(99).isValid());
+
+        QVERIFY(c.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, t.value(QStringLiteral("Name")));   // the cursor moved on
+        const Row second = c.row(0, 9), none = c.row(9);
+        QCOMPARE(second.text(QStringLiteral("Name")), QStringLiteral("cd"));
+        QCOMPARE(second.money(QStringLiteral("Amount")), Money::fromRupees(-3));
+        QVERIFY(!none.holds(QStringLiteral("Name")));          // no row joined
+        QVERIFY(!c.next());
+        QVERIFY(!c.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, second.text(QStringLiteral("Name")));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, RowCursor(db, QStringLiteral("SELECT Missing FROM T")));
+        QVERIFY_THROWS_EXCEPTION(DbError, RowCursor(db, QStringLiteral("SELECT * FROM T WHERE N = ?")));   // no value
+    }
+
+    // The same name asked for in many spellings and from many places finds the same column.
+    void rowNamesWhateverTheirSpelling()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        db.exec(QStringLiteral("INSERT INTO T (Name, N, S) VALUES ('ab', 7, 3)"));
+        RowCursor c(db, QStringLiteral("SELECT Name, N, S, N AS Twice, S AS Sole FROM T"));
+        QVERIFY(c.next());
+        const Row r = c.row();
+        for (int pass = 0; pass < 3; ++pass) {
+            QCOMPARE(r.text(QStringLiteral("N")), QStringLiteral("7"));
+            QCOMPARE(r.text(QStringLiteral("s")), QStringLiteral("3"));
+            QCOMPARE(r.text(QString::fromLatin1("name")), QStringLiteral("ab"));
+            QCOMPARE(r.text(QLatin1String("TWICE")), QStringLiteral("7"));
+            QVERIFY(!r.holds(QStringLiteral("Missing")));
+        }
+        // Text that reuses the place of an earlier name is read as what it says now.
+        QChar text[4] = {u'N', u'a', u'm', u'e'};
+        const QString raw = QString::fromRawData(text, 4);
+        QCOMPARE(r.text(raw), QStringLiteral("ab"));
+        text[0] = u'S';
+        text[1] = u'o';
+        text[2] = u'l';
+        text[3] = u'e';
+        QCOMPARE(r.text(QString::fromRawData(text, 4)), QStringLiteral("3"));
+    }
+
+    // money_sum: exact sums of amounts, Null when there is nothing to sum, like SUM.
+    void moneySum_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("expected");   // "" for Null
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("all null") << "NULL, NULL" << "";
+        QTest::newRow("null skipped") << "NULL, 1.5, 2" << "3.5";
+        QTest::newRow("cents exact") << "0.1, 0.2, 0.3, 0.4" << "1";
+        QTest::newRow("each to the ten-thousandth, half to even") << "0.0001, 0.00005, 0.00015" << "0.0003";
+        QTest::newRow("text amounts") << "'12.50', '-2.5', 'abc'" << "10";
+        QTest::newRow("empty text counts zero") << "''" << "0";
+        QTest::newRow("whole rupees") << "100000000000, 1" << "100000000001";
+    }
+    void moneySum()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, expected);
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        db.exec(QStringLiteral("CREATE TABLE V (x)"));
+        if (!values.isEmpty())
+            for (const QString& v : values.split(QStringLiteral(", ")))
+                db.exec(QStringLiteral("INSERT INTO V VALUES (%1)").arg(v));
+        const std::optional<Money> sum = MoneySum(db.scalar(QStringLiteral("SELECT money_sum(x) FROM V")));
+        QCOMPARE(sum ? PlainNumber(*sum) : QString(), expected);
+    }
+
+    // Many amounts add up exactly where a floating sum drifts; a sum past what an amount holds stops at the edge.
+    void moneySumLarge()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        db.exec(QStringLiteral("CREATE TABLE V (x CURRENCY)"));
+        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 20000)"
+                               " INSERT INTO V SELECT 0.01 + (k % 7) * 0.1 FROM c"));
+        QCOMPARE(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(x) FROM V"))),
+                 std::optional<Money>(Money::fromRupees(6199) + Money::fromRaw(8000)));
+        db.exec(QStringLiteral("DELETE FROM V"));
+        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 100)"
+                               " INSERT INTO V SELECT 1e18 FROM c"));
+        QCOMPARE(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(x) FROM V")))->raw(), std::numeric_limits<int64_t>::max());
     }
 
     // The one error box of the windows' handlers.

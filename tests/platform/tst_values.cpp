@@ -82,6 +82,36 @@ private Q_SLOTS:
         QCOMPARE(sum, Money::fromRupees(2000));
         QCOMPARE(Money::fromDouble(0.1 + 0.2).toString(2), QStringLiteral("0.30"));
         QCOMPARE(Money::fromRupees(1000).percentOf(*Money::parse(QStringLiteral("10"))), Money::fromRupees(100));
+        // A whole number read from the database past what an amount holds stops at the edge.
+        const Money edge = Money::fromRupees(Money::kSaturationRupees);
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(1000000000000000000LL))), std::optional<Money>(edge));
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(-1000000000000000000LL))), std::optional<Money>(-edge));
+        QCOMPARE(Money::fromVariant(QVariant(qulonglong(18000000000000000000ULL))), std::optional<Money>(edge));
+        QCOMPARE(Money::fromVariant(QVariant(1e18)), std::optional<Money>(edge));
+    }
+
+    // Amounts as text: fixed decimals, no grouping, '-' for negatives, up to the ten-thousandth.
+    void moneyText_data()
+    {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << qint64(0) << 2 << "0.00";
+        QTest::newRow("whole") << qint64(15000000) << 2 << "1500.00";
+        QTest::newRow("no decimals") << qint64(15005000) << 0 << "1500";
+        QTest::newRow("one decimal") << qint64(15005000) << 1 << "1500.5";
+        QTest::newRow("four decimals") << qint64(12345) << 4 << "1.2345";
+        QTest::newRow("more than four") << qint64(12345) << 6 << "1.2345";
+        QTest::newRow("below a rupee") << qint64(-50) << 4 << "-0.0050";
+        QTest::newRow("rounds to zero") << qint64(-49) << 2 << "0.00";
+        QTest::newRow("at the edge") << qint64(Money::kSaturationRupees * 10000) << 2 << "100000000000000.00";
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << 4 << "-922337203685477.5808";
+    }
+    void moneyText()
+    {
+        QFETCH(qint64, raw);
+        QFETCH(int, decimals);
+        QTEST(Money::fromRaw(raw).toString(decimals), "expected");
     }
 
     void format_data()
@@ -220,6 +250,9 @@ private Q_SLOTS:
         QTest::newRow("date") << QVariant(QDate(2019, 7, 31)) << "31/07/2019";
         QTest::newRow("null") << QVariant() << "";
         QTest::newRow("no date") << QVariant(QStringLiteral("31072019x")) << "31072019x";
+        QTest::newRow("date-time text") << QVariant(QStringLiteral("2019-07-31T10:20:30")) << "31/07/2019";
+        QTest::newRow("impossible iso date") << QVariant(QStringLiteral("2019-02-30")) << "2019-02-30";
+        QTest::newRow("iso date with more") << QVariant(QStringLiteral("2019-07-31x")) << "31/07/2019";
     }
     void plainDate()
     {

@@ -366,6 +366,47 @@ private Q_SLOTS:
         QCOMPARE(FormatAmount(f.s.g_ChallanTotal), c9);
     }
 
+    // The four columns of the CD record at once, as each alone.
+    void columnDeltasTogether()
+    {
+        WriterFixture f;
+        deducteeCorrections(f, QStringLiteral("7"));
+        const QStringList columns{QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"),
+                                  QStringLiteral("EduCess")};
+        const QList<Money> together = ChallanColumnDeltas(f.db(), columns, 7);
+        QCOMPARE(together.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(together[i], ChallanColumnDelta(f.db(), columns[i], 7));
+        // updated +20 -0 +2 +0, added +30 +28 +1 +1, deleted -80 -75 -3 -2
+        QCOMPARE(together, (QList<Money>{Money::fromRupees(-30), Money::fromRupees(-47), Money(), Money::fromRupees(-1)}));
+        QVERIFY(ChallanColumnDeltas(f.db(), {}, 7).isEmpty());
+    }
+
+    // Updated rows are grouped by the challan of their filed rows and the first group counts: the
+    // rows without a filed row come first, then the challans in order.
+    void columnDeltaGroups_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one group") << "" << "20.00";
+        QTest::newRow("filed rows in two challans") << "second challan" << "20.00";
+        QTest::newRow("an update without a filed row") << "orphan" << "0.00";
+    }
+    void columnDeltaGroups()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QString, expected);
+        WriterFixture f;
+        f.tran(QStringLiteral("Tran"), QStringLiteral("7"), QStringLiteral("10"), {{"TaxAllot", 100.0}});
+        f.tran(QStringLiteral("RTran"), QStringLiteral("7"), QStringLiteral("10"), {{"Mode", "U"}, {"TaxAllot", 120.0}});
+        if (extra == u"second challan") {
+            f.tran(QStringLiteral("Tran"), QStringLiteral("8"), QStringLiteral("10"), {{"TaxAllot", 50.0}});
+        } else if (extra == u"orphan") {
+            f.tran(QStringLiteral("RTran"), QStringLiteral("7"), QStringLiteral("13"), {{"Mode", "U"}, {"TaxAllot", 40.0}});
+        }
+        QCOMPARE(FormatAmount(ChallanColumnDelta(f.db(), QStringLiteral("TaxAllot"), 7)), expected);
+    }
+
     void columnDeltaTakesKnownColumnsOnly()
     {
         WriterFixture f;

@@ -447,6 +447,73 @@ private Q_SLOTS:
         QCOMPARE(st.w.m_LineNo, 5);
     }
 
+    // Records follow the serials whatever order the corrections were stored in; a filed row of the
+    // same DocNo in another challan is not the filed row.
+    void serialOrderAndFiledRowOfTheChallan()
+    {
+        Statement st(*m_home, QStringLiteral("26Q"), 2023, QStringLiteral("Q1"), QStringLiteral("C3"));
+        st.filedRow(QStringLiteral("101"), 1);
+        st.filedRow(QStringLiteral("102"), 2);
+        st.filedRow(QStringLiteral("103"), 3);
+        st.fx->row(QStringLiteral("Tran"), {{"Glcd", 1}, {"Period", "2"}, {"DocNo", "102"}, {"DDSrNo", 2},
+                                            {"Pan", "ZZZPZ9999Z"}, {"PartyName", "Other Challan"}});
+        st.rtran(QStringLiteral("103"), 3, QStringLiteral("U"));
+        st.rtran(QStringLiteral("101"), 1, QStringLiteral("U"));
+        st.rtran(QStringLiteral("102"), 2, QStringLiteral("D"));
+        const QStringList lines = st.write();
+        QCOMPARE(lines.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList f = lines[i].split(QLatin1Char('^'));
+            QCOMPARE(f[0], QString::number(5 + i));
+            QCOMPARE(f[4], QString::number(1 + i));
+            QCOMPARE(f[8], QStringLiteral("ABCPE1234F"));
+            QCOMPARE(f[12], QStringLiteral("Ravi Kumar"));
+        }
+        QCOMPARE(st.w.m_NoPersonC3, 3);
+    }
+
+    // A correction whose DocNo names two filed rows of the challan cannot say which it corrects.
+    void twoFiledRows()
+    {
+        Statement st(*m_home, QStringLiteral("26Q"), 2023, QStringLiteral("Q1"), QStringLiteral("C3"));
+        st.filedRow(QStringLiteral("101"), 1);
+        st.filedRow(QStringLiteral("102"), 2);
+        st.filedRow(QStringLiteral("102"), 3);
+        st.rtran(QStringLiteral("101"), 1, QStringLiteral("U"));
+        st.rtran(QStringLiteral("102"), 2, QStringLiteral("U"));
+        try {
+            WriteDeducteeRecords(st.w, 2, 1);
+            QFAIL("no error for two filed rows");
+        } catch (const WriterError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("102 (challan 1, deductee serial no. 2) has more than one filed deductee row")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // The lock of Form 26A is the filed row's own: another row of the challan with the serial does not lend it.
+    void lockOfTheFiledRow_data()
+    {
+        QTest::addColumn<QString>("lockedDocNo");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("filed row locked") << "101" << "F";
+        QTest::newRow("other row of the serial locked") << "102" << "U";
+        QTest::newRow("nothing locked") << "" << "U";
+    }
+    void lockOfTheFiledRow()
+    {
+        QFETCH(QString, lockedDocNo);
+        QFETCH(QString, mode);
+        Statement st(*m_home, QStringLiteral("26Q"), 2023, QStringLiteral("Q1"), QStringLiteral("C3"));
+        st.filedRow(QStringLiteral("101"), 1);
+        st.filedRow(QStringLiteral("102"), 1);
+        if (!lockedDocNo.isEmpty())
+            SetColumns(st.db(), QStringLiteral("Tran"), lockedDocNo, QStringLiteral("UpdMode=F"));
+        st.rtran(QStringLiteral("101"), 1, QStringLiteral("U"));
+        const QStringList lines = st.write();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].split(QLatin1Char('^')).value(5), mode);
+    }
+
     // Only the rows of the challan asked for are written; a challan without corrections writes nothing.
     void otherChallans()
     {
