@@ -1,0 +1,178 @@
+#include "wizard/ChallanSheet.h"
+#include "platform/Vb.h"
+#include <QDir>
+#include <QStringConverter>
+
+namespace mendora {
+
+namespace {
+
+QString CellAt(const QStringList& cells, int k) { return k < cells.size() ? cells[k] : QString(); }
+
+QStringList RowTexts(const SheetRow& row)
+{
+    QStringList cells;
+    cells.reserve(kChallanColumns);
+    for (int c = 1; c <= kChallanColumns; ++c)
+        cells << row.cell(c).text();
+    return cells;
+}
+
+} // namespace
+
+bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error)
+{
+    const QDir dir(programFolder);
+    const QString target = dir.filePath(QStringLiteral("Form.sys"));
+    db.close();
+    QFile::remove(target);
+    if (!QFile::copy(dir.filePath(QStringLiteral("Form1.sys")), target)) {
+        if (error)
+            *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
+        return false;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    if (!db.open(target, error))
+        return false;
+    try {
+        Transaction t(db);
+        for (const char* table : {"tran", "challan", "payee", "parameter"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(SqlName(QString::fromLatin1(table))));
+        t.commit();
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool ChallanPeriodStored(Database& db, const QString& period)
+{
+    return db.firstRow(QStringLiteral("SELECT 1 FROM challan WHERE Period = ?"), {period}).has_value();
+}
+
+void SaveChallanRow(Database& db, const QStringList& c)
+{
+    const auto money = [](const QString& text) { return QVariant::fromValue(Money::fromDouble(Val(text)).toDouble()); };
+    ColumnValues v{
+        {QStringLiteral("Period"), ChallanPeriod(CellAt(c, 0))},
+        {QStringLiteral("TDSCD"), VbTrim(CellAt(c, 1)).right(3)},
+        {QStringLiteral("TdsAmt"), money(CellAt(c, 2))},
+        {QStringLiteral("TDSSUR"), money(CellAt(c, 3))},
+        {QStringLiteral("EduCess"), money(CellAt(c, 4))},
+        {QStringLiteral("TDSINT"), money(CellAt(c, 5))},
+        {QStringLiteral("TDSOTH"), money(CellAt(c, 6))},
+        {QStringLiteral("AMTPAID"), money(CellAt(c, 7))},
+    };
+    if (!VbTrim(CellAt(c, 11)).isEmpty())
+        v.append({QStringLiteral("CHALLAN"), CellAt(c, 11).left(9)});
+    if (!VbTrim(CellAt(c, 10)).isEmpty())
+        v.append({QStringLiteral("CHLNDT"), CellAt(c, 10)});
+    if (!VbTrim(CellAt(c, 9)).isEmpty())
+        v.append({QStringLiteral("BSRCode"), Format(Val(Format(Val(CellAt(c, 9)), u"0").left(7)), u"0000000")});
+    v.append({QStringLiteral("IntAllot"), money(CellAt(c, 14))});
+    v.append({QStringLiteral("OthsAllot"), money(CellAt(c, 15))});
+    v.append({QStringLiteral("CHQNO"), Val(Format(Val(CellAt(c, 8)), u"0").left(15))});
+    v.append({QStringLiteral("PAIDBY"), VbTrim(CellAt(c, 12)).toUpper() == u"Y" ? QStringLiteral("Y") : QStringLiteral("N")});
+    const QString nil = VbTrim(CellAt(c, 16));
+    v.append({QStringLiteral("NILChln"), nil.toUpper() == u"Y" ? QStringLiteral("Y") : QStringLiteral("N")});
+    if (!nil.isEmpty())
+        v.append({QStringLiteral("Remark"), nil.left(14)});
+    v.append({QStringLiteral("Bankadd"), QStringLiteral(" ")});
+    db.insert(QStringLiteral("challan"), v);
+}
+
+void SaveChallanPlaceholder(Database& db, const QString& serialText)
+{
+    db.insert(QStringLiteral("challan"), {{QStringLiteral("Period"), ChallanPeriod(serialText)}});
+}
+
+bool ChallanErrorList::open(const QString& path, QString* error)
+{
+    m_file.setFileName(path);
+    m_lines = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ChallanErrorList::write(const QString& line)
+{
+    m_file.write(line.toLatin1());
+    m_file.write("\r\n");
+}
+
+void ChallanErrorList::add(const QString& line)
+{
+    if (m_lines++ == 0) {
+        write(QStringLiteral("Sheet Name\tRow No.\tColumn Name\tError Value\tError Description"));
+        write(QString());
+    }
+    write(line);
+}
+
+bool ChallanErrorList::finish(QString* error)
+{
+    if (m_lines > 0) {
+        write(QString());
+        write(QString());
+    }
+    const bool ok = m_file.error() == QFileDevice::NoError;
+    if (!ok && error)
+        *error = m_file.errorString();
+    m_file.close();
+    return ok;
+}
+
+ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptions& options, Database& db,
+                                     ChallanRowValidator& validator, ChallanErrorList& errors,
+                                     const std::function<void(const QStringList&, const ChallanRowValidator::Result&)>& onRow)
+{
+    ChallanSheetOutcome out;
+    try {
+        Transaction t(db);
+        for (int r = 2;; ++r) {
+            const SheetRow* row = options.tableMode ? sheet.nextRow() : sheet.row(r);
+            if (!row) {
+                if (sheet.error())
+                    throw DbError(sheet.error().message);
+                break;
+            }
+            if (options.tableMode && row->number() < 2)
+                continue;
+            if (row->cell(1).isEmpty()) {
+                if (options.tableMode)
+                    continue;
+                break;
+            }
+            QStringList cells = RowTexts(*row);
+            if (options.formNo == u"24")
+                cells[1] = options.deductorCategory == u"O" ? QStringLiteral("92B") : QStringLiteral("92A");
+            ChallanRowValidator::Result result = validator.validate(cells);
+            // A date of deposit that is no calendar date cannot be stored as a date: the row is
+            // refused like a rejected one instead of ending the reading.
+            const QString date = VbTrim(cells[10]);
+            if (!result.rejected && !date.isEmpty() && !ParseDayFirst(date))
+                result.rejected = true;
+            for (const ChallanFinding& f : result.findings)
+                errors.add(ChallanRowValidator::ErrorLine(cells, f));
+            if (!result.rejected)
+                SaveChallanRow(db, cells);
+            else if (!VbTrim(cells[0]).isEmpty())
+                SaveChallanPlaceholder(db, cells[0]);
+            ++out.rowsRead;
+            if (onRow)
+                onRow(cells, result);
+        }
+        t.commit();
+    } catch (const DbError& e) {
+        out.failure = e.message();
+    }
+    return out;
+}
+
+} // namespace mendora

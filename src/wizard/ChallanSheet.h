@@ -1,0 +1,58 @@
+#pragma once
+// The wizard's challan step, without its window: the wizard database (Form.sys, a fresh copy of
+// the template Form1.sys), reading the CHALLAN sheet row by row through the row checks, storing
+// the rows that may be stored, and the tab-separated error list.
+#include "platform/Database.h"
+#include "platform/Workbook.h"
+#include "wizard/ChallanRowCheck.h"
+#include <QFile>
+#include <functional>
+
+namespace mendora {
+
+// Replaces Form.sys in `programFolder` by a copy of Form1.sys, opens it and empties its tables.
+// False with `error` set when the copy or the database fails.
+bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error);
+
+// Whether the wizard's challan table holds the serial number (six digits).
+bool ChallanPeriodStored(Database& db, const QString& period);
+// Stores a validated row (bound values).
+void SaveChallanRow(Database& db, const QStringList& cells);
+// Stores the serial number alone of a row that was refused.
+void SaveChallanPlaceholder(Database& db, const QString& serialText);
+
+// The error list file: a heading line and a blank line before the first finding, two blank lines
+// after the last; left empty when nothing was found. Tab-separated, CR LF, ANSI text.
+class ChallanErrorList {
+public:
+    bool open(const QString& path, QString* error);
+    void add(const QString& line);
+    bool finish(QString* error);
+    qint64 lines() const { return m_lines; }
+private:
+    void write(const QString& line);
+    QFile m_file;
+    qint64 m_lines = 0;
+};
+
+struct ChallanSheetOptions {
+    QString formNo;            // "24", "26", "27", "27E"
+    QString deductorCategory;  // "O" or "C"
+    bool tableMode = false;    // large sheet: rows without a serial number are passed over
+    QDate today;
+};
+
+struct ChallanSheetOutcome {
+    qint64 rowsRead = 0;
+    QString failure;           // a reading or storing failure; nothing of the run is stored then
+};
+
+// Reads the sheet from row 2 (cell mode: up to the first row without a serial number; table mode:
+// to the end, passing over rows without one), validates each row, stores the good ones and the
+// serial numbers of refused ones in one transaction, and writes every finding to `errors`.
+// `onRow` is told each row with its result (the window keeps the rows with findings).
+ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptions& options, Database& db,
+                                     ChallanRowValidator& validator, ChallanErrorList& errors,
+                                     const std::function<void(const QStringList&, const ChallanRowValidator::Result&)>& onRow = {});
+
+} // namespace mendora

@@ -1,0 +1,189 @@
+// The wizard's challan step over a CHALLAN sheet written in the test: the rows stored in the wizard
+// database, the serial numbers of refused rows, the rows kept for the list, and the error list file
+// compared with a golden file.
+#include "TestHome.h"
+#include "platform/SqlScript.h"
+#include "platform/WorkbookWriter.h"
+#include "wizard/ChallanSheet.h"
+
+#include <QtTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+const QDate kToday(2026, 6, 15);
+
+// Sheet columns A to Q; the rest stay empty.
+QVariantList Row(const QStringList& texts)
+{
+    QVariantList out;
+    for (const QString& t : texts)
+        out << (t.isEmpty() ? QVariant() : QVariant(t));
+    return out;
+}
+
+void WriteChallanBook(const QString& path, const QList<QStringList>& rows)
+{
+    WorkbookWriter out(path);
+    QStringList headings;
+    for (int c = 1; c <= kChallanColumns; ++c)
+        headings << QStringLiteral("H%1").arg(c);
+    QVERIFY(out.addSheet(QStringLiteral("CHALLAN")));
+    QVERIFY(out.writeHeading(headings));
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].isEmpty())
+            QVERIFY2(out.writeRow(2 + i, Row(rows[i])), qPrintable(out.error().detail));
+    QVERIFY2(out.close(), qPrintable(out.error().detail));
+}
+
+struct Run {
+    ChallanSheetOutcome outcome;
+    QList<QStringList> kept;
+};
+
+Run ReadBook(const TestHome& home, Database& db, const QString& book, const ChallanSheetOptions& options,
+             const QString& errFile)
+{
+    Run run;
+    WorkbookError werr;
+    auto wb = Workbook::open(book, werr);
+    if (!wb)
+        throw std::runtime_error(werr.detail.toStdString());
+    auto sheet = wb->sheet(0, werr);
+    QString error;
+    if (!OpenWizardDatabase(home.path(), db, &error))
+        throw std::runtime_error(error.toStdString());
+    ChallanRowValidator v(options.formNo, options.deductorCategory, options.today,
+                          [&db](const QString& p) { return ChallanPeriodStored(db, p); });
+    ChallanErrorList errors;
+    if (!errors.open(errFile, &error))
+        throw std::runtime_error(error.toStdString());
+    run.outcome = ReadChallanSheet(*sheet, options, db, v, errors,
+                                   [&run](const QStringList& cells, const ChallanRowValidator::Result& r) {
+                                       if (r.hasError)
+                                           run.kept << cells;
+                                   });
+    errors.finish(&error);
+    return run;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestChallanSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void goodAndBadRows();
+    void goodSheetStoresEveryRow();
+    void form24SectionAndTableMode();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+void TestChallanSheet::init()
+{
+    m_home = std::make_unique<TestHome>(false);
+    QString error;
+    QVERIFY2(CreateDatabaseFromScript(SourcePath(QStringLiteral("resources/wizard.sql")), m_home->file("Form1.sys"), &error),
+             qPrintable(error));
+}
+
+void TestChallanSheet::goodAndBadRows()
+{
+    const QString book = m_home->file("book.xlsx");
+    WriteChallanBook(book, {
+        {"1", "194", "900", "", "", "100", "", "1000", "00123", "0510308", "10/05/2026", "12345", "y"},
+        {"2", "94K", "900", "", "", "", "", "900", "", "0510308", "10/05/2026", "12345"},
+        {"3", "194", "900", "", "", "", "", "1000", "", "0510308", "11/05/2026", "12346"},
+        {"3", "194", "900", "", "", "", "", "900", "", "0510308", "11/05/2026", "12346"},
+        {"5", "194", "900", "", "", "", "", "900", "", "0510308", "31/02/2026", "12347"},
+        {"6", "194", "", "", "", "", "", "0", "1", "1", "x", "1", "", "", "", "", "Y"},
+        {},
+        {"8", "194", "900", "", "", "", "", "900", "", "0510308", "10/05/2026", "12345"},
+    });
+    Database db;
+    const QString errFile = m_home->file("bookErr.xls");
+    const Run run = ReadBook(*m_home, db, book, {"26", "O", false, kToday}, errFile);
+    QVERIFY2(run.outcome.failure.isEmpty(), qPrintable(run.outcome.failure));
+    QCOMPARE(run.outcome.rowsRead, 6);   // reading stops at the empty serial number
+    QCOMPARE(run.kept.size(), 4);
+
+    const auto rows = db.rows(QStringLiteral("SELECT Period, TDSCD, AMTPAID, CHQNO, BSRCode, CHLNDT, CHALLAN, PAIDBY, "
+                                             "NILChln, Remark, Bankadd FROM challan ORDER BY rowid"));
+    QStringList got;
+    for (const auto& r : rows)
+        got << QStringList{r["Period"].toString(), r["TDSCD"].toString(), QString::number(r["AMTPAID"].toDouble()),
+                           QString::number(r["CHQNO"].toDouble()), r["BSRCode"].toString(), r["CHLNDT"].toString(),
+                           r["CHALLAN"].toString(), r["PAIDBY"].toString(), r["NILChln"].toString(),
+                           r["Remark"].toString(), r["Bankadd"].toString()}.join(u'|');
+    const QStringList expected{
+        "000001|194|1000|123|0510308|10/05/2026|12345|Y|N|| ",   // good: stored, gone from the list
+        "000002||0|0|||||||",                                       // invalid section: serial only
+        "000003|194|1000|0|0510308|11/05/2026|12346|N|N|| ",      // total mismatch: stored and listed
+        "000003||0|0|||||||",                                       // wrong serial: serial only
+        "000005||0|0|||||||",                                       // 31/02 is no date: refused
+        "000006|194|0|0||||N|Y|Y| ",                                // NIL challan: cells 8 to 11 emptied
+    };
+    QCOMPARE(got.join(u"\n"), expected.join(u"\n"));
+    QCOMPARE(ReadAll(errFile), ReadAll(TestDataPath("wizard/challan_errors.golden")));
+}
+
+void TestChallanSheet::goodSheetStoresEveryRow()
+{
+    const QString book = m_home->file("good.xlsx");
+    WriteChallanBook(book, {
+        {"1", "194", "900", "", "", "100", "", "1000", "", "0510308", "10/05/2026", "12345"},
+        {"2", "94C", "500", "", "", "", "", "500", "", "6390009", "12/05/2026", "77"},
+    });
+    Database db;
+    const QString errFile = m_home->file("goodErr.xls");
+    const Run run = ReadBook(*m_home, db, book, {"26", "C", false, kToday}, errFile);
+    QVERIFY(run.outcome.failure.isEmpty());
+    QVERIFY(run.kept.isEmpty());
+    QCOMPARE(ReadAll(errFile), QByteArray());
+    const auto rows = db.rows(QStringLiteral("SELECT Period, TDSCD, TdsAmt, TDSINT, AMTPAID, BSRCode, CHLNDT, CHALLAN "
+                                             "FROM challan ORDER BY Period"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0]["Period"].toString(), QString("000001"));
+    QCOMPARE(rows[0]["TdsAmt"].toDouble(), 900.0);
+    QCOMPARE(rows[0]["TDSINT"].toDouble(), 100.0);
+    QCOMPARE(rows[1]["TDSCD"].toString(), QString("94C"));
+    QCOMPARE(rows[1]["BSRCode"].toString(), QString("6390009"));
+    QCOMPARE(rows[1]["CHLNDT"].toString(), QString("12/05/2026"));
+    QCOMPARE(rows[1]["CHALLAN"].toString(), QString("77"));
+    // a second run starts from an empty table
+    const Run again = ReadBook(*m_home, db, book, {"26", "C", false, kToday}, errFile);
+    QVERIFY(again.kept.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan")).toInt(), 2);
+}
+
+void TestChallanSheet::form24SectionAndTableMode()
+{
+    const QString book = m_home->file("f24.xlsx");
+    WriteChallanBook(book, {
+        {"1", "whatever", "900", "", "", "", "", "900", "", "0510308", "10/05/2026", "12345"},
+        {},
+        {"2", "", "900", "", "", "", "", "900", "", "0510308", "10/05/2026", "12345"},
+    });
+    Database db;
+    const Run run = ReadBook(*m_home, db, book, {"24", "C", true, kToday}, m_home->file("f24Err.xls"));
+    QVERIFY(run.outcome.failure.isEmpty());
+    QCOMPARE(run.outcome.rowsRead, 2);   // the row without a serial number is passed over
+    QVERIFY(run.kept.isEmpty());
+    const auto rows = db.rows(QStringLiteral("SELECT TDSCD FROM challan ORDER BY Period"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0]["TDSCD"].toString(), QString("92A"));
+    QCOMPARE(rows[1]["TDSCD"].toString(), QString("92A"));
+}
+
+QTEST_GUILESS_MAIN(TestChallanSheet)
+#include "tst_challansheet.moc"
