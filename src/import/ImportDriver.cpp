@@ -250,8 +250,9 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     }
     result.identitySet = true;
     s.setIdentity(id.formNo, id.fyText, id.quarter);
-    // The salary record floor belongs to this statement: none until its batch header gives one.
+    // The numbering floors belong to this statement: none until its batch header gives one.
     s.g_SalRecFloor = 0;
+    s.g_ChallanSerialFloor = 0;
 
     s.g_WorkDbName = finalPath;
     // What a killed import or reset left of a new database goes at the next opening.
@@ -272,13 +273,18 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             ShowMessage(QStringLiteral("Corrections already made for this FVU File"), kDefaultTitle, MsgIcon::Warning);
             result.showReset = true;
             // The kept database was built from this statement (the hub rebuilds it for a newer
-            // download), so its batch header gives the salary record floor that the first
-            // reading set: a later run that reuses the database numbers added records alike.
+            // download), so its batch header gives the floors that the first reading set: a
+            // later run that reuses the database numbers added records and challans alike.
             if (request.downloaded) {
                 try {
                     s.g_SalRecFloor = tds::SalaryRecordFloor(batch).value_or(0);
                 } catch (const RecordError&) {
                     // A floor that is no number never built a database; the floor stays 0.
+                }
+                try {
+                    s.g_ChallanSerialFloor = tds::ChallanSerialFloor(batch).value_or(0);
+                } catch (const RecordError&) {
+                    // As above: such a header never built a database.
                 }
             }
             RepairLookupLists(finalPath);

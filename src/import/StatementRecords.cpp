@@ -48,6 +48,14 @@ std::optional<qint64> SalaryRecordFloor(const QStringList& batchHeader)
     return WholeNumber(field, -2147483648LL, 2147483647LL);
 }
 
+std::optional<qint64> ChallanSerialFloor(const QStringList& batchHeader)
+{
+    const QString& field = Field(batchHeader, 14);
+    if (IsBlank(field))
+        return std::nullopt;
+    return WholeNumber(field, -32768, 32767);
+}
+
 // The parts joined as "dd/mm/yyyy", read the way a date column reads a text.
 static QString DayMonthYearText(const QString& field, bool yearToEnd)
 {

@@ -35,6 +35,9 @@ QDate DayMonthYear(const QString& field, bool yearToEnd);
 // The lowest record number of a salary record added later, from field 43 of a downloaded
 // statement's batch header; nothing when the field is blank. Throws when it is not a number.
 std::optional<qint64> SalaryRecordFloor(const QStringList& batchHeader);
+// The lowest number of a challan added later, from field 14 of a downloaded statement's batch
+// header; nothing when the field is blank. Throws when it is not a number of the challan range.
+std::optional<qint64> ChallanSerialFloor(const QStringList& batchHeader);
 } // namespace tds
 
 // Reads the records of one statement into one working database. Construct it after the

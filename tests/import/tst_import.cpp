@@ -544,9 +544,9 @@ private Q_SLOTS:
         QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
     }
 
-    // After a restart the statement's kept database is opened again: the salary record floor of
-    // its batch header holds as after the first reading, and it never carries over to a statement
-    // whose header gives none.
+    // After a restart the statement's kept database is opened again: the salary record and
+    // challan floors of its batch header hold as after the first reading, and they never carry
+    // over to a statement whose header gives none.
     void salaryRecordFloorAfterARestart()
     {
         TestHome home;
@@ -557,17 +557,21 @@ private Q_SLOTS:
             Session first;
             QCOMPARE(int(Import(first, path).outcome), int(ImportOutcome::Imported));
             QCOMPARE(first.g_SalRecFloor, qint64(10));
+            QCOMPARE(first.g_ChallanSerialFloor, qint64(3));
             first.g_WorkDb.close();
         }
         Session restarted;
         QCOMPARE(restarted.g_SalRecFloor, qint64(0));
         QCOMPARE(int(Import(restarted, path).outcome), int(ImportOutcome::Reused));
         QCOMPARE(restarted.g_SalRecFloor, qint64(10));
+        QCOMPARE(restarted.g_ChallanSerialFloor, qint64(3));
 
         StatementFile other;
-        other.fh(1).bh(QStringLiteral("24Q"), QStringLiteral("202223"), QStringLiteral("Q4")).set(43, QString()).cd(1).dd(1, 1);
+        other.fh(1).bh(QStringLiteral("24Q"), QStringLiteral("202223"), QStringLiteral("Q4")).set(43, QString()).set(14, QString())
+            .cd(1).dd(1, 1);
         QCOMPARE(int(Import(restarted, other.write(home, QStringLiteral("other.tds"))).outcome), int(ImportOutcome::Imported));
         QCOMPARE(restarted.g_SalRecFloor, qint64(0));
+        QCOMPARE(restarted.g_ChallanSerialFloor, qint64(0));
     }
 
     void bothNameFormsWarn()
