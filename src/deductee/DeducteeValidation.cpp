@@ -242,18 +242,8 @@ bool Validator::fieldChecks()
 
 bool Validator::dateChecks()
 {
-    const QDate today = services().clock->today();
-    const QString invalid = L("Invalid Date");
-    if (!s.rPayDate.isEmpty()) {
-        const QDate d = s.rPayDate.date;
-        if (s.rPayDate.state != DateEntry::State::Valid || d > id.qtrEnd() || d > today || d < id.fyStart())
-            return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRPayDate"));
-    }
-    if (!s.rDedDate.isEmpty()) {
-        const QDate d = s.rDedDate.date;
-        if (s.rDedDate.state != DateEntry::State::Valid || d > today || d < id.fyStart() || d < id.qtrStart())
-            return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRDEDDate"));
-    }
+    if (const auto box = InvalidCorrectionDateBox(s, id, services().clock->today()))
+        return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
     return true;
 }
 
@@ -497,6 +487,22 @@ bool Validator::sectionChecks()
 } // namespace
 
 MsgAnswer ShowValidationMessage(const ValidationMessage& m) { return ShowMessage(m.text, m.title, m.icon, m.buttons); }
+
+std::optional<QString> InvalidCorrectionDateBox(const DeducteeScreenValues& s, const StatementPeriod& p, QDate today)
+{
+    if (!s.rPayDate.isEmpty()) {
+        const QDate d = s.rPayDate.date;
+        if (s.rPayDate.state != DateEntry::State::Valid || d > p.qtrEnd() || d > today || d < p.fyStart())
+            return QStringLiteral("mskRPayDate");
+    }
+    // The deduction may fall after the quarter, up to today.
+    if (!s.rDedDate.isEmpty()) {
+        const QDate d = s.rDedDate.date;
+        if (s.rDedDate.state != DateEntry::State::Valid || d > today || d < p.fyStart() || d < p.qtrStart())
+            return QStringLiteral("mskRDEDDate");
+    }
+    return std::nullopt;
+}
 
 ValidationOutcome ValidateDeducteeRecord(const DeducteeScreenValues& screen, const DeducteeIdentity& id,
                                          DeducteeLookups& lookups, const ValidationPresenter& present)

@@ -48,6 +48,11 @@ using ValidationPresenter = std::function<MsgAnswer(const ValidationMessage&)>;
 // The default presenter: ShowMessage through the installed services.
 MsgAnswer ShowValidationMessage(const ValidationMessage& m);
 
+// The corrected date box holding an invalid date, if any: the date of payment must lie in the
+// financial year, up to the quarter's end and today; the date of deduction from the quarter's
+// start up to today. Both editors refuse it with "Invalid Date".
+std::optional<QString> InvalidCorrectionDateBox(const DeducteeScreenValues& s, const StatementPeriod& p, QDate today);
+
 ValidationOutcome ValidateDeducteeRecord(const DeducteeScreenValues& screen, const DeducteeIdentity& id,
                                          DeducteeLookups& lookups,
                                          const ValidationPresenter& present = ShowValidationMessage);

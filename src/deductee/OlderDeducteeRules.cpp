@@ -199,19 +199,8 @@ bool Validator::check()
 
 bool Validator::dates()
 {
-    const QDate today = services().clock->today();
-    const QString invalid = L("Invalid Date");
-    if (!s.rPayDate.isEmpty()) {
-        const QDate d = s.rPayDate.date;
-        if (s.rPayDate.state != DateEntry::State::Valid || d > p.qtrEnd() || d > today || d < p.fyStart())
-            return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRPayDate"));
-    }
-    // The deduction may fall after the quarter, up to today.
-    if (!s.rDedDate.isEmpty()) {
-        const QDate d = s.rDedDate.date;
-        if (s.rDedDate.state != DateEntry::State::Valid || d > today || d < p.fyStart() || d < p.qtrStart())
-            return refuse(invalid, kDefaultTitle, MsgIcon::Warning, L("mskRDEDDate"));
-    }
+    if (const auto box = InvalidCorrectionDateBox(s, p, services().clock->today()))
+        return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
     return true;
 }
 

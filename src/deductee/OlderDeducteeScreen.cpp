@@ -1,6 +1,7 @@
 #include "deductee/OlderDeducteeScreen.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/DeducteeScreen.h"
 #include "deductee/PanCheck.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
@@ -39,23 +40,6 @@ const FieldRow kEditRows[] = {
      .correctedKind = kList},
 };
 
-// Frame1: the tax boxes, a rule, the total and the tax deposited.
-const FieldRow kTaxRows[] = {
-    {.caption = "T.D.S", .filedColumn = "GrossAmt", .correctedColumn = "GrossAmt", .filedBox = "txtTax",
-     .correctedBox = "txtRTds", .maxLength = 15, .captionName = "lblTds", .rightAligned = true},
-    {.caption = "Surcharge", .filedColumn = "SurAmt", .correctedColumn = "SurAmt", .filedBox = "txtSur",
-     .correctedBox = "txtRSurcharge", .maxLength = 15, .captionName = "lblSur", .rightAligned = true},
-    {.caption = "Education Cess", .filedColumn = "EduCess", .correctedColumn = "EduCess", .filedBox = "txtEdu",
-     .correctedBox = "txtREduCess", .maxLength = 15, .captionName = "lblEdu", .rightAligned = true},
-};
-const FieldRow kTaxTotalRows[] = {
-    // Never typed: the filed total, then the sum of the three boxes above (TotalTaxDeducted).
-    {.caption = "Total Tax Deducted", .filedColumn = "TdsAmt", .filedBox = "txtTot", .captionName = "lblTotal",
-     .rightAligned = true},
-    {.caption = "Total Tax Deposited", .filedColumn = "TaxAllot", .correctedColumn = "TaxAllot", .filedBox = "txtPaid",
-     .correctedBox = "txtRPaid", .maxLength = 15, .captionName = "lblPaid", .rightAligned = true},
-};
-
 const FieldRow kLaterRows[] = {
     {.caption = "Date of Deduction", .filedColumn = "DedDt", .correctedColumn = "DedDt", .filedBox = "mskDeductDate",
      .correctedBox = "mskRDEDDate", .captionName = "lblDateofDed", .filedKind = BoxKind::DateText,
@@ -81,7 +65,8 @@ QStringList listOf(const char* entries) { return QString::fromLatin1(entries).sp
 
 const EditPanelTables& EditPanelRows()
 {
-    static const EditPanelTables tables{kEditRows, kTaxRows, kTaxTotalRows, kLaterRows};
+    // Frame1 (the tax boxes, the total and the tax deposited) has the newer editor's rows.
+    static const EditPanelTables tables{kEditRows, DeducteeRows().tax, DeducteeRows().taxTotals, kLaterRows};
     return tables;
 }
 
