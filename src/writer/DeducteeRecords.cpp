@@ -6,6 +6,8 @@
 #include "writer/RecordLayout.h"
 #include <QHash>
 
+#include <array>
+
 namespace mendora {
 
 namespace {
@@ -34,11 +36,63 @@ Money AmountOfText(const QString& text)
     return Money::fromDouble(Val(text));
 }
 
+// The columns a DD record reads, by their position in the query's rows (found once a query).
+enum Column : int {
+    Mode, DDSrNo, DocNo, TdsRate, Status, Pan, PanRef, PartyRef, PartyName, UpdMode, GrossAmt, SurAmt,
+    EduCess, TdsAmt, TaxAllot, PostedTds, DocAmt, DocDt, DedDt, GrossingUp, PaidCr, SplSection, Section,
+    RSection, CertNo, RCertNo, IsNRI_TCS, IsPE_NRI_TCS, IsRNRI_TCS, IsRPE_NRI_TCS, LiableToTds,
+    RLiableToTds, CHLNSrNo, RCHLNSrNo, ChallanPymtDate, RChallanPymtDate, ItTdsRate, RItTdsRate,
+    NatureOfRemit, RNatureOfRemit, C15CA, R15CA, CountryOfRemit, RCountryOfRemit, EmailIdDeductee,
+    REmailIdDeductee, ContactDeductee, RContactDeductee, AddressDeductee, RAddressDeductee, TINDeductee,
+    RTINDeductee, RExcess1cr, RLess1Crore, RMore1Crore,
+    kColumnCount
+};
+
+const QString& ColumnName(Column c)
+{
+    static const std::array<QString, kColumnCount> names{
+        QStringLiteral("Mode"), QStringLiteral("DDSrNo"), QStringLiteral("DocNo"),
+        QStringLiteral("TdsRate"), QStringLiteral("Status"), QStringLiteral("Pan"),
+        QStringLiteral("PanRef"), QStringLiteral("PartyRef"), QStringLiteral("PartyName"),
+        QStringLiteral("UpdMode"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"),
+        QStringLiteral("EduCess"), QStringLiteral("TdsAmt"), QStringLiteral("TaxAllot"),
+        QStringLiteral("PostedTds"), QStringLiteral("DocAmt"), QStringLiteral("DocDt"),
+        QStringLiteral("DedDt"), QStringLiteral("GrossingUp"), QStringLiteral("PaidCr"),
+        QStringLiteral("SplSection"), QStringLiteral("Section"), QStringLiteral("RSection"),
+        QStringLiteral("CertNo"), QStringLiteral("RCertNo"), QStringLiteral("IsNRI_TCS"),
+        QStringLiteral("IsPE_NRI_TCS"), QStringLiteral("IsRNRI_TCS"), QStringLiteral("IsRPE_NRI_TCS"),
+        QStringLiteral("LiableToTds"), QStringLiteral("RLiableToTds"), QStringLiteral("CHLNSrNo"),
+        QStringLiteral("RCHLNSrNo"), QStringLiteral("ChallanPymtDate"), QStringLiteral("RChallanPymtDate"),
+        QStringLiteral("ItTdsRate"), QStringLiteral("RItTdsRate"), QStringLiteral("NatureOfRemit"),
+        QStringLiteral("RNatureOfRemit"), QStringLiteral("15CA"), QStringLiteral("R15CA"),
+        QStringLiteral("CountryOfRemit"), QStringLiteral("RCountryOfRemit"),
+        QStringLiteral("EmailIdDeductee"), QStringLiteral("REmailIdDeductee"),
+        QStringLiteral("ContactDeductee"), QStringLiteral("RContactDeductee"),
+        QStringLiteral("AddressDeductee"), QStringLiteral("RAddressDeductee"),
+        QStringLiteral("TINDeductee"), QStringLiteral("RTINDeductee"), QStringLiteral("RExcess1cr"),
+        QStringLiteral("RLess1Crore"), QStringLiteral("RMore1Crore"),
+    };
+    return names[size_t(c)];
+}
+
+// Where each column stands in a row of a query: -1 when the row has none (it reads as Null).
+using ColumnPositions = std::array<int, kColumnCount>;
+
+ColumnPositions PositionsIn(const Row& row)
+{
+    ColumnPositions p;
+    for (int c = 0; c < kColumnCount; ++c)
+        p[size_t(c)] = row.indexOf(ColumnName(Column(c)));
+    return p;
+}
+
 // One DD record in the making.
 struct DeducteeRecord {
     WriterState& w;
     const Row& row;     // RTran row (C3, C9) or the Tran row itself (C5)
     const Row& filed;   // Tran row of the same DocNo
+    const ColumnPositions& rowAt;
+    const ColumnPositions& filedAt;
     QString period;
     QString batch;      // "C3", "C5", "C9"
     const StatementPeriod& statement;
@@ -49,17 +103,29 @@ struct DeducteeRecord {
     bool c5() const { return batch == u"C5"; }
     bool c9() const { return batch == u"C9"; }
     // A Null mode is none of the modes.
-    bool modeIs(const char16_t* m) const { return row.is(QStringLiteral("Mode"), m); }
+    bool modeIs(const char16_t* m) const
+    {
+        const QVariant& v = r(Mode);
+        if (Row::isNullValue(v))
+            return false;
+        return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) == m : CStr(v) == m;
+    }
     bool isA() const { return modeIs(u"A"); }
     bool isU() const { return modeIs(u"U"); }
     bool isD() const { return modeIs(u"D"); }
 
-    QVariant revisedElseFiled(const QString& revised, const QString& filedColumn) const
+    const QVariant& r(Column c) const { return row.at(rowAt[size_t(c)]); }
+    const QVariant& f(Column c) const { return filed.at(filedAt[size_t(c)]); }
+    bool rHolds(Column c) const { return !Row::isNullValue(r(c)); }
+    QString rText(Column c) const { return CStr(r(c)); }
+    QString fText(Column c) const { return CStr(f(c)); }
+
+    const QVariant& revisedElseFiled(Column revised, Column filedColumn) const
     {
-        return row.holds(revised) ? row[revised] : filed[filedColumn];
+        return rHolds(revised) ? r(revised) : f(filedColumn);
     }
-    QVariant revisedElseFiled(const QString& column) const { return revisedElseFiled(column, column); }
-    QString textOf(const QString& column) const { return NullToEmpty(revisedElseFiled(column)); }
+    const QVariant& revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
+    QString textOf(Column column) const { return NullToEmpty(revisedElseFiled(column)); }
 
     void field(const QString& text) { rec += RecordField(text); rec += QLatin1Char('^'); }
     void empty(int n = 1) { rec += Carets(n); }
@@ -68,11 +134,11 @@ struct DeducteeRecord {
     QString filedPan() const
     {
         if (c3()) {
-            QVariant partyRef = filed[QStringLiteral("PartyRef")];
+            QVariant partyRef = f(PartyRef);
             if (!Row::isNullValue(partyRef) && partyRef.toString().size() == 10)
                 return partyRef.toString();
         }
-        return filed.text(QStringLiteral("Pan"));
+        return fText(Pan);
     }
 
     QString writtenMode() const
@@ -80,15 +146,15 @@ struct DeducteeRecord {
         if (c9()) return QStringLiteral("O");
         if (c5()) return QString();
         // A row locked by Form 26A keeps its filed mode.
-        if (layout.form26AMode && row.holds(QStringLiteral("DDSrNo")) && filed.text(QStringLiteral("UpdMode")) == u"F")
+        if (layout.form26AMode && rHolds(DDSrNo) && fText(UpdMode) == u"F")
             return QStringLiteral("F");
         if (isD()) return QStringLiteral("U");
-        return row.text(QStringLiteral("Mode"));
+        return rText(Mode);
     }
 
     QString partyName() const
     {
-        QString name = textOf(QStringLiteral("PartyName"));
+        QString name = textOf(PartyName);
         if (!VbTrim(name).isEmpty() && name.size() > 2) {
             while (!name.isEmpty() && (name.endsWith(QLatin1Char('\r')) || name.endsWith(QLatin1Char('\t'))
                                        || name.endsWith(QLatin1Char('\n'))))
@@ -97,23 +163,22 @@ struct DeducteeRecord {
                 return name;
             // Nothing but line ends and tabs: keep the name as filed rather than an empty name.
         }
-        return filed.text(QStringLiteral("PartyName"));
+        return fText(PartyName);
     }
 
     QString reason() const
     {
-        if (!row.holds(QStringLiteral("SplSection"))) {
-            QString f = filed.text(QStringLiteral("SplSection"));
+        if (!rHolds(SplSection)) {
+            QString f = fText(SplSection);
             return f == u"L" ? QString() : f;
         }
-        QString r = row.text(QStringLiteral("SplSection"));
+        QString r = rText(SplSection);
         return VbTrim(r).toUpper() == kNone ? QString() : r;
     }
 
     QString section() const
     {
-        QString s = row.holds(QStringLiteral("RSection")) ? row.text(QStringLiteral("RSection"))
-                                                          : filed.text(QStringLiteral("Section"));
+        QString s = rHolds(RSection) ? rText(RSection) : fText(Section);
         if (statement.is27EQ() && s.size() == 3)
             return s.mid(2, 1);
         return s;
@@ -121,9 +186,9 @@ struct DeducteeRecord {
 
     QString certificate() const
     {
-        if (c3() && isD()) return filed.text(QStringLiteral("CertNo"));
-        if (row.holds(QStringLiteral("RCertNo"))) return row.text(QStringLiteral("RCertNo"));
-        if (!row.holds(QStringLiteral("SplSection"))) return filed.text(QStringLiteral("CertNo"));
+        if (c3() && isD()) return fText(CertNo);
+        if (rHolds(RCertNo)) return rText(RCertNo);
+        if (!rHolds(SplSection)) return fText(CertNo);
         return QString();
     }
 
@@ -138,41 +203,41 @@ struct DeducteeRecord {
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
-        field(row.text(QStringLiteral("DDSrNo")));                                     // 5
+        field(rText(DDSrNo));                                     // 5
         field(writtenMode());                                                          // 6
 
         // 7: the employee serial number of Form 24Q
         QString serial;
         if (f24 && !c5 && layout.employeeSerialFirstNonZero) {
-            for (const QVariant& v : {row[QStringLiteral("TdsRate")], filed[QStringLiteral("TdsRate")]})
+            for (const QVariant& v : {r(TdsRate), f(TdsRate)})
                 if (!Row::isNullValue(v) && ValOf(v) != 0.0) {
                     serial = NullToEmpty(v);
                     break;
                 }
         } else if (f24 && !c5 && !isD()) {
-            QVariant v = revisedElseFiled(QStringLiteral("TdsRate"));
+            QVariant v = revisedElseFiled(TdsRate);
             if (!Row::isNullValue(v) && ValOf(v) != 0.0)
                 serial = NullToEmpty(v);
         }
         field(serial);
-        field(f24 || c5 ? QString() : textOf(QStringLiteral("Status")));             // 8
+        field(f24 || c5 ? QString() : textOf(Status));             // 8
         field(isA() || c5 ? QString() : filedPan());                                  // 9
         if (c5)                                                                        // 10
-            field(row.text(QStringLiteral("PartyRef")));
+            field(rText(PartyRef));
         else
-            field(row.holds(QStringLiteral("Pan")) ? row.text(QStringLiteral("Pan")) : filedPan());
-        field(isA() || c5 ? QString() : filed.text(QStringLiteral("PanRef")));        // 11
+            field(rHolds(Pan) ? rText(Pan) : filedPan());
+        field(isA() || c5 ? QString() : fText(PanRef));        // 11
         if (c5) field(QString());                                                      // 12
-        else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(filed.text(QStringLiteral("Pan"))))
-            field(filed.text(QStringLiteral("Pan")));
-        else if (isD()) field(filed.text(QStringLiteral("PanRef")));
-        else field(textOf(QStringLiteral("PanRef")));
+        else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(fText(Pan)))
+            field(fText(Pan));
+        else if (isD()) field(fText(PanRef));
+        else field(textOf(PanRef));
         field(c5 ? QString() : partyName());                                           // 13
 
         // 14 to 17: the tax and its total S
         Money taxTotal;
-        for (const char* column : {"GrossAmt", "SurAmt", "EduCess"}) {
-            QString t = c5 ? QString() : FormatColumnAmount(revisedElseFiled(QLatin1String(column)), u"##########0.00");
+        for (Column column : {GrossAmt, SurAmt, EduCess}) {
+            QString t = c5 ? QString() : FormatColumnAmount(revisedElseFiled(column), u"##########0.00");
             taxTotal += AmountOfText(t);
             field(t);
         }
@@ -181,56 +246,56 @@ struct DeducteeRecord {
         if (c3()) w.m_TdsAmtC3 += AmountOfText(taxText);
         else if (c9()) w.m_TdsAmtC9 += AmountOfText(taxText);
 
-        const auto amount = [&](const QString& column) {
+        const auto amount = [&](Column column) {
             return c5 ? QString() : FormatColumnAmount(revisedElseFiled(column), u"##########0.00");
         };
-        field(isA() || c9() ? QString() : FormatColumnAmount(filed[QStringLiteral("TdsAmt")], u"##########0.00"));    // 18
-        field(amount(QStringLiteral("TaxAllot")));                                                                     // 19
-        field(isA() ? QString() : FormatColumnAmount(filed[QStringLiteral("TaxAllot")], u"##########0.00"));          // 20
-        field(f27e ? amount(QStringLiteral("PostedTds")) : QString());                                                 // 21
-        const QString paid = amount(QStringLiteral("DocAmt"));                                                         // 22
+        field(isA() || c9() ? QString() : FormatColumnAmount(f(TdsAmt), u"##########0.00"));    // 18
+        field(amount(TaxAllot));                                                                     // 19
+        field(isA() ? QString() : FormatColumnAmount(f(TaxAllot), u"##########0.00"));          // 20
+        field(f27e ? amount(PostedTds) : QString());                                                 // 21
+        const QString paid = amount(DocAmt);                                                         // 22
         field(paid);
-        if (row.holds(QStringLiteral("Mode")) && !isD()) {
+        if (rHolds(Mode) && !isD()) {
             if (c3()) w.m_GrossAmtC3 += AmountOfText(paid);
             else if (c9()) w.m_GrossAmtC9 += AmountOfText(paid);
         }
-        field(c5 ? QString() : FormatColumnDate(revisedElseFiled(QStringLiteral("DocDt"))));                          // 23
+        field(c5 ? QString() : FormatColumnDate(revisedElseFiled(DocDt)));                          // 23
 
         // 24: date of deduction
         if (isD() || taxTotal.isZero() || c5) {
-            QVariant pan = row[QStringLiteral("Pan")];
+            QVariant pan = r(Pan);
             const bool noPan = Row::isNullValue(pan) || pan.toString() == kPanNotAvailable;
             field(layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1
-                      ? FormatColumnDate(filed[QStringLiteral("DedDt")]) : QString());
+                      ? FormatColumnDate(f(DedDt)) : QString());
         } else {
-            field(FormatColumnDate(revisedElseFiled(QStringLiteral("DedDt"))));
+            field(FormatColumnDate(revisedElseFiled(DedDt)));
         }
         field(f24 && !c5 ? w.m_ChallanDate : QString());                                                               // 25
-        field(f24 || c5 ? QString() : FormatColumnAmount(revisedElseFiled(QStringLiteral("TdsRate")), u"###0.0000")); // 26
+        field(f24 || c5 ? QString() : FormatColumnAmount(revisedElseFiled(TdsRate), u"###0.0000")); // 26
 
         // 27: grossing up (Form 27Q)
         if (!f27)
             field(QString());
         else if (isD() || c5 || statement.from(2013))
-            field(layout.grossingUpInQuarter3 && statement.quarter() == 3 ? row.text(QStringLiteral("GrossingUp")) : QString());
+            field(layout.grossingUpInQuarter3 && statement.quarter() == 3 ? rText(GrossingUp) : QString());
         else
-            field(textOf(QStringLiteral("GrossingUp")));
+            field(textOf(GrossingUp));
         // 28
         if (isD() || c5 || f24 || statement.from(2013))
             field(QString());
         else
-            field(row.text(QStringLiteral("PaidCr")) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
+            field(rText(PaidCr) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
         empty();                                                                                                       // 29
         field(c5 ? QString() : reason());                                                                              // 30
 
         // 31, 32: Form 27EQ non-resident flags
-        for (const auto& [filedColumn, revisedColumn] : {std::pair{"IsNRI_TCS", "IsRNRI_TCS"}, std::pair{"IsPE_NRI_TCS", "IsRPE_NRI_TCS"}}) {
+        for (const auto& [filedColumn, revisedColumn] : {std::pair{IsNRI_TCS, IsRNRI_TCS}, std::pair{IsPE_NRI_TCS, IsRPE_NRI_TCS}}) {
             if (!(f27e && statement.hasAdditionalDetails()) || c5)
                 field(QString());
             else if (c3() && isD())
-                field(filed.text(QLatin1String(filedColumn)));
+                field(fText(filedColumn));
             else
-                field(row.text(QLatin1String(revisedColumn)));
+                field(rText(revisedColumn));
         }
         const bool from2013 = statement.from(2013) && !c5;
         field(from2013 ? section() : QString());                                                                      // 33
@@ -241,12 +306,10 @@ struct DeducteeRecord {
         // 35 to 37: Form 27EQ, deduction by the collectee
         QString liable, chlnSrNo, chlnDate;
         if (f27e && from2013) {
-            liable = row.holds(QStringLiteral("RLiableToTds")) ? row.text(QStringLiteral("RLiableToTds"))
-                                                                : filed.text(QStringLiteral("LiableToTds"));
+            liable = rHolds(RLiableToTds) ? rText(RLiableToTds) : fText(LiableToTds);
             if (liable == u"Y") {
-                chlnSrNo = row.holds(QStringLiteral("RCHLNSrNo")) ? row.text(QStringLiteral("RCHLNSrNo"))
-                                                                   : filed.text(QStringLiteral("CHLNSrNo"));
-                chlnDate = FormatColumnDate(revisedElseFiled(QStringLiteral("RChallanPymtDate"), QStringLiteral("ChallanPymtDate")));
+                chlnSrNo = rHolds(RCHLNSrNo) ? rText(RCHLNSrNo) : fText(CHLNSrNo);
+                chlnDate = FormatColumnDate(revisedElseFiled(RChallanPymtDate, ChallanPymtDate));
             }
         }
         field(liable);
@@ -261,20 +324,20 @@ struct DeducteeRecord {
         if (c5()) {
             empty(4);
         } else {
-            field(NullToEmpty(revisedElseFiled(QStringLiteral("RItTdsRate"), QStringLiteral("ItTdsRate"))));
-            if (row.holds(QStringLiteral("RNatureOfRemit")))
-                field(PlainNumber(Money::fromDouble(Val(row.text(QStringLiteral("RNatureOfRemit"))))));
+            field(NullToEmpty(revisedElseFiled(RItTdsRate, ItTdsRate)));
+            if (rHolds(RNatureOfRemit))
+                field(PlainNumber(Money::fromDouble(Val(rText(RNatureOfRemit)))));
             else
-                field(filed.text(QStringLiteral("NatureOfRemit")));
-            field(NullToEmpty(revisedElseFiled(QStringLiteral("R15CA"), QStringLiteral("15CA"))));
-            field(Format(Val(NullToEmpty(revisedElseFiled(QStringLiteral("RCountryOfRemit"), QStringLiteral("CountryOfRemit")))), u"00"));
+                field(fText(NatureOfRemit));
+            field(NullToEmpty(revisedElseFiled(R15CA, C15CA)));
+            field(Format(Val(NullToEmpty(revisedElseFiled(RCountryOfRemit, CountryOfRemit))), u"00"));
         }
         if (isA() || isU() || isD()) {
-            field(NullToEmpty(revisedElseFiled(QStringLiteral("REmailIdDeductee"), QStringLiteral("EmailIdDeductee"))));
-            QString contact = NullToEmpty(revisedElseFiled(QStringLiteral("RContactDeductee"), QStringLiteral("ContactDeductee")));
+            field(NullToEmpty(revisedElseFiled(REmailIdDeductee, EmailIdDeductee)));
+            QString contact = NullToEmpty(revisedElseFiled(RContactDeductee, ContactDeductee));
             field(contact == u"0" ? QString() : contact);
-            field(NullToEmpty(revisedElseFiled(QStringLiteral("RAddressDeductee"), QStringLiteral("AddressDeductee"))));
-            field(NullToEmpty(revisedElseFiled(QStringLiteral("RTINDeductee"), QStringLiteral("TINDeductee"))));
+            field(NullToEmpty(revisedElseFiled(RAddressDeductee, AddressDeductee)));
+            field(NullToEmpty(revisedElseFiled(RTINDeductee, TINDeductee)));
             empty(6);
             if (statement.parameterYearFrom2023())
                 rec += QLatin1Char('N');   // field 49, closed by the next caret
@@ -284,11 +347,11 @@ struct DeducteeRecord {
     }
 
     // A turnover amount of Form 27Q from 2019-20: two decimals in section 4NF, else as a plain number.
-    QString turnoverAmount(const QString& column) const
+    QString turnoverAmount(Column column) const
     {
-        std::optional<Money> m = Money::fromVariant(row[column]);
+        std::optional<Money> m = Money::fromVariant(r(column));
         if (!m) return QString();
-        if (row.text(QStringLiteral("RSection")) == u"4NF")
+        if (rText(RSection) == u"4NF")
             return Format(*m, u"#########0.00");
         return m->isZero() ? QString() : PlainNumber(*m);
     }
@@ -301,17 +364,17 @@ struct DeducteeRecord {
                 empty(9);
                 return;
             }
-            QVariant pan = row[QStringLiteral("Pan")];
+            QVariant pan = r(Pan);
             const bool panOtherThanNotAvailable = !Row::isNullValue(pan) && pan.toString() != kPanNotAvailable;
-            if (row.holds(QStringLiteral("RExcess1cr")))
-                rec += Carets(4) + FormatColumnAmount(row[QStringLiteral("RExcess1cr")], u"#########0.00");
+            if (rHolds(RExcess1cr))
+                rec += Carets(4) + FormatColumnAmount(r(RExcess1cr), u"#########0.00");
             else
                 empty(3);
-            if (row.holds(QStringLiteral("RLess1Crore")))
-                rec += Carets(5) + turnoverAmount(QStringLiteral("RLess1Crore"));
+            if (rHolds(RLess1Crore))
+                rec += Carets(5) + turnoverAmount(RLess1Crore);
             else if (!(isA() && panOtherThanNotAvailable))
                 empty();
-            rec += QLatin1Char('^') + turnoverAmount(QStringLiteral("RMore1Crore"));
+            rec += QLatin1Char('^') + turnoverAmount(RMore1Crore);
             if (isA() && (Row::isNullValue(pan) || pan.toString() != kPanNotAvailable))
                 empty();
             return;
@@ -330,8 +393,8 @@ struct DeducteeRecord {
                 return;
             }
             empty(3);
-            for (const char* column : {"RExcess1cr", "RLess1Crore", "RMore1Crore"})
-                rec += QLatin1Char('^') + FormatColumnAmount(row[QLatin1String(column)], u"#########0.00");
+            for (Column column : {RExcess1cr, RLess1Crore, RMore1Crore})
+                rec += QLatin1Char('^') + FormatColumnAmount(r(column), u"#########0.00");
             empty(9);
             return;
         }
@@ -383,8 +446,13 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
     const StatementPeriod statement = w.s.period();
     qint64 previous = 0;
     bool first = true;
+    ColumnPositions rowAt{}, filedAt{};
     while (rows.next()) {
         const Row row = rows.row(2, rowColumns);
+        if (first) {
+            rowAt = PositionsIn(row);
+            filedAt = PositionsIn(rows.row(2 + rowColumns));
+        }
         const auto refuse = [&](const char* what) {
             return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
                                               "has %4. The correction statement cannot be created.")
@@ -406,7 +474,7 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
         else if (batch == u"C9") ++w.m_NoPersonC9;
 
         ++w.m_LineNo;
-        DeducteeRecord dd{w, row, filed, period, batch, statement, {}};
+        DeducteeRecord dd{w, row, filed, rowAt, filedAt, period, batch, statement, {}};
         dd.composeFirstFields(batchNo);
         dd.composeLaterFields();
         w.writeLine(dd.rec);

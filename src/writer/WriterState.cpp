@@ -5,24 +5,29 @@ namespace mendora {
 
 namespace {
 
-// The text with each of `chars` made a blank; no copy when it holds none (a line of a million-row statement).
-QString Blanked(const QString& text, QStringView chars)
+// The text with its line ends (and, for a field, its carets) made blanks; no copy when it holds
+// none, which is nearly always: this runs over every field and line of a million-row statement.
+template <bool withCaret>
+QString Blanked(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && !chars.contains(text[i]))
-        ++i;
-    if (i == text.size())
+    const auto special = [](char16_t u) { return u == u'\n' || u == u'\r' || (withCaret && u == u'^'); };
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = begin + text.size();
+    const char16_t* p = begin;
+    while (p != end && !special(*p))
+        ++p;
+    if (p == end)
         return text;
     QString out = text;
-    for (; i < out.size(); ++i)
-        if (chars.contains(out[i]))
+    for (qsizetype i = p - begin; i < out.size(); ++i)
+        if (special(out[i].unicode()))
             out[i] = u' ';
     return out;
 }
 
 } // namespace
 
-QString RecordField(const QString& text) { return Blanked(text, u"^\r\n"); }
+QString RecordField(const QString& text) { return Blanked<true>(text); }
 
 void WriterState::writeRecord(const QStringList& fieldsFrom2, bool trailingCaret)
 {
@@ -53,7 +58,7 @@ void WriterState::writeFields(const QStringList& fields, bool trailingCaret)
 void WriterState::writeLine(const QString& composed)
 {
     // The line end is the writer's own: one inside a field would split the record.
-    const QString line = Blanked(composed, u"\r\n");
+    const QString line = Blanked<false>(composed);
     if (keepLines || !out)
         lines.append(line);
     if (out && !out->write(line))
