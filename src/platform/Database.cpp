@@ -890,7 +890,10 @@ struct Row::Source {
             return none;
         QVariant& v = values[size_t(column)];
         if (madeAt[size_t(column)] != step) {
-            v = read(column);
+            // Made in place: an assignment would go through a temporary and a swap, for every value.
+            QVariant fresh = read(column);
+            v.~QVariant();
+            new (&v) QVariant(std::move(fresh));
             madeAt[size_t(column)] = step;
         }
         return v;
@@ -1012,6 +1015,24 @@ QVariant RowCursor::value(int column) const
     if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())
         return QVariant();
     return m_source->read(column);
+}
+
+std::optional<Money> RowCursor::amount(int column) const
+{
+    if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())
+        return std::nullopt;
+    sqlite3_stmt* stmt = m_source->stmt;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_FLOAT:
+        return Money::fromDouble(sqlite3_column_double(stmt, column));
+    case SQLITE_INTEGER:
+        return Money::fromRupees(std::clamp<qlonglong>(sqlite3_column_int64(stmt, column), -Money::kSaturationRupees,
+                                                       Money::kSaturationRupees));
+    default:
+        return Money::fromVariantOrZero(m_source->read(column));
+    }
 }
 
 Row RowCursor::row(int first, int count)

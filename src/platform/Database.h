@@ -253,6 +253,9 @@ public:
     bool next();                                        // false after the last row
     int columnCount() const { return int(m_names.size()); }
     QVariant value(int column) const;
+    // An amount as Money::fromVariantOrZero reads value(column), without making the QVariant:
+    // nullopt for Null, 0 for a value that is not a number.
+    std::optional<Money> amount(int column) const;
     // The columns first .. first+count-1 of the current row (count -1: to the end) as a Row, so
     // that each table of a join reads as a row of its own; the slice's layout is made once.
     // The row reads in place: valid until next().

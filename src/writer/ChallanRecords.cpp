@@ -42,6 +42,11 @@ public:
         if (v.isValid() && !v.isNull())
             m_sum = m_sum.value_or(Money()) + NullToZero(v);
     }
+    void add(const std::optional<Money>& v)   // nullopt: Null
+    {
+        if (v)
+            m_sum = m_sum.value_or(Money()) + *v;
+    }
     std::optional<Money> value() const { return m_sum; }
 private:
     std::optional<Money> m_sum;
@@ -416,16 +421,16 @@ QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint6
                 }
             }
             for (int i = 0; i < n; ++i) {
-                const QVariant r = rows.value(2 + 2 * i), f = rows.value(3 + 2 * i);
-                current->revisedElseFiled[i].add(Row::isNullValue(r) ? f : r);
+                const std::optional<Money> r = rows.amount(2 + 2 * i), f = rows.amount(3 + 2 * i);
+                current->revisedElseFiled[i].add(r ? r : f);
                 current->filed[i].add(f);
             }
         } else if (mode == u"A") {
             for (int i = 0; i < n; ++i)
-                added[i] += NullToZero(rows.value(2 + 2 * i));
+                added[i] += rows.amount(2 + 2 * i).value_or(Money());
         } else {
             for (int i = 0; i < n; ++i)
-                deleted[i] += NullToZero(rows.value(3 + 2 * i));
+                deleted[i] += rows.amount(3 + 2 * i).value_or(Money());
         }
     }
     for (int i = 0; i < n; ++i) {

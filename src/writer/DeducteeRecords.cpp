@@ -75,15 +75,55 @@ const QString& ColumnName(Column c)
     return names[size_t(c)];
 }
 
-// Where each column stands in a row of a query: -1 when the row has none (it reads as Null).
+// Where each column stands in a row of the query. The query reads only the columns a record of
+// the statement can use (a wide row costs the database every column at every step):
+constexpr int kNotInTable = -1;   // the table has no such column: it reads as Null
+constexpr int kNotRead = -2;      // left out for this statement: reading it is a fault of ours
 using ColumnPositions = std::array<int, kColumnCount>;
 
-ColumnPositions PositionsIn(const Row& row)
+bool ReadForStatement(Column c, const StatementPeriod& statement)
 {
-    ColumnPositions p;
-    for (int c = 0; c < kColumnCount; ++c)
-        p[size_t(c)] = row.indexOf(ColumnName(Column(c)));
-    return p;
+    switch (c) {
+    case PostedTds:
+        return statement.is27EQ();
+    case GrossingUp:
+        return statement.is27Q();
+    case IsNRI_TCS: case IsPE_NRI_TCS: case IsRNRI_TCS: case IsRPE_NRI_TCS:
+        return statement.is27EQ() && statement.hasAdditionalDetails();
+    case LiableToTds: case RLiableToTds: case CHLNSrNo: case RCHLNSrNo: case ChallanPymtDate: case RChallanPymtDate:
+        return statement.is27EQ();
+    case ItTdsRate: case RItTdsRate: case NatureOfRemit: case RNatureOfRemit: case C15CA: case R15CA:
+    case CountryOfRemit: case RCountryOfRemit: case EmailIdDeductee: case REmailIdDeductee: case ContactDeductee:
+    case RContactDeductee: case AddressDeductee: case RAddressDeductee: case TINDeductee: case RTINDeductee:
+        return statement.hasRemittanceFields();
+    case RExcess1cr: case RLess1Crore: case RMore1Crore:
+        return statement.is26Q27QFrom2019Q2();
+    default:
+        return true;
+    }
+}
+
+// The select list of one table of the query ("r" or "f"), and where each column stands in the
+// table's slice of the row.
+QStringList SelectColumns(Database& db, const QString& table, const QString& alias, const StatementPeriod& statement,
+                      ColumnPositions& at)
+{
+    QHash<QString, QString> declared;   // lower-case name -> the name as the table declares it
+    for (const ColumnInfo& column : db.columns(table))
+        declared.insert(column.name.toLower(), column.name);
+    QStringList list;
+    for (int c = 0; c < kColumnCount; ++c) {
+        const QString name = declared.value(ColumnName(Column(c)).toLower());
+        if (name.isEmpty()) {
+            at[size_t(c)] = kNotInTable;
+        } else if (!ReadForStatement(Column(c), statement)) {
+            at[size_t(c)] = kNotRead;
+        } else {
+            at[size_t(c)] = int(list.size());
+            list << alias + QLatin1Char('.') + SqlName(name);
+        }
+    }
+    return list;
 }
 
 // One DD record in the making.
@@ -114,8 +154,16 @@ struct DeducteeRecord {
     bool isU() const { return modeIs(u"U"); }
     bool isD() const { return modeIs(u"D"); }
 
-    const QVariant& r(Column c) const { return row.at(rowAt[size_t(c)]); }
-    const QVariant& f(Column c) const { return filed.at(filedAt[size_t(c)]); }
+    const QVariant& read(const Row& from, const ColumnPositions& at, Column c) const
+    {
+        const int i = at[size_t(c)];
+        if (i == kNotRead)
+            throw WriterError(QStringLiteral("The deductee record reads %1, which was not selected for this statement.")
+                                  .arg(ColumnName(c)));
+        return from.at(i);
+    }
+    const QVariant& r(Column c) const { return read(row, rowAt, c); }
+    const QVariant& f(Column c) const { return read(filed, filedAt, c); }
     bool rHolds(Column c) const { return !Row::isNullValue(r(c)); }
     QString rText(Column c) const { return CStr(r(c)); }
     QString fText(Column c) const { return CStr(f(c)); }
@@ -432,27 +480,26 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
     // One pass over the challan's corrections in serial order (in C5 its filed rows with a
     // corrected PAN), each joined to its filed row: the Tran row of the challan (among the C5
     // rows in C5) with its DocNo. "+f.Period" makes the join go through the DocNo index.
-    const QString rowTable = c5 ? QStringLiteral("Tran") : QStringLiteral("RTran");
+    const StatementPeriod statement = w.s.period();
+    ColumnPositions rowAt{}, filedAt{};
+    const QStringList rowColumns = SelectColumns(db, c5 ? QStringLiteral("Tran") : QStringLiteral("RTran"),
+                                                 QStringLiteral("r"), statement, rowAt);
+    const QStringList filedColumns = SelectColumns(db, QStringLiteral("Tran"), QStringLiteral("f"), statement, filedAt);
+    const int rowCount = int(rowColumns.size());
     const QString sql = c5 ? QStringLiteral(
-                                 "SELECT r.rowid, f.rowid, r.*, f.* FROM Tran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
+                                 "SELECT r.rowid, f.rowid, %1, %2 FROM Tran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
                                  " AND +f.Period = ? AND f.PartyRef IS NOT NULL"
                                  " WHERE r.PartyRef IS NOT NULL AND r.Period = ? ORDER BY r.DDSrNo, r.rowid")
                            : QStringLiteral(
-                                 "SELECT r.rowid, f.rowid, r.*, f.* FROM RTran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
+                                 "SELECT r.rowid, f.rowid, %1, %2 FROM RTran r LEFT JOIN Tran f ON f.DocNo = r.DocNo"
                                  " AND +f.Period = ? WHERE r.Period = ? ORDER BY r.DDSrNo, r.rowid");
-    const int rowColumns = int(db.columns(rowTable).size());
-    RowCursor rows(db, sql, {period, period});
+    RowCursor rows(db, sql.arg(rowColumns.join(QStringLiteral(", ")), filedColumns.join(QStringLiteral(", "))),
+                   {period, period});
 
-    const StatementPeriod statement = w.s.period();
     qint64 previous = 0;
     bool first = true;
-    ColumnPositions rowAt{}, filedAt{};
     while (rows.next()) {
-        const Row row = rows.row(2, rowColumns);
-        if (first) {
-            rowAt = PositionsIn(row);
-            filedAt = PositionsIn(rows.row(2 + rowColumns));
-        }
+        const Row row = rows.row(2, rowCount);
         const auto refuse = [&](const char* what) {
             return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
                                               "has %4. The correction statement cannot be created.")
@@ -467,7 +514,7 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
         previous = id;
         if (Row::isNullValue(rows.value(1)))
             throw refuse("no filed deductee row");
-        const Row filed = rows.row(2 + rowColumns);
+        const Row filed = rows.row(2 + rowCount);
 
         if (batch == u"C3") ++w.m_NoPersonC3;
         else if (c5) ++w.m_NoPersonC5;
