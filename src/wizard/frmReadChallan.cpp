@@ -436,12 +436,14 @@ void frmReadChallan::Form_Activate()
 
     setNextEnabled(false);
     setWindowIcon(WelcomeIcon());
-    lblExcelFile->setText(m_state.g_WizExcelFile);
-    lblExcelFile->setToolTip(m_state.g_WizExcelFile);
-    lblExcelFile->repaint();
     lblDetails0->setText(QStringLiteral(" In this step TDS Challan entries will be read. If any invalid ")
                          + QStringLiteral(" wrong entries found , the same will appear in the table below :"));
     CenterForm(this);
+    // A long path keeps its start and its file name; the whole path is in the tip.
+    const int room = lblExcelFile->contentsRect().width() - 2 * lblExcelFile->fontMetrics().averageCharWidth();
+    lblExcelFile->setText(lblExcelFile->fontMetrics().elidedText(m_state.g_WizExcelFile, Qt::ElideMiddle, room));
+    lblExcelFile->setToolTip(m_state.g_WizExcelFile);
+    lblExcelFile->repaint();
     QCoreApplication::processEvents();
 
     setUpGrids();

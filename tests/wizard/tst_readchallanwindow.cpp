@@ -128,6 +128,7 @@ private Q_SLOTS:
         QCOMPARE(z.fakes.messages.texts(), QStringList{"No Error Found in Challan Sheet"});
         QCOMPARE(z.fakes.messages.shown[0].icon, MsgIcon::Information);
         QCOMPARE(text(&w, "lblExcelFile"), z.book);
+        QCOMPARE(child<QLabel>(&w, "lblExcelFile")->toolTip(), z.book);
         QCOMPARE(Rows(&w, "flxChallan"), 0);
         QCOMPARE(Rows(&w, "flxError"), 0);
         QVERIFY(InView(&w, "fmChallan") && !InView(&w, "flxChallan"));
@@ -295,6 +296,43 @@ private Q_SLOTS:
         QVERIFY(z.fakes.messages.texts()[0].contains(QStringLiteral("Form1.sys")));
         QVERIFY(!ownEnabled(&w, "cmdNext"));
         QVERIFY(!QFile::exists(z.state.g_WizErrFile));
+    }
+
+    // A row the wizard database refuses ends the reading: nothing of the run is stored, and the
+    // step does not go on to say that no error was found.
+    void storingFails()
+    {
+        Wizard z({kGood1, kGood2}, false);
+        QFile script(SourcePath(QStringLiteral("resources/wizard.sql")));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QByteArray sql = script.readAll();
+        QVERIFY(sql.contains("  NILChln TEXT(1),\n"));
+        sql.replace("  NILChln TEXT(1),\n", "");
+        const QString broken = z.home.writeFile(QStringLiteral("broken.sql"), sql);
+        QString error;
+        QVERIFY2(CreateDatabaseFromScript(broken, z.home.file("Form1.sys"), &error), qPrintable(error));
+
+        frmReadChallan w(z.state);
+        Run(w);
+        QCOMPARE(z.fakes.messages.shown.size(), 1);
+        QVERIFY(z.fakes.messages.texts()[0].startsWith(QStringLiteral("The challan sheet was not read; nothing was stored: ")));
+        QVERIFY(!ownEnabled(&w, "cmdNext"));
+        QVERIFY(z.stored().isEmpty());
+    }
+
+    // Without a verified workbook the step stops before reading anything.
+    void noVerifiedWorkbook()
+    {
+        Wizard z({kGood1});
+        z.state.releaseWorkbook();
+        frmReadChallan w(z.state);
+        Run(w);
+        QCOMPARE(z.fakes.messages.shown.size(), 1);
+        QVERIFY(z.fakes.messages.texts()[0].startsWith(QStringLiteral("The challan sheet could not be read: ")));
+        QVERIFY(!ownEnabled(&w, "cmdNext"));
+        QVERIFY(!ownEnabled(&w, "flxChallan"));
+        QVERIFY(z.stored().isEmpty());
+        QCOMPARE(ReadAll(z.state.g_WizErrFile), QByteArray());
     }
 
     // A wizard database left by an earlier run is used, emptied, when the template is gone.
