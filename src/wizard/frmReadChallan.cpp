@@ -391,11 +391,15 @@ void frmReadChallan::showCounters(const ChallanRowValidator& validator)
 {
     m_ReadCount = validator.readCount();
     lblSrNo->setText(QString::number(m_ReadCount));
-    lblSrNo->repaint();
     lblTdsAmt->setText(PlainNumber(validator.challanTotal()));
-    lblTdsAmt->repaint();
     for (size_t k = 0; k < counterLabels.size(); ++k)
         counterLabels[k]->setText(QString::number(validator.count(ChallanCounter(k))));
+    // The reading does not yield: the progress is painted on the spot, a few times a second.
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= 100) {
+        lblSrNo->repaint();
+        lblTdsAmt->repaint();
+        m_sincePaint.start();
+    }
 }
 
 void frmReadChallan::showRow(const ChallanRowValidator& validator, const QStringList& cells,
@@ -506,6 +510,7 @@ bool frmReadChallan::DisplayRecords()
     // Each run counts afresh: the serial numbers are checked against the rows of this reading.
     ChallanRowValidator validator(options.formNo, options.deductorCategory, options.today,
                                   [this](const QString& period) { return ChallanPeriodStored(m_db, period); });
+    m_sincePaint.invalidate();
     showCounters(validator);
     const ChallanSheetOutcome outcome =
         ReadChallanSheet(*sheet, options, m_db, validator, m_errors,

@@ -10,6 +10,7 @@
 #include "wizard/ChallanSheet.h"
 #include "wizard/WizardState.h"
 #include <QDialog>
+#include <QElapsedTimer>
 #include <array>
 
 class QFrame;
@@ -78,6 +79,7 @@ private:
     bool m_coverShown = true;    // fmChallan over the grid and the counters
     bool m_nextEnabled = false;
     bool m_running = false;
+    QElapsedTimer m_sincePaint;   // since the progress was last painted
     bool m_ended = false;
 
 public:

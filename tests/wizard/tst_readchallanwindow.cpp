@@ -161,6 +161,22 @@ private Q_SLOTS:
         QCOMPARE(z.stored().size(), 2);
     }
 
+    // Before the first step has looked at the date format, good rows stay listed, unmarked.
+    void dateFormatUnchecked()
+    {
+        Wizard z({kGood1});
+        z.state.g_WizDayFirst = false;
+        frmReadChallan w(z.state);
+        Run(w);
+        QVERIFY(z.fakes.messages.shown.isEmpty());
+        QCOMPARE(Rows(&w, "flxChallan"), 1);
+        QCOMPARE(Rows(&w, "flxError"), 0);
+        for (int c = 0; c < 21; ++c)
+            QVERIFY(!Marked(&w, 0, c));
+        QCOMPARE(z.stored(), QStringList{"000001|194|1000"});
+        QCOMPARE(ReadAll(z.state.g_WizErrFile), QByteArray());
+    }
+
     // The whole road from the first step's Verify of a workbook to this step.
     void afterVerify()
     {
