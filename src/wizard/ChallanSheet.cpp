@@ -24,14 +24,23 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
 {
     const QDir dir(programFolder);
     const QString target = dir.filePath(QStringLiteral("Form.sys"));
+    const QString templ = dir.filePath(QStringLiteral("Form1.sys"));
     db.close();
-    QFile::remove(target);
-    if (!QFile::copy(dir.filePath(QStringLiteral("Form1.sys")), target)) {
+    // Without its template the step goes on with the wizard database of an earlier run, which is
+    // emptied below; only when neither is there does it stop.
+    if (QFile::exists(templ)) {
+        QFile::remove(target);
+        if (!QFile::copy(templ, target)) {
+            if (error)
+                *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
+            return false;
+        }
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    } else if (!QFile::exists(target)) {
         if (error)
             *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
         return false;
     }
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     if (!db.open(target, error))
         return false;
     try {
@@ -117,6 +126,8 @@ void ChallanErrorList::add(const QString& line)
 
 bool ChallanErrorList::finish(QString* error)
 {
+    if (!m_file.isOpen())
+        return true;
     if (m_lines > 0) {
         write(QString());
         write(QString());

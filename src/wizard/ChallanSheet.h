@@ -11,7 +11,8 @@
 namespace mendora {
 
 // Replaces Form.sys in `programFolder` by a copy of Form1.sys, opens it and empties its tables.
-// False with `error` set when the copy or the database fails.
+// Without Form1.sys an existing Form.sys is used. False with `error` set when there is neither,
+// or the copy or the database fails.
 bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error);
 
 // Whether the wizard's challan table holds the serial number (six digits).
@@ -27,6 +28,7 @@ class ChallanErrorList {
 public:
     bool open(const QString& path, QString* error);
     void add(const QString& line);
+    // Ends the list and closes the file; nothing more after the first call.
     bool finish(QString* error);
     qint64 lines() const { return m_lines; }
 private:

@@ -2,6 +2,7 @@
 // The spreadsheet correction wizard's own variables. The wizard keeps its statement identity here,
 // in its own value forms ("26" for Form 26Q), and never writes the Session's variables of the same
 // names, which belong to the statement open in the hub.
+#include "platform/Money.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
 #include <QDate>
@@ -26,6 +27,7 @@ struct WizardState {
 
     // --- zeroed by every Verify; the challan step counts in them ----------------------------------
     qint64 g_WizChallanCount = 0;
+    Money g_ChallanTotal;          // the challan amounts read by the challan step
     qint64 g_WizCounter2 = 0;
 
     // --- statement-file verification: the regular file's identity --------------------------------

@@ -10,6 +10,7 @@
 #include "writer/frmCreateFile.h"
 #include "writer/frmCreateFileFVU3.h"
 #include "wizard/FvuFixture.h"
+#include "wizard/frmReadChallan.h"
 #include "wizard/frmWelcome.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
@@ -123,6 +124,8 @@ private Q_SLOTS:
         for (const char* page : {"first page", "challan page", "deductee page", "spreadsheet group"})
             QTest::newRow(page) << QStringLiteral("frmWelcome ") + QLatin1String(page) << QStringLiteral("26Q")
                                 << newer << QStringLiteral("Q2");
+        QTest::newRow("challan step") << QStringLiteral("frmReadChallan") << QStringLiteral("26Q") << newer
+                                      << QStringLiteral("Q2");
     }
 
     void accessKeysAreUnique()
@@ -144,6 +147,9 @@ private Q_SLOTS:
             w.reset(new frmCreateFile(h.session));
         } else if (window == QLatin1String("frmCSIFile")) {
             w.reset(new frmCSIFile(h.session));
+        } else if (window == QLatin1String("frmReadChallan")) {
+            static WizardState wizard;
+            w.reset(new frmReadChallan(wizard));
         } else if (window.startsWith(QLatin1String("frmWelcome"))) {
             static WizardState wizard;
             auto* welcome = new frmWelcome(wizard);

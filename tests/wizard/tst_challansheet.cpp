@@ -84,6 +84,7 @@ private Q_SLOTS:
     void goodAndBadRows();
     void goodSheetStoresEveryRow();
     void form24SectionAndTableMode();
+    void databaseWithoutTemplate();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -183,6 +184,25 @@ void TestChallanSheet::form24SectionAndTableMode()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0]["TDSCD"].toString(), QString("92A"));
     QCOMPARE(rows[1]["TDSCD"].toString(), QString("92A"));
+}
+
+// Without the template an earlier run's wizard database is used, emptied; without both, nothing opens.
+void TestChallanSheet::databaseWithoutTemplate()
+{
+    Database db;
+    QString error;
+    QVERIFY2(OpenWizardDatabase(m_home->path(), db, &error), qPrintable(error));
+    SaveChallanPlaceholder(db, QStringLiteral("1"));
+    db.close();
+    QVERIFY(QFile::remove(m_home->file("Form1.sys")));
+    QVERIFY2(OpenWizardDatabase(m_home->path(), db, &error), qPrintable(error));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan")).toInt(), 0);
+    db.close();
+    QVERIFY(QFile::remove(m_home->file("Form.sys")));
+    error.clear();
+    QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(m_home->file("Form.sys")));
 }
 
 QTEST_GUILESS_MAIN(TestChallanSheet)
