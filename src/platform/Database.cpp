@@ -861,6 +861,8 @@ struct Row::Source {
     quint64 step = 0;              // number of the current row; 0 before the first and after the last
     std::vector<QVariant> values;
     std::vector<quint64> madeAt;   // the step at which each value was made
+    std::vector<DbValue> cells;    // the same for the values read in place
+    std::vector<quint64> cellAt;
 
     QVariant read(int column) const
     {
@@ -980,6 +982,8 @@ RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds
     m_source->stmt = stmt;
     m_source->values.resize(size_t(n));
     m_source->madeAt.assign(size_t(n), 0);
+    m_source->cells.resize(size_t(n));
+    m_source->cellAt.assign(size_t(n), 0);
 }
 
 RowCursor::~RowCursor()
@@ -1017,22 +1021,83 @@ QVariant RowCursor::value(int column) const
     return m_source->read(column);
 }
 
-std::optional<Money> RowCursor::amount(int column) const
+DbValue RowCursor::cell(int column) const
 {
-    if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())
-        return std::nullopt;
-    sqlite3_stmt* stmt = m_source->stmt;
+    Row::Source& s = *m_source;
+    if (!s.stmt || s.step == 0 || column < 0 || column >= columnCount())
+        return DbValue();
+    // Read once a row: each call into the database takes its lock.
+    if (s.cellAt[size_t(column)] == s.step)
+        return s.cells[size_t(column)];
+    s.cellAt[size_t(column)] = s.step;
+    DbValue& c = s.cells[size_t(column)];
+    c = DbValue();
+    sqlite3_stmt* stmt = s.stmt;
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
-        return std::nullopt;
-    case SQLITE_FLOAT:
-        return Money::fromDouble(sqlite3_column_double(stmt, column));
+        break;
     case SQLITE_INTEGER:
-        return Money::fromRupees(std::clamp<qlonglong>(sqlite3_column_int64(stmt, column), -Money::kSaturationRupees,
-                                                       Money::kSaturationRupees));
+        c.kind = DbValue::Integer;
+        c.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        c.kind = DbValue::Real;
+        c.real = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        c.kind = DbValue::Blob;
+        c.bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        c.size = sqlite3_column_bytes(stmt, column);
+        break;
     default:
-        return Money::fromVariantOrZero(m_source->read(column));
+        c.kind = DbValue::Text;
+        c.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        c.size = sqlite3_column_bytes(stmt, column);
+        break;
     }
+    return c;
+}
+
+QVariant DbValue::variant() const
+{
+    switch (kind) {
+    case Null: return QVariant();
+    case Integer: return QVariant(qlonglong(integer));
+    case Real: return QVariant(real);
+    case Blob: return QVariant(QByteArray(bytes, size));
+    case Text: break;
+    }
+    return QVariant(QString::fromUtf8(bytes, size));
+}
+
+QString DbValue::text() const
+{
+    switch (kind) {
+    case Null: return QString();
+    case Text: return QString::fromUtf8(bytes, size);
+    case Integer: return QString::number(integer);
+    default: return CStr(variant());
+    }
+}
+
+std::optional<Money> DbValue::money() const
+{
+    switch (kind) {
+    case Null: return std::nullopt;
+    case Integer: return Money::fromRupees(std::clamp<qint64>(integer, -Money::kSaturationRupees, Money::kSaturationRupees));
+    case Real: return Money::fromDouble(real);
+    default: return Money::fromVariant(variant());
+    }
+}
+
+std::optional<Money> RowCursor::amount(int column) const
+{
+    const DbValue v = cell(column);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.kind == DbValue::Integer || v.kind == DbValue::Real)
+        return v.money();
+    return Money::fromVariantOrZero(v.variant());
 }
 
 Row RowCursor::row(int first, int count)

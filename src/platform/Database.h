@@ -203,6 +203,22 @@ private:
 
 class RowCursor;
 
+// One value of a RowCursor's current row as the database holds it, read without making a
+// QVariant. A text (or blob) points into the database's own buffer: valid until the cursor
+// moves on.
+struct DbValue {
+    enum Kind : quint8 { Null, Integer, Real, Text, Blob };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;   // Text: UTF-8; Blob: the bytes
+    int size = 0;
+    bool isNull() const { return kind == Null; }
+    QVariant variant() const;      // the value as RowCursor::value gives it
+    QString text() const;          // as CStr gives the value
+    std::optional<Money> money() const;   // as Money::fromVariant gives the value
+};
+
 // A database row read by column name whatever the case of its declared name (the layouts of the
 // years spell some names differently); a column the row lacks reads as Null.
 // A row of a RowCursor reads the cursor's current row in place: it is valid until the cursor
@@ -256,6 +272,7 @@ public:
     // An amount as Money::fromVariantOrZero reads value(column), without making the QVariant:
     // nullopt for Null, 0 for a value that is not a number.
     std::optional<Money> amount(int column) const;
+    DbValue cell(int column) const;   // Null outside the row
     // The columns first .. first+count-1 of the current row (count -1: to the end) as a Row, so
     // that each table of a join reads as a row of its own; the slice's layout is made once.
     // The row reads in place: valid until next().

@@ -18,15 +18,24 @@ const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 QString Carets(int n) { return QString(n, QLatin1Char('^')); }
 
 // "##########0.00" and the like of an amount column; empty when Null or not a number.
-QString FormatColumnAmount(const QVariant& v, QStringView pattern)
+QString FormatColumnAmount(const DbValue& v, QStringView pattern)
 {
-    if (Row::isNullValue(v))
-        return QString();
-    std::optional<Money> m = Money::fromVariant(v);
+    std::optional<Money> m = v.money();
     return m ? Format(*m, pattern) : QString();
 }
 
-QString FormatColumnDate(const QVariant& v) { return FormatDate(DateFromDb(v), u"ddmmyyyy"); }
+QString FormatColumnDate(const DbValue& v) { return FormatDate(DateFromDb(v.variant()), u"ddmmyyyy"); }
+
+// The text of a value as QVariant::toString gives it (not quite CStr for a real number).
+QString VariantText(const DbValue& v) { return v.kind == DbValue::Text ? v.text() : v.variant().toString(); }
+
+// A one-letter flag or mode: the text is exactly `letter`.
+bool IsLetter(const DbValue& v, char letter)
+{
+    if (v.kind == DbValue::Text)
+        return v.size == 1 && v.bytes[0] == letter;
+    return !v.isNull() && v.text() == QLatin1Char(letter);
+}
 
 // The amount that a written field text stands for (its leading number).
 Money AmountOfText(const QString& text)
@@ -129,8 +138,9 @@ QStringList SelectColumns(Database& db, const QString& table, const QString& ali
 // One DD record in the making.
 struct DeducteeRecord {
     WriterState& w;
-    const Row& row;     // RTran row (C3, C9) or the Tran row itself (C5)
-    const Row& filed;   // Tran row of the same DocNo
+    const RowCursor& rows;
+    int rowFirst;     // RTran row (C3, C9) or the Tran row itself (C5), by rowAt
+    int filedFirst;   // Tran row of the same DocNo, by filedAt
     const ColumnPositions& rowAt;
     const ColumnPositions& filedAt;
     QString period;
@@ -143,48 +153,63 @@ struct DeducteeRecord {
     bool c5() const { return batch == u"C5"; }
     bool c9() const { return batch == u"C9"; }
     // A Null mode is none of the modes.
-    bool modeIs(const char16_t* m) const
-    {
-        const QVariant& v = r(Mode);
-        if (Row::isNullValue(v))
-            return false;
-        return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) == m : CStr(v) == m;
-    }
-    bool isA() const { return modeIs(u"A"); }
-    bool isU() const { return modeIs(u"U"); }
-    bool isD() const { return modeIs(u"D"); }
+    // A Null mode is none of the modes.
+    bool isA() const { return IsLetter(r(Mode), 'A'); }
+    bool isU() const { return IsLetter(r(Mode), 'U'); }
+    bool isD() const { return IsLetter(r(Mode), 'D'); }
 
-    const QVariant& read(const Row& from, const ColumnPositions& at, Column c) const
+    DbValue read(int first, const ColumnPositions& at, Column c) const
     {
         const int i = at[size_t(c)];
         if (i == kNotRead)
             throw WriterError(QStringLiteral("The deductee record reads %1, which was not selected for this statement.")
                                   .arg(ColumnName(c)));
-        return from.at(i);
+        return i < 0 ? DbValue() : rows.cell(first + i);
     }
-    const QVariant& r(Column c) const { return read(row, rowAt, c); }
-    const QVariant& f(Column c) const { return read(filed, filedAt, c); }
-    bool rHolds(Column c) const { return !Row::isNullValue(r(c)); }
-    QString rText(Column c) const { return CStr(r(c)); }
-    QString fText(Column c) const { return CStr(f(c)); }
+    DbValue r(Column c) const { return read(rowFirst, rowAt, c); }
+    DbValue f(Column c) const { return read(filedFirst, filedAt, c); }
+    bool rHolds(Column c) const { return !r(c).isNull(); }
+    QString rText(Column c) const { return r(c).text(); }
+    QString fText(Column c) const { return f(c).text(); }
 
-    const QVariant& revisedElseFiled(Column revised, Column filedColumn) const
+    DbValue revisedElseFiled(Column revised, Column filedColumn) const
     {
-        return rHolds(revised) ? r(revised) : f(filedColumn);
+        const DbValue v = r(revised);
+        return v.isNull() ? f(filedColumn) : v;
     }
-    const QVariant& revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
-    QString textOf(Column column) const { return NullToEmpty(revisedElseFiled(column)); }
+    DbValue revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
+    QString textOf(Column column) const { return revisedElseFiled(column).text(); }
 
     void field(const QString& text) { rec += RecordField(text); rec += QLatin1Char('^'); }
+    // A value's text as a field, straight from the database's bytes when they are plain ASCII.
+    void field(const DbValue& v)
+    {
+        if (v.kind == DbValue::Text) {
+            bool plain = true;
+            for (int i = 0; i < v.size && plain; ++i) {
+                const char ch = v.bytes[i];
+                plain = ch > '\r' && ch != '^' && (ch & 0x80) == 0;
+            }
+            if (plain) {
+                rec += QLatin1StringView(v.bytes, v.size);
+                rec += QLatin1Char('^');
+                return;
+            }
+        }
+        field(v.text());
+    }
     void empty(int n = 1) { rec += Carets(n); }
 
     // The PAN as filed: in C3 the corrected PAN of a PAN correction when it is a whole PAN.
     QString filedPan() const
     {
         if (c3()) {
-            QVariant partyRef = f(PartyRef);
-            if (!Row::isNullValue(partyRef) && partyRef.toString().size() == 10)
-                return partyRef.toString();
+            const DbValue partyRef = f(PartyRef);
+            if (!partyRef.isNull()) {
+                QString text = VariantText(partyRef);
+                if (text.size() == 10)
+                    return text;
+            }
         }
         return fText(Pan);
     }
@@ -257,15 +282,15 @@ struct DeducteeRecord {
         // 7: the employee serial number of Form 24Q
         QString serial;
         if (f24 && !c5 && layout.employeeSerialFirstNonZero) {
-            for (const QVariant& v : {r(TdsRate), f(TdsRate)})
-                if (!Row::isNullValue(v) && ValOf(v) != 0.0) {
-                    serial = NullToEmpty(v);
+            for (const DbValue& v : {r(TdsRate), f(TdsRate)})
+                if (!v.isNull() && ValOf(v.variant()) != 0.0) {
+                    serial = v.text();
                     break;
                 }
         } else if (f24 && !c5 && !isD()) {
-            QVariant v = revisedElseFiled(TdsRate);
-            if (!Row::isNullValue(v) && ValOf(v) != 0.0)
-                serial = NullToEmpty(v);
+            const DbValue v = revisedElseFiled(TdsRate);
+            if (!v.isNull() && ValOf(v.variant()) != 0.0)
+                serial = v.text();
         }
         field(serial);
         field(f24 || c5 ? QString() : textOf(Status));             // 8
@@ -311,8 +336,8 @@ struct DeducteeRecord {
 
         // 24: date of deduction
         if (isD() || taxTotal.isZero() || c5) {
-            QVariant pan = r(Pan);
-            const bool noPan = Row::isNullValue(pan) || pan.toString() == kPanNotAvailable;
+            const DbValue pan = r(Pan);
+            const bool noPan = pan.isNull() || VariantText(pan) == kPanNotAvailable;
             field(layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1
                       ? FormatColumnDate(f(DedDt)) : QString());
         } else {
@@ -372,20 +397,20 @@ struct DeducteeRecord {
         if (c5()) {
             empty(4);
         } else {
-            field(NullToEmpty(revisedElseFiled(RItTdsRate, ItTdsRate)));
+            field(revisedElseFiled(RItTdsRate, ItTdsRate));
             if (rHolds(RNatureOfRemit))
                 field(PlainNumber(Money::fromDouble(Val(rText(RNatureOfRemit)))));
             else
                 field(fText(NatureOfRemit));
-            field(NullToEmpty(revisedElseFiled(R15CA, C15CA)));
-            field(Format(Val(NullToEmpty(revisedElseFiled(RCountryOfRemit, CountryOfRemit))), u"00"));
+            field(revisedElseFiled(R15CA, C15CA));
+            field(Format(Val(revisedElseFiled(RCountryOfRemit, CountryOfRemit).text()), u"00"));
         }
         if (isA() || isU() || isD()) {
-            field(NullToEmpty(revisedElseFiled(REmailIdDeductee, EmailIdDeductee)));
-            QString contact = NullToEmpty(revisedElseFiled(RContactDeductee, ContactDeductee));
+            field(revisedElseFiled(REmailIdDeductee, EmailIdDeductee));
+            QString contact = revisedElseFiled(RContactDeductee, ContactDeductee).text();
             field(contact == u"0" ? QString() : contact);
-            field(NullToEmpty(revisedElseFiled(RAddressDeductee, AddressDeductee)));
-            field(NullToEmpty(revisedElseFiled(RTINDeductee, TINDeductee)));
+            field(revisedElseFiled(RAddressDeductee, AddressDeductee));
+            field(revisedElseFiled(RTINDeductee, TINDeductee));
             empty(6);
             if (statement.parameterYearFrom2023())
                 rec += QLatin1Char('N');   // field 49, closed by the next caret
@@ -397,7 +422,7 @@ struct DeducteeRecord {
     // A turnover amount of Form 27Q from 2019-20: two decimals in section 4NF, else as a plain number.
     QString turnoverAmount(Column column) const
     {
-        std::optional<Money> m = Money::fromVariant(r(column));
+        std::optional<Money> m = r(column).money();
         if (!m) return QString();
         if (rText(RSection) == u"4NF")
             return Format(*m, u"#########0.00");
@@ -412,8 +437,8 @@ struct DeducteeRecord {
                 empty(9);
                 return;
             }
-            QVariant pan = r(Pan);
-            const bool panOtherThanNotAvailable = !Row::isNullValue(pan) && pan.toString() != kPanNotAvailable;
+            const DbValue pan = r(Pan);
+            const bool panOtherThanNotAvailable = !pan.isNull() && VariantText(pan) != kPanNotAvailable;
             if (rHolds(RExcess1cr))
                 rec += Carets(4) + FormatColumnAmount(r(RExcess1cr), u"#########0.00");
             else
@@ -423,7 +448,7 @@ struct DeducteeRecord {
             else if (!(isA() && panOtherThanNotAvailable))
                 empty();
             rec += QLatin1Char('^') + turnoverAmount(RMore1Crore);
-            if (isA() && (Row::isNullValue(pan) || pan.toString() != kPanNotAvailable))
+            if (isA() && (pan.isNull() || VariantText(pan) != kPanNotAvailable))
                 empty();
             return;
         }
@@ -499,29 +524,28 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod)
     qint64 previous = 0;
     bool first = true;
     while (rows.next()) {
-        const Row row = rows.row(2, rowCount);
         const auto refuse = [&](const char* what) {
+            const Row row = rows.row(2, rowCount);
             return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
                                               "has %4. The correction statement cannot be created.")
                                    .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
                                         QLatin1String(what)));
         };
         // The rows of one correction come together: a second one means a second filed row.
-        const qint64 id = rows.value(0).toLongLong();
+        const qint64 id = rows.cell(0).integer;
         if (!first && id == previous)
             throw refuse("more than one filed deductee row");
         first = false;
         previous = id;
-        if (Row::isNullValue(rows.value(1)))
+        if (rows.cell(1).isNull())
             throw refuse("no filed deductee row");
-        const Row filed = rows.row(2 + rowCount);
 
         if (batch == u"C3") ++w.m_NoPersonC3;
         else if (c5) ++w.m_NoPersonC5;
         else if (batch == u"C9") ++w.m_NoPersonC9;
 
         ++w.m_LineNo;
-        DeducteeRecord dd{w, row, filed, rowAt, filedAt, period, batch, statement, {}};
+        DeducteeRecord dd{w, rows, 2, 2 + rowCount, rowAt, filedAt, period, batch, statement, {}};
         dd.composeFirstFields(batchNo);
         dd.composeLaterFields();
         w.writeLine(dd.rec);

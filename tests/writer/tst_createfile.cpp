@@ -460,6 +460,27 @@ private Q_SLOTS:
         QVERIFY(lines.value(1).contains(blanked(coname).toLatin1()));
     }
 
+    // Names beyond ASCII reach the file in Windows-1252 (a character it lacks as "?"), whether the
+    // record takes the text as the database holds it or through its own conversion.
+    void namesBeyondAsciiAreWrittenInWindows1252_data()
+    {
+        QTest::addColumn<QString>("partyName");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QStringLiteral("Payee Traders") << QByteArray("Payee Traders");
+        QTest::newRow("e acute") << QStringLiteral("Caf\u00e9 Traders") << QByteArray("Caf\xe9 Traders");
+        QTest::newRow("euro sign") << QStringLiteral("\u20ac Traders") << QByteArray("\x80 Traders");
+        QTest::newRow("outside the code page") << QStringLiteral("\u0905 Traders") << QByteArray("? Traders");
+        QTest::newRow("caret after e acute") << QStringLiteral("Caf\u00e9^Traders") << QByteArray("Caf\xe9 Traders");
+    }
+    void namesBeyondAsciiAreWrittenInWindows1252()
+    {
+        QFETCH(QString, partyName);
+        QFETCH(QByteArray, written);
+        const QList<QByteArray> lines = writeNames(QStringLiteral("Acme Traders"), partyName).split('\n');
+        const QByteArray dd = lines.value(3);
+        QVERIFY2(dd.contains("^" + written + "^"), dd.constData());
+    }
+
     // A name built from statement or deductor text that would lead out of its folder stops the run
     // before any file is named, deleted or written.
     void namesLeadingOutStopTheRun_data()
