@@ -40,10 +40,11 @@ bool hasSalaryRows(Database& db, const QString& where)
            && hasRows(db, QStringLiteral("SELECT 1 FROM Salary WHERE ") + where + QStringLiteral(" LIMIT 1"));
 }
 
-// The salary rows of a batch; none while the statement has no Salary table (forms other than 24Q).
-QList<QVariantMap> salaryRows(Session& s, QList<QVariantMap> (*select)(Session&))
+// The query of a batch's salary rows; empty when it has none (or the statement has no Salary table,
+// as forms other than 24Q).
+QString salaryRowsQuery(Database& db, const QString& where, const QString& query)
 {
-    return s.g_WorkDb.tableExists(QStringLiteral("Salary")) ? select(s) : QList<QVariantMap>();
+    return hasSalaryRows(db, where) ? query : QString();
 }
 
 QString deductorText(const WriterState& w, const QString& column)
@@ -74,7 +75,7 @@ void resetRun(WriterState& w)
     w.m_CorrectionType.clear();
     w.challanList.clear();
     w.revChallans.clear();
-    w.salaryRows.clear();
+    w.salaryRowsQuery.clear();
     w.lines.clear();
     w.resetCounters();
 }
@@ -142,8 +143,8 @@ void writeBatches(WriterState& w)
         c5HeaderWritten = true;
     }
     w.m_SalaryPanOnly = true;
-    w.salaryRows = salaryRows(s, SelectSalaryPanRowsC5);
-    if (!w.salaryRows.isEmpty()) {
+    w.salaryRowsQuery = salaryRowsQuery(db, kSalaryPanWhere, SelectSalaryPanRowsC5());
+    if (!w.salaryRowsQuery.isEmpty()) {
         w.m_CorrectionType = QStringLiteral("C5");
         w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
         if (!c5HeaderWritten) {
@@ -185,8 +186,8 @@ void writeBatches(WriterState& w)
     w.m_DeducteeBatch = false;
 
     // C4: salary records added or deleted.
-    w.salaryRows = salaryRows(s, SelectSalaryRowsC4);
-    if (!w.salaryRows.isEmpty()) {
+    w.salaryRowsQuery = salaryRowsQuery(db, kSalaryAddedDeletedWhere, SelectSalaryRowsC4());
+    if (!w.salaryRowsQuery.isEmpty()) {
         beginBatch(w, QStringLiteral("C4"));
         WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
         WriteSalaryRecords(w);

@@ -71,21 +71,18 @@ QString RegimeExemption(const Row& r, const QString& column, const StatementPeri
 
 } // namespace
 
-QList<QVariantMap> SelectSalaryRowsC4(Session& s)
+QString SelectSalaryRowsC4()
 {
-    return s.g_WorkDb.rows(QStringLiteral(
-        "SELECT * FROM Salary WHERE Mode = 'A' OR Mode = 'D' ORDER BY LineNo, SalRecNo"));
+    return QStringLiteral("SELECT * FROM Salary WHERE Mode = 'A' OR Mode = 'D' ORDER BY LineNo, SalRecNo");
 }
 
-QList<QVariantMap> SelectSalaryPanRowsC5(Session& s)
+QString SelectSalaryPanRowsC5()
 {
-    return s.g_WorkDb.rows(QStringLiteral(
-        "SELECT * FROM Salary WHERE NewPan IS NOT NULL AND Mode IS NULL ORDER BY SalRecNo"));
+    return QStringLiteral("SELECT * FROM Salary WHERE NewPan IS NOT NULL AND Mode IS NULL ORDER BY SalRecNo");
 }
 
-SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, const StatementPeriod& period)
+SalaryAmounts ReadSalaryAmounts(const Row& r, const StatementPeriod& period)
 {
-    const Row r(row);
     SalaryAmounts a;
     a.entnAllowance = r.money(QStringLiteral("EntnAllowance"));
     a.pTax16 = r.money(QStringLiteral("PTax16"));
@@ -185,8 +182,9 @@ void WriteSalaryRecords(WriterState& w)
     const StatementPeriod period = s.period();
     const bool is24Q = period.is24Q();
 
-    for (const QVariantMap& row : std::as_const(w.salaryRows)) {
-        const Row r(row);
+    RowCursor rows(w.s.g_WorkDb, w.salaryRowsQuery);
+    while (rows.next()) {
+        const Row r = rows.row();
         const QString mode = r.text(QStringLiteral("Mode"));
         const bool deleted = mode == QLatin1String("D");
         const bool added = mode == QLatin1String("A");
@@ -204,7 +202,7 @@ void WriteSalaryRecords(WriterState& w)
 
         SalaryAmounts a;
         if (!deleted) {
-            a = ReadSalaryAmounts(row, period);
+            a = ReadSalaryAmounts(r, period);
             SetField(rec, 7, r.text(QStringLiteral("EmpPan")));
             SetField(rec, 8, r.text(QStringLiteral("PanRefNo")));
             SetField(rec, 9, r.text(QStringLiteral("EmpName")));
@@ -330,8 +328,9 @@ void WriteSalaryRecords(WriterState& w)
 void WriteSalaryPanRecords(WriterState& w)
 {
     const RecordLayout& layout = RecordLayoutOf(w.s.period());
-    for (const QVariantMap& row : std::as_const(w.salaryRows)) {
-        const Row r(row);
+    RowCursor rows(w.s.g_WorkDb, w.salaryRowsQuery);
+    while (rows.next()) {
+        const Row r = rows.row();
         ++w.m_NoPersonC5;
         QStringList rec = EmptyRecord(layout.salaryPanFields);
         SetField(rec, 2, QStringLiteral("SD"));

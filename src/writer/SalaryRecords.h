@@ -5,16 +5,15 @@
 #include "writer/WriterState.h"
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 namespace mendora {
 
-// Rows for w.salaryRows of batch C4: every Salary row whose Mode is "A" (added) or "D" (deleted),
-// in LineNo order (SalRecNo breaks ties). Empty list: no C4 batch.
-QList<QVariantMap> SelectSalaryRowsC4(Session& s);
-// Rows for w.salaryRows of the salary part of batch C5: filed rows (Mode Null, not "") that carry
-// a corrected PAN in NewPan, in SalRecNo order. Empty list: no salary PAN records.
-QList<QVariantMap> SelectSalaryPanRowsC5(Session& s);
+// The query of w.salaryRowsQuery for batch C4: every Salary row whose Mode is "A" (added) or "D"
+// (deleted), in LineNo order (SalRecNo breaks ties).
+QString SelectSalaryRowsC4();
+// The query of w.salaryRowsQuery for the salary part of batch C5: filed rows (Mode Null, not "")
+// that carry a corrected PAN in NewPan, in SalRecNo order.
+QString SelectSalaryPanRowsC5();
 
 // The section 16 and chapter VI-A amounts of one added row, as the sub-records report them.
 // Amounts a start year does not report stay 0 (they then count for nothing).
@@ -27,7 +26,7 @@ struct SalaryAmounts {
     Money c80GQualifying, c80TTAGross, c80TTAQualifying;
 };
 // Reads the amounts of a Salary row (column names in any case) for the statement's start year.
-SalaryAmounts ReadSalaryAmounts(const QVariantMap& row, const StatementPeriod& period);
+SalaryAmounts ReadSalaryAmounts(const Row& r, const StatementPeriod& period);
 
 // One sub-record before it is numbered: section text and its amounts, already formatted
 // (gross and qualifying empty where the record has none).
@@ -42,14 +41,14 @@ struct SalarySubRecord {
 QList<SalarySubRecord> SalaryS16Entries(const Session& s, const SalaryAmounts& a);
 QList<SalarySubRecord> SalaryC6AEntries(const Session& s, const SalaryAmounts& a);
 
-// C4: one SD record per row of w.salaryRows (SelectSalaryRowsC4), 88 fields from start year 2013
+// C4: one SD record per row of w.salaryRowsQuery (SelectSalaryRowsC4), read one at a time, 88 fields from start year 2013
 // (80 before); an added row's record is followed by its S16 and then its C6A records. Advances
 // m_LineNo per line and m_NoPersonC4 per row; m_BatchNo must hold the C4 batch number.
 void WriteSalaryRecords(WriterState& w);
 // The S16 / C6A records of one added row, numbered on from m_LineNo, serials from 1.
 void WriteS16Records(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
 void WriteC6ARecords(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
-// C5 salary part: one SD record per row of w.salaryRows (SelectSalaryPanRowsC5) carrying the new
+// C5 salary part: one SD record per row of w.salaryRowsQuery (SelectSalaryPanRowsC5) carrying the new
 // PAN and the filed gross total income (88 fields; 79 in the older layout). Advances m_LineNo and m_NoPersonC5 per row.
 void WriteSalaryPanRecords(WriterState& w);
 

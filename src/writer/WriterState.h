@@ -53,7 +53,7 @@ struct WriterState {
     QVariantMap deductorRow;                 // g_DeductorRs: RParameter row, else Parameter row
     QList<QVariantMap> challanList;          // g_ChallanListRs of the batch
     QList<QVariantMap> revChallans;          // m_RevChallanRs (RChallan rows, by val(Period))
-    QList<QVariantMap> salaryRows;           // m_SalaryRs of the batch (C5 salary part, C4)
+    QString salaryRowsQuery;                 // m_SalaryRs of the batch (C5 salary part, C4), read as written
 
     // --- flags --------------------------------------------------------------------------------
     bool m_DeductorChanged = false;

@@ -36,13 +36,13 @@ struct Statement {
     }
     QStringList writeC4()
     {
-        w.salaryRows = SelectSalaryRowsC4(session);
+        w.salaryRowsQuery = SelectSalaryRowsC4();
         WriteSalaryRecords(w);
         return w.lines;
     }
     QStringList writeC5()
     {
-        w.salaryRows = SelectSalaryPanRowsC5(session);
+        w.salaryRowsQuery = SelectSalaryPanRowsC5();
         WriteSalaryPanRecords(w);
         return w.lines;
     }
