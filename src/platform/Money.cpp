@@ -132,29 +132,35 @@ Money Money::rounded(int decimals, Rounding mode) const
 
 QString Money::toString(int decimals, Rounding mode) const
 {
-    // Written from the end of a buffer: a statement writes millions of amounts.
+    char buffer[kCharsSize];
+    const int pos = toChars(buffer, decimals, mode);
+    return QString::fromLatin1(buffer + pos, kCharsSize - pos);
+}
+
+int Money::toChars(char (&buffer)[kCharsSize], int decimals, Rounding mode) const
+{
+    // Written from the end of the buffer: a statement writes millions of amounts.
     const int64_t raw = rounded(decimals, mode).m_raw;
     const bool negative = raw < 0;
     const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
     uint64_t whole = magnitude / 10000;
     const auto frac = static_cast<unsigned>(magnitude % 10000);
-    char16_t buffer[32];
-    int pos = 32;
+    int pos = kCharsSize;
     if (decimals > 0) {
-        const char16_t digits[4] = {char16_t(u'0' + frac / 1000), char16_t(u'0' + frac / 100 % 10),
-                                    char16_t(u'0' + frac / 10 % 10), char16_t(u'0' + frac % 10)};
+        const char digits[4] = {char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                                char('0' + frac % 10)};
         const int shown = std::min(decimals, 4);
         pos -= shown;
         std::copy(digits, digits + shown, buffer + pos);
-        buffer[--pos] = u'.';
+        buffer[--pos] = '.';
     }
     do {
-        buffer[--pos] = char16_t(u'0' + whole % 10);
+        buffer[--pos] = char('0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
     if (negative)
-        buffer[--pos] = u'-';
-    return QString(reinterpret_cast<const QChar*>(buffer + pos), 32 - pos);
+        buffer[--pos] = '-';
+    return pos;
 }
 
 Money Money::percentOf(const Money& rate) const

@@ -40,6 +40,9 @@ public:
     Money rounded(int decimals, Rounding mode = Rounding::HalfEven) const;
     // Fixed decimals, '.' as separator, '-' for negatives, no grouping ("#0.00" with decimals=2).
     QString toString(int decimals = 2, Rounding mode = Rounding::HalfEven) const;
+    // The same text as Latin-1 characters at the end of a buffer of kCharsSize; returns where it starts.
+    static constexpr int kCharsSize = 32;
+    int toChars(char (&buffer)[kCharsSize], int decimals = 2, Rounding mode = Rounding::HalfEven) const;
 
     // Multiplies by a percentage rate held as Money (e.g. 10.0000 %) and rounds to the ten-thousandth.
     Money percentOf(const Money& rate) const;

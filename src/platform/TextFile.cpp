@@ -20,7 +20,7 @@ QString DecodeCp1252(const QByteArray& bytes)
 }
 
 // Writes the Windows-1252 bytes of text to out, one byte a character.
-static void encodeCp1252Into(QStringView text, char* out)
+void EncodeCp1252Into(QStringView text, char* out)
 {
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -38,7 +38,7 @@ static void encodeCp1252Into(QStringView text, char* out)
 QByteArray EncodeCp1252(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
-    encodeCp1252Into(text, out.data());
+    EncodeCp1252Into(text, out.data());
     return out;
 }
 
@@ -102,10 +102,17 @@ bool LineWriter::open(QString* error)
 bool LineWriter::write(QStringView line)
 {
     QByteArray b(line.size() + 2, Qt::Uninitialized);
-    encodeCp1252Into(line, b.data());
+    EncodeCp1252Into(line, b.data());
     b[line.size()] = '\r';
     b[line.size() + 1] = '\n';
     if (m_file.write(b) != b.size()) m_ok = false;
+    return m_ok;
+}
+
+bool LineWriter::writeBytes(const QByteArray& cp1252Line)
+{
+    if (m_file.write(cp1252Line) != cp1252Line.size() || m_file.write("\r\n", 2) != 2)
+        m_ok = false;
     return m_ok;
 }
 

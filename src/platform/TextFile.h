@@ -10,6 +10,7 @@ namespace mendora {
 
 QString DecodeCp1252(const QByteArray& bytes);
 QByteArray EncodeCp1252(QStringView text);   // characters outside the code page become '?'
+void EncodeCp1252Into(QStringView text, char* out);   // the same into text.size() bytes at out
 
 // Streams a text file line by line; a trailing CR before LF is dropped, a lone CR is kept.
 class LineReader {
@@ -32,6 +33,7 @@ public:
     explicit LineWriter(const QString& path);
     bool open(QString* error = nullptr);
     bool write(QStringView line);   // appends CRLF
+    bool writeBytes(const QByteArray& cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
     bool close(QString* error = nullptr);
     QString path() const { return m_file.fileName(); }

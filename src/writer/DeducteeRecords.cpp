@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
+#include "platform/TextFile.h"
 #include "writer/RecordLayout.h"
 #include <QHash>
 
@@ -15,14 +16,6 @@ namespace {
 const QString kNone = QStringLiteral("NONE");
 const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 
-QString Carets(int n) { return QString(n, QLatin1Char('^')); }
-
-// "##########0.00" and the like of an amount column; empty when Null or not a number.
-QString FormatColumnAmount(const DbValue& v, QStringView pattern)
-{
-    std::optional<Money> m = v.money();
-    return m ? Format(*m, pattern) : QString();
-}
 
 QString FormatColumnDate(const DbValue& v) { return FormatDate(DateFromDb(v.variant()), u"ddmmyyyy"); }
 
@@ -37,12 +30,40 @@ bool IsLetter(const DbValue& v, char letter)
     return !v.isNull() && v.text() == QLatin1Char(letter);
 }
 
-// The amount that a written field text stands for (its leading number).
-Money AmountOfText(const QString& text)
+// An amount column as a record writes it ("##########0.00" and the like: `decimals` places, rounded
+// half away from zero); nothing when Null or not a number.
+struct FieldAmount {
+    std::optional<Money> value;   // as written: rounded to its places
+    int decimals = 2;
+    FieldAmount(const std::optional<Money>& v = std::nullopt, int places = 2)
+        : value(v ? std::optional<Money>(v->rounded(places, Rounding::HalfAwayFromZero)) : std::nullopt), decimals(places)
+    {
+    }
+    Money orZero() const { return value.value_or(Money()); }   // what the written text stands for
+};
+
+// A stored date "YYYY-MM-DD" as "ddmmyyyy" straight from its bytes; false for any other form.
+bool PlainStoredDate(const DbValue& v, char (&out)[8])
 {
-    if (std::optional<Money> m = Money::parse(text))
-        return *m;
-    return Money::fromDouble(Val(text));
+    if (v.kind != DbValue::Text || v.size < 10 || (v.size > 10 && v.bytes[10] != 'T' && v.bytes[10] != ' ')
+        || v.bytes[4] != '-' || v.bytes[7] != '-')
+        return false;
+    int digits[8];
+    int k = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char c = v.bytes[i];
+        if (c < '0' || c > '9')
+            return false;
+        digits[k++] = c - '0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5], day = digits[6] * 10 + digits[7];
+    if (!QDate(year, month, day).isValid())
+        return false;
+    const char text[8] = {char('0' + digits[6]), char('0' + digits[7]), char('0' + digits[4]), char('0' + digits[5]),
+                          char('0' + digits[0]), char('0' + digits[1]), char('0' + digits[2]), char('0' + digits[3])};
+    std::copy(text, text + 8, out);
+    return true;
 }
 
 // The columns a DD record reads, by their position in the query's rows (found once a query).
@@ -146,7 +167,7 @@ struct DeducteeRecord {
     QString period;
     QString batch;      // "C3", "C5", "C9"
     const StatementPeriod& statement;
-    QString rec;
+    QByteArray rec;   // in Windows-1252, as the file takes it
     const RecordLayout& layout = RecordLayoutOf(statement);
 
     bool c3() const { return batch == u"C3"; }
@@ -180,7 +201,37 @@ struct DeducteeRecord {
     DbValue revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
     QString textOf(Column column) const { return revisedElseFiled(column).text(); }
 
-    void field(const QString& text) { rec += RecordField(text); rec += QLatin1Char('^'); }
+    // A text as a field: Windows-1252, "^", CR and LF written as blanks, then the caret.
+    void field(QStringView text)
+    {
+        const qsizetype at = rec.size();
+        rec.resize(at + text.size());
+        EncodeCp1252Into(text, rec.data() + at);
+        for (char* c = rec.data() + at; c != rec.data() + rec.size(); ++c)
+            if (*c == '^' || *c == '\r' || *c == '\n')
+                *c = ' ';
+        rec += '^';
+    }
+    void field(const FieldAmount& a) { amount(a); rec += '^'; }
+    void amount(const FieldAmount& a)   // the amount's text alone
+    {
+        if (!a.value)
+            return;
+        char buffer[Money::kCharsSize];
+        const int pos = a.value->toChars(buffer, a.decimals, Rounding::HalfAwayFromZero);
+        rec.append(buffer + pos, Money::kCharsSize - pos);
+    }
+    // A stored date as "ddmmyyyy".
+    void dateField(const DbValue& v)
+    {
+        char text[8];
+        if (!PlainStoredDate(v, text)) {
+            field(FormatColumnDate(v));
+            return;
+        }
+        rec.append(text, 8);
+        rec += '^';
+    }
     // A value's text as a field, straight from the database's bytes when they are plain ASCII.
     void field(const DbValue& v)
     {
@@ -191,14 +242,14 @@ struct DeducteeRecord {
                 plain = ch > '\r' && ch != '^' && (ch & 0x80) == 0;
             }
             if (plain) {
-                rec += QLatin1StringView(v.bytes, v.size);
-                rec += QLatin1Char('^');
+                rec.append(v.bytes, v.size);
+                rec += '^';
                 return;
             }
         }
         field(v.text());
     }
-    void empty(int n = 1) { rec += Carets(n); }
+    void empty(int n = 1) { rec.append(n, '^'); }
 
     // The PAN as filed: in C3 the corrected PAN of a PAN correction when it is a whole PAN.
     QString filedPan() const
@@ -272,7 +323,7 @@ struct DeducteeRecord {
         const bool c5 = this->c5();
 
         rec.reserve(512);   // one allocation for the record
-        rec += QString::number(w.m_LineNo) + QLatin1Char('^');                      // 1
+        rec += QByteArray::number(w.m_LineNo) + '^';                                   // 1
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
@@ -310,41 +361,43 @@ struct DeducteeRecord {
         // 14 to 17: the tax and its total S
         Money taxTotal;
         for (Column column : {GrossAmt, SurAmt, EduCess}) {
-            QString t = c5 ? QString() : FormatColumnAmount(revisedElseFiled(column), u"##########0.00");
-            taxTotal += AmountOfText(t);
+            const FieldAmount t = c5 ? FieldAmount() : FieldAmount(revisedElseFiled(column).money());
+            taxTotal += t.orZero();
             field(t);
         }
-        const QString taxText = c5 ? QString() : Format(taxTotal, u"##########0.00");
-        field(taxText);
-        if (c3()) w.m_TdsAmtC3 += AmountOfText(taxText);
-        else if (c9()) w.m_TdsAmtC9 += AmountOfText(taxText);
+        const FieldAmount taxWritten = c5 ? FieldAmount() : FieldAmount(taxTotal);
+        field(taxWritten);
+        if (c3()) w.m_TdsAmtC3 += taxWritten.orZero();
+        else if (c9()) w.m_TdsAmtC9 += taxWritten.orZero();
 
-        const auto amount = [&](Column column) {
-            return c5 ? QString() : FormatColumnAmount(revisedElseFiled(column), u"##########0.00");
+        const auto revisedAmount = [&](Column column) {
+            return c5 ? FieldAmount() : FieldAmount(revisedElseFiled(column).money());
         };
-        field(isA() || c9() ? QString() : FormatColumnAmount(f(TdsAmt), u"##########0.00"));    // 18
-        field(amount(TaxAllot));                                                                     // 19
-        field(isA() ? QString() : FormatColumnAmount(f(TaxAllot), u"##########0.00"));          // 20
-        field(f27e ? amount(PostedTds) : QString());                                                 // 21
-        const QString paid = amount(DocAmt);                                                         // 22
+        field(isA() || c9() ? FieldAmount() : FieldAmount(f(TdsAmt).money()));                      // 18
+        field(revisedAmount(TaxAllot));                                                              // 19
+        field(isA() ? FieldAmount() : FieldAmount(f(TaxAllot).money()));                             // 20
+        field(f27e ? revisedAmount(PostedTds) : FieldAmount());                                      // 21
+        const FieldAmount paid = revisedAmount(DocAmt);                                              // 22
         field(paid);
         if (rHolds(Mode) && !isD()) {
-            if (c3()) w.m_GrossAmtC3 += AmountOfText(paid);
-            else if (c9()) w.m_GrossAmtC9 += AmountOfText(paid);
+            if (c3()) w.m_GrossAmtC3 += paid.orZero();
+            else if (c9()) w.m_GrossAmtC9 += paid.orZero();
         }
-        field(c5 ? QString() : FormatColumnDate(revisedElseFiled(DocDt)));                          // 23
+        if (c5) empty(); else dateField(revisedElseFiled(DocDt));                          // 23
 
         // 24: date of deduction
         if (isD() || taxTotal.isZero() || c5) {
             const DbValue pan = r(Pan);
             const bool noPan = pan.isNull() || VariantText(pan) == kPanNotAvailable;
-            field(layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1
-                      ? FormatColumnDate(f(DedDt)) : QString());
+            if (layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1)
+                dateField(f(DedDt));
+            else
+                empty();
         } else {
-            field(FormatColumnDate(revisedElseFiled(DedDt)));
+            dateField(revisedElseFiled(DedDt));
         }
         field(f24 && !c5 ? w.m_ChallanDate : QString());                                                               // 25
-        field(f24 || c5 ? QString() : FormatColumnAmount(revisedElseFiled(TdsRate), u"###0.0000")); // 26
+        field(f24 || c5 ? FieldAmount() : FieldAmount(revisedElseFiled(TdsRate).money(), 4));       // 26
 
         // 27: grossing up (Form 27Q)
         if (!f27)
@@ -413,7 +466,7 @@ struct DeducteeRecord {
             field(revisedElseFiled(RTINDeductee, TINDeductee));
             empty(6);
             if (statement.parameterYearFrom2023())
-                rec += QLatin1Char('N');   // field 49, closed by the next caret
+                rec += 'N';   // field 49, closed by the next caret
         } else {
             empty(6);
         }
@@ -439,15 +492,19 @@ struct DeducteeRecord {
             }
             const DbValue pan = r(Pan);
             const bool panOtherThanNotAvailable = !pan.isNull() && VariantText(pan) != kPanNotAvailable;
-            if (rHolds(RExcess1cr))
-                rec += Carets(4) + FormatColumnAmount(r(RExcess1cr), u"#########0.00");
-            else
+            if (rHolds(RExcess1cr)) {
+                empty(4);
+                amount(FieldAmount(r(RExcess1cr).money()));
+            } else {
                 empty(3);
-            if (rHolds(RLess1Crore))
-                rec += Carets(5) + turnoverAmount(RLess1Crore);
-            else if (!(isA() && panOtherThanNotAvailable))
+            }
+            if (rHolds(RLess1Crore)) {
+                empty(5);
+                rec += turnoverAmount(RLess1Crore).toLatin1();
+            } else if (!(isA() && panOtherThanNotAvailable)) {
                 empty();
-            rec += QLatin1Char('^') + turnoverAmount(RMore1Crore);
+            }
+            rec += '^' + turnoverAmount(RMore1Crore).toLatin1();
             if (isA() && (pan.isNull() || VariantText(pan) != kPanNotAvailable))
                 empty();
             return;
@@ -466,14 +523,16 @@ struct DeducteeRecord {
                 return;
             }
             empty(3);
-            for (Column column : {RExcess1cr, RLess1Crore, RMore1Crore})
-                rec += QLatin1Char('^') + FormatColumnAmount(r(column), u"#########0.00");
+            for (Column column : {RExcess1cr, RLess1Crore, RMore1Crore}) {
+                rec += '^';
+                amount(FieldAmount(r(column).money()));
+            }
             empty(9);
             return;
         }
         empty(9);
         if ((statement.is27Q() || statement.is27EQ()) && statement.parameterYearFrom2023()) {
-            if (c3()) rec += QStringLiteral("^N^^^^^");   // field 49 "N"
+            if (c3()) rec += "^N^^^^^";   // field 49 "N"
             else empty(6);
         } else if (!c5() || layout.fullLengthPanCorrection) {
             empty(6);

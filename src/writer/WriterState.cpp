@@ -65,6 +65,19 @@ void WriterState::writeLine(const QString& composed)
         throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
 }
 
+void WriterState::writeLine(const QByteArray& cp1252Line)
+{
+    QByteArray line = cp1252Line;
+    for (qsizetype at = 0; (at = line.indexOf('\r', at)) >= 0;)
+        line[at] = ' ';
+    for (qsizetype at = 0; (at = line.indexOf('\n', at)) >= 0;)
+        line[at] = ' ';
+    if (keepLines || !out)
+        lines.append(DecodeCp1252(line));
+    if (out && !out->writeBytes(line))
+        throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
+}
+
 void WriterState::resetCounters()
 {
     m_ChlnAmtC2 = m_ChlnAmtC3 = m_ChlnAmtC9 = Money();

@@ -45,6 +45,8 @@ struct WriterState {
     // Writes a fully composed line (field 1 already set by the caller from ++m_LineNo). Its fields
     // must have passed RecordField; a CR or LF left in the line is written as a blank.
     void writeLine(const QString& line);
+    // The same for a line composed in Windows-1252.
+    void writeLine(const QByteArray& cp1252Line);
 
     // --- paths ------------------------------------------------------------------------------
     QString m_OutFolder, m_TxtPath, m_ErrHtmlPath, m_ErrPath, m_HtmlPath, m_FvuPath, m_Form27APath;
