@@ -1080,6 +1080,13 @@ QString DbValue::text() const
     }
 }
 
+std::optional<Money> DbValue::amount() const
+{
+    if (isNull())
+        return std::nullopt;
+    return money().value_or(Money());
+}
+
 std::optional<Money> DbValue::money() const
 {
     switch (kind) {
@@ -1090,15 +1097,7 @@ std::optional<Money> DbValue::money() const
     }
 }
 
-std::optional<Money> RowCursor::amount(int column) const
-{
-    const DbValue v = cell(column);
-    if (v.isNull())
-        return std::nullopt;
-    if (v.kind == DbValue::Integer || v.kind == DbValue::Real)
-        return v.money();
-    return Money::fromVariantOrZero(v.variant());
-}
+std::optional<Money> RowCursor::amount(int column) const { return cell(column).amount(); }
 
 Row RowCursor::row(int first, int count)
 {

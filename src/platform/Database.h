@@ -217,6 +217,7 @@ struct DbValue {
     QVariant variant() const;      // the value as RowCursor::value gives it
     QString text() const;          // as CStr gives the value
     std::optional<Money> money() const;   // as Money::fromVariant gives the value
+    std::optional<Money> amount() const;  // nullopt for Null, 0 for a value that is not a number
 };
 
 // A database row read by column name whatever the case of its declared name (the layouts of the

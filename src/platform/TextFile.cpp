@@ -116,6 +116,13 @@ bool LineWriter::writeBytes(const QByteArray& cp1252Line)
     return m_ok;
 }
 
+bool LineWriter::writeRawBytes(const QByteArray& cp1252)
+{
+    if (m_file.write(cp1252) != cp1252.size())
+        m_ok = false;
+    return m_ok;
+}
+
 bool LineWriter::writeRaw(QStringView text)
 {
     QByteArray b = EncodeCp1252(text);

@@ -35,6 +35,7 @@ public:
     bool write(QStringView line);   // appends CRLF
     bool writeBytes(const QByteArray& cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
+    bool writeRawBytes(const QByteArray& cp1252);   // bytes as they stand
     bool close(QString* error = nullptr);
     QString path() const { return m_file.fileName(); }
 private:

@@ -123,8 +123,34 @@ Money filedTotal(const ChallanContext& c)
     return t;
 }
 
-void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
+// A CD record composed but not yet written: fields 29 to 33 wait for the challan's deltas.
+struct ChallanRecord {
+    QStringList fields;
+    qsizetype deltasAt = -1;   // where field 29 stands; -1 when the batch reports no deltas
+};
+
+constexpr int kDeltaColumns = 4;   // TaxAllot, GrossAmt, SurAmt, EduCess: fields 29 to 32; 33 sums the last three
+
+// Fields 29 to 33: the change of the deductee annexure's tax deducted and of its three parts, and
+// the total of the parts.
+void SetChallanDeltas(ChallanRecord& rec, const ChallanDeltas& deltas)
 {
+    QStringList& f = rec.fields;
+    f[rec.deltasAt] = amountText(deltas.delta(0));
+    Money annex;
+    for (int i = 1; i < kDeltaColumns; ++i) {
+        const QString v = amountText(deltas.delta(i));
+        annex += amountOf(v);
+        f[rec.deltasAt + i] = v;
+    }
+    f[rec.deltasAt + kDeltaColumns] = amountText(annex);
+}
+
+// Composes a challan's CD record, numbered from ++m_LineNo, with its effects on the writer's
+// totals; the caller sets the deltas (C3, C9) and writes it.
+ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
+{
+    ChallanRecord rec;
     Session& s = w.s;
     Database& db = s.g_WorkDb;
     const QString& t = c.type;
@@ -260,21 +286,9 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
     // 28
     f << (c9 ? QString() : amountText(filedTotal(c)));
     // 29-33
-    if (c3 || c9) {
-        const qint64 p = ValInt64(period);
-        const QList<Money> deltas = ChallanColumnDeltas(
-            db, {QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}, p);
-        f << amountText(deltas[0]);
-        Money annex;
-        for (int i = 1; i < 4; ++i) {
-            const QString v = amountText(deltas[i]);
-            annex += amountOf(v);
-            f << v;
-        }
-        f << amountText(annex);
-    } else {
-        f << QString() << QString() << QString() << QString() << QString();
-    }
+    if (c3 || c9)
+        rec.deltasAt = f.size();
+    f << QString() << QString() << QString() << QString() << QString();
     // 34-35
     for (const char* col : {"IntAllot", "OthsAllot"}) {
         if (deposits)
@@ -310,7 +324,8 @@ void composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
         minorHead = text(c.revElseFiled("MinorHead"));
     f << minorHead;
 
-    w.writeFields(f, true);
+    rec.fields = std::move(f);
+    return rec;
 }
 
 // Challans of one deposit-total selection with their correction rows.
@@ -392,17 +407,13 @@ QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint6
         return deltas;
 
     // One pass over the challan's corrections, each updated or deleted row joined to the filed
-    // rows of its DocNo: updated rows count their corrected (else filed) values less their filed
-    // values, added rows add, deleted rows take off their filed values. Updated rows are grouped
-    // by the filed row's challan as the totals have always been, and the first group counts (in
-    // practice there is one; a missing filed row sorts first).
-    struct Group {
-        QList<NullableSum> revisedElseFiled, filed;
-    };
-    std::map<QString, Group> groups;   // "" sorts first and stands for a missing filed row
-    Group* current = nullptr;          // the group of the last updated row, and its challan
+    // rows of its DocNo. Updated rows are grouped by the filed row's challan as the totals have
+    // always been, and the first group counts (in practice there is one; a missing filed row
+    // sorts first).
+    std::map<QString, ChallanDeltas> groups;   // "" sorts first and stands for a missing filed row
+    ChallanDeltas* current = nullptr;          // the group of the last updated row, and its challan
     QVariant currentPeriod;
-    QList<Money> added(n), deleted(n);
+    ChallanDeltas all{int(n)};                 // the added and deleted rows
     RowCursor rows(db,
                    QStringLiteral("SELECT a.Mode, b.Period, %1 FROM RTran a LEFT JOIN Tran b ON a.DocNo = b.DocNo"
                                   " AND a.Mode IN ('U', 'D') WHERE a.Period = ? AND a.Mode IN ('U', 'A', 'D')")
@@ -413,34 +424,22 @@ QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint6
         if (mode == u"U") {
             const QVariant fp = rows.value(1);
             if (!current || fp != currentPeriod || fp.isNull() != currentPeriod.isNull()) {
-                current = &groups[Row::isNullValue(fp) ? QString() : QStringLiteral("~") + fp.toString()];
+                const QString key = Row::isNullValue(fp) ? QString() : QStringLiteral("~") + fp.toString();
+                current = &groups.try_emplace(key, int(n)).first->second;
                 currentPeriod = fp;
-                if (current->filed.isEmpty()) {
-                    current->revisedElseFiled.resize(n);
-                    current->filed.resize(n);
-                }
             }
-            for (int i = 0; i < n; ++i) {
-                const std::optional<Money> r = rows.amount(2 + 2 * i), f = rows.amount(3 + 2 * i);
-                current->revisedElseFiled[i].add(r ? r : f);
-                current->filed[i].add(f);
-            }
+            for (int i = 0; i < n; ++i)
+                current->updated(i, rows.amount(2 + 2 * i), rows.amount(3 + 2 * i));
         } else if (mode == u"A") {
             for (int i = 0; i < n; ++i)
-                added[i] += rows.amount(2 + 2 * i).value_or(Money());
+                all.added(i, rows.amount(2 + 2 * i));
         } else {
             for (int i = 0; i < n; ++i)
-                deleted[i] += rows.amount(3 + 2 * i).value_or(Money());
+                all.deleted(i, rows.amount(3 + 2 * i));
         }
     }
-    for (int i = 0; i < n; ++i) {
-        if (!groups.empty()) {
-            const Group& g = groups.begin()->second;
-            if (g.revisedElseFiled[i].value() && g.filed[i].value())
-                deltas[i] = *g.revisedElseFiled[i].value() - *g.filed[i].value();
-        }
-        deltas[i] += added[i] - deleted[i];
-    }
+    for (int i = 0; i < n; ++i)
+        deltas[i] = (groups.empty() ? Money() : groups.begin()->second.updatedDelta(i)) + all.addedLessDeleted(i);
     return deltas;
 }
 
@@ -484,9 +483,29 @@ void WriteChallanRecords(WriterState& w, int batchNo)
             }
             w.m_ChallanRevised = c.revised;
         }
-        composeChallan(w, c, batchNo);
-        if (type != QLatin1String("C2"))
-            WriteDeducteeRecords(w, batchNo, ValInt(NullToEmpty(RowValue(row, QStringLiteral("Period")))));
+        ChallanRecord rec = composeChallan(w, c, batchNo);
+        const int period = ValInt(NullToEmpty(RowValue(row, QStringLiteral("Period"))));
+        if (rec.deltasAt < 0) {
+            w.writeFields(rec.fields, true);
+            if (type != QLatin1String("C2"))
+                WriteDeducteeRecords(w, batchNo, period, nullptr);
+            continue;
+        }
+        // The record reports what the challan's deductee records change: they are composed first,
+        // summing the changes, and held until the record is written.
+        HeldLines held;
+        ChallanDeltas deltas(kDeltaColumns);
+        w.held = &held;
+        try {
+            WriteDeducteeRecords(w, batchNo, period, &deltas);
+        } catch (...) {
+            w.held = nullptr;
+            throw;
+        }
+        w.held = nullptr;
+        SetChallanDeltas(rec, deltas);
+        w.writeFields(rec.fields, true);
+        held.release(w);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "writer/WriterState.h"
 #include "platform/Vb.h"
 
+#include <QTemporaryFile>
+
 namespace mendora {
 
 namespace {
@@ -72,10 +74,96 @@ void WriterState::writeLine(const QByteArray& cp1252Line)
         line[at] = ' ';
     for (qsizetype at = 0; (at = line.indexOf('\n', at)) >= 0;)
         line[at] = ' ';
+    if (held) {
+        held->append(line);
+        return;
+    }
     if (keepLines || !out)
         lines.append(DecodeCp1252(line));
     if (out && !out->writeBytes(line))
         throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
+}
+
+namespace {
+constexpr qsizetype kHeldInMemory = 4 << 20;
+constexpr qint64 kHeldChunk = 1 << 20;
+} // namespace
+
+HeldLines::HeldLines() = default;
+HeldLines::~HeldLines() = default;
+
+void HeldLines::append(const QByteArray& cp1252Line)
+{
+    m_memory += cp1252Line;
+    m_memory += "\r\n";
+    if (m_memory.size() < kHeldInMemory)
+        return;
+    if (!m_file) {
+        auto file = std::make_unique<QTemporaryFile>();   // created readable by its owner only
+        if (!file->open())
+            throw WriterError(QStringLiteral("Could not make a temporary file: %1").arg(file->errorString()));
+        m_file = std::move(file);
+    }
+    if (m_file->write(m_memory) != m_memory.size())
+        throw WriterError(QStringLiteral("Could not write to %1: %2").arg(m_file->fileName(), m_file->errorString()));
+    m_memory.resize(0);
+}
+
+void HeldLines::release(WriterState& w)
+{
+    QByteArray partLine;
+    if (m_file) {
+        if (!m_file->seek(0))
+            throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        while (!m_file->atEnd()) {
+            const QByteArray chunk = m_file->read(kHeldChunk);
+            if (chunk.isEmpty())
+                throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            pass(w, chunk, partLine);
+        }
+        m_file.reset();
+    }
+    pass(w, m_memory, partLine);
+    m_memory.clear();
+}
+
+void HeldLines::pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine)
+{
+    if (w.out && !w.out->writeRawBytes(chunk))
+        throw WriterError(QStringLiteral("Could not write to %1").arg(w.out->path()));
+    if (!w.keepLines && w.out)
+        return;
+    // Lines kept as text: a chunk may end inside a line.
+    partLine += chunk;
+    qsizetype start = 0;
+    for (qsizetype end; (end = partLine.indexOf("\r\n", start)) >= 0; start = end + 2)
+        w.lines.append(DecodeCp1252(partLine.mid(start, end - start)));
+    partLine.remove(0, start);
+}
+
+void ChallanDeltas::updated(int column, const std::optional<Money>& corrected, const std::optional<Money>& filed)
+{
+    if (const std::optional<Money>& v = corrected ? corrected : filed)
+        m_revisedElseFiled[column] = m_revisedElseFiled[column].value_or(Money()) + *v;
+    if (filed)
+        m_filed[column] = m_filed[column].value_or(Money()) + *filed;
+}
+
+void ChallanDeltas::added(int column, const std::optional<Money>& corrected)
+{
+    m_addedLessDeleted[column] += corrected.value_or(Money());
+}
+
+void ChallanDeltas::deleted(int column, const std::optional<Money>& filed)
+{
+    m_addedLessDeleted[column] -= filed.value_or(Money());
+}
+
+Money ChallanDeltas::updatedDelta(int column) const
+{
+    const std::optional<Money>& a = m_revisedElseFiled[column];
+    const std::optional<Money>& b = m_filed[column];
+    return a && b ? *a - *b : Money();
 }
 
 void WriterState::resetCounters()

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +25,8 @@ private:
     QString m_message;
 };
 
+class HeldLines;
+
 struct WriterState {
     explicit WriterState(Session& session) : s(session) {}
     Session& s;
@@ -35,6 +38,7 @@ struct WriterState {
     LineWriter* out = nullptr;  // the correction statement file (m_OutStream)
     QStringList lines;          // every line written, in order (also when out is null: tests)
     bool keepLines = true;      // false: lines are only written to out (a whole statement stays off the heap)
+    HeldLines* held = nullptr;  // set: lines go there, to be written after a line composed later
 
     // Adds 1 to m_LineNo, writes it as field 1 of the given fields (which start at field 2) and
     // writes the line. With trailingCaret each field is followed by "^" (the record then has one
@@ -76,6 +80,43 @@ struct WriterState {
     Money m_GrossAmtC3, m_GrossAmtC9, m_TdsAmtC3, m_TdsAmtC9;
 
     void resetCounters();
+};
+
+// Lines composed before the line that precedes them in the file (a challan's deductee records
+// before its challan record, which reports what they sum to). Held in memory up to a few MiB,
+// beyond that in an owner-only temporary file, so a challan of any size stays off the heap.
+class HeldLines {
+public:
+    HeldLines();
+    ~HeldLines();
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+    void append(const QByteArray& cp1252Line);   // CRLF is added
+    // Writes the held lines where w writes its lines (w.held must be unset), in order.
+    void release(WriterState& w);
+private:
+    void pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine);
+    QByteArray m_memory;
+    std::unique_ptr<QFile> m_file;
+};
+
+// The change a challan's deductee corrections make to amount columns of its record: updated rows
+// count their corrected (else filed) values less their filed values, added rows add theirs,
+// deleted rows take off their filed values. A value is nullopt for Null (a value that is not a
+// number counts 0); a column that is Null in every updated row, or in every filed one, changes
+// nothing through the updated rows.
+class ChallanDeltas {
+public:
+    explicit ChallanDeltas(int columns) : m_revisedElseFiled(columns), m_filed(columns), m_addedLessDeleted(columns) {}
+    void updated(int column, const std::optional<Money>& corrected, const std::optional<Money>& filed);
+    void added(int column, const std::optional<Money>& corrected);
+    void deleted(int column, const std::optional<Money>& filed);
+    Money updatedDelta(int column) const;           // the updated rows' part
+    Money addedLessDeleted(int column) const { return m_addedLessDeleted[column]; }
+    Money delta(int column) const { return updatedDelta(column) + addedLessDeleted(column); }
+private:
+    QList<std::optional<Money>> m_revisedElseFiled, m_filed;
+    QList<Money> m_addedLessDeleted;
 };
 
 // A field as the statement file writes it: "^", CR and LF each become a blank, so that no value
