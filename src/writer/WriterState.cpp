@@ -84,19 +84,14 @@ void WriterState::writeLine(const QByteArray& cp1252Line)
         throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
 }
 
-namespace {
-constexpr qsizetype kHeldInMemory = 4 << 20;
-constexpr qint64 kHeldChunk = 1 << 20;
-} // namespace
-
-HeldLines::HeldLines() = default;
+HeldLines::HeldLines(qsizetype inMemory, qint64 chunk) : m_inMemory(inMemory), m_chunk(std::max<qint64>(1, chunk)) {}
 HeldLines::~HeldLines() = default;
 
 void HeldLines::append(const QByteArray& cp1252Line)
 {
     m_memory += cp1252Line;
     m_memory += "\r\n";
-    if (m_memory.size() < kHeldInMemory)
+    if (m_memory.size() < m_inMemory)
         return;
     if (!m_file) {
         auto file = std::make_unique<QTemporaryFile>();   // created readable by its owner only
@@ -116,7 +111,7 @@ void HeldLines::release(WriterState& w)
         if (!m_file->seek(0))
             throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
         while (!m_file->atEnd()) {
-            const QByteArray chunk = m_file->read(kHeldChunk);
+            const QByteArray chunk = m_file->read(m_chunk);
             if (chunk.isEmpty())
                 throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
             pass(w, chunk, partLine);

@@ -87,7 +87,8 @@ struct WriterState {
 // beyond that in an owner-only temporary file, so a challan of any size stays off the heap.
 class HeldLines {
 public:
-    HeldLines();
+    // inMemory: bytes held before the file takes over; chunk: bytes read back at a time.
+    explicit HeldLines(qsizetype inMemory = 4 << 20, qint64 chunk = 1 << 20);
     ~HeldLines();
     HeldLines(const HeldLines&) = delete;
     HeldLines& operator=(const HeldLines&) = delete;
@@ -96,6 +97,8 @@ public:
     void release(WriterState& w);
 private:
     void pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine);
+    const qsizetype m_inMemory;
+    const qint64 m_chunk;
     QByteArray m_memory;
     std::unique_ptr<QFile> m_file;
 };

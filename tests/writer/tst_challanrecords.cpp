@@ -366,6 +366,33 @@ private Q_SLOTS:
         QCOMPARE(FormatAmount(f.s.g_ChallanTotal), c9);
     }
 
+    // Each challan record comes before its own deductee records and reports their changes alone,
+    // the lines numbered on in file order.
+    void challansBeforeTheirDeductees()
+    {
+        WriterFixture f;
+        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
+        f.challan(QStringLiteral("Challan"), QStringLiteral("5"));
+        deducteeCorrections(f, QStringLiteral("1"));
+        f.tran(QStringLiteral("Tran"), QStringLiteral("5"), QStringLiteral("50"), {{"TaxAllot", 10.0}});
+        f.tran(QStringLiteral("RTran"), QStringLiteral("5"), QStringLiteral("50"), {{"Mode", "U"}, {"TaxAllot", 12.5}});
+        WriterState w(f.s);
+        w.m_CorrectionType = QStringLiteral("C3");
+        w.m_LineNo = 2;
+        SelectChallanBatch(w, QStringLiteral("C3"));
+        WriteChallanRecords(w, 1);
+        QStringList kinds;
+        for (int i = 0; i < w.lines.size(); ++i) {
+            const QStringList fields = w.lines[i].split(QLatin1Char('^'));
+            QCOMPARE(fields.value(0), QString::number(3 + i));
+            kinds << fields.value(1) + QLatin1Char(':') + fields.value(3);   // record type : challan (field 4)
+        }
+        QCOMPARE(kinds, (QStringList{"CD:1", "DD:1", "DD:1", "DD:1", "CD:5", "DD:5"}));
+        QCOMPARE(w.lines[0].split(QLatin1Char('^')).value(28), QStringLiteral("-30.00"));
+        QCOMPARE(w.lines[4].split(QLatin1Char('^')).value(28), QStringLiteral("2.50"));
+        QCOMPARE(w.m_NoPersonC3, 4);
+    }
+
     // The four columns of the CD record at once, as each alone.
     void columnDeltasTogether()
     {

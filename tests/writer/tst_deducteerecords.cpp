@@ -1,6 +1,8 @@
 #include "writer/DeducteeRecords.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
+#include "platform/TextFile.h"
+#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -470,6 +472,29 @@ private Q_SLOTS:
             QCOMPARE(f[12], QStringLiteral("Ravi Kumar"));
         }
         QCOMPARE(st.w.m_NoPersonC3, 3);
+    }
+
+    // A write that fails while rows are still being read ahead stops the reading and reports the
+    // failure (no hang, nothing read after the end).
+    void writeFailureStopsTheReading()
+    {
+        Statement st(*m_home, QStringLiteral("26Q"), 2023, QStringLiteral("Q1"), QStringLiteral("C3"));
+        Transaction t(st.db());
+        for (int i = 1; i <= 3000; ++i) {
+            st.filedRow(QString::number(1000 + i), i);
+            st.rtran(QString::number(1000 + i), i, QStringLiteral("U"));
+        }
+        t.commit();
+        LineWriter never(QDir(m_home->path()).filePath(QStringLiteral("never-opened.txt")));
+        st.w.out = &never;
+        st.w.keepLines = false;
+        try {
+            WriteDeducteeRecords(st.w, 2, 1);
+            QFAIL("no error for a file that cannot be written");
+        } catch (const WriterError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Could not write to")), qPrintable(e.message()));
+        }
+        QCOMPARE(st.w.m_NoPersonC3, 1);
     }
 
     // A correction whose DocNo names two filed rows of the challan cannot say which it corrects.

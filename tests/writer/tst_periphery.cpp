@@ -44,6 +44,49 @@ private Q_SLOTS:
         QCOMPARE(RecordField(QStringLiteral("plain")), QStringLiteral("plain"));
     }
 
+    // Held lines reach the file and the kept lines whole and in order, from memory and from the
+    // temporary file they spill into, however the reading back cuts them.
+    void heldLinesKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("inMemory");
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("all in memory") << (1 << 20) << (1 << 20);
+        QTest::newRow("spilled, read back whole") << 64 << (1 << 20);
+        QTest::newRow("spilled, read back in pieces that cut lines") << 64 << 7;
+    }
+    void heldLinesKeepTheirOrder()
+    {
+        QFETCH(int, inMemory);
+        QFETCH(int, chunk);
+        test::TestHome home;
+        const QString path = QDir(home.path()).filePath(QStringLiteral("out.txt"));
+        LineWriter out(path);
+        QVERIFY(out.open());
+        Session s;
+        WriterState w(s);
+        w.out = &out;
+        QStringList expected;
+        {
+            HeldLines held(inMemory, chunk);
+            w.held = &held;
+            for (int i = 1; i <= 40; ++i) {
+                const QString line = QStringLiteral("%1^DD^Caf\u00e9 %2^").arg(i + 1).arg(i);
+                w.writeLine(EncodeCp1252(line));
+                expected << line;
+            }
+            w.held = nullptr;
+            QVERIFY(w.lines.isEmpty());
+            w.writeLine(QStringLiteral("1^CD^"));
+            held.release(w);
+        }
+        expected.prepend(QStringLiteral("1^CD^"));
+        QCOMPARE(w.lines, expected);
+        QVERIFY(out.close());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), EncodeCp1252(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
     void stateCode_data()
     {
         QTest::addColumn<QString>("code");
