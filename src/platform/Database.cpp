@@ -920,23 +920,6 @@ const QVariant& Row::ref(const QString& column) const
     return i < 0 ? none : m_source->at(m_first + i);
 }
 
-int Row::indexOf(const QString& column) const
-{
-    if (!m_layout)
-        throw DbError(QStringLiteral("A row read from a map has no column positions (column %1).").arg(column));
-    return m_layout->indexOf(column);
-}
-
-const QVariant& Row::at(int index) const
-{
-    static const QVariant none;
-    if (!m_layout || index < 0 || index >= m_layout->size())
-        return none;
-    if (m_source->step != m_step || !m_source->stmt)
-        throw DbError(QStringLiteral("A row was read after its cursor had moved on (column %1).").arg(index));
-    return m_source->at(m_first + index);
-}
-
 RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds)
     : m_source(std::make_shared<Row::Source>()), m_sql(sql)
 {

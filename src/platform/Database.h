@@ -239,11 +239,6 @@ public:
     QDate date(const QString& column) const;          // invalid for Null or no date
     qint64 whole(const QString& column) const;        // the amount rounded half to even
     static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-    // By position, for code that reads many rows of one cursor: find each column's position once
-    // (the same for every row of the cursor's slice), then read with at(). A row read from a
-    // map has no positions (indexOf throws DbError).
-    int indexOf(const QString& column) const;   // -1 when the row has no such column
-    const QVariant& at(int index) const;        // Null for -1
 private:
     friend class RowCursor;
     struct Source;   // the cursor's statement and the values of its current row read so far

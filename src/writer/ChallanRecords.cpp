@@ -126,6 +126,7 @@ Money filedTotal(const ChallanContext& c)
 // A CD record composed but not yet written: fields 29 to 33 wait for the challan's deltas.
 struct ChallanRecord {
     QStringList fields;
+    qsizetype countAt = -1;    // where field 5 (the number of deductee records) waits for them
     qsizetype deltasAt = -1;   // where field 29 stands; -1 when the batch reports no deltas
 };
 
@@ -170,11 +171,12 @@ ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchN
     ++w.m_LineNo;
     f << QString::number(w.m_LineNo) << QStringLiteral("CD") << QString::number(batchNo) << period;
     // 5
+    // (C3, C9: the challan's corrections, one deductee record each, counted as they are written)
     QString count;
     if (c5)
         count = text(db.scalar(QStringLiteral("SELECT count(*) FROM Tran WHERE Period=? AND PartyRef IS NOT NULL"), {period}));
     else if (c3 || c9)
-        count = text(db.scalar(QStringLiteral("SELECT count(*) FROM RTran WHERE Period=?"), {period}));
+        rec.countAt = f.size();
     f << count;
     // 6
     f << (amountOf(c.filed("TdsAmt")) > Money() ? kN : text(c.filed("NILChln")));
@@ -460,8 +462,15 @@ void SumChallanDepositsC2(WriterState& w)
 void SumChallanDepositsC3(WriterState& w)
 {
     w.s.g_ChallanTotal = sumDeposits(
-        w, QStringLiteral(" WHERE Period IN (SELECT Period FROM RTran) AND Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A')"),
+        w, QStringLiteral(" WHERE ") + C3ChallanWhere(),
         false);
+}
+
+QString C3ChallanWhere()
+{
+    // EXISTS looks each challan up in the index rather than listing every correction's challan.
+    return QStringLiteral("EXISTS (SELECT 1 FROM RTran WHERE RTran.Period = Challan.Period)"
+                          " AND Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A')");
 }
 
 void SumChallanDepositsC9(WriterState& w) { w.s.g_ChallanTotal = sumDeposits(w, QString(), true); }
@@ -496,13 +505,15 @@ void WriteChallanRecords(WriterState& w, int batchNo)
         HeldLines held;
         ChallanDeltas deltas(kDeltaColumns);
         w.held = &held;
+        qint64 records = 0;
         try {
-            WriteDeducteeRecords(w, batchNo, period, &deltas);
+            records = WriteDeducteeRecords(w, batchNo, period, &deltas);
         } catch (...) {
             w.held = nullptr;
             throw;
         }
         w.held = nullptr;
+        rec.fields[rec.countAt] = QString::number(records);
         SetChallanDeltas(rec, deltas);
         w.writeFields(rec.fields, true);
         held.release(w);

@@ -23,6 +23,10 @@ Money ChallanColumnDelta(Database& db, const QString& column, qint64 period);
 // corrections (the record's four columns are read together).
 QList<Money> ChallanColumnDeltas(Database& db, const QStringList& columns, qint64 period);
 
+// The challans of batch C3 (a condition on table Challan): those with deductee corrections, added
+// challans left out.
+QString C3ChallanWhere();
+
 // Set g_ChallanTotal to the deposits of the challans of C2, C3, C9 (corrected amounts where a
 // correction row has them, filed amounts elsewhere; fees from start year 2012).
 void SumChallanDepositsC2(WriterState& w);

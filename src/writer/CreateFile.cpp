@@ -26,8 +26,7 @@ const QString kDeducteeChangesOutsideAdded = QStringLiteral(
     "SELECT 1 FROM RTran WHERE Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A') LIMIT 1");
 const QString kC2Where = QStringLiteral(
     "Period IN (SELECT Period FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran))");
-const QString kC3Where = QStringLiteral(
-    "Period IN (SELECT Period FROM RTran) AND Period NOT IN (SELECT Period FROM RChallan WHERE vAvoMode='A')");
+const QString kC3Where = C3ChallanWhere();
 const QString kC5Where = QStringLiteral("Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)");
 const QString kSalaryPanWhere = QStringLiteral("NewPan IS NOT NULL AND Mode IS NULL");
 const QString kSalaryAddedDeletedWhere = QStringLiteral("Mode='A' OR Mode='D'");

@@ -571,7 +571,7 @@ struct DeducteeRecord {
 
 } // namespace
 
-void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, ChallanDeltas* deltas)
+qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, ChallanDeltas* deltas)
 {
     Database& db = w.s.g_WorkDb;
     const QString period = QString::number(challanPeriod);
@@ -626,7 +626,9 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Challa
         }
     });
 
+    qint64 written = 0;
     while (const RowsAhead::Batch* read = ahead.next()) {
+        written += read->rows;
         for (int k = 0; k < read->rows; ++k) {
             const DbValue* values = read->values.data() + qsizetype(k) * width;
             if (batch == u"C3") ++w.m_NoPersonC3;
@@ -643,6 +645,7 @@ void WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Challa
         }
         ahead.done(read);   // what stopped the reading is thrown here, after the rows before it
     }
+    return written;
 }
 
 } // namespace mendora
