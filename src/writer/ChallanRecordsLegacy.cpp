@@ -147,10 +147,10 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
         if (!c9) f[28] = amountText(filedTotal);
         if (c3 || c9) {
             const qint64 p = ValInt64(periodText);
-            f[29] = amountText(ChallanColumnDelta(db, QStringLiteral("TaxAllot"), p));
-            f[30] = amountText(ChallanColumnDelta(db, QStringLiteral("GrossAmt"), p));
-            f[31] = amountText(ChallanColumnDelta(db, QStringLiteral("SurAmt"), p));
-            f[32] = amountText(ChallanColumnDelta(db, QStringLiteral("EduCess"), p));
+            const QList<Money> deltas = ChallanColumnDeltas(
+                db, {QStringLiteral("TaxAllot"), QStringLiteral("GrossAmt"), QStringLiteral("SurAmt"), QStringLiteral("EduCess")}, p);
+            for (int i = 0; i < 4; ++i)
+                f[29 + i] = amountText(deltas[i]);
             f[33] = amountText(amountOfText(f[30]) + amountOfText(f[31]) + amountOfText(f[32]));
         }
         if (!c5) f[34] = f[35] = QStringLiteral("0.00");
