@@ -157,6 +157,9 @@ private:
     DeducteeIdentity m_id;
     RemittanceNames m_names;
     QHash<const QWidget*, bool> m_shown;   // visibility as the window set it
+    ChallanTotals m_totals;                // of m_totalsChallan, read at m_totalsStamp
+    QString m_totalsChallan;
+    Database::DataStamp m_totalsStamp;
 
     // Form-level state.
     EditState m_state = EditState::Browse;

@@ -194,7 +194,15 @@ void frmTransFVU3::showChallanTotals(const QString& challan)
 {
     if (QTreeWidgetItem* item = selectedChallanItem())
         ui->txtTotAmt->setText(item->text(2));
-    const ChallanTotals t = ComputeChallanTotals(m_session.g_WorkDb, challan);
+    // The totals read over the whole challan: read again only when the data may have changed
+    // (a page of the list does not change them).
+    const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
+    if (!(m_totalsStamp == stamp && m_totalsChallan == challan)) {
+        m_totals = ComputeChallanTotals(m_session.g_WorkDb, challan);
+        m_totalsStamp = stamp;
+        m_totalsChallan = challan;
+    }
+    const ChallanTotals& t = m_totals;
     ui->txtTotDed->setText(PlainNumber(t.deducteeTotal));
     if (t.pendingBalance) {
         ui->txtNsdlBal->setText(PlainNumber(*t.pendingBalance));

@@ -58,6 +58,7 @@ bool Database::open(const QString& path, QString* error)
         return false;
     }
     m_path = path;
+    ++m_openings;
     registerFunctions();
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -84,6 +85,23 @@ void Database::close()
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+Database::DataStamp Database::dataStamp() const
+{
+    DataStamp stamp;
+    sqlite3* h = handle();
+    if (!h)
+        return stamp;
+    stamp.opening = m_openings;
+    stamp.changes = sqlite3_total_changes64(h);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        stamp.version = sqlite3_column_int64(stmt, 0);
+        stamp.read = true;
+    }
+    sqlite3_finalize(stmt);
+    return stamp;
+}
 
 sqlite3* Database::handle() const
 {

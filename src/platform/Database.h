@@ -78,6 +78,21 @@ public:
     QSqlDatabase connection() const { return m_db; }
     sqlite3* handle() const;
 
+    // Differs from an earlier stamp whenever the data may have changed since: a row written on
+    // this connection (even one rolled back), a commit by another connection, the file opened
+    // again. Equal stamps: a query would read what it read then.
+    struct DataStamp {
+        bool read = false;   // a stamp that could not be read equals none
+        quint64 opening = 0;
+        qint64 changes = 0;
+        qint64 version = 0;
+        bool operator==(const DataStamp& o) const
+        {
+            return read && o.read && opening == o.opening && changes == o.changes && version == o.version;
+        }
+    };
+    DataStamp dataStamp() const;
+
     // Runs one statement with bound values; throws DbError on failure. Dates bind as ISO text,
     // Money as a number, bools as 0/1.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
@@ -132,6 +147,7 @@ private:
     QString m_connection;
     QString m_path;
     int m_depth = 0;
+    quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
 };
 

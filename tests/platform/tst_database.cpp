@@ -119,6 +119,44 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
     }
 
+    // The data stamp stays while nothing could have changed and moves on every way a change can
+    // come: a row written here (kept or rolled back), a commit on another connection, a reopening.
+    void dataStampMovesWithEveryChange()
+    {
+        test::TestHome home(false);
+        const QString path = home.file(QStringLiteral("t.data"));
+        Database db;
+        QVERIFY(db.open(path));
+        makeTable(db);
+        Database::DataStamp stamp = db.dataStamp();
+        db.scalar(QStringLiteral("SELECT count(*) FROM T"));
+        QVERIFY(db.dataStamp() == stamp);
+        const auto moved = [&] {
+            const Database::DataStamp now = db.dataStamp();
+            const bool changed = !(now == stamp);
+            stamp = now;
+            return changed;
+        };
+        db.insert(QStringLiteral("T"), {{QStringLiteral("Name"), QStringLiteral("a")}});
+        QVERIFY(moved());
+        {
+            Transaction t(db);
+            db.exec(QStringLiteral("UPDATE T SET Amount = 5"));
+        }   // rolled back
+        QVERIFY(moved());
+        {
+            Database other;
+            QVERIFY(other.open(path));
+            other.exec(QStringLiteral("DELETE FROM T"));
+        }
+        QVERIFY(moved());
+        db.close();
+        QVERIFY(db.open(path));
+        QVERIFY(moved());
+        QVERIFY(!moved());
+        QVERIFY(!(Database().dataStamp() == Database().dataStamp()));   // none read: never equal
+    }
+
     void jetFunctions_data()
     {
         QTest::addColumn<QString>("expr");
