@@ -72,17 +72,20 @@ namespace {
 
 const char* const kListRowColumns = "rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt";
 
-DeducteeListRow ListRowOf(const QSqlQuery& q)
+// A value's text as QVariant::toString gives it: a text as it stands, without a QVariant.
+QString TextOf(const DbValue& v) { return v.kind == DbValue::Text ? v.text() : v.variant().toString(); }
+
+DeducteeListRow ListRowOf(const RowCursor& q)
 {
     DeducteeListRow r;
-    r.rowId = q.value(0).toLongLong();
+    r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
-    r.docNo = q.value(2).toString();
-    r.partyName = q.value(3).toString();
+    r.docNo = TextOf(q.cell(2));
+    r.partyName = TextOf(q.cell(3));
     r.dedDt = q.value(4);
-    r.pan = q.value(5).toString();
-    r.docAmt = Money::fromVariant(q.value(6));
-    r.tdsAmt = Money::fromVariant(q.value(7));
+    r.pan = TextOf(q.cell(5));
+    r.docAmt = q.cell(6).money();
+    r.tdsAmt = q.cell(7).money();
     return r;
 }
 
@@ -98,15 +101,9 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
     QList<DeducteeListRow> rows;
     if (count <= 0 || first < 1)
         return rows;
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?")
-                  .arg(QLatin1String(kListRowColumns)));
-    q.addBindValue(period);
-    q.addBindValue(count);
-    q.addBindValue(first - 1);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?")
+                        .arg(QLatin1String(kListRowColumns)),
+                {period, count, first - 1});
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
     while (q.next())
         rows.append(ListRowOf(q));
@@ -140,9 +137,9 @@ QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& r
         binds << id;
     }
     QHash<qint64, DeducteeListRow> found;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tran WHERE rowid IN (%2)")
-                              .arg(QLatin1String(kListRowColumns), marks.join(QLatin1Char(','))),
-                          binds);
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE rowid IN (%2)")
+                        .arg(QLatin1String(kListRowColumns), marks.join(QLatin1Char(','))),
+                binds);
     while (q.next()) {
         DeducteeListRow r = ListRowOf(q);
         found.insert(r.rowId, std::move(r));
@@ -181,12 +178,7 @@ QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QLis
 {
     QHash<qint64, QString> texts;
     texts.reserve(current.size());
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM Tran WHERE Period = ?").arg(QLatin1String(kListRowColumns)));
-    q.addBindValue(period);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE Period = ?").arg(QLatin1String(kListRowColumns)), {period});
     while (q.next()) {
         const DeducteeListRow r = ListRowOf(q);
         texts.insert(r.rowId, DeducteeListText(r, column, ShownMark(marks, PlainText(r.ddSrNo))));
@@ -271,7 +263,7 @@ SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
 static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
 {
     while (q.next())
-        marks.insert(PlainText(q.value(0)), CorrectionMark{q.value(1).toString(), q.value(2).toString()});
+        marks.insert(PlainText(q.value(0)), CorrectionMark{TextOf(q.cell(1)), TextOf(q.cell(2))});
 }
 
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
