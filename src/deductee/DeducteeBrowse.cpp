@@ -72,18 +72,16 @@ namespace {
 
 const char* const kListRowColumns = "rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt";
 
-// A value's text as QVariant::toString gives it: a text as it stands, without a QVariant.
-QString TextOf(const DbValue& v) { return v.kind == DbValue::Text ? v.text() : v.variant().toString(); }
 
 DeducteeListRow ListRowOf(const RowCursor& q)
 {
     DeducteeListRow r;
     r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
-    r.docNo = TextOf(q.cell(2));
-    r.partyName = TextOf(q.cell(3));
+    r.docNo = q.cell(2).variantText();
+    r.partyName = q.cell(3).variantText();
     r.dedDt = q.value(4);
-    r.pan = TextOf(q.cell(5));
+    r.pan = q.cell(5).variantText();
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
     return r;
@@ -263,7 +261,7 @@ SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
 static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
 {
     while (q.next())
-        marks.insert(PlainText(q.value(0)), CorrectionMark{TextOf(q.cell(1)), TextOf(q.cell(2))});
+        marks.insert(PlainText(q.value(0)), CorrectionMark{q.cell(1).variantText(), q.cell(2).variantText()});
 }
 
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)

@@ -1081,6 +1081,8 @@ QString DbValue::text() const
     }
 }
 
+QString DbValue::variantText() const { return kind == Text ? text() : variant().toString(); }
+
 std::optional<Money> DbValue::amount() const
 {
     if (isNull())

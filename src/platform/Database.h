@@ -232,6 +232,7 @@ struct DbValue {
     bool isNull() const { return kind == Null; }
     QVariant variant() const;      // the value as RowCursor::value gives it
     QString text() const;          // as CStr gives the value
+    QString variantText() const;   // as QVariant::toString gives it (not quite CStr for a real number)
     std::optional<Money> money() const;   // as Money::fromVariant gives the value
     std::optional<Money> amount() const;  // nullopt for Null, 0 for a value that is not a number
 };

@@ -20,8 +20,6 @@ const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 
 QString FormatColumnDate(const DbValue& v) { return FormatDate(DateFromDb(v.variant()), u"ddmmyyyy"); }
 
-// The text of a value as QVariant::toString gives it (not quite CStr for a real number).
-QString VariantText(const DbValue& v) { return v.kind == DbValue::Text ? v.text() : v.variant().toString(); }
 
 // A one-letter flag or mode: the text is exactly `letter`.
 bool IsLetter(const DbValue& v, char letter)
@@ -258,7 +256,7 @@ struct DeducteeRecord {
         if (c3()) {
             const DbValue partyRef = f(PartyRef);
             if (!partyRef.isNull()) {
-                QString text = VariantText(partyRef);
+                QString text = partyRef.variantText();
                 if (text.size() == 10)
                     return text;
             }
@@ -405,7 +403,7 @@ struct DeducteeRecord {
         // 24: date of deduction
         if (isD() || taxTotal.isZero() || c5) {
             const DbValue pan = r(Pan);
-            const bool noPan = pan.isNull() || VariantText(pan) == kPanNotAvailable;
+            const bool noPan = pan.isNull() || pan.variantText() == kPanNotAvailable;
             if (layout.deductionDateOfPanNotAvailable27Q && noPan && f27 && statement.quarter() >= 1)
                 dateField(f(DedDt));
             else
@@ -508,7 +506,7 @@ struct DeducteeRecord {
                 return;
             }
             const DbValue pan = r(Pan);
-            const bool panOtherThanNotAvailable = !pan.isNull() && VariantText(pan) != kPanNotAvailable;
+            const bool panOtherThanNotAvailable = !pan.isNull() && pan.variantText() != kPanNotAvailable;
             if (rHolds(RExcess1cr)) {
                 empty(4);
                 amount(FieldAmount(r(RExcess1cr).money()));
@@ -522,7 +520,7 @@ struct DeducteeRecord {
                 empty();
             }
             rec += '^' + turnoverAmount(RMore1Crore).toLatin1();
-            if (isA() && (pan.isNull() || VariantText(pan) != kPanNotAvailable))
+            if (isA() && (pan.isNull() || pan.variantText() != kPanNotAvailable))
                 empty();
             return;
         }
