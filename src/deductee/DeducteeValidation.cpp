@@ -1,4 +1,5 @@
 #include "deductee/DeducteeValidation.h"
+#include "deductee/ValidationSteps.h"
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Vb.h"
@@ -20,11 +21,11 @@ Money amount(const QString& text) { return Money::fromDouble(Val(text)); }
 QString upperTrim(const QString& s) { return VbTrim(s).toUpper(); }
 bool blank(const QString& s) { return VbTrim(s).isEmpty(); }
 
-class Validator {
+class Validator : ValidationSteps {
 public:
     Validator(const DeducteeScreenValues& s, const DeducteeIdentity& id, DeducteeLookups& lookups,
               const ValidationPresenter& present)
-        : s(s), id(id), db(lookups), present(present)
+        : ValidationSteps(s, lookups, present), id(id)
     {
         rPan = s.rPan.toUpper();
         out.correctedPan = rPan;
@@ -37,15 +38,10 @@ public:
     }
 
 private:
-    const DeducteeScreenValues& s;
     const DeducteeIdentity& id;
-    DeducteeLookups& db;
-    const ValidationPresenter& present;
-    ValidationOutcome out;
     QString rPan;
 
     bool form(const char* f) const { return id.isForm(f); }
-    bool adding() const { return s.addMode; }
 
     // Effective reason X: the corrected reason, or the submitted one when the corrected is empty
     // (blanks and case ignored).
@@ -64,12 +60,6 @@ private:
         return codes.contains(s.rSection) || codes.contains(s.section);
     }
 
-    bool refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus = {})
-    {
-        out.refusal = ValidationMessage{text, title, icon, MsgButtons::Ok};
-        out.focus = focus;
-        return false;
-    }
     // RequireText: an empty text (not trimmed) refuses with the caption.
     bool require(const QString& text, const char* caption, const QString& control)
     {
@@ -93,10 +83,8 @@ private:
 
     bool fieldChecks();
     bool sectionChecks();
-    bool dateChecks();
     bool requiredFields();
     bool certificateChecks();
-    bool challanBalance();
 };
 
 bool Validator::fieldChecks()
@@ -126,7 +114,7 @@ bool Validator::fieldChecks()
     if (form("26Q") && IsPanWord(rPan) && s.rPanRef.isEmpty())
         return refuse(L("Pan. Ref. No. should not be empty"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
 
-    if (!dateChecks() || !requiredFields())
+    if (!correctionDates(id) || !requiredFields())
         return false;
 
     // Amount limits and the challan amount
@@ -240,13 +228,6 @@ bool Validator::fieldChecks()
     return true;
 }
 
-bool Validator::dateChecks()
-{
-    if (const auto box = InvalidCorrectionDateBox(s, id, services().clock->today()))
-        return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
-    return true;
-}
-
 bool Validator::requiredFields()
 {
     const bool addedEarlier = !adding() && db.isAddedRow(s.ddSrNo, s.challan);
@@ -301,18 +282,6 @@ bool Validator::certificateChecks()
             return refuse(L("Certificate number should begin with G or H followed by 9 digits"), kMendora,
                           MsgIcon::Information);
     }
-    return true;
-}
-
-bool Validator::challanBalance()
-{
-    out.totalsRecomputed = true;
-    out.totalDeducted = db.deducteeTotal(s.challan);
-    out.allocatable = db.allocatableAmount(s.challan).value_or(amount(s.allocatable));
-    out.balance = out.allocatable - out.totalDeducted + s.oldTaxDeposited - amount(s.rPaid);
-    if (out.balance < Money())
-        return refuse(L("Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] "), kMendora,
-                      MsgIcon::Critical);
     return true;
 }
 
@@ -485,6 +454,32 @@ bool Validator::sectionChecks()
 }
 
 } // namespace
+
+bool ValidationSteps::refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus)
+{
+    out.refusal = ValidationMessage{text, title, icon, MsgButtons::Ok};
+    out.focus = focus;
+    return false;
+}
+
+bool ValidationSteps::correctionDates(const StatementPeriod& period)
+{
+    if (const auto box = InvalidCorrectionDateBox(s, period, services().clock->today()))
+        return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
+    return true;
+}
+
+bool ValidationSteps::challanBalance()
+{
+    out.totalsRecomputed = true;
+    out.totalDeducted = db.deducteeTotal(s.challan);
+    out.allocatable = db.allocatableAmount(s.challan).value_or(amount(s.allocatable));
+    out.balance = out.allocatable - out.totalDeducted + s.oldTaxDeposited - amount(s.rPaid);
+    if (out.balance < Money())
+        return refuse(L("Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] "), kMendora,
+                      MsgIcon::Critical);
+    return true;
+}
 
 MsgAnswer ShowValidationMessage(const ValidationMessage& m) { return ShowMessage(m.text, m.title, m.icon, m.buttons); }
 

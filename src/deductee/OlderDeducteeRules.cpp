@@ -1,4 +1,5 @@
 #include "deductee/OlderDeducteeRules.h"
+#include "deductee/ValidationSteps.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/PanCheck.h"
 #include "deductee/PickLists.h"
@@ -70,11 +71,11 @@ Money TotalTaxDeducted(const TaxBoxes& boxes) { return mendora::TotalTaxDeducted
 
 namespace {
 
-class Validator {
+class Validator : ValidationSteps {
 public:
     Validator(const DeducteeScreenValues& s, const StatementPeriod& p, DeducteeLookups& db,
               const ValidationPresenter& present)
-        : s(s), p(p), db(db), present(present)
+        : ValidationSteps(s, db, present), p(p)
     {
         rPan = s.rPan.toUpper();
         out.correctedPan = s.rPan;   // upper-cased once the PAN checks are reached
@@ -87,14 +88,9 @@ public:
     }
 
 private:
-    const DeducteeScreenValues& s;
     const StatementPeriod& p;
-    DeducteeLookups& db;
-    const ValidationPresenter& present;
-    ValidationOutcome out;
     QString rPan;
 
-    bool adding() const { return s.addMode; }
     // The corrected reason, else the filed one, trimmed and in capitals.
     QString effectiveReason() const
     {
@@ -102,12 +98,6 @@ private:
         return r.isEmpty() ? VbTrim(s.reason).toUpper() : r;
     }
 
-    bool refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus = {})
-    {
-        out.refusal = ValidationMessage{text, title, icon, MsgButtons::Ok};
-        out.focus = focus;
-        return false;
-    }
     // RequireText: the text as it stands (not trimmed) must not be empty.
     bool require(bool empty, const char* caption, const char* control)
     {
@@ -116,10 +106,8 @@ private:
     }
 
     bool check();
-    bool dates();
     bool requiredBoxes();
     bool challanAmount();
-    bool balance();
     bool form26ALock();
 };
 
@@ -149,7 +137,7 @@ bool Validator::check()
     if ((f24 || p.is26Q()) && IsPanWord(rPan) && s.rPanRef.isEmpty())
         return refuse(L("Pan. Ref. No. should not be empty"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
 
-    if (!dates() || !requiredBoxes())
+    if (!correctionDates(p) || !requiredBoxes())
         return false;
 
     const Money gross = amount(s.rGross);
@@ -181,7 +169,7 @@ bool Validator::check()
                 kMendora, MsgIcon::Critical, MsgButtons::Ok});
     }
 
-    if (!balance())
+    if (!challanBalance())
         return false;
     if (gross.isZero())
         return refuse(L("Zero is not allowed in [Amount Paid/Credited]."), kDefaultTitle, MsgIcon::Critical);
@@ -195,13 +183,6 @@ bool Validator::check()
     if (adding())
         return true;
     return form26ALock();
-}
-
-bool Validator::dates()
-{
-    if (const auto box = InvalidCorrectionDateBox(s, p, services().clock->today()))
-        return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
-    return true;
 }
 
 bool Validator::requiredBoxes()
@@ -244,18 +225,6 @@ bool Validator::challanAmount()
     if (total > amount(s.totalAmount))
         return refuse(L("Total Tax Deposited should not be more than the Challan Amount."), kDefaultTitle,
                       MsgIcon::Critical, L("txtRPaid"));
-    return true;
-}
-
-bool Validator::balance()
-{
-    out.totalsRecomputed = true;
-    out.totalDeducted = db.deducteeTotal(s.challan);
-    out.allocatable = db.allocatableAmount(s.challan).value_or(amount(s.allocatable));
-    out.balance = out.allocatable - out.totalDeducted + s.oldTaxDeposited - amount(s.rPaid);
-    if (out.balance < Money())
-        return refuse(L("Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] "), kMendora,
-                      MsgIcon::Critical);
     return true;
 }
 
