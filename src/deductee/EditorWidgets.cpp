@@ -164,4 +164,17 @@ TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into)
     return t;
 }
 
+void ShowEditing(const EditCommands& c, bool editing)
+{
+    c.cmdAdd->setText(editing ? QStringLiteral("&Save") : QStringLiteral("&Add"));
+    c.cmdModify->setText(editing ? QStringLiteral("&Cancel") : QStringLiteral("&Modify"));
+    c.fmEdit->setEnabled(editing);
+    c.lstChallan->setEnabled(!editing);
+    c.lstDeductee->setEnabled(!editing);
+    if (editing) {
+        c.cmdModify->setEnabled(true);
+        c.cmdDelete->setEnabled(false);
+    }
+}
+
 } // namespace mendora::editorui

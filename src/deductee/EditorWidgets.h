@@ -65,4 +65,15 @@ struct TotalsPanel {
 };
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
 
+inline const QString kDeleteCaption = QStringLiteral("&Delete");
+
+// The row commands and what a row's editing locks. Editing: Add reads "&Save", Modify "&Cancel"
+// (and is on), the edit frame opens, the two lists and Delete are off. Browsing: "&Add" and
+// "&Modify", the frame shut, the lists on; Delete is then the caller's, by the row shown.
+struct EditCommands {
+    QPushButton *cmdAdd, *cmdModify, *cmdDelete;
+    QWidget *fmEdit, *lstChallan, *lstDeductee;
+};
+void ShowEditing(const EditCommands& c, bool editing);
+
 } // namespace mendora::editorui

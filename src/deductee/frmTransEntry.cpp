@@ -2,6 +2,7 @@
 // rules of the amount boxes while the user types and leaves them, and the calls of the workbook
 // import.
 #include "deductee/DeducteeLookups.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/DeducteeSave.h"
 #include "deductee/OlderDeducteeListModel.h"
 #include "deductee/OlderDeducteeRules.h"
@@ -26,11 +27,6 @@
 namespace mendora {
 
 namespace {
-const QString kAddCaption = QStringLiteral("&Add");
-const QString kSaveCaption = QStringLiteral("&Save");
-const QString kModifyCaption = QStringLiteral("&Modify");
-const QString kCancelCaption = QStringLiteral("&Cancel");
-const QString kDeleteCaption = QStringLiteral("&Delete");
 const QString kMendora = QStringLiteral("Mendora");
 
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
@@ -42,18 +38,10 @@ void frmTrans::setEditState(EditState state)
 {
     m_state = state;
     const bool editing = state != EditState::Browse;
-    OlderEditorUi& u = *ui;
-    u.cmdAdd->setText(editing ? kSaveCaption : kAddCaption);
-    u.cmdModify->setText(editing ? kCancelCaption : kModifyCaption);
-    u.fmEdit->setEnabled(editing);
-    u.lstChallan->setEnabled(!editing);
-    u.lstDeductee->setEnabled(!editing);
-    if (editing) {
-        u.cmdModify->setEnabled(true);
-        u.cmdDelete->setEnabled(false);
-    } else {
+    const OlderEditorUi& u = *ui;
+    editorui::ShowEditing({u.cmdAdd, u.cmdModify, u.cmdDelete, u.fmEdit, u.lstChallan, u.lstDeductee}, editing);
+    if (!editing)
         updateRowCommands();
-    }
 }
 
 bool frmTrans::shownRowLocked()
@@ -251,7 +239,7 @@ void frmTrans::onDeleteClicked()
 {
     if (m_state != EditState::Browse || !hasShownRow() || !selectedChallanItem())
         return;
-    if (ui->cmdDelete->text() == kDeleteCaption)
+    if (ui->cmdDelete->text() == editorui::kDeleteCaption)
         deleteRow();
     else
         undeleteRow();

@@ -3,6 +3,7 @@
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/DeducteeValidation.h"
 #include "deductee/EntryRules.h"
 #include "deductee/PanCheck.h"
@@ -29,11 +30,6 @@
 namespace mendora {
 
 namespace {
-const QString kAddCaption = QStringLiteral("&Add");
-const QString kSaveCaption = QStringLiteral("&Save");
-const QString kModifyCaption = QStringLiteral("&Modify");
-const QString kCancelCaption = QStringLiteral("&Cancel");
-const QString kDeleteCaption = QStringLiteral("&Delete");
 
 QString TrimUpper(const QString& s) { return VbTrim(s).toUpper(); }
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
@@ -45,18 +41,10 @@ void frmTransFVU3::setEditState(EditState state)
 {
     m_state = state;
     const bool editing = state != EditState::Browse;
-    DeducteeEditorUi& u = *ui;
-    u.cmdAdd->setText(editing ? kSaveCaption : kAddCaption);
-    u.cmdModify->setText(editing ? kCancelCaption : kModifyCaption);
-    u.fmEdit->setEnabled(editing);
-    u.lstChallan->setEnabled(!editing);
-    u.lstDeductee->setEnabled(!editing);
-    if (editing) {
-        u.cmdModify->setEnabled(true);
-        u.cmdDelete->setEnabled(false);
-    } else {
+    const DeducteeEditorUi& u = *ui;
+    editorui::ShowEditing({u.cmdAdd, u.cmdModify, u.cmdDelete, u.fmEdit, u.lstChallan, u.lstDeductee}, editing);
+    if (!editing)
         updateRowCommands();
-    }
 }
 
 bool frmTransFVU3::shownRowLocked()
@@ -309,7 +297,7 @@ void frmTransFVU3::onDeleteClicked()
 {
     if (!hasShownRow() || !selectedChallanItem())
         return;
-    if (ui->cmdDelete->text() == kDeleteCaption)
+    if (ui->cmdDelete->text() == editorui::kDeleteCaption)
         deleteRow();
     else
         undeleteRow();
