@@ -34,24 +34,6 @@ Money amountOf(const QVariant& v)
 
 Money amountOf(const QString& text) { return Money::fromDouble(Val(text)); }
 
-// Sum of the non-Null values of a column; nullopt when every value is Null (like SQL's SUM).
-class NullableSum {
-public:
-    void add(const QVariant& v)
-    {
-        if (v.isValid() && !v.isNull())
-            m_sum = m_sum.value_or(Money()) + NullToZero(v);
-    }
-    void add(const std::optional<Money>& v)   // nullopt: Null
-    {
-        if (v)
-            m_sum = m_sum.value_or(Money()) + *v;
-    }
-    std::optional<Money> value() const { return m_sum; }
-private:
-    std::optional<Money> m_sum;
-};
-
 // One challan being composed: the list row, its revised row and the batch.
 struct ChallanContext {
     const QVariantMap& filedRow;

@@ -136,12 +136,16 @@ void HeldLines::pass(WriterState& w, const QByteArray& chunk, QByteArray& partLi
     partLine.remove(0, start);
 }
 
+void NullableSum::add(const QVariant& v)
+{
+    if (v.isValid() && !v.isNull())
+        add(std::optional<Money>(NullToZero(v)));
+}
+
 void ChallanDeltas::updated(int column, const std::optional<Money>& corrected, const std::optional<Money>& filed)
 {
-    if (const std::optional<Money>& v = corrected ? corrected : filed)
-        m_revisedElseFiled[column] = m_revisedElseFiled[column].value_or(Money()) + *v;
-    if (filed)
-        m_filed[column] = m_filed[column].value_or(Money()) + *filed;
+    m_revisedElseFiled[column].add(corrected ? corrected : filed);
+    m_filed[column].add(filed);
 }
 
 void ChallanDeltas::added(int column, const std::optional<Money>& corrected)
@@ -156,8 +160,8 @@ void ChallanDeltas::deleted(int column, const std::optional<Money>& filed)
 
 Money ChallanDeltas::updatedDelta(int column) const
 {
-    const std::optional<Money>& a = m_revisedElseFiled[column];
-    const std::optional<Money>& b = m_filed[column];
+    const std::optional<Money> a = m_revisedElseFiled[column].value();
+    const std::optional<Money> b = m_filed[column].value();
     return a && b ? *a - *b : Money();
 }
 

@@ -103,6 +103,20 @@ private:
     std::unique_ptr<QFile> m_file;
 };
 
+// Sum of the non-Null values of a column; nullopt when every value is Null (like SQL's SUM).
+class NullableSum {
+public:
+    void add(const QVariant& v);                   // a value that is not a number counts 0
+    void add(const std::optional<Money>& v)        // nullopt: Null
+    {
+        if (v)
+            m_sum = m_sum.value_or(Money()) + *v;
+    }
+    std::optional<Money> value() const { return m_sum; }
+private:
+    std::optional<Money> m_sum;
+};
+
 // The change a challan's deductee corrections make to amount columns of its record: updated rows
 // count their corrected (else filed) values less their filed values, added rows add theirs,
 // deleted rows take off their filed values. A value is nullopt for Null (a value that is not a
@@ -118,7 +132,7 @@ public:
     Money addedLessDeleted(int column) const { return m_addedLessDeleted[column]; }
     Money delta(int column) const { return updatedDelta(column) + addedLessDeleted(column); }
 private:
-    QList<std::optional<Money>> m_revisedElseFiled, m_filed;
+    QList<NullableSum> m_revisedElseFiled, m_filed;
     QList<Money> m_addedLessDeleted;
 };
 
