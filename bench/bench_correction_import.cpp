@@ -7,6 +7,7 @@
 // the text of each cell of the layout), the first import, a second import of the same workbook
 // (which adds nothing) and the peak memory. Aim: each import within ten times the reading, that is
 // of the same order. The exit status is 1 when the aim is missed.
+#include "BenchSupport.h"
 #include "exchange/CorrectionImport.h"
 #include "platform/Database.h"
 #include "platform/WorkbookWriter.h"
@@ -24,19 +25,13 @@
 #include <cstdlib>
 
 using namespace mendora;
+using namespace mendora::bench;
 using namespace mendora::test;
 
 namespace {
 
 constexpr int kChallans = 10;
 constexpr int kLastColumn = 19;   // the 26Q layout ends with the reason in column 19
-
-long PeakMemoryKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 void FillStatement(Database& db, int filed)
 {
@@ -86,31 +81,6 @@ bool WriteWorkbook(const QString& path, int rows, int filed)
     return out.close();
 }
 
-// The reader's time alone: what the import reads, without storing anything.
-qint64 ReadOnly(const QString& path, int* rowsRead)
-{
-    QElapsedTimer t;
-    t.start();
-    WorkbookError error;
-    auto book = Workbook::open(path, error);
-    if (!book)
-        return -1;
-    auto sheet = book->sheet(book->activeSheet(), error);
-    qint64 characters = 0;
-    int n = 0;
-    for (int r = 2;; ++r) {
-        const SheetRow* row = sheet->row(r);
-        if (!row || row->cell(1).isEmpty())
-            break;
-        ++n;
-        for (int c = 1; c <= kLastColumn; ++c)
-            characters += row->cell(c).text().size();
-    }
-    *rowsRead = n;
-    std::fprintf(stderr, "(%lld characters)\n", static_cast<long long>(characters));
-    return t.elapsed();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,7 +100,7 @@ int main(int argc, char** argv)
     }
 
     int read = 0;
-    const qint64 readMs = ReadOnly(path, &read);
+    const qint64 readMs = ReadSheetOnly(path, QString(), kLastColumn, &read);
     QElapsedTimer t;
     t.start();
     const CorrectionImportResult first = ImportCorrectionWorkbook(fx.db(), session.period(), path);

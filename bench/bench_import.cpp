@@ -12,6 +12,7 @@
 // the import's tables; like the import, it builds the filled tables' indexes after the load in
 // that transaction. Aims: 26Q within 1.5x of the baseline, 24Q within 2x, peak memory under 50 MB.
 // The exit status is 1 when an aim is missed.
+#include "BenchSupport.h"
 #include "import/ImportDriver.h"
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
@@ -39,16 +40,10 @@
 #include <vector>
 
 using namespace mendora;
+using namespace mendora::bench;
 using namespace mendora::test;
 
 namespace {
-
-long PeakMemoryKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 qint64 RowCount(Database& db)
 {

@@ -5,6 +5,7 @@
 // Reports the reading alone (every row down to the first blank action, the text of each of the
 // 96 cells), the import (one transaction) and the peak memory. Aim: the import within ten times
 // the reading, that is of the same order. The exit status is 1 when the aim is missed.
+#include "BenchSupport.h"
 #include "platform/Database.h"
 #include "platform/WorkbookWriter.h"
 #include "salary/SalaryImport.h"
@@ -23,16 +24,10 @@
 #include <cstdlib>
 
 using namespace mendora;
+using namespace mendora::bench;
 using namespace mendora::test;
 
 namespace {
-
-long PeakMemoryKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 void FillStatement(Database& db, int filed)
 {
@@ -75,31 +70,6 @@ bool WriteWorkbook(const QString& path, int rows, int filed)
     return out.close();
 }
 
-// The reader's time alone: what the import reads, without storing anything.
-qint64 ReadOnly(const QString& path, int* rowsRead)
-{
-    QElapsedTimer t;
-    t.start();
-    WorkbookError error;
-    auto book = Workbook::open(path, error);
-    if (!book)
-        return -1;
-    auto sheet = book->sheet(book->indexOf(kSalaryImportSheet), error);
-    qint64 characters = 0;
-    int n = 0;
-    for (int r = 2;; ++r) {
-        const SheetRow* row = sheet->row(r);
-        if (!row || row->cell(1).isEmpty())
-            break;
-        ++n;
-        for (int c = 1; c <= kSalaryImportColumns; ++c)
-            characters += row->cell(c).text().size();
-    }
-    *rowsRead = n;
-    std::fprintf(stderr, "(%lld characters)\n", static_cast<long long>(characters));
-    return t.elapsed();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +92,7 @@ int main(int argc, char** argv)
     }
 
     int read = 0;
-    const qint64 readMs = ReadOnly(path, &read);
+    const qint64 readMs = ReadSheetOnly(path, kSalaryImportSheet, kSalaryImportColumns, &read);
     QElapsedTimer t;
     t.start();
     WorkbookError error;

@@ -9,6 +9,7 @@
 // The .xlsx is written with shared strings, as the spreadsheet program writes one; the .xls is
 // written by make_bench_xls.py beside this file, which needs python3-xlwt (apt-get install
 // python3-xlwt); without it the .xls part is skipped.
+#include "BenchSupport.h"
 #include "platform/Workbook.h"
 
 #include <QCoreApplication>
@@ -24,15 +25,9 @@
 #include <cstdlib>
 
 using namespace mendora;
+using namespace mendora::bench;
 
 namespace {
-
-long PeakMemoryKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 bool MakeXlsx(const QString& path, int rows)
 {

@@ -11,6 +11,7 @@
 // A comparison runs the import and the writer in turn, each in a process of its own, N times (3 by
 // default), and reports the medians. Aims: writing takes no longer than importing, and the writer's
 // peak memory (of its whole process) stays under 200 MB. The exit status is 1 when an aim is missed.
+#include "BenchSupport.h"
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeSave.h"
 #include "import/ImportDriver.h"
@@ -37,16 +38,10 @@
 #include <cstdio>
 
 using namespace mendora;
+using namespace mendora::bench;
 using namespace mendora::test;
 
 namespace {
-
-long PeakMemoryKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 qint64 Count(Database& db, const char* table)
 {

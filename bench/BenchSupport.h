@@ -1,0 +1,48 @@
+#pragma once
+// What the benchmarks share: the peak memory of the process and a sheet read alone.
+#include "platform/Workbook.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace mendora::bench {
+
+// The largest resident size the process has had, in KiB.
+inline long PeakMemoryKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The reader's time alone for a sheet of the workbook (by name; empty: the active one): every row
+// up to the first whose column 1 is empty, columns 1..lastColumn read as text, nothing stored.
+// -1 when the workbook does not open.
+inline qint64 ReadSheetOnly(const QString& path, const QString& sheetName, int lastColumn, int* rowsRead)
+{
+    QElapsedTimer t;
+    t.start();
+    WorkbookError error;
+    auto book = Workbook::open(path, error);
+    if (!book)
+        return -1;
+    auto sheet = book->sheet(sheetName.isEmpty() ? book->activeSheet() : book->indexOf(sheetName), error);
+    qint64 characters = 0;
+    int n = 0;
+    for (int r = 2;; ++r) {
+        const SheetRow* row = sheet->row(r);
+        if (!row || row->cell(1).isEmpty())
+            break;
+        ++n;
+        for (int c = 1; c <= lastColumn; ++c)
+            characters += row->cell(c).text().size();
+    }
+    *rowsRead = n;
+    std::fprintf(stderr, "(%lld characters)\n", static_cast<long long>(characters));
+    return t.elapsed();
+}
+
+} // namespace mendora::bench
