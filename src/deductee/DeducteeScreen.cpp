@@ -209,10 +209,9 @@ DeducteeScreenValues ScreenValuesFrom(const FieldValues& boxes)
     return s;
 }
 
-DeducteeRowDisplay LoadDeducteeRow(Database& db, const DeducteeIdentity& id, const RemittanceNames& names,
+DeducteeRowDisplay ReadDeducteeRow(Database& db, const FieldTables& rows, const StatementPeriod& period,
                                    const QString& challan, const QString& serial, qint64 rowId)
 {
-    const StatementPeriod& period = id;
     DeducteeRowDisplay row;
     const QVariantList key = {Val(serial), challan};
     QSqlQuery mode = db.exec(L("SELECT Mode FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"), key);
@@ -227,12 +226,21 @@ DeducteeRowDisplay LoadDeducteeRow(Database& db, const DeducteeIdentity& id, con
         filed = StoredRecord{L("Tran"), L("rowid = ?"), {rowId}};
     if (row.stored && !row.deleted)
         corrected = StoredRecord{L("RTran"), L("DDSrNo = ? AND Period = ?"), key};
+    row.values = ReadFieldValues(db, rows, period, filed, corrected);
+    if (row.values.text(L("cmbSpl")) == QLatin1String("L"))
+        row.values.set(L("cmbSpl"), QString());
+    return row;
+}
+
+DeducteeRowDisplay LoadDeducteeRow(Database& db, const DeducteeIdentity& id, const RemittanceNames& names,
+                                   const QString& challan, const QString& serial, qint64 rowId)
+{
+    const StatementPeriod& period = id;
+    DeducteeRowDisplay row = ReadDeducteeRow(db, DeducteeRows().all(), period, challan, serial, rowId);
     FieldValues& v = row.values;
-    v = ReadFieldValues(db, DeducteeRows().all(), period, filed, corrected);
+    const bool corrected = row.stored && !row.deleted;   // the correction column holds a stored correction
 
     // Filed column.
-    if (v.text(L("cmbSpl")) == QLatin1String("L"))
-        v.set(L("cmbSpl"), QString());
     if (v.has(L("cmbGrossingUp")) && VbTrim(v.text(L("cmbGrossingUp"))).isEmpty())
         v.set(L("cmbGrossingUp"), QString());
     const auto nature = [&names](const QString& code) { return names.nature(code); };

@@ -138,6 +138,12 @@ struct DeducteeRowDisplay {
     bool locked = false;    // Form 26A was submitted for the row (Tran.UpdMode "F")
 };
 
+// The row of the challan with the serial (its Tran row by rowid) as an editor reads it for its
+// rows: the state of its correction, the filed values (not for an added row) and the stored
+// correction (not for a deletion), a filed special section "L" shown empty. Throws DbError.
+DeducteeRowDisplay ReadDeducteeRow(Database& db, const FieldTables& rows, const StatementPeriod& period,
+                                   const QString& challan, const QString& serial, qint64 rowId);
+
 // The row of the challan with the serial (its Tran row by rowid) as the screen shows it: the
 // filed values under their gates, names of the remittance codes, and the stored correction with
 // the rules of its 24Q codes, 6CO to 6CR rows and non-resident flags. Throws DbError.

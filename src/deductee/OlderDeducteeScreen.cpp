@@ -140,27 +140,10 @@ QString ModifyFocus(const QString& filedPan, const StatementPeriod& p)
 DeducteeRowDisplay LoadDeducteeRow(Database& db, const StatementPeriod& p, const QString& challan,
                                    const QString& serial, qint64 rowId)
 {
-    DeducteeRowDisplay row;
-    const QVariantList key = {Val(serial), challan};
-    QSqlQuery mode = db.exec(L("SELECT Mode FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"), key);
-    row.stored = mode.next();
-    row.deleted = row.stored && mode.value(0).toString() == QLatin1String("D");
-    mode.finish();
-    row.added = DbDeducteeLookups(db).isAddedRow(serial, challan);
-    row.locked = IsRowLocked(db, challan, serial);
-
-    std::optional<StoredRecord> filed, corrected;
-    if (!row.added)
-        filed = StoredRecord{L("Tran"), L("rowid = ?"), {rowId}};
-    if (row.stored && !row.deleted)
-        corrected = StoredRecord{L("RTran"), L("DDSrNo = ? AND Period = ?"), key};
-    FieldValues& v = row.values;
-    v = ReadFieldValues(db, EditPanelRows().all(), p, filed, corrected);
-    if (v.text(L("cmbSpl")) == QLatin1String("L"))
-        v.set(L("cmbSpl"), QString());
-    if (corrected && p.is24Q()) {
-        v.remove(L("cmbRCode"));
-        v.remove(L("cmbRBookEntry"));
+    DeducteeRowDisplay row = ReadDeducteeRow(db, EditPanelRows().all(), p, challan, serial, rowId);
+    if (row.stored && !row.deleted && p.is24Q()) {   // a stored correction of 24Q
+        row.values.remove(L("cmbRCode"));
+        row.values.remove(L("cmbRBookEntry"));
     }
     return row;
 }
