@@ -1,5 +1,6 @@
 // Controls and sizes shared by the two deductee editors' windows.
 #include "deductee/EditorWidgets.h"
+#include "session/FieldGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -174,6 +175,26 @@ void ShowEditing(const EditCommands& c, bool editing)
     if (editing) {
         c.cmdModify->setEnabled(true);
         c.cmdDelete->setEnabled(false);
+    }
+}
+
+void ShowRow(QWidget* window, const FieldTables& tables, const DeducteeRowDisplay& shown, const EditCommands& c)
+{
+    if (shown.added)
+        ClearControls(window, tables, FieldColumn::Filed);
+    else
+        SetControlValues(window, tables, shown.values, FieldColumn::Filed);
+    ClearControls(window, tables, FieldColumn::Corrected);
+
+    c.cmdAdd->setEnabled(true);
+    c.cmdModify->setEnabled(true);
+    c.cmdDelete->setText(kDeleteCaption);
+    c.cmdDelete->setEnabled(!shown.locked);
+    if (shown.deleted) {
+        c.cmdModify->setEnabled(false);
+        c.cmdDelete->setText(QStringLiteral("&UnDelete"));
+    } else if (shown.stored) {
+        SetControlValues(window, tables, shown.values, FieldColumn::Corrected);
     }
 }
 

@@ -2,6 +2,7 @@
 // Controls, sizes and the totals panel shared by the windows of the two deductee editors
 // (frmTransFVU3 and frmTrans): both show the same challan list, the same six columns of deductee
 // rows and the same challan totals.
+#include "deductee/DeducteeScreen.h"
 #include "session/FieldRows.h"
 #include <QColor>
 #include <QFont>
@@ -75,5 +76,10 @@ struct EditCommands {
     QWidget *fmEdit, *lstChallan, *lstDeductee;
 };
 void ShowEditing(const EditCommands& c, bool editing);
+
+// A row read for an editor, shown: its filed column (empty for an added row), its stored
+// correction (none for a deletion), and the row commands: Delete off for a row locked by Form 26A,
+// "&UnDelete" with Modify off for a deleted row.
+void ShowRow(QWidget* window, const FieldTables& tables, const DeducteeRowDisplay& shown, const EditCommands& c);
 
 } // namespace mendora::editorui

@@ -6,7 +6,6 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 
-#include <QSqlQuery>
 
 namespace mendora::older {
 

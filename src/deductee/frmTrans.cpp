@@ -1,5 +1,6 @@
 #include "deductee/frmTrans.h"
 #include "deductee/OlderDeducteeListModel.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/OlderDeducteeRules.h"
 #include "deductee/OlderEditorUi.h"
 #include "deductee/ScreenLayout.h"
@@ -141,22 +142,8 @@ void frmTrans::ShowDeducteeRow(int row)
     try {
         const DeducteeRowDisplay shown = older::LoadDeducteeRow(m_session.g_WorkDb, m_id, m_SelectedChallan,
                                                                        m_model->serialText(row), m_model->rowAt(row).rowId);
-        if (shown.added)
-            ClearControls(this, tables, FieldColumn::Filed);
-        else
-            SetControlValues(this, tables, shown.values, FieldColumn::Filed);
-        ClearControls(this, tables, FieldColumn::Corrected);
-
-        u.cmdAdd->setEnabled(true);
-        u.cmdModify->setEnabled(true);
-        u.cmdDelete->setText(QStringLiteral("&Delete"));
-        u.cmdDelete->setEnabled(!shown.locked);
-        if (shown.deleted) {
-            u.cmdModify->setEnabled(false);
-            u.cmdDelete->setText(QStringLiteral("&UnDelete"));
-        } else if (shown.stored) {
-            SetControlValues(this, tables, shown.values, FieldColumn::Corrected);
-        }
+        editorui::ShowRow(this, tables, shown,
+                          {u.cmdAdd, u.cmdModify, u.cmdDelete, u.fmEdit, u.lstChallan, u.lstDeductee});
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The deductee row could not be read"), e.message());
     }

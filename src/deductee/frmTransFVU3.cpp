@@ -1,6 +1,7 @@
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
 #include "platform/DateBox.h"
@@ -199,24 +200,10 @@ void frmTransFVU3::ShowDeducteeRow(int row)
     try {
         const DeducteeRowDisplay shown = LoadDeducteeRow(m_session.g_WorkDb, m_id, m_names, m_SelectedChallan,
                                                          m_model->serialText(row), m_model->rowAt(row).rowId);
-        if (shown.added)
-            ClearControls(this, tables, FieldColumn::Filed);
-        else
-            SetControlValues(this, tables, shown.values, FieldColumn::Filed);
-        ClearControls(this, tables, FieldColumn::Corrected);
-
-        u.cmdAdd->setEnabled(true);
-        u.cmdModify->setEnabled(true);
-        u.cmdDelete->setText(QStringLiteral("&Delete"));
-        u.cmdDelete->setEnabled(!shown.locked);
-        if (shown.deleted) {
-            u.cmdModify->setEnabled(false);
-            u.cmdDelete->setText(QStringLiteral("&UnDelete"));
-        } else if (shown.stored) {
-            SetControlValues(this, tables, shown.values, FieldColumn::Corrected);
-            if (m_id.firstYear() >= 2013)
-                u.frmAdditionalDetail->hide();
-        }
+        editorui::ShowRow(this, tables, shown,
+                          {u.cmdAdd, u.cmdModify, u.cmdDelete, u.fmEdit, u.lstChallan, u.lstDeductee});
+        if (shown.stored && !shown.deleted && m_id.firstYear() >= 2013)
+            u.frmAdditionalDetail->hide();
         updateAdditionalDetails();
     } catch (const DbError& e) {
         reportLoadFailure(m_SelectedChallan, e.message());
