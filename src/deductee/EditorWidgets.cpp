@@ -198,4 +198,35 @@ void ShowRow(QWidget* window, const FieldTables& tables, const DeducteeRowDispla
     }
 }
 
+int EditValueWidth(const QWidget* fmEdit)
+{
+    return std::max({boxWidthFor(fmEdit, kAmountSample), boxWidthFor(fmEdit, kPanSample),
+                     fmEdit->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('N')))});
+}
+
+QFrame* AddEditRows(FieldGrid& grid, QWidget* fmEdit, const FieldTable& edit, const FieldTable& tax,
+                    const FieldTable& taxTotals, const FieldTable& later, int captions, int values)
+{
+    grid.layout()->setVerticalSpacing(2);
+    grid.addHeadings(label("Label43", QStringLiteral("Submitted"), fmEdit), label("Label42", QStringLiteral("Correction"), fmEdit));
+    grid.addRows(edit);
+
+    auto* Frame1 = make<QFrame>("Frame1", fmEdit);
+    {
+        FieldGrid taxGrid(Frame1);
+        taxGrid.layout()->setContentsMargins(0, 0, 0, 0);
+        taxGrid.layout()->setVerticalSpacing(2);
+        taxGrid.layout()->setHorizontalSpacing(grid.layout()->horizontalSpacing());
+        taxGrid.addRows(tax);
+        auto* Frame2 = make<QFrame>("Frame2", Frame1);
+        Frame2->setFrameShape(QFrame::HLine);
+        taxGrid.addSpanning(Frame2);
+        taxGrid.addRows(taxTotals);
+        taxGrid.setColumnWidths(captions, values);
+    }
+    grid.addSpanning(Frame1);
+    grid.addRows(later);
+    return Frame1;
+}
+
 } // namespace mendora::editorui

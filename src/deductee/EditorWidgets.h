@@ -12,10 +12,15 @@
 #include <QString>
 #include <initializer_list>
 
+class QFrame;
 class QGroupBox;
 class QTreeView;
 class QTreeWidget;
 class QVBoxLayout;
+
+namespace mendora {
+class FieldGrid;
+}
 
 namespace mendora::editorui {
 
@@ -65,6 +70,14 @@ struct TotalsPanel {
               *txtNsdlBal = nullptr, *txtBal = nullptr;
 };
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
+
+// The width of an edit frame's value boxes: an amount, a PAN, and a name of 75 characters over five lines.
+int EditValueWidth(const QWidget* fmEdit);
+// The rows of an edit frame's grid in their order: the Submitted and Correction headings, the rows
+// before the tax, the tax rows in Frame1 (returned; their totals under a line), the rows after.
+// The caller adds its own lines and the column widths.
+QFrame* AddEditRows(FieldGrid& grid, QWidget* fmEdit, const FieldTable& edit, const FieldTable& tax,
+                    const FieldTable& taxTotals, const FieldTable& later, int captions, int values);
 
 inline const QString kDeleteCaption = QStringLiteral("&Delete");
 

@@ -117,30 +117,10 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
     // The captions of every form (27EQ's are the longest).
     const int captions = captionWidth(fmEdit, rows.all(), {"Collectee Code", "Date of Collection", "Total Tax Collected",
                                                             "Grossingup Indicator", "Value of Purchase"});
-    // Wide enough for an amount, a PAN, and a name of 75 characters over five lines.
-    const int values = std::max({boxWidthFor(fmEdit, kAmountSample), boxWidthFor(fmEdit, kPanSample),
-                                 fmEdit->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('N')))});
+    const int values = EditValueWidth(fmEdit);
 
     FieldGrid grid(fmEdit);
-    grid.layout()->setVerticalSpacing(2);
-    grid.addHeadings(label("Label43", QStringLiteral("Submitted"), fmEdit), label("Label42", QStringLiteral("Correction"), fmEdit));
-    grid.addRows(rows.edit);
-
-    Frame1 = make<QFrame>("Frame1", fmEdit);
-    {
-        FieldGrid tax(Frame1);
-        tax.layout()->setContentsMargins(0, 0, 0, 0);
-        tax.layout()->setVerticalSpacing(2);
-        tax.layout()->setHorizontalSpacing(grid.layout()->horizontalSpacing());
-        tax.addRows(rows.tax);
-        auto* Frame2 = make<QFrame>("Frame2", Frame1);
-        Frame2->setFrameShape(QFrame::HLine);
-        tax.addSpanning(Frame2);
-        tax.addRows(rows.taxTotals);
-        tax.setColumnWidths(captions, values);
-    }
-    grid.addSpanning(Frame1);
-    grid.addRows(rows.later);
+    Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
     lblReason = label("lblReason", QString(), fmEdit);
     lblReason->setAlignment(Qt::AlignCenter);
