@@ -229,4 +229,17 @@ QFrame* AddEditRows(FieldGrid& grid, QWidget* fmEdit, const FieldTable& edit, co
     return Frame1;
 }
 
+void FillChallanList(QTreeWidget* list, const QList<ChallanListItem>& items)
+{
+    for (const ChallanListItem& ci : items) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, ci.period);
+        for (int k = 1; k <= 12; ++k)
+            item->setText(k, ci.subItems.value(k));
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(0));
+}
+
 } // namespace mendora::editorui

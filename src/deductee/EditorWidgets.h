@@ -2,6 +2,7 @@
 // Controls, sizes and the totals panel shared by the windows of the two deductee editors
 // (frmTransFVU3 and frmTrans): both show the same challan list, the same six columns of deductee
 // rows and the same challan totals.
+#include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeScreen.h"
 #include "session/FieldRows.h"
 #include <QColor>
@@ -61,6 +62,8 @@ void SizeDeducteeColumns(QTreeView* list);
 // Grid"), added to the layout; the deductee list takes the larger share of the height.
 QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* into);
 QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* into);
+// The challans in the challan list, the first one chosen.
+void FillChallanList(QTreeWidget* list, const QList<ChallanListItem>& items);
 
 // The challan totals (fmTotal with its five disabled boxes) and the balance line under it,
 // added to the layout.

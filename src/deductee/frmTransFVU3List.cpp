@@ -1,6 +1,7 @@
 // The deductee editor's lists: the challans, the deductee rows of the chosen challan page by
 // page, and the totals of the challan.
 #include "deductee/DeducteeEditorUi.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
 #include "deductee/frmTransFVU3.h"
@@ -43,17 +44,8 @@ void frmTransFVU3::fillChallanList()
         reportLoadFailure(QString(), e.message());
         return;
     }
-    QTreeWidget* l = ui->lstChallan;
     m_filling = true;
-    for (const ChallanListItem& ci : items) {
-        auto* item = new QTreeWidgetItem(l);
-        item->setText(0, ci.period);
-        for (int k = 1; k <= 12; ++k)
-            item->setText(k, ci.subItems.value(k));
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (l->topLevelItemCount() > 0)
-        l->setCurrentItem(l->topLevelItem(0));
+    editorui::FillChallanList(ui->lstChallan, items);
     m_filling = false;
 }
 

@@ -44,17 +44,8 @@ void frmTrans::FillChallanList()
         reportFailure(QStringLiteral("The challans could not be read"), e.message());
         return;
     }
-    QTreeWidget* l = ui->lstChallan;
     m_filling = true;
-    for (const ChallanListItem& ci : items) {
-        auto* item = new QTreeWidgetItem(l);
-        item->setText(0, ci.period);
-        for (int k = 1; k <= 12; ++k)
-            item->setText(k, ci.subItems.value(k));
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (l->topLevelItemCount() > 0)
-        l->setCurrentItem(l->topLevelItem(0));
+    editorui::FillChallanList(ui->lstChallan, items);
     m_filling = false;
 }
 
