@@ -90,19 +90,9 @@ private:
 bool Validator::fieldChecks()
 {
     const bool f24 = form("24Q");
+    if (!amountChecks(f24))
+        return false;
     const Money total = amount(s.total);
-
-    // Amounts and rate
-    if (s.rGross.isEmpty()) {
-        if (amount(s.gross) < total)
-            return refuse(L("Invalid Tds Amt"), kDefaultTitle, MsgIcon::Warning, L("txtRTds"));
-    } else if (!f24 && amount(s.rGross) < total) {
-        return refuse(L("Invalid Amount Paid/Credited"), kDefaultTitle, MsgIcon::Warning, L("txtRGross"));
-    }
-    if (QString::number(std::floor(Val(s.rPurchase)), 'f', 0).size() > 12)
-        return refuse(L("Invalid Purchase Amount"), kDefaultTitle, MsgIcon::Critical, L("txtRPurchase"));
-    if (!s.rRate.isEmpty() && !f24 && amount(s.rRate) >= Money::fromRupees(100))
-        return refuse(L("Rate should be less than 100"), kDefaultTitle, MsgIcon::None, L("txtRRate"));
 
     // PAN
     if (!rPan.isEmpty() && !IsValidPan(rPan))
@@ -460,6 +450,22 @@ bool ValidationSteps::refuse(const QString& text, const QString& title, MsgIcon 
     out.refusal = ValidationMessage{text, title, icon, MsgButtons::Ok};
     out.focus = focus;
     return false;
+}
+
+bool ValidationSteps::amountChecks(bool is24Q)
+{
+    const Money total = amount(s.total);
+    if (s.rGross.isEmpty()) {
+        if (amount(s.gross) < total)
+            return refuse(L("Invalid Tds Amt"), kDefaultTitle, MsgIcon::Warning, L("txtRTds"));
+    } else if (!is24Q && amount(s.rGross) < total) {
+        return refuse(L("Invalid Amount Paid/Credited"), kDefaultTitle, MsgIcon::Warning, L("txtRGross"));
+    }
+    if (QString::number(std::floor(Val(s.rPurchase)), 'f', 0).size() > 12)
+        return refuse(L("Invalid Purchase Amount"), kDefaultTitle, MsgIcon::Critical, L("txtRPurchase"));
+    if (!s.rRate.isEmpty() && !is24Q && amount(s.rRate) >= Money::fromRupees(100))
+        return refuse(L("Rate should be less than 100"), kDefaultTitle, MsgIcon::None, L("txtRRate"));
+    return true;
 }
 
 bool ValidationSteps::correctionDates(const StatementPeriod& period)

@@ -114,20 +114,9 @@ private:
 bool Validator::check()
 {
     const bool f24 = p.is24Q();
+    if (!amountChecks(f24))
+        return false;
     const Money total = amount(s.total);
-
-    // The amount paid against the total tax deducted; on 24Q a corrected amount is weighed below.
-    if (s.rGross.isEmpty()) {
-        if (amount(s.gross) < total)
-            return refuse(L("Invalid Tds Amt"), kDefaultTitle, MsgIcon::Warning, L("txtRTds"));
-    } else if (!f24 && amount(s.rGross) < total) {
-        return refuse(L("Invalid Amount Paid/Credited"), kDefaultTitle, MsgIcon::Warning, L("txtRGross"));
-    }
-    if (QString::number(std::floor(Val(s.rPurchase)), 'f', 0).size() > 12)
-        return refuse(L("Invalid Purchase Amount"), kDefaultTitle, MsgIcon::Critical, L("txtRPurchase"));
-    // On 24Q the rate box holds the employee serial number.
-    if (!s.rRate.isEmpty() && !f24 && amount(s.rRate) >= Money::fromRupees(100))
-        return refuse(L("Rate should be less than 100"), kDefaultTitle, MsgIcon::None, L("txtRRate"));
 
     out.correctedPan = rPan;
     if (!rPan.isEmpty() && !IsValidPan(rPan, PanRules::deductee()))
