@@ -178,7 +178,9 @@ QWidget* frmWelcome::buildChallanPage()
         p.setColor(QPalette::WindowText, text);
         c->setPalette(p);
     };
-    const int pathWidth = fontMetrics().averageCharWidth() * 42;
+    // The path box gives the summary beside it the room of a long name within a 1280 pixel screen;
+    // a longer path scrolls in its box.
+    const int pathWidth = fontMetrics().averageCharWidth() * 28;
     // Year, form, quarter, TAN and a deductor name of 75 capitals.
     const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
     const int summaryWidth = fontMetrics().horizontalAdvance(QStringLiteral("200506,27EQ,Q4,WWWW99999W, "))
@@ -330,9 +332,10 @@ QWidget* frmWelcome::buildDeducteePage()
     // The values in two blocks side by side, each under its own Submitted and Revised headings.
     auto* g = new QGridLayout;
     const int amount = TextWidth(fmC3, kAmountSample);
-    // A name of 75 capitals over three lines.
+    // A name of 75 capitals, of 22 a line and the words it wraps at (on lines of 27 the page is wider
+    // than a 1280 pixel screen).
     const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
-    const int name = fmC3->fontMetrics().horizontalAdvance(capitals) * 27 / int(capitals.size()) + 16;
+    const int name = fmC3->fontMetrics().horizontalAdvance(capitals) * 22 / int(capitals.size()) + 16;
     g->addWidget(PageLabel(QStringLiteral("Label43"), QStringLiteral("Submitted"), fmC3), 0, 1);
     g->addWidget(PageLabel(QStringLiteral("Label42"), QStringLiteral("Revised"), fmC3), 0, 2);
     g->addWidget(PageLabel(QStringLiteral("lblSubmitted2"), QStringLiteral("Submitted"), fmC3), 0, 5);
@@ -373,7 +376,7 @@ QWidget* frmWelcome::buildDeducteePage()
             } else if (row.kind == Name) {
                 auto* m = new MultiLineBox(fmC3);
                 m->setObjectName(boxName);
-                m->setVisibleLines(3);
+                m->setVisibleLines(5);
                 m->setFixedWidth(name);
                 if (side == 0) {
                     m->setReadOnly(true);

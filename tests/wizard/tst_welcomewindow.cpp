@@ -6,10 +6,13 @@
 #include "Fakes.h"
 #include "FvuFixture.h"
 #include "TestHome.h"
+#include "platform/MultiLineBox.h"
 #include "platform/WorkbookWriter.h"
 #include "wizard/frmWelcome.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -181,6 +184,16 @@ private Q_SLOTS:
         QVERIFY(!ownEnabled(&w, "cmdNext"));
         QVERIFY(shown(&w, "lblRegular"));
         QCOMPARE(text(&w, "lblRegular"), QStringLiteral("200506,26Q,Q1,BLRA00001A, ACME TRADERS"));
+        {
+            // A deductor name of 75 characters shows whole in the summary.
+            auto* summary = child<QLabel>(&w, "lblRegular");
+            const QString before = summary->text();
+            summary->setText(QStringLiteral("200506,27EQ,Q4,WWWW99999W, ")
+                             + QStringLiteral("ACME TRADING AND MANUFACTURING COMPANY OF GREATER BANGALORE PRIVATE LTD").leftJustified(75, u'X'));
+            QVERIFY2(summary->width() >= summary->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(summary->width()).arg(summary->sizeHint().width())));
+            summary->setText(before);
+        }
         QCOMPARE(w.challanRows(), 3);
         auto* challans = child<QTreeView>(&w, "lstWizChallan");
         QVERIFY(!challans->isColumnHidden(3) && challans->isColumnHidden(4));
@@ -196,6 +209,14 @@ private Q_SLOTS:
         QVERIFY(InView(&w, "fmC3") && !InView(&w, "Command1"));
         QCOMPARE(w.deducteeRows(), 2);
         QCOMPARE(w.deducteeRow(1).value(2), QStringLiteral("RANI"));
+        for (const char* name : {"txtCo", "Text12"}) {
+            // A name of 75 characters shows whole.
+            auto* box = child<MultiLineBox>(&w, name);
+            const QString before = box->text();
+            box->setText(QStringLiteral("M/S BHARATIYA SAMPLE TRADERS AND CONSTRUCTION COMPANY PRIVATE LIMITED UNITS"));
+            QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+            box->setText(before);
+        }
         Press(&w, "Command6");
         QVERIFY(!InView(&w, "fmC3") && InView(&w, "Command1"));
         challans->setCurrentIndex(challans->model()->index(2, 0));
