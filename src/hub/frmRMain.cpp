@@ -635,13 +635,7 @@ ImportResult frmRMain::runImport(bool reset)
     if (r.identitySet && r.identity.formNo.isEmpty() && r.identity.tan.isEmpty() && r.identity.fyText.isEmpty()) {
         // A refused file empties the identity boxes and both PRNs (a stale PRN must not reach a
         // file) and leaves the PRN boxes' enabled state as it was.
-        txtTan->clear();
-        txtFYear->clear();
-        txtFormNo->clear();
-        txtQuarter->clear();
-        txtCoName->clear();
-        txtRRRNo->clear();
-        txtPrevRRRNo->clear();
+        clearIdentityBoxes();
     } else if (r.identitySet) {
         const StatementIdentity& id = r.identity;
         txtFormNo->setText(id.formNo);
@@ -667,6 +661,17 @@ ImportResult frmRMain::runImport(bool reset)
     lblFVUVersion->setText(r.versionCaption);
     applyState();
     return r;
+}
+
+void frmRMain::clearIdentityBoxes()
+{
+    txtTan->clear();
+    txtFYear->clear();
+    txtFormNo->clear();
+    txtQuarter->clear();
+    txtCoName->clear();
+    txtRRRNo->clear();
+    txtPrevRRRNo->clear();
 }
 
 void frmRMain::OpenStatement()
@@ -698,7 +703,17 @@ void frmRMain::OpenStatement()
     }
     m_state.deleteVisible = false;
     applyState();
-    runImport(false);
+    if (runImport(false).outcome == ImportOutcome::Failed) {
+        // A file the import gave up on part-way is not open, and the statement opened before may
+        // already be closed: the hub shows neither, only its help frame.
+        m_session.g_WorkDb.close();
+        m_session.setIdentity(QString(), QString(), QString());
+        clearIdentityBoxes();
+        m_state.mainVisible = false;
+        m_state.helpVisible = true;
+        applyState();
+        return;
+    }
     if (!m_FileAccepted) {
         m_state.helpVisible = true;
         applyState();

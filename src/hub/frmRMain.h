@@ -78,6 +78,7 @@ private:
     void Label5_Click();
     void startVersionCheck();
     ImportResult runImport(bool reset);
+    void clearIdentityBoxes();
     void setImportRunning(bool running);
     bool openWorkingDatabase();
 

@@ -147,7 +147,13 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             s.g_WorkDb.close();
             RemoveDatabaseFile(partPath);
         }
-        ShowMessage(kInvalidFile, kDefaultTitle, MsgIcon::Critical);
+        // The refusal names the line and the reason under the usual text; a field quoted from a
+        // crafted file is cut to a readable length.
+        QString why = result.failure;
+        if (why.size() > 300)
+            why = why.left(300) + QStringLiteral("...");
+        ShowMessage(why.isEmpty() ? kInvalidFile : kInvalidFile + QStringLiteral("\r\n") + why, kDefaultTitle,
+                    MsgIcon::Critical);
         result.outcome = ImportOutcome::Failed;
         return result;
     };
@@ -155,6 +161,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     QStringList header, batch;
     QString versionText;
     int startYear = 0;
+    int headerLine = 0;   // the line of the header pass being read
     try {
         // A folder, FIFO or device would be waited on or read without end: only a regular file is read.
         if (!IsRegularFile(request.path))
@@ -162,7 +169,10 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         // --- header pass: the file header and the batch header of line 2 ---------------------
         LineReader file(request.path);
         QString line;
-        if (!file.open() || !file.next(line))
+        if (!file.open())
+            throw ErrorExit{};
+        headerLine = 1;
+        if (!file.next(line))
             throw ErrorExit{};
         header = line.split(QLatin1Char('^'));
         const QString& fileDate = tds::Field(header, 5);
@@ -174,6 +184,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         s.g_FromDownloaded = request.downloaded;
         result.versionCaption = QStringLiteral("Selected FVU was validated with version ") + versionText;
         result.statementFileDate = fileDate;
+        headerLine = 2;
         if (!file.next(line))
             throw ErrorExit{};
         batch = line.split(QLatin1Char('^'));
@@ -191,13 +202,14 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         const QString& fy = tds::Field(batch, 17);
         tds::Field(batch, 19);
         if (!IsNumeric(fy.left(4)))
-            throw ErrorExit{};
+            throw RecordError(QStringLiteral("The financial year \"%1\" does not begin with a year.").arg(fy));
         startYear = int(tds::WholeNumber(fy.left(4), -32768, 32767));
     } catch (const ErrorExit&) {
-        result.failure = QStringLiteral("the first two lines cannot be read");
+        result.failure = headerLine == 0 ? QStringLiteral("The file cannot be read.")
+                                         : QStringLiteral("line %1: missing, or not the line a statement has there.").arg(headerLine);
         return errorExit();
     } catch (const RecordError& e) {
-        result.failure = e.message();
+        result.failure = QStringLiteral("line %1: %2").arg(headerLine).arg(e.message());
         return errorExit();
     }
 
@@ -382,7 +394,8 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         return result;
     } catch (const ErrorExit&) {
         s.g_WorkDbName = finalPath;
-        result.failure = QStringLiteral("line %1: cannot be read").arg(lineNo);
+        result.failure = lineNo == 0 ? QStringLiteral("The file cannot be read.")
+                                     : QStringLiteral("line %1: the line has no \"^\" between fields.").arg(lineNo);
         return errorExit();
     } catch (const RecordError& e) {
         s.g_WorkDbName = finalPath;

@@ -79,7 +79,7 @@ struct ImportResult {
     bool showReset = false;             // an existing database was found: show cmdDelete
     QString statementFileDate;          // m_StatementFileDate: file header field 5 as text
     QString versionCaption;             // caption of lblFVUVersion
-    QString failure;                    // why the file failed ("line n: reason"); not shown to the user
+    QString failure;                    // why the file failed ("line n: reason"), shown under "Invalid File"
 };
 
 // Session variables set: g_StatementPath, g_ConsolidatedFileRef, g_FromDownloaded,

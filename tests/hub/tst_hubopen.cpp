@@ -317,11 +317,56 @@ private Q_SLOTS:
         const QString fifo = f.home.file(QStringLiteral("pipe.tds"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         f.open(fifo);
-        QCOMPARE(f.messages(), QStringList{QStringLiteral("Invalid File")});
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Invalid File\r\nThe file cannot be read.")});
         QVERIFY(!f.session.g_WorkDb.isOpen());
         QVERIFY(!f.hub->fmMain->isVisible());
         QVERIFY(f.hub->fmHelp->isVisible());
         QVERIFY(f.hub->CmdOrg->isEnabled());
+    }
+
+    // A file the import gives up on part-way, chosen while a statement is open: the hub shows
+    // nothing of it as if it were open, and the message says where the file failed.
+    void refusedFileShowsNothingOfIt_data()
+    {
+        QTest::addColumn<bool>("headerFails");
+        QTest::newRow("a record of the body") << false;
+        QTest::newRow("the batch header") << true;
+    }
+    void refusedFileShowsNothingOfIt()
+    {
+        QFETCH(bool, headerFails);
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        QVERIFY(f.hub->fmMain->isVisible());
+        f.messages();
+
+        StatementFile broken;
+        broken.fh(1).bh(QStringLiteral("26Q"), headerFails ? QStringLiteral("20X425") : QStringLiteral("202425"),
+                        QStringLiteral("Q1"), 69, QStringLiteral("999999999999999"))
+            .set(13, QStringLiteral("WXYZ98765Q")).set(19, QStringLiteral("REFUSED COMPANY"));
+        broken.cd(1).dd(1, 1).dd(1, 2, 31);
+        f.open(broken.write(f.home, QStringLiteral("b.tds")));
+
+        const QStringList shown = f.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(headerFails ? QStringLiteral("Invalid File\r\nline 2: ")
+                                                 : QStringLiteral("Invalid File\r\nline 5: The record has 31 fields")),
+                 qPrintable(shown[0]));
+        for (QLineEdit* box : {f.hub->txtTan, f.hub->txtFormNo, f.hub->txtFYear, f.hub->txtQuarter, f.hub->txtRRRNo,
+                               f.hub->txtPrevRRRNo})
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName() + QLatin1Char(' ') + box->text()));
+        QVERIFY(f.hub->txtCoName->toPlainText().isEmpty());
+        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(!f.session.g_WorkDb.isOpen());
+        QVERIFY(f.session.g_FormNo.isEmpty());
+        QVERIFY(!QFile::exists(f.home.file(QStringLiteral("WXYZ98765Q26QQ1-2425-C.data"))));
+
+        // The statement opened before opens again as it was.
+        f.open(f.home.file(QStringLiteral("a.tds")));
+        QCOMPARE(f.messages().value(0), kReused);
+        QCOMPARE(f.hub->txtTan->text(), kStatementTan);
+        QVERIFY(f.hub->fmMain->isVisible());
     }
 
     void resetAsksThenRebuilds()
@@ -369,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(WriteAllLines(path, lines));
         f.fakes.messages.answer(MsgAnswer::Yes);
         QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
-        QVERIFY(f.messages().contains(QStringLiteral("Invalid File")));
+        QVERIFY(f.messages().filter(QStringLiteral("Invalid File\r\nline ")).size() == 1);
         QVERIFY(f.session.g_WorkDb.isOpen());
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));

@@ -227,34 +227,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("accepted");   // -1: unchanged, 0, 1
+        QTest::addColumn<QString>("where");  // "Invalid File" names the line and the reason below it
         const QString structure = QStringLiteral("Downloaded Consolidated file  structure has undergone change. Request  for the  latest consolidated file before proceeding. ");
         const QString invalid = QStringLiteral("Invalid File");
         const QString mismatch = QStringLiteral("Can't convert. Mismatch in Total Batches.\r\nFile : ");
         const int refused = int(ImportOutcome::Refused), failed = int(ImportOutcome::Failed);
         const QString fy = QStringLiteral("202324"), q = QStringLiteral("Q3"), form = QStringLiteral("26Q");
         QTest::newRow("batch header of 70 fields")
-            << StatementFile().fh(1).bh(form, fy, q, 70).lines << structure << refused << 0;
+            << StatementFile().fh(1).bh(form, fy, q, 70).lines << structure << refused << 0 << QString();
         QTest::newRow("bh in small letters, 70 fields")
             << StatementFile().fh(1).bh(form, fy, q, 70).lines.replaceInStrings(QStringLiteral("^BH^"), QStringLiteral("^bh ^"))
-            << structure << refused << 0;
+            << structure << refused << 0 << QString();
         QTest::newRow("no PRN")
-            << StatementFile().fh(1).bh(form, fy, q, 69, QString()).lines << QStringLiteral("Please Select The Proper File !!") << refused << 0;
-        QTest::newRow("single line") << StatementFile().fh(1).lines << invalid << failed << -1;
+            << StatementFile().fh(1).bh(form, fy, q, 69, QString()).lines << QStringLiteral("Please Select The Proper File !!")
+            << refused << 0 << QString();
+        QTest::newRow("single line") << StatementFile().fh(1).lines << invalid << failed << -1 << "line 2: missing";
         QTest::newRow("file header of 14 fields")
-            << StatementFile().raw(TdsLine(14, 1, QStringLiteral("FH")).text()).bh(form, fy, q).lines << invalid << failed << -1;
+            << StatementFile().raw(TdsLine(14, 1, QStringLiteral("FH")).text()).bh(form, fy, q).lines << invalid << failed << -1
+            << "line 1: The record has 14 fields; field 15 is read.";
+        QTest::newRow("year of line 2 no number")
+            << StatementFile().fh(1).bh(form, QStringLiteral("20X324"), q).lines << invalid << failed << -1
+            << "line 2: The financial year \"20X324\" does not begin with a year.";
         QTest::newRow("no batches declared")
-            << StatementFile().fh(0).bh(form, fy, q).cd(1).lines << mismatch << failed << 1;
+            << StatementFile().fh(0).bh(form, fy, q).cd(1).lines << mismatch << failed << 1 << QString();
         QTest::newRow("one batch declared, two present")
-            << StatementFile().fh(1).bh(form, fy, q).cd(1).nextBatch().bh(form, fy, q).cd(2).lines << mismatch << failed << 1;
+            << StatementFile().fh(1).bh(form, fy, q).cd(1).nextBatch().bh(form, fy, q).cd(2).lines << mismatch << failed << 1
+            << QString();
         QTest::newRow("bad record in the last batch")
             << StatementFile().fh(2).bh(form, fy, q).cd(1).dd(1, 1).nextBatch().bh(form, fy, q).cd(2).dd(2, 1, 31).lines
-            << invalid << failed << 1;
+            << invalid << failed << 1 << "line 7: The record has 31 fields;";
         QTest::newRow("empty line at the end")
-            << StatementFile().fh(1).bh(form, fy, q).cd(1).raw(QString()).lines << invalid << failed << 1;
+            << StatementFile().fh(1).bh(form, fy, q).cd(1).raw(QString()).lines << invalid << failed << 1
+            << "line 4: the line has no \"^\" between fields.";
         QTest::newRow("sub-record before any salary record")
             << StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("201920"), QStringLiteral("Q4"))
                    .sub(QStringLiteral("C6A"), QStringLiteral("80C"), QStringLiteral("1")).lines
-            << invalid << failed << 1;
+            << invalid << failed << 1 << "line 3: No salary detail record before this C6A record.";
     }
     void refusalsLeaveNoDatabase()
     {
@@ -262,6 +270,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, outcome);
         QFETCH(int, accepted);
+        QFETCH(QString, where);
         TestHome home;
         FakeServices fakes;
         Session s;
@@ -270,6 +279,9 @@ private Q_SLOTS:
         QCOMPARE(int(r.outcome), outcome);
         QCOMPARE(fakes.messages.texts().size(), 1);
         QVERIFY2(fakes.messages.texts().value(0).startsWith(message), qPrintable(fakes.messages.texts().value(0)));
+        if (!where.isEmpty())
+            QVERIFY2(fakes.messages.texts().value(0).startsWith(message + QStringLiteral("\r\n") + where),
+                     qPrintable(fakes.messages.texts().value(0)));
         QCOMPARE(r.fileAccepted, accepted < 0 ? std::optional<bool>() : std::optional<bool>(accepted == 1));
         QCOMPARE(DataFiles(home), QStringList());
         QVERIFY(!s.g_WorkDb.isOpen());
@@ -338,7 +350,8 @@ private Q_SLOTS:
 
         const ImportResult r = Import(s, path);
         QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
-        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QCOMPARE(fakes.messages.texts().size(), 1);
+        QVERIFY2(fakes.messages.texts()[0].startsWith(QStringLiteral("Invalid File\r\nline 2: ")), qPrintable(fakes.messages.texts()[0]));
         QVERIFY(!r.fileAccepted.has_value());
         QVERIFY(!r.identitySet);
         QVERIFY(s.g_WorkDbName.isEmpty());
@@ -374,7 +387,7 @@ private Q_SLOTS:
             path = kind;
         const ImportResult r = Import(s, path);
         QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
-        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File\r\nThe file cannot be read.")});
         QVERIFY(!r.fileAccepted.has_value());
         QCOMPARE(DataFiles(home), QStringList());
     }
@@ -407,8 +420,26 @@ private Q_SLOTS:
         Session s;
         const ImportResult r = Import(s, WriteTdsFile(home.file(QStringLiteral("statement.tds")), lines));
         QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
-        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Invalid File")});
+        QCOMPARE(fakes.messages.texts().size(), 1);
+        QVERIFY2(fakes.messages.texts()[0].startsWith(QStringLiteral("Invalid File\r\nline ")), qPrintable(fakes.messages.texts()[0]));
         QCOMPARE(DataFiles(home), QStringList());
+    }
+
+    // A field quoted in the refusal is cut: a crafted file cannot fill the screen with its message.
+    void refusalQuotesAFieldShort()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        StatementFile f;
+        f.fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).cd(1).dd(1, 1).set(13, QString(100000, QLatin1Char('A')));
+        QCOMPARE(int(Import(s, f.write(home)).outcome), int(ImportOutcome::Failed));
+        QCOMPARE(fakes.messages.texts().size(), 1);
+        const QString shown = fakes.messages.texts()[0];
+        QVERIFY2(shown.startsWith(QStringLiteral("Invalid File\r\nline 4: ")), qPrintable(shown.left(80)));
+        QVERIFY(shown.contains(QStringLiteral("AAAA")));
+        QVERIFY(shown.endsWith(QStringLiteral("...")));
+        QVERIFY2(shown.size() < 400, qPrintable(shown.left(80)));
     }
 
     void amountsAtTheEdgeAreStored()
