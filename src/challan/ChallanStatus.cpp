@@ -35,7 +35,12 @@ MatchingStatus MatchingStatusOf(const QString& indicator, const StatementPeriod&
     } else {
         s.longText = older ? L("Challan Unmatched") : L("Challan Not Matched");
     }
-    s.shortText = s.matched ? L("Challan Matched.") : L("Challan Unmatched.");
+    // A provisionally booked challan reads so in both labels, not "Matched" below "Provisionally
+    // Booked" above; it is handled as a matched one all the same.
+    if (indicator == QLatin1String("P"))
+        s.shortText = L("Challan Provisionally Booked.");
+    else
+        s.shortText = s.matched ? L("Challan Matched.") : L("Challan Unmatched.");
     return s;
 }
 

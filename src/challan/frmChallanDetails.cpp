@@ -126,6 +126,22 @@ void ChallanDetailsWindow::buildWindow()
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->objectName().isEmpty())
             m_controls.insert(w->objectName(), w);
+    // Tab runs down the Correction column, through the nil indicator in its line, to the buttons.
+    QList<QWidget*> tabOrder;
+    auto correctionBoxes = [&](FieldTable rows) {
+        for (const FieldRow& row : rows)
+            if (QWidget* w = row.correctedBox ? m_controls.value(L(row.correctedBox)) : nullptr)
+                tabOrder << w;
+    };
+    correctionBoxes(m_layout.upperRows);
+    tabOrder << cmbNilChln;
+    correctionBoxes(m_layout.lowerRows);
+    if (cmdImport)
+        tabOrder << cmdImport;
+    tabOrder << cmdHelp << cmdAdd << cmdModify << cmdDelete << cmdExit;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     cmbTdsCode[0] = qobject_cast<QComboBox*>(m_controls.value(L("cmbTdsCode(0)")));
     cmbTdsCode[1] = qobject_cast<QComboBox*>(m_controls.value(L("cmbTdsCode(1)")));
     mskRPayDate = qobject_cast<DateBox*>(m_controls.value(L("mskRPayDate")));
@@ -686,9 +702,24 @@ void ChallanDetailsWindow::startModify()
     m_mode = ChallanMode::Modifying;
     m_AddMode = false;
     applyFlags();
-    focusIfPossible(m_nil != QLatin1String("Y") ? m_controls.value(L("txtRBookEntry")) : mskRPayDate);
-    if (m_ChallanMatched)
-        focusIfPossible(cmbTdsCode[1]);
+    QWidget* first = m_nil != QLatin1String("Y") ? m_controls.value(L("txtRBookEntry")) : mskRPayDate;
+    if (m_ChallanMatched || !typable(first)) {
+        // A matched challan keeps most of its boxes: the focus goes to the first it lets change.
+        first = nullptr;
+        for (const QString& name : ChallanModeControls(m_period))
+            if (typable(m_controls.value(name))) {
+                first = m_controls.value(name);
+                break;
+            }
+    }
+    focusIfPossible(first);
+}
+
+bool ChallanDetailsWindow::typable(QWidget* w) const
+{
+    if (!w || qobject_cast<QLabel*>(w) || !m_flags.enabled.contains(w->objectName()))
+        return false;
+    return !(w == mskRPayDate && m_flags.payDateLocked);
 }
 
 void ChallanDetailsWindow::cancelEdit()

@@ -62,6 +62,8 @@ private:
     ChallanBoxes boxes();
     QString selectedChallan() const;
     void focusIfPossible(QWidget* w);
+    // An input box the open edit lets the user change (not a caption, not the locked date).
+    bool typable(QWidget* w) const;
     void focusLater(QWidget* w);
     void setText(const QString& name, const QString& text);
 

@@ -187,6 +187,8 @@ private Q_SLOTS:
     void keyFilters_data();
     void keyFilters();
     void chequeBoxMovesToSave();
+    void tabFollowsTheScreen_data();
+    void tabFollowsTheScreen();
     void helpAndLink();
 
 private:
@@ -491,8 +493,9 @@ void TestChallanEditor::matchingStatus_data()
                             << "Challan Matched." << true;
     QTest::newRow("2012 M") << 2012 << true << "M" << withSection << "Challan Matched." << true;
     QTest::newRow("2009 M") << 2009 << true << "M" << withSection << "Challan Matched." << true;
+    // One status in both labels.
     QTest::newRow("2011 P") << 2011 << true << "P" << "Challan Provisionally Booked. Editing not allowed"
-                            << "Challan Matched." << true;
+                            << "Challan Provisionally Booked." << true;
     QTest::newRow("2011 lower-case m") << 2011 << true << "m" << "Challan Not Matched" << "Challan Unmatched." << false;
     QTest::newRow("2009 unmatched") << 2009 << true << "U" << "Challan Unmatched" << "Challan Unmatched." << false;
     QTest::newRow("2011 not downloaded") << 2011 << false << "M" << "" << "" << false;
@@ -699,22 +702,29 @@ void TestChallanEditor::modifyByStatus_data()
                              S("txtRTdsAmt"),   S("txtRSurcharge"), S("txtREduCess"), S("txtRInterest"),
                              S("txtROthers"),   S("txtRIntAsPerDed"), S("txtROthAsPerDed"), S("mskRPayDate")};
     const QStringList section = {S("Label23(9)"), S("cmbTdsCode(1)")};
-    QTest::newRow("2012 matched") << 2012 << "M" << section + allocated + QStringList{"mskRPayDate", "lblFees"} << true;
+    QTest::addColumn<QString>("focus");   // the box Modify puts the focus on
+    QTest::newRow("2012 matched") << 2012 << "M" << section + allocated + QStringList{"mskRPayDate", "lblFees"} << true
+                                  << "cmbTdsCode(1)";
     QTest::newRow("2013 matched") << 2013 << "O"
-                                  << allocated + QStringList{"mskRPayDate", "lblFees", "lblMinorHead"} << true;
-    QTest::newRow("2009 matched") << 2009 << "P" << section + allocated + QStringList{"mskRPayDate"} << true;
-    QTest::newRow("2011 unmatched") << 2011 << "U" << all + section + QStringList{"txtRChequeNo"} << false;
+                                  << allocated + QStringList{"mskRPayDate", "lblFees", "lblMinorHead"} << true
+                                  << "txtRIntAsPerDed";
+    QTest::newRow("2009 matched") << 2009 << "P" << section + allocated + QStringList{"mskRPayDate"} << true
+                                  << "cmbTdsCode(1)";
+    QTest::newRow("2011 unmatched") << 2011 << "U" << all + section + QStringList{"txtRChequeNo"} << false
+                                    << "txtRBookEntry";
     // From 2013-14 a challan has no cheque number or section, whatever its status.
     QTest::newRow("2013 unmatched") << 2013 << "U"
                                     << all + QStringList{"lblFees", "txtRFees", "lblMinorHead", "txtRminorHead"}
-                                    << false;
-    QTest::newRow("2009 unmatched") << 2009 << "U" << all + section + QStringList{"txtRChequeNo"} << false;
+                                    << false << "txtRBookEntry";
+    QTest::newRow("2009 unmatched") << 2009 << "U" << all + section + QStringList{"txtRChequeNo"} << false
+                                    << "txtRBookEntry";
     // No status: the book entry of the older window stays closed.
     QStringList older = all + section + QStringList{"txtRChequeNo"};
     older.removeAll(S("txtRBookEntry"));
-    QTest::newRow("2009 no status") << 2009 << "" << older << false;
+    QTest::newRow("2009 no status") << 2009 << "" << older << false << "txtRSerialNo";
     QTest::newRow("2012 no status") << 2012 << ""
-                                    << all + section + QStringList{"txtRChequeNo", "lblFees", "txtRFees"} << false;
+                                    << all + section + QStringList{"txtRChequeNo", "lblFees", "txtRFees"} << false
+                                    << "txtRBookEntry";
 }
 
 void TestChallanEditor::modifyByStatus()
@@ -723,12 +733,15 @@ void TestChallanEditor::modifyByStatus()
     QFETCH(QString, indicator);
     QFETCH(QStringList, enabled);
     QFETCH(bool, dateLocked);
+    QFETCH(QString, focus);
     Editor e(*m_home, year);
     e.session.g_FromDownloaded = true;
     e.filed(1, {{S("ChallanMatchingIndicator"), indicator}});
     ChallanDetailsWindow* w = e.open();
     e.click("cmdModify");
     QCOMPARE(w->mode(), ChallanMode::Modifying);
+    QVERIFY(w->focusWidget());
+    QCOMPARE(w->focusWidget()->objectName(), focus);
     QVERIFY(!w->addMode());
     QCOMPARE(w->cmdModify->text(), S("&Cancel"));
     QStringList on = e.enabledControls();
@@ -955,6 +968,41 @@ void TestChallanEditor::chequeBoxMovesToSave()
     QTest::keyClick(cheque, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(QApplication::focusWidget() != w->cmdAdd);
+}
+
+void TestChallanEditor::tabFollowsTheScreen_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("2009 older") << 2009;
+    QTest::newRow("2012") << 2012;
+    QTest::newRow("2013") << 2013;
+}
+
+// Tab walks the Correction column down the screen, the nil indicator in its line, then the buttons.
+void TestChallanEditor::tabFollowsTheScreen()
+{
+    QFETCH(int, year);
+    Editor e(*m_home, year);
+    e.filed(1);
+    ChallanDetailsWindow* w = e.open();
+    QStringList expected = {S("txtRBookEntry"), S("txtRSerialNo"), S("txtRTVoucher"), S("txtRBsrCode"), S("mskRPayDate"),
+                            S("cmbTdsCode(1)"), S("txtRTdsAmt"),   S("txtRSurcharge"), S("txtREduCess"), S("txtRInterest")};
+    if (year > 2009)
+        expected << S("txtRFees");
+    expected << S("txtROthers") << S("txtRTot") << S("txtRChequeNo") << S("cmbNilChln") << S("txtRIntAsPerDed")
+             << S("txtROthAsPerDed");
+    if (year > 2009)
+        expected << S("txtRminorHead");
+    expected << S("cmdHelp") << S("cmdAdd") << S("cmdModify") << S("cmdDelete") << S("cmdExit");
+    QStringList chain;
+    QWidget* first = child<QWidget>(w, "txtRBookEntry");
+    QWidget* at = first;
+    do {
+        if (expected.contains(at->objectName()) && !chain.contains(at->objectName()))
+            chain << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != first);
+    QCOMPARE(chain, expected);
 }
 
 void TestChallanEditor::helpAndLink()

@@ -279,8 +279,8 @@ void TestChallanRules::matchingStatus_data()
     QTest::newRow("M 2023") << "M" << 2023 << withoutSection << "Challan Matched." << true;
     QTest::newRow("M 2012") << "M" << 2012 << withSection << "Challan Matched." << true;
     QTest::newRow("M 2009 older") << "M" << 2009 << withSection << "Challan Matched." << true;
-    QTest::newRow("P 2012") << "P" << 2012 << provisional << "Challan Matched." << true;
-    QTest::newRow("P 2009 older") << "P" << 2009 << provisional << "Challan Matched." << true;
+    QTest::newRow("P 2012") << "P" << 2012 << provisional << "Challan Provisionally Booked." << true;
+    QTest::newRow("P 2009 older") << "P" << 2009 << provisional << "Challan Provisionally Booked." << true;
     QTest::newRow("O 2013") << "O" << 2013 << over << "Challan Matched." << true;
     QTest::newRow("O 2009 older") << "O" << 2009 << over << "Challan Matched." << true;
     QTest::newRow("m is unmatched") << "m" << 2013 << "Challan Not Matched" << "Challan Unmatched." << false;
@@ -317,7 +317,7 @@ void TestChallanRules::selection_data()
     QTest::newRow("not downloaded, filed") << false << "15/08/2011" << "M" << false << false << false << "" << false;
     QTest::newRow("not downloaded, added") << false << "" << "" << true << true << false << "" << false;
     QTest::newRow("downloaded, M") << true << "15/08/2011" << "M" << false << false << true << "Challan Matched." << true;
-    QTest::newRow("downloaded, P") << true << "15/08/2011" << "P" << false << false << true << "Challan Matched." << true;
+    QTest::newRow("downloaded, P") << true << "15/08/2011" << "P" << false << false << true << "Challan Provisionally Booked." << true;
     QTest::newRow("downloaded, unmatched") << true << "15/08/2011" << "X" << false << false << true
                                            << "Challan Unmatched." << false;
     QTest::newRow("downloaded, empty, added") << true << "" << "" << true << true << true << "" << false;
