@@ -92,8 +92,14 @@ std::optional<DeductorRefusal> CheckGovernmentDetails(const QString& letter, con
 
 std::optional<DeductorRefusal> CheckAlternateInfo(const DeductorScreen& screen)
 {
-    const auto info = [](const char* text) { return refuse(QString::fromLatin1(text), kDefaultTitle, MsgIcon::Information); };
-    const auto critical = [](const char* text) { return refuse(QString::fromLatin1(text), kDefaultTitle, MsgIcon::Critical); };
+    // The frame comes forward with the message (the save runs this check while it is hidden), and
+    // the focus goes to the box concerned.
+    const auto info = [](const char* text, const char* box) {
+        return refuse(QString::fromLatin1(text), kDefaultTitle, MsgIcon::Information, QString::fromLatin1(box), kAltFrame);
+    };
+    const auto critical = [](const char* text, const char* box) {
+        return refuse(QString::fromLatin1(text), kDefaultTitle, MsgIcon::Critical, QString::fromLatin1(box), kAltFrame);
+    };
     const auto notNumeric = [](const QString& text) { return !blank(text) && !numberWithoutBlanks(text); };
     const auto badEmail = [](const QString& text) { return !blank(text) && !IsValidEmail(text); };
 
@@ -103,25 +109,25 @@ std::optional<DeductorRefusal> CheckAlternateInfo(const DeductorScreen& screen)
     const QString resTel = screen.text(QStringLiteral("txtResTelAlt"));
 
     if (blank(dedStd) && !blank(dedTel))
-        return info(" Company's alternate STD code is missing.");
+        return info(" Company's alternate STD code is missing.", "txtDedSTDAlt");
     if (blank(dedTel) && !blank(dedStd))
-        return info(" Company's alternate Tel No. is missing.");
+        return info(" Company's alternate Tel No. is missing.", "txtDedTelNoAlt");
     if (notNumeric(dedStd))
-        return info("Please enter proper Company's alternate Std Code");
+        return info("Please enter proper Company's alternate Std Code", "txtDedSTDAlt");
     if (notNumeric(dedTel))
-        return info("Please enter proper Company's alternate  Tel No.");
+        return info("Please enter proper Company's alternate  Tel No.", "txtDedTelNoAlt");
     if (badEmail(screen.text(QStringLiteral("txtDedEmailAlt"))))
-        return critical("Invalid Company's alternate eMail ID");
+        return critical("Invalid Company's alternate eMail ID", "txtDedEmailAlt");
     if (blank(resStd) && !blank(resTel))
-        return info(" Responsible Person's alternate STD code is missing.");
+        return info(" Responsible Person's alternate STD code is missing.", "txtResSTDAlt");
     if (blank(resTel) && !blank(resStd))
-        return info(" Responsible Person's alternate Tel No. is missing.");
+        return info(" Responsible Person's alternate Tel No. is missing.", "txtResTelAlt");
     if (notNumeric(resStd))
-        return info("Please enter proper Responsible Person's alternate Std Code");
+        return info("Please enter proper Responsible Person's alternate Std Code", "txtResSTDAlt");
     if (notNumeric(resTel))
-        return info("Please enter proper Responsible Person's alternate Tel No.");
+        return info("Please enter proper Responsible Person's alternate Tel No.", "txtResTelAlt");
     if (badEmail(screen.text(QStringLiteral("txtResEmailAlt"))))
-        return critical("Invalid Responsible Person's alternate eMail ID");
+        return critical("Invalid Responsible Person's alternate eMail ID", "txtResEmailAlt");
     return std::nullopt;
 }
 

@@ -203,11 +203,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("edits");
         refusalColumns();
-        const auto info = [](const char* name, const QStringList& edits, const char* text) {
-            QTest::newRow(name) << edits << text << kApp << MsgIcon::Information << "" << "";
+        // Each refusal brings the frame forward and puts the focus on its box.
+        const auto info = [](const char* name, const QStringList& edits, const char* text, const char* box) {
+            QTest::newRow(name) << edits << text << kApp << MsgIcon::Information << box << "fraAlternateInfo";
         };
-        const auto critical = [](const char* name, const QStringList& edits, const char* text) {
-            QTest::newRow(name) << edits << text << kApp << MsgIcon::Critical << "" << "";
+        const auto critical = [](const char* name, const QStringList& edits, const char* text, const char* box) {
+            QTest::newRow(name) << edits << text << kApp << MsgIcon::Critical << box << "fraAlternateInfo";
         };
         const auto pass = [](const char* name, const QStringList& edits) {
             QTest::newRow(name) << edits << "" << "" << MsgIcon::None << "" << "";
@@ -219,29 +220,29 @@ private Q_SLOTS:
                           "txtResTelAlt=2222", "txtResEmailAlt= r@b.in "});
         pass("blanks between digits", {"txtDedSTDAlt=0 22", "txtDedTelNoAlt=11 11", "txtResSTDAlt= 0 2 0",
                                        "txtResTelAlt=22 22 "});
-        info("company telephone without STD code", {"txtDedTelNoAlt=1111"}, " Company's alternate STD code is missing.");
-        info("company STD code without telephone", {"txtDedSTDAlt=022"}, " Company's alternate Tel No. is missing.");
+        info("company telephone without STD code", {"txtDedTelNoAlt=1111"}, " Company's alternate STD code is missing.", "txtDedSTDAlt");
+        info("company STD code without telephone", {"txtDedSTDAlt=022"}, " Company's alternate Tel No. is missing.", "txtDedTelNoAlt");
         info("company STD code with a letter", {"txtDedSTDAlt=02a", "txtDedTelNoAlt=1111"},
-             "Please enter proper Company's alternate Std Code");
+             "Please enter proper Company's alternate Std Code", "txtDedSTDAlt");
         info("company STD code with a sign", {"txtDedSTDAlt=-22", "txtDedTelNoAlt=1111"},
-             "Please enter proper Company's alternate Std Code");
+             "Please enter proper Company's alternate Std Code", "txtDedSTDAlt");
         info("company telephone in exponent form", {"txtDedSTDAlt=022", "txtDedTelNoAlt=1e5"},
-             "Please enter proper Company's alternate  Tel No.");
+             "Please enter proper Company's alternate  Tel No.", "txtDedTelNoAlt");
         info("company telephone with a point", {"txtDedSTDAlt=022", "txtDedTelNoAlt=11.5"},
-             "Please enter proper Company's alternate  Tel No.");
-        critical("company e-mail without at sign", {"txtDedEmailAlt=alt.ab.in"}, "Invalid Company's alternate eMail ID");
+             "Please enter proper Company's alternate  Tel No.", "txtDedTelNoAlt");
+        critical("company e-mail without at sign", {"txtDedEmailAlt=alt.ab.in"}, "Invalid Company's alternate eMail ID", "txtDedEmailAlt");
         critical("company e-mail starting with a point", {"txtDedEmailAlt=.a@b.in"},
-                 "Invalid Company's alternate eMail ID");
+                 "Invalid Company's alternate eMail ID", "txtDedEmailAlt");
         info("person telephone without STD code", {"txtResTelAlt=2222"},
-             " Responsible Person's alternate STD code is missing.");
-        info("person STD code without telephone", {"txtResSTDAlt=020"}, " Responsible Person's alternate Tel No. is missing.");
+             " Responsible Person's alternate STD code is missing.", "txtResSTDAlt");
+        info("person STD code without telephone", {"txtResSTDAlt=020"}, " Responsible Person's alternate Tel No. is missing.", "txtResTelAlt");
         info("person STD code with a letter", {"txtResSTDAlt=O20", "txtResTelAlt=2222"},
-             "Please enter proper Responsible Person's alternate Std Code");
+             "Please enter proper Responsible Person's alternate Std Code", "txtResSTDAlt");
         info("person telephone with a letter", {"txtResSTDAlt=020", "txtResTelAlt=22x2"},
-             "Please enter proper Responsible Person's alternate Tel No.");
-        critical("person e-mail with @.", {"txtResEmailAlt=r@.in"}, "Invalid Responsible Person's alternate eMail ID");
+             "Please enter proper Responsible Person's alternate Tel No.", "txtResTelAlt");
+        critical("person e-mail with @.", {"txtResEmailAlt=r@.in"}, "Invalid Responsible Person's alternate eMail ID", "txtResEmailAlt");
         critical("company e-mail reported before the person's STD code", {"txtDedEmailAlt=x", "txtResTelAlt=1"},
-                 "Invalid Company's alternate eMail ID");
+                 "Invalid Company's alternate eMail ID", "txtDedEmailAlt");
         pass("the responsible person's PAN is not examined", {"txtResponsiblePersonPAN=bad"});
     }
     void alternateInfo()
@@ -377,7 +378,7 @@ private Q_SLOTS:
             {"person STD code blank", {"txtStdCd1= "}, stdMissing},
             {"STD codes required with the mobile number alone", {"txtPhone=", "txtPhone1=", "txtStdCd1="}, stdMissing},
             {"alternate check from 2013", {"txtDedSTDAlt="},
-             {" Company's alternate STD code is missing.", kApp, MsgIcon::Information, "", ""}},
+             {" Company's alternate STD code is missing.", kApp, MsgIcon::Information, "txtDedSTDAlt", "fraAlternateInfo"}},
             {"no alternate check before 2013", {"txtDedSTDAlt="}, none, "26Q", "2012-2013"},
             // AIN
             {"AIN empty, central government, 26Q", kCentral + QStringList{"txtAINNo="}, ain},

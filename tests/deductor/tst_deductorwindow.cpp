@@ -337,6 +337,17 @@ private Q_SLOTS:
         click(w.get(), "cmdOKAlt");
         QVERIFY(w->frontFrame().isEmpty());
 
+        // The save's check of the contacts brings the hidden frame forward, and the focus reaches
+        // the box concerned.
+        setText(w.get(), "txtDedTelNoAlt", QStringLiteral("1111"));
+        click(w.get(), "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral(" Company's alternate STD code is missing."));
+        QCOMPARE(w->frontFrame(), QStringLiteral("fraAlternateInfo"));
+        QCOMPARE(w->focusWidget(), child<QWidget>(w.get(), "txtDedSTDAlt"));
+        setText(w.get(), "txtDedTelNoAlt", QString());
+        click(w.get(), "cmdOKAlt");
+        QVERIFY(w->frontFrame().isEmpty());
+
         click(w.get(), "cmdModify");
         QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Records Updated Successfully"));
         QCOMPARE(cell(st.db(), "RParameter", "DedSTDNoAlt"), QString());
