@@ -287,6 +287,7 @@ void frmPan::buildWindow()
     lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare);
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
+    connect(txtValue, &QLineEdit::returnPressed, this, &frmPan::cmdSearch_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPan::cmdHelp_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmPan::cmdModify_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmPan::cmdExit_Click);

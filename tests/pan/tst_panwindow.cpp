@@ -260,6 +260,35 @@ private Q_SLOTS:
     }
 
     // Form 27EQ of 2013-14: reasons and certificate numbers into RTran.
+    // Enter in the search box searches, in every mode, and closes nothing.
+    void enterInTheSearchBoxSearches_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("reasons") << int(PanMode::Reasons);
+        QTest::newRow("deductee PANs") << int(PanMode::DeducteePan);
+    }
+    void enterInTheSearchBoxSearches()
+    {
+        QFETCH(int, mode);
+        PanStatement st(QStringLiteral("27EQ"), QStringLiteral("2013-2014"), QStringLiteral("Q3"));
+        st.tran(QStringLiteral("1"), QStringLiteral("SCRAP BUYERS"), QStringLiteral("AABCS1234D"));
+        st.tran(QStringLiteral("2"), QStringLiteral("NO PAN BUYER"), QStringLiteral("PANNOTAVBL"));
+        frmPan w(st.session, PanMode(mode));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.partyModel()->rowCount(), 2);
+        QLineEdit* search = box(&w, "txtValue");
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("scrap"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(Parties(w), QStringList{"SCRAP BUYERS/AABCS1234D"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(st.fakes.messages.texts(), QStringList());
+        search->clear();
+        QTest::keyClick(search, Qt::Key_Enter);
+        QCOMPARE(w.partyModel()->rowCount(), 2);
+    }
+
     void reasons()
     {
         PanStatement st(QStringLiteral("27EQ"), QStringLiteral("2013-2014"), QStringLiteral("Q3"));
