@@ -50,11 +50,13 @@ int boxWidthFor(const QWidget* w, const QString& sample)
     return w->fontMetrics().horizontalAdvance(sample) + 2 * frame + 12;
 }
 
-// Width of a list column that shows the sample and the header whole.
-int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast)
+// Width of a list column that shows the sample and the header whole; bold: in the bold of the
+// view's font, as a corrected row shows it.
+int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast, bool bold)
 {
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int content = view->fontMetrics().horizontalAdvance(sample) + 2 * margin + 6;
+    const QFontMetrics metrics(bold ? boldOf(view) : view->font());
+    const int content = metrics.horizontalAdvance(sample) + 2 * margin + 6;
     return std::max({atLeast, content, view->header()->sectionSizeHint(column) + 6});
 }
 
@@ -89,8 +91,9 @@ void SizeDeducteeColumns(QTreeView* l)
     h->setSectionResizeMode(1, QHeaderView::Stretch);
     const int name = std::max(133, l->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))));
     h->setMinimumSectionSize(std::min(h->minimumSectionSize(), name));
-    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
-    l->setColumnWidth(2, columnWidthFor(l, 2, kDateSample, 67));
+    // A corrected row shows its serial, name and date in bold.
+    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50, true));
+    l->setColumnWidth(2, columnWidthFor(l, 2, kDateSample, 67, true));
     l->setColumnWidth(3, columnWidthFor(l, 3, kPanSample, 67));
     l->setColumnWidth(4, columnWidthFor(l, 4, kAmountSample, 0));
     l->setColumnWidth(5, columnWidthFor(l, 5, kAmountSample, 0));

@@ -49,7 +49,7 @@ QFont boldOf(const QWidget* w);
 // Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
 int boxWidthFor(const QWidget* w, const QString& sample);
 // Width of a list column that shows the sample and the header whole.
-int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast);
+int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast, bool bold = false);
 // Width of the widest caption of the tables and of the further captions.
 int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more);
 

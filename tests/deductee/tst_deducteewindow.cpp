@@ -181,6 +181,9 @@ void TestDeducteeWindow::listColumnsFitTheirContent()
     for (int i = 1; i <= 60; ++i)
         s.tran(S("12345"), i, i == 60 ? 1000000 : i, S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(i), 1,
                {{S("DocAmt"), 1234567890123.45}, {S("TdsAmt"), 1234567890123.45}});
+    // Corrected rows show their serial, name and date in bold.
+    for (int i = 1; i <= 3; ++i)
+        s.rtran(S("12345"), i, i, S("U"), {});
     s.db().exec(S("UPDATE Tran SET Pan = 'WWWPW9999W'"));
     Hub hub(screenOfSize({1280, 720}));
     frmTransFVU3 w(s.session, &hub.w);
@@ -392,6 +395,8 @@ void TestDeducteeWindow::olderEditorFitsCentred()
     for (int i = 1; i <= 60; ++i)
         s.tran(S("12345"), i, i == 60 ? 1000000 : i, S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(i), 1,
                {{S("DocAmt"), 1234567890123.45}, {S("TdsAmt"), 1234567890123.45}, {S("Pan"), S("WWWPW9999W")}});
+    for (int i = 1; i <= 3; ++i)
+        s.rtran(S("12345"), i, i, S("U"), {});   // shown in bold
     Hub hub(target);
     frmTrans w(s.session, &hub.w);
     w.show();
@@ -431,9 +436,12 @@ void TestDeducteeWindow::olderEditorFitsCentred()
         {"txtTotDed", amount}, {"txtNsdlBal", amount},  {"txtBal", amount},         {"txtRPurchase", amount}};
     for (const auto& [name, sample] : samples) {
         QLineEdit* b = box(&w, name);
+        if (!b->isVisible())
+            continue;   // the purchase box shows on 27EQ only
         b->setText(sample);
         QVERIFY2(textRoom(b) >= b->fontMetrics().horizontalAdvance(b->text()), name);
     }
+    QCOMPARE(box(&w, "txtRPurchase")->isVisible(), form == S("27EQ"));
     // Every caption of the panel whole.
     for (QLabel* l : child<QWidget>(&w, "fmEdit")->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
