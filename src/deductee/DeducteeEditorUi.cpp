@@ -242,10 +242,7 @@ void DeducteeEditorUi::findRowBoxes(QDialog* w)
     // The filed 4NF box starts holding one blank.
     if (auto* more = w->findChild<QLineEdit*>(QStringLiteral("txtMore1Crore")))
         more->setText(QStringLiteral(" "));
-    // A name of 75 characters wraps over five lines.
-    for (const char* name : {"txtCoName", "txtRCoName"})
-        if (auto* box = w->findChild<MultiLineBox*>(QString::fromLatin1(name)))
-            box->setVisibleLines(5);
+    SizeNameBoxes(w, EditValueWidth(fmEdit));
 }
 
 void DeducteeEditorUi::sizeChallanColumns() { SizeChallanColumns(lstChallan); }

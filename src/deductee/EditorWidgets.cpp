@@ -1,5 +1,6 @@
 // Controls and sizes shared by the two deductee editors' windows.
 #include "deductee/EditorWidgets.h"
+#include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
 
 #include <QGridLayout>
@@ -198,6 +199,21 @@ void ShowRow(QWidget* window, const FieldTables& tables, const DeducteeRowDispla
         c.cmdDelete->setText(QStringLiteral("&UnDelete"));
     } else if (shown.stored) {
         SetControlValues(window, tables, shown.values, FieldColumn::Corrected);
+    }
+}
+
+void SizeNameBoxes(QWidget* window, int valueWidth)
+{
+    const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    for (const char* name : {"txtCoName", "txtRCoName"}) {
+        auto* box = window->findChild<MultiLineBox*>(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        const double perChar = box->fontMetrics().horizontalAdvance(capitals) / double(capitals.size());
+        const int room = valueWidth - 2 * box->frameWidth() - 2 * int(box->document()->documentMargin());
+        // A line wrapped at a word's end loses up to a word: four characters a line are kept spare.
+        const int perLine = std::max(1, int(room / perChar) - 4);
+        box->setVisibleLines(std::max(5, (75 + perLine - 1) / perLine));
     }
 }
 

@@ -76,6 +76,9 @@ TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
 
 // The width of an edit frame's value boxes: an amount, a PAN, and a name of 75 characters over five lines.
 int EditValueWidth(const QWidget* fmEdit);
+// The name boxes (txtCoName, txtRCoName) of a value column of the width given show a name of 75
+// characters whole: as many lines as the width asks, at least five.
+void SizeNameBoxes(QWidget* window, int valueWidth);
 // The rows of an edit frame's grid in their order: the Submitted and Correction headings, the rows
 // before the tax, the tax rows in Frame1 (returned; their totals under a line), the rows after.
 // The caller adds its own lines and the column widths.

@@ -199,10 +199,7 @@ void OlderEditorUi::findRowBoxes(QDialog* w)
     QPalette p = txtTot->palette();
     p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     txtTot->setPalette(p);
-    // A name of 75 characters wraps over five lines.
-    for (const char* name : {"txtCoName", "txtRCoName"})
-        if (auto* box = w->findChild<MultiLineBox*>(QString::fromLatin1(name)))
-            box->setVisibleLines(5);
+    SizeNameBoxes(w, EditValueWidth(fmEdit));
 }
 
 } // namespace mendora
