@@ -10,7 +10,10 @@ CREATE TABLE tran (
   AmtPaid CURRENCY,
   TdsAmt CURRENCY,
   PaidDate TEXT(10),
-  DeductedDate TEXT(10)
+  DeductedDate TEXT(10),
+  UpdMode TEXT(1),
+  TaxAllot CURRENCY,
+  DedDt DATE
 );
 
 CREATE TABLE challan (
@@ -38,7 +41,9 @@ CREATE INDEX challan_period ON challan (Period);
 CREATE TABLE payee (
   Code TEXT(10),
   PAN TEXT(10),
-  Name TEXT(75)
+  Name TEXT(75),
+  add4 TEXT(50),
+  StateCd TEXT(2)
 );
 
 CREATE TABLE parameter (

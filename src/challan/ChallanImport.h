@@ -55,7 +55,8 @@ struct ChallanImportInput {
 };
 
 // Reads the import's sheet of the workbook and stores its data rows, numbered on from the
-// statement's challans as the editor numbers an added challan. Throws DbError, with nothing
+// statement's challans as the editor numbers an added challan: from a downloaded statement's
+// floor at the least, since the numbers below it are reserved. Throws DbError, with nothing
 // stored, when a write fails; its message names the sheet row.
 ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& period, const ChallanImportInput& in);
 

@@ -1,6 +1,7 @@
 #include "challan/ChallanValidation.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
+#include <QHash>
 
 namespace mendora {
 
@@ -15,7 +16,7 @@ class Validator {
 public:
     Validator(const ChallanValidationInput& in, const StatementPeriod& p, const QString& revDeductorStatus,
               ChallanLookups& lookups, const QDate& today, const QString& shortDateFormat)
-        : in(in), b(in.boxes), s(in.boxes.submitted), c(in.boxes.corrected), p(p), rev(revDeductorStatus),
+        : in(in), bx(in.boxes), b(bx), s(bx.submitted), c(bx.corrected), p(p), rev(revDeductorStatus),
           db(lookups), today(today), dateFormat(shortDateFormat)
     {
         older = p.olderLayout();
@@ -33,6 +34,7 @@ public:
 
 private:
     const ChallanValidationInput& in;
+    ChallanBoxes bx;   // the boxes as the rules see them: the input, less what the nil rule empties
     const ChallanBoxes& b;
     const SubmittedChallan& s;
     const CorrectedChallan& c;
@@ -73,6 +75,7 @@ private:
         return require(text.isEmpty(), caption, control);
     }
 
+    void emptyForNil();
     bool rules();
     bool bookEntryRules();
     bool dateRules();
@@ -84,11 +87,14 @@ private:
 bool Validator::rules()
 {
     // 1. A modified challan without a department status is a nil challan when its corrected
-    //    total is 0. Only the indicator is settled; the typed values stay.
+    //    total is 0. Settling it as the user's choice would: "Y" empties the nil rule's boxes.
     if (!adding() && !in.matched) {
         const QString settled = totals.corrected.isZero() ? L("Y") : L("N");
-        if (settled != nil)
+        if (settled != nil) {
             out.nilIndicator = settled;
+            if (settled == QLatin1String("Y"))
+                emptyForNil();
+        }
         nil = settled;
     }
 
@@ -164,6 +170,25 @@ bool Validator::rules()
         return refuse("Please Enter Valid Section-Code", kDefaultTitle, MsgIcon::Critical, "cmbTdsCode(1)");
 
     return allocationRules();
+}
+
+void Validator::emptyForNil()
+{
+    const QHash<QString, QString*> texts = {
+        {L("txtRSerialNo"), &bx.corrected.serialNo},   {L("txtRTdsAmt"), &bx.corrected.tds},
+        {L("txtRSurcharge"), &bx.corrected.surcharge}, {L("txtREduCess"), &bx.corrected.cess},
+        {L("txtRInterest"), &bx.corrected.interest},   {L("txtROthers"), &bx.corrected.others},
+        {L("txtTotAmt"), &bx.totalAmount},             {L("txtRBsrCode"), &bx.corrected.bsrCode},
+        {L("txtRChequeNo"), &bx.corrected.chequeNo},   {L("txtRIntAsPerDed"), &bx.corrected.intAllocated},
+        {L("txtROthAsPerDed"), &bx.corrected.othAllocated}, {L("txtBal"), &bx.balance},
+        {L("txtRFees"), &bx.corrected.fees},
+    };
+    for (const QString& name : NilChallanRule(L("Y"), p).emptied) {
+        if (QString* text = texts.value(name))
+            text->clear();
+        out.emptied << name;
+    }
+    totals = ComputeChallanTotals(bx, p);
 }
 
 // 4. A book entry challan carries the accounts office's code and voucher, no serial or cheque.
@@ -271,13 +296,17 @@ bool Validator::allocationRules()
     if (adding())
         return true;
     if (!AllocationFitsBalance(b, totals, in.shortStatus, totalDeducted)) {
-        // Both notices, and the amounts stay as typed for the user to correct.
+        // Each positive amount is reported and set back to "0".
         out.result = ChallanValidation::Result::Refuse;
         out.messages.clear();
-        if (BoxAmount(c.intAllocated) > Money())
+        if (BoxAmount(c.intAllocated) > Money()) {
             out.messages.append({L("Interest Allocated cannot be greater then balance"), kDefaultTitle});
-        if (BoxAmount(c.othAllocated) > Money())
+            out.afterMessages.append({L("txtRIntAsPerDed"), L("0")});
+        }
+        if (BoxAmount(c.othAllocated) > Money()) {
             out.messages.append({L("Other Allocated amount cannot be greater then balance"), kDefaultTitle});
+            out.afterMessages.append({L("txtROthAsPerDed"), L("0")});
+        }
         return false;
     }
     if (!in.shortStatus.isEmpty() && in.shortStatus != QLatin1String("Challan Unmatched.")) {

@@ -4,16 +4,19 @@
 // challan's matching status. The first rule that fails ends the run. The newer editor's rules
 // apply from 2010-11; up to 2009-10 the older editor's variant applies.
 //
-// The validation never changes what the user typed. Besides its result it reports the nil
-// indicator it settles and the refreshed amount allocated to deductees.
+// Besides its result it reports what it changes on the screen: the nil indicator it settles
+// (settling "Y" empties the boxes of the nil rule, and the later rules see them empty), the
+// refreshed amount allocated to deductees, and the allocated amounts it sets back to "0".
 //
 // Window use:
 //   DbChallanLookups lookups(session.g_WorkDb);
 //   const auto v = ValidateChallan(input, session.period(), session.g_RevDeductorStatus, lookups);
 //   if (v.nilIndicator) select *v.nilIndicator in cmbNilChln and apply NilChallanRule(...) without
 //                       its `emptied` list;
+//   for (name, text) in v.emptied: set the box's text;
 //   if (v.totalDeducted) txtTotDed <- PlainNumber(*v.totalDeducted);
-//   show each of v.messages in order; focus v.focus when it can take the focus;
+//   show each of v.messages in order; then set each of v.afterMessages;
+//   focus v.focus when it can take the focus;
 //   Pass: save.  Ask: ask v.question; Yes saves.  Refuse: stay.
 #include "platform/Text.h"
 #include "challan/ChallanAllocation.h"
@@ -47,6 +50,8 @@ struct ChallanValidation {
     // Changes for the window, whatever the result:
     std::optional<QString> nilIndicator;  // the entry cmbNilChln takes
     std::optional<Money> totalDeducted;   // txtTotDed after the allocation was recomputed
+    QStringList emptied;                  // boxes the settled nil indicator "Y" empties, in order
+    QList<QPair<QString, QString>> afterMessages;   // box texts set once the messages were shown
 };
 
 // today: the current date (the deposit date may not be later); shortDateFormat: the format in

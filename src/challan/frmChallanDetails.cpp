@@ -650,10 +650,14 @@ void ChallanDetailsWindow::save()
     }
     if (v.nilIndicator)
         setNil(*v.nilIndicator, false);
+    for (const QString& name : v.emptied)
+        setText(name, QString());
     if (v.totalDeducted)
         txtTotDed->setText(PlainNumber(*v.totalDeducted));
     for (const ValidationMessage& m : v.messages)
         ShowMessage(m.text, m.title, m.icon, m.buttons);
+    for (const auto& [name, text] : v.afterMessages)
+        setText(name, text);
     if (!v.focus.isEmpty())
         focusIfPossible(m_controls.value(v.focus));
     if (v.result == ChallanValidation::Result::Refuse)

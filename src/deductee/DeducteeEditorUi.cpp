@@ -125,7 +125,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
         auto* pw = make<QLineEdit>("txtPassword", fraPassword);
         pw->setEchoMode(QLineEdit::Password);
         h->addWidget(pw);
-        h->addWidget(button("cmdPasswordOK", QStringLiteral("OK"), fraPassword));
+        h->addWidget(button("cmdPassOK", QStringLiteral("OK"), fraPassword));
     }
     fraPassword->hide();
     left->addWidget(fraPassword);

@@ -1,6 +1,8 @@
 // Controls and sizes shared by the two deductee editors' windows.
 #include "deductee/EditorWidgets.h"
+#include "exchange/OlderDeducteeImport.h"
 #include "platform/MultiLineBox.h"
+#include "platform/Services.h"
 #include "session/FieldGrid.h"
 
 #include <QGridLayout>
@@ -259,6 +261,18 @@ void FillChallanList(QTreeWidget* list, const QList<ChallanListItem>& items)
     }
     if (list->topLevelItemCount() > 0)
         list->setCurrentItem(list->topLevelItem(0));
+}
+
+void AccessCodeOk(QWidget* fraPassword, QLineEdit* txtPassword, QWidget* cmdReadExcel)
+{
+    if (!older::AccessCodeAccepted(txtPassword->text())) {
+        ShowMessage(QStringLiteral("Invalid Password! Please try again!"));
+        txtPassword->setFocus();
+        return;
+    }
+    txtPassword->clear();
+    fraPassword->hide();
+    cmdReadExcel->show();
 }
 
 } // namespace mendora::editorui

@@ -74,6 +74,11 @@ struct TotalsPanel {
 };
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
 
+// The OK of either editor's access-code frame: the right code empties txtPassword, hides
+// fraPassword and shows cmdReadExcel; any other text is refused, and the box keeps it and the
+// focus. The code is compared only; it is never shown or written anywhere.
+void AccessCodeOk(QWidget* fraPassword, QLineEdit* txtPassword, QWidget* cmdReadExcel);
+
 // The width of an edit frame's value boxes: an amount, a PAN, and a name of 75 characters over five lines.
 int EditValueWidth(const QWidget* fmEdit);
 // The name boxes (txtCoName, txtRCoName) of a value column of the width given show a name of 75

@@ -54,6 +54,14 @@ void frmTransFVU3::connectControls()
     connect(u.cmdValid69OK, &QPushButton::clicked, u.frameValid69Help, &QWidget::hide);
     connect(u.cmdAdditionalDetails, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::show);
     connect(u.cmdAdditionalOK, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::hide);
+    // Hidden controls, wired as the older editor's: nothing shows them.
+    connect(findChild<QPushButton*>(QStringLiteral("cmdExport")), &QPushButton::clicked, this,
+            &frmTransFVU3::ExportForModify);
+    connect(findChild<QPushButton*>(QStringLiteral("cmdPassOK")), &QPushButton::clicked, this, [this] {
+        editorui::AccessCodeOk(findChild<QWidget*>(QStringLiteral("fraPassword")),
+                               findChild<QLineEdit*>(QStringLiteral("txtPassword")),
+                               findChild<QWidget*>(QStringLiteral("cmdReadExcel")));
+    });
     connect(u.lstChallan, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onChallanCurrentChanged(current); });
     connect(u.lstChallan->header(), &QHeaderView::sectionClicked, this,

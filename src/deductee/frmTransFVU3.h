@@ -59,10 +59,9 @@ public:
     void ImportForm_26Q();
     void ImportForm_27Q();
 
-    // The template sheets (exchange/ModificationExport.h, exchange/TemplateImport.h). No control
-    // of the window reaches them.
+    // The template sheets (exchange/ModificationExport.h, exchange/TemplateImport.h).
     // The selected challan's filed rows into a new modification workbook in the program folder,
-    // which is then opened for the user.
+    // which is then opened for the user: the click of cmdExport, a button nothing shows.
     void ExportForModify();
     // The template sheet import from the path in the import frame. After a sheet stored whole the
     // list shows the row imported last and the editor closes; a refused row leaves nothing stored

@@ -1,6 +1,6 @@
 // The deductee editor's template sheets: the export for modification of the selected challan,
 // the template sheet import with the add state of each added row, and the list after the import.
-// No control of the window reaches them.
+// The export is the click of the hidden cmdExport; nothing shows that button or starts the import.
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/OlderDeducteeRules.h"

@@ -1,6 +1,7 @@
 // The older deductee editor's spreadsheet exchange: the access-code frame that a right-button
 // press on "&Add" opens, the "Read From Excel" button it shows, the choice of the workbook and
 // its import through the editor's own controller (exchange/OlderDeducteeImport.h).
+#include "deductee/EditorWidgets.h"
 #include "deductee/OlderEditorUi.h"
 #include "deductee/frmTrans.h"
 #include "exchange/OlderDeducteeImport.h"
@@ -49,18 +50,9 @@ bool frmTrans::onAddPressed(QEvent* event)
     return true;
 }
 
-// The code is compared only; it is never shown or written anywhere.
 void frmTrans::onPassOkClicked()
 {
-    OlderEditorUi& u = *ui;
-    if (!older::AccessCodeAccepted(u.txtPassword->text())) {
-        ShowMessage(QStringLiteral("Invalid Password! Please try again!"));
-        u.txtPassword->setFocus();
-        return;
-    }
-    u.txtPassword->clear();
-    u.fraPassword->hide();
-    u.cmdReadExcel->show();
+    editorui::AccessCodeOk(ui->fraPassword, ui->txtPassword, ui->cmdReadExcel);
 }
 
 void frmTrans::onReadExcelClicked()

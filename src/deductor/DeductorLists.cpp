@@ -43,6 +43,15 @@ QString DeductorTypeLetter(int index)
     return index >= 0 && index < types.size() ? QString(types[index].letter) : QString();
 }
 
+QList<int> RefilledStatusTypes(const QString& letter)
+{
+    const bool central = letter == QLatin1String("S") || letter == QLatin1String("A") || letter == QLatin1String("C");
+    QList<int> out;
+    for (int i = central ? 0 : 2; i < (central ? 2 : int(DeductorTypes().size())); ++i)
+        out << i;
+    return out;
+}
+
 const QStringList& StateEntries()
 {
     static const QStringList states = {

@@ -18,6 +18,9 @@ const QList<DeductorType>& DeductorTypes();
 int DeductorTypeIndex(const QString& letter);
 // The letter of the entry at that position, "" for none.
 QString DeductorTypeLetter(int index);
+// The positions in DeductorTypes of a refilled type list: Central and State Government for the
+// letter "S", "A" or "C"; the other fourteen types, in table order, for any other letter.
+QList<int> RefilledStatusTypes(const QString& letter);
 
 // Groups of type letters. A letter belongs to a group when it occurs in the group's string, so an
 // empty letter belongs to every group; the test is case-sensitive.

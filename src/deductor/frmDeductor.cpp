@@ -1,6 +1,8 @@
 #include "deductor/frmDeductor.h"
+#include "deductor/DeductorLists.h"
 #include "deductor/DeductorSave.h"
 #include "deductor/DeductorValidation.h"
+#include "deductor/DeductorWidgets.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -24,34 +26,6 @@ namespace mendora {
 namespace {
 
 const QString kStatusCaption = QStringLiteral("Status");
-
-// The boxes that take digits only.
-const QStringList kDigitBoxes = {QStringLiteral("txtPhone"),       QStringLiteral("txtPhone1"),
-                                 QStringLiteral("txtPIN"),         QStringLiteral("txtPinEmployee"),
-                                 QStringLiteral("txtPMobileNo"),   QStringLiteral("txtStdCd"),
-                                 QStringLiteral("txtStdCd1")};
-
-// The hints under the boxes of the government frame.
-const QHash<QString, QString>& GovtHints()
-{
-    static const QHash<QString, QString> hints = {
-        {QStringLiteral("txtPAOCode"), QStringLiteral("Max - 20 Char")},
-        {QStringLiteral("txtPAORegNo"), QStringLiteral("Max - 7 digits")},
-        {QStringLiteral("txtDDOCode"), QStringLiteral("Max - 20 Char")},
-        {QStringLiteral("txtDDORegNo"), QStringLiteral("Max - 10 Char")},
-    };
-    return hints;
-}
-
-// A box wide enough to show all it takes: digits, or capitals and blanks as names are mostly written.
-int BoxWidth(const QFontMetrics& fm, int maxLength, bool digits)
-{
-    const int chars = qMin(maxLength, 75);
-    if (digits)
-        return fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 14;
-    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
-    return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
-}
 
 } // namespace
 
@@ -87,38 +61,12 @@ QLabel* frmDeductor::makeLabel(const QString& text, QWidget* parent)
 
 QPushButton* frmDeductor::makeButton(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return MakeDeductorButton(name, caption, parent);
 }
 
 QWidget* frmDeductor::makeBox(const DeductorField& f, QWidget* parent)
 {
-    QWidget* w = nullptr;
-    if (f.maxLength == 0) {
-        auto* c = new QComboBox(parent);
-        c->addItems(DeductorListEntries(f.box));
-        c->setCurrentIndex(-1);
-        c->setMaxVisibleItems(20);
-        w = c;
-    } else {
-        auto* e = new QLineEdit(parent);
-        e->setMaxLength(f.maxLength);
-        const bool digits = kDigitBoxes.contains(f.box);
-        if (digits)
-            InstallNumericKeyFilter(e, false);
-        // Short codes and numbers get a box that holds their widest characters; a name or an
-        // address takes its column.
-        const QFontMetrics fm = e->fontMetrics();
-        if (f.maxLength <= 15)
-            e->setFixedWidth(digits ? BoxWidth(fm, f.maxLength, true)
-                                    : fm.horizontalAdvance(QString(f.maxLength, QLatin1Char('W'))) + 14);
-        else
-            e->setMinimumWidth(BoxWidth(fm, f.maxLength, false));
-        w = e;
-    }
-    w->setObjectName(f.box);
+    QWidget* w = MakeDeductorBox(f, parent);
     m_boxes.insert(f.box, w);
     return w;
 }
@@ -165,9 +113,9 @@ void frmDeductor::buildControls()
         previous = w;
     }
 
-    connect(cmbStatus, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(cmbStatus, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!m_filling)
-            cmbStatus_Click(i);
+            cmbStatus_Click(screenValues().index(QStringLiteral("cmbStatus")));
     });
     connect(cmbMinistry, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_filling)
@@ -285,37 +233,8 @@ QWidget* frmDeductor::buildMainPage()
 
 QGroupBox* frmDeductor::buildGovtFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Additional Government Details"), this);
-    frame->setObjectName(QStringLiteral("fraGovt"));
-    auto* v = new QVBoxLayout(frame);
-    auto* g = new QGridLayout;
-    g->setVerticalSpacing(2);
-    v->addLayout(g);
-    int line = 0;
-    for (const DeductorField& f : DeductorFields()) {
-        if (f.place != DeductorPlace::Government)
-            continue;
-        // The other-ministry box sits under the ministry list, without a caption.
-        if (!f.caption.isEmpty())
-            g->addWidget(makeLabel(f.caption, frame), line, 0);
-        QWidget* box = makeBox(f, frame);
-        g->addWidget(box, line++, 1, Qt::AlignLeft);
-        if (auto* c = qobject_cast<QComboBox*>(box))
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        if (GovtHints().contains(f.box)) {
-            QLabel* hint = makeLabel(GovtHints().value(f.box), frame);
-            g->addWidget(hint, line++, 1);
-        }
-        g->setRowMinimumHeight(line, 6);
-        ++line;
-    }
-    g->setColumnStretch(1, 1);
-    v->addStretch(1);
-    auto* ok = new QHBoxLayout;
-    cmdGovt = makeButton("cmdGovt", QStringLiteral("&OK"), frame);
-    ok->addStretch(1);
-    ok->addWidget(cmdGovt);
-    v->addLayout(ok);
+    QGroupBox* frame = BuildGovtFrame(this, m_boxes);
+    cmdGovt = frame->findChild<QPushButton*>(QStringLiteral("cmdGovt"));
     return frame;
 }
 
@@ -366,17 +285,22 @@ void frmDeductor::Form_Load()
     applyState();
 }
 
-DeductorScreen frmDeductor::screenValues() const
+DeductorScreen frmDeductor::screenValues() const { return ReadDeductorBoxes(m_boxes); }
+
+// The list's entry of the type at that position of the type table; none when the list, refilled,
+// does not hold it.
+void frmDeductor::selectStatusType(int typeIndex)
 {
-    DeductorScreen screen;
-    for (const DeductorField& f : DeductorFields()) {
-        QWidget* w = m_boxes.value(f.box);
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            screen.setIndex(f.box, c->currentIndex());
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            screen.setText(f.box, e->text());
-    }
-    return screen;
+    const QString letter = DeductorTypeLetter(typeIndex);
+    cmbStatus->setCurrentIndex(letter.isEmpty() ? -1 : cmbStatus->findData(int(letter.at(0).unicode())));
+}
+
+void frmDeductor::RefillStatusList(const QString& letter)
+{
+    QScopedValueRollback<bool> guard(m_filling, true);
+    cmbStatus->clear();
+    for (int i : RefilledStatusTypes(letter))
+        cmbStatus->addItem(DeductorTypes().at(i).caption, int(DeductorTypes().at(i).letter.unicode()));
 }
 
 void frmDeductor::showScreen(const DeductorScreen& screen)
@@ -385,7 +309,10 @@ void frmDeductor::showScreen(const DeductorScreen& screen)
     for (const DeductorField& f : DeductorFields()) {
         QWidget* w = m_boxes.value(f.box);
         if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(screen.index(f.box));
+            if (c == cmbStatus)
+                selectStatusType(screen.index(f.box));
+            else
+                c->setCurrentIndex(screen.index(f.box));
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             // A stored text longer than the box takes is shown whole: the limit is for typing.
             const QString text = screen.text(f.box);
@@ -454,7 +381,7 @@ void frmDeductor::undoTypeChoice()
     UndoTypeChoice(m_session, screen, m_stored);
     {
         QScopedValueRollback<bool> guard(m_filling, true);
-        cmbStatus->setCurrentIndex(screen.index(QStringLiteral("cmbStatus")));
+        selectStatusType(screen.index(QStringLiteral("cmbStatus")));
     }
     m_additionalShown = AdditionalGovtDetailsShown(m_session.g_RevDeductorStatus);
 }

@@ -31,6 +31,10 @@ public:
     // True when the text holds a character whose code lies outside 32..127; mRow and mCol take no part.
     bool ColumnInvalidHash(const QString& mname, int mRow, int mCol) const;
 
+    // Clears the type list and fills it anew: "Central Government" and "State Government" for the
+    // letter "S", "A" or "C", the other fourteen types for any other letter. Nothing calls it.
+    void RefillStatusList(const QString& letter);
+
     // What the window shows and holds (for the tests).
     bool editing() const { return m_editing; }
     DeductorScreen screenValues() const;
@@ -52,6 +56,7 @@ private:
     QLabel* makeLabel(const QString& text, QWidget* parent);
     void Form_Load();
     void showScreen(const DeductorScreen& screen);
+    void selectStatusType(int typeIndex);
     void applyState();
 
     void cmbStatus_Click(int index);

@@ -30,6 +30,17 @@ namespace mendora {
 
 namespace {
 
+// The control code of Ctrl with a letter (Ctrl+A 1 ... Ctrl+V 22 ... Ctrl+Z 26); 0 for other keys.
+int ControlKeyCode(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers m = key.modifiers();
+    if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier)))
+        return 0;
+    if (key.key() < Qt::Key_A || key.key() > Qt::Key_Z)
+        return 0;
+    return key.key() - Qt::Key_A + 1;
+}
+
 SalaryImportOpener& importOpener()
 {
     static SalaryImportOpener opener;
@@ -158,7 +169,7 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
     for (const QString& box : std::as_const(m_layout.yearGatedBoxes)) {
         const SalaryField* f = FindSalaryField(m_screen.generation(), box);
         if (QWidget* w = m_boxes.value(box); w && f)
-            w->setEnabled(FieldApplies(*f, m_screen.period()));
+            w->setEnabled(FieldEnabled(*f, m_screen.period()));
     }
     const bool regime = m_screen.period().from(2020);
     if (QWidget* box = m_boxes.value(QStringLiteral("cmbNewTaxRegime"))) {
@@ -612,7 +623,12 @@ bool SalaryEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && !m_rekeying) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Ctrl with a letter is its control key (Ctrl+V, the paste, is 22): judged like Backspace,
+        // by the value the box already has.
+        if (const int control = ControlKeyCode(*key); control > 0) {
+            if (m_screen.filterKey(box, control) == 0)
+                return true;
+        } else if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             const int code = text.at(0).unicode();
             const int let = m_screen.filterKey(box, code);
             if (let == 0)

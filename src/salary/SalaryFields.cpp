@@ -380,10 +380,10 @@ QList<SalaryField> fieldsUpto1213()
     Builder b;
     addIdentity(b);
     addOlderAmounts(b, 10, 11);
-    // The 80CCF box is disabled for statements before 2010-11.
+    // The 80CCF box is disabled for statements before 2010-11; it still shows and saves its column.
     for (SalaryField& f : b.fields) {
         if (f.box == QLatin1String("txt80ccf"))
-            f.fromYear = 2010;
+            f.enabledFromYear = 2010;
     }
     describeCommon(b.fields);
     saveFrameAs(b.fields, kMain, SalarySave::Amount);
@@ -484,6 +484,11 @@ bool FieldApplies(const SalaryField& field, const StatementPeriod& period)
     if (field.only24Q && !(period.is24Q() && period.quarter() >= 1))
         return false;
     return true;
+}
+
+bool FieldEnabled(const SalaryField& field, const StatementPeriod& period)
+{
+    return FieldApplies(field, period) && (field.enabledFromYear == 0 || period.from(field.enabledFromYear));
 }
 
 } // namespace mendora

@@ -63,6 +63,8 @@ struct SalaryField {
     bool only24Q = false;   // used for Form 24Q statements only
     QString caption;        // the caption the screen shows beside the box
     SalarySave save = SalarySave::None;
+    int enabledFromYear = 0;   // first start year whose statements let the box be typed in; before
+                               // it the box is disabled but still shows and saves its column
 };
 
 // The fields of one editor: the main frame in screen order, then the pop-up frames.
@@ -76,5 +78,7 @@ QString SalaryCaption(SalaryGeneration generation, const SalaryField& field, con
 QStringList SalaryCategoryEntries(const StatementPeriod& period);
 // Whether the statement uses the field (its year and form gates).
 bool FieldApplies(const SalaryField& field, const StatementPeriod& period);
+// Whether the box takes input in the statement: it applies and its typing gate is open.
+bool FieldEnabled(const SalaryField& field, const StatementPeriod& period);
 
 } // namespace mendora

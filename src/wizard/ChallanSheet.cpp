@@ -56,6 +56,21 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
     return true;
 }
 
+void UpgradeWizardTables(Database& db)
+{
+    static const char* const kUpgrades[] = {
+        "ALTER TABLE payee ADD COLUMN add4 TEXT(50)",       "ALTER TABLE payee ADD COLUMN StateCd TEXT(2)",
+        "ALTER TABLE challan ADD COLUMN IntAllot CURRENCY", "ALTER TABLE challan ADD COLUMN OthsAllot CURRENCY",
+        "ALTER TABLE challan ADD COLUMN Remark TEXT(50)",   "ALTER TABLE challan ADD COLUMN NILChln TEXT(1)",
+        "ALTER TABLE tran ADD COLUMN UpdMode TEXT(1)",      "ALTER TABLE tran ADD COLUMN TaxAllot CURRENCY",
+        "ALTER TABLE tran ADD COLUMN DedDt DATE",
+    };
+    for (const char* statement : kUpgrades)
+        IgnoreDbFailure("an upgrade statement whose column is there already is passed over",
+                        [&] { db.exec(QString::fromLatin1(statement)); });
+    db.invalidateSchema();
+}
+
 bool ChallanPeriodStored(Database& db, const QString& period)
 {
     return db.firstRow(QStringLiteral("SELECT 1 FROM challan WHERE Period = ?"), {period}).has_value();

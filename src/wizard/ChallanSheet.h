@@ -15,6 +15,13 @@ namespace mendora {
 // or the copy or the database fails.
 bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error);
 
+// The upgrade list of the wizard tables: payee gets add4 and StateCd, challan IntAllot,
+// OthsAllot, Remark and NILChln, tran UpdMode, TaxAllot and DedDt. Each statement runs on its
+// own; one that fails (mostly because its column is there already) is passed over and the list
+// goes on, so a partly upgraded database is completed and a second run changes nothing. No
+// control or caller starts it.
+void UpgradeWizardTables(Database& db);
+
 // Whether the wizard's challan table holds the serial number (six digits).
 bool ChallanPeriodStored(Database& db, const QString& period);
 // Stores a validated row (bound values).

@@ -179,6 +179,8 @@ private Q_SLOTS:
     void modifyByStatus_data();
     void modifyByStatus();
     void modifyMatchedStoresAllocations();
+    void saveSettlesNilAndEmpties();
+    void saveSetsRefusedAllocationsToZero();
     void cancelReloads();
     void deleteAddedChallan();
     void deleteRefusals();
@@ -769,6 +771,57 @@ void TestChallanEditor::modifyMatchedStoresAllocations()
              QStringList{S("1|<null>|5|<null>|1040|N|M")});
     QCOMPARE(e.periods("Challan"), QStringList{S("1")});
     QCOMPARE(w->lstChallan->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
+}
+
+// An unmatched challan modified to a total of 0 becomes a nil challan at Save, with the nil
+// rule's emptying: what was typed in the emptied boxes is gone before any later check.
+void TestChallanEditor::saveSettlesNilAndEmpties()
+{
+    Editor e(*m_home, 2011);
+    e.session.g_FromDownloaded = true;
+    e.filed(1, {{S("ChallanMatchingIndicator"), S("U")}});
+    ChallanDetailsWindow* w = e.open();
+    e.click("cmdModify");
+    QCOMPARE(w->mode(), ChallanMode::Modifying);
+    for (const char* amount : {"txtRTdsAmt", "txtRSurcharge", "txtREduCess", "txtRInterest", "txtROthers"})
+        box(w, amount)->clear();
+    e.type("txtRSerialNo", S("123"));
+    e.type("txtRBsrCode", S("7654321"));
+    e.type("txtRChequeNo", S("555"));
+    e.type("txtRIntAsPerDed", S("100"));
+    e.type("txtROthAsPerDed", S("40"));
+    QVERIFY(!text(w, "txtBal").isEmpty());
+    e.click("cmdAdd");
+    QCOMPARE(child<QComboBox>(w, "cmbNilChln")->currentText(), S("Y"));
+    for (const QString& name : kNilBoxes + QStringList{S("txtTotAmt"), S("txtBal")})
+        QVERIFY2(text(w, name.toLatin1().constData()).isEmpty(), qPrintable(name));
+    // The nil challan's date is not the quarter's last day: the save stops there.
+    QCOMPARE(e.fakes.messages.texts(),
+             QStringList{S("For Nil Challan [Date on which tax deposited] should be last date of quarter.")});
+    QCOMPARE(w->mode(), ChallanMode::Modifying);
+    QVERIFY(e.dump(S("SELECT Period FROM RChallan")).isEmpty());
+}
+
+// Allocated amounts the balance cannot hold are reported, then set back to "0".
+void TestChallanEditor::saveSetsRefusedAllocationsToZero()
+{
+    Editor e(*m_home, 2012);
+    e.session.g_FromDownloaded = true;
+    e.filed(1, {{S("ChallanMatchingIndicator"), S("U")}});
+    ChallanDetailsWindow* w = e.open();
+    e.click("cmdModify");
+    e.type("txtRBookEntry", S("N"));
+    e.type("txtRTdsAmt", S("1000"));
+    e.type("txtRIntAsPerDed", S("2000"));
+    e.type("txtROthAsPerDed", S("1500"));
+    e.click("cmdAdd");
+    QCOMPARE(e.fakes.messages.texts(), (QStringList{S("Interest Allocated cannot be greater then balance"),
+                                                    S("Other Allocated amount cannot be greater then balance")}));
+    QCOMPARE(text(w, "txtRIntAsPerDed"), S("0"));
+    QCOMPARE(text(w, "txtROthAsPerDed"), S("0"));
+    QCOMPARE(text(w, "txtRTdsAmt"), S("1000"));
+    QCOMPARE(w->mode(), ChallanMode::Modifying);
+    QVERIFY(e.dump(S("SELECT Period FROM RChallan")).isEmpty());
 }
 
 void TestChallanEditor::cancelReloads()

@@ -276,6 +276,31 @@ private Q_SLOTS:
         QCOMPARE(m_fakes->locale.format, S("dd/MM/yyyy"));
     }
 
+    // A downloaded statement reserves the numbers below its floor: imported challans start at the
+    // floor, as challans added in the editor do; above the floor they number on from the highest.
+    void downloadedStatementFloor_data()
+    {
+        QTest::addColumn<bool>("downloaded");
+        QTest::addColumn<int>("floor");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("downloaded, floor 50") << true << 50 << QStringList{S("50"), S("51"), S("52")};
+        QTest::newRow("downloaded, floor below the highest") << true << 5 << QStringList{S("11"), S("12"), S("13")};
+        QTest::newRow("not downloaded, floor ignored") << false << 50 << QStringList{S("11"), S("12"), S("13")};
+    }
+    void downloadedStatementFloor()
+    {
+        QFETCH(bool, downloaded);
+        QFETCH(int, floor);
+        QFETCH(QStringList, numbers);
+        m_session->g_FromDownloaded = downloaded;
+        m_session->g_ChallanSerialFloor = floor;
+        frmImport w(*m_session);
+        importFile(w, workbook(S("xlsx"), "three_rows"));
+        QCOMPARE(m_fakes->messages.texts(), QStringList{S("3 - Records has been successfully imported. ")});
+        QCOMPARE(dump(S("SELECT Period FROM RChallan ORDER BY rowid")), numbers);
+        QCOMPARE(dump(S("SELECT Period FROM Challan ORDER BY rowid")), QStringList({S("1"), S("2"), S("10")}) + numbers);
+    }
+
     void invalidThirdRowStoresNothing_data() { formats_data(); }
     void invalidThirdRowStoresNothing()
     {

@@ -409,6 +409,9 @@ private Q_SLOTS:
     void rules_data();
     void rules();
     void nilIndicatorSettled();
+    void settledNilEmptiesItsBoxes_data();
+    void settledNilEmptiesItsBoxes();
+    void refusedAllocationsSetToZero();
     void allocatedAmountRefreshed();
     void servicesGiveTodayAndFormat();
 };
@@ -464,6 +467,79 @@ void TestChallanValidation::nilIndicatorSettled()
     Scenario add = adding(2011);
     add.c().tds = add.c().surcharge = S("0");
     QCOMPARE(add.run().nilIndicator, std::nullopt);
+}
+
+void TestChallanValidation::settledNilEmptiesItsBoxes_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QStringList>("emptied");
+    const QStringList eleven = {S("txtRSerialNo"), S("txtRTdsAmt"),   S("txtRSurcharge"),  S("txtREduCess"),
+                                S("txtRInterest"), S("txtROthers"),   S("txtTotAmt"),      S("txtRBsrCode"),
+                                S("txtRChequeNo"), S("txtRIntAsPerDed"), S("txtROthAsPerDed"), S("txtBal")};
+    QTest::newRow("2011") << 2011 << eleven;
+    QTest::newRow("2012, with the fee") << 2012 << eleven + QStringList{S("txtRFees")};
+    QTest::newRow("2009, older window") << 2009 << eleven;
+}
+
+// Settling "Y" empties the nil rule's boxes before the later rules look at them: a short BSR
+// code, a serial number with a voucher and an allocation over the balance no longer stop the
+// save, which ends in the question for a total of 0.
+void TestChallanValidation::settledNilEmptiesItsBoxes()
+{
+    QFETCH(int, year);
+    QFETCH(QStringList, emptied);
+    Scenario sc = modifying(year);
+    sc.in.longStatus = S("Challan Not Matched");
+    sc.in.shortStatus = S("Challan Unmatched.");
+    CorrectedChallan& c = sc.c();
+    c.tds.clear();
+    c.minorHead.clear();
+    c.bookEntry.clear();
+    c.serialNo = S("123");
+    c.voucher = S("12345");
+    c.bsrCode = S("12345");
+    c.chequeNo = S("999");
+    c.intAllocated = S("500");
+    c.othAllocated = S("400");
+    c.payDate = DateEntry::of(sc.period.qtrEnd());
+    const ChallanValidation v = sc.run();
+    QCOMPARE(v.nilIndicator, std::optional<QString>(S("Y")));
+    QCOMPARE(v.emptied, emptied);
+    QVERIFY(v.messages.isEmpty());
+    QVERIFY(v.afterMessages.isEmpty());
+    QCOMPARE(v.result, Result::Ask);
+
+    // Settling "N" empties nothing.
+    Scenario some = modifying(year);
+    some.c().nilIndicator = S("Y");
+    QCOMPARE(some.run().nilIndicator, std::optional<QString>(S("N")));
+    QVERIFY(some.run().emptied.isEmpty());
+}
+
+// Each allocated amount the balance cannot hold is reported and set back to "0" after its notice.
+void TestChallanValidation::refusedAllocationsSetToZero()
+{
+    using Texts = QList<QPair<QString, QString>>;
+    Scenario both = modifying(2013);
+    both.in.longStatus = S("Challan Not Matched");
+    both.in.shortStatus = S("Challan Unmatched.");
+    both.c().intAllocated = S("100");
+    both.c().othAllocated = S("50");
+    ChallanValidation v = both.run();
+    QCOMPARE(v.result, Result::Refuse);
+    QCOMPARE(v.messages.size(), 2);
+    QCOMPARE(v.afterMessages, (Texts{{S("txtRIntAsPerDed"), S("0")}, {S("txtROthAsPerDed"), S("0")}}));
+
+    Scenario other = matched(2013);
+    other.c().tds = S("2000");
+    other.c().intAllocated = S("0");
+    other.c().othAllocated = S("101");
+    v = other.run();
+    QCOMPARE(v.result, Result::Refuse);
+    QCOMPARE(v.afterMessages, (Texts{{S("txtROthAsPerDed"), S("0")}}));
+
+    // Passing, or stopped by another rule: nothing is set.
+    QVERIFY(matched(2013).run().afterMessages.isEmpty());
 }
 
 void TestChallanValidation::allocatedAmountRefreshed()

@@ -6,6 +6,8 @@
 #include "deductee/PickLists.h"
 #include "deductee/frmTrans.h"
 #include "deductee/ScreenLayout.h"
+#include "exchange/ModificationSheet.h"
+#include "platform/Paths.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 
@@ -107,7 +109,44 @@ private Q_SLOTS:
     void rowsShowTheirOwnValuesOnly();
     void olderEditorFitsCentred_data();
     void olderEditorFitsCentred();
+    void hiddenControlsWhenShown();
 };
+
+// cmdExport and the access-code frame stay hidden; shown, they work: the export writes the
+// selected challan's modification workbook and opens it, the frame's OK takes the access code.
+void TestDeducteeWindow::hiddenControlsWhenShown()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    s.tran(S("1"), 10, 1, S("First"), 100);
+    frmTransFVU3 w(s.session);
+    w.show();
+    QVERIFY(!shown(&w, "cmdExport"));
+    QVERIFY(!shown(&w, "fraPassword"));
+    QVERIFY(!shown(&w, "cmdReadExcel"));
+
+    button(&w, "cmdExport")->show();
+    QTest::mouseClick(button(&w, "cmdExport"), Qt::LeftButton);
+    QCOMPARE(s.fakes.desktop.opened, QStringList{ProgramPath(kModificationWorkbook)});
+    QVERIFY(QFile::exists(ProgramPath(kModificationWorkbook)));
+    QVERIFY(s.fakes.messages.shown.isEmpty());
+
+    child<QWidget>(&w, "fraPassword")->show();
+    QVERIFY(!w.findChild<QWidget*>(S("cmdPasswordOK")));
+    box(&w, "txtPassword")->setText(S("wrong"));
+    QTest::mouseClick(button(&w, "cmdPassOK"), Qt::LeftButton);
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("Invalid Password! Please try again!")});
+    QCOMPARE(text(&w, "txtPassword"), S("wrong"));
+    QVERIFY(shown(&w, "fraPassword"));
+    QVERIFY(!shown(&w, "cmdReadExcel"));
+
+    box(&w, "txtPassword")->setText(S(" QuBinta "));
+    QTest::mouseClick(button(&w, "cmdPassOK"), Qt::LeftButton);
+    QCOMPARE(s.fakes.messages.shown.size(), 1);
+    QCOMPARE(text(&w, "txtPassword"), S(""));
+    QVERIFY(!shown(&w, "fraPassword"));
+    QVERIFY(shown(&w, "cmdReadExcel"));
+}
 
 // Every name a layout or a focus rule gives is a control of the window, of a kind that takes the
 // setting; a misspelt name would leave the screen silently as it was.

@@ -2,7 +2,9 @@
 // lists, the detail frames, saving (with a new deductor type on an old filed type), Cancel and
 // closing, and the hub opening it while the filed type is an old code.
 #include "Controls.h"
+#include "deductor/DeductorLists.h"
 #include "deductor/frmDeductor.h"
+#include "deductor/frmGovtDeductor.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "hub/frmRMain.h"
@@ -75,6 +77,110 @@ void makeValid(QWidget* w)
 class TstDeductorWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+
+    // The type list refilled for a letter: two government types for "S", "A" and "C", the other
+    // fourteen for any other letter, each entry carrying its letter; a choice in the refilled list
+    // gives the letter of the entry chosen.
+    void refillStatusList_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("letters");
+        for (const char* l : {"S", "A", "C"})
+            QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("AS");
+        for (const char* l : {"K", "O", "", "D", "s"})
+            QTest::newRow(*l ? l : "empty") << QString::fromLatin1(l) << QStringLiteral("DEGHLNKMPTJBQF");
+    }
+    void refillStatusList()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, letters);
+        Statement st(QStringLiteral("K"));
+        auto w = st.open();
+        QComboBox* status = list(w.get(), "cmbStatus");
+        QCOMPARE(status->count(), 16);
+        w->RefillStatusList(letter);
+        QStringList captions, carried;
+        for (int i = 0; i < status->count(); ++i) {
+            captions << status->itemText(i);
+            carried << QString(QChar(status->itemData(i).toInt()));
+        }
+        QCOMPARE(carried.join(QString()), letters);
+        QStringList expected;
+        for (const QChar l : letters)
+            expected << DeductorTypes().at(DeductorTypeIndex(QString(l))).caption;
+        QCOMPARE(captions, expected);
+        QCOMPARE(st.s.g_RevDeductorStatus, QStringLiteral("K"));
+
+        click(w.get(), "cmdModify");
+        status->setCurrentIndex(1);
+        QCOMPARE(st.s.g_RevDeductorStatus, letters.mid(1, 1));
+        QCOMPARE(w->screenValues().index(QStringLiteral("cmbStatus")), DeductorTypeIndex(letters.mid(1, 1)));
+        QCOMPARE(w->cmdAdditional->isVisibleTo(w.get()), QStringLiteral("ASDEGHLN").contains(letters.at(1)));
+    }
+
+    // The second copy of the government check, on frmGovtDeductor, for the wizard's category:
+    // the same tests, messages and focus, no AIN box; a pass hides the frame.
+    void govtDeductorCheck_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("filled");   // box=value; a list by its entry
+        QTest::addColumn<QString>("message");      // "" when the check passes
+        QTest::addColumn<QString>("focus");
+        const QStringList central{"cmbStateGovt=DELHI", "txtPAOCode=P1", "txtDDOCode=D1"};
+        QTest::newRow("empty category, nothing filled") << "" << QStringList{} << "State cannot be blank" << "";
+        QTest::newRow("empty category, no PAO") << "" << QStringList{"cmbStateGovt=DELHI"} << "PAO Code cannot be empty"
+                                                 << "";
+        QTest::newRow("empty category, blank DDO") << "" << QStringList{"cmbStateGovt=DELHI", "txtPAOCode=P1", "txtDDOCode= "}
+                                                   << "DDO Code cannot be empty" << "";
+        QTest::newRow("empty category, no ministry") << "" << central << "Ministry cannot be empty" << "";
+        QTest::newRow("empty category, other ministry unnamed")
+            << "" << central + QStringList{"cmbMinistry=Others"} << "Enter the ministry name" << "txtOtherMinistry";
+        QTest::newRow("empty category, other ministry named")
+            << "" << central + QStringList{"cmbMinistry=Others", "txtOtherMinistry=Shipping"} << "" << "";
+        QTest::newRow("C, nothing filled") << "C" << QStringList{} << "" << "";
+        QTest::newRow("O, state") << "O" << QStringList{"cmbStateGovt=DELHI"} << "State must be blank" << "";
+        QTest::newRow("C, PAO") << "C" << QStringList{"txtPAOCode=P1"} << "PAO Code must be empty" << "";
+        QTest::newRow("C, DDO") << "C" << QStringList{"txtDDOCode=D1"} << "DDO Code must be empty" << "";
+        QTest::newRow("C, ministry") << "C" << QStringList{"cmbMinistry=Others"} << "Ministry must be empty" << "";
+        QTest::newRow("C, registration numbers are not checked")
+            << "C" << QStringList{"txtPAORegNo=1234567", "txtDDORegNo=R1"} << "" << "";
+    }
+    void govtDeductorCheck()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, filled);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Statement st;
+        st.s.g_DeductorCategory = category;
+        frmGovtDeductor w(st.s);
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Form1"));
+        QVERIFY(!w.fraGovt->isVisible());
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("txtAINNo")));
+        w.fraGovt->show();
+        for (const QString& f : filled) {
+            const QString name = f.section(QLatin1Char('='), 0, 0);
+            const QString value = f.section(QLatin1Char('='), 1);
+            if (name.startsWith(QLatin1String("cmb")))
+                choose(&w, qPrintable(name), value);
+            else
+                setText(&w, qPrintable(name), value);
+        }
+        QWidget* before = child<QWidget>(&w, "txtPAORegNo");
+        before->setFocus();
+        w.cmdGovt->click();
+        if (message.isEmpty()) {
+            QVERIFY(st.fakes.messages.shown.isEmpty());
+            QVERIFY(!w.fraGovt->isVisible());
+            return;
+        }
+        QCOMPARE(st.fakes.messages.texts(), QStringList{message});
+        QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Warning);
+        QCOMPARE(st.fakes.messages.shown.last().title, kDefaultTitle);
+        QVERIFY(w.fraGovt->isVisible());
+        QCOMPARE(w.focusWidget(), focus.isEmpty() ? before : child<QWidget>(&w, qPrintable(focus)));
+    }
     void opensInViewModeShowingTheStoredRow()
     {
         Statement st(QStringLiteral("K"), {{"state", "99"}});

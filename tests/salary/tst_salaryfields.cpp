@@ -127,18 +127,20 @@ void TestSalaryFields::yearGates_data()
     QTest::addColumn<QString>("fyText");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("applies");
-    QTest::newRow("landlord 2015") << "24Q" << "2015-2016" << "txtLandLordPAN1" << false;
-    QTest::newRow("landlord 2016") << "24Q" << "2016-2017" << "txtLandLordPAN1" << true;
-    QTest::newRow("lender name 2015") << "24Q" << "2015-2016" << "txtLenderName4" << false;
-    QTest::newRow("superannuation 2013") << "24Q" << "2013-2014" << "txtSuperAnnuation" << true;
-    QTest::newRow("regime 2019") << "24Q" << "2019-2020" << "cmbNewTaxRegime" << false;
-    QTest::newRow("regime 2020") << "24Q" << "2020-2021" << "cmbNewTaxRegime" << true;
-    QTest::newRow("regime 26Q") << "26Q" << "2020-2021" << "cmbNewTaxRegime" << false;
-    QTest::newRow("special allowance 2022") << "24Q" << "2022-2023" << "txtOtherSplAllowance" << false;
-    QTest::newRow("special allowance 2023") << "24Q" << "2023-2024" << "txtOtherSplAllowance" << true;
-    QTest::newRow("80CCF 2009") << "24Q" << "2009-2010" << "txt80ccf" << false;
-    QTest::newRow("80CCF 2010") << "24Q" << "2010-2011" << "txt80ccf" << true;
-    QTest::newRow("employee PAN") << "24Q" << "2005-2006" << "txtEmpPan" << true;
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("landlord 2015") << "24Q" << "2015-2016" << "txtLandLordPAN1" << false << false;
+    QTest::newRow("landlord 2016") << "24Q" << "2016-2017" << "txtLandLordPAN1" << true << true;
+    QTest::newRow("lender name 2015") << "24Q" << "2015-2016" << "txtLenderName4" << false << false;
+    QTest::newRow("superannuation 2013") << "24Q" << "2013-2014" << "txtSuperAnnuation" << true << true;
+    QTest::newRow("regime 2019") << "24Q" << "2019-2020" << "cmbNewTaxRegime" << false << false;
+    QTest::newRow("regime 2020") << "24Q" << "2020-2021" << "cmbNewTaxRegime" << true << true;
+    QTest::newRow("regime 26Q") << "26Q" << "2020-2021" << "cmbNewTaxRegime" << false << false;
+    QTest::newRow("special allowance 2022") << "24Q" << "2022-2023" << "txtOtherSplAllowance" << false << false;
+    QTest::newRow("special allowance 2023") << "24Q" << "2023-2024" << "txtOtherSplAllowance" << true << true;
+    // Before 2010-11 the 80CCF box is disabled but shows and saves its column.
+    QTest::newRow("80CCF 2009") << "24Q" << "2009-2010" << "txt80ccf" << true << false;
+    QTest::newRow("80CCF 2010") << "24Q" << "2010-2011" << "txt80ccf" << true << true;
+    QTest::newRow("employee PAN") << "24Q" << "2005-2006" << "txtEmpPan" << true << true;
 }
 
 void TestSalaryFields::yearGates()
@@ -147,10 +149,12 @@ void TestSalaryFields::yearGates()
     QFETCH(QString, fyText);
     QFETCH(QString, box);
     QFETCH(bool, applies);
+    QFETCH(bool, enabled);
     const auto period = StatementPeriod::make(form, fyText, QStringLiteral("Q4"));
     const SalaryField* f = FindSalaryField(SalaryGenerationFor(period), box);
     QVERIFY(f);
     QCOMPARE(FieldApplies(*f, period), applies);
+    QCOMPARE(FieldEnabled(*f, period), enabled);
 }
 
 void TestSalaryFields::reports80CCF_data()

@@ -9,6 +9,7 @@
 #include "salary/frmSalary.h"
 #include "salary/frmSalary1314.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void additionalDetailsFramesByYear();
     void boundedTyping_data();
     void boundedTyping();
+    void pasteKeyBounded_data();
+    void pasteKeyBounded();
+    void disabled80ccfShowsAndSaves();
     void savedRecordColumns_data() { years(); }
     void savedRecordColumns();
     void recordDisplay_data() { years(); }
@@ -225,6 +229,65 @@ void TestSalaryOlder::boundedTyping()
     QCOMPARE(text(w, qPrintable(box)), shown);
 }
 
+void TestSalaryOlder::pasteKeyBounded_data()
+{
+    QTest::addColumn<QString>("fyText");
+    QTest::addColumn<QString>("incomeTax");
+    QTest::addColumn<QString>("shown");
+    // The surcharge 500 stays bounded by the income tax: over it, Ctrl+V is refused like every
+    // control key; within it, the paste goes through.
+    QTest::newRow("2009-10 over the bound") << "2009-2010" << "100" << "500";
+    QTest::newRow("2014-15 over the bound") << "2014-2015" << "100" << "500";
+    QTest::newRow("2014-15 within the bound") << "2014-2015" << "1000" << "5007";
+}
+
+// Ctrl+V reaches the bound test through the window's key handling, as the control code 22.
+void TestSalaryOlder::pasteKeyBounded()
+{
+    QFETCH(QString, fyText);
+    QFETCH(QString, incomeTax);
+    QFETCH(QString, shown);
+    OlderEditor e(fyText);
+    QWidget* w = &e.open();
+    e.click("cmdAdd");
+    e.type(QStringLiteral("txtTotSal"), QStringLiteral("9999999"));
+    e.type(QStringLiteral("txtIncomeTax"), QStringLiteral("1000"));
+    e.type(QStringLiteral("txtSurcharge"), QStringLiteral("500"));
+    e.type(QStringLiteral("txtIncomeTax"), incomeTax);
+    QCOMPARE(text(w, "txtIncomeTax"), incomeTax);
+    QCOMPARE(text(w, "txtSurcharge"), QStringLiteral("500"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    auto* surcharge = child<QLineEdit>(w, "txtSurcharge");
+    surcharge->setFocus(Qt::TabFocusReason);
+    surcharge->end(false);
+    QTest::keyClick(surcharge, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(surcharge->text(), shown);
+}
+
+// Before 2010-11 the 80CCF box is disabled, yet it shows the stored value and the save writes
+// what it shows.
+void TestSalaryOlder::disabled80ccfShowsAndSaves()
+{
+    OlderEditor e(QStringLiteral("2009-2010"));
+    e.st.row(5, 8, QStringLiteral("A"),
+             {{"80CCF", 5000.0}, {"IncomeFromSalary", 550000.0}, {"TotalVIA", 5000.0}, {"TotTaxIncome", 545000.0},
+              {"NetIncome", 12500.0}, {"TotAmtOfTax", 12500.0}});
+    QWidget* w = &e.open();
+    e.w->clickListRow(e.w->listRowOfRecord(5));
+    QVERIFY(!ownEnabled(w, "txt80ccf"));
+    QCOMPARE(text(w, "txt80ccf"), QStringLiteral("5000"));
+
+    e.click("cmdModify");
+    QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Modifying);
+    QVERIFY(!ownEnabled(w, "txt80ccf"));
+    e.type(QStringLiteral("txtEmpName"), QStringLiteral("Changed Name"));
+    e.click("cmdAdd");
+    QCOMPARE(e.messages(), QStringList{QStringLiteral("Record is Saved Successfully !")});
+    QCOMPARE(e.stored(5).value(QStringLiteral("80ccf")), QStringLiteral("5000"));
+    QCOMPARE(e.stored(5).value(QStringLiteral("empname")), QStringLiteral("Changed Name"));
+}
+
 // A new record typed into the editor and saved: every column of the stored row.
 void TestSalaryOlder::savedRecordColumns()
 {
@@ -280,8 +343,8 @@ void TestSalaryOlder::savedRecordColumns()
         {"Other80C", "5000"}, {"TotalVIA", via}, {"TotTaxIncome", taxable}, {"IncomeTax", "28760"},
         {"Surcharge", "0"}, {"EduCess", "862.8"}, {"IncomeTaxRel", "0"}, {"NetIncome", "29622.8"},
         {"TotAmtOfTax", "29622.8"}, {"SortfallTax", "0"}};
-    if (has80ccf)
-        set.insert(QStringLiteral("80CCF"), QStringLiteral("5000"));
+    // Before 2010-11 the disabled box saves the "0" it shows.
+    set.insert(QStringLiteral("80CCF"), has80ccf ? QStringLiteral("5000") : QStringLiteral("0"));
     if (newer) {
         set.insert(QStringLiteral("taxableAmt"), QStringLiteral("600000"));
         set.insert(QStringLiteral("reportedAmt"), QStringLiteral("0"));

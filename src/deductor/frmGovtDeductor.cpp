@@ -1,0 +1,38 @@
+#include "deductor/frmGovtDeductor.h"
+#include "deductor/DeductorValidation.h"
+#include "deductor/DeductorWidgets.h"
+#include "platform/Services.h"
+#include "session/Session.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mendora {
+
+frmGovtDeductor::frmGovtDeductor(Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_session(session)
+{
+    setObjectName(QStringLiteral("frmGovtDeductor"));
+    setWindowTitle(QStringLiteral("Form1"));
+    auto* v = new QVBoxLayout(this);
+    fraGovt = BuildGovtFrame(this, m_boxes, {QStringLiteral("txtAINNo")});
+    v->addWidget(fraGovt);
+    cmdGovt = fraGovt->findChild<QPushButton*>(QStringLiteral("cmdGovt"));
+    fraGovt->hide();
+    connect(cmdGovt, &QPushButton::clicked, this, &frmGovtDeductor::cmdGovt_Click);
+}
+
+void frmGovtDeductor::cmdGovt_Click()
+{
+    const auto r = CheckGovernmentDetails(m_session.g_DeductorCategory, ReadDeductorBoxes(m_boxes));
+    if (!r) {
+        fraGovt->hide();
+        return;
+    }
+    ShowValidationMessage(r->message);
+    if (QWidget* w = m_boxes.value(r->focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
+        w->setFocus();
+}
+
+} // namespace mendora
