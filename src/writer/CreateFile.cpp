@@ -8,7 +8,6 @@
 #include "writer/BatchHeader.h"
 #include "writer/ChallanRecords.h"
 #include "writer/DeducteeRecords.h"
-#include "writer/RecordLayout.h"
 #include "writer/SalaryRecords.h"
 #include <QDir>
 #include <QFile>
@@ -283,10 +282,10 @@ void SetOutputPaths(WriterState& w)
     w.m_ErrPath = stem + QStringLiteral(".err");
     w.m_HtmlPath = stem + QStringLiteral(".Html");
     w.m_FvuPath = stem + QStringLiteral(".fvu");
-    // Form 27A is named as the document that is written: the writer's RTF or the utility's PDF.
+    // Form 27A is the PDF that the validation utility writes beside the statement, in both layouts.
     w.m_Form27APath = OutputPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
                                                  + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
-                                                 + QLatin1String(RecordLayoutOf(s.period()).form27AExtension));
+                                                 + QStringLiteral(".pdf"));
 }
 
 void DeleteOldOutputs(const WriterState& w)
