@@ -52,6 +52,25 @@ QString deductorText(const WriterState& w, const QString& column)
 
 QString deductorTan(const WriterState& w) { return VbTrim(deductorText(w, QStringLiteral("Tan"))).toUpper(); }
 
+// The hub's check before writing accepts the responsible person's PAN of the corrected deductor
+// row; a filed row without one (an older statement's import keeps none) takes it from there, so a
+// cancellation carries the PAN that was checked.
+void takeCorrectedResponsiblePan(WriterState& w)
+{
+    const QString column = QStringLiteral("TANRegNo");
+    if (!VbTrim(deductorText(w, column)).isEmpty())
+        return;
+    const auto corrected = w.s.g_WorkDb.firstRow(QStringLiteral("SELECT * FROM RParameter"));
+    if (!corrected)
+        return;
+    for (auto it = w.deductorRow.begin(); it != w.deductorRow.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+            it.value() = RowValue(*corrected, column);
+            return;
+        }
+    w.deductorRow.insert(column, RowValue(*corrected, column));
+}
+
 void beginBatch(WriterState& w, const QString& type)
 {
     w.m_CorrectionType = type;
@@ -360,6 +379,7 @@ bool CreateFile(WriterState& w)
             if (!filed)
                 throw WriterError(QStringLiteral("The deductor details are missing from the working database."));
             w.deductorRow = *filed;
+            takeCorrectedResponsiblePan(w);
         } else if (s.g_BatchCount == 0) {
             ShowMessage(QStringLiteral("No Changes has been made.Cannot Create vAvo File"), kDefaultTitle, MsgIcon::Warning);
             return false;
