@@ -21,6 +21,11 @@ QString Trimmed(const SheetRow& row, int column) { return VbTrim(Text(row, colum
 
 bool IsDataRow(const SheetRow& row) { return !Text(row, cMarker).isEmpty(); }
 
+// Column 11 is a book entry's transfer voucher number, which the challan editor keeps in TVOUCHER
+// (the challan serial number stays empty); otherwise the challan serial number (CHALLAN).
+bool IsBookEntry(const SheetRow& row) { return Text(row, cBookEntry) == u"Y"; }
+const char* SerialOrVoucherColumn(const SheetRow& row) { return IsBookEntry(row) ? "TVOUCHER" : "CHALLAN"; }
+
 DateEntry DepositDate(const Cell& cell)
 {
     switch (cell.type()) {
@@ -54,7 +59,7 @@ ChallanSaveInput SaveInput(const SheetRow& row, const ChallanImportInput& in)
     c.others = Text(row, cOthers);
     c.bookEntry = Text(row, cBookEntry);
     c.bsrCode = Text(row, cBsrCode);
-    c.serialNo = Text(row, cSerialNo);
+    (IsBookEntry(row) ? c.voucher : c.serialNo) = Text(row, cSerialNo);
     c.payDate = DepositDate(row.cell(cDepositDate));
     c.minorHead = Text(row, cMinorHead);
     c.intAllocated = Text(row, cIntAllocated);
@@ -77,8 +82,8 @@ std::optional<ValidationMessage> Unstorable(Database& db, const SheetRow& row)
     const QPair<const char*, int> columns[] = {
         {"TdsAmt", cTds},       {"TDSSUR", cSurcharge},   {"EduCess", cCess},          {"TDSINT", cInterest},
         {"Fees", cFees},        {"TDSOTH", cOthers},      {"PAIDBY", cBookEntry},      {"BSRCode", cBsrCode},
-        {"CHALLAN", cSerialNo}, {"MinorHead", cMinorHead}, {"IntAllot", cIntAllocated}, {"OthsAllot", cOthAllocated},
-        {"NILChln", cNil}};
+        {SerialOrVoucherColumn(row), cSerialNo}, {"MinorHead", cMinorHead}, {"IntAllot", cIntAllocated},
+        {"OthsAllot", cOthAllocated},            {"NILChln", cNil}};
     for (const auto& [name, column] : columns) {
         const QString text = Text(row, column);
         if (text.isEmpty())

@@ -10,7 +10,9 @@
 //    3 surcharge (TDSSUR)          9 book entry Y/N (PAIDBY)      15 other amount allocated (OthsAllot)
 //    4 education cess (EduCess)   10 BSR code (BSRCode)           16 nil challan Y/N (NILChln)
 //    5 interest (TDSINT)          11 challan serial or transfer   17 not read
-//    6 fee (Fees)                    voucher number (CHALLAN)
+//    6 fee (Fees)                    voucher number (CHALLAN; a
+//                                    book entry's in TVOUCHER, as
+//                                    the challan editor keeps it)
 //                                 12 date of deposit (CHLNDT)
 //
 // Every row is checked before anything is stored, and the rows are stored in one transaction:

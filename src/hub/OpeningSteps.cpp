@@ -1,4 +1,5 @@
 #include "hub/OpeningSteps.h"
+#include "import/ImportDriver.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
@@ -13,9 +14,28 @@ bool IsNewerDownload(Database& db, const QString& rrrNo, const QString& prevRrrN
     QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
     if (!v.next())
         return false;
+    QVariant storedRrrNo = v.value(0), storedPrevRrrNo = v.value(1);
+    const QVariant storedDate = v.value(2);
+    if (const std::optional<StatementPrns> line2 = ReadFirstBatchPrns(db)) {
+        if (!storedRrrNo.isNull())
+            storedRrrNo = line2->rrrNo;
+        if (!storedPrevRrrNo.isNull())
+            storedPrevRrrNo = line2->prevRrrNo;
+    }
     auto differs = [](const QVariant& stored, const QString& now) { return !stored.isNull() && stored.toString() != now; };
-    return differs(v.value(0), rrrNo) || differs(v.value(1), prevRrrNo)
-           || (!v.value(2).isNull() && VbTrim(v.value(2).toString()) != fileDate);
+    return differs(storedRrrNo, rrrNo) || differs(storedPrevRrrNo, prevRrrNo)
+           || (!storedDate.isNull() && VbTrim(storedDate.toString()) != fileDate);
+}
+
+void StoredStatementPrns(Database& db, QString& rrrNo, QString& prevRrrNo)
+{
+    QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM VersionInfo"));
+    if (!v.next())
+        return;
+    if (!v.value(0).isNull())
+        rrrNo = v.value(0).toString();
+    if (!v.value(1).isNull())
+        prevRrrNo = v.value(1).toString();
 }
 
 void LoadFiledDeductorStatus(Session& s)

@@ -10,10 +10,16 @@ namespace mendora {
 class Database;
 class Session;
 
-// The statement opened again comes from a newer download: the PRNs or the file's creation date
-// stored at its first opening differ from the file's (a stored Null never differs). False
-// without a VersionInfo row. Throws DbError.
+// The statement opened again comes from a newer download: the PRNs of the file's line 2 or its
+// creation date differ from those stored at its import (a Null stored in VersionInfo never
+// differs). The PRNs are compared with the line 2 kept at the import where it was kept, else with
+// VersionInfo's. False without a VersionInfo row. Throws DbError.
 bool IsNewerDownload(Database& db, const QString& rrrNo, const QString& prevRrrNo, const QString& fileDate);
+
+// The statement's PRNs as its import left them (the last batch header's), by VersionInfo: what the
+// PRN boxes show and the writer writes when the same file is chosen again. A stored Null leaves
+// the text passed in. Throws DbError.
+void StoredStatementPrns(Database& db, QString& rrrNo, QString& prevRrrNo);
 
 // g_DeductorStatus from Parameter (kept when there is no row), and g_RevDeductorStatus: with the
 // corrections kept, the corrected deductor's (RParameter, else the filed one); else cleared.

@@ -751,6 +751,12 @@ void frmRMain::OpenStatement()
             }
             ResetAllChanges();
             m_AskBeforeReset = true;
+        } else if (m_state.deleteVisible && !m_state.prnEnabled) {
+            // The same file again: the boxes show the PRNs its import kept, not line 2's.
+            QString rrrNo = txtRRRNo->text(), prevRrrNo = txtPrevRRRNo->text();
+            StoredStatementPrns(db, rrrNo, prevRrrNo);
+            txtRRRNo->setText(rrrNo);
+            txtPrevRRRNo->setText(prevRrrNo);
         }
 
         EnsureSalaryTable(s);

@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "session/SchemaUpgrades.h"
+#include "session/SharedRoutines.h"
 #include "session/WorkingDatabase.h"
 
 #include <QFile>
@@ -121,6 +122,25 @@ void RemoveDatabaseFile(const QString& path)
 QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral(".part"); }
 
 } // namespace
+
+void StoreFirstBatchPrns(Database& db, const QString& rrrNo, const QString& prevRrrNo)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (OrgRRRNo TEXT(20), PrevRRRNo TEXT(20))").arg(kFirstBatchPrnsTable));
+    db.invalidateSchema();
+    db.exec(QStringLiteral("DELETE FROM %1").arg(kFirstBatchPrnsTable));
+    db.insert(kFirstBatchPrnsTable, {{QStringLiteral("OrgRRRNo"), rrrNo}, {QStringLiteral("PrevRRRNo"), prevRrrNo}});
+}
+
+std::optional<StatementPrns> ReadFirstBatchPrns(Database& db)
+{
+    if (!db.tableExists(kFirstBatchPrnsTable))
+        return std::nullopt;
+    const auto row = db.firstRow(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM %1").arg(kFirstBatchPrnsTable));
+    if (!row)
+        return std::nullopt;
+    return StatementPrns{NullToEmpty(RowValue(*row, QStringLiteral("OrgRRRNo"))),
+                         NullToEmpty(RowValue(*row, QStringLiteral("PrevRRRNo")))};
+}
 
 QString ImportProgressText(qint64 line, qint64 lineCount)
 {
@@ -339,7 +359,6 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             throw ErrorExit{};
         StatementReader reader(s, db, request.downloaded, result.statementFileDate);
         reader.setPrns(id.rrrNo, id.prevRrrNo);
-        reader.setStatementPrns(id.rrrNo, id.prevRrrNo);
         Money declaredBatches;
         int batchHeaders = 0;
         Transaction t(db);
@@ -377,6 +396,8 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             }
         }
         reader.finish();
+        if (request.downloaded)
+            StoreFirstBatchPrns(db, batch[7], batch[8]);
         for (const QString& create : indexes)
             db.exec(create);
         t.commit();

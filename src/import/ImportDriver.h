@@ -14,8 +14,10 @@
 //   import leaves no ".data" file, so a later choice of the same file never reuses a half-filled
 //   database. A "<name>.part" left by a killed import goes at the next opening of the statement.
 // - A value that a Currency or whole-number column cannot hold fails its record ("Invalid File").
-// - VersionInfo keeps the PRNs of the batch header on line 2, those the reuse road shows, so that
-//   reopening a file of batches with different PRNs compares like with like.
+// - Each batch header rewrites the PRNs (the boxes and VersionInfo), so the last one's stand. The
+//   PRNs of line 2, all that a later choice of the same file reads, are kept beside them
+//   (FirstBatchPrns): the reuse road compares line 2 with line 2 and then shows the stored PRNs,
+//   without reading the file again.
 // - A master that cannot be copied or opened ends the import with a message (nothing is written
 //   to any other database).
 // - While an import runs, s.g_ImportRunning is true and a second call returns Busy at once; the
@@ -26,6 +28,8 @@
 #include <optional>
 
 namespace mendora {
+
+class Database;
 
 // "Converting  Line No. :  " & n & "  of  " & N.
 QString ImportProgressText(qint64 line, qint64 lineCount);
@@ -81,6 +85,16 @@ struct ImportResult {
     QString versionCaption;             // caption of lblFVUVersion
     QString failure;                    // why the file failed ("line n: reason"), shown under "Invalid File"
 };
+
+// The PRNs of the batch header on line 2 of the file a working database was imported from.
+inline const QString kFirstBatchPrnsTable = QStringLiteral("FirstBatchPrns");
+struct StatementPrns {
+    QString rrrNo, prevRrrNo;
+};
+// Replaces what the table holds (creating it in a database that has none). Throws DbError.
+void StoreFirstBatchPrns(Database& db, const QString& rrrNo, const QString& prevRrrNo);
+// Nothing for a database imported before they were kept. Throws DbError.
+std::optional<StatementPrns> ReadFirstBatchPrns(Database& db);
 
 // Session variables set: g_StatementPath, g_ConsolidatedFileRef, g_FromDownloaded,
 // g_StatementFileCount, g_ValidatorJar, g_ValidatorVersion, g_NewFileLayout, g_BatchTan,

@@ -483,8 +483,8 @@ void StatementReader::readBatchHeader(const QStringList& f)
         m_rrrNo = Field(f, 8);
         m_prevRrrNo = Field(f, 9);
         const qint64 rows = m_db.scalar(QStringLiteral("SELECT count(*) FROM VersionInfo")).toLongLong();
-        const ColumnValues prns = {{QStringLiteral("OrgRRRNo"), m_statementPrnsSet ? m_statementRrrNo : m_rrrNo},
-                                   {QStringLiteral("PrevRRRNo"), m_statementPrnsSet ? m_statementPrevRrrNo : m_prevRrrNo},
+        const ColumnValues prns = {{QStringLiteral("OrgRRRNo"), m_rrrNo},
+                                   {QStringLiteral("PrevRRRNo"), m_prevRrrNo},
                                    {QStringLiteral("DateCreation"), m_StatementFileDate}};
         if (rows == 0)
             m_db.insert(QStringLiteral("VersionInfo"), prns);

@@ -66,20 +66,11 @@ public:
 
     int startYear() const { return m_period.firstYear(); }
     int quarterNumber() const { return m_period.quarter(); }
-    // The PRN boxes as the batch headers left them (txtRRRNo, txtPrevRRRNo).
+    // The PRN boxes as the batch headers left them (txtRRRNo, txtPrevRRRNo): each batch header
+    // of a downloaded statement rewrites them and VersionInfo, so the last one's stand.
     QString rrrNo() const { return m_rrrNo; }
     QString prevRrrNo() const { return m_prevRrrNo; }
     void setPrns(const QString& rrrNo, const QString& prevRrrNo) { m_rrrNo = rrrNo; m_prevRrrNo = prevRrrNo; }
-    // The PRNs of the batch header on line 2, which a reopening of the file shows and compares
-    // with VersionInfo: every batch header stores these there rather than its own, so that a
-    // statement of batches with different PRNs is not taken for a newer download when reopened.
-    // Unset: each batch header stores its own.
-    void setStatementPrns(const QString& rrrNo, const QString& prevRrrNo)
-    {
-        m_statementRrrNo = rrrNo;
-        m_statementPrevRrrNo = prevRrrNo;
-        m_statementPrnsSet = true;
-    }
     qint32 lastSdLineNo() const { return m_LastSdLineNo; }
 
 private:
@@ -96,8 +87,6 @@ private:
     bool m_is24Q = false, m_is26Q = false, m_is27Q = false, m_is27EQ = false;
     StatementPeriod m_period;
     QString m_rrrNo, m_prevRrrNo;
-    QString m_statementRrrNo, m_statementPrevRrrNo;
-    bool m_statementPrnsSet = false;
     qint32 m_LastSdLineNo = 0;
 
     std::unique_ptr<detail::RowSink> m_challan, m_tran, m_salary;

@@ -8,7 +8,6 @@
 #include "writer/BatchHeader.h"
 #include "writer/ChallanRecords.h"
 #include "writer/DeducteeRecords.h"
-#include "writer/RecordLayout.h"
 #include "writer/SalaryRecords.h"
 #include <QDir>
 #include <QFile>
@@ -52,6 +51,25 @@ QString deductorText(const WriterState& w, const QString& column)
 }
 
 QString deductorTan(const WriterState& w) { return VbTrim(deductorText(w, QStringLiteral("Tan"))).toUpper(); }
+
+// The hub's check before writing accepts the responsible person's PAN of the corrected deductor
+// row; a filed row without one (an older statement's import keeps none) takes it from there, so a
+// cancellation carries the PAN that was checked.
+void takeCorrectedResponsiblePan(WriterState& w)
+{
+    const QString column = QStringLiteral("TANRegNo");
+    if (!VbTrim(deductorText(w, column)).isEmpty())
+        return;
+    const auto corrected = w.s.g_WorkDb.firstRow(QStringLiteral("SELECT * FROM RParameter"));
+    if (!corrected)
+        return;
+    for (auto it = w.deductorRow.begin(); it != w.deductorRow.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+            it.value() = RowValue(*corrected, column);
+            return;
+        }
+    w.deductorRow.insert(column, RowValue(*corrected, column));
+}
 
 void beginBatch(WriterState& w, const QString& type)
 {
@@ -283,10 +301,10 @@ void SetOutputPaths(WriterState& w)
     w.m_ErrPath = stem + QStringLiteral(".err");
     w.m_HtmlPath = stem + QStringLiteral(".Html");
     w.m_FvuPath = stem + QStringLiteral(".fvu");
-    // Form 27A is named as the document that is written: the writer's RTF or the utility's PDF.
+    // Form 27A is the PDF that the validation utility writes beside the statement, in both layouts.
     w.m_Form27APath = OutputPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
                                                  + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
-                                                 + QLatin1String(RecordLayoutOf(s.period()).form27AExtension));
+                                                 + QStringLiteral(".pdf"));
 }
 
 void DeleteOldOutputs(const WriterState& w)
@@ -361,6 +379,7 @@ bool CreateFile(WriterState& w)
             if (!filed)
                 throw WriterError(QStringLiteral("The deductor details are missing from the working database."));
             w.deductorRow = *filed;
+            takeCorrectedResponsiblePan(w);
         } else if (s.g_BatchCount == 0) {
             ShowMessage(QStringLiteral("No Changes has been made.Cannot Create vAvo File"), kDefaultTitle, MsgIcon::Warning);
             return false;

@@ -3,7 +3,6 @@
 namespace mendora {
 
 const RecordLayout kNewerRecordLayout{
-    /*form27AExtension*/ ".rtf",
     /*salaryPanBatchTail*/ true,
     /*bookEntryVoucherElseFiled*/ true,
     /*branchOfBookEntry*/ true,
@@ -22,7 +21,6 @@ const RecordLayout kNewerRecordLayout{
 };
 
 const RecordLayout kOlderRecordLayout{
-    /*form27AExtension*/ ".pdf",
     /*salaryPanBatchTail*/ false,
     /*bookEntryVoucherElseFiled*/ false,
     /*branchOfBookEntry*/ false,

@@ -8,10 +8,6 @@
 namespace mendora {
 
 struct RecordLayout {
-    // Form 27A: the newer writer builds it as an RTF document; in the older layout the
-    // validation utility writes it as a PDF.
-    const char* form27AExtension;
-
     // BH field 70: "0" in the C5 batch of Form 24Q, fourth quarter.
     bool salaryPanBatchTail;
 

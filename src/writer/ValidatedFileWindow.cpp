@@ -191,8 +191,7 @@ bool ValidatedFileWindow::CreateFile()
 
 void ValidatedFileWindow::showWrittenPaths()
 {
-    // The writer names Form 27A as the document it will be: the builder's RTF from 2010-11, the
-    // utility's PDF up to 2009-10.
+    // Form 27A is the utility's PDF; it exists once a validation run has written it.
     m_lblForm27APath->setText(QDir::toNativeSeparators(m_writer.m_Form27APath));
     refreshStatus();
 }

@@ -7,11 +7,16 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "challan/ChallanImport.h"
+#include "challan/ChallanScreen.h"
+#include "challan/ChallanStore.h"
 #include "challan/frmChallanDetails.h"
 #include "challan/frmImport.h"
 #include "platform/WorkbookWriter.h"
+#include "writer/ChallanRecords.h"
+#include "writer/CreateFile.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -85,6 +90,22 @@ SheetRow Checked(const QVariant& book, const QVariant& bsr, const QVariant& vouc
                  const QVariant& intAllot, const QVariant& othAllot, const QVariant& nil)
 {
     return Row({1, 100, 0, 0, 0, 0, 0, QVariant(), book, bsr, voucher, QVariant(), minor, intAllot, othAllot, nil});
+}
+
+// The CD record that the correction statement's C9 batch gives the added challan, for a Central
+// Government deductor.
+QString AddedChallanRecord(Session& s)
+{
+    s.g_DeductorStatus = S("A");
+    s.g_NewFileLayout = true;
+    WriterState w(s);
+    w.m_CorrectionType = S("C9");
+    w.m_AddedChallanBatch = true;
+    w.m_LineNo = 2;
+    SelectChallanBatch(w, S("C9"));
+    WriteChallanRecords(w, 1);
+    const QStringList cd = w.lines.filter(QRegularExpression(S("^\\d+\\^CD\\^")));
+    return cd.size() == 1 ? cd.first() : cd.join(S(" | "));
 }
 
 } // namespace
@@ -257,12 +278,13 @@ private Q_SLOTS:
         QCOMPARE(m_fakes->messages.shown.last().title, S("Tallisk"));
         QCOMPARE(m_fakes->messages.shown.last().icon, MsgIcon::Information);
         // Numbered on from the highest challan, marked added, each with its placeholder; no total.
-        QCOMPARE(dump(S("SELECT Period, vAvoMode, CHALLAN, TdsAmt, TDSSUR, EduCess, TDSINT, Fees, TDSOTH, PAIDBY, BSRCode,"
-                        " CHLNDT, MinorHead, IntAllot, OthsAllot, NILChln, AMTPAID, TDSCD FROM RChallan ORDER BY rowid")),
-                 (QStringList{S("11|A|12345|1000|0|30|10|100|0|N|0510308|2013-08-07|200|0|0|N|<null>|<null>"),
-                              S("12|A|54321|2500|0|75|0|0|5|Y|0510309|2013-08-09|<null>|0|5|N|<null>|<null>"),
-                              S("13|A|<null>|<null>|<null>|<null>|<null>|<null>|<null>|N|<null>|2013-09-01|400|<null>|"
-                                "<null>|Y|<null>|<null>")}));
+        // The book entry's voucher is kept where the challan editor keeps it.
+        QCOMPARE(dump(S("SELECT Period, vAvoMode, CHALLAN, TVOUCHER, TdsAmt, TDSSUR, EduCess, TDSINT, Fees, TDSOTH, PAIDBY,"
+                        " BSRCode, CHLNDT, MinorHead, IntAllot, OthsAllot, NILChln, AMTPAID, TDSCD FROM RChallan ORDER BY rowid")),
+                 (QStringList{S("11|A|12345|<null>|1000|0|30|10|100|0|N|0510308|2013-08-07|200|0|0|N|<null>|<null>"),
+                              S("12|A|<null>|54321|2500|0|75|0|0|5|Y|0510309|2013-08-09|<null>|0|5|N|<null>|<null>"),
+                              S("13|A|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|N|<null>|2013-09-01|400|"
+                                "<null>|<null>|Y|<null>|<null>")}));
         QCOMPARE(dump(S("SELECT Period, CHALLAN FROM Challan WHERE val(Period) > 10 ORDER BY rowid")),
                  (QStringList{S("11|<null>"), S("12|<null>"), S("13|<null>")}));
         QVERIFY(!shown(w.lblWait));
@@ -420,6 +442,48 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    // A book entry read from the workbook is written as the same challan added in the editor: its
+    // transfer voucher number in field 14, no challan serial number in field 12.
+    void bookEntryWrittenAsFromTheEditor()
+    {
+        const QString path = m_home->file(S("book_entry.xlsx"));
+        {
+            WorkbookWriter out(path);
+            out.addSheet(kChallanImportSheet);
+            out.writeRow(2, {1, 2500, 0, 75, 0, 0, 5, 2580, S("Y"), S("0510309"), S("54321"), QDate(2013, 8, 9), QVariant(),
+                             0, 5, S("N")});
+            QVERIFY(out.close());
+        }
+        ChallanImportInput in;
+        in.path = path;
+        QCOMPARE(ImportChallanWorkbook(db(), m_session->period(), in).stored, 1);
+        const QString imported = AddedChallanRecord(*m_session);
+
+        // The same challan typed into the editor's Correction column and saved there.
+        Session typed;
+        FixtureDb editorDb(*m_home, typed, S("26Q"), S("2013-14"), S("Q2"), S("editor-C.data"));
+        for (const char* p : {"1", "2", "10"})
+            editorDb.row(S("Challan"), {{S("Period"), S(p)}, {S("CHALLAN"), S("10001")}, {S("TdsAmt"), 500}});
+        FieldValues boxes;
+        const QList<QPair<const char*, const char*>> texts = {
+            {"txtRBookEntry", "Y"}, {"txtRTVoucher", "54321"}, {"txtRBsrCode", "0510309"}, {"mskRPayDate", "09/08/2013"},
+            {"txtRTdsAmt", "2500"}, {"txtRSurcharge", "0"},    {"txtREduCess", "75"},      {"txtRInterest", "0"},
+            {"txtRFees", "0"},      {"txtROthers", "5"},       {"cmbNilChln", "N"},        {"txtRIntAsPerDed", "0"},
+            {"txtROthAsPerDed", "5"}, {"txtTotAmt", "2580"}};
+        for (const auto& [box, text] : texts)
+            boxes.set(S(box), S(text));
+        ChallanSaveInput save;
+        save.boxes = ChallanBoxesFrom(boxes, false);
+        save.addMode = true;
+        QCOMPARE(SaveChallanCorrection(editorDb.db(), typed.period(), save), 11);
+        const QString entered = AddedChallanRecord(typed);
+
+        QCOMPARE(imported, entered);
+        const QStringList f = imported.split(QLatin1Char('^'));
+        QCOMPARE(f.value(11), QString());       // 12
+        QCOMPARE(f.value(13), S("54321"));      // 14
     }
 
     // The editor's button is never shown; clicked from code it opens the window modally and the

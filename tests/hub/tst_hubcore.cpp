@@ -3,6 +3,7 @@
 #include "hub/ChangeCounts.h"
 #include "hub/HubRouting.h"
 #include "hub/OpeningSteps.h"
+#include "import/ImportDriver.h"
 #include "session/InvalidPanReport.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
@@ -592,22 +593,33 @@ private Q_SLOTS:
 
     // --- opening steps --------------------------------------------------------------------
 
+    // The file chosen has 111 and 222 on line 2 and was created on 01012024.
     void newerDownload_data()
     {
         QTest::addColumn<QVariantList>("stored");   // OrgRRRNo, PrevRRRNo, DateCreation; empty: no row
+        QTest::addColumn<QStringList>("line2");     // line 2's PRNs kept at the import; empty: none kept
         QTest::addColumn<bool>("newer");
         const QVariant null;
-        QTest::newRow("no row") << QVariantList() << false;
-        QTest::newRow("same") << QVariantList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("01012024")} << false;
-        QTest::newRow("other PRN") << QVariantList{QStringLiteral("110"), QStringLiteral("222"), QStringLiteral("01012024")} << true;
-        QTest::newRow("other previous PRN") << QVariantList{QStringLiteral("111"), QStringLiteral("200"), null} << true;
-        QTest::newRow("other date") << QVariantList{null, null, QStringLiteral(" 02012024 ")} << true;
-        QTest::newRow("date with blanks") << QVariantList{null, null, QStringLiteral(" 01012024 ")} << false;
-        QTest::newRow("nothing stored") << QVariantList{null, null, null} << false;
+        const QStringList none;
+        QTest::newRow("no row") << QVariantList() << none << false;
+        QTest::newRow("same") << QVariantList{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("01012024")} << none << false;
+        QTest::newRow("other PRN") << QVariantList{QStringLiteral("110"), QStringLiteral("222"), QStringLiteral("01012024")} << none << true;
+        QTest::newRow("other previous PRN") << QVariantList{QStringLiteral("111"), QStringLiteral("200"), null} << none << true;
+        QTest::newRow("other date") << QVariantList{null, null, QStringLiteral(" 02012024 ")} << none << true;
+        QTest::newRow("date with blanks") << QVariantList{null, null, QStringLiteral(" 01012024 ")} << none << false;
+        QTest::newRow("nothing stored") << QVariantList{null, null, null} << none << false;
+        // A later batch header's PRNs stored: line 2 is compared with line 2.
+        const QVariantList lastBatch{QStringLiteral("333"), QStringLiteral("444"), QStringLiteral("01012024")};
+        QTest::newRow("same line 2") << lastBatch << QStringList{"111", "222"} << false;
+        QTest::newRow("other line 2 PRN") << lastBatch << QStringList{"110", "222"} << true;
+        QTest::newRow("other line 2 previous PRN") << lastBatch << QStringList{"111", "200"} << true;
+        QTest::newRow("stored Null, other line 2") << QVariantList{null, null, QStringLiteral("01012024")}
+                                                   << QStringList{"110", "200"} << false;
     }
     void newerDownload()
     {
         QFETCH(QVariantList, stored);
+        QFETCH(QStringList, line2);
         QFETCH(bool, newer);
         TestHome home;
         Session s;
@@ -616,6 +628,8 @@ private Q_SLOTS:
             f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), stored[0]},
                                                   {QStringLiteral("PrevRRRNo"), stored[1]},
                                                   {QStringLiteral("DateCreation"), stored[2]}});
+        if (!line2.isEmpty())
+            StoreFirstBatchPrns(f.db(), line2[0], line2[1]);
         QCOMPARE(IsNewerDownload(f.db(), QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("01012024")), newer);
     }
 

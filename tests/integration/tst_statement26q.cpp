@@ -129,6 +129,7 @@ private Q_SLOTS:
     void correctionsOfDeductees();
     void cancellationRightAfterImport();
     void sameFileChosenAgain();
+    void batchesWithTheirOwnPrnsOnBothRoads();
     void layoutBefore2013();
     void newerDownloadReplacesCorrections();
     void resetAllChanges();
@@ -185,6 +186,51 @@ void tst_statement26q::sameFileChosenAgain()
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 4);
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
+}
+
+// A consolidated file of two batches whose batch headers carry different PRNs: the import keeps
+// the last batch header's, and choosing the file again shows, compares and writes the same pair,
+// keeping the corrections and reading no more of the file than its first two lines.
+void tst_statement26q::batchesWithTheirOwnPrnsOnBothRoads()
+{
+    const QString form = QStringLiteral("26Q"), fy = QStringLiteral("202324"), q = QStringLiteral("Q3");
+    StatementFile file;
+    file.fh(2)
+        .bh(form, fy, q, 69, QStringLiteral("111111")).set(9, QStringLiteral("111222")).set(59, QStringLiteral("ABCPS1234K"))
+        .cd(1).dd(1, 1)
+        .nextBatch()
+        .bh(form, fy, q, 69, QStringLiteral("333333")).set(9, QStringLiteral("333444")).set(59, QStringLiteral("ABCPS1234K"))
+        .cd(2).dd(2, 1);
+    EndToEnd e(file);
+    auto agree = [&](const QStringList& written) {
+        QCOMPARE(e.hub->txtRRRNo->text(), QStringLiteral("333333"));
+        QCOMPARE(e.hub->txtPrevRRRNo->text(), QStringLiteral("333444"));
+        const QVariantMap v = *e.s.g_WorkDb.firstRow(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM VersionInfo"));
+        QCOMPARE(v.value(QStringLiteral("OrgRRRNo")).toString(), QStringLiteral("333333"));
+        QCOMPARE(v.value(QStringLiteral("PrevRRRNo")).toString(), QStringLiteral("333444"));
+        const QStringList bh = written.value(1).split(QLatin1Char('^'));
+        QCOMPARE(bh.value(1), QStringLiteral("BH"));
+        QCOMPARE(bh.value(7), QStringLiteral("333333"));   // field 8
+        QCOMPARE(bh.value(8), QStringLiteral("333444"));   // field 9
+    };
+
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    SaveDeductorCorrection(e, QStringLiteral("new@acme.in"));
+    const QStringList firstRun = e.writeStatement();
+    agree(firstRun);
+
+    // The same file again, cut after its first batch header: what the reuse road needs was kept.
+    WriteTdsFile(e.statementPath, file.lines.mid(0, 2));
+    e.fakes.messages.shown.clear();
+    e.openStatement();
+    QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("Corrections already made for this FVU File")));
+    QVERIFY(!QFile::exists(e.home.file(QStringLiteral("Backup"))));
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RParameter")).toInt(), 1);
+    QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
+    const QStringList secondRun = e.writeStatement();
+    agree(secondRun);
+    QCOMPARE(secondRun, firstRun);
 }
 
 // 2012-13: the challan's section code and cheque number travel in the challan record, the fee

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "EndToEnd.h"
 #include "deductee/frmTrans.h"
+#include "deductor/DeductorSave.h"
 #include "hub/HubRouting.h"
 #include "writer/ValidationRun.h"
 #include <QComboBox>
@@ -20,11 +21,14 @@ using namespace mendora::test;
 
 namespace {
 
-// One challan of the third quarter of 2009-10 with two deductee rows (lines 4 and 5).
-StatementFile Statement2009()
+// One challan of the third quarter of 2009-10 with two deductee rows (lines 4 and 5), validated
+// with the given utility version, the responsible person's PAN in BH field 59.
+StatementFile Statement2009(const QString& fvuVersion = QStringLiteral("FVU8.5"),
+                            const QString& responsiblePan = QStringLiteral("ABCPS1234K"))
 {
     StatementFile f;
-    f.fh(1).bh(QStringLiteral("26Q"), QStringLiteral("200910"), QStringLiteral("Q3")).set(59, QStringLiteral("ABCPS1234K"))
+    f.fh(1).set(12, fvuVersion)
+        .bh(QStringLiteral("26Q"), QStringLiteral("200910"), QStringLiteral("Q3")).set(59, responsiblePan)
         .cd(1).set(18, QStringLiteral("07122009"))
         .dd(1, 1).set(23, QStringLiteral("15112009")).set(24, QStringLiteral("15112009"))
         .dd(1, 2).set(23, QStringLiteral("20112009")).set(24, QStringLiteral("20112009"));
@@ -37,6 +41,7 @@ class tst_statementolder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void deducteeCorrectedAndWritten();
+    void cancellationCarriesTheCheckedResponsiblePan();
 };
 
 void tst_statementolder::deducteeCorrectedAndWritten()
@@ -106,6 +111,37 @@ void tst_statementolder::deducteeCorrectedAndWritten()
     QCOMPARE(args, (QStringList{"-jar", e.home.file("Valid2188.jar"), e.s.g_OutputTxtPath, e.s.g_ErrorHtmlPath,
                                 UploadFilePath(e.s.g_OutputTxtPath), "0", "2.188", "1", "", e.statementPath}));
     QCOMPARE(child<QLabel>(w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(UploadFilePath(e.s.g_OutputTxtPath)));
+}
+
+// Validated by the older utility, the statement's batch header gives no responsible person's
+// PAN; the one entered in the deductor editor passes the hub's check and goes into the
+// cancellation's batch header.
+void tst_statementolder::cancellationCarriesTheCheckedResponsiblePan()
+{
+    EndToEnd e(Statement2009(QStringLiteral("FVU2.120"), QString()));
+    e.openStatement();
+    QVERIFY(e.s.g_WorkDb.isOpen());
+    QVERIFY(!e.s.g_NewFileLayout);
+    QCOMPARE(NullToEmpty(e.s.g_WorkDb.scalar(QStringLiteral("SELECT TANRegNo FROM Parameter"))), QString());
+
+    // Without the PAN the hub refuses to write.
+    e.fakes.messages.shown.clear();
+    QCOMPARE(e.createFile(true), 0);
+    QCOMPARE(e.fakes.messages.texts(), QStringList{QStringLiteral("Please enter Responsible Person PAN number in Deductor")});
+
+    e.s.g_DeductorTan = e.hub->txtTan->text();
+    DeductorScreen screen = LoadDeductor(e.s).screen;
+    screen.setText(QStringLiteral("txtResponsiblePersonPAN"), QStringLiteral("ABCPS1234K"));
+    SaveDeductorChanges(e.s, screen);
+    e.fakes.messages.shown.clear();
+
+    const QStringList lines = e.writeStatement(true);
+    QCOMPARE(lines.size(), 2);
+    const QStringList bh = lines[1].split(QLatin1Char('^'));
+    QCOMPARE(bh.value(5), QStringLiteral("Y"));
+    QCOMPARE(bh.value(58), QStringLiteral("ABCPS1234K"));   // field 59
+    // The cancellation reports the deductor as filed otherwise.
+    QCOMPARE(bh.value(18), QStringLiteral("Acme Traders"));
 }
 
 QTEST_MAIN(tst_statementolder)

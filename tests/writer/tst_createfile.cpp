@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(lines[1].count(QLatin1Char('^')), 71);
         QCOMPARE(w.m_TxtPath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt")));
         QCOMPARE(w.m_OutFolder, f.home.file(kFolder + QStringLiteral("/Revised")));
-        QCOMPARE(w.m_Form27APath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/27A_MUMA12345B_26Q_Q3_202324.rtf")));
+        QCOMPARE(w.m_Form27APath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/27A_MUMA12345B_26Q_Q3_202324.pdf")));
         QCOMPARE(f.s.g_OutputTxtPath, w.m_TxtPath);
         QCOMPARE(f.s.g_ErrorHtmlPath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3err.Html")));
         QCOMPARE(f.s.g_DeductorStatus, QStringLiteral("K"));
@@ -409,7 +409,7 @@ private Q_SLOTS:
         const QString dir = f.home.file(QStringLiteral("Out.txtCo202324/Revised/26Q"));
         QVERIFY(QDir().mkpath(dir));
         const QStringList old{"26QCQ3.txt", "26QCQ3err.Html", "26QCQ3.err", "26QCQ3.Html", "26QCQ3.fvu",
-                              "27A_MUMA12345B_26Q_Q3_202324.rtf"};
+                              "27A_MUMA12345B_26Q_Q3_202324.pdf"};
         for (const QString& name : old) {
             QFile file(dir + QLatin1Char('/') + name);
             QVERIFY(file.open(QIODevice::WriteOnly));

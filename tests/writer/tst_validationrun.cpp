@@ -215,9 +215,10 @@ private Q_SLOTS:
         QVERIFY(f.db().scalar("SELECT OrgRRRNo FROM VersionInfo").isNull());
 
         const WriterState& w = g.w->writerState();
-        const QString form27A = child<QLabel>(g.w, "lblForm27APath")->text();
-        QVERIFY(form27A.endsWith("27A_MUMA12345B_26Q_Q3_202324.rtf"));
-        QCOMPARE(form27A, QDir::toNativeSeparators(Form27AOutputPath(w.m_Form27APath)));
+        // Form 27A is named as the validation utility writes it, beside the statement.
+        const QString utilityForm27A = QFileInfo(w.m_TxtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
+        QCOMPARE(w.m_Form27APath, utilityForm27A);
+        QCOMPARE(child<QLabel>(g.w, "lblForm27APath")->text(), QDir::toNativeSeparators(utilityForm27A));
         QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(),
                  QStringLiteral("FVU file is not yet created.\nClick on Validate vAvo File to Create FVU File"));
         QPushButton* report = child<QPushButton>(g.w, "cmdErrorFile");
@@ -523,9 +524,17 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
         QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
         QCOMPARE(f.fakes.messages.shown.at(0).icon, MsgIcon::Information);
-        touch(Form27AOutputPath(w.m_Form27APath));
+        // An RTF made from the Form 27A template is not the utility's Form 27A.
+        const QString utilityForm27A = QFileInfo(w.m_TxtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
+        touch(Form27AOutputPath(utilityForm27A));
+        f.fakes.messages.shown.clear();
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.opened, QStringList{Form27AOutputPath(w.m_Form27APath)});
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
+        QVERIFY(f.fakes.desktop.opened.isEmpty());
+        // The PDF the utility writes opens.
+        touch(utilityForm27A);
+        QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
+        QCOMPARE(f.fakes.desktop.opened, QStringList{utilityForm27A});
 
         // The report button checks that the report exists before opening it.
         f.fakes.messages.shown.clear();
