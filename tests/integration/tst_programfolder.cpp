@@ -1,15 +1,7 @@
 // What a user opens from the windows: the page every Help button opens and the template every
 // template viewer opens are in the built program folder; a template, filled and imported, is
 // taken as the import expects (the salary import; the wizard's Verify and challan step).
-#include "Controls.h"
-#include "Fakes.h"
-#include "FixtureDb.h"
-#include "TestHome.h"
-#include "challan/frmImport.h"
-#include "hub/HubRouting.h"
-#include "hub/HubWindows.h"
-#include "hub/frmRMain.h"
-#include "hub/frmSplash.h"
+#include "Windows.h"
 #include "platform/Paths.h"
 #include "platform/SqlScript.h"
 #include "platform/Workbook.h"
@@ -17,19 +9,9 @@
 #include "salary/SalaryFixture.h"
 #include "salary/SalaryImport.h"
 #include "salary/SalaryTemplate.h"
-#include "salary/frmImportSalaryDetails.h"
-#include "session/SchemaUpgrades.h"
-#include "writer/frmCSIFile.h"
-#include "writer/frmCreateFile.h"
-#include "writer/frmCreateFileFVU3.h"
-#include "wizard/FvuFixture.h"
 #include "wizard/WelcomeChoices.h"
 #include "wizard/WizardTemplates.h"
-#include "wizard/frmReadChallan.h"
-#include "wizard/frmWelcome.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -113,18 +95,6 @@ QString FillTemplate(const QString& templ, const QString& target, const QString&
 
 void Press(QWidget* w, const char* name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
 
-// A statement of the given identity in a program folder of its own.
-struct WindowHome {
-    WindowHome(const QString& form, const QString& fy, const QString& quarter) : db(home, session, form, fy, quarter)
-    {
-        EnsureSalaryTable(session);
-    }
-    TestHome home;
-    FakeServices fakes;
-    Session session;
-    FixtureDb db;
-};
-
 } // namespace
 
 class TstProgramFolder : public QObject {
@@ -184,56 +154,8 @@ private Q_SLOTS:
         QFETCH(QString, page);
         WindowHome h(form, fy, quarter);
         WizardState wizard;
-        std::unique_ptr<QWidget> w;
-        if (window == u"frmSplash") {
-            w.reset(new frmSplash(h.session));
-        } else if (window == u"frmRMain") {
-            w.reset(new frmRMain(h.session));
-        } else if (window == kFrmCreateFileFVU3) {
-            w.reset(new frmCreateFileFVU3(h.session));
-        } else if (window == kFrmCreateFile) {
-            w.reset(new frmCreateFile(h.session));
-        } else if (window == u"frmCSIFile") {
-            w.reset(new frmCSIFile(h.session));
-        } else if (window == u"frmImportSalaryDetails") {
-            w.reset(new frmImportSalaryDetails(h.session));
-        } else if (window == u"frmImport") {
-            w.reset(new frmImport(h.session));
-        } else if (window == u"frmReadChallan") {
-            w.reset(new frmReadChallan(wizard));
-        } else if (window.startsWith(u"frmWelcome")) {
-            auto* welcome = new frmWelcome(wizard);
-            w.reset(welcome);
-            welcome->show();
-            const QString which = window.section(u' ', 1);
-            if (which == u"spreadsheet group")
-                child<QCheckBox>(welcome, "chkY")->setChecked(true);
-            else if (which != u"first page")
-                child<QCheckBox>(welcome, "chkC3")->setChecked(true);
-            if (which != u"first page")
-                welcome->cmdNext_Click();
-            if (which == u"deductee page") {
-                h.fakes.dialogs.results.enqueue(WriteFvu(h.home.file(QStringLiteral("r.fvu")), RegularFile()));
-                welcome->CmdOrg_Click();
-                auto* list = child<QAbstractItemView>(welcome, "lstWizChallan");
-                list->setCurrentIndex(list->model()->index(0, 0));
-                welcome->cmdModifyDed_Click();
-                QVERIFY(welcome->fmC3->isVisibleTo(welcome));
-            }
-        } else {
-            if (window.startsWith(u"frmPan")) {
-                h.session.g_ReasonsMode = window.endsWith(u"reasons");
-                h.session.g_PanSalaryMode = window.endsWith(u"employee");
-                window = kFrmPan;
-            }
-            HubWindows::clear();
-            WireHubWindows();
-            const HubWindowFactory factory = HubWindows::find(window);
-            HubWindows::clear();
-            QVERIFY2(factory, "not reachable from the hub");
-            w.reset(factory(h.session, nullptr));
-            QVERIFY(w);
-        }
+        const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
+        QVERIFY2(w, "the hub opens nothing here");
 
         // Every Help button of the window, shown or not.
         const QList<QAbstractButton*> buttons = w->findChildren<QAbstractButton*>();
