@@ -2,6 +2,7 @@
 // The salary spreadsheet import window: the choice of a workbook and of its "Salary_Corrected"
 // sheet, the import of that sheet (salary/SalaryImport.h), the template viewer, and Exit, which
 // hands back to the salary editor that opened the window.
+#include "salary/SalaryTemplate.h"
 #include <QDialog>
 #include <functional>
 
@@ -13,8 +14,6 @@ class QPushButton;
 namespace mendora {
 
 class Session;
-
-inline const QString kSalaryImportTemplate = QStringLiteral("SalaryImportDataFinalTemplate.xls");
 
 class frmImportSalaryDetails : public QDialog {
     Q_OBJECT

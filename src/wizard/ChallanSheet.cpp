@@ -20,6 +20,15 @@ QStringList RowTexts(const SheetRow& row)
 
 } // namespace
 
+const QStringList& ChallanSheetHeadings()
+{
+    static const QStringList h{"SrNo.",     "Section",  "TDS Amt",       "SurCharge",   "EduCess",  "Interest",
+                               "Others",    "TotalTDS", "ChequeNo",      "BankBSR",     "Date",     "ChallanNo",
+                               "BookEntry", "Mode",     "InterestAllot", "OthersAllot", "NIL Chln", "LastChlnNo",
+                               "LastBSR",   "LastDate", "LastTDS"};
+    return h;
+}
+
 bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error)
 {
     const QDir dir(programFolder);

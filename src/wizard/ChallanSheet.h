@@ -10,6 +10,9 @@
 
 namespace mendora {
 
+// The headings of the sheet's columns A to U, as the challan step's list shows them.
+const QStringList& ChallanSheetHeadings();
+
 // Replaces Form.sys in `programFolder` by a copy of Form1.sys, opens it and empties its tables.
 // Without Form1.sys an existing Form.sys is used. False with `error` set when there is neither,
 // or the copy or the database fails.

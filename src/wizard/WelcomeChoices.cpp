@@ -61,10 +61,10 @@ QString InstructionText(int index)
 QString TemplateFileFor(const QString& formText)
 {
     if (formText == u"Form 24Q")
-        return QStringLiteral("Template0506 salary.xls");
+        return QStringLiteral("Template0506 salary.xlsx");
     if (formText == u"Form 27EQ")
-        return QStringLiteral("Template0506 TCS.xls");
-    return QStringLiteral("Template0506 Non salary.xls");
+        return QStringLiteral("Template0506 TCS.xlsx");
+    return QStringLiteral("Template0506 Non salary.xlsx");
 }
 
 QString TemplateQuestion(const QString& formText)

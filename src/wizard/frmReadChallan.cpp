@@ -82,14 +82,9 @@ private:
 namespace {
 
 // The grid's 25 columns: the sheet's 21 and four that stay empty and unseen.
-const QStringList& ChallanHeadings()
+QStringList ChallanHeadings()
 {
-    static const QStringList h{"SrNo.",     "Section",      "TDS Amt",     "SurCharge", "EduCess",  "Interest",
-                               "Others",    "TotalTDS",     "ChequeNo",    "BankBSR",   "Date",     "ChallanNo",
-                               "BookEntry", "Mode",         "InterestAllot", "OthersAllot", "NIL Chln", "LastChlnNo",
-                               "LastBSR",   "LastDate",     "LastTDS",     "Error",     "Value",    "Col. name",
-                               "Row No."};
-    return h;
+    return ChallanSheetHeadings() + QStringList{"Error", "Value", "Col. name", "Row No."};
 }
 constexpr int kGridColumns = 25;
 

@@ -1,28 +1,11 @@
 // Keyboard use of every window: each caption has at most one access key, no two controls shown
 // together in a window share one, and Tab passes over read-only boxes.
-#include "hub/HubRouting.h"
-#include "hub/HubWindows.h"
-#include "hub/frmRMain.h"
-#include "hub/frmSplash.h"
-#include "session/SchemaUpgrades.h"
-#include "session/Session.h"
-#include "writer/frmCSIFile.h"
-#include "writer/frmCreateFile.h"
-#include "writer/frmCreateFileFVU3.h"
-#include "wizard/FvuFixture.h"
-#include "wizard/frmReadChallan.h"
-#include "wizard/frmWelcome.h"
-#include "Fakes.h"
-#include "FixtureDb.h"
-#include "TestHome.h"
+#include "Windows.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -77,17 +60,6 @@ QStringList Clashes(QWidget* window)
     return out;
 }
 
-struct WindowHome {
-    WindowHome(const QString& form, const QString& fy, const QString& quarter) : db(home, session, form, fy, quarter)
-    {
-        EnsureSalaryTable(session);
-    }
-    TestHome home;
-    FakeServices fakes;
-    Session session;
-    FixtureDb db;
-};
-
 } // namespace
 
 class TstWindowKeys : public QObject {
@@ -135,52 +107,10 @@ private Q_SLOTS:
         QFETCH(QString, fy);
         QFETCH(QString, quarter);
         WindowHome h(form, fy, quarter);
-        std::unique_ptr<QWidget> w;
-        if (window == QLatin1String("frmSplash")) {
-            w.reset(new frmSplash(h.session));
-        } else if (window == QLatin1String("frmRMain")) {
-            w.reset(new frmRMain(h.session));
-            w->findChild<QWidget*>(QStringLiteral("fmMain"))->show();   // as with a statement open
-        } else if (window == kFrmCreateFileFVU3) {
-            w.reset(new frmCreateFileFVU3(h.session));
-        } else if (window == kFrmCreateFile) {
-            w.reset(new frmCreateFile(h.session));
-        } else if (window == QLatin1String("frmCSIFile")) {
-            w.reset(new frmCSIFile(h.session));
-        } else if (window == QLatin1String("frmReadChallan")) {
-            static WizardState wizard;
-            w.reset(new frmReadChallan(wizard));
-        } else if (window.startsWith(QLatin1String("frmWelcome"))) {
-            static WizardState wizard;
-            auto* welcome = new frmWelcome(wizard);
-            w.reset(welcome);
-            welcome->show();
-            const QString page = window.section(QLatin1Char(' '), 1);
-            if (page == QLatin1String("spreadsheet group"))
-                welcome->findChild<QAbstractButton*>(QStringLiteral("chkY"))->setChecked(true);
-            else if (page != QLatin1String("first page"))
-                welcome->findChild<QAbstractButton*>(QStringLiteral("chkC3"))->setChecked(true);
-            if (page != QLatin1String("first page"))
-                welcome->cmdNext_Click();
-            if (page == QLatin1String("deductee page")) {
-                h.fakes.dialogs.results.enqueue(WriteFvu(h.home.file(QStringLiteral("r.fvu")), RegularFile()));
-                welcome->CmdOrg_Click();
-                auto* list = welcome->findChild<QAbstractItemView*>(QStringLiteral("lstWizChallan"));
-                list->setCurrentIndex(list->model()->index(0, 0));
-                welcome->cmdModifyDed_Click();
-                QVERIFY(welcome->fmC3->isVisibleTo(welcome));
-            }
-        } else {
-            HubWindows::clear();
-            WireHubWindows();
-            const HubWindowFactory factory = HubWindows::find(window);
-            HubWindows::clear();
-            if (!factory)
-                QSKIP("not reachable from the hub");
-            w.reset(factory(h.session, nullptr));
-            if (!w)
-                QSKIP("opens nothing on an empty statement");
-        }
+        WizardState wizard;
+        const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
+        if (!w)
+            QSKIP("the hub opens nothing here");
         w->show();
         const QStringList clashes = Clashes(w.get());
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));

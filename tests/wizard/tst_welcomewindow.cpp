@@ -350,7 +350,7 @@ private Q_SLOTS:
         choose(&w, "cmbTdsCode", QStringLiteral("Form 27EQ"));
         z.fakes.messages.answer(MsgAnswer::Yes);
         w.Image1_Click();
-        QCOMPARE(QFileInfo(z.fakes.desktop.opened.value(0)).fileName(), QStringLiteral("Template0506 TCS.xls"));
+        QCOMPARE(QFileInfo(z.fakes.desktop.opened.value(0)).fileName(), QStringLiteral("Template0506 TCS.xlsx"));
         Press(&w, "cmdHelp1");
         QVERIFY(z.fakes.desktop.opened.value(1).endsWith(QStringLiteral("help/verify.html")));
     }

@@ -118,11 +118,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("file");
-        QTest::newRow("24Q") << "Form 24Q" << "Template0506 salary.xls";
-        QTest::newRow("27EQ") << "Form 27EQ" << "Template0506 TCS.xls";
-        QTest::newRow("27Q") << "Form 27Q" << "Template0506 Non salary.xls";
-        QTest::newRow("26Q") << "Form 26Q" << "Template0506 Non salary.xls";
-        QTest::newRow("nothing") << "" << "Template0506 Non salary.xls";
+        QTest::newRow("24Q") << "Form 24Q" << "Template0506 salary.xlsx";
+        QTest::newRow("27EQ") << "Form 27EQ" << "Template0506 TCS.xlsx";
+        QTest::newRow("27Q") << "Form 27Q" << "Template0506 Non salary.xlsx";
+        QTest::newRow("26Q") << "Form 26Q" << "Template0506 Non salary.xlsx";
+        QTest::newRow("nothing") << "" << "Template0506 Non salary.xlsx";
     }
     void templateFiles()
     {
