@@ -167,19 +167,6 @@ const DeducteeRowTables& DeducteeRows()
     return tables;
 }
 
-DateEntry DateEntry::fromText(const QString& text)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char('/'));
-    digits.remove(QLatin1Char('_'));
-    if (digits.trimmed().isEmpty())
-        return {};
-    const auto d = ParseDayFirst(text);
-    if (d && text.size() == 10)
-        return {State::Valid, *d};
-    return {State::Invalid, {}};
-}
-
 DeducteeScreenValues ScreenValuesFrom(const FieldValues& boxes)
 {
     using S = DeducteeScreenValues;

@@ -1,5 +1,6 @@
 #include "salary/SalaryValidation.h"
-#include "deductee/PanCheck.h"
+#include "session/DateEntry.h"
+#include "session/PanCheck.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 

@@ -1,5 +1,5 @@
 #include "writer/DeducteeRecords.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
