@@ -57,11 +57,10 @@ bool frmTransFVU3::shownRowLocked()
 // Delete follows the row on screen: never for a row locked by Form 26A, nor without a row.
 void frmTransFVU3::updateRowCommands()
 {
-    try {
-        ui->cmdDelete->setEnabled(hasShownRow() && !shownRowLocked());
-    } catch (const DbError&) {
-        ui->cmdDelete->setEnabled(false);
-    }
+    bool locked = true;
+    IgnoreDbFailure("a row whose lock cannot be read keeps Delete off; saving and deleting report their own failures",
+                    [&] { locked = shownRowLocked(); });
+    ui->cmdDelete->setEnabled(hasShownRow() && !locked);
 }
 
 void frmTransFVU3::onAddClicked()

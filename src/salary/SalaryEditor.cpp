@@ -446,12 +446,10 @@ void SalaryEditor::buildWindow()
     lstSalary->setSortingEnabled(false);
     m_model = new SalaryListModel(
         [this](const QList<qint64>& ids) {
-            try {
-                return ReadSalaryListRows(m_session.g_WorkDb, ids);
-            } catch (const DbError&) {
-                // Drawing cannot stop for a message; the rows show empty and the next refresh reads again.
-                return QList<SalaryListRow>();
-            }
+            QList<SalaryListRow> rows;
+            IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next refresh reads again",
+                            [&] { rows = ReadSalaryListRows(m_session.g_WorkDb, ids); });
+            return rows;
         },
         this);
     lstSalary->setModel(m_model);
