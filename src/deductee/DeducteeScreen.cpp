@@ -15,7 +15,7 @@ namespace {
 // ---- gates -----------------------------------------------------------------------------------
 
 bool from2013(const StatementPeriod& p) { return p.from(2013); }
-bool remittance(const StatementPeriod& p) { return p.is27Q() && p.from(2013); }
+bool remittance(const StatementPeriod& p) { return p.hasRemittanceFields(); }
 bool grossingUp(const StatementPeriod& p) { return p.is27Q(); }
 // The later quarters of every year from the first, not a running date.
 bool laterQuarterFrom(const StatementPeriod& p, int year) { return p.from(year) && p.quarter() >= 2; }

@@ -305,7 +305,7 @@ void frmTransFVU3::onDeleteClicked()
 void frmTransFVU3::deleteRow()
 {
     DeducteeEditorUi& u = *ui;
-    const bool extras = m_id.isForm("27Q") && m_id.firstYear() >= 2013;
+    const bool extras = m_id.hasRemittanceFields();
     try {
         // A row locked by Form 26A is never deleted, whatever the button's state.
         if (shownRowLocked()) {
