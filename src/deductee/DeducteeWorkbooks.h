@@ -5,7 +5,6 @@
 // (SetDeducteeWorkbooks(ExchangeWorkbooks()), exchange/ExchangeWorkbooks.h), so that the editors
 // reach them without including exchange.
 #include "deductee/DeducteeIdentity.h"
-#include "platform/Database.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
 #include "session/StatementPeriod.h"
@@ -16,6 +15,8 @@
 #include <optional>
 
 namespace mendora {
+
+class Database;
 
 // ---- the template sheets ------------------------------------------------------------------------
 
