@@ -801,7 +801,7 @@ void SalaryEditor::cmdAdd_Click()
     }
     if (m_layout.addRefusedYear > 0) {
         const StatementPeriod& p = m_screen.period();
-        if (p.is24Q() && p.quarter() == 4 && p.from(m_layout.addRefusedYear) && p.upTo(m_layout.addRefusedYear)) {
+        if (p.hasSalaryDetails() && p.from(m_layout.addRefusedYear) && p.upTo(m_layout.addRefusedYear)) {
             ShowMessage(QStringLiteral("Salary details cannot be added in this version."), QStringLiteral("Mendora"),
                         MsgIcon::Critical);
             return;

@@ -102,7 +102,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
       << (governmentDetails && from2013 ? trimmed("AINNo") : QString());
     // 69-71
     f << raw("GSTN")
-      << (RecordLayoutOf(period).salaryPanBatchTail && period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5
+      << (RecordLayoutOf(period).salaryPanBatchTail && period.hasSalaryDetails() && isC5
               ? QStringLiteral("0") : QString())
       << QString();
     w.writeFields(f, true);
