@@ -164,7 +164,7 @@ int RunWrite(const QString& path, const QString& home)
     }
     qint64 lines = 0;
     {
-        QFile f(w.m_TxtPath);
+        QFile f(w.txtPath);
         if (f.open(QIODevice::ReadOnly))
             while (!f.readLine().isEmpty()) ++lines;
     }

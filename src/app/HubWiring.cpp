@@ -5,6 +5,7 @@
 #include "challan/frmChallanDetails.h"
 #include "deductee/frmTransFVU3.h"
 #include "deductor/frmDeductor.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "pan/frmPan.h"
@@ -34,6 +35,8 @@ void WireHubWindows()
     // deductee (frmTransFVU3, frmTrans)
     HubWindows::add(kFrmTransFVU3, [](Session& s, QWidget* hub) -> QWidget* { return new frmTransFVU3(s, hub); });
     HubWindows::add(kFrmTrans, [](Session& s, QWidget* hub) -> QWidget* { return new frmTrans(s, hub); });
+    // The editors' spreadsheet exchange (exchange builds on deductee, so it is wired in here).
+    SetDeducteeWorkbooks(ExchangeWorkbooks());
 
     // challan (frmChallanDetailsFVU3, frmChallanDetails)
     HubWindows::add(kFrmChallanDetailsFVU3,

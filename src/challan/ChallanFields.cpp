@@ -1,6 +1,6 @@
 #include "challan/ChallanFields.h"
 #include "challan/ChallanScreen.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "platform/Vb.h"
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The boxes of the challan editor's edit frame as plain values, and the rules of the Correction
 // column that need no database: the two running totals, the nil challan rule, the number read
 // from an amount box and the limits of each correction box.
-#include "deductee/DeducteeValidation.h"   // DateEntry
+#include "session/DateEntry.h"
 #include "platform/Money.h"
 #include "session/StatementPeriod.h"
 #include <QList>

@@ -18,7 +18,7 @@
 // Every row is checked before anything is stored, and the rows are stored in one transaction:
 // a refused row, a workbook that cannot be read to its end or a failed write leaves nothing
 // stored.
-#include "deductee/DeducteeValidation.h"   // ValidationMessage
+#include "session/ValidationMessage.h"
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "session/StatementPeriod.h"

@@ -4,7 +4,7 @@
 // and which controls the window's mode enables. The windows (frmChallanDetails.h) build
 // themselves from these and hold no rule of their own.
 #include "challan/ChallanFields.h"
-#include "deductee/DeducteeValidation.h"   // ValidationMessage
+#include "session/ValidationMessage.h"
 #include "session/FieldRows.h"
 #include "session/StatementPeriod.h"
 #include <QList>

@@ -1,7 +1,6 @@
 #include "platform/Text.h"
 #include "challan/ChallanStatus.h"
 #include "challan/ChallanScreen.h"
-#include "deductee/DeducteeBrowse.h"   // PlainText
 #include "platform/Vb.h"
 
 #include <QSqlQuery>

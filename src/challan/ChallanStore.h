@@ -4,7 +4,7 @@
 // the renumbering of the added challans after it. Every operation that writes runs in one
 // transaction and throws DbError, with nothing stored, when it cannot finish.
 #include "challan/ChallanFields.h"
-#include "deductee/DeducteeValidation.h"   // ValidationMessage
+#include "session/ValidationMessage.h"
 #include "platform/Database.h"
 #include "session/StatementPeriod.h"
 #include <QString>

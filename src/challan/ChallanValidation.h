@@ -21,7 +21,7 @@
 #include "platform/Text.h"
 #include "challan/ChallanAllocation.h"
 #include "challan/ChallanFields.h"
-#include "deductee/DeducteeValidation.h"   // ValidationMessage
+#include "session/ValidationMessage.h"
 #include "platform/Money.h"
 #include "session/StatementPeriod.h"
 #include <QDate>

@@ -39,6 +39,15 @@ std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 
 
 } // namespace
 
+qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in)
+{
+    if (!in.importing)
+        return NextDeducteeSerial(db, challan, in.listEmpty, in.fromDownloaded);
+    // The rule of an empty list gives 1, or the expected line number of a downloaded challan
+    // when that is higher: the previous serial plus 1 is raised to it the same way.
+    return std::max(in.previous + 1, NextDeducteeSerial(db, challan, true, in.fromDownloaded));
+}
+
 qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded)
 {
     qint64 serial = 1;

@@ -39,6 +39,17 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial
 // when that is higher.
 qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded);
+// The serial of a row added through the editor or by a template sheet.
+struct AddSerialInputs {
+    bool importing = false;       // a template import has added a row already (m_Importing)
+    qint64 previous = 0;          // the serial given last (m_NewDDSrNo)
+    bool listEmpty = false;       // the deductee list shows no row
+    bool fromDownloaded = false;  // g_FromDownloaded
+};
+// While importing, the previous serial plus 1; otherwise 1 for an empty list, else the challan's
+// highest serial plus 1 (1 when it has none). A downloaded statement then takes the challan's
+// expected line number when that is higher. Reads the database only where the rule needs it.
+qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in);
 // Line number of an added row: the highest numeric DocNo of Tran plus 1 ("1" for none).
 QString NextDocNo(Database& db);
 

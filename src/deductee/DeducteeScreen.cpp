@@ -15,7 +15,7 @@ namespace {
 // ---- gates -----------------------------------------------------------------------------------
 
 bool from2013(const StatementPeriod& p) { return p.from(2013); }
-bool remittance(const StatementPeriod& p) { return p.is27Q() && p.from(2013); }
+bool remittance(const StatementPeriod& p) { return p.hasRemittanceFields(); }
 bool grossingUp(const StatementPeriod& p) { return p.is27Q(); }
 // The later quarters of every year from the first, not a running date.
 bool laterQuarterFrom(const StatementPeriod& p, int year) { return p.from(year) && p.quarter() >= 2; }
@@ -165,19 +165,6 @@ const DeducteeRowTables& DeducteeRows()
 {
     static const DeducteeRowTables tables{kEditRows, kTaxRows, kTaxTotalRows, kLaterRows, kSectionRows, kAdditionalRows};
     return tables;
-}
-
-DateEntry DateEntry::fromText(const QString& text)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char('/'));
-    digits.remove(QLatin1Char('_'));
-    if (digits.trimmed().isEmpty())
-        return {};
-    const auto d = ParseDayFirst(text);
-    if (d && text.size() == 10)
-        return {State::Valid, *d};
-    return {State::Invalid, {}};
 }
 
 DeducteeScreenValues ScreenValuesFrom(const FieldValues& boxes)

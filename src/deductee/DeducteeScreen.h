@@ -12,6 +12,7 @@
 //   DeducteeScreenValues s = ScreenValuesFrom(ControlValues(w, tables));   // then the selection and state
 #include "deductee/DeducteeIdentity.h"
 #include "platform/Money.h"
+#include "session/DateEntry.h"
 #include "session/FieldRows.h"
 #include <QDate>
 #include <QString>
@@ -33,20 +34,6 @@ struct DeducteeRowTables {
 const DeducteeRowTables& DeducteeRows();
 
 // ---- the values on screen ----------------------------------------------------------------------
-
-// A date box's content: empty (untouched), a text that is no date, or a date.
-struct DateEntry {
-    enum class State { Empty, Invalid, Valid };
-    State state = State::Empty;
-    QDate date;
-
-    // Same reading as DateBox: an empty or mask-only text is empty; "dd/mm/yyyy" a date.
-    static DateEntry fromText(const QString& text);
-    static DateEntry of(const QDate& d) { return d.isValid() ? DateEntry{State::Valid, d} : DateEntry{}; }
-    bool isEmpty() const { return state == State::Empty; }
-    // The date, or an invalid date unless the entry holds one.
-    QDate valid() const { return state == State::Valid ? date : QDate(); }
-};
 
 // What the edit screen and the list selection hold when a correction is checked and saved.
 struct DeducteeScreenValues {

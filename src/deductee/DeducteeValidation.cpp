@@ -1,6 +1,6 @@
 #include "deductee/DeducteeValidation.h"
 #include "deductee/ValidationSteps.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
@@ -486,8 +486,6 @@ bool ValidationSteps::challanBalance()
                       MsgIcon::Critical);
     return true;
 }
-
-MsgAnswer ShowValidationMessage(const ValidationMessage& m) { return ShowMessage(m.text, m.title, m.icon, m.buttons); }
 
 std::optional<QString> InvalidCorrectionDateBox(const DeducteeScreenValues& s, const StatementPeriod& p, QDate today)
 {

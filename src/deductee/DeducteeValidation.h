@@ -17,19 +17,12 @@
 #include "deductee/DeducteeScreen.h"
 #include "platform/Money.h"
 #include "platform/Services.h"
+#include "session/ValidationMessage.h"
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace mendora {
-
-struct ValidationMessage {
-    QString text;
-    QString title = kDefaultTitle;
-    MsgIcon icon = MsgIcon::None;
-    MsgButtons buttons = MsgButtons::Ok;
-    bool operator==(const ValidationMessage&) const = default;
-};
 
 struct ValidationOutcome {
     bool passed = false;
@@ -42,11 +35,6 @@ struct ValidationOutcome {
     Money allocatable;                          // txtAllocateAmt
     Money balance;                              // txtBal
 };
-
-// Shows a question or notice and returns the answer (Yes/No for questions).
-using ValidationPresenter = std::function<MsgAnswer(const ValidationMessage&)>;
-// The default presenter: ShowMessage through the installed services.
-MsgAnswer ShowValidationMessage(const ValidationMessage& m);
 
 // The corrected date box holding an invalid date, if any: the date of payment must lie in the
 // financial year, up to the quarter's end and today; the date of deduction from the quarter's

@@ -1,6 +1,6 @@
 // Controls and sizes shared by the two deductee editors' windows.
 #include "deductee/EditorWidgets.h"
-#include "exchange/OlderDeducteeImport.h"
+#include "deductee/DeducteeWorkbooks.h"
 #include "platform/MultiLineBox.h"
 #include "platform/Services.h"
 #include "session/FieldGrid.h"

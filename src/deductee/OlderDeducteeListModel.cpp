@@ -61,12 +61,9 @@ const QList<DeducteeListRow>& OlderDeducteeListModel::block(int index) const
         m_blocks.clear();
     QList<DeducteeListRow> rows;
     const QList<qint64> ids = m_ids.mid(qsizetype(index) * kBlockRows, kBlockRows);
-    try {
-        rows = m_reader(ids);
-    } catch (const DbError&) {
-        rows.clear();   // shown empty; the next paint tries again
+    if (!IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next paint reads again",
+                         [&] { rows = m_reader(ids); }))
         return *m_blocks.insert(index, {});
-    }
     // Rows removed since the keys were read leave gaps: keep the positions.
     if (rows.size() != ids.size()) {
         QList<DeducteeListRow> placed;

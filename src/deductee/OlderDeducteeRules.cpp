@@ -1,7 +1,7 @@
 #include "deductee/OlderDeducteeRules.h"
 #include "deductee/ValidationSteps.h"
 #include "deductee/DeducteeBrowse.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Database.h"
 #include "platform/Services.h"

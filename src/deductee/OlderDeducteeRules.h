@@ -16,7 +16,7 @@
 //   challan list, totals:   ChallanAmount / ComputeChallanTotals of DeducteeBrowse.h
 //   UnDelete:               UndeleteRefusal of DeducteeSave.h before the question
 #include "platform/Text.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "deductee/DeducteeValidation.h"
 #include "platform/Money.h"
 #include "session/StatementPeriod.h"

@@ -2,7 +2,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "deductee/DeducteeScreen.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
 

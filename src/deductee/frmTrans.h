@@ -7,7 +7,7 @@
 //   frmTransList.cpp    challan list, deductee list and the challan totals
 //   frmTransEntry.cpp   add, modify, cancel, save, delete, undelete, rules of the amount boxes,
 //                       and the controller calls of the workbook import (older::DeducteeEntry)
-//   frmTransImport.cpp  the access-code frame and "Read From Excel" (exchange/OlderDeducteeImport.h)
+//   frmTransImport.cpp  the access-code frame and "Read From Excel" (deductee/DeducteeWorkbooks.h)
 //   OlderEditorUi.cpp   the controls and their layout
 // Its controls and state are private: tests find the controls by object name and read the edit
 // state and the tax deposited of the row on screen through the two properties below.

@@ -54,11 +54,10 @@ bool frmTrans::shownRowLocked()
 // Delete follows the row on screen: never for a row locked by Form 26A, nor without a row.
 void frmTrans::updateRowCommands()
 {
-    try {
-        ui->cmdDelete->setEnabled(hasShownRow() && !shownRowLocked());
-    } catch (const DbError&) {
-        ui->cmdDelete->setEnabled(false);
-    }
+    bool locked = true;
+    IgnoreDbFailure("a row whose lock cannot be read keeps Delete off; saving and deleting report their own failures",
+                    [&] { locked = shownRowLocked(); });
+    ui->cmdDelete->setEnabled(hasShownRow() && !locked);
 }
 
 void frmTrans::onAddClicked()

@@ -5,8 +5,8 @@
 #include "deductee/DeducteeLookups.h"
 #include "deductee/EditorWidgets.h"
 #include "deductee/DeducteeValidation.h"
-#include "deductee/EntryRules.h"
-#include "deductee/PanCheck.h"
+#include "session/EntryRules.h"
+#include "session/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
 #include "deductee/frmTransFVU3.h"
@@ -57,11 +57,10 @@ bool frmTransFVU3::shownRowLocked()
 // Delete follows the row on screen: never for a row locked by Form 26A, nor without a row.
 void frmTransFVU3::updateRowCommands()
 {
-    try {
-        ui->cmdDelete->setEnabled(hasShownRow() && !shownRowLocked());
-    } catch (const DbError&) {
-        ui->cmdDelete->setEnabled(false);
-    }
+    bool locked = true;
+    IgnoreDbFailure("a row whose lock cannot be read keeps Delete off; saving and deleting report their own failures",
+                    [&] { locked = shownRowLocked(); });
+    ui->cmdDelete->setEnabled(hasShownRow() && !locked);
 }
 
 void frmTransFVU3::onAddClicked()
@@ -306,7 +305,7 @@ void frmTransFVU3::onDeleteClicked()
 void frmTransFVU3::deleteRow()
 {
     DeducteeEditorUi& u = *ui;
-    const bool extras = m_id.isForm("27Q") && m_id.firstYear() >= 2013;
+    const bool extras = m_id.hasRemittanceFields();
     try {
         // A row locked by Form 26A is never deleted, whatever the button's state.
         if (shownRowLocked()) {

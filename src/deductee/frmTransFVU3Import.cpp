@@ -1,10 +1,11 @@
 // The deductee editor's "Import From Excel" frame: the choice of a correction workbook and its
-// import (exchange/CorrectionImport.h). The button that opens the frame is shown only when the
+// import (deductee/DeducteeWorkbooks.h). The button that opens the frame is shown only when the
 // marker file lies in the program folder (the opening layout).
 #include "deductee/frmTransFVU3.h"
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
-#include "exchange/CorrectionImport.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeWorkbooks.h"
 #include "platform/Services.h"
 #include "session/Session.h"
 
@@ -129,6 +130,9 @@ void frmTransFVU3::ImportForm_27Q() { importWorkbook(); }
 
 void frmTransFVU3::importWorkbook()
 {
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.importCorrection)
+        return;
     const QString path = txtExcelSheet->text();
     if (path.isEmpty()) {
         ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
@@ -138,7 +142,7 @@ void frmTransFVU3::importWorkbook()
     CorrectionImportResult result;
     try {
         WaitCursor wait;
-        result = ImportCorrectionWorkbook(m_session.g_WorkDb, m_id, path, [](int) {
+        result = workbooks.importCorrection(m_session.g_WorkDb, m_id, path, [](int) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const DbError& e) {
@@ -154,7 +158,7 @@ void frmTransFVU3::importWorkbook()
             reportLoadFailure(m_SelectedChallan, e.message());
         }
     }
-    ReportCorrectionImport(result, m_session.g_FormNo);
+    workbooks.reportCorrectionImport(result, m_session.g_FormNo);
 }
 
 } // namespace mendora

@@ -51,7 +51,7 @@ void frmTransFVU3::fillChallanList()
 
 void frmTransFVU3::setDeducteeListColumns()
 {
-    m_model->setColumns(m_id.isForm("27Q") && m_id.firstYear() >= 2013);
+    m_model->setColumns(m_id.hasRemittanceFields());
     ui->lstDeductee->header()->setSectionsClickable(true);
     for (int c = DeducteeListModel::visibleColumnCount(); c < m_model->columnCount(); ++c)
         ui->lstDeductee->setColumnHidden(c, true);

@@ -3,12 +3,10 @@
 // The export is the click of the hidden cmdExport; nothing shows that button or starts the import.
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeWorkbooks.h"
 #include "deductee/OlderDeducteeRules.h"
 #include "deductee/frmTransFVU3.h"
-#include "exchange/ModificationExport.h"
-#include "exchange/ModificationSheet.h"
-#include "exchange/TemplateImport.h"
-#include "exchange/TemplateRules.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -40,11 +38,14 @@ void frmTransFVU3::ExportForModify()
     QTreeWidgetItem* challan = selectedChallanItem();
     if (!challan)
         return;
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.exportForModification)
+        return;
     const QString path = ProgramPath(kModificationWorkbook);
     ModificationExportResult result;
     try {
         BusyCursor busy;
-        result = WriteModificationWorkbook(m_session.g_WorkDb, m_id, challan->text(0), path);
+        result = workbooks.exportForModification(m_session.g_WorkDb, m_id, challan->text(0), path);
     } catch (const DbError& e) {
         ShowFailure(e, QStringLiteral("The deductees were not exported: "));
         return;
@@ -72,6 +73,9 @@ void frmTransFVU3::BeginAddDeductee()
 
 void frmTransFVU3::ImportTemplateSheet()
 {
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.importTemplate)
+        return;
     if (txtExcelSheet->text().isEmpty()) {
         ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
         txtExcelSheet->setFocus();
@@ -102,7 +106,7 @@ void frmTransFVU3::ImportTemplateSheet()
     TemplateImportResult result;
     try {
         BusyCursor busy;
-        result = ImportTemplateWorkbook(m_session.g_WorkDb, m_id, request, hooks);
+        result = workbooks.importTemplate(m_session.g_WorkDb, m_id, request, hooks);
     } catch (const DbError& e) {
         stopTemplateImport();
         ShowFailure(e, QStringLiteral("The sheet was not imported; nothing was stored: "));
@@ -138,7 +142,7 @@ void frmTransFVU3::ImportTemplateSheet()
         stopTemplateImport();
         if (result.refusal)
             ShowValidationMessage(*result.refusal);
-        ShowMessage(TemplateStopMessage(result.stoppedAt), kDefaultTitle, MsgIcon::Information);
+        ShowMessage(workbooks.templateStopMessage(result.stoppedAt), kDefaultTitle, MsgIcon::Information);
         return;
     case Outcome::Imported:
         break;

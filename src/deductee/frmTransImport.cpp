@@ -1,10 +1,10 @@
 // The older deductee editor's spreadsheet exchange: the access-code frame that a right-button
 // press on "&Add" opens, the "Read From Excel" button it shows, the choice of the workbook and
-// its import through the editor's own controller (exchange/OlderDeducteeImport.h).
+// its import through the editor's own controller (deductee/DeducteeWorkbooks.h).
+#include "deductee/DeducteeWorkbooks.h"
 #include "deductee/EditorWidgets.h"
 #include "deductee/OlderEditorUi.h"
 #include "deductee/frmTrans.h"
-#include "exchange/OlderDeducteeImport.h"
 #include "platform/Services.h"
 #include "session/Session.h"
 
@@ -94,6 +94,9 @@ void frmTrans::onImportCancel()
 void frmTrans::onImportOk()
 {
     using End = older::WorkbookImportEnd;
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.importOlderWorkbook)
+        return;
     OlderEditorUi& u = *ui;
     const QString path = u.txtExcelSheet->text();
     if (path.isEmpty()) {
@@ -104,7 +107,7 @@ void frmTrans::onImportOk()
     older::WorkbookImportResult result;
     {
         WaitCursor wait;
-        result = older::ImportDeducteeWorkbook(*this, m_id, path);
+        result = workbooks.importOlderWorkbook(*this, m_id, path);
     }
     switch (result.end) {
     case End::ChallanExceeded:

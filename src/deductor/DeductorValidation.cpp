@@ -1,5 +1,5 @@
 #include "deductor/DeductorValidation.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "deductor/DeductorLists.h"
 #include "platform/Vb.h"
 #include "session/Session.h"

@@ -12,7 +12,7 @@
 //   SaveDeductorChanges(session, screen);
 // The OK buttons of the frames run CheckGovernmentDetails / CheckAlternateInfo and hide their
 // frame when nothing is refused.
-#include "deductee/DeducteeValidation.h"
+#include "session/ValidationMessage.h"
 #include "deductor/DeductorScreen.h"
 #include <QString>
 #include <optional>

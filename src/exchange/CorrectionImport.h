@@ -7,6 +7,7 @@
 // failure, leaves nothing stored. A row that cannot be taken as it stands (an amount or date that
 // does not read, a deductee or challan the statement lacks) is refused with its reason and the
 // other rows go on. Running the same workbook again adds no deductee twice.
+#include "deductee/DeducteeWorkbooks.h"
 #include "platform/Database.h"
 #include "session/StatementPeriod.h"
 #include <QList>
@@ -15,29 +16,6 @@
 
 namespace mendora {
 
-struct RefusedRow {
-    int row = 0;        // the sheet row
-    QString reason;
-};
-
-struct CorrectionImportResult {
-    enum class Outcome {
-        Imported,      // the rows were read and stored
-        NoLayout,      // the form has no workbook layout (27EQ): nothing was done
-        WrongForm,     // the "Welcome" sheet names another form
-        CannotOpen,    // the file does not open as a workbook
-        Unreadable,    // the workbook could not be read to its end; nothing was stored
-    };
-    Outcome outcome = Outcome::Imported;
-    // Rows read, from row 2 down to the first row without an operation word; rows with another
-    // word and refused rows included (the closing count).
-    int rowsRead = 0;
-    int added = 0, modified = 0, deleted = 0;
-    int skipped = 0;          // another operation word
-    int alreadyAdded = 0;     // Add rows found added already (an earlier run of the workbook)
-    QList<RefusedRow> refused;
-    QString error;            // CannotOpen, Unreadable: what went wrong
-};
 
 // Reads the workbook at `path` with the layout of the statement's form and stores its rows, all in
 // one transaction. `progress`, when given, is called with the rows read so far every few hundred

@@ -5,6 +5,7 @@
 //
 // Every export writes a fresh file: nothing of an earlier export or of an older file at the path
 // stays in it. Rows are streamed from the database to the file; the challan is never held.
+#include "deductee/DeducteeWorkbooks.h"
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "session/StatementPeriod.h"
@@ -12,11 +13,6 @@
 
 namespace mendora {
 
-struct ModificationExportResult {
-    bool written = false;
-    int rows = 0;            // deductee rows written (sheet rows 2 on)
-    WorkbookError error;     // when the file could not be written
-};
 
 // Writes the filed rows of the challan, in serial order, into a new workbook at `path` (replacing
 // any file there). The rows of deductees added in this correction are left out; corrections of

@@ -3,6 +3,7 @@
 // the export writes a challan's filed rows into it, the user fills in the corrected columns and
 // the action, and the template import reads them back. One table says what each column holds
 // for both.
+#include "deductee/DeducteeWorkbooks.h"
 #include "session/StatementPeriod.h"
 #include <QList>
 #include <QString>
@@ -10,10 +11,6 @@
 
 namespace mendora {
 
-inline const QString kModificationSheet = QStringLiteral("Deductee_Modification");
-inline const QString kAdditionSheet = QStringLiteral("Deductee_Addition");
-// The workbook the export writes into the program folder.
-inline const QString kModificationWorkbook = QStringLiteral("Template_Deductee_Modifcation_New.xlsx");
 
 // The tag that ends the heading of a template sheet's first column and tells the form's layout:
 // "(412)" for Forms 26Q and 27Q, "(313)" for Form 24Q; none for any other form.

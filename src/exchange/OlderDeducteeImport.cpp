@@ -108,15 +108,6 @@ WorkbookImportResult ended(WorkbookImportEnd end, const QString& message, MsgIco
 
 } // namespace
 
-bool AccessCodeAccepted(const QString& typed)
-{
-    const QString fallback = L(kDefaultImportCode);
-    const QString code = services().settings
-                             ? services().settings->value(L(kImportCodeSetting), fallback).toString()
-                             : fallback;
-    return !code.isEmpty() && VbTrim(typed) == code;
-}
-
 int LastImportColumn(const StatementPeriod& p) { return p.is24Q() ? 18 : 19; }
 
 DeducteeRowFill ReadDeducteeRow(const QStringList& headings, const SheetRow& row, const StatementPeriod& p)

@@ -12,6 +12,7 @@
 //   if (!older::AccessCodeAccepted(typed)) refuse;
 //   const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, period, path);
 //   show r.message with r.icon; then act on r.end
+#include "deductee/DeducteeWorkbooks.h"
 #include "deductee/OlderDeducteeScreen.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
@@ -21,31 +22,6 @@
 #include <QStringList>
 
 namespace mendora::older {
-
-// The setting that holds the code which shows "Read From Excel", and its value when unset.
-inline constexpr const char* kImportCodeSetting = "Exchange/DeducteeImportCode";
-inline constexpr const char* kDefaultImportCode = "QuBinta";
-
-// Whether the typed text, blanks around it removed, is the access code (letter case counts).
-bool AccessCodeAccepted(const QString& typed);
-
-enum class WorkbookImportEnd {
-    Completed,         // every data row stored
-    Unreadable,        // the workbook does not open, or a sheet cannot be read
-    ChallanExceeded,   // the sheet's tax deposited would take the challan past its amount
-    WrongLayout,       // cell A1 has not the form's tag
-    NoDeducteeSheet,   // no worksheet named "Deductee"
-    CannotAdd,         // no challan selected, or an entry already open
-    RowRefused,        // a row could not be read or the editor's checks refused it
-};
-
-struct WorkbookImportResult {
-    WorkbookImportEnd end = WorkbookImportEnd::Completed;
-    int stored = 0;        // rows stored
-    int refusedRow = 0;    // sheet row of the refused row (RowRefused), else 0
-    QString message;       // to show; the checks' own messages have been shown already
-    MsgIcon icon = MsgIcon::None;
-};
 
 // Runs the checks (challan amount, the tag of A1, the "Deductee" sheet, in this order) and then
 // imports the rows, stopping at the first row refused; the rows before it stay stored.

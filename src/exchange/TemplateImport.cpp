@@ -1,6 +1,6 @@
 #include "exchange/TemplateImport.h"
 #include "deductee/DeducteeSave.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "deductee/PickLists.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/ModificationSheet.h"

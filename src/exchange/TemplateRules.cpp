@@ -1,6 +1,6 @@
 #include "exchange/TemplateRules.h"
 #include "deductee/DeducteeSave.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/ModificationSheet.h"
 #include "platform/Vb.h"
@@ -21,15 +21,6 @@ ValidationMessage Message(const char* text, MsgIcon icon, const QString& title =
 }
 
 } // namespace
-
-qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in)
-{
-    if (!in.importing)
-        return NextDeducteeSerial(db, challan, in.listEmpty, in.fromDownloaded);
-    // The rule of an empty list gives 1, or the expected line number of a downloaded challan
-    // when that is higher: the previous serial plus 1 is raised to it the same way.
-    return std::max(in.previous + 1, NextDeducteeSerial(db, challan, true, in.fromDownloaded));
-}
 
 ValidationOutcome ValidateDeducteeShort(const DeducteeScreenValues& s, const DeducteeIdentity& id, bool addFlag,
                                         const ValidationPresenter& present)

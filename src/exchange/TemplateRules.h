@@ -15,19 +15,6 @@
 
 namespace mendora {
 
-// ---- the serial number of an added deductee ---------------------------------------------------
-
-struct AddSerialInputs {
-    bool importing = false;       // a template import has added a row already (m_Importing)
-    qint64 previous = 0;          // the serial given last (m_NewDDSrNo)
-    bool listEmpty = false;       // the deductee list shows no row
-    bool fromDownloaded = false;  // g_FromDownloaded
-};
-// While importing, the previous serial plus 1; otherwise 1 for an empty list, else the challan's
-// highest serial plus 1 (1 when it has none). A downloaded statement then takes the challan's
-// expected line number when that is higher. Reads the database only where the rule needs it.
-qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in);
-
 // ---- the short check of an added row --------------------------------------------------------------
 
 // The amount paid against the tax deducted, the PAN reference of a PAN word (26Q), the tax

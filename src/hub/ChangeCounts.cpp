@@ -59,7 +59,7 @@ ChangeCountResult CountChanges(Database& db)
     return r;
 }
 
-std::optional<QVariantMap> DeductorRow(Database& db)
+std::optional<QVariantMap> CurrentDeductorRow(Database& db)
 {
     if (auto row = db.firstRow(QStringLiteral("SELECT * FROM RParameter")))
         return row;

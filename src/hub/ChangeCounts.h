@@ -27,7 +27,7 @@ struct ChangeCountResult {
 ChangeCountResult CountChanges(Database& db);
 
 // The deductor row the shell reads: the corrected one when RParameter has a row, else the filed one.
-std::optional<QVariantMap> DeductorRow(Database& db);
+std::optional<QVariantMap> CurrentDeductorRow(Database& db);
 
 // True while the stored deductor type is one of the old codes "C" or "O" (exact, Null is neither).
 // The type comes from RParameter when it has a row, else from Parameter.

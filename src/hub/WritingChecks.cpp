@@ -41,7 +41,7 @@ WritingCheck CheckBeforeWriting(Session& s, const WritingInputs& in)
         ShowMessage(QStringLiteral("Challans where book entry is blank are being treated as challans paid through bank."),
                     kDefaultTitle, MsgIcon::Information);
 
-    const std::optional<QVariantMap> deductor = DeductorRow(db);
+    const std::optional<QVariantMap> deductor = CurrentDeductorRow(db);
     if (from2013 && HasRow(db, QStringLiteral("SELECT PAIDBY FROM RChallan WHERE PAIDBY='Y'"))
         && (!deductor || NullToEmpty(deductor->value(QStringLiteral("AINNo"))).isEmpty())) {
         ShowMessage(QStringLiteral("Please update AIN number."), kVavo, MsgIcon::Warning);

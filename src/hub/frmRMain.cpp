@@ -784,8 +784,9 @@ void frmRMain::OpenStatement()
             if (dates.correctionsMade.isValid())
                 mskCorrectionDate->setDate(dates.correctionsMade);
         }
-    } catch (const DbError&) {
-        return;   // any failure but missing rights ends the opening without a message
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The statement could not be opened: "));
+        return;
     }
     ShowEditorFrame();
 }

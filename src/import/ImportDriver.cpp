@@ -69,13 +69,11 @@ void RepairLookupLists(const QString& path)
     Database db;
     if (!db.open(path))
         return;
-    try {
-        db.attach(ProgramPath(QStringLiteral("base.sys")), QStringLiteral("master"));
-    } catch (const DbError&) {
+    if (!IgnoreDbFailure("without the master's lists there is nothing to repair them from; the statement opens as it is",
+                         [&] { db.attach(ProgramPath(QStringLiteral("base.sys")), QStringLiteral("master")); }))
         return;
-    }
     auto attempt = [](const std::function<void()>& step) {
-        try { step(); } catch (const DbError&) {}
+        IgnoreDbFailure("a lookup list that cannot be repaired stays as it was; the others are still tried", step);
     };
     if (!db.tableExists(QStringLiteral("RemittNature"))) {
         attempt([&] { CopyTableFromMaster(db, QStringLiteral("RemittNature")); });

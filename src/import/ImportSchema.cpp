@@ -27,7 +27,9 @@ static void retypeCertNo(Database& db)
         return;
     if (db.declaredType(QStringLiteral("Tran"), QStringLiteral("CertNo")).compare(QLatin1String("TEXT(20)"), Qt::CaseInsensitive) == 0)
         return;
-    try {
+    // A column that cannot be retyped keeps its type and values: the transaction undoes the steps
+    // taken, and the statement still opens.
+    IgnoreDbFailure("Tran.CertNo could not be retyped to TEXT(20); it stays as it was", [&] {
         Transaction t(db);
         const bool had = db.columnExists(QStringLiteral("Tran"), QStringLiteral("CertNo"));
         if (db.columnExists(QStringLiteral("Tran"), QStringLiteral("CertNo1")))
@@ -41,8 +43,7 @@ static void retypeCertNo(Database& db)
         db.exec(QStringLiteral("UPDATE Tran SET CertNo = CertNo1"));
         db.exec(QStringLiteral("ALTER TABLE Tran DROP COLUMN CertNo1"));
         t.commit();
-    } catch (const DbError&) {
-    }
+    });
     db.invalidateSchema();
 }
 

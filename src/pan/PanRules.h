@@ -2,7 +2,7 @@
 // The rules of the PAN and reason editor: its three modes, the grid's columns, the lock of a new
 // PAN after two valid-to-valid changes, the PAN check it uses, the reason letters by form and
 // year, and its messages. Nothing here reads the database.
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "session/StatementPeriod.h"
 #include <QString>
 #include <QStringList>

@@ -457,12 +457,10 @@ void SalaryEditor::buildWindow()
     lstSalary->setSortingEnabled(false);
     m_model = new SalaryListModel(
         [this](const QList<qint64>& ids) {
-            try {
-                return ReadSalaryListRows(m_session.g_WorkDb, ids);
-            } catch (const DbError&) {
-                // Drawing cannot stop for a message; the rows show empty and the next refresh reads again.
-                return QList<SalaryListRow>();
-            }
+            QList<SalaryListRow> rows;
+            IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next refresh reads again",
+                            [&] { rows = ReadSalaryListRows(m_session.g_WorkDb, ids); });
+            return rows;
         },
         this);
     lstSalary->setModel(m_model);
@@ -819,7 +817,7 @@ void SalaryEditor::cmdAdd_Click()
     }
     if (m_layout.addRefusedYear > 0) {
         const StatementPeriod& p = m_screen.period();
-        if (p.is24Q() && p.quarter() == 4 && p.from(m_layout.addRefusedYear) && p.upTo(m_layout.addRefusedYear)) {
+        if (p.hasSalaryDetails() && p.from(m_layout.addRefusedYear) && p.upTo(m_layout.addRefusedYear)) {
             ShowMessage(QStringLiteral("Salary details cannot be added in this version."), QStringLiteral("Mendora"),
                         MsgIcon::Critical);
             return;

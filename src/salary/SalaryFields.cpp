@@ -465,8 +465,7 @@ QString SalaryCaption(SalaryGeneration generation, const SalaryField& field, con
         return field.caption;
     // Up to 2012-13 the box holds the 80CCF deduction, but the fourth quarter of Form 24Q for
     // 2012-13 and every later statement ask for 80CCG.
-    const bool q4Of1213 = period.is24Q() && period.quarter() == 4 && period.from(2012) && period.upTo(2012);
-    return period.upTo(2012) && !q4Of1213 ? QStringLiteral("80CCF  (337)") : QStringLiteral("80CCG  (337)");
+    return period.reports80CCF() ? QStringLiteral("80CCF  (337)") : QStringLiteral("80CCG  (337)");
 }
 
 QStringList SalaryCategoryEntries(const StatementPeriod& period)

@@ -1,6 +1,7 @@
 #include "salary/SalaryRecord.h"
 #include "platform/Database.h"
 #include "platform/Text.h"
+#include "session/DateEntry.h"
 #include "session/SharedRoutines.h"
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "platform/Text.h"
 #include "salary/SalaryScreen.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 #include <algorithm>

@@ -10,7 +10,7 @@
 //   text change: for (b : screen.setText(box, edit->text())) show(b, screen.text(b));
 //   focus loss:  auto r = screen.leave(box); show r.changed; if (r.message) ShowMessage(...);
 //   frame Ok:    for (b : screen.applyFrameTotal(SalaryScreen::FrameTotal::ChapterVIA)) show(b, ...);
-#include "deductee/DeducteeValidation.h"
+#include "session/ValidationMessage.h"
 #include "platform/Money.h"
 #include "salary/SalaryFields.h"
 #include "session/StatementPeriod.h"

@@ -1,7 +1,9 @@
 #include "salary/SalaryValidation.h"
-#include "deductee/PanCheck.h"
+#include "session/DateEntry.h"
+#include "session/PanCheck.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
+#include <limits>
 
 namespace mendora {
 
@@ -11,6 +13,32 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QStringList kAdditionalFrames = {QStringLiteral("fraAdditionalDetails"), QStringLiteral("fraAddiButtons")};
 const QStringList kChapterVIAFrame = {QStringLiteral("fraChapterVIA")};
+
+// The limits of single amount boxes, by the statement's first year and, for the rebate, the
+// employee's tax regime (cmbNewTaxRegime), checked in this order; the first one broken refuses.
+enum class Regime { Any, NewOrBlank, Old };
+struct AmountLimit {
+    const char* box;
+    const char* label;
+    int fromYear, toYear;   // first years, both included
+    Regime regime;
+    int rupees;
+    bool floor;             // the amount may not be less (else: not greater)
+};
+constexpr int kAnyYear = std::numeric_limits<int>::min();
+constexpr int kOnward = std::numeric_limits<int>::max();
+constexpr const char* kStdDed = "[Standard Deduction]";
+constexpr const char* kRebate = "[Rebate under section 87A(369)]";
+constexpr AmountLimit kAmountLimits[] = {
+    {"txtStdDed", kStdDed, 2018, 2018, Regime::Any, 40000, false},
+    {"txtStdDed", kStdDed, 2019, 2019, Regime::Any, 50000, false},
+    {"txtOtherSource", "[Income - House property (352)]", kAnyYear, kOnward, Regime::Any, -200000, true},
+    {"txt80ccg", "[80CCG]", kAnyYear, kOnward, Regime::Any, 25000, false},
+    {"txtRebate", kRebate, 2023, kOnward, Regime::NewOrBlank, 25000, false},
+    {"txtRebate", kRebate, 2023, kOnward, Regime::Old, 12500, false},
+    {"txtRebate", kRebate, 2019, 2022, Regime::Any, 12500, false},
+    {"txtRebate", kRebate, 2018, 2018, Regime::Any, 2500, false},
+};
 
 SalaryCheckOutcome refuse(const QString& text, MsgIcon icon, const QString& focus = {},
                           const QStringList& frames = {})
@@ -210,27 +238,26 @@ SalaryChecks::Refusal SalaryChecks::amountLimits() const
     const int year = p.firstYear();
     if (SalarySum({value("txt80c"), value("txt80ccc"), value("txt80cccd1")}) > Money::fromRupees(150000))
         return over("Total of [80C] +[80CCC]+[80CCD(1)] should not be greater then 150000", kChapterVIAFrame);
-    const Money stdDed = value("txtStdDed");
-    if (year == 2018 && stdDed > Money::fromRupees(40000))
-        return over("[Standard Deduction] should not be greater then 40000");
-    if (year == 2019 && stdDed > Money::fromRupees(50000))
-        return over("[Standard Deduction] should not be greater then 50000");
-    if (value("txtOtherSource") < Money::fromRupees(-200000))
-        return over("[Income - House property (352)] should not be less then -200000");
-    if (value("txt80ccg") > Money::fromRupees(25000))
-        return over("[80CCG] should not be greater then 25000");
-
-    // The rebate under section 87A; from 2023-24 its limit follows the employee's tax regime.
-    const Money rebate = value("txtRebate");
     const QString regime = text("cmbNewTaxRegime");
-    if (p.from(2023) && (regime == QLatin1String("Y") || regime.isEmpty()) && rebate > Money::fromRupees(25000))
-        return over("[Rebate under section 87A(369)] should not be greater then 25000");
-    if (p.from(2023) && regime == QLatin1String("N") && rebate > Money::fromRupees(12500))
-        return over("[Rebate under section 87A(369)] should not be greater then 12500");
-    if (year >= 2019 && year < 2023 && rebate > Money::fromRupees(12500))
-        return over("[Rebate under section 87A(369)] should not be greater then 12500");
-    if (year == 2018 && rebate > Money::fromRupees(2500))
-        return over("[Rebate under section 87A(369)] should not be greater then 2500");
+    const auto regimeIs = [&regime](Regime r) {
+        switch (r) {
+        case Regime::Any: return true;
+        case Regime::NewOrBlank: return regime == QLatin1String("Y") || regime.isEmpty();
+        case Regime::Old: return regime == QLatin1String("N");
+        }
+        return false;
+    };
+    for (const AmountLimit& l : kAmountLimits) {
+        if (year < l.fromYear || year > l.toYear || !regimeIs(l.regime))
+            continue;
+        const Money amount = value(l.box);
+        const Money limit = Money::fromRupees(l.rupees);
+        if (l.floor ? amount < limit : amount > limit)
+            return refuse(QStringLiteral("%1 should not be %2 then %3")
+                              .arg(QLatin1String(l.label), QLatin1String(l.floor ? "less" : "greater"))
+                              .arg(l.rupees),
+                          MsgIcon::Critical, QString(), {});
+    }
 
     if (value("txtNetIncome") < Money())
         return over("[Net Inc.Tax (373)=[368+370+371-(369+372)]] should not be less then zero");

@@ -11,7 +11,7 @@
 //   if (out.passed) out = CheckNoNegativeTotals(screen);
 //   if (!out.passed) { show out.frames; ShowValidationMessage(*out.message); focus out.focus; return; }
 //   SaveSalaryRecord();
-#include "deductee/DeducteeValidation.h"
+#include "session/ValidationMessage.h"
 #include "salary/SalaryScreen.h"
 #include <QDate>
 #include <QString>

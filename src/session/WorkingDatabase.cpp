@@ -106,15 +106,12 @@ static bool stamp(Database& db, const QString& column, const QDateTime& now)
 {
     // Whole seconds, like the stamp's text form.
     const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    try {
+    return IgnoreDbFailure("a stamp that cannot be written is left out; the caller learns it from the result", [&] {
         if (db.scalar(QStringLiteral("SELECT count(*) FROM VersionInfo")).toInt() > 0)
             db.update(QStringLiteral("VersionInfo"), {{column, at}}, QString());
         else
             db.insert(QStringLiteral("VersionInfo"), {{column, at}});
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
+    });
 }
 
 bool StampCorrectionsMadeDate(Database& db, const QDateTime& now)

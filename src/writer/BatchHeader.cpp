@@ -29,7 +29,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
     auto trimmed = [&](const char* column) { return VbTrim(raw(column)); };
 
     const bool deductorDetails = type == QLatin1String("C1")
-                                 || ((type == QLatin1String("C2") || type == QLatin1String("C3")) && w.m_DeductorChanged);
+                                 || ((type == QLatin1String("C2") || type == QLatin1String("C3")) && w.deductorChanged);
     const QVariant status = RowValue(row, QStringLiteral("Status"));
     const bool governmentDetails =
         deductorDetails && !status.isNull() && QStringLiteral("ASDEGHLN").contains(status.toString());
@@ -44,13 +44,13 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
 
     QStringList f;
     f.reserve(71);
-    f << QString::number(w.m_LineNo) << QStringLiteral("BH") << QString::number(batchNo);
+    f << QString::number(w.lineNo) << QStringLiteral("BH") << QString::number(batchNo);
     // 4
     const bool hasChallanCount = type != QLatin1String("C1") && !isC4 && type != QLatin1String("Y");
-    f << (hasChallanCount ? (w.m_SalaryPanOnly ? QStringLiteral("0") : QString::number(w.m_ChallanCount)) : QString());
+    f << (hasChallanCount ? (w.salaryPanOnly ? QStringLiteral("0") : QString::number(w.challanCount)) : QString());
     f << s.g_FormNo << type;
     // 7
-    f << ((type == QLatin1String("C2") || type == QLatin1String("C3")) ? QString(w.m_DeductorChanged ? QStringLiteral("1") : QStringLiteral("0"))
+    f << ((type == QLatin1String("C2") || type == QLatin1String("C3")) ? QString(w.deductorChanged ? QStringLiteral("1") : QStringLiteral("0"))
                                                                          : QString());
     f << s.g_RRRNo << (s.g_PrevRRRNo.isEmpty() ? s.g_RRRNo : s.g_PrevRRRNo) << QString() << QString();
     // 12-18
@@ -102,7 +102,7 @@ void WriteBatchHeader(WriterState& w, int batchNo, const QString& type)
       << (governmentDetails && from2013 ? trimmed("AINNo") : QString());
     // 69-71
     f << raw("GSTN")
-      << (RecordLayoutOf(period).salaryPanBatchTail && period.is24Q() && period.quarterText() == QLatin1String("Q4") && isC5
+      << (RecordLayoutOf(period).salaryPanBatchTail && period.hasSalaryDetails() && isC5
               ? QStringLiteral("0") : QString())
       << QString();
     w.writeFields(f, true);

@@ -129,7 +129,7 @@ void SetChallanDeltas(ChallanRecord& rec, const ChallanDeltas& deltas)
     f[rec.deltasAt + kDeltaColumns] = amountText(annex);
 }
 
-// Composes a challan's CD record, numbered from ++m_LineNo, with its effects on the writer's
+// Composes a challan's CD record, numbered from ++lineNo, with its effects on the writer's
 // totals; the caller sets the deltas (C3, C9) and writes it.
 ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchNo)
 {
@@ -150,8 +150,8 @@ ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchN
 
     QStringList f;
     f.reserve(40);
-    ++w.m_LineNo;
-    f << QString::number(w.m_LineNo) << QStringLiteral("CD") << QString::number(batchNo) << period;
+    ++w.lineNo;
+    f << QString::number(w.lineNo) << QStringLiteral("CD") << QString::number(batchNo) << period;
     // 5
     // (C3, C9: the challan's corrections, one deductee record each, counted as they are written)
     QString count;
@@ -225,7 +225,7 @@ ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchN
     else if (c9)
         depositDate = dateText(c.rev("CHLNDT"));
     f << depositDate;
-    w.m_ChallanDate = depositDate;
+    w.challanDate = depositDate;
     // 19-21
     QString section;
     if (statement.upTo(2012)) {
@@ -264,9 +264,9 @@ ChallanRecord composeChallan(WriterState& w, const ChallanContext& c, int batchN
     else if (c3)
         paid = amountText(filedTotal(c));
     f << paid;
-    if (c2) w.m_ChlnAmtC2 += amountOf(paid);
-    if (c3) w.m_ChlnAmtC3 += amountOf(paid);
-    if (c9) w.m_ChlnAmtC9 += amountOf(paid);
+    if (c2) w.chlnAmtC2 += amountOf(paid);
+    if (c3) w.chlnAmtC3 += amountOf(paid);
+    if (c9) w.chlnAmtC9 += amountOf(paid);
     // 28
     f << (c9 ? QString() : amountText(filedTotal(c)));
     // 29-33
@@ -459,20 +459,20 @@ void SumChallanDepositsC9(WriterState& w) { w.s.g_ChallanTotal = sumDeposits(w, 
 
 void WriteChallanRecords(WriterState& w, int batchNo)
 {
-    const QString type = w.m_CorrectionType;
+    const QString type = w.correctionType;
     const bool c5 = type == QLatin1String("C5");
     for (const QVariantMap& row : w.challanList) {
         w.s.g_ChallanUpdated = false;
         ChallanContext c{row, {}, false, type};
         if (c5) {
-            w.m_ChallanRevised = false;
-            w.m_AddedChallanBatch = false;
+            w.challanRevised = false;
+            w.addedChallanBatch = false;
         } else {
             if (const QVariantMap* rev = findRevised(w.revChallans, NullToEmpty(RowValue(row, QStringLiteral("Period"))))) {
                 c.revisedRow = *rev;
                 c.revised = true;
             }
-            w.m_ChallanRevised = c.revised;
+            w.challanRevised = c.revised;
         }
         ChallanRecord rec = composeChallan(w, c, batchNo);
         const int period = ValInt(NullToEmpty(RowValue(row, QStringLiteral("Period"))));

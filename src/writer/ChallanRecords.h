@@ -6,7 +6,7 @@
 namespace mendora {
 
 // One CD record per row of w.challanList, each followed by the challan's DD records in C5, C3
-// and C9. w.m_CorrectionType is "C5", "C2", "C3" or "C9"; w.revChallans holds the RChallan rows
+// and C9. w.correctionType is "C5", "C2", "C3" or "C9"; w.revChallans holds the RChallan rows
 // searched by Period (C2, C3, C9). Throws WriterError naming a challan whose filed date or
 // section code is missing where the record needs it.
 void WriteChallanRecords(WriterState& w, int batchNo);

@@ -26,31 +26,31 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
 {
     Session& s = w.s;
     Database& db = s.g_WorkDb;
-    const QString& t = w.m_CorrectionType;
+    const QString& t = w.correctionType;
     const bool c5 = t == QLatin1String("C5"), c2 = t == QLatin1String("C2"), c3 = t == QLatin1String("C3"),
                c9 = t == QLatin1String("C9");
     const QString& status = s.g_DeductorStatus;
     const bool statusO = status == QLatin1String("O"), statusC = status == QLatin1String("C");
 
     for (const QVariantMap& L : w.challanList) {
-        ++w.m_LineNo;
+        ++w.lineNo;
         const QVariant period = RowValue(L, QStringLiteral("Period"));
         const QString periodText = NullToEmpty(period);
         QVariantMap R;
         if (c5) {
-            w.m_ChallanRevised = false;
-            w.m_AddedChallanBatch = false;
+            w.challanRevised = false;
+            w.addedChallanBatch = false;
         } else {
-            w.m_ChallanRevised = false;
+            w.challanRevised = false;
             for (const QVariantMap& r : w.revChallans)
                 if (NullToEmpty(RowValue(r, QStringLiteral("Period"))) == periodText) {
                     R = r;
-                    w.m_ChallanRevised = true;
+                    w.challanRevised = true;
                     break;
                 }
         }
-        const bool revised = w.m_ChallanRevised;
-        const bool revOrAdded = revised || w.m_AddedChallanBatch;
+        const bool revised = w.challanRevised;
+        const bool revOrAdded = revised || w.addedChallanBatch;
         auto l = [&](const char* c) { return RowValue(L, QLatin1String(c)); };
         auto r = [&](const char* c) { return RowValue(R, QLatin1String(c)); };
         const QString describe = QStringLiteral("challan %1 (record %2)").arg(NullToEmpty(l("CHALLAN")), periodText);
@@ -61,7 +61,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
         const QString filedNil = NullToEmpty(l("NILChln"));
 
         QStringList f(39);   // f[1] .. f[38]
-        f[1] = QString::number(w.m_LineNo);
+        f[1] = QString::number(w.lineNo);
         f[2] = QStringLiteral("CD");
         f[3] = QString::number(batchNo);
         f[4] = periodText;
@@ -79,7 +79,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
                     if (isNull(r("CHALLAN"))) requireChallanNo();
                     f[12] = zeroPadded(isNull(r("CHALLAN")) ? l("CHALLAN") : r("CHALLAN"), 5);
                 }
-            } else if (w.m_DeducteeBatch) {
+            } else if (w.deducteeBatch) {
                 requireChallanNo();
                 f[12] = zeroPadded(l("CHALLAN"), 5);
             }
@@ -98,7 +98,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
                         f[14] = zeroPadded(l("CHALLAN"), 7);
                     }
                 }
-            } else if (w.m_DeducteeBatch) {
+            } else if (w.deducteeBatch) {
                 requireChallanNo();
                 f[14] = zeroPadded(l("CHALLAN"), 7);
             }
@@ -113,7 +113,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
             } else {
                 f[16].clear();
             }
-        } else if (w.m_DeducteeBatch && filedNil == QLatin1String("N")) {
+        } else if (w.deducteeBatch && filedNil == QLatin1String("N")) {
             f[16] = statusO ? NullToEmpty(l("BSRCode")) : QString();
         }
         if (c5 || statusC) f[16].clear();
@@ -125,7 +125,7 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
         }
         f[18] = f[17];
         if (revOrAdded && !isNull(r("CHLNDT"))) f[18] = FormatDate(DateFromDb(r("CHLNDT")), u"ddmmyyyy");
-        w.m_ChallanDate = f[18];
+        w.challanDate = f[18];
         if (c5) f[18].clear();
         if (revOrAdded && !c5) f[21] = NullToEmpty(isNull(r("TDSCD")) ? l("TDSCD") : r("TDSCD"));
 
@@ -141,9 +141,9 @@ void WriteChallanRecordsLegacy(WriterState& w, int batchNo)
             sum += amountOfText(f[22 + k]);
         }
         if (!c5) f[27] = amountText(revOrAdded ? sum : filedTotal);
-        if (c2) w.m_ChlnAmtC2 += amountOfText(f[27]);
-        if (c3) w.m_ChlnAmtC3 += amountOfText(f[27]);
-        if (c9) w.m_ChlnAmtC9 += amountOfText(f[27]);
+        if (c2) w.chlnAmtC2 += amountOfText(f[27]);
+        if (c3) w.chlnAmtC3 += amountOfText(f[27]);
+        if (c9) w.chlnAmtC9 += amountOfText(f[27]);
         if (!c9) f[28] = amountText(filedTotal);
         if (c3 || c9) {
             const qint64 p = ValInt64(periodText);

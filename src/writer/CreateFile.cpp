@@ -73,23 +73,23 @@ void takeCorrectedResponsiblePan(WriterState& w)
 
 void beginBatch(WriterState& w, const QString& type)
 {
-    w.m_CorrectionType = type;
-    ++w.m_BatchNo;
-    ++w.m_LineNo;
+    w.correctionType = type;
+    ++w.batchNo;
+    ++w.lineNo;
 }
 
 void resetRun(WriterState& w)
 {
-    w.m_DeductorChanged = false;
-    w.m_ChallanRevised = false;
-    w.m_DeducteeBatch = false;
-    w.m_AddedChallanBatch = false;
-    w.m_SalaryPanOnly = false;
-    w.m_BatchNo = 0;
-    w.m_LineNo = 0;
-    w.m_ChallanCount = 0;
-    w.m_ChallanDate.clear();
-    w.m_CorrectionType.clear();
+    w.deductorChanged = false;
+    w.challanRevised = false;
+    w.deducteeBatch = false;
+    w.addedChallanBatch = false;
+    w.salaryPanOnly = false;
+    w.batchNo = 0;
+    w.lineNo = 0;
+    w.challanCount = 0;
+    w.challanDate.clear();
+    w.correctionType.clear();
     w.challanList.clear();
     w.revChallans.clear();
     w.salaryRowsQuery.clear();
@@ -134,7 +134,7 @@ void writeBatches(WriterState& w)
 
     if (s.g_CancelStatement) {
         beginBatch(w, QStringLiteral("Y"));
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
         return;
     }
 
@@ -143,86 +143,86 @@ void writeBatches(WriterState& w)
     // C1: the deductor alone (nothing but added challans besides it).
     if (!hasRows(db, kModifiedOrOtherChallans) && !hasRows(db, kDeducteeChangesOutsideAdded) && deductorCorrected) {
         beginBatch(w, QStringLiteral("C1"));
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
     }
 
     // C5: corrected PANs of deductees, then of employees, under one header.
     bool c5HeaderWritten = false;
     SelectChallanBatch(w, QStringLiteral("C5"));
     if (!w.challanList.isEmpty()) {
-        w.m_CorrectionType = QStringLiteral("C5");
-        w.m_ChallanCount = qint32(w.challanList.size());
-        ++w.m_LineNo;
-        ++w.m_BatchNo;
-        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
-        WriteChallanRecords(w, w.m_BatchNo);
+        w.correctionType = QStringLiteral("C5");
+        w.challanCount = qint32(w.challanList.size());
+        ++w.lineNo;
+        ++w.batchNo;
+        w.deductorChanged = w.challanRevised = w.deducteeBatch = false;
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
+        WriteChallanRecords(w, w.batchNo);
         c5HeaderWritten = true;
     }
-    w.m_SalaryPanOnly = true;
+    w.salaryPanOnly = true;
     w.salaryRowsQuery = salaryRowsQuery(db, kSalaryPanWhere, SelectSalaryPanRowsC5());
     if (!w.salaryRowsQuery.isEmpty()) {
-        w.m_CorrectionType = QStringLiteral("C5");
-        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
+        w.correctionType = QStringLiteral("C5");
+        w.deductorChanged = w.challanRevised = w.deducteeBatch = false;
         if (!c5HeaderWritten) {
-            ++w.m_BatchNo;
-            ++w.m_LineNo;
-            WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+            ++w.batchNo;
+            ++w.lineNo;
+            WriteBatchHeader(w, w.batchNo, w.correctionType);
         }
         WriteSalaryPanRecords(w);
     }
-    w.m_SalaryPanOnly = false;
+    w.salaryPanOnly = false;
 
     // C2: challans changed without deductee changes.
     if (hasRows(db, QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran) LIMIT 1"))) {
-        w.m_DeductorChanged = deductorCorrected;
-        w.m_ChallanRevised = true;
-        w.m_CorrectionType = QStringLiteral("C2");
-        ++w.m_BatchNo;
+        w.deductorChanged = deductorCorrected;
+        w.challanRevised = true;
+        w.correctionType = QStringLiteral("C2");
+        ++w.batchNo;
         SelectChallanBatch(w, QStringLiteral("C2"));
-        w.m_ChallanCount = qint32(w.challanList.size());
+        w.challanCount = qint32(w.challanList.size());
         SumChallanDepositsC2(w);
-        ++w.m_LineNo;
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
-        WriteChallanRecords(w, w.m_BatchNo);
+        ++w.lineNo;
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
+        WriteChallanRecords(w, w.batchNo);
     }
 
     // C3: deductee changes (outside the added challans).
     SelectChallanBatch(w, QStringLiteral("C3"));
     if (!w.challanList.isEmpty()) {
-        w.m_DeductorChanged = deductorCorrected;
-        w.m_ChallanRevised = w.m_DeducteeBatch = true;
-        w.m_CorrectionType = QStringLiteral("C3");
-        ++w.m_BatchNo;
+        w.deductorChanged = deductorCorrected;
+        w.challanRevised = w.deducteeBatch = true;
+        w.correctionType = QStringLiteral("C3");
+        ++w.batchNo;
         SumChallanDepositsC3(w);
-        w.m_ChallanCount = qint32(w.challanList.size());
-        ++w.m_LineNo;
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
-        WriteChallanRecords(w, w.m_BatchNo);
+        w.challanCount = qint32(w.challanList.size());
+        ++w.lineNo;
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
+        WriteChallanRecords(w, w.batchNo);
     }
-    w.m_DeducteeBatch = false;
+    w.deducteeBatch = false;
 
     // C4: salary records added or deleted.
     w.salaryRowsQuery = salaryRowsQuery(db, kSalaryAddedDeletedWhere, SelectSalaryRowsC4());
     if (!w.salaryRowsQuery.isEmpty()) {
         beginBatch(w, QStringLiteral("C4"));
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
         WriteSalaryRecords(w);
     }
-    w.m_SalaryPanOnly = false;
+    w.salaryPanOnly = false;
 
     // C9: added challans.
     SelectChallanBatch(w, QStringLiteral("C9"));
     if (!w.challanList.isEmpty()) {
-        w.m_AddedChallanBatch = true;
-        w.m_DeductorChanged = w.m_ChallanRevised = w.m_DeducteeBatch = false;
-        w.m_CorrectionType = QStringLiteral("C9");
-        w.m_ChallanCount = qint32(w.challanList.size());
-        ++w.m_LineNo;
-        ++w.m_BatchNo;
+        w.addedChallanBatch = true;
+        w.deductorChanged = w.challanRevised = w.deducteeBatch = false;
+        w.correctionType = QStringLiteral("C9");
+        w.challanCount = qint32(w.challanList.size());
+        ++w.lineNo;
+        ++w.batchNo;
         SumChallanDepositsC9(w);
-        WriteBatchHeader(w, w.m_BatchNo, w.m_CorrectionType);
-        WriteChallanRecords(w, w.m_BatchNo);
+        WriteBatchHeader(w, w.batchNo, w.correctionType);
+        WriteChallanRecords(w, w.batchNo);
     }
 }
 
@@ -248,7 +248,7 @@ void SelectDeductorRow(WriterState& w)
     Database& db = w.s.g_WorkDb;
     if (auto row = db.firstRow(QStringLiteral("SELECT * FROM RParameter"))) {
         w.deductorRow = *row;
-        w.m_DeductorChanged = true;
+        w.deductorChanged = true;
     } else if (auto filed = db.firstRow(QStringLiteral("SELECT * FROM Parameter"))) {
         w.deductorRow = *filed;
     } else {
@@ -261,7 +261,7 @@ int CountBatches(WriterState& w)
     Database& db = w.s.g_WorkDb;
     SelectDeductorRow(w);
     int n = 0;
-    if (!hasRows(db, kModifiedOrOtherChallans) && !hasRows(db, kDeducteeChangesOutsideAdded) && w.m_DeductorChanged)
+    if (!hasRows(db, kModifiedOrOtherChallans) && !hasRows(db, kDeducteeChangesOutsideAdded) && w.deductorChanged)
         n = 1;
     const bool c2 = hasRows(db, QStringLiteral("SELECT 1 FROM RChallan WHERE vAvoMode='M' AND Period NOT IN (SELECT Period FROM RTran) LIMIT 1"));
     if (c2)
@@ -292,24 +292,24 @@ void SetOutputPaths(WriterState& w)
 {
     const Session& s = w.s;
     const QString base = OutputPath(ProgramFolder(), CleanFileName(deductorText(w, QStringLiteral("coname"))) + s.g_FY);
-    w.m_OutFolder = OutputPath(base, QStringLiteral("Revised"));
-    const QString formFolder = OutputPath(w.m_OutFolder, s.g_FormNo);
+    w.outFolder = OutputPath(base, QStringLiteral("Revised"));
+    const QString formFolder = OutputPath(w.outFolder, s.g_FormNo);
     const QString stemName = s.g_FormNo + QStringLiteral("C") + s.g_Quarter;
     const QString stem = OutputPath(formFolder, stemName);
-    w.m_TxtPath = stem + QStringLiteral(".txt");
-    w.m_ErrHtmlPath = stem + QStringLiteral("err.Html");
-    w.m_ErrPath = stem + QStringLiteral(".err");
-    w.m_HtmlPath = stem + QStringLiteral(".Html");
-    w.m_FvuPath = stem + QStringLiteral(".fvu");
+    w.txtPath = stem + QStringLiteral(".txt");
+    w.errHtmlPath = stem + QStringLiteral("err.Html");
+    w.errPath = stem + QStringLiteral(".err");
+    w.htmlPath = stem + QStringLiteral(".Html");
+    w.fvuPath = stem + QStringLiteral(".fvu");
     // Form 27A is the PDF that the validation utility writes beside the statement, in both layouts.
-    w.m_Form27APath = OutputPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
+    w.form27APath = OutputPath(formFolder, QStringLiteral("27A_") + deductorTan(w) + QLatin1Char('_') + s.g_FormNo
                                                  + QLatin1Char('_') + s.g_Quarter + QLatin1Char('_') + s.g_FY
                                                  + QStringLiteral(".pdf"));
 }
 
 void DeleteOldOutputs(const WriterState& w)
 {
-    for (const QString& path : {w.m_TxtPath, w.m_ErrHtmlPath, w.m_ErrPath, w.m_HtmlPath, w.m_FvuPath, w.m_Form27APath}) {
+    for (const QString& path : {w.txtPath, w.errHtmlPath, w.errPath, w.htmlPath, w.fvuPath, w.form27APath}) {
         QFile f(path);
         if (QFileInfo::exists(path) && !f.remove())
             throw WriterError(QStringLiteral("The earlier file %1 could not be deleted: %2")
@@ -325,7 +325,7 @@ void WriteFileHeader(WriterState& w)
         fileType = QStringLiteral("SL1");
     else if (s.period().is27EQ())
         fileType = QStringLiteral("TC1");
-    QStringList f{QString::number(w.m_LineNo),
+    QStringList f{QString::number(w.lineNo),
                   QStringLiteral("FH"),
                   fileType,
                   QStringLiteral("C"),
@@ -374,7 +374,7 @@ bool CreateFile(WriterState& w)
         if (s.g_CancelStatement) {
             // The corrected deductor row is kept; the cancellation reports the deductor as filed.
             s.g_BatchCount = 1;
-            w.m_DeductorChanged = false;
+            w.deductorChanged = false;
             auto filed = s.g_WorkDb.firstRow(QStringLiteral("SELECT * FROM Parameter"));
             if (!filed)
                 throw WriterError(QStringLiteral("The deductor details are missing from the working database."));
@@ -386,13 +386,13 @@ bool CreateFile(WriterState& w)
         }
 
         SetOutputPaths(w);
-        makeFolder(QFileInfo(w.m_TxtPath).path());
-        s.g_OutputTxtPath = w.m_TxtPath;
-        s.g_ErrorHtmlPath = w.m_ErrHtmlPath;
+        makeFolder(QFileInfo(w.txtPath).path());
+        s.g_OutputTxtPath = w.txtPath;
+        s.g_ErrorHtmlPath = w.errHtmlPath;
         DeleteOldOutputs(w);
 
         // Written under a temporary name and renamed once complete.
-        partPath = w.m_TxtPath + QStringLiteral(".part");
+        partPath = w.txtPath + QStringLiteral(".part");
         QFile::remove(partPath);
         file = std::make_unique<LineWriter>(partPath);
         QString error;
@@ -401,12 +401,12 @@ bool CreateFile(WriterState& w)
         w.out = file.get();
         w.keepLines = false;
 
-        w.m_SalaryPanOnly = false;
+        w.salaryPanOnly = false;
         if (w.onOutputOpened)
             w.onOutputOpened(w);
 
-        w.m_ChallanCount = 0;
-        w.m_LineNo = 1;
+        w.challanCount = 0;
+        w.lineNo = 1;
         WriteFileHeader(w);
         s.g_DeductorStatus = NullToEmpty(RowValue(w.deductorRow, QStringLiteral("Status")));
 
@@ -418,9 +418,9 @@ bool CreateFile(WriterState& w)
             throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
         file.reset();
         stampFileCreated(s);
-        if (!ReplaceFile(partPath, w.m_TxtPath, &error))
+        if (!ReplaceFile(partPath, w.txtPath, &error))
             throw WriterError(QStringLiteral("%1 could not be renamed to %2: %3")
-                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.m_TxtPath), error));
+                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.txtPath), error));
         partPath.clear();
     } catch (const WriterError& e) {
         return fail(e.message());

@@ -13,7 +13,7 @@ namespace mendora {
 bool CreateFile(WriterState& w);
 
 // Number of batches the file will hold (the cancellation flag is not looked at). Chooses the
-// deductor row in use and sets m_DeductorChanged when RParameter holds a row.
+// deductor row in use and sets deductorChanged when RParameter holds a row.
 int CountBatches(WriterState& w);
 
 // Chooses the deductor row in use: the RParameter row when there is one, else the Parameter row.

@@ -1,5 +1,5 @@
 #include "writer/DeducteeRecords.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
@@ -338,7 +338,7 @@ struct DeducteeRecord {
         const bool c5 = this->c5();
 
         rec.reserve(512);   // one allocation for the record
-        rec += QByteArray::number(w.m_LineNo) + '^';                                   // 1
+        rec += QByteArray::number(w.lineNo) + '^';                                   // 1
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
@@ -382,8 +382,8 @@ struct DeducteeRecord {
         }
         const FieldAmount taxWritten = c5 ? FieldAmount() : FieldAmount(taxTotal);
         field(taxWritten);
-        if (c3()) w.m_TdsAmtC3 += taxWritten.orZero();
-        else if (c9()) w.m_TdsAmtC9 += taxWritten.orZero();
+        if (c3()) w.tdsAmtC3 += taxWritten.orZero();
+        else if (c9()) w.tdsAmtC9 += taxWritten.orZero();
 
         const auto revisedAmount = [&](Column column) {
             return c5 ? FieldAmount() : FieldAmount(revisedElseFiled(column).money());
@@ -395,8 +395,8 @@ struct DeducteeRecord {
         const FieldAmount paid = revisedAmount(DocAmt);                                              // 22
         field(paid);
         if (rHolds(Mode) && !isD()) {
-            if (c3()) w.m_GrossAmtC3 += paid.orZero();
-            else if (c9()) w.m_GrossAmtC9 += paid.orZero();
+            if (c3()) w.grossAmtC3 += paid.orZero();
+            else if (c9()) w.grossAmtC9 += paid.orZero();
         }
         if (c5) empty(); else dateField(revisedElseFiled(DocDt));                          // 23
 
@@ -411,7 +411,7 @@ struct DeducteeRecord {
         } else {
             dateField(revisedElseFiled(DedDt));
         }
-        field(f24 && !c5 ? w.m_ChallanDate : QString());                                                               // 25
+        field(f24 && !c5 ? w.challanDate : QString());                                                               // 25
         field(f24 || c5 ? FieldAmount() : FieldAmount(revisedElseFiled(TdsRate).money(), 4));       // 26
 
         // 27: grossing up (Form 27Q)
@@ -573,7 +573,7 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
 {
     Database& db = w.s.g_WorkDb;
     const QString period = QString::number(challanPeriod);
-    const QString batch = w.m_CorrectionType;
+    const QString batch = w.correctionType;
     const bool c5 = batch == u"C5";
 
     // One pass over the challan's corrections in serial order (in C5 its filed rows with a
@@ -629,11 +629,11 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
         written += read->rows;
         for (int k = 0; k < read->rows; ++k) {
             const DbValue* values = read->values.data() + qsizetype(k) * width;
-            if (batch == u"C3") ++w.m_NoPersonC3;
-            else if (c5) ++w.m_NoPersonC5;
-            else if (batch == u"C9") ++w.m_NoPersonC9;
+            if (batch == u"C3") ++w.noPersonC3;
+            else if (c5) ++w.noPersonC5;
+            else if (batch == u"C9") ++w.noPersonC9;
 
-            ++w.m_LineNo;
+            ++w.lineNo;
             DeducteeRecord dd{w, values, values + rowCount, rowAt, filedAt, period, batch, statement, {}};
             dd.composeFirstFields(batchNo);
             dd.composeLaterFields();

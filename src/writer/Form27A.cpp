@@ -151,22 +151,22 @@ bool Form27ABuilder::build(Session& s, const WriterState& w)
         {"@Designation", dv("desig")},
         {"@Place", dv("add5")},
         {"@TodayDate", FormatDate(today, u"dd/mm/yyyy")},
-        {"@ChlnAmtC2", plainAmount(w.m_ChlnAmtC2)},
-        {"@NoPersonC3", QString::number(w.m_NoPersonC3)},
-        {"@GrossAmtC3", plainAmount(w.m_GrossAmtC3)},
-        {"@TdsAmtC3", plainAmount(w.m_TdsAmtC3)},
-        {"@ChlnAmtC3", plainAmount(w.m_ChlnAmtC3)},
-        {"@NoPersonC4", QString::number(w.m_NoPersonC4)},
-        {"@NoPersonC5", QString::number(w.m_NoPersonC5)},
-        {"@NoPersonC9", QString::number(w.m_NoPersonC9)},
-        {"@GrossAmtC9", plainAmount(w.m_GrossAmtC9)},
-        {"@TdsAmtC9", plainAmount(w.m_TdsAmtC9)},
-        {"@ChlnAmtC9", plainAmount(w.m_ChlnAmtC9)},
+        {"@ChlnAmtC2", plainAmount(w.chlnAmtC2)},
+        {"@NoPersonC3", QString::number(w.noPersonC3)},
+        {"@GrossAmtC3", plainAmount(w.grossAmtC3)},
+        {"@TdsAmtC3", plainAmount(w.tdsAmtC3)},
+        {"@ChlnAmtC3", plainAmount(w.chlnAmtC3)},
+        {"@NoPersonC4", QString::number(w.noPersonC4)},
+        {"@NoPersonC5", QString::number(w.noPersonC5)},
+        {"@NoPersonC9", QString::number(w.noPersonC9)},
+        {"@GrossAmtC9", plainAmount(w.grossAmtC9)},
+        {"@TdsAmtC9", plainAmount(w.tdsAmtC9)},
+        {"@ChlnAmtC9", plainAmount(w.chlnAmtC9)},
     };
     for (const auto& [placeholder, value] : values)
         replacePlaceholder(placeholder, value);
 
-    const QString out = Form27AOutputPath(w.m_Form27APath);
+    const QString out = Form27AOutputPath(w.form27APath);
     LineWriter file(out);
     bool ok = file.open();
     if (ok) {

@@ -20,7 +20,7 @@ class Form27ABuilder {
 public:
     Form27ABuilder();
     // Loads "RFormat.sys" of the program folder (or keeps the current document and says the system
-    // file is missing), fills the placeholders and writes Form27AOutputPath(w.m_Form27APath).
+    // file is missing), fills the placeholders and writes Form27AOutputPath(w.form27APath).
     // Returns false when the file could not be written (the user was told).
     bool build(Session& s, const WriterState& w);
     // Replaces the first whole occurrence of the placeholder (letter case ignored).

@@ -23,10 +23,7 @@ void WriteFields(WriterState& w, const QStringList& rec)
 // Section text of the 80CCF amount: "80CCF" up to 2012-13 except its fourth quarter of Form 24Q.
 QString Section80CCF(const Session& s)
 {
-    const StatementPeriod period = s.period();
-    const bool upTo201213 = period.upTo(2012);
-    const bool q4of201213 = period.is24Q() && period.firstYear() == 2012 && period.quarterText() == QLatin1String("Q4");
-    return upTo201213 && !q4of201213 ? QStringLiteral("80CCF") : QStringLiteral("80CCG");
+    return s.period().reports80CCF() ? QStringLiteral("80CCF") : QStringLiteral("80CCG");
 }
 
 // Landlords or lenders: "Y", the count and the filled slots when the PANs fill slots 1..n without
@@ -160,7 +157,7 @@ void WriteS16Records(WriterState& w, qint64 salRecNo, const SalaryAmounts& a)
 {
     int serial = 0;
     for (const SalarySubRecord& e : SalaryS16Entries(w.s, a)) {
-        w.writeRecord({QStringLiteral("S16"), QString::number(w.m_BatchNo), QString::number(salRecNo),
+        w.writeRecord({QStringLiteral("S16"), QString::number(w.batchNo), QString::number(salRecNo),
                        QString::number(++serial), e.section, e.amount},
                       true);
     }
@@ -170,7 +167,7 @@ void WriteC6ARecords(WriterState& w, qint64 salRecNo, const SalaryAmounts& a)
 {
     int serial = 0;
     for (const SalarySubRecord& e : SalaryC6AEntries(w.s, a)) {
-        w.writeRecord({QStringLiteral("C6A"), QString::number(w.m_BatchNo), QString::number(salRecNo),
+        w.writeRecord({QStringLiteral("C6A"), QString::number(w.batchNo), QString::number(salRecNo),
                        QString::number(++serial), e.section, e.amount, e.gross, e.qualifying},
                       true);
     }
@@ -189,11 +186,11 @@ void WriteSalaryRecords(WriterState& w)
         const bool deleted = mode == QLatin1String("D");
         const bool added = mode == QLatin1String("A");
         const qint64 salRecNo = r.whole(QStringLiteral("SalRecNo"));
-        ++w.m_NoPersonC4;
+        ++w.noPersonC4;
 
         QStringList rec = EmptyRecord(period.from(2013) ? 88 : 80);
         SetField(rec, 2, QStringLiteral("SD"));
-        SetField(rec, 3, QString::number(w.m_BatchNo));
+        SetField(rec, 3, QString::number(w.batchNo));
         SetField(rec, 4, QString::number(salRecNo));
         SetField(rec, 5, mode);
         SetField(rec, 19, AmountField(r, QStringLiteral("GrossTotIncome")));
@@ -331,10 +328,10 @@ void WriteSalaryPanRecords(WriterState& w)
     RowCursor rows(w.s.g_WorkDb, w.salaryRowsQuery);
     while (rows.next()) {
         const Row r = rows.row();
-        ++w.m_NoPersonC5;
+        ++w.noPersonC5;
         QStringList rec = EmptyRecord(layout.salaryPanFields);
         SetField(rec, 2, QStringLiteral("SD"));
-        SetField(rec, 3, QString::number(w.m_BatchNo));
+        SetField(rec, 3, QString::number(w.batchNo));
         SetField(rec, 4, QString::number(r.whole(QStringLiteral("SalRecNo"))));
         SetField(rec, 7, r.text(QStringLiteral("NewPan")));
         SetField(rec, 20, AmountField(r, QStringLiteral("GrossTotIncome")));

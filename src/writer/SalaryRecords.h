@@ -43,13 +43,13 @@ QList<SalarySubRecord> SalaryC6AEntries(const Session& s, const SalaryAmounts& a
 
 // C4: one SD record per row of w.salaryRowsQuery (SelectSalaryRowsC4), read one at a time, 88 fields from start year 2013
 // (80 before); an added row's record is followed by its S16 and then its C6A records. Advances
-// m_LineNo per line and m_NoPersonC4 per row; m_BatchNo must hold the C4 batch number.
+// lineNo per line and noPersonC4 per row; batchNo must hold the C4 batch number.
 void WriteSalaryRecords(WriterState& w);
-// The S16 / C6A records of one added row, numbered on from m_LineNo, serials from 1.
+// The S16 / C6A records of one added row, numbered on from lineNo, serials from 1.
 void WriteS16Records(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
 void WriteC6ARecords(WriterState& w, qint64 salRecNo, const SalaryAmounts& a);
 // C5 salary part: one SD record per row of w.salaryRowsQuery (SelectSalaryPanRowsC5) carrying the new
-// PAN and the filed gross total income (88 fields; 79 in the older layout). Advances m_LineNo and m_NoPersonC5 per row.
+// PAN and the filed gross total income (88 fields; 79 in the older layout). Advances lineNo and noPersonC5 per row.
 void WriteSalaryPanRecords(WriterState& w);
 
 } // namespace mendora

@@ -192,16 +192,16 @@ bool ValidatedFileWindow::CreateFile()
 void ValidatedFileWindow::showWrittenPaths()
 {
     // Form 27A is the utility's PDF; it exists once a validation run has written it.
-    m_lblForm27APath->setText(QDir::toNativeSeparators(m_writer.m_Form27APath));
+    m_lblForm27APath->setText(QDir::toNativeSeparators(m_writer.form27APath));
     refreshStatus();
 }
 
 void ValidatedFileWindow::refreshStatus()
 {
-    const ValidationStatus st = StatusForOutputs(FindValidationOutputs(m_writer), QDir::toNativeSeparators(m_writer.m_FvuPath));
+    const ValidationStatus st = StatusForOutputs(FindValidationOutputs(m_writer), QDir::toNativeSeparators(m_writer.fvuPath));
     m_cmdErrorFile->setText(st.reportCaption);
-    if (st.deleteErrorList && !m_writer.m_ErrPath.isEmpty() && QFileInfo::exists(m_writer.m_ErrPath))
-        QFile::remove(m_writer.m_ErrPath);
+    if (st.deleteErrorList && !m_writer.errPath.isEmpty() && QFileInfo::exists(m_writer.errPath))
+        QFile::remove(m_writer.errPath);
     QPalette p = m_lbleTdsFilePath->palette();
     p.setColor(QPalette::WindowText, st.uploadFileShown ? kDarkBlue : QColor(Qt::black));
     m_lbleTdsFilePath->setPalette(p);
@@ -246,7 +246,7 @@ void ValidatedFileWindow::cmdErrorFile_Click()
 
 void ValidatedFileWindow::cmdForm27a_Click()
 {
-    const QString& path = m_writer.m_Form27APath;
+    const QString& path = m_writer.form27APath;
     if (!QFileInfo(path).isFile()) {
         ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
         return;
@@ -256,7 +256,7 @@ void ValidatedFileWindow::cmdForm27a_Click()
 
 void ValidatedFileWindow::cmdLaunch_Click()
 {
-    services().desktop->openFolder(JoinPath(m_writer.m_OutFolder, m_session.g_FormNo));
+    services().desktop->openFolder(JoinPath(m_writer.outFolder, m_session.g_FormNo));
 }
 
 void ValidatedFileWindow::cmdExit_Click() { close(); }

@@ -92,15 +92,15 @@ ValidationStatus StatusForOutputs(const ValidationOutputs& present, const QStrin
 ValidationOutputs FindValidationOutputs(const WriterState& w)
 {
     ValidationOutputs o;
-    o.responseReport = fileExists(w.m_HtmlPath);
-    o.errorReport = fileExists(w.m_ErrHtmlPath);
-    o.uploadFile = fileExists(w.m_FvuPath);
+    o.responseReport = fileExists(w.htmlPath);
+    o.errorReport = fileExists(w.errHtmlPath);
+    o.uploadFile = fileExists(w.fvuPath);
     return o;
 }
 
 QString ReportToOpen(const WriterState& w)
 {
-    return fileExists(w.m_HtmlPath) ? w.m_HtmlPath : w.m_ErrHtmlPath;
+    return fileExists(w.htmlPath) ? w.htmlPath : w.errHtmlPath;
 }
 
 QString CsiPeriodEndText(const QString& batchFYText, const QDate& today)

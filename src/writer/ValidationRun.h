@@ -41,16 +41,16 @@ ProgramCommand ValidationCommand(const Session& s);
 
 // --- status of the utility's outputs ------------------------------------------------------------
 struct ValidationOutputs {
-    bool responseReport = false;   // m_HtmlPath
-    bool errorReport = false;      // m_ErrHtmlPath
-    bool uploadFile = false;       // m_FvuPath
+    bool responseReport = false;   // htmlPath
+    bool errorReport = false;      // errHtmlPath
+    bool uploadFile = false;       // fvuPath
 };
 
 struct ValidationStatus {
     QString reportCaption;         // caption of the report button
     QString statusText;            // the upload-file label (lines joined by CR LF)
     bool uploadFileShown = false;  // the label shows the upload file's path (dark blue)
-    bool deleteErrorList = false;  // the response report replaces the error list (m_ErrPath)
+    bool deleteErrorList = false;  // the response report replaces the error list (errPath)
 };
 
 inline const QString kResponseFileCaption = QStringLiteral("&Response File");

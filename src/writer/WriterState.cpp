@@ -33,8 +33,8 @@ QString RecordField(const QString& text) { return Blanked<true>(text); }
 
 void WriterState::writeRecord(const QStringList& fieldsFrom2, bool trailingCaret)
 {
-    ++m_LineNo;
-    QString line = QString::number(m_LineNo);
+    ++lineNo;
+    QString line = QString::number(lineNo);
     for (const QString& f : fieldsFrom2) {
         line += QLatin1Char('^');
         line += RecordField(f);
@@ -167,9 +167,9 @@ Money ChallanDeltas::updatedDelta(int column) const
 
 void WriterState::resetCounters()
 {
-    m_ChlnAmtC2 = m_ChlnAmtC3 = m_ChlnAmtC9 = Money();
-    m_NoPersonC3 = m_NoPersonC4 = m_NoPersonC5 = m_NoPersonC9 = 0;
-    m_GrossAmtC3 = m_GrossAmtC9 = m_TdsAmtC3 = m_TdsAmtC9 = Money();
+    chlnAmtC2 = chlnAmtC3 = chlnAmtC9 = Money();
+    noPersonC3 = noPersonC4 = noPersonC5 = noPersonC9 = 0;
+    grossAmtC3 = grossAmtC9 = tdsAmtC3 = tdsAmtC9 = Money();
 }
 
 QString AmountField(const Row& row, const QString& column) { return FormatAmount(row.money(column)); }

@@ -32,28 +32,28 @@ struct WriterState {
     Session& s;
 
     // --- record convention ------------------------------------------------------------------
-    QString m_CorrectionType;   // "Y", "C1", "C5", "C2", "C3", "C4", "C9"
-    qint32 m_LineNo = 0;        // number of the last record written
-    int m_BatchNo = 0;          // batch being written; 0 before the first
+    QString correctionType;     // "Y", "C1", "C5", "C2", "C3", "C4", "C9"
+    qint32 lineNo = 0;          // number of the last record written
+    int batchNo = 0;            // batch being written; 0 before the first
     LineWriter* out = nullptr;  // the correction statement file (m_OutStream)
     QStringList lines;          // every line written, in order (also when out is null: tests)
     bool keepLines = true;      // false: lines are only written to out (a whole statement stays off the heap)
     HeldLines* held = nullptr;  // set: lines go there, to be written after a line composed later
 
-    // Adds 1 to m_LineNo, writes it as field 1 of the given fields (which start at field 2) and
+    // Adds 1 to lineNo, writes it as field 1 of the given fields (which start at field 2) and
     // writes the line. With trailingCaret each field is followed by "^" (the record then has one
     // more, empty, field at its end).
     void writeRecord(const QStringList& fieldsFrom2, bool trailingCaret);
-    // Writes a record whose fields, field 1 included, the caller composed (field 1 from ++m_LineNo).
+    // Writes a record whose fields, field 1 included, the caller composed (field 1 from ++lineNo).
     void writeFields(const QStringList& fields, bool trailingCaret);
-    // Writes a fully composed line (field 1 already set by the caller from ++m_LineNo). Its fields
+    // Writes a fully composed line (field 1 already set by the caller from ++lineNo). Its fields
     // must have passed RecordField; a CR or LF left in the line is written as a blank.
     void writeLine(const QString& line);
     // The same for a line composed in Windows-1252.
     void writeLine(const QByteArray& cp1252Line);
 
     // --- paths ------------------------------------------------------------------------------
-    QString m_OutFolder, m_TxtPath, m_ErrHtmlPath, m_ErrPath, m_HtmlPath, m_FvuPath, m_Form27APath;
+    QString outFolder, txtPath, errHtmlPath, errPath, htmlPath, fvuPath, form27APath;
 
     // --- rows in use (recordsets of the original are lists of rows here) ---------------------
     QVariantMap deductorRow;                 // g_DeductorRs: RParameter row, else Parameter row
@@ -62,22 +62,22 @@ struct WriterState {
     QString salaryRowsQuery;                 // m_SalaryRs of the batch (C5 salary part, C4), read as written
 
     // --- flags --------------------------------------------------------------------------------
-    bool m_DeductorChanged = false;
-    bool m_AddedChallanBatch = false;
-    bool m_ChallanRevised = false;
-    bool m_DeducteeBatch = false;
-    bool m_SalaryPanOnly = false;
-    qint32 m_ChallanCount = 0;
-    QString m_ChallanDate;                   // field 18 of the CD record just written
+    bool deductorChanged = false;
+    bool addedChallanBatch = false;
+    bool challanRevised = false;
+    bool deducteeBatch = false;
+    bool salaryPanOnly = false;
+    qint32 challanCount = 0;
+    QString challanDate;                   // field 18 of the CD record just written
 
     // Called by CreateFile once the output file is open, before the file header is written
     // (the writer window's load steps hook in here).
     std::function<void(WriterState&)> onOutputOpened;
 
     // --- totals and counters for the batch header and Form 27A ---------------------------------
-    Money m_ChlnAmtC2, m_ChlnAmtC3, m_ChlnAmtC9;
-    qint32 m_NoPersonC3 = 0, m_NoPersonC4 = 0, m_NoPersonC5 = 0, m_NoPersonC9 = 0;
-    Money m_GrossAmtC3, m_GrossAmtC9, m_TdsAmtC3, m_TdsAmtC9;
+    Money chlnAmtC2, chlnAmtC3, chlnAmtC9;
+    qint32 noPersonC3 = 0, noPersonC4 = 0, noPersonC5 = 0, noPersonC9 = 0;
+    Money grossAmtC3, grossAmtC9, tdsAmtC3, tdsAmtC9;
 
     void resetCounters();
 };

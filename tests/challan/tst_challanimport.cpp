@@ -99,9 +99,9 @@ QString AddedChallanRecord(Session& s)
     s.g_DeductorStatus = S("A");
     s.g_NewFileLayout = true;
     WriterState w(s);
-    w.m_CorrectionType = S("C9");
-    w.m_AddedChallanBatch = true;
-    w.m_LineNo = 2;
+    w.correctionType = S("C9");
+    w.addedChallanBatch = true;
+    w.lineNo = 2;
     SelectChallanBatch(w, S("C9"));
     WriteChallanRecords(w, 1);
     const QStringList cd = w.lines.filter(QRegularExpression(S("^\\d+\\^CD\\^")));

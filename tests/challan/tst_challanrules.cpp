@@ -5,7 +5,7 @@
 #include "challan/ChallanFields.h"
 #include "challan/ChallanSections.h"
 #include "challan/ChallanStatus.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include <QtTest>
 
 using namespace mendora;

@@ -9,7 +9,7 @@
 #include "challan/ChallanStatus.h"
 #include "challan/ChallanStore.h"
 #include "challan/ChallanValidation.h"
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

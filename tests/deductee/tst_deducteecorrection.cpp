@@ -496,9 +496,9 @@ void TestDeducteeCorrection::writerLinesOfCorrections()
     QCOMPARE(s.rtranRows().size(), 3);
 
     WriterState ws(s.session);
-    ws.m_CorrectionType = S("C3");
-    ws.m_LineNo = 4;
-    ws.m_ChallanDate = S("07082020");
+    ws.correctionType = S("C3");
+    ws.lineNo = 4;
+    ws.challanDate = S("07082020");
     WriteDeducteeRecords(ws, 2, 1);
     const QString tail = QString(20, QLatin1Char('^'));
     QCOMPARE(ws.lines,

@@ -1,7 +1,7 @@
 // PAN structure check and the entry rules of the correction boxes.
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "platform/Text.h"
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 #include <QtTest>
 
 using namespace mendora;

@@ -3,6 +3,7 @@
 // the "Deductee" sheet row by row through the editor's own add, checks and save.
 #include "DeducteeFixture.h"
 #include "deductee/frmTrans.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "platform/WorkbookWriter.h"
 
 #include <QLayout>
@@ -102,6 +103,8 @@ QStringList Stored(Statement& s)
 class TestOlderWorkbookImport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The editors reach the exchange as app's wiring installs it.
+    void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
     void accessCode_data();
     void accessCode();
     void rightButtonOnly();

@@ -652,7 +652,7 @@ private Q_SLOTS:
 
         WriterState w(f.s);
         QVERIFY(CreateFile(w));
-        const QStringList lines = ReadAllLines(w.m_TxtPath);
+        const QStringList lines = ReadAllLines(w.txtPath);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(f.s.g_BatchCount, 1);
 

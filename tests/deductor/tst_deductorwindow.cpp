@@ -282,7 +282,7 @@ private Q_SLOTS:
         // The correction statement carries the saved deductor as its C1 batch.
         WriterState writer(st.s);
         QVERIFY(CreateFile(writer));
-        const QStringList lines = ReadAllLines(writer.m_TxtPath);
+        const QStringList lines = ReadAllLines(writer.txtPath);
         QCOMPARE(lines.size(), 2);
         const QStringList bh = lines[1].split(QLatin1Char('^'));
         QCOMPARE(bh[1], QStringLiteral("BH"));

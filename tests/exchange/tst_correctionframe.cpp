@@ -2,6 +2,7 @@
 // the frame over the correction screen, the workbook choice, the import of each form, Cancel.
 #include "CorrectionFixture.h"
 #include "deductee/DeducteeFixture.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "platform/DateBox.h"
 #include <QtTest>
 
@@ -37,6 +38,8 @@ void OpenFrame(frmTransFVU3& w) { button(&w, "cmdReadExcel")->click(); }
 class TestCorrectionFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The editors reach the exchange as app's wiring installs it.
+    void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
     void markerShowsButton_data();
     void markerShowsButton();
     void frameOpensOverTheScreenAndCancels();

@@ -3,6 +3,7 @@
 // and the import of both sheets into RTran and Tran, one transaction a sheet.
 #include "Fakes.h"
 #include "TemplateFixture.h"
+#include "deductee/DeducteeSave.h"
 #include "exchange/TemplateImport.h"
 #include "exchange/TemplateRules.h"
 #include <QtTest>

@@ -3,6 +3,7 @@
 // row that leaves the editor open with nothing stored, and the export for modification.
 #include "TemplateFixture.h"
 #include "deductee/DeducteeFixture.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "exchange/ModificationSheet.h"
 #include "platform/Paths.h"
 #include <QFile>
@@ -61,6 +62,8 @@ Cells ModRow(const QVariant& action, int serial, const QString& challan, Cells m
 class TestTemplateWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The editors reach the exchange as app's wiring installs it.
+    void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
     void beginAddDeductee();
     void additionSheet();
     void modificationSheet_data();

@@ -516,6 +516,21 @@ private Q_SLOTS:
         QVERIFY(f.hub->fmHelp->isVisible());
         QVERIFY(!QFile::exists(f.home.file(kDataName)));
     }
+
+    // A database failure while the statement opens is told, not swallowed.
+    void openingFailureIsReported()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(path);
+        f.messages();
+        f.session.g_WorkDb.exec(QStringLiteral("DROP TABLE VersionInfo"));
+        f.open(path);
+        const QStringList shown = f.messages();
+        QVERIFY2(!shown.isEmpty() && shown.last().startsWith(QStringLiteral("The statement could not be opened: ")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY(!f.hub->fmMain->isVisible());
+    }
 };
 
 QTEST_MAIN(TstHubOpen)

@@ -1,6 +1,7 @@
 // Reads every #include under src/ and checks it against the layers, bottom-up:
-//   platform <- session <- areas (import, writer, deductee, ...) <- hub <- app
-// An include never runs upward. An area's windows and widget helpers are included only inside
+//   platform <- session <- areas (in the order of kAreas) <- hub <- app
+// An include never runs upward, between layers or between areas, and no two folders include each
+// other, however many folders the loop runs through. An area's windows and widget helpers are included only inside
 // the area itself and by app, whose wiring registers them with the hub; so one area reaches
 // another only through its core headers. Core files (every file that is not in mendora_gui)
 // include no window, no widget helper and no Qt Widgets header, and no window is built into
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -33,13 +35,50 @@ QString stemOf(const QString& path)
 
 enum Layer { Platform = 0, SessionLayer = 1, Area = 2, Hub = 3, App = 4 };
 
+// The areas, one folder per subsystem, bottom-up: an area includes only the areas before it.
+// Challan's figures read deductee's totals; exchange imports into and exports deductee rows.
+const QStringList kAreas = {QStringLiteral("import"), QStringLiteral("deductee"), QStringLiteral("challan"),
+                            QStringLiteral("deductor"), QStringLiteral("pan"),     QStringLiteral("salary"),
+                            QStringLiteral("exchange"), QStringLiteral("writer"),  QStringLiteral("wizard")};
+
 Layer layerOf(const QString& folder)
 {
     if (folder == QLatin1String("platform")) return Platform;
     if (folder == QLatin1String("session")) return SessionLayer;
     if (folder == QLatin1String("hub")) return Hub;
     if (folder == QLatin1String("app")) return App;
-    return Area;   // one folder per subsystem
+    return Area;
+}
+
+// Every loop of the folder graph, each written "a -> b -> a" from its first folder in sorted order;
+// `edges` maps a folder to the folders it includes.
+QStringList folderLoops(const QMap<QString, QSet<QString>>& edges)
+{
+    QStringList loops;
+    QSet<QString> seen;
+    for (auto it = edges.cbegin(); it != edges.cend(); ++it) {
+        const QString& start = it.key();
+        // Paths from `start` through folders after it only, so that each loop is found once.
+        QList<QStringList> paths{{start}};
+        while (!paths.isEmpty()) {
+            const QStringList path = paths.takeLast();
+            QStringList next = edges.value(path.last()).values();
+            next.sort();
+            for (const QString& to : next) {
+                if (to == start) {
+                    const QString loop = (path + QStringList{start}).join(QLatin1String(" -> "));
+                    if (!seen.contains(loop)) {
+                        seen.insert(loop);
+                        loops << loop;
+                    }
+                } else if (to > start && !path.contains(to)) {
+                    paths.append(path + QStringList{to});
+                }
+            }
+        }
+    }
+    loops.sort();
+    return loops;
 }
 
 const char* layerName(Layer l)
@@ -79,6 +118,13 @@ public:
         if (toLayer > fromLayer)
             return QStringLiteral("runs upward, from %1 to %2").arg(QLatin1String(layerName(fromLayer)),
                                                                  QLatin1String(layerName(toLayer)));
+        if (fromLayer == Area && toLayer == Area && toFolder != fromFolder) {
+            if (!kAreas.contains(fromFolder) || !kAreas.contains(toFolder))
+                return QStringLiteral("%1 has no place in the areas' order")
+                    .arg(kAreas.contains(fromFolder) ? toFolder : fromFolder);
+            if (kAreas.indexOf(toFolder) > kAreas.indexOf(fromFolder))
+                return QStringLiteral("runs upward in the areas' order, from %1 to %2").arg(fromFolder, toFolder);
+        }
         if (isCore(from) && isGui(target))
             return QStringLiteral("core file includes a window or widget header");
         if (toLayer == Area && toFolder != fromFolder && isGui(target) && fromLayer != App)
@@ -214,7 +260,9 @@ private Q_SLOTS:
         QTest::newRow("platform on session") << "platform/Vb.cpp" << "session/Session.h" << false;
         QTest::newRow("area on session") << "writer/CreateFile.cpp" << "session/Session.h" << true;
         QTest::newRow("session on an area") << "session/Session.cpp" << "deductee/PickLists.h" << false;
-        QTest::newRow("area on another area's core") << "writer/DeducteeRecords.cpp" << "deductee/EntryRules.h" << true;
+        QTest::newRow("area on a lower area's core") << "challan/ChallanAllocation.cpp" << "deductee/DeducteeLookups.h" << true;
+        QTest::newRow("area on a higher area's core") << "deductee/DeducteeSave.cpp" << "exchange/TemplateRules.h" << false;
+        QTest::newRow("area out of the order") << "deductee/DeducteeSave.cpp" << "newarea/Thing.h" << false;
         QTest::newRow("area on another area's window") << "writer/frmCSIFile.cpp" << "deductee/frmTransFVU3.h" << false;
         QTest::newRow("area on another area's widget helper")
             << "writer/frmCSIFile.cpp" << "deductee/DeducteeListModel.h" << false;
@@ -241,6 +289,69 @@ private Q_SLOTS:
                              {});
         const QString why = rules.projectInclude(from, include);
         QVERIFY2(why.isEmpty() == allowed, qPrintable(why.isEmpty() ? QStringLiteral("allowed") : why));
+    }
+
+    void loopsBetweenFolders_data()
+    {
+        QTest::addColumn<QStringList>("includes");   // "from>to", one folder to another
+        QTest::addColumn<QStringList>("loops");
+        QTest::newRow("none") << QStringList{"challan>deductee", "exchange>deductee", "exchange>challan"}
+                              << QStringList{};
+        QTest::newRow("two folders") << QStringList{"deductee>exchange", "exchange>deductee"}
+                                     << QStringList{"deductee -> exchange -> deductee"};
+        QTest::newRow("three folders")
+            << QStringList{"deductee>pan", "pan>salary", "salary>deductee", "salary>import"}
+            << QStringList{"deductee -> pan -> salary -> deductee"};
+        QTest::newRow("two loops through one folder")
+            << QStringList{"a>b", "b>a", "b>c", "c>a"} << QStringList{"a -> b -> a", "a -> b -> c -> a"};
+    }
+    void loopsBetweenFolders()
+    {
+        QFETCH(QStringList, includes);
+        QFETCH(QStringList, loops);
+        QMap<QString, QSet<QString>> edges;
+        for (const QString& inc : includes)
+            edges[inc.section(QLatin1Char('>'), 0, 0)].insert(inc.section(QLatin1Char('>'), 1, 1));
+        QCOMPARE(folderLoops(edges), loops);
+    }
+
+    // Each folder of src/ is a layer or an area with its place in the order.
+    void everyFolderHasItsPlace()
+    {
+        QStringList wrong;
+        for (const QString& folder : QDir(srcDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (layerOf(folder) == Area && !kAreas.contains(folder))
+                wrong << folder;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no place in the areas' order: ") + wrong.join(QLatin1String(", "))));
+    }
+
+    void noLoopBetweenFolders()
+    {
+        QMap<QString, QSet<QString>> edges;
+        QHash<QString, QString> example;   // "from>to" -> one include that makes the edge
+        for (const QString& file : sourceFiles()) {
+            for (const Include& inc : includesOf(file)) {
+                if (!inc.quoted || !inc.target.contains(QLatin1Char('/')))
+                    continue;
+                const QString from = folderOf(file);
+                const QString to = folderOf(inc.target);
+                if (from == to)
+                    continue;
+                edges[from].insert(to);
+                example.insert(from + QLatin1Char('>') + to, QStringLiteral("src/%1:%2").arg(file).arg(inc.line));
+            }
+        }
+        const QStringList loops = folderLoops(edges);
+        QStringList report;
+        for (const QString& loop : loops) {
+            report << loop;
+            const QStringList folders = loop.split(QLatin1String(" -> "));
+            for (int i = 0; i + 1 < folders.size(); ++i)
+                report << QStringLiteral("    %1 -> %2 at %3")
+                              .arg(folders[i], folders[i + 1], example.value(folders[i] + QLatin1Char('>') + folders[i + 1]));
+        }
+        QVERIFY2(loops.isEmpty(), qPrintable(QLatin1Char('\n') + report.join(QLatin1Char('\n'))));
     }
 
     void includesFollowTheLayers()

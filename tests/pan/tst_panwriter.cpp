@@ -34,7 +34,7 @@ QStringList Written(WriterFixture& f)
     WriterState w(f.s);
     if (!CreateFile(w))
         return {};
-    return ReadAllLines(w.m_TxtPath);
+    return ReadAllLines(w.txtPath);
 }
 
 QString Record(QStringList fields, int count)

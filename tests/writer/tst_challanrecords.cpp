@@ -20,16 +20,16 @@ Written writeBatch(WriterFixture& f, const QString& type, const QString& status 
 {
     WriterState w(f.s);
     f.s.g_DeductorStatus = status;
-    w.m_CorrectionType = type;
-    w.m_AddedChallanBatch = type == QLatin1String("C9");
-    w.m_LineNo = 2;
+    w.correctionType = type;
+    w.addedChallanBatch = type == QLatin1String("C9");
+    w.lineNo = 2;
     SelectChallanBatch(w, type);
     WriteChallanRecords(w, 1);
     Written out;
     out.cd = linesOf(w.lines, QStringLiteral("CD"));
     for (const QString& l : out.cd)
         out.fields << l.split(QLatin1Char('^'));
-    out.chlnAmt = type == QLatin1String("C2") ? w.m_ChlnAmtC2 : type == QLatin1String("C3") ? w.m_ChlnAmtC3 : w.m_ChlnAmtC9;
+    out.chlnAmt = type == QLatin1String("C2") ? w.chlnAmtC2 : type == QLatin1String("C3") ? w.chlnAmtC3 : w.chlnAmtC9;
     return out;
 }
 
@@ -377,8 +377,8 @@ private Q_SLOTS:
         f.tran(QStringLiteral("Tran"), QStringLiteral("5"), QStringLiteral("50"), {{"TaxAllot", 10.0}});
         f.tran(QStringLiteral("RTran"), QStringLiteral("5"), QStringLiteral("50"), {{"Mode", "U"}, {"TaxAllot", 12.5}});
         WriterState w(f.s);
-        w.m_CorrectionType = QStringLiteral("C3");
-        w.m_LineNo = 2;
+        w.correctionType = QStringLiteral("C3");
+        w.lineNo = 2;
         SelectChallanBatch(w, QStringLiteral("C3"));
         WriteChallanRecords(w, 1);
         QStringList kinds;
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(kinds, (QStringList{"CD:1", "DD:1", "DD:1", "DD:1", "CD:5", "DD:5"}));
         QCOMPARE(w.lines[0].split(QLatin1Char('^')).value(28), QStringLiteral("-30.00"));
         QCOMPARE(w.lines[4].split(QLatin1Char('^')).value(28), QStringLiteral("2.50"));
-        QCOMPARE(w.m_NoPersonC3, 4);
+        QCOMPARE(w.noPersonC3, 4);
     }
 
     // The four columns of the CD record at once, as each alone.

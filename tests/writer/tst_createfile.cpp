@@ -20,7 +20,7 @@ const QString kSuccess = QStringLiteral("File Successfully Created");
 QStringList run(WriterFixture&, WriterState& w)
 {
     CreateFile(w);
-    return QFileInfo::exists(w.m_TxtPath) ? ReadAllLines(w.m_TxtPath) : QStringList();
+    return QFileInfo::exists(w.txtPath) ? ReadAllLines(w.txtPath) : QStringList();
 }
 
 // The batch header of the default deductor as a C1 record of 2023-24, Q3, Form 26Q.
@@ -59,7 +59,7 @@ QByteArray writeNames(const QString& coname, const QString& partyName)
     WriterState w(f.s);
     if (!CreateFile(w))
         return QByteArray();
-    QFile file(w.m_TxtPath);
+    QFile file(w.txtPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
             .set(13, "MUMA12345B").set(16, "202425").set(17, "202324").set(18, "Q3").set(19, "A.B. (India) Ltd")
             .set(26, "05").set(32, "K").set(51, "N").set(59, "ABCPS1234K").set(69, "27AAACA1234B1Z5");
         QCOMPARE(lines[1], y.text());
-        QVERIFY(w.m_TxtPath.startsWith(f.home.file(kFolder)));
+        QVERIFY(w.txtPath.startsWith(f.home.file(kFolder)));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM RParameter")).toInt(), 1);
         QCOMPARE(f.s.g_BatchCount, 1);
         QCOMPARE(f.fakes.messages.texts().last(), kSuccess);
@@ -136,10 +136,10 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{"1^FH^NS1^C^15012024^1^D^MUMA12345B^1^Norvick-Mendora373^^^^^^^^CONSREF01",
                                      c1Header().text()}));
         QCOMPARE(lines[1].count(QLatin1Char('^')), 71);
-        QCOMPARE(w.m_TxtPath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt")));
-        QCOMPARE(w.m_OutFolder, f.home.file(kFolder + QStringLiteral("/Revised")));
-        QCOMPARE(w.m_Form27APath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/27A_MUMA12345B_26Q_Q3_202324.pdf")));
-        QCOMPARE(f.s.g_OutputTxtPath, w.m_TxtPath);
+        QCOMPARE(w.txtPath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt")));
+        QCOMPARE(w.outFolder, f.home.file(kFolder + QStringLiteral("/Revised")));
+        QCOMPARE(w.form27APath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/27A_MUMA12345B_26Q_Q3_202324.pdf")));
+        QCOMPARE(f.s.g_OutputTxtPath, w.txtPath);
         QCOMPARE(f.s.g_ErrorHtmlPath, f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3err.Html")));
         QCOMPARE(f.s.g_DeductorStatus, QStringLiteral("K"));
     }
@@ -371,7 +371,7 @@ private Q_SLOTS:
         const QStringList fh = run(f, w)[0].split(QLatin1Char('^'));
         QCOMPARE(fh.size(), 18);
         QCOMPARE(fh[2], fileType);
-        QVERIFY(w.m_TxtPath.endsWith(QStringLiteral("/Revised/") + form + QLatin1Char('/') + form + QStringLiteral("CQ3.txt")));
+        QVERIFY(w.txtPath.endsWith(QStringLiteral("/Revised/") + form + QLatin1Char('/') + form + QStringLiteral("CQ3.txt")));
     }
 
     void reasonANotice_data()
@@ -420,7 +420,7 @@ private Q_SLOTS:
         const QStringList lines = run(f, w);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"26QCQ3.txt"});
-        QCOMPARE(w.m_FvuPath, dir + QStringLiteral("/26QCQ3.fvu"));
+        QCOMPARE(w.fvuPath, dir + QStringLiteral("/26QCQ3.fvu"));
         QVERIFY(!f.s.g_CsiRequired);
         QCOMPARE(DateFromDb(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo"))),
                  f.fakes.clock.current.date());
@@ -529,10 +529,10 @@ private Q_SLOTS:
         f.deductor(QStringLiteral("RParameter"));
         WriterState w(f.s);
         QVERIFY(CreateFile(w));
-        QCOMPARE(QFile::permissions(w.m_TxtPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+        QCOMPARE(QFile::permissions(w.txtPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                                     | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
-        QVERIFY(!QFile::exists(w.m_TxtPath + QStringLiteral(".part")));
+        QVERIFY(!QFile::exists(w.txtPath + QStringLiteral(".part")));
     }
 
     void failedDeletionStopsTheRun()
@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(f.s.g_BatchCount, 0);
         QCOMPARE(f.fakes.messages.shown.size(), 1);
         QVERIFY(f.fakes.messages.texts()[0].contains(QStringLiteral("00777")));
-        QCOMPARE(QDir(QFileInfo(w.m_TxtPath).path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(QFileInfo(w.txtPath).path()).entryList(QDir::Files), QStringList());
         QVERIFY(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo")).isNull());
     }
 };

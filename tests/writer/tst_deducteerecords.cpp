@@ -43,9 +43,9 @@ struct Statement {
     {
         fx = std::make_unique<FixtureDb>(home, session, form, FyText(startYear), quarter);
         session.g_ParameterYear = parameterYear.isEmpty() ? FyText(startYear) : parameterYear;
-        w.m_CorrectionType = batch;
-        w.m_LineNo = 4;
-        w.m_ChallanDate = QStringLiteral("05072023");
+        w.correctionType = batch;
+        w.lineNo = 4;
+        w.challanDate = QStringLiteral("05072023");
     }
     Database& db() { return session.g_WorkDb; }
 
@@ -285,7 +285,7 @@ private Q_SLOTS:
             QVERIFY2(k <= f.size(), qPrintable(QStringLiteral("field %1 missing").arg(k)));
             QCOMPARE(QStringLiteral("%1=%2").arg(k).arg(f[k - 1]), e);
         }
-        QCOMPARE(st.w.m_LineNo, 5);
+        QCOMPARE(st.w.lineNo, 5);
     }
 
     // Form 26Q, 2023-24: an updated, a deleted and an added deductee of one challan.
@@ -307,7 +307,7 @@ private Q_SLOTS:
                                  {"RSection", "94C"}});
         st.rtran("21", 2, "D", {{"GrossAmt", 0}, {"SurAmt", 0}, {"EduCess", 0}, {"TaxAllot", 0}, {"DocAmt", 0}});
         st.rtran("20", 1, "U", {{"GrossAmt", 1200}, {"DocAmt", 12000}});
-        st.w.m_LineNo = 5;
+        st.w.lineNo = 5;
         WriteDeducteeRecords(st.w, 2, 1);
 
         const QStringList expected = {
@@ -322,11 +322,11 @@ private Q_SLOTS:
                     "01122023", "01122023", "", "10.0000", "", "", "", "", "", "", "94C", ""}, 54),
         };
         QCOMPARE(st.w.lines, expected);
-        QCOMPARE(st.w.m_LineNo, 8);
-        QCOMPARE(st.w.m_NoPersonC3, 3);
-        QCOMPARE(st.w.m_TdsAmtC3, Money::fromRupees(1500));     // the D row's 0.00 counts too
-        QCOMPARE(st.w.m_GrossAmtC3, Money::fromRupees(15000));  // but not its amount paid
-        QCOMPARE(st.w.m_NoPersonC9, 0);
+        QCOMPARE(st.w.lineNo, 8);
+        QCOMPARE(st.w.noPersonC3, 3);
+        QCOMPARE(st.w.tdsAmtC3, Money::fromRupees(1500));     // the D row's 0.00 counts too
+        QCOMPARE(st.w.grossAmtC3, Money::fromRupees(15000));  // but not its amount paid
+        QCOMPARE(st.w.noPersonC9, 0);
     }
 
     // Form 27Q, 2020-21, second quarter: remittance, contact and turnover amounts of section 4NF.
@@ -341,7 +341,7 @@ private Q_SLOTS:
                           {"AddressDeductee", "1 High St, London"}, {"TINDeductee", "UK123"}});
         st.rtran("40", 1, "U", {{"RSection", "4NF"}, {"RNatureOfRemit", "016"}, {"RExcess1cr", 150000},
                                 {"RLess1Crore", 2500000}, {"RMore1Crore", 12500000.25}});
-        st.w.m_LineNo = 2;
+        st.w.lineNo = 2;
         WriteDeducteeRecords(st.w, 1, 1);
 
         QStringList fields = {"3", "DD", "1", "1", "1", "U", "", "2", "AAAPZ1234K", "AAAPZ1234K", "", "", "John Smith",
@@ -366,7 +366,7 @@ private Q_SLOTS:
                           {"Is115BAC", "Y"}});
         st.rtran("60", 1, "U", {{"DocAmt", 12000}, {"PostedTds", 12000}, {"IsRNRI_TCS", "Y"}, {"IsRPE_NRI_TCS", "N"},
                                 {"SplSection", "A"}, {"RCertNo", "CERT123"}});
-        st.w.m_LineNo = 1;
+        st.w.lineNo = 1;
         WriteDeducteeRecords(st.w, 1, 1);
 
         QStringList fields = {"2", "DD", "1", "1", "1", "U", "", "1", "AABCS1234D", "AABCS1234D", "", "",
@@ -387,7 +387,7 @@ private Q_SLOTS:
                           {"DocDt", QDate(2022, 8, 1)}, {"DedDt", QDate(2022, 8, 1)}, {"TdsRate", 10}});
         st.tran("71", 5, {{"Pan", "AAACB1234C"}, {"TdsAmt", 10}});
         st.tran("69", 2, {{"Pan", "AAACB1234C"}, {"PartyRef", "AAACB1234D"}, {"TdsAmt", 20}, {"TaxAllot", 20}, {"Mode", "A"}});
-        st.w.m_LineNo = 10;
+        st.w.lineNo = 10;
         WriteDeducteeRecords(st.w, 1, 1);
 
         const QStringList expected = {
@@ -396,9 +396,9 @@ private Q_SLOTS:
                     "450.00"}, 48),
         };
         QCOMPARE(st.w.lines, expected);
-        QCOMPARE(st.w.m_NoPersonC5, 2);
-        QCOMPARE(st.w.m_NoPersonC3, 0);
-        QCOMPARE(st.w.m_TdsAmtC3, Money());
+        QCOMPARE(st.w.noPersonC5, 2);
+        QCOMPARE(st.w.noPersonC3, 0);
+        QCOMPARE(st.w.tdsAmtC3, Money());
     }
 
     // Added challan (C9): every record "O", no last tax, sums of the C9 batch.
@@ -424,10 +424,10 @@ private Q_SLOTS:
             QCOMPARE(f[27], QStringLiteral("N"));
         }
         QCOMPARE(st.w.lines[0].split(QLatin1Char('^')).mid(13, 4), (QStringList{"100.00", "10.00", "3.00", "113.00"}));
-        QCOMPARE(st.w.m_NoPersonC9, 2);
-        QCOMPARE(st.w.m_TdsAmtC9, Money::fromRupees(163));
-        QCOMPARE(st.w.m_GrossAmtC9, Money::fromRaw(16305000));
-        QCOMPARE(st.w.m_NoPersonC3, 0);
+        QCOMPARE(st.w.noPersonC9, 2);
+        QCOMPARE(st.w.tdsAmtC9, Money::fromRupees(163));
+        QCOMPARE(st.w.grossAmtC9, Money::fromRaw(16305000));
+        QCOMPARE(st.w.noPersonC3, 0);
     }
 
     // A correction whose filed row is gone stops the run naming it; no record is written for it.
@@ -446,7 +446,7 @@ private Q_SLOTS:
             QVERIFY(e.message().contains(QStringLiteral("challan 1")));
         }
         QCOMPARE(st.w.lines.size(), 1);
-        QCOMPARE(st.w.m_LineNo, 5);
+        QCOMPARE(st.w.lineNo, 5);
     }
 
     // Records follow the serials whatever order the corrections were stored in; a filed row of the
@@ -471,7 +471,7 @@ private Q_SLOTS:
             QCOMPARE(f[8], QStringLiteral("ABCPE1234F"));
             QCOMPARE(f[12], QStringLiteral("Ravi Kumar"));
         }
-        QCOMPARE(st.w.m_NoPersonC3, 3);
+        QCOMPARE(st.w.noPersonC3, 3);
     }
 
     // A write that fails while rows are still being read ahead stops the reading and reports the
@@ -494,7 +494,7 @@ private Q_SLOTS:
         } catch (const WriterError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Could not write to")), qPrintable(e.message()));
         }
-        QCOMPARE(st.w.m_NoPersonC3, 1);
+        QCOMPARE(st.w.noPersonC3, 1);
     }
 
     // A correction whose DocNo names two filed rows of the challan cannot say which it corrects.
@@ -547,8 +547,8 @@ private Q_SLOTS:
         st.rtran(QStringLiteral("101"), 1, QStringLiteral("U"));
         WriteDeducteeRecords(st.w, 2, 2);
         QVERIFY(st.w.lines.isEmpty());
-        QCOMPARE(st.w.m_LineNo, 4);
-        QCOMPARE(st.w.m_NoPersonC3, 0);
+        QCOMPARE(st.w.lineNo, 4);
+        QCOMPARE(st.w.noPersonC3, 0);
     }
 };
 

@@ -13,9 +13,9 @@ QList<QStringList> write(WriterFixture& f, const QString& type, const QString& s
 {
     WriterState w(f.s);
     f.s.g_DeductorStatus = status;
-    w.m_CorrectionType = type;
-    w.m_DeducteeBatch = deducteeBatch;
-    w.m_AddedChallanBatch = type == QLatin1String("C9");
+    w.correctionType = type;
+    w.deducteeBatch = deducteeBatch;
+    w.addedChallanBatch = type == QLatin1String("C9");
     w.challanList = f.db().rows(QStringLiteral("SELECT * FROM Challan ORDER BY CAST(Period AS INTEGER)"));
     w.revChallans = f.db().rows(QStringLiteral("SELECT * FROM RChallan ORDER BY val(Period)"));
     WriteChallanRecordsLegacy(w, 2);

@@ -53,7 +53,7 @@ struct OlderStatement : WriterFixture {
     QStringList write(WriterState& w)
     {
         CreateFile(w);
-        return QFileInfo::exists(w.m_TxtPath) ? ReadAllLines(w.m_TxtPath) : QStringList();
+        return QFileInfo::exists(w.txtPath) ? ReadAllLines(w.txtPath) : QStringList();
     }
 };
 
@@ -172,9 +172,9 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{fh(fileType, 1), c1.text()}));
         checkCarets(lines);
         const QString dir = f.home.file(kFolder + QStringLiteral("/Revised/") + form);
-        QCOMPARE(w.m_TxtPath, dir + QLatin1Char('/') + form + QStringLiteral("CQ4.txt"));
+        QCOMPARE(w.txtPath, dir + QLatin1Char('/') + form + QStringLiteral("CQ4.txt"));
         // The validation utility writes Form 27A of these years as a PDF.
-        QCOMPARE(w.m_Form27APath, dir + QStringLiteral("/27A_MUMA12345B_") + form + QStringLiteral("_Q4_200910.pdf"));
+        QCOMPARE(w.form27APath, dir + QStringLiteral("/27A_MUMA12345B_") + form + QStringLiteral("_Q4_200910.pdf"));
         QCOMPARE(f.s.g_BatchCount, 1);
         QCOMPARE(f.fakes.messages.texts(), QStringList{kSuccess});
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{form + QStringLiteral("CQ4.txt")});
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{fh(QStringLiteral("NS1"), 1), header.text(), bookEntry.text(), bank.text()}));
         checkCarets(lines);
         QVERIFY(f.s.g_CsiRequired);   // challan 2 was paid in a bank
-        QCOMPARE(w.m_ChlnAmtC2, Money::fromRupees(3290));
+        QCOMPARE(w.chlnAmtC2, Money::fromRupees(3290));
     }
 
     void bookEntryAloneNeedsNoCsi()
@@ -327,9 +327,9 @@ private Q_SLOTS:
                                      challan.text(), updated.text(), deleted.text(), added.text()}));
         checkCarets(lines);
         QVERIFY(!f.s.g_CsiRequired);
-        QCOMPARE(w.m_NoPersonC3, 3);
-        QCOMPARE(w.m_TdsAmtC3, Money::fromRupees(206));   // 154.50 + 0.00 + 51.50
-        QCOMPARE(w.m_GrossAmtC3, Money::fromRupees(1500));
+        QCOMPARE(w.noPersonC3, 3);
+        QCOMPARE(w.tdsAmtC3, Money::fromRupees(206));   // 154.50 + 0.00 + 51.50
+        QCOMPARE(w.grossAmtC3, Money::fromRupees(1500));
     }
 
     // A C3 challan with a revised row is written from it; the header's deposit total is that of
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(unrevised[5], QStringLiteral("N"));   // no nil flag: the tax above 0 says "N"
         QCOMPARE(unrevised[6], QStringLiteral("0"));
         QCOMPARE(unrevised[26], QStringLiteral("445.00"));
-        QCOMPARE(w.m_ChlnAmtC3, Money::fromRupees(1545) + Money::fromRupees(445));
+        QCOMPARE(w.chlnAmtC3, Money::fromRupees(1545) + Money::fromRupees(445));
     }
 
     // C9: added challans with their deductees; a nil challan keeps its paid-by flag.
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{fh(QStringLiteral("NS1"), 1), header.text(), paid.text(), deductee.text(), nil.text()}));
         checkCarets(lines);
         QVERIFY(f.s.g_CsiRequired);
-        QCOMPARE(w.m_NoPersonC9, 1);
+        QCOMPARE(w.noPersonC9, 1);
     }
 
     // Form 24Q, fourth quarter: C5 with deductee and employee PAN corrections, C3 of employees and
@@ -523,8 +523,8 @@ private Q_SLOTS:
 
         QCOMPARE(lines, expected);
         checkCarets(lines);
-        QCOMPARE(w.m_NoPersonC5, 2);
-        QCOMPARE(w.m_NoPersonC4, 3);
+        QCOMPARE(w.noPersonC5, 2);
+        QCOMPARE(w.noPersonC4, 3);
     }
 
     // Every kind of correction: the batches in their order, numbered on, lines without gaps.
@@ -581,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.messages.shown.size(), 1);
         QCOMPARE(f.fakes.messages.shown[0].icon, MsgIcon::Critical);
         QVERIFY(f.fakes.messages.texts()[0].contains(QStringLiteral("Error in Database")));
-        QCOMPARE(QDir(QFileInfo(w.m_TxtPath).path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(QFileInfo(w.txtPath).path()).entryList(QDir::Files), QStringList());
     }
 };
 

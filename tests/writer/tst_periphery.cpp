@@ -35,10 +35,10 @@ private Q_SLOTS:
         Session s;
         WriterState w(s);
         w.writeRecord({QStringLiteral("S16"), QStringLiteral("a^b"), QStringLiteral("c\r\nd")}, true);
-        ++w.m_LineNo;
-        w.writeFields({QString::number(w.m_LineNo), QStringLiteral("BH"), QStringLiteral("HEAD\rPOST^")}, false);
-        ++w.m_LineNo;
-        w.writeLine(QString::number(w.m_LineNo) + QStringLiteral("^DD^") + RecordField(QStringLiteral("x^y")) + QStringLiteral("^z\n^"));
+        ++w.lineNo;
+        w.writeFields({QString::number(w.lineNo), QStringLiteral("BH"), QStringLiteral("HEAD\rPOST^")}, false);
+        ++w.lineNo;
+        w.writeLine(QString::number(w.lineNo) + QStringLiteral("^DD^") + RecordField(QStringLiteral("x^y")) + QStringLiteral("^z\n^"));
         QCOMPARE(w.lines, (QStringList{QStringLiteral("1^S16^a b^c  d^"), QStringLiteral("2^BH^HEAD POST "),
                                        QStringLiteral("3^DD^x y^z ^")}));
         QCOMPARE(RecordField(QStringLiteral("plain")), QStringLiteral("plain"));
@@ -175,10 +175,10 @@ private Q_SLOTS:
         s.g_RRRNo = QStringLiteral("123456789012345");
         WriterState w(s);
         w.deductorRow = {{"person", "R. K. Iyer"}, {"pstate", "19"}, {"state", "7"}, {"add1", "12 {Main} Road"}};
-        w.m_ChlnAmtC2 = *Money::parse(QStringLiteral("1500"));
-        w.m_GrossAmtC3 = *Money::parse(QStringLiteral("1234.5"));
-        w.m_NoPersonC3 = 3;
-        w.m_Form27APath = home.file(QStringLiteral("27A_ABCD12345E_26Q_Q3_202324.pdf"));
+        w.chlnAmtC2 = *Money::parse(QStringLiteral("1500"));
+        w.grossAmtC3 = *Money::parse(QStringLiteral("1234.5"));
+        w.noPersonC3 = 3;
+        w.form27APath = home.file(QStringLiteral("27A_ABCD12345E_26Q_Q3_202324.pdf"));
         Form27ABuilder b;
         QVERIFY(b.build(s, w));
         QCOMPARE(fakes.messages.texts(), QStringList());   // RFormat.sys ships in the program folder

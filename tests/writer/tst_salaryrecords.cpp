@@ -19,8 +19,8 @@ struct Statement {
         EnsureSalaryTable(session);
         RunOpeningList(session);
         fixture.db().invalidateSchema();
-        w.m_LineNo = 5;
-        w.m_BatchNo = 2;
+        w.lineNo = 5;
+        w.batchNo = 2;
     }
     // Columns of later years stored in an earlier statement's table: the writer must not report them.
     Statement& widen(std::initializer_list<ColumnSpec> columns)
@@ -133,8 +133,8 @@ private Q_SLOTS:
         };
         const QStringList lines = st.writeC4();
         QCOMPARE(lines, expected);
-        QCOMPARE(st.w.m_LineNo, 11);
-        QCOMPARE(st.w.m_NoPersonC4, 2);
+        QCOMPARE(st.w.lineNo, 11);
+        QCOMPARE(st.w.noPersonC4, 2);
     }
 
     // Before 2013 the record has 80 fields, 31 to 80 empty, and tax deducted and shortfall as stored.
@@ -426,14 +426,14 @@ private Q_SLOTS:
         st.add({{"SalRecNo", 1}, {"LineNo", 3}, {"NewPAN", "NEWPE1111K"}, {"Mode", "A"}});
         st.add({{"SalRecNo", 2}, {"LineNo", 4}, {"NewPAN", "NEWPE2222K"}, {"Mode", ""}});
         st.add({{"SalRecNo", 4}, {"LineNo", 5}, {"GrossTotIncome", "5"}});
-        st.w.m_NoPersonC5 = 4;   // deductee PAN records of the same batch
+        st.w.noPersonC5 = 4;   // deductee PAN records of the same batch
         const QStringList expected{
             Record(88, {{1, "6"}, {2, "SD"}, {3, "2"}, {4, "3"}, {7, "NEWPE3333K"}, {20, "0.00"}, {80, "0.00"}}),
             Record(88, {{1, "7"}, {2, "SD"}, {3, "2"}, {4, "7"}, {7, "NEWPE7777K"}, {20, "123456.50"}, {80, "0.00"}}),
         };
         QCOMPARE(st.writeC5(), expected);
-        QCOMPARE(st.w.m_LineNo, 7);
-        QCOMPARE(st.w.m_NoPersonC5, 6);
+        QCOMPARE(st.w.lineNo, 7);
+        QCOMPARE(st.w.noPersonC5, 6);
     }
 };
 

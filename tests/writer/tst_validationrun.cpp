@@ -216,8 +216,8 @@ private Q_SLOTS:
 
         const WriterState& w = g.w->writerState();
         // Form 27A is named as the validation utility writes it, beside the statement.
-        const QString utilityForm27A = QFileInfo(w.m_TxtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
-        QCOMPARE(w.m_Form27APath, utilityForm27A);
+        const QString utilityForm27A = QFileInfo(w.txtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
+        QCOMPARE(w.form27APath, utilityForm27A);
         QCOMPARE(child<QLabel>(g.w, "lblForm27APath")->text(), QDir::toNativeSeparators(utilityForm27A));
         QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(),
                  QStringLiteral("FVU file is not yet created.\nClick on Validate vAvo File to Create FVU File"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         g.w = RunCreateFileFVU3(f.s);
         QVERIFY(g.w);
         const WriterState& w = g.w->writerState();
-        touch(w.m_ErrPath);   // an error list of an earlier run
+        touch(w.errPath);   // an error list of an earlier run
         f.fakes.messages.shown.clear();
         // The fake utility writes what the real one would.
         f.fakes.programs.onStart = [&](const StartedProgram& p) {
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.programs.started.size(), 1);
         const StartedProgram& p = f.fakes.programs.started.at(0);
         QCOMPARE(p.program, QStringLiteral("java"));
-        QCOMPARE(p.arguments, (QStringList{"-jar", f.home.file("Valid92.jar"), w.m_TxtPath, w.m_ErrHtmlPath, w.m_FvuPath,
+        QCOMPARE(p.arguments, (QStringList{"-jar", f.home.file("Valid92.jar"), w.txtPath, w.errHtmlPath, w.fvuPath,
                                            "0", "9.2", "1", "", f.s.g_StatementPath}));
         QCOMPARE(p.workingFolder, f.home.path());
         QVERIFY(f.fakes.messages.shown.isEmpty());
@@ -304,18 +304,18 @@ private Q_SLOTS:
         QVERIFY(g.w->findChild<QTimer*>("Timer2")->isActive());
         QLabel* status = child<QLabel>(g.w, "lbleTdsFilePath");
         if (accepted) {
-            QCOMPARE(status->text(), QDir::toNativeSeparators(w.m_FvuPath));
+            QCOMPARE(status->text(), QDir::toNativeSeparators(w.fvuPath));
             QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0, 0, 128));
             QCOMPARE(report->text(), QStringLiteral("&Response File"));
-            QVERIFY(!QFile::exists(w.m_ErrPath));   // the response report replaces the error list
+            QVERIFY(!QFile::exists(w.errPath));   // the response report replaces the error list
         } else {
             QCOMPARE(status->text(), QStringLiteral("Errors Found During Validation.\nClick Open Error File for Details"));
             QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::black));
             QCOMPARE(report->text(), QStringLiteral("&Error File"));
-            QVERIFY(QFile::exists(w.m_ErrPath));
+            QVERIFY(QFile::exists(w.errPath));
         }
         QTest::mouseClick(report, Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.opened, QStringList{accepted ? w.m_HtmlPath : w.m_ErrHtmlPath});
+        QCOMPARE(f.fakes.desktop.opened, QStringList{accepted ? w.htmlPath : w.errHtmlPath});
     }
 
     void validationFollowsTheUtilityProcess()
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(ended.wait(10000));
         services().programs = &f.fakes.programs;
         QCOMPARE(ended.at(0).at(0).toInt(), 0);
-        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(g.w->writerState().m_FvuPath));
+        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(g.w->writerState().fvuPath));
         QCOMPARE(child<QPushButton>(g.w, "cmdErrorFile")->text(), QStringLiteral("&Response File"));
     }
 
@@ -430,8 +430,8 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(g.w, "cmdForm27a")->text(), QStringLiteral("Form 27A"));
         QCOMPARE(child<QPushButton>(g.w, "cmdLaunch")->text(), QStringLiteral("&Find vAVO  File"));
         // Form 27A is the utility's PDF in the older layout.
-        QVERIFY(w.m_Form27APath.endsWith("/26Q/27A_MUMA12345B_26Q_Q3_200910.pdf"));
-        QCOMPARE(child<QLabel>(g.w, "lblForm27APath")->text(), QDir::toNativeSeparators(w.m_Form27APath));
+        QVERIFY(w.form27APath.endsWith("/26Q/27A_MUMA12345B_26Q_Q3_200910.pdf"));
+        QCOMPARE(child<QLabel>(g.w, "lblForm27APath")->text(), QDir::toNativeSeparators(w.form27APath));
         QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(),
                  QStringLiteral("FVU file is not yet created.\nClick on Validate vAvo File to Create FVU File"));
         QVERIFY(!child<QPushButton>(g.w, "cmdErrorFile")->isEnabled());
@@ -458,29 +458,29 @@ private Q_SLOTS:
 
         // The fake utility of 2.188 writes the upload file, its response report and Form 27A.
         touch(f.home.file("Valid2188.jar"));
-        touch(w.m_ErrPath);
+        touch(w.errPath);
         f.fakes.messages.shown.clear();
         f.fakes.programs.onStart = [&](const StartedProgram& p) {
             touch(p.arguments.at(4));
             touch(p.arguments.at(2).left(p.arguments.at(2).size() - 4) + ".Html");
-            touch(w.m_Form27APath);
+            touch(w.form27APath);
         };
         QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
         QCOMPARE(f.fakes.programs.started.size(), 1);
         const StartedProgram& p = f.fakes.programs.started.at(0);
-        QCOMPARE(p.arguments, (QStringList{"-jar", f.home.file("Valid2188.jar"), w.m_TxtPath, w.m_ErrHtmlPath, w.m_FvuPath,
+        QCOMPARE(p.arguments, (QStringList{"-jar", f.home.file("Valid2188.jar"), w.txtPath, w.errHtmlPath, w.fvuPath,
                                            "0", "2.188", "1", "", f.s.g_StatementPath}));
         QVERIFY(f.fakes.messages.shown.isEmpty());
-        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(w.m_FvuPath));
+        QCOMPARE(child<QLabel>(g.w, "lbleTdsFilePath")->text(), QDir::toNativeSeparators(w.fvuPath));
         QPushButton* report = child<QPushButton>(g.w, "cmdErrorFile");
         QVERIFY(report->isEnabled());
         QCOMPARE(report->text(), QStringLiteral("&Response File"));
-        QVERIFY(!QFile::exists(w.m_ErrPath));
+        QVERIFY(!QFile::exists(w.errPath));
         QTest::mouseClick(report, Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.opened, (QStringList{w.m_HtmlPath, w.m_Form27APath}));
+        QCOMPARE(f.fakes.desktop.opened, (QStringList{w.htmlPath, w.form27APath}));
         QTest::mouseClick(child<QPushButton>(g.w, "cmdLaunch"), Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.m_OutFolder, "26Q")});
+        QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.outFolder, "26Q")});
 
         // A second run on the loaded window.
         f.fakes.messages.shown.clear();
@@ -525,7 +525,7 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
         QCOMPARE(f.fakes.messages.shown.at(0).icon, MsgIcon::Information);
         // An RTF made from the Form 27A template is not the utility's Form 27A.
-        const QString utilityForm27A = QFileInfo(w.m_TxtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
+        const QString utilityForm27A = QFileInfo(w.txtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
         touch(Form27AOutputPath(utilityForm27A));
         f.fakes.messages.shown.clear();
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QVERIFY(f.fakes.desktop.opened.isEmpty());
 
         QTest::mouseClick(child<QPushButton>(g.w, "cmdLaunch"), Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.m_OutFolder, "26Q")});
+        QCOMPARE(f.fakes.desktop.folders, QStringList{JoinPath(w.outFolder, "26Q")});
 
         g.w->show();
         QTest::keyClick(g.w, Qt::Key_Escape);

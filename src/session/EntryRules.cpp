@@ -1,4 +1,4 @@
-#include "deductee/EntryRules.h"
+#include "session/EntryRules.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"

@@ -1,4 +1,4 @@
-#include "deductee/PanCheck.h"
+#include "session/PanCheck.h"
 
 namespace mendora {
 
