@@ -5,7 +5,6 @@
 #include "session/SharedRoutines.h"
 #include "platform/TextFile.h"
 #include "writer/RecordLayout.h"
-#include "writer/RowsAhead.h"
 #include <QHash>
 
 #include <array>
@@ -158,8 +157,12 @@ QStringList SelectColumns(Database& db, const QString& table, const QString& ali
 // One DD record in the making.
 struct DeducteeRecord {
     WriterState& w;
-    const DbValue* row;     // RTran row (C3, C9) or the Tran row itself (C5), by rowAt
-    const DbValue* filed;   // Tran row of the same DocNo, by filedAt
+    // The cursor's row: the RTran row (C3, C9) or the Tran row itself (C5) from column rowFirst
+    // by rowAt, the Tran row of the same DocNo from column filedFirst by filedAt. A value is read
+    // from the database only when the record asks for it (the cursor keeps it for the row).
+    const RowCursor& rows;
+    int rowFirst;
+    int filedFirst;
     const ColumnPositions& rowAt;
     const ColumnPositions& filedAt;
     QString period;
@@ -177,27 +180,26 @@ struct DeducteeRecord {
     bool isU() const { return IsLetter(r(Mode), 'U'); }
     bool isD() const { return IsLetter(r(Mode), 'D'); }
 
-    const DbValue& read(const DbValue* values, const ColumnPositions& at, Column c) const
+    DbValue read(int first, const ColumnPositions& at, Column c) const
     {
-        static const DbValue none;
         const int i = at[size_t(c)];
         if (i == kNotRead)
             throw WriterError(QStringLiteral("The deductee record reads %1, which was not selected for this statement.")
                                   .arg(ColumnName(c)));
-        return i < 0 ? none : values[i];
+        return i < 0 ? DbValue() : rows.cell(first + i);
     }
-    const DbValue& r(Column c) const { return read(row, rowAt, c); }
-    const DbValue& f(Column c) const { return read(filed, filedAt, c); }
+    DbValue r(Column c) const { return read(rowFirst, rowAt, c); }
+    DbValue f(Column c) const { return read(filedFirst, filedAt, c); }
     bool rHolds(Column c) const { return !r(c).isNull(); }
     QString rText(Column c) const { return r(c).text(); }
     QString fText(Column c) const { return f(c).text(); }
 
-    const DbValue& revisedElseFiled(Column revised, Column filedColumn) const
+    DbValue revisedElseFiled(Column revised, Column filedColumn) const
     {
-        const DbValue& v = r(revised);
+        const DbValue v = r(revised);
         return v.isNull() ? f(filedColumn) : v;
     }
-    const DbValue& revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
+    DbValue revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
     QString textOf(Column column) const { return revisedElseFiled(column).text(); }
 
     // A text as a field: Windows-1252, "^", CR and LF written as blanks, then the caret.
@@ -595,53 +597,37 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
     RowCursor rows(db, sql.arg(rowColumns.join(QStringLiteral(", ")), filedColumns.join(QStringLiteral(", "))),
                    {period, period});
 
-    const int width = rowCount + int(filedColumns.size());
-
-    // The rows are read on a thread of their own, a few batches ahead of the composing here; this
-    // thread leaves the database alone until the reading has ended.
-    RowsAhead ahead(width);
-    ahead.start([&] {
-        qint64 previous = 0;
-        bool first = true;
-        while (rows.next()) {
-            const auto refuse = [&](const char* what) {
-                const Row row = rows.row(2, rowCount);
-                return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
-                                                  "has %4. The correction statement cannot be created.")
-                                       .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
-                                            QLatin1String(what)));
-            };
-            // The rows of one correction come together: a second one means a second filed row.
-            const qint64 id = rows.cell(0).integer;
-            if (!first && id == previous)
-                throw refuse("more than one filed deductee row");
-            first = false;
-            previous = id;
-            if (rows.cell(1).isNull())
-                throw refuse("no filed deductee row");
-            if (!ahead.addRow(rows, 2))
-                return;
-        }
-    });
-
+    // Each row is composed as it is stepped, from the values the database holds for it.
     qint64 written = 0;
-    while (const RowsAhead::Batch* read = ahead.next()) {
-        written += read->rows;
-        for (int k = 0; k < read->rows; ++k) {
-            const DbValue* values = read->values.data() + qsizetype(k) * width;
-            if (batch == u"C3") ++w.m_NoPersonC3;
-            else if (c5) ++w.m_NoPersonC5;
-            else if (batch == u"C9") ++w.m_NoPersonC9;
+    qint64 previous = 0;
+    while (rows.next()) {
+        const auto refuse = [&](const char* what) {
+            const Row row = rows.row(2, rowCount);
+            return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
+                                              "has %4. The correction statement cannot be created.")
+                                   .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
+                                        QLatin1String(what)));
+        };
+        // The rows of one correction come together: a second one means a second filed row.
+        const qint64 id = rows.cell(0).integer;
+        if (written > 0 && id == previous)
+            throw refuse("more than one filed deductee row");
+        previous = id;
+        if (rows.cell(1).isNull())
+            throw refuse("no filed deductee row");
+        ++written;
 
-            ++w.m_LineNo;
-            DeducteeRecord dd{w, values, values + rowCount, rowAt, filedAt, period, batch, statement, {}};
-            dd.composeFirstFields(batchNo);
-            dd.composeLaterFields();
-            w.writeLine(dd.rec);
-            if (deltas)
-                dd.addTo(*deltas);
-        }
-        ahead.done(read);   // what stopped the reading is thrown here, after the rows before it
+        if (batch == u"C3") ++w.m_NoPersonC3;
+        else if (c5) ++w.m_NoPersonC5;
+        else if (batch == u"C9") ++w.m_NoPersonC9;
+
+        ++w.m_LineNo;
+        DeducteeRecord dd{w, rows, 2, 2 + rowCount, rowAt, filedAt, period, batch, statement, {}};
+        dd.composeFirstFields(batchNo);
+        dd.composeLaterFields();
+        w.writeLine(dd.rec);
+        if (deltas)
+            dd.addTo(*deltas);
     }
     return written;
 }

@@ -329,6 +329,36 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT OrgRRRNo FROM VersionInfo")).toString(), QStringLiteral("123456789012345"));
     }
 
+    // A database made before the index of corrected PANs gets it on opening, and the PAN batch's
+    // lookups go through it; a Tran without PartyRef is left alone.
+    void openingListAddsTheCorrectedPanIndex()
+    {
+        TestHome home;
+        Session s;
+        FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        Database& db = fx.db();
+        const QString exists = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxTranPartyRef'");
+        QCOMPARE(db.scalar(exists).toInt(), 1);
+        db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
+        RunOpeningList(s);
+        QCOMPARE(db.scalar(exists).toInt(), 1);
+        for (const QString& sql : {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
+                                   QStringLiteral("SELECT count(*) FROM Tran WHERE Period = '1' AND PartyRef IS NOT NULL")}) {
+            QStringList plan;
+            for (const QVariantMap& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+                plan.append(step.value(QStringLiteral("detail")).toString());
+            QVERIFY2(plan.join(u' ').contains(QStringLiteral("idxTranPartyRef")), qPrintable(plan.join(u';')));
+        }
+
+        TestHome oldHome(false);
+        Session old;
+        QVERIFY(old.g_WorkDb.open(oldHome.file(QStringLiteral("old.data"))));
+        MakeOldLayout(old.g_WorkDb);
+        old.setIdentity(QStringLiteral("26Q"), QStringLiteral("2013-2014"), QStringLiteral("Q1"));
+        RunOpeningList(old);
+        QCOMPARE(old.g_WorkDb.scalar(exists).toInt(), 0);
+    }
+
     void versionInfoRepair_data()
     {
         QTest::addColumn<QString>("layout");
