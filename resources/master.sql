@@ -299,6 +299,8 @@ CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
 CREATE INDEX idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL;
 CREATE INDEX idxRTranPeriod ON RTran (Period, DDSrNo);
 CREATE INDEX idxRTranDocNo ON RTran (DocNo);
+-- The corrections with reason "A" (few or none), counted before the correction statement is written.
+CREATE INDEX idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A';
 CREATE INDEX idxChallanPeriod ON Challan (Period);
 CREATE INDEX idxRChallanPeriod ON RChallan (Period);
 

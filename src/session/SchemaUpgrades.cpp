@@ -116,6 +116,10 @@ void AddMissingIndexes(Database& db)
     if (db.tableExists(QStringLiteral("Tran")) && db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyRef")))
         db.tryExec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL"));
+    // The corrections with reason "A", counted for the notice before writing.
+    if (db.tableExists(QStringLiteral("RTran")) && db.columnExists(QStringLiteral("RTran"), QStringLiteral("SplSection"))
+        && db.columnExists(QStringLiteral("RTran"), QStringLiteral("RCertNo")))
+        db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A'"));
 }
 
 void RunOpeningList(Session& s)

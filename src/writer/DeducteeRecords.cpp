@@ -236,6 +236,11 @@ struct DeducteeRecord {
     // A value's text as a field, straight from the database's bytes when they are plain ASCII.
     void field(const DbValue& v)
     {
+        if (v.kind == DbValue::Integer) {   // as its text gives it
+            rec += QByteArray::number(v.integer);
+            rec += '^';
+            return;
+        }
         if (v.kind == DbValue::Text) {
             bool plain = true;
             for (int i = 0; i < v.size && plain; ++i) {
@@ -344,7 +349,7 @@ struct DeducteeRecord {
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
-        field(rText(DDSrNo));                                     // 5
+        field(r(DDSrNo));                                                              // 5
         field(writtenMode());                                                          // 6
 
         // 7: the employee serial number of Form 24Q
