@@ -271,6 +271,36 @@ struct DeducteeRecord {
         return fText(Pan);
     }
 
+    // The filed PAN as a field, from the database's value when it is the Pan column's.
+    void filedPanField()
+    {
+        const DbValue partyRef = c3() ? f(PartyRef) : DbValue();
+        if (partyRef.isNull())
+            field(f(Pan));
+        else
+            field(filedPan());
+    }
+
+    // The name as a field: a plain ASCII name that partyName() keeps as it is goes from the
+    // database's bytes.
+    void partyNameField()
+    {
+        const DbValue v = revisedElseFiled(PartyName);
+        if (v.kind == DbValue::Text && v.size > 2) {
+            bool plain = true, blank = true;
+            for (int i = 0; i < v.size && plain; ++i) {
+                const char ch = v.bytes[i];
+                plain = ch > '\r' && ch != '^' && (ch & 0x80) == 0;
+                blank = blank && ch == ' ';
+            }
+            if (plain && !blank) {
+                field(v);
+                return;
+            }
+        }
+        field(partyName());
+    }
+
     QString writtenMode() const
     {
         if (c9()) return QStringLiteral("O");
@@ -345,7 +375,8 @@ struct DeducteeRecord {
         const bool c5 = this->c5();
 
         rec.reserve(512);   // one allocation for the record
-        rec += QByteArray::number(w.m_LineNo) + '^';                                   // 1
+        rec += QByteArray::number(w.m_LineNo);                                         // 1
+        rec += '^';
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
@@ -367,18 +398,26 @@ struct DeducteeRecord {
         }
         field(serial);
         field(f24 || c5 ? QString() : textOf(Status));             // 8
-        field(isA() || c5 ? QString() : filedPan());                                  // 9
+        if (isA() || c5)                                                               // 9
+            empty();
+        else
+            filedPanField();
         if (c5)                                                                        // 10
             field(rText(PartyRef));
+        else if (rHolds(Pan))
+            field(r(Pan));
         else
-            field(rHolds(Pan) ? rText(Pan) : filedPan());
+            filedPanField();
         field(isA() || c5 ? QString() : fText(PanRef));        // 11
         if (c5) field(QString());                                                      // 12
         else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(fText(Pan)))
             field(fText(Pan));
         else if (isD()) field(fText(PanRef));
         else field(textOf(PanRef));
-        field(c5 ? QString() : partyName());                                           // 13
+        if (c5)                                                                        // 13
+            empty();
+        else
+            partyNameField();
 
         // 14 to 17: the tax and its total S
         Money taxTotal;
