@@ -5,8 +5,8 @@
 //                                            Modify, three Add, one Delete
 // Reports the reading alone (every row of the active sheet down to the first blank operation word,
 // the text of each cell of the layout), the first import, a second import of the same workbook
-// (which adds nothing) and the peak memory. Aim: each import within ten times the reading, that is
-// of the same order. The exit status is 1 when the aim is missed.
+// (which adds nothing) and the peak memory. Aim: each import within twice the reading. The exit
+// status is 1 when the aim is missed.
 #include "BenchSupport.h"
 #include "exchange/CorrectionImport.h"
 #include "platform/Database.h"
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     std::printf("second import:  %6lld ms (%.1fx) added %d, already added %d\n", static_cast<long long>(secondMs),
                 double(secondMs) / double(std::max<qint64>(readMs, 1)), second.added, second.alreadyAdded);
     std::printf("peak memory:    %6ld MB\n", PeakMemoryKb() / 1024);
-    const bool met = first.rowsRead == read && firstMs <= 10 * readMs && secondMs <= 10 * readMs;
+    const bool met = first.rowsRead == read && firstMs <= 2 * readMs && secondMs <= 2 * readMs;
     std::printf(met ? "aim met\n" : "aim missed\n");
     return met ? 0 : 1;
 }

@@ -1,26 +1,90 @@
 // Times the deductee editor on a challan of 450,000 rows: opening on its first page, then each
 // page of 200,000 rows, in two cases:
 //   - 1,000 rows corrected (aim: under 2 s each);
-//   - every row corrected, as after a bulk correction of the challan (aim: under 1 s each).
+//   - every row corrected, as after a bulk correction of the challan (aim: under 0.5 s each).
+// Beside each figure: a raw read of the same rows through the SQLite C API in the same run (the
+// page's listed columns and its corrections, each value taken as the database holds it), and the
+// ratio to it. The peak memory of the process closes each case.
 // Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_deductee_paging [rows] [few|all]
 // Without a case both run, each on a statement of its own. The exit status is 1 when an aim is missed.
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
+#include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTreeView>
 #include <QElapsedTimer>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 
 using namespace mendora;
 using namespace mendora::test;
 
 namespace {
+
+long PeakMemoryKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The rows of one page read straight through the C API on a connection of its own: the list's
+// columns of `count` rows from the 1-based position `first`, then the corrections of their serials.
+// Returns the milliseconds taken; every value is read (texts and numbers summed so that no read
+// is left out).
+qint64 RawPageRead(const QString& path, qint64 first, qint64 count)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
+    qint64 bytes = 0;
+    double numbers = 0;
+    qint64 low = 0, high = 0;
+    auto run = [&](const char* sql, auto bind, bool serials) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return;
+        bind(stmt);
+        const int columns = sqlite3_column_count(stmt);
+        bool firstRow = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(stmt, c), bytes += sqlite3_column_text(stmt, c)[0];
+                else
+                    numbers += sqlite3_column_double(stmt, c);
+            }
+            if (serials) {
+                const qint64 serial = sqlite3_column_int64(stmt, 1);
+                low = firstRow ? serial : std::min(low, serial);
+                high = firstRow ? serial : std::max(high, serial);
+                firstRow = false;
+            }
+        }
+        sqlite3_finalize(stmt);
+    };
+    run("SELECT rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt FROM Tran WHERE Period = '1'"
+        " ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?",
+        [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, count); sqlite3_bind_int64(st, 2, first - 1); }, true);
+    run("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = '1' AND DDSrNo BETWEEN ? AND ? ORDER BY DDSrNo, rowid",
+        [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, low); sqlite3_bind_int64(st, 2, high); }, false);
+    sqlite3_close(db);
+    const qint64 ms = t.elapsed();
+    if (bytes < 0 || numbers < 0)
+        std::printf("(negative sums)\n");
+    return ms;
+}
 
 bool RunCase(qint64 rows, bool allCorrected)
 {
@@ -54,19 +118,23 @@ bool RunCase(qint64 rows, bool allCorrected)
         tx.commit();
     }
     const qint64 corrections = fx.db().scalar(QStringLiteral("SELECT count(*) FROM RTran")).toLongLong();
-    const qint64 aimMs = allCorrected ? 1000 : 2000;
+    const qint64 aimMs = allCorrected ? 500 : 2000;
     std::printf("%s: generated %lld rows, %lld corrected, in %lld ms (aim: under %lld ms each)\n",
                 allCorrected ? "every row corrected" : "few rows corrected", static_cast<long long>(rows),
                 static_cast<long long>(corrections), static_cast<long long>(t.elapsed()), static_cast<long long>(aimMs));
 
     bool ok = true;
-    auto report = [&](const char* what, qint64 ms) {
-        std::printf("  %-26s %6lld ms %s\n", what, static_cast<long long>(ms), ms < aimMs ? "ok" : "OVER");
+    // The raw read of the same page is taken right after each figure.
+    auto report = [&](const char* what, qint64 ms, qint64 first, qint64 count) {
+        const qint64 raw = RawPageRead(fx.path(), first, count);
+        std::printf("  %-26s %6lld ms %-4s  raw C-API read of its rows %5lld ms  ratio %.2fx\n", what,
+                    static_cast<long long>(ms), ms < aimMs ? "ok" : "OVER", static_cast<long long>(raw),
+                    double(ms) / double(std::max<qint64>(raw, 1)));
         ok = ok && ms < aimMs;
     };
     t.restart();
     frmTransFVU3 w(session);
-    report("open on first page", t.elapsed());
+    report("open on first page", t.elapsed(), 1, std::min<qint64>(rows, kDeducteePageRows));
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
     const QAbstractItemModel* list = w.findChild<QTreeView*>(QStringLiteral("lstDeductee"))->model();
     std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
@@ -75,9 +143,10 @@ bool RunCase(qint64 rows, bool allCorrected)
         pager->setCurrentIndex(k);
         Q_EMIT pager->activated(k);
         const QByteArray what = "page " + QByteArray::number(k + 1);
-        report(what.constData(), t.elapsed());
+        report(what.constData(), t.elapsed(), qint64(k) * kDeducteePageRows + 1, kDeducteePageRows);
         std::printf("  rows listed: %d\n", list->rowCount());
     }
+    std::printf("  peak memory %ld MB\n", PeakMemoryKb() / 1024);
     std::fflush(stdout);
     return ok;
 }

@@ -9,8 +9,11 @@
 //   bench_writer write <file.tds> <home>   opens the prepared statement of <home> and writes it
 //   bench_writer import <file.tds>         the import alone, in a temporary program folder
 // A comparison runs the import and the writer in turn, each in a process of its own, N times (3 by
-// default), and reports the medians. Aims: writing takes no longer than importing, and the writer's
-// peak memory (of its whole process) stays under 200 MB. The exit status is 1 when an aim is missed.
+// default), and reports the medians of the times and of the processor times (user and system, of
+// the whole process). Aims: writing takes no longer than importing, its processor time at most 0.7
+// of the import's (so that on one processor, `taskset -c 0 bench_writer`, writing still takes no
+// longer), and the writer's peak memory (of its whole process) stays under 200 MB. The exit status
+// is 1 when an aim is missed.
 #include "BenchSupport.h"
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeSave.h"
@@ -42,6 +45,14 @@ using namespace mendora::bench;
 using namespace mendora::test;
 
 namespace {
+
+// The processor time of this process so far, user and system, in milliseconds.
+long CpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
 
 qint64 Count(Database& db, const char* table)
 {
@@ -91,8 +102,8 @@ int RunImport(const QString& path)
         std::fprintf(stderr, "import failed: %s\n", qPrintable(result.failure));
         return 1;
     }
-    std::printf("import rows=%lld ms=%lld peak_kb=%ld\n", static_cast<long long>(Count(s.g_WorkDb, "Tran")),
-                static_cast<long long>(ms), PeakMemoryKb());
+    std::printf("import rows=%lld ms=%lld cpu_ms=%ld peak_kb=%ld\n", static_cast<long long>(Count(s.g_WorkDb, "Tran")),
+                static_cast<long long>(ms), CpuMs(), PeakMemoryKb());
     return 0;
 }
 
@@ -162,15 +173,17 @@ int RunWrite(const QString& path, const QString& home)
         std::fprintf(stderr, "not written: %s\n", qPrintable(fakes.messages.texts().join(QStringLiteral(" | "))));
         return 1;
     }
+    const long cpuMs = CpuMs();   // the writing process, before the lines are counted
     qint64 lines = 0;
     {
         QFile f(w.txtPath);
         if (f.open(QIODevice::ReadOnly))
-            while (!f.readLine().isEmpty()) ++lines;
+            for (QByteArray chunk; !(chunk = f.read(1 << 20)).isEmpty();)
+                lines += chunk.count('\n');
     }
-    std::printf("write rows=%lld lines=%lld batches=%d ms=%lld peak_kb=%ld\n",
+    std::printf("write rows=%lld lines=%lld batches=%d ms=%lld cpu_ms=%ld peak_kb=%ld\n",
                 static_cast<long long>(Count(s.g_WorkDb, "RTran")), static_cast<long long>(lines), s.g_BatchCount,
-                static_cast<long long>(ms), PeakMemoryKb());
+                static_cast<long long>(ms), cpuMs, PeakMemoryKb());
     return 0;
 }
 
@@ -205,7 +218,7 @@ bool Compare(const QString& path, int runs)
     const QString prepared = RunChild({QStringLiteral("prepare"), path, home.path()});
     std::printf("%s", qPrintable(prepared));
     if (!prepared.startsWith(QLatin1String("prepared"))) return false;
-    QList<double> importMs, writeMs, ratios, peaksKb;
+    QList<double> importMs, writeMs, ratios, cpuRatios, peaksKb;
     for (int i = 0; i < runs; ++i) {
         const QString import = RunChild({QStringLiteral("import"), path});
         const QString write = RunChild({QStringLiteral("write"), path, home.path()});
@@ -213,14 +226,15 @@ bool Compare(const QString& path, int runs)
         importMs << Field(import, QStringLiteral("ms"));
         writeMs << Field(write, QStringLiteral("ms"));
         ratios << writeMs.last() / std::max(1.0, importMs.last());
+        cpuRatios << Field(write, QStringLiteral("cpu_ms")) / std::max(1.0, Field(import, QStringLiteral("cpu_ms")));
         peaksKb << Field(write, QStringLiteral("peak_kb"));
     }
-    const double ratio = Median(ratios), peakMb = Median(peaksKb) / 1024.0;
+    const double ratio = Median(ratios), cpuRatio = Median(cpuRatios), peakMb = Median(peaksKb) / 1024.0;
     std::printf("%s: median of %d runs: import %.0f ms, write %.0f ms, write/import %.2fx (aim <= 1.0x), "
-                "writer peak memory %.0f MB (aim < 200 MB)\n",
-                qPrintable(QFileInfo(path).fileName()), runs, Median(importMs), Median(writeMs), ratio, peakMb);
+                "processor time write/import %.2fx (aim <= 0.7x), writer peak memory %.0f MB (aim < 200 MB)\n",
+                qPrintable(QFileInfo(path).fileName()), runs, Median(importMs), Median(writeMs), ratio, cpuRatio, peakMb);
     std::fflush(stdout);
-    return ratio <= 1.0 && peakMb < 200;
+    return ratio <= 1.0 && cpuRatio <= 0.7 && peakMb < 200;
 }
 
 } // namespace

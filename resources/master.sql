@@ -295,8 +295,12 @@ CREATE TABLE IF NOT EXISTS RangeDD (
 CREATE INDEX idxTranPeriod ON Tran (Period, DDSrNo);
 CREATE INDEX idxTranDocNo ON Tran (DocNo);
 CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
+-- The rows with a corrected PAN (few or none), for the PAN batch of the correction statement.
+CREATE INDEX idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL;
 CREATE INDEX idxRTranPeriod ON RTran (Period, DDSrNo);
 CREATE INDEX idxRTranDocNo ON RTran (DocNo);
+-- The corrections with reason "A" (few or none), counted before the correction statement is written.
+CREATE INDEX idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A';
 CREATE INDEX idxChallanPeriod ON Challan (Period);
 CREATE INDEX idxRChallanPeriod ON RChallan (Period);
 

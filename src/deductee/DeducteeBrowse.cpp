@@ -73,6 +73,25 @@ namespace {
 const char* const kListRowColumns = "rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt";
 
 
+// A stored date "YYYY-MM-DD" held as a date (no text to allocate); any other value as it is read.
+QVariant ListDate(const RowCursor& q, int column)
+{
+    const DbValue v = q.cell(column);
+    if (v.kind == DbValue::Text && v.size == 10 && v.bytes[4] == '-' && v.bytes[7] == '-') {
+        int n[8];
+        int k = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            if (v.bytes[i] >= '0' && v.bytes[i] <= '9')
+                n[k++] = v.bytes[i] - '0';
+        if (k == 8) {
+            const QDate d(n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], n[4] * 10 + n[5], n[6] * 10 + n[7]);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return q.value(column);
+}
+
 DeducteeListRow ListRowOf(const RowCursor& q)
 {
     DeducteeListRow r;
@@ -80,7 +99,7 @@ DeducteeListRow ListRowOf(const RowCursor& q)
     r.ddSrNo = q.value(1);
     r.docNo = q.cell(2).variantText();
     r.partyName = q.cell(3).variantText();
-    r.dedDt = q.value(4);
+    r.dedDt = ListDate(q, 4);
     r.pan = q.cell(5).variantText();
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
@@ -258,10 +277,28 @@ SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
     return range;
 }
 
+// A serial as PlainText gives it, without a QVariant for a whole number.
+static QString SerialKey(const RowCursor& q, int column)
+{
+    const DbValue v = q.cell(column);
+    return v.kind == DbValue::Integer ? QString::number(v.integer) : PlainText(q.value(column));
+}
+
+// A mode as the mark holds it; the three modes share one text each.
+static QString MarkMode(const DbValue& v)
+{
+    static const QString kModes[] = {QStringLiteral("U"), QStringLiteral("D"), QStringLiteral("A")};
+    if (v.kind == DbValue::Text && v.size == 1)
+        for (const QString& m : kModes)
+            if (v.bytes[0] == char(m.front().unicode()))
+                return m;
+    return v.variantText();
+}
+
 static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
 {
     while (q.next())
-        marks.insert(PlainText(q.value(0)), CorrectionMark{q.cell(1).variantText(), q.cell(2).variantText()});
+        marks.insert(SerialKey(q, 0), CorrectionMark{MarkMode(q.cell(1)), q.cell(2).variantText()});
 }
 
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)

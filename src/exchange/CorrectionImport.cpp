@@ -7,6 +7,7 @@
 #include "platform/Workbook.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
@@ -19,6 +20,8 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 // How often the progress callback hears of the rows read.
 constexpr int kProgressStep = 500;
+// The page cache of the import's transaction, in KiB.
+constexpr qint64 kImportCacheKiB = 65536;
 // Refused rows listed one by one in the closing message; the rest are counted.
 constexpr int kListedRefusals = 20;
 
@@ -280,7 +283,7 @@ private:
         std::optional<Existing>& existing = found.existing;
         if (existing && existing->mode == u"D") {
             // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
-            m_db.exec(L("DELETE FROM RTran WHERE rowid = ?"), {existing->rowId});
+            m_db.execCount(L("DELETE FROM RTran WHERE rowid = ?"), {existing->rowId});
             v.append({L("Status"), existing->status});
             existing.reset();
         }
@@ -310,7 +313,7 @@ private:
                 .arg(parsed.serial);
         DeleteDeductee(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt);
         if (existing && !existing->status.isNull())
-            m_db.exec(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
+            m_db.execCount(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
                       {existing->status, parsed.serial, parsed.challan});
         ++result.deleted;
         return QString();
@@ -372,6 +375,16 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
                     book->activeSheet() < 0 ? QStringLiteral("The workbook was saved with a chart in front; save it with the"
                                                              " deductee sheet in front and import it again.")
                                             : QStringLiteral("The deductee sheet of the workbook could not be read."));
+
+    // The rows change pages all over the statement's tables in one transaction: with room for
+    // them in memory (up to 64 MiB) each page is written once, at the commit, not spilled and
+    // written again.
+    const qint64 cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const auto restoreCache = qScopeGuard([&db, cacheSize] {
+        db.tryExec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize));
+    });
+    if (cacheSize > -kImportCacheKiB && cacheSize * 4 < kImportCacheKiB)
+        db.tryExec(QStringLiteral("PRAGMA cache_size = -%1").arg(kImportCacheKiB));
 
     Transaction transaction(db);
     CorrectionStore store(db, period, *layout);

@@ -75,6 +75,7 @@ bool Database::open(const QString& path, QString* error)
 void Database::close()
 {
     m_schema.clear();
+    m_kept.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -263,6 +264,44 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
+namespace {
+
+// Finishes a kept statement when its method is done with it, also when the method throws.
+struct Finished {
+    QSqlQuery& q;
+    ~Finished() { q.finish(); }
+};
+
+// Kept statements at most; beyond that the kept ones are dropped (all are finished).
+constexpr qsizetype kKeptStatements = 64;
+
+} // namespace
+
+QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) {
+        if (m_kept.size() >= kKeptStatements)
+            m_kept.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+        it = m_kept.insert(sql, q);
+    }
+    QSqlQuery& q = *it;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, bindable(binds[i]));
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        q.finish();
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+    }
+    return q;
+}
+
 bool Database::tryExec(const QString& sql, const QVariantList& binds, QString* error)
 {
     try {
@@ -276,13 +315,15 @@ bool Database::tryExec(const QString& sql, const QVariantList& binds, QString* e
 
 int Database::execCount(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery& q = execKept(sql, binds);
+    Finished done{q};
     return q.numRowsAffected();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery& q = execKept(sql, binds);
+    Finished done{q};
     if (q.next())
         return q.value(0);
     return QVariant();
@@ -304,7 +345,8 @@ QList<QVariantMap> Database::rows(const QString& sql, const QVariantList& binds)
 
 std::optional<QVariantMap> Database::firstRow(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery& q = execKept(sql, binds);
+    Finished done{q};
     if (!q.next())
         return std::nullopt;
     QSqlRecord rec = q.record();
@@ -624,7 +666,8 @@ void Database::insert(const QString& table, const ColumnValues& values)
         marks.append(QStringLiteral("?"));
         binds.append(convertForColumn(table, col, val));
     }
-    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u',')), binds);
+    QSqlQuery& q = execKept(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u',')), binds);
+    q.finish();
 }
 
 int Database::update(const QString& table, const ColumnValues& values, const QString& whereSql, const QVariantList& whereBinds)

@@ -140,6 +140,11 @@ public:
 
 private:
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);
+    // For the methods that read their whole result before they return (insert, update, execCount,
+    // scalar, firstRow): the statement of this text prepared once and kept, run with these binds.
+    // The caller finishes it before returning (see Finished in the .cpp), so no kept statement
+    // holds the database.
+    QSqlQuery& execKept(const QString& sql, const QVariantList& binds);
     const QHash<QString, ColumnInfo>& schemaOf(const QString& table);
     void registerFunctions();
 
@@ -149,6 +154,7 @@ private:
     int m_depth = 0;
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
+    QHash<QString, QSqlQuery> m_kept;                       // execKept's statements by their text
 };
 
 // Rolls back unless commit() was called.

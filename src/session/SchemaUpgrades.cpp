@@ -109,6 +109,19 @@ const QList<ColumnSpec> kNonResidentTcs = {
 
 } // namespace
 
+void AddMissingIndexes(Database& db)
+{
+    // The rows with a corrected PAN: without it, finding the challans of the PAN batch reads
+    // every deductee row of the statement.
+    if (db.tableExists(QStringLiteral("Tran")) && db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyRef")))
+        db.tryExec(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL"));
+    // The corrections with reason "A", counted for the notice before writing.
+    if (db.tableExists(QStringLiteral("RTran")) && db.columnExists(QStringLiteral("RTran"), QStringLiteral("SplSection"))
+        && db.columnExists(QStringLiteral("RTran"), QStringLiteral("RCertNo")))
+        db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A'"));
+}
+
 void RunOpeningList(Session& s)
 {
     Database& db = s.g_WorkDb;
@@ -127,6 +140,7 @@ void RunOpeningList(Session& s)
     AddMissingColumns(db, kNonResidentTcs);
     if (s.period().hasNewTaxRegimeColumn())
         AddMissingColumns(db, {{"Salary", "NewTaxRegime", "TEXT(1)"}});
+    AddMissingIndexes(db);
 }
 
 void RunResetList(Session& s)

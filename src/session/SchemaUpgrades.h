@@ -25,7 +25,10 @@ QStringList AddMissingColumns(Database& db, const QList<ColumnSpec>& columns);
 // The year gates of the lists are StatementPeriod::fromOrUnreadable: a g_FY that does not
 // start with four digits passes every gate.
 
-// The list run on every opening of a statement (with the VersionInfo repair).
+// Creates the indexes that working databases made before them lack (each only when missing).
+void AddMissingIndexes(Database& db);
+
+// The list run on every opening of a statement (with the VersionInfo repair and the indexes).
 void RunOpeningList(Session& s);
 // The list run after a reset rebuilt the database.
 void RunResetList(Session& s);

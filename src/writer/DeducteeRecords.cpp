@@ -5,7 +5,6 @@
 #include "session/SharedRoutines.h"
 #include "platform/TextFile.h"
 #include "writer/RecordLayout.h"
-#include "writer/RowsAhead.h"
 #include <QHash>
 
 #include <array>
@@ -158,8 +157,12 @@ QStringList SelectColumns(Database& db, const QString& table, const QString& ali
 // One DD record in the making.
 struct DeducteeRecord {
     WriterState& w;
-    const DbValue* row;     // RTran row (C3, C9) or the Tran row itself (C5), by rowAt
-    const DbValue* filed;   // Tran row of the same DocNo, by filedAt
+    // The cursor's row: the RTran row (C3, C9) or the Tran row itself (C5) from column rowFirst
+    // by rowAt, the Tran row of the same DocNo from column filedFirst by filedAt. A value is read
+    // from the database only when the record asks for it (the cursor keeps it for the row).
+    const RowCursor& rows;
+    int rowFirst;
+    int filedFirst;
     const ColumnPositions& rowAt;
     const ColumnPositions& filedAt;
     QString period;
@@ -177,27 +180,26 @@ struct DeducteeRecord {
     bool isU() const { return IsLetter(r(Mode), 'U'); }
     bool isD() const { return IsLetter(r(Mode), 'D'); }
 
-    const DbValue& read(const DbValue* values, const ColumnPositions& at, Column c) const
+    DbValue read(int first, const ColumnPositions& at, Column c) const
     {
-        static const DbValue none;
         const int i = at[size_t(c)];
         if (i == kNotRead)
             throw WriterError(QStringLiteral("The deductee record reads %1, which was not selected for this statement.")
                                   .arg(ColumnName(c)));
-        return i < 0 ? none : values[i];
+        return i < 0 ? DbValue() : rows.cell(first + i);
     }
-    const DbValue& r(Column c) const { return read(row, rowAt, c); }
-    const DbValue& f(Column c) const { return read(filed, filedAt, c); }
+    DbValue r(Column c) const { return read(rowFirst, rowAt, c); }
+    DbValue f(Column c) const { return read(filedFirst, filedAt, c); }
     bool rHolds(Column c) const { return !r(c).isNull(); }
     QString rText(Column c) const { return r(c).text(); }
     QString fText(Column c) const { return f(c).text(); }
 
-    const DbValue& revisedElseFiled(Column revised, Column filedColumn) const
+    DbValue revisedElseFiled(Column revised, Column filedColumn) const
     {
-        const DbValue& v = r(revised);
+        const DbValue v = r(revised);
         return v.isNull() ? f(filedColumn) : v;
     }
-    const DbValue& revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
+    DbValue revisedElseFiled(Column column) const { return revisedElseFiled(column, column); }
     QString textOf(Column column) const { return revisedElseFiled(column).text(); }
 
     // A text as a field: Windows-1252, "^", CR and LF written as blanks, then the caret.
@@ -234,6 +236,11 @@ struct DeducteeRecord {
     // A value's text as a field, straight from the database's bytes when they are plain ASCII.
     void field(const DbValue& v)
     {
+        if (v.kind == DbValue::Integer) {   // as its text gives it
+            rec += QByteArray::number(v.integer);
+            rec += '^';
+            return;
+        }
         if (v.kind == DbValue::Text) {
             bool plain = true;
             for (int i = 0; i < v.size && plain; ++i) {
@@ -262,6 +269,36 @@ struct DeducteeRecord {
             }
         }
         return fText(Pan);
+    }
+
+    // The filed PAN as a field, from the database's value when it is the Pan column's.
+    void filedPanField()
+    {
+        const DbValue partyRef = c3() ? f(PartyRef) : DbValue();
+        if (partyRef.isNull())
+            field(f(Pan));
+        else
+            field(filedPan());
+    }
+
+    // The name as a field: a plain ASCII name that partyName() keeps as it is goes from the
+    // database's bytes.
+    void partyNameField()
+    {
+        const DbValue v = revisedElseFiled(PartyName);
+        if (v.kind == DbValue::Text && v.size > 2) {
+            bool plain = true, blank = true;
+            for (int i = 0; i < v.size && plain; ++i) {
+                const char ch = v.bytes[i];
+                plain = ch > '\r' && ch != '^' && (ch & 0x80) == 0;
+                blank = blank && ch == ' ';
+            }
+            if (plain && !blank) {
+                field(v);
+                return;
+            }
+        }
+        field(partyName());
     }
 
     QString writtenMode() const
@@ -338,11 +375,12 @@ struct DeducteeRecord {
         const bool c5 = this->c5();
 
         rec.reserve(512);   // one allocation for the record
-        rec += QByteArray::number(w.lineNo) + '^';                                   // 1
+        rec += QByteArray::number(w.lineNo);                                         // 1
+        rec += '^';
         field(QStringLiteral("DD"));                                                   // 2
         field(QString::number(batchNo));                                               // 3
         field(period);                                                                 // 4
-        field(rText(DDSrNo));                                     // 5
+        field(r(DDSrNo));                                                              // 5
         field(writtenMode());                                                          // 6
 
         // 7: the employee serial number of Form 24Q
@@ -360,18 +398,26 @@ struct DeducteeRecord {
         }
         field(serial);
         field(f24 || c5 ? QString() : textOf(Status));             // 8
-        field(isA() || c5 ? QString() : filedPan());                                  // 9
+        if (isA() || c5)                                                               // 9
+            empty();
+        else
+            filedPanField();
         if (c5)                                                                        // 10
             field(rText(PartyRef));
+        else if (rHolds(Pan))
+            field(r(Pan));
         else
-            field(rHolds(Pan) ? rText(Pan) : filedPan());
+            filedPanField();
         field(isA() || c5 ? QString() : fText(PanRef));        // 11
         if (c5) field(QString());                                                      // 12
         else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(fText(Pan)))
             field(fText(Pan));
         else if (isD()) field(fText(PanRef));
         else field(textOf(PanRef));
-        field(c5 ? QString() : partyName());                                           // 13
+        if (c5)                                                                        // 13
+            empty();
+        else
+            partyNameField();
 
         // 14 to 17: the tax and its total S
         Money taxTotal;
@@ -595,53 +641,37 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
     RowCursor rows(db, sql.arg(rowColumns.join(QStringLiteral(", ")), filedColumns.join(QStringLiteral(", "))),
                    {period, period});
 
-    const int width = rowCount + int(filedColumns.size());
-
-    // The rows are read on a thread of their own, a few batches ahead of the composing here; this
-    // thread leaves the database alone until the reading has ended.
-    RowsAhead ahead(width);
-    ahead.start([&] {
-        qint64 previous = 0;
-        bool first = true;
-        while (rows.next()) {
-            const auto refuse = [&](const char* what) {
-                const Row row = rows.row(2, rowCount);
-                return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
-                                                  "has %4. The correction statement cannot be created.")
-                                       .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
-                                            QLatin1String(what)));
-            };
-            // The rows of one correction come together: a second one means a second filed row.
-            const qint64 id = rows.cell(0).integer;
-            if (!first && id == previous)
-                throw refuse("more than one filed deductee row");
-            first = false;
-            previous = id;
-            if (rows.cell(1).isNull())
-                throw refuse("no filed deductee row");
-            if (!ahead.addRow(rows, 2))
-                return;
-        }
-    });
-
+    // Each row is composed as it is stepped, from the values the database holds for it.
     qint64 written = 0;
-    while (const RowsAhead::Batch* read = ahead.next()) {
-        written += read->rows;
-        for (int k = 0; k < read->rows; ++k) {
-            const DbValue* values = read->values.data() + qsizetype(k) * width;
-            if (batch == u"C3") ++w.noPersonC3;
-            else if (c5) ++w.noPersonC5;
-            else if (batch == u"C9") ++w.noPersonC9;
+    qint64 previous = 0;
+    while (rows.next()) {
+        const auto refuse = [&](const char* what) {
+            const Row row = rows.row(2, rowCount);
+            return WriterError(QStringLiteral("Error in Database: the deductee correction %1 (challan %2, deductee serial no. %3) "
+                                              "has %4. The correction statement cannot be created.")
+                                   .arg(row.text(QStringLiteral("DocNo")), period, row.text(QStringLiteral("DDSrNo")),
+                                        QLatin1String(what)));
+        };
+        // The rows of one correction come together: a second one means a second filed row.
+        const qint64 id = rows.cell(0).integer;
+        if (written > 0 && id == previous)
+            throw refuse("more than one filed deductee row");
+        previous = id;
+        if (rows.cell(1).isNull())
+            throw refuse("no filed deductee row");
+        ++written;
 
-            ++w.lineNo;
-            DeducteeRecord dd{w, values, values + rowCount, rowAt, filedAt, period, batch, statement, {}};
-            dd.composeFirstFields(batchNo);
-            dd.composeLaterFields();
-            w.writeLine(dd.rec);
-            if (deltas)
-                dd.addTo(*deltas);
-        }
-        ahead.done(read);   // what stopped the reading is thrown here, after the rows before it
+        if (batch == u"C3") ++w.noPersonC3;
+        else if (c5) ++w.noPersonC5;
+        else if (batch == u"C9") ++w.noPersonC9;
+
+        ++w.lineNo;
+        DeducteeRecord dd{w, rows, 2, 2 + rowCount, rowAt, filedAt, period, batch, statement, {}};
+        dd.composeFirstFields(batchNo);
+        dd.composeLaterFields();
+        w.writeLine(dd.rec);
+        if (deltas)
+            dd.addTo(*deltas);
     }
     return written;
 }

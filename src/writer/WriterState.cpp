@@ -89,8 +89,12 @@ HeldLines::~HeldLines() = default;
 
 void HeldLines::append(const QByteArray& cp1252Line)
 {
-    m_memory += cp1252Line;
-    m_memory += "\r\n";
+    // Room for the whole in-memory part at once: growing a buffer of megabytes line by line
+    // costs more than composing the lines.
+    if (m_memory.capacity() < m_inMemory + cp1252Line.size() + 2)
+        m_memory.reserve(m_inMemory + cp1252Line.size() + 2);
+    m_memory.append(cp1252Line.constData(), cp1252Line.size());
+    m_memory.append("\r\n", 2);
     if (m_memory.size() < m_inMemory)
         return;
     if (!m_file) {

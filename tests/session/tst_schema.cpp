@@ -329,6 +329,41 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT OrgRRRNo FROM VersionInfo")).toString(), QStringLiteral("123456789012345"));
     }
 
+    // A database made before the indexes of corrected PANs and of reason "A" gets them on opening,
+    // and the writer's lookups go through them; tables without those columns are left alone.
+    void openingListAddsTheCorrectedPanIndex()
+    {
+        TestHome home;
+        Session s;
+        FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        Database& db = fx.db();
+        const QString exists = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA')");
+        QCOMPARE(db.scalar(exists).toInt(), 2);
+        db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
+        db.exec(QStringLiteral("DROP INDEX idxRTranReasonA"));
+        RunOpeningList(s);
+        QCOMPARE(db.scalar(exists).toInt(), 2);
+        const QList<QPair<QString, QString>> uses = {
+            {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
+             QStringLiteral("idxTranPartyRef")},
+            {QStringLiteral("SELECT count(*) FROM Tran WHERE Period = '1' AND PartyRef IS NOT NULL"), QStringLiteral("idxTranPartyRef")},
+            {QStringLiteral("SELECT count(*) FROM RTran WHERE SplSection='A' AND RCertNo IS NULL"), QStringLiteral("idxRTranReasonA")}};
+        for (const auto& [sql, index] : uses) {
+            QStringList plan;
+            for (const QVariantMap& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+                plan.append(step.value(QStringLiteral("detail")).toString());
+            QVERIFY2(plan.join(u' ').contains(index), qPrintable(plan.join(u';')));
+        }
+
+        TestHome oldHome(false);
+        Session old;
+        QVERIFY(old.g_WorkDb.open(oldHome.file(QStringLiteral("old.data"))));
+        MakeOldLayout(old.g_WorkDb);
+        old.setIdentity(QStringLiteral("26Q"), QStringLiteral("2013-2014"), QStringLiteral("Q1"));
+        RunOpeningList(old);
+        QCOMPARE(old.g_WorkDb.scalar(exists).toInt(), 0);
+    }
+
     void versionInfoRepair_data()
     {
         QTest::addColumn<QString>("layout");
