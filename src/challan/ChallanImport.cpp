@@ -137,7 +137,7 @@ std::optional<ValidationMessage> ValidateImportRow(const SheetRow& row)
     return std::nullopt;
 }
 
-ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
+static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
 {
     using Outcome = ChallanImportResult::Outcome;
     ChallanImportResult result;
@@ -181,12 +181,15 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
     }
 
     Transaction t(db);
+    std::optional<int> next;   // after the first, each challan takes the number after the one before
     for (int r = 2; r <= last; ++r) {
         const SheetRow* row = sheet->row(r);
         if (!row)
             return Unreadable(*sheet, r);
         try {
-            SaveChallanCorrection(db, period, SaveInput(*row, in));
+            ChallanSaveInput s = SaveInput(*row, in);
+            s.number = next;
+            next = SaveChallanCorrection(db, period, s) + 1;
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()));
         }
@@ -194,6 +197,16 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
     }
     t.commit();
     return result;
+}
+
+ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
+{
+    return GuardedImport([&] { return ImportChallanRows(db, period, in); }, [] {
+        ChallanImportResult r;
+        r.outcome = ChallanImportResult::Outcome::CannotOpen;
+        r.error = QString::fromLatin1(NotProperFormat);
+        return r;
+    });
 }
 
 std::optional<ValidationMessage> ChallanImportMessage(const ChallanImportResult& result)

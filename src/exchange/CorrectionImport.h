@@ -26,7 +26,8 @@ struct CorrectionImportResult {
         NoLayout,      // the form has no workbook layout (27EQ): nothing was done
         WrongForm,     // the "Welcome" sheet names another form
         CannotOpen,    // the file does not open as a workbook
-        Unreadable,    // the workbook could not be read to its end; nothing was stored
+        Unreadable,    // the workbook could not be read to its end, or more than kMostRefusedRows rows
+                       // were refused; nothing was stored
     };
     Outcome outcome = Outcome::Imported;
     // Rows read, from row 2 down to the first row without an operation word; rows with another
@@ -48,6 +49,10 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
 // The messages that close an import: the refusal for another form or a file that does not open,
 // or the count of rows read followed, when rows were refused or found added already, by their list.
 void ReportCorrectionImport(const CorrectionImportResult& result, const QString& formNo);
+
+// An import that has refused more rows than this stops there, with nothing stored.
+inline constexpr int kMostRefusedRows = 1000;
+QString TooManyRefusedMessage(int sheetRow);
 
 // The texts, also for tests.
 QString CompletionMessage(int rowsRead);

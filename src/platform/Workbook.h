@@ -19,6 +19,8 @@
 // Rows, columns and sheet indexes: rows and columns count from 1, sheets from 0.
 // Sheets are read as streams: a sheet reader holds one row at a time, never the whole sheet.
 // A reader must not outlive the Workbook it came from.
+// No call throws: a file that would make the reader hold more than its ceilings allow (see
+// WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
 #include "platform/Money.h"
 #include <QDateTime>
 #include <QString>
@@ -26,6 +28,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -129,8 +132,9 @@ struct UsedRange {
     int columns() const { return lastColumn >= firstColumn ? lastColumn - firstColumn + 1 : 0; }
 };
 
-// The rows of one worksheet, read forward as a stream. Asking for a row before the last one
-// asked starts again from the top of the sheet (correct, but slow on a large sheet).
+// The rows of one worksheet, read forward as a stream. Asking again for the row given last gives
+// it again, at the end of the sheet too; asking for a row before it starts again from the top of
+// the sheet (correct, but slow on a large sheet).
 // Every call gives nothing (nullptr, nullopt) only when the sheet cannot be read; error() then
 // tells why, and the reader gives nothing more. A reading loop that ends early must look.
 class SheetReader {
@@ -166,7 +170,12 @@ protected:
 
 private:
     bool advance();
-    SheetRow m_pending;
+    // fetch, rewind and reopen with an allocation failure turned into a failure of the reader.
+    bool guardedFetch(SheetRow& out);
+    bool guardedRewind();
+    std::unique_ptr<SheetReader> guardedReopen();
+    SheetRow m_pending;    // the row fetched last
+    SheetRow m_fetched;
     bool m_hasPending = false;
     bool m_ended = false;
     int m_position = 0;   // the number of the row given last
@@ -225,16 +234,30 @@ public:
     int indexOf(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
     // A reader on worksheet `index`; nullptr with `error` set when it cannot be read.
-    virtual std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) = 0;
+    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error);
     // The worksheet as a table (see TableReader); nullptr with `error` set on failure, Kind
     // TooManyFields past 255 columns.
     std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error);
 
 protected:
     Workbook() = default;
+    virtual std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) = 0;
     QString m_path;
     QStringList m_sheetNames;
     int m_activeSheet = 0;
 };
+
+// Runs a workbook import's work. An allocation failure anywhere in it (the reader itself turns its
+// own into failures; this is for what the import holds) gives `refused()`, after the database's
+// transaction has been rolled back on the way out, instead of ending the program.
+template <class Work, class Refused>
+auto GuardedImport(Work&& work, Refused&& refused) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return refused();
+    }
+}
 
 } // namespace mendora
