@@ -96,7 +96,9 @@ ChallanImportResult Unreadable(const SheetReader& sheet, int row)
 {
     ChallanImportResult r;
     r.outcome = ChallanImportResult::Outcome::Unreadable;
-    r.error = QStringLiteral("The sheet could not be read past row %1: %2").arg(row - 1).arg(sheet.error().detail);
+    r.error = sheet.error().kind == WorkbookError::Kind::Cancelled
+                  ? sheet.error().message
+                  : QStringLiteral("The sheet could not be read past row %1: %2").arg(row - 1).arg(sheet.error().detail);
     return r;
 }
 
@@ -159,6 +161,7 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
         result.error = error.message;
         return result;
     }
+    sheet->setProgress(in.progress);
 
     // Every row is checked before the first one is stored.
     int last = 1;

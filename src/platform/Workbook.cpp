@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -27,6 +28,9 @@ WorkbookError WorkbookError::make(Kind kind, const QString& detail)
         break;
     case Kind::TooManyFields:
         e.message = QStringLiteral("Too many fields defined.");
+        break;
+    case Kind::Cancelled:
+        e.message = QStringLiteral("The reading of the workbook was cancelled.");
         break;
     default:
         e.message = detail;
@@ -237,21 +241,54 @@ bool IsDateFormatCode(QStringView code)
 
 // --- rows ---------------------------------------------------------------------------------------
 
+void SheetRow::sort() const
+{
+    if (m_sorted)
+        return;
+    // Of two cells in one column the one set later stands.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int, Cell>> kept;
+    kept.reserve(m_cells.size());
+    for (auto& c : m_cells) {
+        if (!kept.empty() && kept.back().first == c.first)
+            kept.back() = std::move(c);
+        else
+            kept.push_back(std::move(c));
+    }
+    m_cells = std::move(kept);
+    m_sorted = true;
+}
+
+int SheetRow::size() const
+{
+    sort();
+    return m_cells.empty() ? 0 : m_cells.back().first;
+}
+
 const Cell& SheetRow::cell(int column) const
 {
     static const Cell blank;
-    if (column < 1 || column > int(m_cells.size()))
-        return blank;
-    return m_cells[size_t(column - 1)];
+    sort();
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), column, [](const auto& c, int k) { return c.first < k; });
+    return it != m_cells.end() && it->first == column ? it->second : blank;
+}
+
+int SheetRow::firstFilled() const
+{
+    sort();
+    for (const auto& [column, c] : m_cells)
+        if (!c.isEmpty() || c.isFormula())
+            return column;
+    return 0;
 }
 
 void SheetRow::set(int column, Cell cell)
 {
     if (column < 1)
         return;
-    if (int(m_cells.size()) < column)
-        m_cells.resize(size_t(column));
-    m_cells[size_t(column - 1)] = std::move(cell);
+    if (!m_cells.empty() && column <= m_cells.back().first)
+        m_sorted = false;
+    m_cells.emplace_back(column, std::move(cell));
 }
 
 // --- sheet reader -------------------------------------------------------------------------------
@@ -308,6 +345,13 @@ bool SheetReader::advance()
 {
     if (m_ended || m_error)
         return false;
+    if (m_progress && ++m_sinceProgress >= 256) {
+        m_sinceProgress = 0;
+        if (!m_progress(permilleRead())) {
+            fail(WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled")));
+            return false;
+        }
+    }
     // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
     if (guardedFetch(m_fetched)) {
         std::swap(m_pending, m_fetched);
@@ -388,9 +432,7 @@ std::optional<UsedRange> SheetReader::usedRange()
     while (const SheetRow* row = other->nextRow()) {
         if (row->size() == 0)
             continue;
-        int first = 0;
-        for (int c = 1; c <= row->size(); ++c)
-            if (!row->cell(c).isEmpty() || row->cell(c).isFormula()) { first = c; break; }
+        int first = row->firstFilled();
         // A row's cells may all be formatted blanks; they still count, like the program's range.
         if (first == 0)
             first = 1;

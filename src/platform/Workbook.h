@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -45,6 +46,7 @@ struct WorkbookError {
         ErrorValue,     // a sum over a range holding an error value such as #N/A
         WriteFailed,    // the writer could not write the file
         BadArgument,    // a writer call with a value it cannot take (bad sheet name, row order)
+        Cancelled,      // the reading was cancelled through the progress call
     };
     Kind kind = Kind::None;
     // What the user is shown: for a file that cannot be opened, NotProperFormat.
@@ -108,20 +110,27 @@ private:
 double DaySerial(const QDateTime& when);
 QDateTime FromDaySerial(double serial);
 
+// A row holds the cells the file holds, by column: a row whose one cell is far to the right
+// costs that cell alone.
 class SheetRow {
 public:
     int number() const { return m_number; }
     // The last column that has a cell in this row (0 for a row without cells).
-    int size() const { return int(m_cells.size()); }
-    // A cell by column (from 1); a blank Cell past the row's last cell.
+    int size() const;
+    // A cell by column (from 1); a blank Cell where the row has none.
     const Cell& cell(int column) const;
+    // The first column whose cell holds a value or a formula; 0 when none does.
+    int firstFilled() const;
 
     // For the readers.
-    void reset(int number) { m_number = number; m_cells.clear(); }
+    void reset(int number) { m_number = number; m_cells.clear(); m_sorted = true; }
     void set(int column, Cell cell);
 private:
+    void sort() const;
     int m_number = 0;
-    std::vector<Cell> m_cells;
+    // By column once sorted; a cell set left of the last one is put in order when next asked for.
+    mutable std::vector<std::pair<int, Cell>> m_cells;
+    mutable bool m_sorted = true;
 };
 
 // The rectangle of the sheet that holds cells (the spreadsheet program's used range). An empty
@@ -153,9 +162,14 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
+    // Called every few hundred rows read, with the share of the sheet read so far in thousandths
+    // (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled.
+    void setProgress(std::function<bool(int permille)> progress) { m_progress = std::move(progress); }
 
 protected:
     SheetReader() = default;
+    // How much of the sheet has been read, in thousandths; -1 when the reader cannot tell.
+    virtual int permilleRead() const { return -1; }
     // Fills `out` with the next row of the sheet that holds cells. False at the end of the
     // sheet, or with m_error set on failure.
     virtual bool fetch(SheetRow& out) = 0;
@@ -174,6 +188,8 @@ private:
     bool guardedFetch(SheetRow& out);
     bool guardedRewind();
     std::unique_ptr<SheetReader> guardedReopen();
+    std::function<bool(int)> m_progress;
+    int m_sinceProgress = 0;
     SheetRow m_pending;    // the row fetched last
     SheetRow m_fetched;
     bool m_hasPending = false;

@@ -24,10 +24,12 @@ inline constexpr qint64 kPartBytes = qint64(4) << 30;        // an .xlsx part, u
 inline constexpr qint64 kTokenBytes = qint64(4) << 20;       // one XML token (text, tag, comment)
 inline constexpr int kDepth = 256;                           // elements inside one another
 inline constexpr qsizetype kCellText = qsizetype(1) << 20;   // the characters of one cell
-inline constexpr qint64 kSharedStrings = qint64(1) << 23;    // shared string entries
+inline constexpr qint64 kSharedStrings = qint64(1) << 22;    // shared string entries (four per row of a
+                                                             // sheet of a million rows)
 inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // their text and offsets
 inline constexpr int kListEntries = 1 << 16;                 // styles, formats, sheets, relationships
 inline constexpr qint64 kBufferedCells = qint64(1) << 23;    // an .xls sheet whose rows run backwards
+inline constexpr qint64 kFreeXlCells = qint64(1) << 22;      // the stated rectangle of a BIFF5 sheet
 } // namespace limits
 
 // The shared string table: UTF-8 one after the other, with an offset per entry. Each entry's

@@ -663,6 +663,11 @@ public:
         return true;
     }
 
+    int permilleRead() const
+    {
+        return m_stream.size() > 0 ? int(std::min<quint64>(999, m_stream.position() * 1000 / m_stream.size())) : -1;
+    }
+
     // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
     Dimension dimension(WorkbookError& error)
     {
@@ -869,6 +874,7 @@ protected:
         return true;
     }
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    int permilleRead() const override { return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_rows.size(), 1)) : m_cells.permilleRead(); }
     std::optional<UsedRange> statedUsedRange() override
     {
         // Read on a reader of its own, so that this one keeps its place.
@@ -1041,6 +1047,7 @@ protected:
         return true;
     }
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    int permilleRead() const override { return m_rows > 0 ? int(quint64(m_next) * 1000 / m_rows) : -1; }
     std::optional<UsedRange> statedUsedRange() override
     {
         if (m_rows == 0 || m_columns == 0)
@@ -1145,6 +1152,20 @@ public:
 private:
     bool loadFreeXl(const QString& path, WorkbookError& error)
     {
+        // FreeXL holds a cell for every place of each sheet's stated rectangle: a stated rectangle
+        // past the format's, or past a ceiling on cells, is refused before FreeXL is given the file.
+        for (const BoundSheet& b : m_globals.sheets) {
+            if (b.type != 0)
+                continue;
+            SheetRecords records(&m_cf, m_entry, m_globals, b.offset);
+            WorkbookError unread;   // a sheet whose records cannot be read is FreeXL's to judge
+            const SheetRecords::Dimension d = records.dimension(unread);
+            if (d.found && (d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns
+                            || qint64(d.lastRowPlus1) * qint64(d.lastColumnPlus1) > limits::kFreeXlCells)) {
+                error = Damaged(QStringLiteral("a sheet states more cells than it can hold"));
+                return false;
+            }
+        }
         QByteArray native = QFile::encodeName(path);
         int rc = freexl_open(native.constData(), &m_freexl.handle);
         if (rc != FREEXL_OK) {

@@ -45,6 +45,8 @@ public:
         zip_int64_t index = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return false;
+        zip_stat_t st;
+        m_stated = zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         m_file.reset(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
         if (!m_file) {
             zip_error_t* e = zip_get_error(m_zip);
@@ -166,6 +168,9 @@ public:
         }
     }
 
+    // The share of the part read, in thousandths, by the size the archive states.
+    int permilleRead() const { return m_stated > 0 ? int(std::min<qint64>(999, m_unpacked * 1000 / m_stated)) : -1; }
+
     QXmlStreamReader& xml() { return m_xml; }
     const WorkbookError& error() const { return m_error; }
     const QString& name() const { return m_name; }
@@ -178,6 +183,7 @@ private:
     bool m_eof = false;
     bool m_rootClosed = false;
     int m_depth = 0;
+    qint64 m_stated = 0;       // the part's size as the archive states it
     qint64 m_unpacked = 0;     // bytes of the part fed so far
     qint64 m_sinceToken = 0;   // bytes fed since the last token
     WorkbookError m_error;
@@ -405,6 +411,8 @@ protected:
         }
         return true;
     }
+
+    int permilleRead() const override { return m_xml.permilleRead(); }
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {

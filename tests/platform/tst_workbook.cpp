@@ -78,10 +78,10 @@ enum class Hostile {
     XlsDirectoryLoops,      // the directory's chain comes back to itself
     XlsStreamRepeats,       // the workbook stream's chain goes back to its first sector
     XlsSectorOutside,       // a chain names a sector past the end of the file
-    XlsxHugeValue,          // a <v> of 64 MB
-    XlsxHugeInline,         // an inline string of 64 MB
-    XlsxHugeSkipped,        // 64 MB of text inside an element the reader skips
-    XlsxHugeAttribute,      // an attribute of 64 MB
+    XlsxHugeValue,          // a <v> of 16 MB
+    XlsxHugeInline,         // an inline string of 16 MB
+    XlsxHugeSkipped,        // 16 MB of text inside an element the reader skips
+    XlsxHugeAttribute,      // an attribute of 16 MB
     XlsxTextFromPieces,     // a cell's text made of two million pieces between comments
     XlsxDeepNesting,        // a million elements inside one another in a cell
     XlsxStringFlood,        // more empty shared strings than the table takes
@@ -90,7 +90,7 @@ enum class Hostile {
 // Writes the hostile workbook; false when it cannot be written.
 bool MakeHostile(Hostile kind, const QString& path)
 {
-    const QByteArray big(64 << 20, '1');
+    auto big = [] { return QByteArray(16 << 20, '1'); };   // four times the ceiling on a token
     auto backwards = [](int column) {
         QByteArray cells;
         for (int r = 999; r >= 0; --r)
@@ -114,13 +114,13 @@ bool MakeHostile(Hostile kind, const QString& path)
     case Hostile::XlsSectorOutside:
         return WriteFile(path, CompoundFile(small, [](std::vector<quint32>& fat, quint32&) { fat[3] = 5000; }));
     case Hostile::XlsxHugeValue:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\"><v>" + big + "</v></c></row>"));
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\"><v>" + big() + "</v></c></row>"));
     case Hostile::XlsxHugeInline:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + big + "</t></is></c></row>"));
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + big() + "</t></is></c></row>"));
     case Hostile::XlsxHugeSkipped:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><extra>" + big + "</extra></row>"));
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><extra>" + big() + "</extra></row>"));
     case Hostile::XlsxHugeAttribute:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\" spans=\"" + big + "\"/>"));
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\" spans=\"" + big() + "\"/>"));
     case Hostile::XlsxTextFromPieces:
         return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
                                          + QByteArray("a<!---->").repeated(2000000) + "</t></is></c></row>"));
@@ -130,7 +130,7 @@ bool MakeHostile(Hostile kind, const QString& path)
     case Hostile::XlsxStringFlood:
         return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                             + QByteArray("<si/>").repeated((1 << 23) + 1) + "</sst>");
+                             + QByteArray("<si/>").repeated(int(limits::kSharedStrings) + 1) + "</sst>");
     }
     return false;
 }

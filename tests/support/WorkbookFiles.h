@@ -24,9 +24,11 @@ QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells);
 using FatTweak = std::function<void(std::vector<quint32>& fat, quint32& statedSize)>;
 QByteArray CompoundFile(const QByteArray& stream, const FatTweak& tweak = {});
 
-// An .xlsx of one sheet "Sheet1" whose part is `sheetXml` (the whole worksheet element) and,
-// when given, the shared strings part `sharedStringsXml`. False when it cannot be written.
-bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {});
+// An .xlsx of one sheet (named `sheetName`) whose part is `sheetXml` (the whole worksheet
+// element) and, when given, the shared strings part `sharedStringsXml`. False when it cannot be
+// written.
+bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {},
+                    const QString& sheetName = QStringLiteral("Sheet1"));
 // A worksheet element around `sheetData` (the rows).
 QByteArray Worksheet(const QByteArray& sheetData);
 
