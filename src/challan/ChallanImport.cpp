@@ -101,7 +101,9 @@ ChallanImportResult Unreadable(const SheetReader& sheet, int row)
 {
     ChallanImportResult r;
     r.outcome = ChallanImportResult::Outcome::Unreadable;
-    r.error = QStringLiteral("The sheet could not be read past row %1: %2").arg(row - 1).arg(sheet.error().detail);
+    r.error = sheet.error().kind == WorkbookError::Kind::Cancelled
+                  ? sheet.error().message
+                  : QStringLiteral("The sheet could not be read past row %1: %2").arg(row - 1).arg(sheet.error().detail);
     return r;
 }
 
@@ -142,7 +144,7 @@ std::optional<ValidationMessage> ValidateImportRow(const SheetRow& row)
     return std::nullopt;
 }
 
-ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
+static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
 {
     using Outcome = ChallanImportResult::Outcome;
     ChallanImportResult result;
@@ -164,6 +166,7 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
         result.error = error.message;
         return result;
     }
+    sheet->setProgress(in.progress);
 
     // Every row is checked before the first one is stored.
     int last = 1;
@@ -186,12 +189,15 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
     }
 
     Transaction t(db);
+    std::optional<int> next;   // after the first, each challan takes the number after the one before
     for (int r = 2; r <= last; ++r) {
         const SheetRow* row = sheet->row(r);
         if (!row)
             return Unreadable(*sheet, r);
         try {
-            SaveChallanCorrection(db, period, SaveInput(*row, in));
+            ChallanSaveInput s = SaveInput(*row, in);
+            s.number = next;
+            next = SaveChallanCorrection(db, period, s) + 1;
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()));
         }
@@ -199,6 +205,16 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
     }
     t.commit();
     return result;
+}
+
+ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& period, const ChallanImportInput& in)
+{
+    return GuardedImport([&] { return ImportChallanRows(db, period, in); }, [] {
+        ChallanImportResult r;
+        r.outcome = ChallanImportResult::Outcome::CannotOpen;
+        r.error = QString::fromLatin1(NotProperFormat);
+        return r;
+    });
 }
 
 std::optional<ValidationMessage> ChallanImportMessage(const ChallanImportResult& result)

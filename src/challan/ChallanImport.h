@@ -23,6 +23,7 @@
 #include "platform/Workbook.h"
 #include "session/StatementPeriod.h"
 #include <QString>
+#include <functional>
 
 namespace mendora {
 
@@ -54,6 +55,7 @@ struct ChallanImportInput {
     QString path;                   // the workbook
     bool fromDownloaded = false;    // g_FromDownloaded
     qint64 serialFloor = 0;         // g_ChallanSerialFloor
+    std::function<bool(int permille)> progress;   // for SheetReader::setProgress: false cancels
 };
 
 // Reads the import's sheet of the workbook and stores its data rows, numbered on from the

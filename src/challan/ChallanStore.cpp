@@ -46,7 +46,7 @@ int SaveChallanCorrection(Database& db, const StatementPeriod& p, const ChallanS
     Transaction t(db);
     int n = 0;
     if (in.addMode) {
-        n = NextChallanNumber(db, in.fromDownloaded, in.serialFloor);
+        n = in.number ? checkedNumber(*in.number) : NextChallanNumber(db, in.fromDownloaded, in.serialFloor);
     } else {
         if (in.selectedItem.isEmpty())
             throw DbError(L("No challan is selected."));

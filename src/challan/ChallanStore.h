@@ -26,6 +26,9 @@ struct ChallanSaveInput {
     bool fromDownloaded = false;  // g_FromDownloaded
     qint64 serialFloor = 0;       // g_ChallanSerialFloor
     bool withTotal = true;        // false: AMTPAID is left empty (a challan read from a workbook)
+    // Adding: the number to give, when the caller knows the next one (an import numbering its
+    // challans one after another); unset, NextChallanNumber's.
+    std::optional<int> number;
 };
 // Writes the Correction column into the challan's RChallan row (a new row is marked "A" when
 // adding, "M" otherwise; an existing row keeps its mark); an added challan also gets a Challan

@@ -2,6 +2,7 @@
 #include "challan/ChallanImport.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 
@@ -139,6 +140,8 @@ void frmImport::ImportChallanRows()
     in.path = txtFileName->text();
     in.fromDownloaded = m_session.g_FromDownloaded;
     in.serialFloor = m_session.g_ChallanSerialFloor;
+    WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
+    in.progress = progress.callback();
     ChallanImportResult result;
     bool failed = false;
     try {

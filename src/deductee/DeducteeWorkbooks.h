@@ -87,7 +87,8 @@ struct CorrectionImportResult {
         NoLayout,      // the form has no workbook layout (27EQ): nothing was done
         WrongForm,     // the "Welcome" sheet names another form
         CannotOpen,    // the file does not open as a workbook
-        Unreadable,    // the workbook could not be read to its end; nothing was stored
+        Unreadable,    // the workbook could not be read to its end, or more than kMostRefusedRows rows
+                       // were refused; nothing was stored
     };
     Outcome outcome = Outcome::Imported;
     // Rows read, from row 2 down to the first row without an operation word; rows with another

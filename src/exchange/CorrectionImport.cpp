@@ -333,8 +333,8 @@ private:
 
 } // namespace
 
-CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPeriod& period, const QString& path,
-                                                const std::function<void(int rowsRead)>& progress)
+static CorrectionImportResult ImportCorrectionRows(Database& db, const StatementPeriod& period, const QString& path,
+                                                   const std::function<void(int rowsRead)>& progress)
 {
     CorrectionImportResult result;
     const std::optional<CorrectionLayout> layout = CorrectionLayoutFor(period.formNo());
@@ -400,6 +400,11 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
             break;
         ++result.rowsRead;
         store.take(*row, result);
+        if (result.refused.size() > kMostRefusedRows) {
+            const int read = result.rowsRead;
+            result = CorrectionImportResult();
+            return fail(CorrectionImportResult::Outcome::Unreadable, TooManyRefusedMessage(read + 1));
+        }
         if (progress && result.rowsRead % kProgressStep == 0)
             progress(result.rowsRead);
     }
@@ -407,9 +412,28 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
     return result;
 }
 
+CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPeriod& period, const QString& path,
+                                                const std::function<void(int rowsRead)>& progress)
+{
+    return GuardedImport([&] { return ImportCorrectionRows(db, period, path, progress); }, [] {
+        CorrectionImportResult r;
+        r.outcome = CorrectionImportResult::Outcome::CannotOpen;
+        r.error = QString::fromLatin1(NotProperFormat);
+        return r;
+    });
+}
+
 QString CompletionMessage(int rowsRead)
 {
     return QString::number(rowsRead) + QStringLiteral(" - Records has been successfully imported. ");
+}
+
+QString TooManyRefusedMessage(int sheetRow)
+{
+    return QStringLiteral("More than %1 rows of the workbook were refused; the import stopped at row %2 and nothing"
+                          " was imported. Put the workbook right and import it again.")
+        .arg(kMostRefusedRows)
+        .arg(sheetRow);
 }
 
 QString WrongFormMessage(const QString& formNo)

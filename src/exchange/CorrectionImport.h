@@ -27,6 +27,10 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
 // or the count of rows read followed, when rows were refused or found added already, by their list.
 void ReportCorrectionImport(const CorrectionImportResult& result, const QString& formNo);
 
+// An import that has refused more rows than this stops there, with nothing stored.
+inline constexpr int kMostRefusedRows = 1000;
+QString TooManyRefusedMessage(int sheetRow);
+
 // The texts, also for tests.
 QString CompletionMessage(int rowsRead);
 QString WrongFormMessage(const QString& formNo);

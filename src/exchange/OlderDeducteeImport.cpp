@@ -141,7 +141,7 @@ DeducteeRowFill ReadDeducteeRow(const QStringList& headings, const SheetRow& row
     return fill;
 }
 
-WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& p, const QString& path)
+static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const StatementPeriod& p, const QString& path)
 {
     using End = WorkbookImportEnd;
     WorkbookError error;
@@ -233,6 +233,14 @@ WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const Statemen
     entry.setImporting(false);
     result.message = L("Process Completed");
     return result;
+}
+
+WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& p, const QString& path)
+{
+    return GuardedImport([&] { return ImportDeducteeRows(entry, p, path); }, [&] {
+        entry.setImporting(false);
+        return ended(WorkbookImportEnd::Unreadable, QString::fromLatin1(NotProperFormat), MsgIcon::Critical);
+    });
 }
 
 } // namespace mendora::older

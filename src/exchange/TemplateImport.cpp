@@ -343,8 +343,8 @@ private:
 
 } // namespace
 
-TemplateImportResult ImportTemplateWorkbook(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
-                                            const TemplateImportHooks& hooks)
+static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
+                                               const TemplateImportHooks& hooks)
 {
     TemplateImportResult result;
     auto fail = [&result](Outcome outcome, const QString& error = QString()) {
@@ -396,6 +396,17 @@ TemplateImportResult ImportTemplateWorkbook(Database& db, const DeducteeIdentity
         result.added = result.modified = result.deleted = result.passedOver = 0;
     }
     return result;
+}
+
+TemplateImportResult ImportTemplateWorkbook(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
+                                            const TemplateImportHooks& hooks)
+{
+    return GuardedImport([&] { return ImportTemplateRows(db, id, request, hooks); }, [] {
+        TemplateImportResult r;
+        r.outcome = Outcome::CannotOpen;
+        r.error = QString::fromLatin1(NotProperFormat);
+        return r;
+    });
 }
 
 QString TemplateStopMessage(int sheetRow)

@@ -40,6 +40,27 @@ bool MakeOwnerOnlyFolder(const QString& path, QString* error)
     return true;
 }
 
+bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error)
+{
+    const QString top = QDir::cleanPath(QDir(root).absolutePath());
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    const bool inside = target.startsWith(top + QLatin1Char('/'));
+    // The levels from the top (or from the file system's root) down to the target.
+    QStringList levels;
+    for (QString at = target; at != top && !at.isEmpty() && at != QFileInfo(at).path(); at = QFileInfo(at).path())
+        levels.prepend(at);
+    for (const QString& level : levels) {
+        const bool existed = QFileInfo(level).isDir();
+        if (!MakeOwnerOnlyFolder(level, error))
+            return false;
+        if (existed && inside && !QFile::setPermissions(level, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            if (error) *error = QStringLiteral("Cannot make the folder %1 private.").arg(QDir::toNativeSeparators(level));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CopyOwnerOnly(const QString& from, const QString& to, QString* error)
 {
     QFile source(from);

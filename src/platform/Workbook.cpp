@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace mendora {
 
@@ -26,6 +28,9 @@ WorkbookError WorkbookError::make(Kind kind, const QString& detail)
         break;
     case Kind::TooManyFields:
         e.message = QStringLiteral("Too many fields defined.");
+        break;
+    case Kind::Cancelled:
+        e.message = QStringLiteral("The reading of the workbook was cancelled.");
         break;
     default:
         e.message = detail;
@@ -236,21 +241,54 @@ bool IsDateFormatCode(QStringView code)
 
 // --- rows ---------------------------------------------------------------------------------------
 
+void SheetRow::sort() const
+{
+    if (m_sorted)
+        return;
+    // Of two cells in one column the one set later stands.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int, Cell>> kept;
+    kept.reserve(m_cells.size());
+    for (auto& c : m_cells) {
+        if (!kept.empty() && kept.back().first == c.first)
+            kept.back() = std::move(c);
+        else
+            kept.push_back(std::move(c));
+    }
+    m_cells = std::move(kept);
+    m_sorted = true;
+}
+
+int SheetRow::size() const
+{
+    sort();
+    return m_cells.empty() ? 0 : m_cells.back().first;
+}
+
 const Cell& SheetRow::cell(int column) const
 {
     static const Cell blank;
-    if (column < 1 || column > int(m_cells.size()))
-        return blank;
-    return m_cells[size_t(column - 1)];
+    sort();
+    auto it = std::lower_bound(m_cells.begin(), m_cells.end(), column, [](const auto& c, int k) { return c.first < k; });
+    return it != m_cells.end() && it->first == column ? it->second : blank;
+}
+
+int SheetRow::firstFilled() const
+{
+    sort();
+    for (const auto& [column, c] : m_cells)
+        if (!c.isEmpty() || c.isFormula())
+            return column;
+    return 0;
 }
 
 void SheetRow::set(int column, Cell cell)
 {
     if (column < 1)
         return;
-    if (int(m_cells.size()) < column)
-        m_cells.resize(size_t(column));
-    m_cells[size_t(column - 1)] = std::move(cell);
+    if (!m_cells.empty() && column <= m_cells.back().first)
+        m_sorted = false;
+    m_cells.emplace_back(column, std::move(cell));
 }
 
 // --- sheet reader -------------------------------------------------------------------------------
@@ -263,15 +301,63 @@ void SheetReader::fail(WorkbookError error)
         m_error = std::move(error);
 }
 
+static WorkbookError OutOfMemory()
+{
+    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook needs more memory than there is"));
+}
+
+bool SheetReader::guardedFetch(SheetRow& out)
+{
+    try {
+        return fetch(out);
+    } catch (const std::bad_alloc&) {
+        out.reset(0);
+        fail(OutOfMemory());
+        return false;
+    }
+}
+
+bool SheetReader::guardedRewind()
+{
+    try {
+        return rewind();
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory());
+        return false;
+    }
+}
+
+std::unique_ptr<SheetReader> SheetReader::guardedReopen()
+{
+    WorkbookError err;
+    std::unique_ptr<SheetReader> other;
+    try {
+        other = reopen(err);
+    } catch (const std::bad_alloc&) {
+        err = OutOfMemory();
+    }
+    if (!other)
+        fail(err);
+    return other;
+}
+
 bool SheetReader::advance()
 {
     if (m_ended || m_error)
         return false;
-    if (fetch(m_pending)) {
+    if (m_progress && ++m_sinceProgress >= 256) {
+        m_sinceProgress = 0;
+        if (!m_progress(permilleRead())) {
+            fail(WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled")));
+            return false;
+        }
+    }
+    // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
+    if (guardedFetch(m_fetched)) {
+        std::swap(m_pending, m_fetched);
         m_hasPending = true;
         return true;
     }
-    m_hasPending = false;
     m_ended = true;
     return false;
 }
@@ -284,8 +370,12 @@ const SheetRow* SheetReader::row(int r)
         m_blank.reset(r);
         return &m_blank;
     }
+    if (m_hasPending && m_pending.number() == r) {
+        m_position = r;
+        return &m_pending;
+    }
     if (r < m_position) {
-        if (!rewind()) {
+        if (!guardedRewind()) {
             fail(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("cannot read the sheet again")));
             return nullptr;
         }
@@ -324,23 +414,25 @@ std::optional<UsedRange> SheetReader::usedRange()
 {
     if (m_error)
         return std::nullopt;
-    if (auto stated = statedUsedRange())
-        return stated;
-    WorkbookError err;
-    auto other = reopen(err);
-    if (!other) {
-        fail(err);
+    std::optional<UsedRange> stated;
+    try {
+        stated = statedUsedRange();
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory());
         return std::nullopt;
     }
+    if (stated)
+        return stated;
+    auto other = guardedReopen();
+    if (!other)
+        return std::nullopt;
     UsedRange used;
     bool any = false;
     int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
     while (const SheetRow* row = other->nextRow()) {
         if (row->size() == 0)
             continue;
-        int first = 0;
-        for (int c = 1; c <= row->size(); ++c)
-            if (!row->cell(c).isEmpty() || row->cell(c).isFormula()) { first = c; break; }
+        int first = row->firstFilled();
         // A row's cells may all be formatted blanks; they still count, like the program's range.
         if (first == 0)
             first = 1;
@@ -371,12 +463,9 @@ std::optional<Money> SheetReader::sum(int firstRow, int firstColumn, int lastRow
         return std::nullopt;
     if (firstRow > lastRow) std::swap(firstRow, lastRow);
     if (firstColumn > lastColumn) std::swap(firstColumn, lastColumn);
-    WorkbookError err;
-    auto other = reopen(err);
-    if (!other) {
-        fail(err);
+    auto other = guardedReopen();
+    if (!other)
         return std::nullopt;
-    }
     Money total;
     while (const SheetRow* row = other->nextRow()) {
         if (row->number() < firstRow)
@@ -439,6 +528,16 @@ int Workbook::indexOf(const QString& name, Qt::CaseSensitivity cs) const
     return -1;
 }
 
+std::unique_ptr<SheetReader> Workbook::sheet(int index, WorkbookError& error)
+{
+    try {
+        return openSheet(index, error);
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemory();
+        return nullptr;
+    }
+}
+
 std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values values, WorkbookError& error)
 {
     auto sheetReader = sheet(index, error);
@@ -489,15 +588,21 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
     }
     QByteArray magic = file.read(8);
     file.close();
+    const bool zip = magic.startsWith("PK\x03\x04");
+    const bool compound = magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     std::unique_ptr<Workbook> book;
-    if (magic.startsWith("PK\x03\x04"))
-        book = OpenXlsx(path, error);
-    else if (magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        book = OpenXls(path, error);
-    else if (magic.startsWith("PK"))
+    if (zip || compound) {
+        try {
+            book = zip ? OpenXlsx(path, error) : OpenXls(path, error);
+        } catch (const std::bad_alloc&) {
+            book.reset();
+            error = OutOfMemory();
+        }
+    } else if (magic.startsWith("PK")) {
         error = WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("a zip archive without a first entry"));
-    else
+    } else {
         error = WorkbookError::make(WorkbookError::Kind::NotWorkbook, QStringLiteral("not a workbook file"));
+    }
     if (book)
         book->m_path = path;
     return book;

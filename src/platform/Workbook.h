@@ -19,13 +19,17 @@
 // Rows, columns and sheet indexes: rows and columns count from 1, sheets from 0.
 // Sheets are read as streams: a sheet reader holds one row at a time, never the whole sheet.
 // A reader must not outlive the Workbook it came from.
+// No call throws: a file that would make the reader hold more than its ceilings allow (see
+// WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
 #include "platform/Money.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,7 @@ struct WorkbookError {
         ErrorValue,     // a sum over a range holding an error value such as #N/A
         WriteFailed,    // the writer could not write the file
         BadArgument,    // a writer call with a value it cannot take (bad sheet name, row order)
+        Cancelled,      // the reading was cancelled through the progress call
     };
     Kind kind = Kind::None;
     // What the user is shown: for a file that cannot be opened, NotProperFormat.
@@ -105,20 +110,27 @@ private:
 double DaySerial(const QDateTime& when);
 QDateTime FromDaySerial(double serial);
 
+// A row holds the cells the file holds, by column: a row whose one cell is far to the right
+// costs that cell alone.
 class SheetRow {
 public:
     int number() const { return m_number; }
     // The last column that has a cell in this row (0 for a row without cells).
-    int size() const { return int(m_cells.size()); }
-    // A cell by column (from 1); a blank Cell past the row's last cell.
+    int size() const;
+    // A cell by column (from 1); a blank Cell where the row has none.
     const Cell& cell(int column) const;
+    // The first column whose cell holds a value or a formula; 0 when none does.
+    int firstFilled() const;
 
     // For the readers.
-    void reset(int number) { m_number = number; m_cells.clear(); }
+    void reset(int number) { m_number = number; m_cells.clear(); m_sorted = true; }
     void set(int column, Cell cell);
 private:
+    void sort() const;
     int m_number = 0;
-    std::vector<Cell> m_cells;
+    // By column once sorted; a cell set left of the last one is put in order when next asked for.
+    mutable std::vector<std::pair<int, Cell>> m_cells;
+    mutable bool m_sorted = true;
 };
 
 // The rectangle of the sheet that holds cells (the spreadsheet program's used range). An empty
@@ -129,8 +141,9 @@ struct UsedRange {
     int columns() const { return lastColumn >= firstColumn ? lastColumn - firstColumn + 1 : 0; }
 };
 
-// The rows of one worksheet, read forward as a stream. Asking for a row before the last one
-// asked starts again from the top of the sheet (correct, but slow on a large sheet).
+// The rows of one worksheet, read forward as a stream. Asking again for the row given last gives
+// it again, at the end of the sheet too; asking for a row before it starts again from the top of
+// the sheet (correct, but slow on a large sheet).
 // Every call gives nothing (nullptr, nullopt) only when the sheet cannot be read; error() then
 // tells why, and the reader gives nothing more. A reading loop that ends early must look.
 class SheetReader {
@@ -149,9 +162,14 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
+    // Called every few hundred rows read, with the share of the sheet read so far in thousandths
+    // (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled.
+    void setProgress(std::function<bool(int permille)> progress) { m_progress = std::move(progress); }
 
 protected:
     SheetReader() = default;
+    // How much of the sheet has been read, in thousandths; -1 when the reader cannot tell.
+    virtual int permilleRead() const { return -1; }
     // Fills `out` with the next row of the sheet that holds cells. False at the end of the
     // sheet, or with m_error set on failure.
     virtual bool fetch(SheetRow& out) = 0;
@@ -166,7 +184,14 @@ protected:
 
 private:
     bool advance();
-    SheetRow m_pending;
+    // fetch, rewind and reopen with an allocation failure turned into a failure of the reader.
+    bool guardedFetch(SheetRow& out);
+    bool guardedRewind();
+    std::unique_ptr<SheetReader> guardedReopen();
+    std::function<bool(int)> m_progress;
+    int m_sinceProgress = 0;
+    SheetRow m_pending;    // the row fetched last
+    SheetRow m_fetched;
     bool m_hasPending = false;
     bool m_ended = false;
     int m_position = 0;   // the number of the row given last
@@ -225,16 +250,30 @@ public:
     int indexOf(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
     // A reader on worksheet `index`; nullptr with `error` set when it cannot be read.
-    virtual std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) = 0;
+    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error);
     // The worksheet as a table (see TableReader); nullptr with `error` set on failure, Kind
     // TooManyFields past 255 columns.
     std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error);
 
 protected:
     Workbook() = default;
+    virtual std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) = 0;
     QString m_path;
     QStringList m_sheetNames;
     int m_activeSheet = 0;
 };
+
+// Runs a workbook import's work. An allocation failure anywhere in it (the reader itself turns its
+// own into failures; this is for what the import holds) gives `refused()`, after the database's
+// transaction has been rolled back on the way out, instead of ending the program.
+template <class Work, class Refused>
+auto GuardedImport(Work&& work, Refused&& refused) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return refused();
+    }
+}
 
 } // namespace mendora

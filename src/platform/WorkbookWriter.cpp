@@ -1,4 +1,5 @@
 #include "platform/WorkbookWriter.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,10 +200,23 @@ bool WorkbookWriter::close()
         lxw_workbook_free(m_book);
         return false;
     }
+    // The file is made owner-only before the library writes it (it truncates, keeping the mode):
+    // a workbook holds a statement's names and PANs.
+    QString why;
+    QFile file(m_path);
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+        lxw_workbook_free(m_book);
+        return failed(Kind::WriteFailed, why);
+    }
+    file.close();
     lxw_error e = workbook_close(m_book);
     if (e != LXW_NO_ERROR) {
         QFile::remove(m_path);
         return failed(Kind::WriteFailed, QString::fromUtf8(lxw_strerror(e)));
+    }
+    if (!QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QFile::remove(m_path);
+        return failed(Kind::WriteFailed, QStringLiteral("the workbook could not be made private"));
     }
     return true;
 }

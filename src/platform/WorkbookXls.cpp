@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <freexl.h>
 #include <cstring>
+#include <algorithm>
 #include <map>
 
 namespace mendora {
@@ -68,7 +69,11 @@ public:
         quint32 miniFatSectors = U32(h + 0x40);
         quint32 difatSector = U32(h + 0x44);
         quint32 difatCount = U32(h + 0x48);
-        quint64 sectorsInFile = quint64(m_fileSize) / quint64(m_sectorSize) + 1;
+        if (m_miniCutoff != 4096)
+            return bad(error, QStringLiteral("bad small-stream cutoff"));
+        // The sectors after the header; the last one may be cut short.
+        m_sectorsInFile = quint32((quint64(m_fileSize) + quint64(m_sectorSize) - 1) / quint64(m_sectorSize) - 1);
+        const quint64 sectorsInFile = m_sectorsInFile;
         if (fatSectors > sectorsInFile || miniFatSectors > sectorsInFile || difatCount > sectorsInFile)
             return bad(error, QStringLiteral("counts past the end of the file"));
 
@@ -94,6 +99,8 @@ public:
             for (int i = 0; i < m_sectorSize / 4; ++i)
                 m_fat.push_back(U32(buf.data() + 4 * i));
         }
+
+        m_fat.resize(std::min<size_t>(m_fat.size(), m_sectorsInFile));   // entries past the file name nothing
 
         // The directory.
         std::vector<uchar> dir;
@@ -130,7 +137,8 @@ public:
         return nullptr;
     }
 
-    // A stream read forward. Small streams are loaded whole (they are under 4 KB).
+    // A stream read forward (or moved in). Small streams are loaded whole (they are under 4 KB);
+    // a large one reads through its list of sectors, checked once when it is opened.
     class Stream {
     public:
         bool open(CompoundFile* cf, const Entry& e)
@@ -144,11 +152,12 @@ public:
                 std::vector<uchar> mini;
                 if (!cf->readChain(cf->m_entries[0].start, cf->m_fat, mini))
                     return false;
+                std::vector<bool> seen(cf->m_miniFat.size());
                 quint32 s = e.start;
-                quint64 steps = 0;
                 while (m_small.size() < e.size) {
-                    if (s >= cf->m_miniFat.size() || ++steps > cf->m_miniFat.size())
+                    if (s >= cf->m_miniFat.size() || seen[s])
                         return false;
+                    seen[s] = true;
                     size_t off = size_t(s) * 64;
                     if (off + 64 > mini.size())
                         return false;
@@ -158,11 +167,12 @@ public:
                 m_small.resize(size_t(e.size));
                 return true;
             }
-            m_sector = e.start;
-            m_offsetInSector = 0;
-            m_steps = 0;
+            m_chain = cf->sectorsOf(e.start);
+            if (!m_chain || quint64(m_chain->size()) * quint64(cf->m_sectorSize) < m_size)
+                return false;
             m_buffer.resize(size_t(cf->m_sectorSize));
-            return loadSector();
+            m_loaded = -1;
+            return true;
         }
 
         quint64 position() const { return m_pos; }
@@ -173,25 +183,7 @@ public:
         {
             if (to > m_size)
                 return false;
-            if (m_isSmall) {
-                m_pos = to;
-                return true;
-            }
-            if (to < m_pos) {
-                m_sector = m_first;
-                m_offsetInSector = 0;
-                m_steps = 0;
-                m_pos = 0;
-                if (!loadSector())
-                    return false;
-            }
-            while (m_pos < to) {
-                if (m_offsetInSector == m_cf->m_sectorSize && !nextSector())
-                    return false;
-                quint64 step = std::min<quint64>(to - m_pos, quint64(m_cf->m_sectorSize - m_offsetInSector));
-                m_offsetInSector += int(step);
-                m_pos += step;
-            }
+            m_pos = to;
             return true;
         }
 
@@ -205,46 +197,31 @@ public:
                 m_pos += n;
                 return true;
             }
+            const quint64 sectorSize = quint64(m_cf->m_sectorSize);
             while (n > 0) {
-                if (m_offsetInSector == m_cf->m_sectorSize && !nextSector())
-                    return false;
-                quint64 take = std::min<quint64>(n, quint64(m_cf->m_sectorSize - m_offsetInSector));
-                std::memcpy(out, m_buffer.data() + m_offsetInSector, size_t(take));
+                const qint64 k = qint64(m_pos / sectorSize);
+                if (k != m_loaded) {
+                    if (!m_cf->readSector((*m_chain)[size_t(k)], m_buffer.data()))
+                        return false;
+                    m_loaded = k;
+                }
+                const quint64 at = m_pos % sectorSize;
+                const quint64 take = std::min<quint64>(n, sectorSize - at);
+                std::memcpy(out, m_buffer.data() + at, size_t(take));
                 out += take;
                 n -= take;
-                m_offsetInSector += int(take);
                 m_pos += take;
             }
             return true;
         }
 
     private:
-        bool loadSector()
-        {
-            if (m_steps == 0)
-                m_first = m_sector;
-            if (++m_steps > m_cf->m_fat.size() + 1)
-                return false;   // a chain that loops
-            if (m_sector >= kEndOfChain)
-                return m_size == 0;
-            return m_cf->readSector(m_sector, m_buffer.data());
-        }
-        bool nextSector()
-        {
-            if (m_sector >= m_cf->m_fat.size())
-                return false;
-            m_sector = m_cf->m_fat[m_sector];
-            m_offsetInSector = 0;
-            return loadSector();
-        }
-
         CompoundFile* m_cf = nullptr;
         bool m_isSmall = false;
         std::vector<uchar> m_small;
         std::vector<uchar> m_buffer;
-        quint32 m_sector = 0, m_first = 0;
-        int m_offsetInSector = 0;
-        quint64 m_steps = 0;
+        const std::vector<quint32>* m_chain = nullptr;
+        qint64 m_loaded = -1;   // the index in the chain of the sector in m_buffer
         quint64 m_pos = 0, m_size = 0;
     };
 
@@ -275,18 +252,19 @@ private:
         return got > 0;
     }
 
-    bool readChain(quint32 start, const std::vector<quint32>& table, std::vector<uchar>& out)
+    // The sectors of a chain in order. A chain that comes back to a sector it passed, names a
+    // sector outside the file or runs into a free one is refused at that step: no chain is
+    // longer than the file has sectors.
+    bool chain(quint32 start, const std::vector<quint32>& table, std::vector<quint32>& out) const
     {
         out.clear();
-        std::vector<uchar> buf(static_cast<size_t>(m_sectorSize));
+        std::vector<bool> seen(std::min<size_t>(table.size(), m_sectorsInFile));
         quint32 s = start;
-        quint64 steps = 0;
         while (s != kEndOfChain) {
-            if (s >= table.size() || ++steps > table.size())
+            if (s >= seen.size() || seen[s])
                 return false;
-            if (!readSector(s, buf.data()))
-                return false;
-            out.insert(out.end(), buf.begin(), buf.end());
+            seen[s] = true;
+            out.push_back(s);
             s = table[s];
             if (s == kFreeSector)
                 return false;
@@ -294,8 +272,36 @@ private:
         return true;
     }
 
+    bool readChain(quint32 start, const std::vector<quint32>& table, std::vector<uchar>& out)
+    {
+        out.clear();
+        std::vector<quint32> sectors;
+        if (!chain(start, table, sectors))
+            return false;
+        out.resize(sectors.size() * size_t(m_sectorSize));
+        for (size_t k = 0; k < sectors.size(); ++k)
+            if (!readSector(sectors[k], out.data() + k * size_t(m_sectorSize)))
+                return false;
+        return true;
+    }
+
+    // A large stream's sectors, found once per stream and kept while the file is open.
+    const std::vector<quint32>* sectorsOf(quint32 start)
+    {
+        auto it = m_chains.find(start);
+        if (it == m_chains.end()) {
+            std::vector<quint32> sectors;
+            if (!chain(start, m_fat, sectors))
+                return nullptr;
+            it = m_chains.emplace(start, std::move(sectors)).first;
+        }
+        return &it->second;
+    }
+
     QFile m_file;
     qint64 m_fileSize = 0;
+    quint32 m_sectorsInFile = 0;
+    std::map<quint32, std::vector<quint32>> m_chains;
     int m_sectorSize = 512;
     quint32 m_miniCutoff = 4096;
     std::vector<quint32> m_fat;
@@ -389,8 +395,7 @@ struct Globals {
     std::vector<BoundSheet> sheets;
     std::vector<quint16> xfFormats;       // per XF: its number format id
     QHash<int, bool> customDateFormats;   // format id -> shows a date
-    QByteArray strings;                   // the shared strings, UTF-8, one after the other
-    std::vector<qsizetype> stringStarts;  // n + 1 offsets
+    SharedStrings strings;
 
     bool isDateXf(int xf) const
     {
@@ -399,12 +404,6 @@ struct Globals {
         int id = xfFormats[size_t(xf)];
         auto it = customDateFormats.constFind(id);
         return it != customDateFormats.cend() ? it.value() : IsDateFormatId(id);
-    }
-    int stringCount() const { return stringStarts.empty() ? 0 : int(stringStarts.size() - 1); }
-    QString string(int i) const
-    {
-        return QString::fromUtf8(strings.constData() + stringStarts[size_t(i)],
-                                 stringStarts[size_t(i) + 1] - stringStarts[size_t(i)]);
     }
 };
 
@@ -513,8 +512,6 @@ bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
     quint32 total = 0, unique = 0;
     if (!in.u32(total) || !in.u32(unique))
         return false;
-    g.stringStarts.reserve(std::min<quint32>(unique, 1u << 20) + 1);
-    g.stringStarts.push_back(0);
     QString text;
     for (quint32 i = 0; i < unique; ++i) {
         quint32 count = 0, runs = 0, ext = 0;
@@ -528,8 +525,8 @@ bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
         text.clear();
         if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
             return false;
-        g.strings += text.toUtf8();
-        g.stringStarts.push_back(g.strings.size());
+        if (!g.strings.add(text))
+            return false;
     }
     return true;
 }
@@ -559,6 +556,11 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             return false;
         }
         const auto& d = r.data;
+        if (g.sheets.size() > size_t(limits::kListEntries) || g.xfFormats.size() > size_t(limits::kListEntries)
+            || g.customDateFormats.size() > limits::kListEntries) {
+            error = Damaged(QStringLiteral("too many sheets or formats"));
+            return false;
+        }
         switch (r.type) {
         case kEof:
             return true;
@@ -648,8 +650,47 @@ public:
     }
 
     // The next cell, row and column from 0. False at the end of the sheet (error empty) or on
-    // failure.
+    // failure. A cell past the last column a sheet has is a failure.
     bool next(int& row, int& column, Cell& cell, WorkbookError& error)
+    {
+        if (!nextCell(row, column, cell, error))
+            return false;
+        if (column >= kMaxColumns) {
+            error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
+            m_done = true;
+            return false;
+        }
+        return true;
+    }
+
+    int permilleRead() const
+    {
+        return m_stream.size() > 0 ? int(std::min<quint64>(999, m_stream.position() * 1000 / m_stream.size())) : -1;
+    }
+
+    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
+    Dimension dimension(WorkbookError& error)
+    {
+        m_dimension = Dimension();
+        if (!rewind(error))
+            return m_dimension;
+        Record r;
+        while (m_records.next(r)) {
+            if (r.type == kEof || isCell(r.type))
+                break;
+            if (r.type == kDimension) {
+                m_records.unread(r);
+                int row, column;
+                Cell cell;
+                next(row, column, cell, error);   // takes the DIMENSION record in
+                break;
+            }
+        }
+        return m_dimension;
+    }
+
+private:
+    bool nextCell(int& row, int& column, Cell& cell, WorkbookError& error)
     {
         Record r;
         for (;;) {
@@ -722,11 +763,11 @@ public:
                 if (d.size() < 10) break;
                 row = U16(d.data()); column = U16(d.data() + 2);
                 quint32 index = U32(d.data() + 6);
-                if (index >= quint32(m_g.stringCount())) {
+                if (index >= quint32(m_g.strings.count())) {
                     error = Damaged(QStringLiteral("no shared string %1").arg(index));
                     return false;
                 }
-                cell = Cell::text(m_g.string(int(index)));
+                cell = Cell::text(m_g.strings.at(int(index)));
                 return true;
             }
             case kLabel:
@@ -781,28 +822,6 @@ public:
         }
     }
 
-    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
-    Dimension dimension(WorkbookError& error)
-    {
-        m_dimension = Dimension();
-        if (!rewind(error))
-            return m_dimension;
-        Record r;
-        while (m_records.next(r)) {
-            if (r.type == kEof || isCell(r.type))
-                break;
-            if (r.type == kDimension) {
-                m_records.unread(r);
-                int row, column;
-                Cell cell;
-                next(row, column, cell, error);   // takes the DIMENSION record in
-                break;
-            }
-        }
-        return m_dimension;
-    }
-
-private:
     static bool isCell(quint16 type)
     {
         switch (type) {
@@ -855,6 +874,7 @@ protected:
         return true;
     }
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    int permilleRead() const override { return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_rows.size(), 1)) : m_cells.permilleRead(); }
     std::optional<UsedRange> statedUsedRange() override
     {
         // Read on a reader of its own, so that this one keeps its place.
@@ -921,7 +941,7 @@ private:
         m_current.reset(0);
         m_hasCell = false;
         m_lastGiven = 0;
-        m_next = m_rows.begin();
+        m_next = 0;
         if (m_buffered)
             return true;
         return m_cells.rewind(error);
@@ -929,7 +949,8 @@ private:
 
     bool backwards(SheetRow& out)
     {
-        // Read the whole sheet into rows kept in order, then go on after the last row given.
+        // Read the whole sheet's cells into memory, in row order, then go on after the last row
+        // given. Only the cells the file holds are kept, up to a ceiling.
         int given = m_lastGiven;
         WorkbookError e;
         if (!m_cells.rewind(e)) {
@@ -941,27 +962,40 @@ private:
         int row, column;
         Cell cell;
         while (m_cells.next(row, column, cell, e)) {
-            SheetRow& r = m_rows[row + 1];
-            if (r.number() == 0)
-                r.reset(row + 1);
-            r.set(column + 1, std::move(cell));
+            if (qint64(m_rows.size()) >= limits::kBufferedCells) {
+                fail(Damaged(QStringLiteral("too many cells in a sheet whose rows run backwards")));
+                m_rows.clear();
+                return false;
+            }
+            m_rows.push_back(BufferedCell{row + 1, column + 1, std::move(cell)});
         }
         if (e) {
             fail(e);
+            m_rows.clear();
             return false;
         }
-        m_next = m_rows.upper_bound(given);
+        // Stable: of two cells at one place the later in the file stands.
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) { return a.row < b.row; });
+        m_next = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), given,
+                                         [](int r, const BufferedCell& c) { return r < c.row; })
+                        - m_rows.begin());
         return fetchBuffered(out);
     }
 
     bool fetchBuffered(SheetRow& out)
     {
-        if (m_next == m_rows.end())
+        if (m_next >= m_rows.size())
             return false;
-        out = m_next->second;
-        ++m_next;
+        out.reset(m_rows[m_next].row);
+        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next)
+            out.set(m_rows[m_next].column, m_rows[m_next].cell);
         return true;
     }
+
+    struct BufferedCell {
+        int row, column;
+        Cell cell;
+    };
 
     XlsWorkbook* m_book;
     int m_index;
@@ -972,8 +1006,8 @@ private:
     bool m_hasCell = false;
     int m_lastGiven = 0;
     bool m_buffered = false;
-    std::map<int, SheetRow> m_rows;
-    std::map<int, SheetRow>::iterator m_next = m_rows.begin();
+    std::vector<BufferedCell> m_rows;   // in row order
+    size_t m_next = 0;
 };
 
 // --- FreeXL, for BIFF5 ------------------------------------------------------------------------
@@ -1013,6 +1047,7 @@ protected:
         return true;
     }
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    int permilleRead() const override { return m_rows > 0 ? int(quint64(m_next) * 1000 / m_rows) : -1; }
     std::optional<UsedRange> statedUsedRange() override
     {
         if (m_rows == 0 || m_columns == 0)
@@ -1073,7 +1108,7 @@ public:
         return true;
     }
 
-    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) override
+    std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) override
     {
         error = WorkbookError();
         if (index < 0 || index >= m_sheetNames.size()) {
@@ -1117,6 +1152,20 @@ public:
 private:
     bool loadFreeXl(const QString& path, WorkbookError& error)
     {
+        // FreeXL holds a cell for every place of each sheet's stated rectangle: a stated rectangle
+        // past the format's, or past a ceiling on cells, is refused before FreeXL is given the file.
+        for (const BoundSheet& b : m_globals.sheets) {
+            if (b.type != 0)
+                continue;
+            SheetRecords records(&m_cf, m_entry, m_globals, b.offset);
+            WorkbookError unread;   // a sheet whose records cannot be read is FreeXL's to judge
+            const SheetRecords::Dimension d = records.dimension(unread);
+            if (d.found && (d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns
+                            || qint64(d.lastRowPlus1) * qint64(d.lastColumnPlus1) > limits::kFreeXlCells)) {
+                error = Damaged(QStringLiteral("a sheet states more cells than it can hold"));
+                return false;
+            }
+        }
         QByteArray native = QFile::encodeName(path);
         int rc = freexl_open(native.constData(), &m_freexl.handle);
         if (rc != FREEXL_OK) {

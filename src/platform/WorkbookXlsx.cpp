@@ -18,8 +18,6 @@ WorkbookError Damaged(const QString& detail) { return WorkbookError::make(Kind::
 
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
-// Far more text than a spreadsheet program saves; a compressed part that unpacks past it is refused.
-constexpr qsizetype kMaxStringBytes = qsizetype(1) << 30;
 
 struct ZipDeleter {
     void operator()(zip_t* z) const { if (z) zip_discard(z); }
@@ -40,11 +38,15 @@ public:
         m_eof = false;
         m_rootClosed = false;
         m_depth = 0;
+        m_unpacked = 0;
+        m_sinceToken = 0;
         m_file.reset();
         QByteArray n = m_name.toUtf8();
         zip_int64_t index = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return false;
+        zip_stat_t st;
+        m_stated = zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         m_file.reset(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
         if (!m_file) {
             zip_error_t* e = zip_get_error(m_zip);
@@ -58,18 +60,25 @@ public:
     }
 
     // The next token; Invalid at a failure (error() set). EndDocument at the end.
+    // The XML reader holds a token whole until it ends, so the bytes fed since the last token
+    // are what it holds: past the ceiling the part is refused before it holds more.
     QXmlStreamReader::TokenType next()
     {
         for (;;) {
             QXmlStreamReader::TokenType t = m_xml.readNext();
             if (t == QXmlStreamReader::StartElement) {
-                ++m_depth;
+                if (++m_depth > limits::kDepth) {
+                    m_error = Damaged(QStringLiteral("%1: elements nested too deep").arg(m_name));
+                    return QXmlStreamReader::Invalid;
+                }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (--m_depth == 0)
                     m_rootClosed = true;
             }
-            if (t != QXmlStreamReader::Invalid)
+            if (t != QXmlStreamReader::Invalid) {
+                m_sinceToken = 0;
                 return t;
+            }
             if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
                 m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, m_xml.errorString()));
                 return QXmlStreamReader::Invalid;
@@ -83,6 +92,16 @@ public:
             zip_int64_t n = zip_fread(m_file.get(), m_buffer, sizeof m_buffer);
             if (n < 0) {
                 m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+                return QXmlStreamReader::Invalid;
+            }
+            m_unpacked += n;
+            m_sinceToken += n;
+            if (m_unpacked > limits::kPartBytes) {
+                m_error = Damaged(QStringLiteral("%1 unpacks larger than a workbook part can be").arg(m_name));
+                return QXmlStreamReader::Invalid;
+            }
+            if (m_sinceToken > limits::kTokenBytes) {
+                m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
                 return QXmlStreamReader::Invalid;
             }
             if (n == 0)
@@ -100,7 +119,8 @@ public:
         for (;;) {
             switch (next()) {
             case QXmlStreamReader::Characters:
-                out += m_xml.text();
+                if (!appendText(out, m_xml.text()))
+                    return false;
                 break;
             case QXmlStreamReader::StartElement:
                 ++depth;
@@ -120,6 +140,17 @@ public:
         }
     }
 
+    // Adds a piece of a cell's text; false (error() set) past the ceiling on a cell's text.
+    bool appendText(QString& out, QStringView piece)
+    {
+        if (out.size() + piece.size() > limits::kCellText) {
+            m_error = Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(m_name));
+            return false;
+        }
+        out += piece;
+        return true;
+    }
+
     // Skips the current element.
     bool skip()
     {
@@ -137,6 +168,9 @@ public:
         }
     }
 
+    // The share of the part read, in thousandths, by the size the archive states.
+    int permilleRead() const { return m_stated > 0 ? int(std::min<qint64>(999, m_unpacked * 1000 / m_stated)) : -1; }
+
     QXmlStreamReader& xml() { return m_xml; }
     const WorkbookError& error() const { return m_error; }
     const QString& name() const { return m_name; }
@@ -149,6 +183,9 @@ private:
     bool m_eof = false;
     bool m_rootClosed = false;
     int m_depth = 0;
+    qint64 m_stated = 0;       // the part's size as the archive states it
+    qint64 m_unpacked = 0;     // bytes of the part fed so far
+    qint64 m_sinceToken = 0;   // bytes fed since the last token
     WorkbookError m_error;
     char m_buffer[65536];
 };
@@ -258,23 +295,20 @@ bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relations
             QString type = Attr(xml.xml(), u"Type").toString();
             Relationship rel{type.mid(type.lastIndexOf(u'/') + 1), JoinPath(FolderOf(part), Attr(xml.xml(), u"Target").toString())};
             out.insert(Attr(xml.xml(), u"Id").toString(), rel);
+            if (out.size() > limits::kListEntries) {
+                error = Damaged(QStringLiteral("%1: too many relationships").arg(relsName));
+                return false;
+            }
         }
     }
 }
 
 // The workbook's strings and styles, shared by its sheet readers.
 struct XlsxShared {
-    QByteArray strings;                  // UTF-8, one after the other
-    std::vector<qsizetype> stringStarts; // n + 1 offsets
+    SharedStrings strings;
     std::vector<bool> dateStyles;        // per cell format index: shows a date
     bool date1904 = false;
 
-    int stringCount() const { return int(stringStarts.empty() ? 0 : stringStarts.size() - 1); }
-    QString string(int i) const
-    {
-        return QString::fromUtf8(strings.constData() + stringStarts[size_t(i)],
-                                 stringStarts[size_t(i) + 1] - stringStarts[size_t(i)]);
-    }
     bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
 };
 
@@ -285,7 +319,6 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
         error = xml.error();
         return !error;
     }
-    shared.stringStarts.push_back(0);
     QString text, piece;
     for (;;) {
         auto t = xml.next();
@@ -302,8 +335,7 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
             if (u == QXmlStreamReader::EndDocument) { error = Damaged(QStringLiteral("shared strings end too soon")); return false; }
             if (u == QXmlStreamReader::StartElement) {
                 if (xml.xml().name() == u"t") {
-                    if (!xml.readText(piece)) { error = xml.error(); return false; }
-                    text += piece;
+                    if (!xml.readText(piece) || !xml.appendText(text, piece)) { error = xml.error(); return false; }
                 } else if (xml.xml().name() == u"rPh" || xml.xml().name() == u"phoneticPr") {
                     if (!xml.skip()) { error = xml.error(); return false; }
                 } else {
@@ -313,9 +345,7 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
                 --depth;
             }
         }
-        shared.strings += DecodeEscapes(text).toUtf8();
-        shared.stringStarts.push_back(shared.strings.size());
-        if (shared.strings.size() > kMaxStringBytes) {
+        if (!shared.strings.add(DecodeEscapes(text))) {
             error = Damaged(QStringLiteral("shared strings larger than a workbook can hold"));
             return false;
         }
@@ -344,6 +374,10 @@ bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, WorkbookErr
             } else if (name == u"xf" && inCellXfs) {
                 int id = Attr(xml.xml(), u"numFmtId").toInt();
                 shared.dateStyles.push_back(customDate.contains(id) ? customDate.value(id) : IsDateFormatId(id));
+            }
+            if (customDate.size() > limits::kListEntries || shared.dateStyles.size() > size_t(limits::kListEntries)) {
+                error = Damaged(QStringLiteral("%1: too many formats").arg(part));
+                return false;
             }
         } else if (t == QXmlStreamReader::EndElement && xml.xml().name() == u"cellXfs") {
             inCellXfs = false;
@@ -377,6 +411,8 @@ protected:
         }
         return true;
     }
+
+    int permilleRead() const override { return m_xml.permilleRead(); }
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
@@ -512,9 +548,9 @@ private:
         if (type == u"s") {
             bool ok = false;
             int index = value.trimmed().toInt(&ok);
-            if (!ok || index < 0 || index >= m_shared->stringCount())
-                return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value)));
-            cell = Cell::text(m_shared->string(index), formula);
+            if (!ok || index < 0 || index >= m_shared->strings.count())
+                return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value.left(20))));
+            cell = Cell::text(m_shared->strings.at(index), formula);
         } else if (type == u"str") {
             cell = Cell::text(DecodeEscapes(value), formula);
         } else if (type == u"inlineStr") {
@@ -531,14 +567,14 @@ private:
                     dt = d.startOfDay(QTimeZone::utc());
             }
             if (!dt.isValid())
-                return failed(Damaged(QStringLiteral("%1: bad date %2").arg(m_part, value)));
+                return failed(Damaged(QStringLiteral("%1: bad date %2").arg(m_part, value.left(20))));
             dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
             cell = Cell::date(DaySerial(dt), formula);
         } else {
             bool ok = false;
             double d = value.trimmed().toDouble(&ok);
             if (!ok)
-                return failed(Damaged(QStringLiteral("%1: bad number %2").arg(m_part, value)));
+                return failed(Damaged(QStringLiteral("%1: bad number %2").arg(m_part, value.left(20))));
             if (m_shared->isDateStyle(style) && d >= 0) {
                 if (m_shared->date1904)
                     d += 1462;   // days from 01/01/1900 to 01/01/1904 in the 1900 count
@@ -563,9 +599,8 @@ private:
                 return failed(Damaged(QStringLiteral("%1 ends inside a cell").arg(m_part)));
             if (t == QXmlStreamReader::StartElement) {
                 if (m_xml.xml().name() == u"t") {
-                    if (!m_xml.readText(piece))
+                    if (!m_xml.readText(piece) || !m_xml.appendText(text, piece))
                         return failed(m_xml.error());
-                    text += piece;
                 } else if (m_xml.xml().name() == u"rPh") {
                     if (!m_xml.skip())
                         return failed(m_xml.error());
@@ -624,7 +659,7 @@ public:
         return true;
     }
 
-    std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error) override
+    std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) override
     {
         error = WorkbookError();
         if (index < 0 || index >= int(m_parts.size())) {
@@ -675,6 +710,10 @@ private:
                         id = a.value().toString();
                 Relationship rel = rels.value(id);
                 if (rel.type == u"worksheet") {
+                    if (m_sheetNames.size() >= limits::kListEntries) {
+                        error = Damaged(QStringLiteral("%1: too many sheets").arg(part));
+                        return false;
+                    }
                     m_sheetNames.append(Attr(xml.xml(), u"name").toString());
                     m_parts.push_back(rel.target);
                     tabOfSheet.push_back(tab);

@@ -356,6 +356,8 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, r.column, r.reason}};
     } catch (const DbError& e) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message()}};
+    } catch (const std::bad_alloc&) {
+        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, QString::fromLatin1(NotProperFormat)}};
     }
     return result;
 }

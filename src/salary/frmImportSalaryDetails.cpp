@@ -2,6 +2,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookProgress.h"
 #include "salary/SalaryImport.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -176,6 +177,8 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
 
     setWaiting(true);
     lblWait->repaint();
+    WorkbookProgress progress(this, QStringLiteral("Reading the salary details of the workbook..."));
+    sheet->setProgress(progress.callback());
     SalaryImportResult result;
     {
         WaitCursor wait;

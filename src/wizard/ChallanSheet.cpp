@@ -206,6 +206,8 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
         t.commit();
     } catch (const DbError& e) {
         out.failure = e.message();
+    } catch (const std::bad_alloc&) {
+        out.failure = QString::fromLatin1(NotProperFormat);   // rolled back on the way out
     }
     return out;
 }

@@ -110,9 +110,10 @@ void noticeReasonAWithoutCertificate(Session& s)
                     kTitle, MsgIcon::Information);
 }
 
+// The output folders below the program folder are owner-only, like the files in them.
 void makeFolder(const QString& path)
 {
-    if (!QDir().mkpath(path))
+    if (!MakeOwnerOnlyPath(ProgramFolder(), path))
         throw WriterError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(path)));
 }
 

@@ -6,6 +6,7 @@
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 #include "challan/ChallanImport.h"
 #include "challan/ChallanScreen.h"
 #include "challan/ChallanStore.h"
@@ -321,6 +322,51 @@ private Q_SLOTS:
         QCOMPARE(m_fakes->messages.texts(), QStringList{S("3 - Records has been successfully imported. ")});
         QCOMPARE(dump(S("SELECT Period FROM RChallan ORDER BY rowid")), numbers);
         QCOMPARE(dump(S("SELECT Period FROM Challan ORDER BY rowid")), QStringList({S("1"), S("2"), S("10")}) + numbers);
+    }
+
+    // A workbook that cannot be read, or whose reading is cancelled, stores nothing; the window
+    // says why.
+    void unreadableStoresNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        const int cannotOpen = int(ChallanImportResult::Outcome::CannotOpen);
+        const int unreadable = int(ChallanImportResult::Outcome::Unreadable);
+        QTest::newRow("xls allocation chain loops") << S("loop") << cannotOpen << QString::fromLatin1(NotProperFormat);
+        QTest::newRow("xlsx value past the ceiling") << S("huge") << unreadable << S("The sheet could not be read past row 2");
+        QTest::newRow("cancelled") << S("cancel") << unreadable << S("The reading of the workbook was cancelled.");
+    }
+    void unreadableStoresNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        ChallanImportInput in;
+        in.path = m_home->file(S("unreadable-") + kind + (kind == u"loop" ? S(".xls") : S(".xlsx")));
+        if (kind == u"loop") {
+            QVERIFY(WriteFile(in.path, CompoundFile(BiffWorkbook(kChallanImportSheet, BiffLabel(0, 0, "Sr")),
+                                                    [](std::vector<quint32>& fat, quint32&) { fat[3] = 2; })));
+        } else if (kind == u"huge") {
+            const QByteArray row = "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>1000</v></c></row>";
+            QVERIFY(WriteXlsxParts(in.path,
+                                   Worksheet(row + "<row r=\"3\"><c r=\"A3\"><v>" + QByteArray(16 << 20, '7') + "</v></c></row>"),
+                                   {}, kChallanImportSheet));
+        } else {
+            WorkbookWriter out(in.path);
+            out.addSheet(kChallanImportSheet);
+            out.writeHeading({S("Sr"), S("TDS")});
+            for (int r = 2; r < 700; ++r)
+                out.writeRow(r, FixtureRows(false).first());
+            QVERIFY(out.close());
+            in.progress = [](int permille) { return permille < 100; };
+        }
+        const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY2(result.error.startsWith(message), qPrintable(result.error));
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
+        QCOMPARE(db().transactionDepth(), 0);
     }
 
     void invalidThirdRowStoresNothing_data() { formats_data(); }

@@ -2,6 +2,7 @@
 // forms, Add, Modify and Delete rows in RTran and Tran, the closing count and the refusals.
 #include "CorrectionFixture.h"
 #include "Fakes.h"
+#include "WorkbookFiles.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionImport.h"
 #include "exchange/CorrectionLayouts.h"
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void secondRunAddsNothing_data();
     void secondRunAddsNothing();
     void failureStoresNothing();
+    void tooManyRefusedStops();
+    void hostileWorkbookStoresNothing();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
     void closingMessages_data();
@@ -715,6 +718,40 @@ void TestCorrectionImport::failureStoresNothing()
                                  Cells{{1, S("Add")}, {3, S("3")}, {8, S("Refused")}}, Modify24(12)});
     QVERIFY_THROWS_EXCEPTION(DbError, Import(s, path));
     QCOMPARE(s.db().transactionDepth(), 0);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+    QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+}
+
+// Past the ceiling of refused rows the import stops there, says so and stores nothing.
+void TestCorrectionImport::tooManyRefusedStops()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    QList<Cells> rows = {Cells{{1, S("Add")}, {3, S("3")}, {8, S("Taken")}, {11, 100}}};
+    for (int k = 0; k < kMostRefusedRows + 5; ++k)
+        rows.append(Cells{{1, S("Add")}, {3, S("9")}, {8, S("Nowhere")}, {11, 100}});
+    const CorrectionImportResult r = Import(s, s.rows(rows));
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+    QCOMPARE(r.error, TooManyRefusedMessage(kMostRefusedRows + 3));   // the first row is taken
+    QCOMPARE(r.added, 0);
+    QCOMPARE(s.db().transactionDepth(), 0);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+    QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+    ReportCorrectionImport(r, S("26Q"));
+    QCOMPARE(services.messages.texts(), QStringList{TooManyRefusedMessage(kMostRefusedRows + 3)});
+}
+
+// A crafted workbook (here an allocation chain that loops) is refused as not a workbook.
+void TestCorrectionImport::hostileWorkbookStoresNothing()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    const QString path = s.home.file(S("loop.xls"));
+    QVERIFY(WriteFile(path, CompoundFile(BiffWorkbook(S("Sheet1"), BiffLabel(0, 0, "Add")),
+                                         [](std::vector<quint32>& fat, quint32&) { fat[2] = 2; })));
+    const CorrectionImportResult r = Import(s, path);
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::CannotOpen);
+    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat));
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }

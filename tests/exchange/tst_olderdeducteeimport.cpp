@@ -2,6 +2,7 @@
 // Correction boxes by the tags of their headings, and the import driving a recording controller.
 #include "Fakes.h"
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 #include "exchange/OlderDeducteeImport.h"
 #include "platform/WorkbookWriter.h"
 #include <QtTest>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void laterColumnWins();
     void importDrivesTheController();
     void unreadableWorkbook();
+    void headingOnlySheet_data();
+    void headingOnlySheet();
 };
 
 void TestOlderDeducteeImport::readsCellsByTag_data()
@@ -184,6 +187,37 @@ void TestOlderDeducteeImport::unreadableWorkbook()
     const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, k26Q, home.file(S("missing.xls")));
     QCOMPARE(r.end, older::WorkbookImportEnd::Unreadable);
     QCOMPARE(r.message, S(NotProperFormat));
+    QVERIFY(entry.calls.isEmpty());
+}
+
+// A "Deductee" sheet of its heading row alone is read to its end for the total, then asked for
+// its heading again: nothing to store, and the import completes.
+void TestOlderDeducteeImport::headingOnlySheet_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xls") << S("xls");
+    QTest::newRow("xlsx") << S("xlsx");
+}
+
+void TestOlderDeducteeImport::headingOnlySheet()
+{
+    QFETCH(QString, format);
+    FakeServices services;
+    TestHome home;
+    const QString path = home.file(S("heading.") + format);
+    if (format == u"xls") {
+        QVERIFY(WriteFile(path, CompoundFile(BiffWorkbook(S("Deductee"), BiffLabel(0, 0, "Sr (414)") + BiffLabel(0, 2, "Name (417)")))));
+    } else {
+        WorkbookWriter out(path);
+        out.addSheet(S("Deductee"));
+        out.writeHeading({S("Sr (414)"), S("B"), S("Name (417)")});
+        QVERIFY(out.close());
+    }
+    RecordingEntry entry;
+    const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, k26Q, path);
+    QCOMPARE(r.end, older::WorkbookImportEnd::Completed);
+    QCOMPARE(r.message, S("Process Completed"));
+    QCOMPARE(r.stored, 0);
     QVERIFY(entry.calls.isEmpty());
 }
 

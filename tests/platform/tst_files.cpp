@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+#include "platform/WorkbookWriter.h"
 #include "TestHome.h"
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,52 @@ private:
 class TstFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The output folders of a statement (<deductor><year>/Revised/<form>) below the program
+    // folder: created owner-only, and made so when they were there already. The program folder
+    // itself is left as it is.
+    void outputFoldersOwnerOnly()
+    {
+        test::TestHome home(false);
+        OpenUmask umask;
+        const QString root = home.file(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(root));
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QString deductor = root + QStringLiteral("/ACME LTD202324");
+        QVERIFY(QDir().mkpath(deductor));   // made earlier, readable by all
+        QCOMPARE(ModeOf(deductor), 0777u);
+        const QString form = deductor + QStringLiteral("/Revised/26Q");
+        QVERIFY(MakeOwnerOnlyPath(root, form));
+        QCOMPARE(ModeOf(deductor), 0700u);
+        QCOMPARE(ModeOf(deductor + QStringLiteral("/Revised")), 0700u);
+        QCOMPARE(ModeOf(form), 0700u);
+        QCOMPARE(ModeOf(root), 0705u);
+        QVERIFY(MakeOwnerOnlyPath(root, form));   // again: nothing changes
+        QCOMPARE(ModeOf(form), 0700u);
+
+        // A file in the way is an error, with the folder named.
+        const QString blocked = home.writeFile(QStringLiteral("program/blocked"), "x");
+        QString why;
+        QVERIFY(!MakeOwnerOnlyPath(root, blocked + QStringLiteral("/26Q"), &why));
+        QVERIFY2(why.contains(QStringLiteral("blocked")), qPrintable(why));
+    }
+
+    // A workbook the program writes holds names and PANs: owner-only, an existing one replaced too.
+    void writtenWorkbookOwnerOnly()
+    {
+        test::TestHome home(false);
+        OpenUmask umask;
+        const QString path = home.writeFile(QStringLiteral("out.xlsx"), "old");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        for (int round = 0; round < 2; ++round) {
+            WorkbookWriter out(round == 0 ? path : home.file(QStringLiteral("fresh.xlsx")));
+            out.addSheet(QStringLiteral("Deductee"));
+            out.write(1, 1, QStringLiteral("ABCPE1234F"));
+            QVERIFY(out.close());
+            QCOMPARE(ModeOf(round == 0 ? path : home.file(QStringLiteral("fresh.xlsx"))), 0600u);
+        }
+    }
+
     void createdOwnerOnly()
     {
         test::TestHome home(false);

@@ -5,11 +5,14 @@
 #include "platform/WorkbookFormats.h"
 #include "platform/WorkbookWriter.h"
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -60,7 +63,81 @@ void ReadEverything(const QString& path, bool freexl = false)
     }
 }
 
+// The largest resident size the process has had, in MiB.
+long PeakMemoryMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// The ways a crafted workbook made the reader hold or do without bound.
+enum class Hostile {
+    XlsColumnPastLast,      // rows stored backwards, each with a cell in column 65536
+    XlsBackwardsWide,       // rows stored backwards, each with a cell in column 256 (read)
+    XlsDirectoryLoops,      // the directory's chain comes back to itself
+    XlsStreamRepeats,       // the workbook stream's chain goes back to its first sector
+    XlsSectorOutside,       // a chain names a sector past the end of the file
+    XlsxHugeValue,          // a <v> of 16 MB
+    XlsxHugeInline,         // an inline string of 16 MB
+    XlsxHugeSkipped,        // 16 MB of text inside an element the reader skips
+    XlsxHugeAttribute,      // an attribute of 16 MB
+    XlsxTextFromPieces,     // a cell's text made of two million pieces between comments
+    XlsxDeepNesting,        // a million elements inside one another in a cell
+    XlsxStringFlood,        // more empty shared strings than the table takes
+};
+
+// Writes the hostile workbook; false when it cannot be written.
+bool MakeHostile(Hostile kind, const QString& path)
+{
+    auto big = [] { return QByteArray(16 << 20, '1'); };   // four times the ceiling on a token
+    auto backwards = [](int column) {
+        QByteArray cells;
+        for (int r = 999; r >= 0; --r)
+            cells += BiffNumber(r, column, r);
+        return CompoundFile(BiffWorkbook(QStringLiteral("Sheet1"), cells));
+    };
+    const QByteArray small = BiffWorkbook(QStringLiteral("Sheet1"), BiffLabel(0, 0, "heading"));
+    switch (kind) {
+    case Hostile::XlsColumnPastLast:
+        return WriteFile(path, backwards(65535));
+    case Hostile::XlsBackwardsWide:
+        return WriteFile(path, backwards(255));
+    case Hostile::XlsDirectoryLoops:
+        return WriteFile(path, CompoundFile(small, [](std::vector<quint32>& fat, quint32&) { fat[1] = 1; }));
+    case Hostile::XlsStreamRepeats:
+        return WriteFile(path, CompoundFile(small, [](std::vector<quint32>& fat, quint32& size) {
+                             for (quint32 k = 2; k < fat.size(); ++k)
+                                 if (fat[k] == 0xFFFFFFFE) fat[k] = 2;
+                             size = 200u << 20;
+                         }));
+    case Hostile::XlsSectorOutside:
+        return WriteFile(path, CompoundFile(small, [](std::vector<quint32>& fat, quint32&) { fat[3] = 5000; }));
+    case Hostile::XlsxHugeValue:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\"><v>" + big() + "</v></c></row>"));
+    case Hostile::XlsxHugeInline:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + big() + "</t></is></c></row>"));
+    case Hostile::XlsxHugeSkipped:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><extra>" + big() + "</extra></row>"));
+    case Hostile::XlsxHugeAttribute:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\" spans=\"" + big() + "\"/>"));
+    case Hostile::XlsxTextFromPieces:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                         + QByteArray("a<!---->").repeated(2000000) + "</t></is></c></row>"));
+    case Hostile::XlsxDeepNesting:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\">" + QByteArray("<a>").repeated(1000000)
+                                         + QByteArray("</a>").repeated(1000000) + "</c></row>"));
+    case Hostile::XlsxStringFlood:
+        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             + QByteArray("<si/>").repeated(int(limits::kSharedStrings) + 1) + "</sst>");
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Hostile)
 
 class TstWorkbook : public QObject {
     Q_OBJECT
@@ -511,6 +588,108 @@ private Q_SLOTS:
             write(bytes);
             ReadEverything(path, freexl);
         }
+    }
+
+    // Asking again for a row read already gives it, the last row of the sheet included, after
+    // the sheet has been read to its end.
+    void rowAskedAgain_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("rows");
+        for (const char* format : {"xls", "xlsx"})
+            for (int rows : {1, 2, 300})
+                QTest::addRow("%s, %d rows", format, rows) << QString::fromLatin1(format) << rows;
+    }
+    void rowAskedAgain()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows." + format);
+        if (format == u"xls") {
+            QByteArray cells;
+            for (int r = 0; r < rows; ++r)
+                cells += BiffLabel(r, 0, QByteArray("row ") + QByteArray::number(r + 1));
+            QVERIFY(WriteFile(path, CompoundFile(BiffWorkbook(QStringLiteral("Deductee"), cells))));
+        } else {
+            WorkbookWriter out(path);
+            out.addSheet(QStringLiteral("Deductee"));
+            for (int r = 1; r <= rows; ++r)
+                out.write(r, 1, QStringLiteral("row %1").arg(r));
+            QVERIFY(out.close());
+        }
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int last = 0;
+        while (const SheetRow* row = sheet->nextRow())
+            last = row->number();
+        QCOMPARE(last, rows);
+        QVERIFY(!sheet->error());
+        for (int r : {rows, rows, 1, rows, (rows + 1) / 2, 1}) {
+            const SheetRow* row = sheet->row(r);
+            QVERIFY(row);
+            QCOMPARE(row->number(), r);
+            QCOMPARE(row->cell(1).text(), QStringLiteral("row %1").arg(r));
+        }
+        QCOMPARE(sheet->row(rows + 1)->size(), 0);
+        QCOMPARE(sheet->row(rows)->cell(1).text(), QStringLiteral("row %1").arg(rows));
+        QVERIFY(!sheet->nextRow() || rows > 1);
+        QVERIFY(!sheet->error());
+    }
+
+    // Crafted workbooks are refused (or read) within a fixed memory ceiling, as damaged files.
+    void hostileBounded_data()
+    {
+        QTest::addColumn<Hostile>("kind");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("xls column past the last") << Hostile::XlsColumnPastLast << "xls" << false;
+        QTest::newRow("xls rows backwards, column 256") << Hostile::XlsBackwardsWide << "xls" << true;
+        QTest::newRow("xls directory chain loops") << Hostile::XlsDirectoryLoops << "xls" << false;
+        QTest::newRow("xls stream chain repeats") << Hostile::XlsStreamRepeats << "xls" << false;
+        QTest::newRow("xls sector outside the file") << Hostile::XlsSectorOutside << "xls" << false;
+        QTest::newRow("xlsx huge value") << Hostile::XlsxHugeValue << "xlsx" << false;
+        QTest::newRow("xlsx huge inline string") << Hostile::XlsxHugeInline << "xlsx" << false;
+        QTest::newRow("xlsx huge skipped text") << Hostile::XlsxHugeSkipped << "xlsx" << false;
+        QTest::newRow("xlsx huge attribute") << Hostile::XlsxHugeAttribute << "xlsx" << false;
+        QTest::newRow("xlsx text from pieces") << Hostile::XlsxTextFromPieces << "xlsx" << false;
+        QTest::newRow("xlsx deep nesting") << Hostile::XlsxDeepNesting << "xlsx" << false;
+        QTest::newRow("xlsx shared string flood") << Hostile::XlsxStringFlood << "xlsx" << false;
+    }
+    void hostileBounded()
+    {
+        QFETCH(Hostile, kind);
+        QFETCH(QString, suffix);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("hostile." + suffix);
+        QVERIFY(MakeHostile(kind, path));
+        QVERIFY2(QFileInfo(path).size() < (4 << 20), "a reproducer is a small file");
+
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        int rows = 0;
+        if (book) {
+            auto sheet = book->sheet(0, error);
+            QVERIFY(sheet);
+            while (const SheetRow* row = sheet->nextRow()) {
+                QCOMPARE(row->number(), rows + 1);   // backwards in the file, read in order
+                ++rows;
+            }
+            error = sheet->error();
+        }
+        if (readable) {
+            QVERIFY2(!error, qPrintable(error.detail));
+            QCOMPARE(rows, 1000);
+        } else {
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+            QVERIFY(!error.detail.isEmpty());
+        }
+        QVERIFY2(PeakMemoryMb() < 1024, qPrintable(QStringLiteral("peak %1 MiB").arg(PeakMemoryMb())));
     }
 
     void writeAndReadBack()

@@ -1,0 +1,28 @@
+#pragma once
+// A progress window for a long workbook read, with a Cancel button. It shows itself only when the
+// reading goes on for more than a moment.
+//
+//   WorkbookProgress progress(this, QStringLiteral("Reading the workbook..."));
+//   sheet->setProgress(progress.callback());   // the reader fails with Cancelled on Cancel
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace mendora {
+
+class WorkbookProgress {
+public:
+    WorkbookProgress(QWidget* parent, const QString& label);
+    ~WorkbookProgress();
+    // For SheetReader::setProgress: shows the share read and tells whether to go on.
+    std::function<bool(int permille)> callback();
+    bool cancelled() const;
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace mendora
