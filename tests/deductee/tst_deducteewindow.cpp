@@ -6,6 +6,7 @@
 #include "deductee/PickLists.h"
 #include "deductee/frmTrans.h"
 #include "deductee/ScreenLayout.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "exchange/ModificationSheet.h"
 #include "platform/Paths.h"
 #include "platform/DateBox.h"
@@ -98,6 +99,8 @@ QStringList allLayoutNames()
 class TestDeducteeWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
+
     void layoutNamesAreControls();
     void centredOnTheHubsScreen_data();
     void centredOnTheHubsScreen();
