@@ -148,7 +148,7 @@ struct DeducteeWorkbooks {
     std::function<QString(int sheetRow)> templateStopMessage;
     // ImportCorrectionWorkbook, and ReportCorrectionImport for its closing messages
     std::function<CorrectionImportResult(Database& db, const StatementPeriod& period, const QString& path,
-                                         const std::function<void(int rowsRead)>& progress)>
+                                         const std::function<bool(int permille)>& progress)>
         importCorrection;
     std::function<void(const CorrectionImportResult& result, const QString& formNo)> reportCorrectionImport;
     // older::ImportDeducteeWorkbook

@@ -7,9 +7,9 @@
 #include "deductee/DeducteeSave.h"
 #include "deductee/DeducteeWorkbooks.h"
 #include "platform/Services.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -142,9 +142,8 @@ void frmTransFVU3::importWorkbook()
     CorrectionImportResult result;
     try {
         WaitCursor wait;
-        result = workbooks.importCorrection(m_session.g_WorkDb, m_id, path, [](int) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        WorkbookProgress progress(this, QStringLiteral("Reading the deductee rows of the workbook..."));
+        result = workbooks.importCorrection(m_session.g_WorkDb, m_id, path, progress.callback());
     } catch (const DbError& e) {
         ShowFailure(e, QStringLiteral("The workbook was not imported; nothing was stored: "));
         return;

@@ -18,8 +18,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// How often the progress callback hears of the rows read.
-constexpr int kProgressStep = 500;
 // The page cache of the import's transaction, in KiB.
 constexpr qint64 kImportCacheKiB = 65536;
 // Refused rows listed one by one in the closing message; the rest are counted.
@@ -334,7 +332,7 @@ private:
 } // namespace
 
 static CorrectionImportResult ImportCorrectionRows(Database& db, const StatementPeriod& period, const QString& path,
-                                                   const std::function<void(int rowsRead)>& progress)
+                                                   const std::function<bool(int permille)>& progress)
 {
     CorrectionImportResult result;
     const std::optional<CorrectionLayout> layout = CorrectionLayoutFor(period.formNo());
@@ -375,6 +373,8 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
                     book->activeSheet() < 0 ? QStringLiteral("The workbook was saved with a chart in front; save it with the"
                                                              " deductee sheet in front and import it again.")
                                             : QStringLiteral("The deductee sheet of the workbook could not be read."));
+    if (progress)
+        sheet->setProgress(progress);
 
     // The rows change pages all over the statement's tables in one transaction: with room for
     // them in memory (up to 64 MiB) each page is written once, at the commit, not spilled and
@@ -393,6 +393,8 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
         if (!row) {
             const int read = result.rowsRead;
             result = CorrectionImportResult();
+            if (sheet->error().kind == WorkbookError::Kind::Cancelled)
+                return fail(CorrectionImportResult::Outcome::Unreadable, sheet->error().message);
             return fail(CorrectionImportResult::Outcome::Unreadable,
                         QStringLiteral("The workbook could not be read past row %1; nothing was imported.").arg(read + 1));
         }
@@ -405,15 +407,13 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
             result = CorrectionImportResult();
             return fail(CorrectionImportResult::Outcome::Unreadable, TooManyRefusedMessage(read + 1));
         }
-        if (progress && result.rowsRead % kProgressStep == 0)
-            progress(result.rowsRead);
     }
     transaction.commit();
     return result;
 }
 
 CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPeriod& period, const QString& path,
-                                                const std::function<void(int rowsRead)>& progress)
+                                                const std::function<bool(int permille)>& progress)
 {
     return GuardedImport([&] { return ImportCorrectionRows(db, period, path, progress); }, [] {
         CorrectionImportResult r;

@@ -18,10 +18,11 @@ namespace mendora {
 
 
 // Reads the workbook at `path` with the layout of the statement's form and stores its rows, all in
-// one transaction. `progress`, when given, is called with the rows read so far every few hundred
-// rows. Throws DbError when the database refuses a write (nothing is stored).
+// one transaction. `progress`, when given, hears the share of the sheet read (in thousandths) every
+// few hundred rows; returning false cancels the import, which then stores nothing. Throws DbError
+// when the database refuses a write (nothing is stored).
 CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPeriod& period, const QString& path,
-                                                const std::function<void(int rowsRead)>& progress = {});
+                                                const std::function<bool(int permille)>& progress = {});
 
 // The messages that close an import: the refusal for another form or a file that does not open,
 // or the count of rows read followed, when rows were refused or found added already, by their list.

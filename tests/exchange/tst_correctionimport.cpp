@@ -107,6 +107,7 @@ private Q_SLOTS:
     void secondRunAddsNothing();
     void failureStoresNothing();
     void tooManyRefusedStops();
+    void cancelledStoresNothing();
     void hostileWorkbookStoresNothing();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
@@ -739,6 +740,28 @@ void TestCorrectionImport::tooManyRefusedStops()
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
     ReportCorrectionImport(r, S("26Q"));
     QCOMPARE(services.messages.texts(), QStringList{TooManyRefusedMessage(kMostRefusedRows + 3)});
+}
+
+// Cancelling the reading part way stores nothing of the rows read before, and says it was cancelled.
+void TestCorrectionImport::cancelledStoresNothing()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    QList<Cells> rows;
+    for (int k = 0; k < 1500; ++k)
+        rows.append(Cells{{1, S("Add")}, {3, S("3")}, {8, QStringLiteral("Added %1").arg(k)}, {11, 100}});
+    const QString path = s.rows(rows);
+    int calls = 0;
+    const CorrectionImportResult r = ImportCorrectionWorkbook(s.db(), s.session.period(), path, [&calls](int) {
+        return ++calls < 3;
+    });
+    QCOMPARE(calls, 3);
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+    QVERIFY2(r.error.contains(S("cancelled")), qPrintable(r.error));
+    QCOMPARE(r.added, 0);
+    QCOMPARE(s.db().transactionDepth(), 0);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+    QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }
 
 // A crafted workbook (here an allocation chain that loops) is refused as not a workbook.
