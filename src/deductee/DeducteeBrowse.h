@@ -103,6 +103,21 @@ QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QLis
 // The same for the serials of one page only: a page of a challan of any size reads no more
 // corrections than it lists rows.
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials);
+// The marks of one page by serial, as the list looks them up for each row: a serial whose text
+// is a whole number (what most are) by its value, any other by its text, so that a serial finds
+// the mark whose PlainText matches its own. A mark keeps the name only of an addition (the only
+// one the list shows).
+class PageMarks {
+public:
+    // The marks of the serials of one page (the last RTran row of a serial wins).
+    static PageMarks load(Database& db, const QString& period, const SerialRange& serials);
+    // The mark a list row of this serial shows (as ShownMark gives it).
+    const CorrectionMark* shown(const QVariant& serial) const;
+    bool isEmpty() const { return m_whole.isEmpty() && m_other.isEmpty(); }
+private:
+    QHash<qint64, CorrectionMark> m_whole;
+    QHash<QString, CorrectionMark> m_other;
+};
 // The stored correction of a row, if any.
 std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".
