@@ -92,9 +92,9 @@ QVariant ListDate(const RowCursor& q, int column)
     return q.value(column);
 }
 
-DeducteeListRow ListRowOf(const RowCursor& q)
+// Fills a row in place (a page of rows is built where it is held, nothing moved).
+void ReadListRow(const RowCursor& q, DeducteeListRow& r)
 {
-    DeducteeListRow r;
     r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
     r.docNo = q.cell(2).variantText();
@@ -103,6 +103,12 @@ DeducteeListRow ListRowOf(const RowCursor& q)
     r.pan = q.cell(5).variantText();
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
+}
+
+DeducteeListRow ListRowOf(const RowCursor& q)
+{
+    DeducteeListRow r;
+    ReadListRow(q, r);
     return r;
 }
 
@@ -123,7 +129,7 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
                 {period, count, first - 1});
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
     while (q.next())
-        rows.append(ListRowOf(q));
+        ReadListRow(q, rows.emplace_back());
     return rows;
 }
 
@@ -379,14 +385,14 @@ PageMarks PageMarks::load(Database& db, const QString& period, const SerialRange
             m.partyName = q.cell(2).variantText();
         const DbValue serial = q.cell(0);
         if (serial.kind == DbValue::Integer) {
-            marks.m_whole.insert(serial.integer, std::move(m));
+            marks.m_whole.emplace(serial.integer, std::move(m));
             return;
         }
         const QString key = PlainText(q.value(0));
         if (const auto whole = WholeSerial(key))
-            marks.m_whole.insert(*whole, std::move(m));
+            marks.m_whole.emplace(*whole, std::move(m));
         else
-            marks.m_other.insert(key, std::move(m));
+            marks.m_other.emplace(key, std::move(m));
     });
     return marks;
 }
