@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -378,36 +379,56 @@ static std::optional<qint64> WholeSerial(QStringView text)
 PageMarks PageMarks::load(Database& db, const QString& period, const SerialRange& serials)
 {
     PageMarks marks;
-    marks.m_whole.reserve(pageMarksHint(serials));
+    // A page's serials are mostly a run of whole numbers: their marks are held by place.
+    if (serials.first && !serials.wholeChallan && *serials.last - *serials.first < 4.0 * kDeducteePageRows) {
+        marks.m_low = qint64(std::floor(*serials.first));
+        marks.m_dense.resize(qint64(std::ceil(*serials.last)) - marks.m_low + 1);
+    }
     readMarks(db, period, serials, [&marks](const RowCursor& q) {
         CorrectionMark m{MarkMode(q.cell(1)), QString()};
         if (m.mode == QLatin1String("A"))
             m.partyName = q.cell(2).variantText();
         const DbValue serial = q.cell(0);
         if (serial.kind == DbValue::Integer) {
-            marks.m_whole.emplace(serial.integer, std::move(m));
+            marks.insertWhole(serial.integer, std::move(m));
             return;
         }
         const QString key = PlainText(q.value(0));
         if (const auto whole = WholeSerial(key))
-            marks.m_whole.emplace(*whole, std::move(m));
+            marks.insertWhole(*whole, std::move(m));
         else
             marks.m_other.emplace(key, std::move(m));
     });
     return marks;
 }
 
+void PageMarks::insertWhole(qint64 serial, CorrectionMark mark)
+{
+    if (serial >= m_low && serial - m_low < m_dense.size())
+        m_dense[serial - m_low] = std::move(mark);
+    else
+        m_whole.insert(serial, std::move(mark));
+}
+
+const CorrectionMark* PageMarks::whole(qint64 serial) const
+{
+    if (serial >= m_low && serial - m_low < m_dense.size()) {
+        const CorrectionMark& m = m_dense.at(serial - m_low);
+        return m.mode.isNull() ? nullptr : &m;
+    }
+    auto it = m_whole.constFind(serial);
+    return it == m_whole.cend() ? nullptr : &*it;
+}
+
 const CorrectionMark* PageMarks::shown(const QVariant& serial) const
 {
     const CorrectionMark* m = nullptr;
     if (serial.typeId() == QMetaType::LongLong || serial.typeId() == QMetaType::Int) {
-        auto it = m_whole.constFind(serial.toLongLong());
-        m = it == m_whole.cend() ? nullptr : &*it;
+        m = whole(serial.toLongLong());
     } else {
         const QString key = PlainText(serial);
-        if (const auto whole = WholeSerial(key)) {
-            auto it = m_whole.constFind(*whole);
-            m = it == m_whole.cend() ? nullptr : &*it;
+        if (const auto w = WholeSerial(key)) {
+            m = whole(*w);
         } else {
             auto it = m_other.constFind(key);
             m = it == m_other.cend() ? nullptr : &*it;

@@ -113,8 +113,13 @@ public:
     static PageMarks load(Database& db, const QString& period, const SerialRange& serials);
     // The mark a list row of this serial shows (as ShownMark gives it).
     const CorrectionMark* shown(const QVariant& serial) const;
-    bool isEmpty() const { return m_whole.isEmpty() && m_other.isEmpty(); }
 private:
+    void insertWhole(qint64 serial, CorrectionMark mark);
+    const CorrectionMark* whole(qint64 serial) const;
+    // The whole serials of the page's range by place (serial - m_low; an empty mode: no mark);
+    // whole serials outside it, and every serial of a whole-challan read, by value.
+    qint64 m_low = 0;
+    QList<CorrectionMark> m_dense;
     QHash<qint64, CorrectionMark> m_whole;
     QHash<QString, CorrectionMark> m_other;
 };
