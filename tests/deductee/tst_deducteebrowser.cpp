@@ -147,6 +147,18 @@ void TestDeducteeBrowser::challanTotals()
 }
 
 // The marks of a page are those of its serials; the last correction row of a serial wins.
+// List rows holding only these serials.
+static QList<DeducteeListRow> RowsOfSerials(const QVariantList& serials)
+{
+    QList<DeducteeListRow> rows;
+    for (const QVariant& v : serials) {
+        DeducteeListRow r;
+        r.ddSrNo = v;
+        rows.append(r);
+    }
+    return rows;
+}
+
 void TestDeducteeBrowser::correctionMarksOfAPage_data()
 {
     QTest::addColumn<QVariantList>("serials");   // the serials the page lists
@@ -175,12 +187,7 @@ void TestDeducteeBrowser::correctionMarksOfAPage()
     s.rtran(S("2"), 18, 2, S("U"), {{S("PartyName"), S("Other challan")}});
     s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("19")}, {S("Mode"), S("U")},
                            {S("PartyName"), S("No serial")}});
-    QList<DeducteeListRow> rows;
-    for (const QVariant& v : serials) {
-        DeducteeListRow r;
-        r.ddSrNo = v;
-        rows.append(r);
-    }
+    const QList<DeducteeListRow> rows = RowsOfSerials(serials);
     const QHash<QString, CorrectionMark> marks = LoadCorrectionMarks(s.db(), S("1"), SerialRangeOf(rows));
     QStringList got;
     for (auto it = marks.cbegin(); it != marks.cend(); ++it)
@@ -218,12 +225,7 @@ void TestDeducteeBrowser::pageMarksAsTheTextKeys()
         s.db().exec(S("INSERT INTO RTran (Glcd, Period, DocNo, Mode, DDSrNo) VALUES (1, '1', '19', 'U', ?)"), {S(serial)});
     s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("20")}, {S("Mode"), S("A")},
                            {S("PartyName"), S("No serial")}});
-    QList<DeducteeListRow> rows;
-    for (const QVariant& v : serials) {
-        DeducteeListRow r;
-        r.ddSrNo = v;
-        rows.append(r);
-    }
+    const QList<DeducteeListRow> rows = RowsOfSerials(serials);
     const SerialRange range = SerialRangeOf(rows);
     const QHash<QString, CorrectionMark> byText = LoadCorrectionMarks(s.db(), S("1"), range);
     const PageMarks marks = PageMarks::load(s.db(), S("1"), range);
