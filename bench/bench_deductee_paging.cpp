@@ -147,6 +147,21 @@ bool RunCase(qint64 rows, bool allCorrected)
         std::printf("  rows listed: %d\n", list->rowCount());
     }
     std::printf("  peak memory %ld MB\n", PeakMemoryKb() / 1024);
+    {
+        // Where the opening's time goes: the same reads again, one by one (after the peak memory,
+        // which they would raise).
+        QElapsedTimer part;
+        part.start();
+        const QList<DeducteeListRow> firstRows = LoadDeducteeRows(fx.db(), QStringLiteral("1"), 1, kDeducteePageRows);
+        const qint64 rowsMs = part.restart();
+        const PageMarks marks = PageMarks::load(fx.db(), QStringLiteral("1"), SerialRangeOf(firstRows));
+        const qint64 marksMs = part.restart();
+        const ChallanTotals totals = ComputeChallanTotals(fx.db(), QStringLiteral("1"));
+        const qint64 totalsMs = part.restart();
+        std::printf("  the opening's reads alone: rows %lld ms, marks %lld ms, challan totals %lld ms (%s)\n", static_cast<long long>(rowsMs),
+                    static_cast<long long>(marksMs), static_cast<long long>(totalsMs),
+                    qPrintable(totals.deducteeTotal.toString(2)));
+    }
     std::fflush(stdout);
     return ok;
 }

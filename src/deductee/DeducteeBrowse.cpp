@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -92,9 +93,9 @@ QVariant ListDate(const RowCursor& q, int column)
     return q.value(column);
 }
 
-DeducteeListRow ListRowOf(const RowCursor& q)
+// Fills a row in place (a page of rows is built where it is held, nothing moved).
+void ReadListRow(const RowCursor& q, DeducteeListRow& r)
 {
-    DeducteeListRow r;
     r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
     r.docNo = q.cell(2).variantText();
@@ -103,6 +104,12 @@ DeducteeListRow ListRowOf(const RowCursor& q)
     r.pan = q.cell(5).variantText();
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
+}
+
+DeducteeListRow ListRowOf(const RowCursor& q)
+{
+    DeducteeListRow r;
+    ReadListRow(q, r);
     return r;
 }
 
@@ -123,7 +130,7 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
                 {period, count, first - 1});
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
     while (q.next())
-        rows.append(ListRowOf(q));
+        ReadListRow(q, rows.emplace_back());
     return rows;
 }
 
@@ -168,13 +175,19 @@ QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& r
     return rows;
 }
 
+// The mark when its correction is one the list shows: an update, a deletion or an addition.
+static const CorrectionMark* Shown(const CorrectionMark* mark)
+{
+    if (!mark)
+        return nullptr;
+    const QString& m = mark->mode;
+    return (m == QLatin1String("U") || m == QLatin1String("D") || m == QLatin1String("A")) ? mark : nullptr;
+}
+
 const CorrectionMark* ShownMark(const QHash<QString, CorrectionMark>& marks, const QString& serial)
 {
     auto it = marks.constFind(serial);
-    if (it == marks.cend())
-        return nullptr;
-    const QString& m = it->mode;
-    return (m == QLatin1String("U") || m == QLatin1String("D") || m == QLatin1String("A")) ? &*it : nullptr;
+    return Shown(it == marks.cend() ? nullptr : &*it);
 }
 
 QString DeducteeListText(const DeducteeListRow& r, int column, const CorrectionMark* mark)
@@ -295,40 +308,133 @@ static QString MarkMode(const DbValue& v)
     return v.variantText();
 }
 
-static void addMarks(QHash<QString, CorrectionMark>& marks, RowCursor& q)
+// The RTran rows of the serials of a page, in an order where the last row of a serial is the
+// one that counts; `add` takes each row (serial, mode, name).
+template <class Add>
+static void readMarks(Database& db, const QString& period, const SerialRange& serials, Add&& add)
 {
-    while (q.next())
-        marks.insert(SerialKey(q, 0), CorrectionMark{MarkMode(q.cell(1)), q.cell(2).variantText()});
-}
-
-QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
-{
-    QHash<QString, CorrectionMark> marks;
-    RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"), {period});
-    addMarks(marks, q);
-    return marks;
-}
-
-QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials)
-{
-    if (serials.wholeChallan)
-        return LoadCorrectionMarks(db, period);
+    if (serials.wholeChallan) {
+        RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? ORDER BY rowid"), {period});
+        while (q.next())
+            add(q);
+        return;
+    }
     // In the order of the serial index: the rows of one serial come by rowid, the last one wins.
-    QHash<QString, CorrectionMark> marks;
     if (serials.withNull) {
         RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ? AND DDSrNo IS NULL"
                                        " ORDER BY DDSrNo, rowid"),
                     {period});
-        addMarks(marks, q);
+        while (q.next())
+            add(q);
     }
     if (serials.first) {
-        marks.reserve(qsizetype(std::min(*serials.last - *serials.first + 1, double(kDeducteePageRows))));
         RowCursor q(db, QStringLiteral("SELECT DDSrNo, Mode, PartyName FROM RTran WHERE Period = ?"
                                        " AND DDSrNo BETWEEN ? AND ? ORDER BY DDSrNo, rowid"),
                     {period, *serials.first, *serials.last});
-        addMarks(marks, q);
+        while (q.next())
+            add(q);
     }
+}
+
+static qsizetype pageMarksHint(const SerialRange& serials)
+{
+    return serials.first && !serials.wholeChallan
+               ? qsizetype(std::min(*serials.last - *serials.first + 1, double(kDeducteePageRows)))
+               : 0;
+}
+
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period)
+{
+    SerialRange all;
+    all.wholeChallan = true;
+    return LoadCorrectionMarks(db, period, all);
+}
+
+QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials)
+{
+    QHash<QString, CorrectionMark> marks;
+    marks.reserve(pageMarksHint(serials));
+    readMarks(db, period, serials, [&marks](const RowCursor& q) {
+        marks.insert(SerialKey(q, 0), CorrectionMark{MarkMode(q.cell(1)), q.cell(2).variantText()});
+    });
     return marks;
+}
+
+// The value of a serial's text when it is a whole number written as QString::number writes it.
+static std::optional<qint64> WholeSerial(QStringView text)
+{
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 18 || (text[sign] == u'0' && (digits > 1 || sign)))
+        return std::nullopt;
+    qint64 v = 0;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        v = v * 10 + (text[i].unicode() - '0');
+    }
+    return sign ? -v : v;
+}
+
+PageMarks PageMarks::load(Database& db, const QString& period, const SerialRange& serials)
+{
+    PageMarks marks;
+    // A page's serials are mostly a run of whole numbers: their marks are held by place.
+    if (serials.first && !serials.wholeChallan && *serials.last - *serials.first < 4.0 * kDeducteePageRows) {
+        marks.m_low = qint64(std::floor(*serials.first));
+        marks.m_dense.resize(qint64(std::ceil(*serials.last)) - marks.m_low + 1);
+    }
+    readMarks(db, period, serials, [&marks](const RowCursor& q) {
+        CorrectionMark m{MarkMode(q.cell(1)), QString()};
+        if (m.mode == QLatin1String("A"))
+            m.partyName = q.cell(2).variantText();
+        const DbValue serial = q.cell(0);
+        if (serial.kind == DbValue::Integer) {
+            marks.insertWhole(serial.integer, std::move(m));
+            return;
+        }
+        const QString key = PlainText(q.value(0));
+        if (const auto whole = WholeSerial(key))
+            marks.insertWhole(*whole, std::move(m));
+        else
+            marks.m_other.emplace(key, std::move(m));
+    });
+    return marks;
+}
+
+void PageMarks::insertWhole(qint64 serial, CorrectionMark mark)
+{
+    if (serial >= m_low && serial - m_low < m_dense.size())
+        m_dense[serial - m_low] = std::move(mark);
+    else
+        m_whole.insert(serial, std::move(mark));
+}
+
+const CorrectionMark* PageMarks::whole(qint64 serial) const
+{
+    if (serial >= m_low && serial - m_low < m_dense.size()) {
+        const CorrectionMark& m = m_dense.at(serial - m_low);
+        return m.mode.isNull() ? nullptr : &m;
+    }
+    auto it = m_whole.constFind(serial);
+    return it == m_whole.cend() ? nullptr : &*it;
+}
+
+const CorrectionMark* PageMarks::shown(const QVariant& serial) const
+{
+    const CorrectionMark* m = nullptr;
+    if (serial.typeId() == QMetaType::LongLong || serial.typeId() == QMetaType::Int) {
+        m = whole(serial.toLongLong());
+    } else {
+        const QString key = PlainText(serial);
+        if (const auto w = WholeSerial(key)) {
+            m = whole(*w);
+        } else {
+            auto it = m_other.constFind(key);
+            m = it == m_other.cend() ? nullptr : &*it;
+        }
+    }
+    return Shown(m);
 }
 
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo)

@@ -103,6 +103,26 @@ QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QLis
 // The same for the serials of one page only: a page of a challan of any size reads no more
 // corrections than it lists rows.
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period, const SerialRange& serials);
+// The marks of one page by serial, as the list looks them up for each row: a serial whose text
+// is a whole number (what most are) by its value, any other by its text, so that a serial finds
+// the mark whose PlainText matches its own. A mark keeps the name only of an addition (the only
+// one the list shows).
+class PageMarks {
+public:
+    // The marks of the serials of one page (the last RTran row of a serial wins).
+    static PageMarks load(Database& db, const QString& period, const SerialRange& serials);
+    // The mark a list row of this serial shows (as ShownMark gives it).
+    const CorrectionMark* shown(const QVariant& serial) const;
+private:
+    void insertWhole(qint64 serial, CorrectionMark mark);
+    const CorrectionMark* whole(qint64 serial) const;
+    // The whole serials of the page's range by place (serial - m_low; an empty mode: no mark);
+    // whole serials outside it, and every serial of a whole-challan read, by value.
+    qint64 m_low = 0;
+    QList<CorrectionMark> m_dense;
+    QHash<qint64, CorrectionMark> m_whole;
+    QHash<QString, CorrectionMark> m_other;
+};
 // The stored correction of a row, if any.
 std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".

@@ -48,7 +48,7 @@ void DeducteeListModel::setRows(QList<DeducteeListRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_marks.clear();
+    m_marks = PageMarks();
     endResetModel();
 }
 
@@ -56,14 +56,14 @@ void DeducteeListModel::clear() { setRows({}); }
 
 QString DeducteeListModel::serialText(int row) const { return PlainText(m_rows.at(row).ddSrNo); }
 
-void DeducteeListModel::setMarks(QHash<QString, CorrectionMark> marks)
+void DeducteeListModel::setMarks(PageMarks marks)
 {
     m_marks = std::move(marks);
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 2));
 }
 
-const CorrectionMark* DeducteeListModel::markOf(int row) const { return ShownMark(m_marks, serialText(row)); }
+const CorrectionMark* DeducteeListModel::markOf(int row) const { return m_marks.shown(m_rows.at(row).ddSrNo); }
 
 QString DeducteeListModel::cellText(int row, int column) const
 {

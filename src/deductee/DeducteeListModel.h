@@ -27,8 +27,8 @@ public:
     QString serialText(int row) const;
     // The serials of the rows listed (what LoadCorrectionMarks reads for them).
     SerialRange serialRange() const { return SerialRangeOf(m_rows); }
-    // Marks the rows whose serial has a correction (the map replaces earlier marks).
-    void setMarks(QHash<QString, CorrectionMark> marks);
+    // Marks the rows whose serial has a correction (replacing earlier marks).
+    void setMarks(PageMarks marks);
     const CorrectionMark* markOf(int row) const;
     // Orders the rows by the text shown in a column, ascending (stable).
     void sortByColumnText(int column);
@@ -43,7 +43,7 @@ public:
 private:
     QStringList m_headers;
     QList<DeducteeListRow> m_rows;
-    QHash<QString, CorrectionMark> m_marks;
+    PageMarks m_marks;
 };
 
 } // namespace mendora

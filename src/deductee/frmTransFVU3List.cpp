@@ -154,7 +154,7 @@ void frmTransFVU3::finishListLoad(const QString& challan)
 {
     QTreeWidgetItem* item = selectedChallanItem();
     ui->Frame1->setEnabled(!(item && item->text(12) == QLatin1String("Y")));
-    m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, challan, m_model->serialRange()));
+    m_model->setMarks(PageMarks::load(m_session.g_WorkDb, challan, m_model->serialRange()));
     m_shownRow = -1;
     if (m_model->rowCount() > 0)
         selectListRow(0);

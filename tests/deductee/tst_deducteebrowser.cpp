@@ -49,6 +49,8 @@ private Q_SLOTS:
     void challanTotals();
     void correctionMarksOfAPage_data();
     void correctionMarksOfAPage();
+    void pageMarksAsTheTextKeys_data();
+    void pageMarksAsTheTextKeys();
     void window26QListAndColours();
     void window26QRowStates_data();
     void window26QRowStates();
@@ -145,6 +147,18 @@ void TestDeducteeBrowser::challanTotals()
 }
 
 // The marks of a page are those of its serials; the last correction row of a serial wins.
+// List rows holding only these serials.
+static QList<DeducteeListRow> RowsOfSerials(const QVariantList& serials)
+{
+    QList<DeducteeListRow> rows;
+    for (const QVariant& v : serials) {
+        DeducteeListRow r;
+        r.ddSrNo = v;
+        rows.append(r);
+    }
+    return rows;
+}
+
 void TestDeducteeBrowser::correctionMarksOfAPage_data()
 {
     QTest::addColumn<QVariantList>("serials");   // the serials the page lists
@@ -173,12 +187,7 @@ void TestDeducteeBrowser::correctionMarksOfAPage()
     s.rtran(S("2"), 18, 2, S("U"), {{S("PartyName"), S("Other challan")}});
     s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("19")}, {S("Mode"), S("U")},
                            {S("PartyName"), S("No serial")}});
-    QList<DeducteeListRow> rows;
-    for (const QVariant& v : serials) {
-        DeducteeListRow r;
-        r.ddSrNo = v;
-        rows.append(r);
-    }
+    const QList<DeducteeListRow> rows = RowsOfSerials(serials);
     const QHash<QString, CorrectionMark> marks = LoadCorrectionMarks(s.db(), S("1"), SerialRangeOf(rows));
     QStringList got;
     for (auto it = marks.cbegin(); it != marks.cend(); ++it)
@@ -188,6 +197,47 @@ void TestDeducteeBrowser::correctionMarksOfAPage()
     QCOMPARE(got, expected);
     if (serials.isEmpty())
         QVERIFY(SerialRangeOf(rows).isEmpty());
+}
+
+// The marks a page holds by serial value show what the marks keyed by the serial's text show.
+void TestDeducteeBrowser::pageMarksAsTheTextKeys_data()
+{
+    QTest::addColumn<QVariantList>("serials");   // the serials the page lists
+    QTest::newRow("a run of whole serials") << QVariantList{qint64(1), qint64(2), qint64(3), qint64(5), qint64(7)};
+    QTest::newRow("gaps and the last correction") << QVariantList{qint64(5), qint64(40), qint64(1000000)};
+    QTest::newRow("a Null serial") << QVariantList{QVariant(), qint64(3)};
+    QTest::newRow("a real number") << QVariantList{7.0, qint64(8)};
+    QTest::newRow("texts and a real number") << QVariantList{S("3"), S("x"), 7.0, S("007")};
+}
+
+void TestDeducteeBrowser::pageMarksAsTheTextKeys()
+{
+    QFETCH(QVariantList, serials);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    struct Correction { int docNo; int serial; const char* mode; const char* name; };
+    for (const Correction& c : {Correction{10, 1, "U", "First"}, Correction{12, 3, "D", ""},
+                                Correction{14, 5, "A", "Added first"}, Correction{14, 5, "U", "Then updated"},
+                                Correction{16, 7, "A", "Added"}, Correction{17, 1000000, "D", ""},
+                                Correction{18, 2, "X", "Not shown"}})
+        s.rtran(S("1"), c.docNo, c.serial, S(c.mode), {{S("PartyName"), S(c.name)}});
+    // Serials that are no whole number, as a file from outside may hold them.
+    for (const char* serial : {"x", "007"})
+        s.db().exec(S("INSERT INTO RTran (Glcd, Period, DocNo, Mode, DDSrNo) VALUES (1, '1', '19', 'U', ?)"), {S(serial)});
+    s.fx->row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("20")}, {S("Mode"), S("A")},
+                           {S("PartyName"), S("No serial")}});
+    const QList<DeducteeListRow> rows = RowsOfSerials(serials);
+    const SerialRange range = SerialRangeOf(rows);
+    const QHash<QString, CorrectionMark> byText = LoadCorrectionMarks(s.db(), S("1"), range);
+    const PageMarks marks = PageMarks::load(s.db(), S("1"), range);
+    for (const DeducteeListRow& r : rows) {
+        const CorrectionMark* want = ShownMark(byText, PlainText(r.ddSrNo));
+        const CorrectionMark* got = marks.shown(r.ddSrNo);
+        QVERIFY2(bool(want) == bool(got), qPrintable(PlainText(r.ddSrNo)));
+        if (want) {
+            QCOMPARE(got->mode, want->mode);
+            QCOMPARE(DeducteeListText(r, 1, got), DeducteeListText(r, 1, want));
+        }
+    }
 }
 
 // ---- window --------------------------------------------------------------------------------------
