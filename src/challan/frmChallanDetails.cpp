@@ -34,8 +34,6 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 // Twips of the original form as pixels of a 96 dpi screen.
 int Pixels(int twips) { return twips / 15; }
 

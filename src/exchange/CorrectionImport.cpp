@@ -3,6 +3,7 @@
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
 #include <QCryptographicHash>
@@ -14,8 +15,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // How often the progress callback hears of the rows read.
 constexpr int kProgressStep = 500;

@@ -3,6 +3,7 @@
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "salary/SalaryListModel.h"
 #include "salary/SalaryValidation.h"
 #include "session/FieldGrid.h"
@@ -46,8 +47,6 @@ SalaryImportOpener& importOpener()
     static SalaryImportOpener opener;
     return opener;
 }
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
 
