@@ -24,14 +24,6 @@ template <typename T> T* Make(const char* name, QWidget* parent)
     return w;
 }
 
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = Make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_session(session)

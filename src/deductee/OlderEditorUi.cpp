@@ -81,21 +81,21 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
         p.setColor(QPalette::Window, QColor(0x80, 0xFF, 0xFF));
         fmHelp->setPalette(p);
         auto* v = new QVBoxLayout(fmHelp);
-        v->addWidget(label("Label5", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp));
+        v->addWidget(MakeLabel("Label5", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp, Qt::AutoText));
         // A label without a buddy shows its text as it stands: one "&".
-        v->addWidget(label("lblFflag", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp));
+        v->addWidget(MakeLabel("lblFflag", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp, Qt::AutoText));
         for (const char* hidden : {"Label6", "Label7"})
-            label(hidden, QString(), fmHelp)->hide();
+            MakeLabel(hidden, QString(), fmHelp, Qt::AutoText)->hide();
     }
     left->addWidget(fmHelp);
 
     auto* buttons = new QHBoxLayout;
-    cmdHelp = button("cmdHelp", QStringLiteral("&Help"), pane);
-    cmdAdd = button("cmdAdd", QStringLiteral("&Add"), pane);
-    cmdModify = button("cmdModify", QStringLiteral("&Modify"), pane);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), pane);
-    cmdExit = button("cmdExit", QStringLiteral("E&xit"), pane);
-    cmdReadExcel = button("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), pane);
+    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), pane);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
+    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
     buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit, cmdReadExcel})
         buttons->addWidget(b);
@@ -122,7 +122,7 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
     FieldGrid grid(fmEdit);
     Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
-    lblReason = label("lblReason", QString(), fmEdit);
+    lblReason = MakeLabel("lblReason", QString(), fmEdit, Qt::AutoText);
     lblReason->setAlignment(Qt::AlignCenter);
     {
         QFont bold = lblReason->font();
@@ -147,11 +147,11 @@ void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
     fraPassword = make<QFrame>("fraPassword", listPane);
     {
         auto* h = new QHBoxLayout(fraPassword);
-        h->addWidget(label("lblPassword", QStringLiteral("Enter a Password"), fraPassword));
+        h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
         txtPassword = make<QLineEdit>("txtPassword", fraPassword);
         txtPassword->setEchoMode(QLineEdit::Password);
         h->addWidget(txtPassword);
-        cmdPassOK = button("cmdPassOK", QStringLiteral("OK"), fraPassword);
+        cmdPassOK = MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword);
         h->addWidget(cmdPassOK);
     }
     fraPassword->hide();
@@ -159,12 +159,12 @@ void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
 
     fmSelectExcel = make<QFrame>("fmSelectExcel", window);
     auto* h = new QHBoxLayout(fmSelectExcel);
-    h->addWidget(label("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel));
+    h->addWidget(MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
     txtExcelSheet = make<QLineEdit>("txtExcelSheet", fmSelectExcel);
     h->addWidget(txtExcelSheet, 1);
-    cmdBrowse = button("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
-    cmdOk = button("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
+    cmdBrowse = MakeButton("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
+    cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
+    cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
     for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
         h->addWidget(b);
     fmSelectExcel->hide();

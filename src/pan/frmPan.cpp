@@ -45,22 +45,6 @@ template <typename T> T* Make(const char* name, QWidget* parent)
     return w;
 }
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = Make<QLabel>(name, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = Make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void Fill(QWidget* w, const QColor& colour)
 {
     w->setAutoFillBackground(true);
@@ -140,18 +124,18 @@ void frmPan::buildWindow()
         frmFilter->setFrameShape(QFrame::StyledPanel);
         auto* h = new QHBoxLayout(frmFilter);
         h->setContentsMargins(6, 4, 6, 4);
-        lblSearchValue = Label("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
+        lblSearchValue = MakeLabel("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
         txtValue = Make<QLineEdit>("txtValue", frmFilter);
         lblSearchValue->setBuddy(txtValue);
         h->addWidget(lblSearchValue);
         h->addWidget(txtValue, 1);
         row->addWidget(frmFilter, 1);
         // "&Save" takes Alt+S while editing; the search answers Alt+E.
-        cmdSearch = Button("cmdSearch", QStringLiteral("S&earch"), this);
+        cmdSearch = MakeButton("cmdSearch", QStringLiteral("S&earch"), this);
         row->addWidget(cmdSearch);
         left->addLayout(row);
     }
-    Label3 = Label("Label3", QStringLiteral("Deductee PAN Grid"), this);
+    Label3 = MakeLabel("Label3", QStringLiteral("Deductee PAN Grid"), this);
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
@@ -183,7 +167,7 @@ void frmPan::buildWindow()
     right->setSpacing(6);
     {
         auto* row = new QHBoxLayout;
-        Label1 = Label("Label1", QStringLiteral("Deductee PAN Detail Screen"), this);
+        Label1 = MakeLabel("Label1", QStringLiteral("Deductee PAN Detail Screen"), this);
         Label1->setFont(bold);
         Label1->setAlignment(Qt::AlignCenter);
         row->addWidget(Label1, 1);
@@ -192,12 +176,12 @@ void frmPan::buildWindow()
         Label12->setFixedSize(box, box);
         Label12->setFrameShape(QFrame::Box);
         Fill(Label12, kValidGreen);
-        Label10 = Label("Label10", QStringLiteral("Valid"), this);
+        Label10 = MakeLabel("Label10", QStringLiteral("Valid"), this);
         Label13 = Make<QLabel>("Label13", this);
         Label13->setFixedSize(box, box);
         Label13->setFrameShape(QFrame::Box);
         Fill(Label13, kInvalidPink);
-        Label11 = Label("Label11", QStringLiteral("Invalid"), this);
+        Label11 = MakeLabel("Label11", QStringLiteral("Invalid"), this);
         row->addWidget(Label12);
         row->addWidget(Label10);
         row->addSpacing(8);
@@ -207,8 +191,8 @@ void frmPan::buildWindow()
     }
     {
         auto* row = new QHBoxLayout;
-        Label8 = Label("Label8", QStringLiteral("Name:"), this);
-        lblDeducteeName = Label("lblDeducteeName", QString(), this);
+        Label8 = MakeLabel("Label8", QStringLiteral("Name:"), this);
+        lblDeducteeName = MakeLabel("lblDeducteeName", QString(), this);
         lblDeducteeName->setWordWrap(true);
         lblDeducteeName->setMinimumHeight(2 * fm.height());
         lblDeducteeName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -255,7 +239,7 @@ void frmPan::buildWindow()
 
     {
         auto* row = new QHBoxLayout;
-        lblHelp = Label("lblHelp", QStringLiteral("Press F3 to  Repeat Values"), this);
+        lblHelp = MakeLabel("lblHelp", QStringLiteral("Press F3 to  Repeat Values"), this);
         QPalette p = lblHelp->palette();
         p.setColor(QPalette::WindowText, kHelpColour);
         lblHelp->setPalette(p);
@@ -266,9 +250,9 @@ void frmPan::buildWindow()
         lblHelp->hide();
         row->addWidget(lblHelp);
         row->addStretch();
-        cmdHelp = Button("cmdHelp", QStringLiteral("&Help"), this);
-        cmdModify = Button("cmdModify", kModifyCaption, this);
-        cmdExit = Button("cmdExit", kExitCaption, this);
+        cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), this);
+        cmdModify = MakeButton("cmdModify", kModifyCaption, this);
+        cmdExit = MakeButton("cmdExit", kExitCaption, this);
         const int buttonWidth = std::max({cmdModify->sizeHint().width(), cmdExit->sizeHint().width(),
                                           fm.horizontalAdvance(QStringLiteral("Cancel")) + 2 * pad});
         for (QPushButton* b : {cmdHelp, cmdModify, cmdExit}) {
