@@ -37,16 +37,9 @@ namespace {
 // Twips of the original form as pixels of a 96 dpi screen.
 int Pixels(int twips) { return twips / 15; }
 
-template <typename T> T* Make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(L(name));
-    return w;
-}
-
 QLineEdit* MakeTotalBox(const char* name, QWidget* parent)
 {
-    QLineEdit* e = Make<QLineEdit>(name, parent);
+    QLineEdit* e = MakeNamed<QLineEdit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     e->setEnabled(false);
     // Wide enough for a 13-digit amount with its paise and sign.
@@ -99,7 +92,7 @@ void ChallanDetailsWindow::buildWindow()
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    fmC2 = Make<QFrame>("fmC2", this);
+    fmC2 = MakeNamed<QFrame>("fmC2", this);
     outer->addWidget(fmC2);
     auto* sides = new QHBoxLayout(fmC2);
     sides->setContentsMargins(4, 4, 4, 4);
@@ -168,7 +161,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     SetBold(Label3);
     v->addWidget(Label3);
 
-    lstChallan = Make<QTreeWidget>("lstChallan", side);
+    lstChallan = MakeNamed<QTreeWidget>("lstChallan", side);
     QFont listFont = lstChallan->font();
     listFont.setBold(false);
     lstChallan->setFont(listFont);
@@ -191,7 +184,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     v->addWidget(lstChallan, 1);
 
     auto* totalsRow = new QHBoxLayout;
-    fmTotals = Make<QGroupBox>("fmTotals", side);
+    fmTotals = MakeNamed<QGroupBox>("fmTotals", side);
     auto* grid = new QGridLayout(fmTotals);
     txtTotAmt = MakeTotalBox("txtTotAmt", fmTotals);
     txtTotDed = MakeTotalBox("txtTotDed", fmTotals);
@@ -228,7 +221,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     totalsRow->addLayout(status);
     v->addLayout(totalsRow);
 
-    fmHelp = Make<QFrame>("fmHelp", side);
+    fmHelp = MakeNamed<QFrame>("fmHelp", side);
     fmHelp->setAutoFillBackground(true);
     QPalette cyan = fmHelp->palette();
     cyan.setColor(QPalette::Window, QColor(128, 255, 255));
@@ -265,7 +258,7 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    fmEdit = Make<QGroupBox>("fmEdit", side);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", side);
     fmEdit->setTitle(QStringLiteral("Challan Detail Screen"));
     Label30 = MakeLabel("Label30", QStringLiteral("Submitted"), fmEdit, Qt::AutoText);
     Label42 = MakeLabel("Label42", QStringLiteral("Correction"), fmEdit, Qt::AutoText);
@@ -283,7 +276,7 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     nilRow->addWidget(lblNilChallan);
     nilRow->addWidget(lblChallanMatchingIndicatorS);
     nilRow->addStretch(1);
-    cmbNilChln = Make<QComboBox>("cmbNilChln", fmEdit);
+    cmbNilChln = MakeNamed<QComboBox>("cmbNilChln", fmEdit);
 
     FieldGrid grid(fmEdit);
     grid.addHeadings(Label30, Label42).addRows(m_layout.upperRows).addLine(nilCaption, nullptr, cmbNilChln)

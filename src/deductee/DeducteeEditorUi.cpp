@@ -34,7 +34,7 @@ void DeducteeEditorUi::build(QDialog* window)
 
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(2, 2, 2, 2);
-    fmMain = make<QFrame>("fmMain", nullptr);
+    fmMain = MakeNamed<QFrame>("fmMain", nullptr);
     auto* mainRow = new QHBoxLayout(fmMain);
     mainRow->setContentsMargins(4, 4, 4, 4);
     mainRow->addWidget(buildListPane(fmMain));
@@ -56,7 +56,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
 
     auto* pageRow = new QHBoxLayout;
     Label16 = MakeLabel("Label16", QStringLiteral("Select For Next DD Records"), pane, Qt::AutoText);
-    Combo1 = make<QComboBox>("Combo1", pane);
+    Combo1 = MakeNamed<QComboBox>("Combo1", pane);
     Combo1->setEditable(true);
     pageRow->addWidget(Label16);
     pageRow->addWidget(Combo1);
@@ -74,7 +74,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     txtNsdlBal = totals.txtNsdlBal;
     txtBal = totals.txtBal;
 
-    frameValid69Help = make<QFrame>("frameValid69Help", pane);
+    frameValid69Help = MakeNamed<QFrame>("frameValid69Help", pane);
     frameValid69Help->setFrameShape(QFrame::Box);
     {
         auto* v = new QVBoxLayout(frameValid69Help);
@@ -96,7 +96,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     frameValid69Help->hide();
     left->addWidget(frameValid69Help);
 
-    auto* fmHelp = make<QFrame>("fmHelp", pane);
+    auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
     {
         QPalette p = fmHelp->palette();
@@ -118,11 +118,11 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
         buttons->addWidget(b);
     left->addLayout(buttons);
 
-    auto* fraPassword = make<QFrame>("fraPassword", pane);
+    auto* fraPassword = MakeNamed<QFrame>("fraPassword", pane);
     {
         auto* h = new QHBoxLayout(fraPassword);
         h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
-        auto* pw = make<QLineEdit>("txtPassword", fraPassword);
+        auto* pw = MakeNamed<QLineEdit>("txtPassword", fraPassword);
         pw->setEchoMode(QLineEdit::Password);
         h->addWidget(pw);
         h->addWidget(MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword));
@@ -138,7 +138,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     auto* pane = new QWidget(parent);
     auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
-    fmEdit = make<QGroupBox>("fmEdit", pane);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", pane);
     fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
     right->addWidget(fmEdit);
 
@@ -148,7 +148,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     FieldGrid grid(fmEdit);
     Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
-    cmbIs115BAC = make<QComboBox>("cmbIs115BAC", fmEdit);
+    cmbIs115BAC = MakeNamed<QComboBox>("cmbIs115BAC", fmEdit);
     cmbIs115BAC->setEditable(true);
     cmbIs115BAC->setCurrentIndex(-1);
     grid.addLine(MakeLabel("lblIs115BAC", QStringLiteral("Is 115 BAC?"), fmEdit, Qt::AutoText), cmbIs115BAC);
@@ -168,7 +168,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     grid.setColumnWidths(captions, values);
 
     // The additional-details frame lies over the rows of the edit screen.
-    frmAdditionalDetail = make<QGroupBox>("frmAdditionalDetail", fmEdit);
+    frmAdditionalDetail = MakeNamed<QGroupBox>("frmAdditionalDetail", fmEdit);
     frmAdditionalDetail->setTitle(QStringLiteral("Additional Details"));
     frmAdditionalDetail->setAutoFillBackground(true);
     {

@@ -19,7 +19,7 @@ namespace mendora::editorui {
 
 QLineEdit* totalBox(const char* name, QWidget* parent)
 {
-    QLineEdit* e = make<QLineEdit>(name, parent);
+    QLineEdit* e = MakeNamed<QLineEdit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     return e;
 }
@@ -97,7 +97,7 @@ QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
     Label1->setFont(boldOf(Label1));
     Label1->setAlignment(Qt::AlignCenter);
     left->addWidget(Label1);
-    auto* lstChallan = make<QTreeWidget>("lstChallan", pane);
+    auto* lstChallan = MakeNamed<QTreeWidget>("lstChallan", pane);
     lstChallan->setRootIsDecorated(false);
     lstChallan->setUniformRowHeights(true);
     lstChallan->setAllColumnsShowFocus(true);
@@ -111,7 +111,7 @@ QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
     Label4->setFont(boldOf(Label4));
     Label4->setAlignment(Qt::AlignCenter);
     left->addWidget(Label4);
-    auto* lstDeductee = make<QTreeView>("lstDeductee", pane);
+    auto* lstDeductee = MakeNamed<QTreeView>("lstDeductee", pane);
     lstDeductee->setRootIsDecorated(false);
     lstDeductee->setUniformRowHeights(true);
     lstDeductee->setAllColumnsShowFocus(true);
@@ -126,7 +126,7 @@ QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into)
 {
     TotalsPanel t;
-    auto* fmTotal = make<QGroupBox>("fmTotal", pane);
+    auto* fmTotal = MakeNamed<QGroupBox>("fmTotal", pane);
     auto* tot = new QGridLayout(fmTotal);
     int line = 0;
     auto total = [&](const char* name, const char* labelName, const QString& caption) {
@@ -217,14 +217,14 @@ QFrame* AddEditRows(FieldGrid& grid, QWidget* fmEdit, const FieldTable& edit, co
     grid.addHeadings(MakeLabel("Label43", QStringLiteral("Submitted"), fmEdit, Qt::AutoText), MakeLabel("Label42", QStringLiteral("Correction"), fmEdit, Qt::AutoText));
     grid.addRows(edit);
 
-    auto* Frame1 = make<QFrame>("Frame1", fmEdit);
+    auto* Frame1 = MakeNamed<QFrame>("Frame1", fmEdit);
     {
         FieldGrid taxGrid(Frame1);
         taxGrid.layout()->setContentsMargins(0, 0, 0, 0);
         taxGrid.layout()->setVerticalSpacing(2);
         taxGrid.layout()->setHorizontalSpacing(grid.layout()->horizontalSpacing());
         taxGrid.addRows(tax);
-        auto* Frame2 = make<QFrame>("Frame2", Frame1);
+        auto* Frame2 = MakeNamed<QFrame>("Frame2", Frame1);
         Frame2->setFrameShape(QFrame::HLine);
         taxGrid.addSpanning(Frame2);
         taxGrid.addRows(taxTotals);

@@ -35,12 +35,6 @@ inline const QString kDateSample = QStringLiteral("00/00/0000");
 inline const QString kSerialSample = QStringLiteral("9999999");
 inline const QString kSectionSample = QStringLiteral("194LBC");
 
-template <typename T> T* make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 // A right-aligned box of an amount.
 QLineEdit* totalBox(const char* name, QWidget* parent);
 QFont boldOf(const QWidget* w);

@@ -33,7 +33,7 @@ void OlderEditorUi::build(QDialog* window)
 
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(2, 2, 2, 2);
-    fmMain = make<QFrame>("fmMain", nullptr);
+    fmMain = MakeNamed<QFrame>("fmMain", nullptr);
     auto* mainRow = new QHBoxLayout(fmMain);
     mainRow->setContentsMargins(4, 4, 4, 4);
     QWidget* listPane = buildListPane(fmMain);
@@ -74,7 +74,7 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
         grid->setContentsMargins(6, 2, 6, 4);
     }
 
-    auto* fmHelp = make<QFrame>("fmHelp", pane);
+    auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
     {
         QPalette p = fmHelp->palette();
@@ -110,7 +110,7 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
     auto* pane = new QWidget(parent);
     auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
-    fmEdit = make<QGroupBox>("fmEdit", pane);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", pane);
     fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
     right->addWidget(fmEdit);
 
@@ -144,11 +144,11 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
 // "Read From Excel" (built with the commands) and the workbook choice on the window itself.
 void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
 {
-    fraPassword = make<QFrame>("fraPassword", listPane);
+    fraPassword = MakeNamed<QFrame>("fraPassword", listPane);
     {
         auto* h = new QHBoxLayout(fraPassword);
         h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
-        txtPassword = make<QLineEdit>("txtPassword", fraPassword);
+        txtPassword = MakeNamed<QLineEdit>("txtPassword", fraPassword);
         txtPassword->setEchoMode(QLineEdit::Password);
         h->addWidget(txtPassword);
         cmdPassOK = MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword);
@@ -157,10 +157,10 @@ void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
     fraPassword->hide();
     listPane->layout()->addWidget(fraPassword);
 
-    fmSelectExcel = make<QFrame>("fmSelectExcel", window);
+    fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", window);
     auto* h = new QHBoxLayout(fmSelectExcel);
     h->addWidget(MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
-    txtExcelSheet = make<QLineEdit>("txtExcelSheet", fmSelectExcel);
+    txtExcelSheet = MakeNamed<QLineEdit>("txtExcelSheet", fmSelectExcel);
     h->addWidget(txtExcelSheet, 1);
     cmdBrowse = MakeButton("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
     cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);

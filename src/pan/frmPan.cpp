@@ -38,13 +38,6 @@ const QColor kHelpColour(0, 0, 128);
 const QColor kValidGreen(0, 255, 0);
 const QColor kInvalidPink(255, 192, 255);
 
-template <typename T> T* Make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 void Fill(QWidget* w, const QColor& colour)
 {
     w->setAutoFillBackground(true);
@@ -55,7 +48,7 @@ void Fill(QWidget* w, const QColor& colour)
 
 QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
 {
-    auto* f = Make<QFrame>(name, parent);
+    auto* f = MakeNamed<QFrame>(name, parent);
     f->setFrameShape(QFrame::Box);
     Fill(f, kNotesColour);
     auto* v = new QVBoxLayout(f);
@@ -73,7 +66,7 @@ QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
 
 QTableView* Table(const char* name, QWidget* parent)
 {
-    auto* t = Make<QTableView>(name, parent);
+    auto* t = MakeNamed<QTableView>(name, parent);
     t->verticalHeader()->hide();
     // Fixed row heights: the view never asks a row's size, so it reads only the rows it shows.
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -120,12 +113,12 @@ void frmPan::buildWindow()
     left->setSpacing(6);
     {
         auto* row = new QHBoxLayout;
-        frmFilter = Make<QFrame>("frmFilter", this);
+        frmFilter = MakeNamed<QFrame>("frmFilter", this);
         frmFilter->setFrameShape(QFrame::StyledPanel);
         auto* h = new QHBoxLayout(frmFilter);
         h->setContentsMargins(6, 4, 6, 4);
         lblSearchValue = MakeLabel("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
-        txtValue = Make<QLineEdit>("txtValue", frmFilter);
+        txtValue = MakeNamed<QLineEdit>("txtValue", frmFilter);
         lblSearchValue->setBuddy(txtValue);
         h->addWidget(lblSearchValue);
         h->addWidget(txtValue, 1);
@@ -156,7 +149,7 @@ void frmPan::buildWindow()
                               QStringLiteral("T. Incase of Transporters payment - Sec 94C"),
                               QStringLiteral("Y.Threshold limit"), QStringLiteral("S. Software Vender transaction"),
                               QStringLiteral("Modification & Deletion is not allowed for 'F' flag entries")}, this);
-    fraNotes = Make<QStackedWidget>("fraNotes", this);
+    fraNotes = MakeNamed<QStackedWidget>("fraNotes", this);
     fraNotes->addWidget(Frame1);
     fraNotes->addWidget(Frame2);
     left->addWidget(fraNotes);
@@ -172,12 +165,12 @@ void frmPan::buildWindow()
         Label1->setAlignment(Qt::AlignCenter);
         row->addWidget(Label1, 1);
         const int box = fm.height();
-        Label12 = Make<QLabel>("Label12", this);
+        Label12 = MakeNamed<QLabel>("Label12", this);
         Label12->setFixedSize(box, box);
         Label12->setFrameShape(QFrame::Box);
         Fill(Label12, kValidGreen);
         Label10 = MakeLabel("Label10", QStringLiteral("Valid"), this);
-        Label13 = Make<QLabel>("Label13", this);
+        Label13 = MakeNamed<QLabel>("Label13", this);
         Label13->setFixedSize(box, box);
         Label13->setFrameShape(QFrame::Box);
         Fill(Label13, kInvalidPink);
@@ -226,7 +219,7 @@ void frmPan::buildWindow()
     flxDetails->setMinimumHeight(18 * flxDetails->verticalHeader()->defaultSectionSize());
     right->addWidget(flxDetails, 1);
 
-    txtPAN = Make<QLineEdit>("txtPAN", flxDetails->viewport());
+    txtPAN = MakeNamed<QLineEdit>("txtPAN", flxDetails->viewport());
     txtPAN->setFrame(false);
     txtPAN->setMaxLength(kPanLength);
     {

@@ -14,6 +14,14 @@ namespace mendora {
 // (a QDialog's buttons then take Enter as its default button does).
 enum class EnterPress { WhenFocused, AsDialogDecides };
 
+// A widget of type T with its object name.
+template <typename T> T* MakeNamed(const QString& name, QWidget* parent)
+{
+    T* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+
 // A named button with its caption (and tooltip, when given).
 QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QString& tip = QString(),
                         EnterPress enter = EnterPress::WhenFocused);
