@@ -1,5 +1,6 @@
 #include "challan/ChallanFields.h"
 #include "challan/ChallanScreen.h"
+#include "platform/Text.h"
 #include "session/EntryRules.h"
 #include "platform/Vb.h"
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 QStringList names(std::initializer_list<const char*> list)
 {

@@ -1,13 +1,12 @@
 #include "challan/ChallanImport.h"
 #include "challan/ChallanStore.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // Sheet columns.
 enum Column {

@@ -9,8 +9,6 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 // ---- the grid rows ----------------------------------------------------------------------------------
 // Filed columns are those of Challan, corrected ones those of RChallan. The fee and the minor head
 // rows are the newer window's only; which year fills or enables them is decided by the list and the

@@ -7,12 +7,6 @@
 
 namespace mendora {
 
-namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
-
-} // namespace
-
 MatchingStatus MatchingStatusOf(const QString& indicator, const StatementPeriod& p)
 {
     const bool older = p.olderLayout();

@@ -1,4 +1,5 @@
 #include "challan/ChallanStore.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 #include <QSet>
@@ -7,8 +8,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // A box's text as the database takes it: Null when it holds no character at all.
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }

@@ -1,13 +1,12 @@
 #include "challan/ChallanValidation.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include <QHash>
 
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QString kVavo = QStringLiteral("vAvo");
 const QString kMendora = QStringLiteral("Mendora");

@@ -34,36 +34,12 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 // Twips of the original form as pixels of a 96 dpi screen.
 int Pixels(int twips) { return twips / 15; }
 
-template <typename T> T* Make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(L(name));
-    return w;
-}
-
-QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent)
-{
-    QLabel* l = Make<QLabel>(name, parent);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = Make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* MakeTotalBox(const char* name, QWidget* parent)
 {
-    QLineEdit* e = Make<QLineEdit>(name, parent);
+    QLineEdit* e = MakeNamed<QLineEdit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     e->setEnabled(false);
     // Wide enough for a 13-digit amount with its paise and sign.
@@ -116,7 +92,7 @@ void ChallanDetailsWindow::buildWindow()
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    fmC2 = Make<QFrame>("fmC2", this);
+    fmC2 = MakeNamed<QFrame>("fmC2", this);
     outer->addWidget(fmC2);
     auto* sides = new QHBoxLayout(fmC2);
     sides->setContentsMargins(4, 4, 4, 4);
@@ -180,12 +156,12 @@ QWidget* ChallanDetailsWindow::buildListSide()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    Label3 = MakeLabel("Label3", QStringLiteral("Challan Grid"), side);
+    Label3 = MakeLabel("Label3", QStringLiteral("Challan Grid"), side, Qt::AutoText);
     Label3->setAlignment(Qt::AlignCenter);
     SetBold(Label3);
     v->addWidget(Label3);
 
-    lstChallan = Make<QTreeWidget>("lstChallan", side);
+    lstChallan = MakeNamed<QTreeWidget>("lstChallan", side);
     QFont listFont = lstChallan->font();
     listFont.setBold(false);
     lstChallan->setFont(listFont);
@@ -208,7 +184,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     v->addWidget(lstChallan, 1);
 
     auto* totalsRow = new QHBoxLayout;
-    fmTotals = Make<QGroupBox>("fmTotals", side);
+    fmTotals = MakeNamed<QGroupBox>("fmTotals", side);
     auto* grid = new QGridLayout(fmTotals);
     txtTotAmt = MakeTotalBox("txtTotAmt", fmTotals);
     txtTotDed = MakeTotalBox("txtTotDed", fmTotals);
@@ -228,7 +204,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     totalsRow->addWidget(fmTotals, 1);
 
     auto* status = new QVBoxLayout;
-    lblChallanMatchingIndicator = MakeLabel("lblChallanMatchingIndicator", QString(), side);
+    lblChallanMatchingIndicator = MakeLabel("lblChallanMatchingIndicator", QString(), side, Qt::AutoText);
     lblChallanMatchingIndicator->setWordWrap(true);
     lblChallanMatchingIndicator->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblChallanMatchingIndicator->setMinimumWidth(Pixels(2100));
@@ -238,36 +214,36 @@ QWidget* ChallanDetailsWindow::buildListSide()
         SetBold(lblChallanMatchingIndicator);
     status->addWidget(lblChallanMatchingIndicator, 1);
     auto* balance = new QHBoxLayout;
-    balance->addWidget(MakeLabel("lblBal", QStringLiteral("Balance"), side));
+    balance->addWidget(MakeLabel("lblBal", QStringLiteral("Balance"), side, Qt::AutoText));
     txtBal = MakeTotalBox("txtBal", side);
     balance->addWidget(txtBal, 1);
     status->addLayout(balance);
     totalsRow->addLayout(status);
     v->addLayout(totalsRow);
 
-    fmHelp = Make<QFrame>("fmHelp", side);
+    fmHelp = MakeNamed<QFrame>("fmHelp", side);
     fmHelp->setAutoFillBackground(true);
     QPalette cyan = fmHelp->palette();
     cyan.setColor(QPalette::Window, QColor(128, 255, 255));
     fmHelp->setPalette(cyan);
     auto* help = new QVBoxLayout(fmHelp);
-    Label5 = MakeLabel("Label5", QStringLiteral("1. You may add a new challan. Deletion of challan is not allowed"), fmHelp);
+    Label5 = MakeLabel("Label5", QStringLiteral("1. You may add a new challan. Deletion of challan is not allowed"), fmHelp, Qt::AutoText);
     // One phrase a line.
     Label6 = MakeLabel("Label6",
                        QStringLiteral("2. Update of the challan is allowed:\n"
                                       "For all the fields if challan status is \"Unmatched\"\n"
                                       "For only section code/ Interest allocated / other Amt allocated\n"
                                       "if challan status is \"Matched\" or \"Provisionally Booked\""),
-                       fmHelp);
+                       fmHelp, Qt::AutoText);
     help->addWidget(Label5);
     help->addWidget(Label6);
     auto* link = new QHBoxLayout;
-    Label7 = MakeLabel("Label7", QStringLiteral("Click here"), fmHelp);
+    Label7 = MakeLabel("Label7", QStringLiteral("Click here"), fmHelp, Qt::AutoText);
     QFont underlined = Label7->font();
     underlined.setUnderline(true);
     Label7->setFont(underlined);
     Label7->setCursor(Qt::PointingHandCursor);
-    Label8 = MakeLabel("Label8", QStringLiteral("to verify"), fmHelp);
+    Label8 = MakeLabel("Label8", QStringLiteral("to verify"), fmHelp, Qt::AutoText);
     link->addWidget(Label7);
     link->addWidget(Label8);
     link->addStretch(1);
@@ -282,10 +258,10 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    fmEdit = Make<QGroupBox>("fmEdit", side);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", side);
     fmEdit->setTitle(QStringLiteral("Challan Detail Screen"));
-    Label30 = MakeLabel("Label30", QStringLiteral("Submitted"), fmEdit);
-    Label42 = MakeLabel("Label42", QStringLiteral("Correction"), fmEdit);
+    Label30 = MakeLabel("Label30", QStringLiteral("Submitted"), fmEdit, Qt::AutoText);
+    Label42 = MakeLabel("Label42", QStringLiteral("Correction"), fmEdit, Qt::AutoText);
     Label30->setAlignment(Qt::AlignCenter);
     Label42->setAlignment(Qt::AlignCenter);
 
@@ -293,14 +269,14 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     auto* nilCaption = new QWidget(fmEdit);
     auto* nilRow = new QHBoxLayout(nilCaption);
     nilRow->setContentsMargins(0, 0, 0, 0);
-    lblNilChallan = MakeLabel("lblNilChallan", QStringLiteral("Nil Challan Indicator"), nilCaption);
-    lblChallanMatchingIndicatorS = MakeLabel("lblChallanMatchingIndicatorS", QString(), nilCaption);
+    lblNilChallan = MakeLabel("lblNilChallan", QStringLiteral("Nil Challan Indicator"), nilCaption, Qt::AutoText);
+    lblChallanMatchingIndicatorS = MakeLabel("lblChallanMatchingIndicatorS", QString(), nilCaption, Qt::AutoText);
     SetBold(lblChallanMatchingIndicatorS);
     SetTextColour(lblChallanMatchingIndicatorS, Qt::red);
     nilRow->addWidget(lblNilChallan);
     nilRow->addWidget(lblChallanMatchingIndicatorS);
     nilRow->addStretch(1);
-    cmbNilChln = Make<QComboBox>("cmbNilChln", fmEdit);
+    cmbNilChln = MakeNamed<QComboBox>("cmbNilChln", fmEdit);
 
     FieldGrid grid(fmEdit);
     grid.addHeadings(Label30, Label42).addRows(m_layout.upperRows).addLine(nilCaption, nullptr, cmbNilChln)

@@ -18,21 +18,6 @@ namespace mendora {
 
 namespace {
 
-template <typename T> T* Make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = Make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_session(session)
@@ -43,17 +28,17 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
     setWindowIcon(WelcomeIcon());
 
     auto* grid = new QGridLayout(this);
-    Label3 = Make<QLabel>("Label3", this);
+    Label3 = MakeNamed<QLabel>("Label3", this);
     Label3->setText(QStringLiteral("Excel File Name"));
-    txtFileName = Make<QLineEdit>("txtFileName", this);
+    txtFileName = MakeNamed<QLineEdit>("txtFileName", this);
     txtFileName->setMinimumWidth(txtFileName->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('W'))));
     cmdOpen = MakeButton("cmdOpen", QStringLiteral("..."), this);
     btnBrowse = MakeButton("btnBrowse", QStringLiteral("Browse"), this);
-    Label2 = Make<QLabel>("Label2", this);
+    Label2 = MakeNamed<QLabel>("Label2", this);
     Label2->setText(QStringLiteral("Excel Sheet Name"));
-    cmbSheet = Make<QComboBox>("cmbSheet", this);
+    cmbSheet = MakeNamed<QComboBox>("cmbSheet", this);
     cmbSheet->setMinimumContentsLength(31);   // the longest sheet name
-    lblWait = Make<QLabel>("lblWait", this);
+    lblWait = MakeNamed<QLabel>("lblWait", this);
     lblWait->setText(QStringLiteral("Please wait..."));
     QFont f = lblWait->font();
     f.setBold(true);

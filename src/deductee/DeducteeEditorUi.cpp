@@ -34,7 +34,7 @@ void DeducteeEditorUi::build(QDialog* window)
 
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(2, 2, 2, 2);
-    fmMain = make<QFrame>("fmMain", nullptr);
+    fmMain = MakeNamed<QFrame>("fmMain", nullptr);
     auto* mainRow = new QHBoxLayout(fmMain);
     mainRow->setContentsMargins(4, 4, 4, 4);
     mainRow->addWidget(buildListPane(fmMain));
@@ -55,8 +55,8 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     lstDeductee = AddDeducteeList(pane, left);
 
     auto* pageRow = new QHBoxLayout;
-    Label16 = label("Label16", QStringLiteral("Select For Next DD Records"), pane);
-    Combo1 = make<QComboBox>("Combo1", pane);
+    Label16 = MakeLabel("Label16", QStringLiteral("Select For Next DD Records"), pane, Qt::AutoText);
+    Combo1 = MakeNamed<QComboBox>("Combo1", pane);
     Combo1->setEditable(true);
     pageRow->addWidget(Label16);
     pageRow->addWidget(Combo1);
@@ -74,11 +74,11 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     txtNsdlBal = totals.txtNsdlBal;
     txtBal = totals.txtBal;
 
-    frameValid69Help = make<QFrame>("frameValid69Help", pane);
+    frameValid69Help = MakeNamed<QFrame>("frameValid69Help", pane);
     frameValid69Help->setFrameShape(QFrame::Box);
     {
         auto* v = new QVBoxLayout(frameValid69Help);
-        v->addWidget(label("Picture2",
+        v->addWidget(MakeLabel("Picture2",
                            QStringLiteral("<b>Reason for No Deduction Under Relevant Section as per Valid69.Jar</b>"
                                           "<table border=1 cellspacing=0 cellpadding=3>"
                                           "<tr><th>Form</th><th>Section</th><th>Reason flag</th><th></th></tr>"
@@ -89,43 +89,43 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
                                           "<tr><td>27Q</td><td>all sections</td><td>G</td></tr>"
                                           "<tr><td>27Q</td><td>4NF</td><td>M</td></tr>"
                                           "<tr><td>27Q</td><td>BA1, BA2, BA3</td><td>O</td></tr></table>"),
-                           frameValid69Help));
-        cmdValid69OK = button("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
+                           frameValid69Help, Qt::AutoText));
+        cmdValid69OK = MakeButton("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
         v->addWidget(cmdValid69OK);
     }
     frameValid69Help->hide();
     left->addWidget(frameValid69Help);
 
-    auto* fmHelp = make<QFrame>("fmHelp", pane);
+    auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
     {
         QPalette p = fmHelp->palette();
         p.setColor(QPalette::Window, kTipBackground);
         fmHelp->setPalette(p);
         auto* v = new QVBoxLayout(fmHelp);
-        v->addWidget(label("lblHelp1", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp));
-        v->addWidget(label("lblHelp2", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp));
+        v->addWidget(MakeLabel("lblHelp1", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp, Qt::AutoText));
+        v->addWidget(MakeLabel("lblHelp2", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp, Qt::AutoText));
     }
     left->addWidget(fmHelp);
 
     auto* buttons = new QHBoxLayout;
-    cmdHelp = button("cmdHelp", QStringLiteral("&Help"), pane);
-    cmdAdd = button("cmdAdd", QStringLiteral("&Add"), pane);
-    cmdModify = button("cmdModify", QStringLiteral("&Modify"), pane);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), pane);
-    cmdExit = button("cmdExit", QStringLiteral("E&xit"), pane);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), pane);
+    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), pane);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
+    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
         buttons->addWidget(b);
     left->addLayout(buttons);
 
-    auto* fraPassword = make<QFrame>("fraPassword", pane);
+    auto* fraPassword = MakeNamed<QFrame>("fraPassword", pane);
     {
         auto* h = new QHBoxLayout(fraPassword);
-        h->addWidget(label("lblPassword", QStringLiteral("Enter a Password"), fraPassword));
-        auto* pw = make<QLineEdit>("txtPassword", fraPassword);
+        h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
+        auto* pw = MakeNamed<QLineEdit>("txtPassword", fraPassword);
         pw->setEchoMode(QLineEdit::Password);
         h->addWidget(pw);
-        h->addWidget(button("cmdPassOK", QStringLiteral("OK"), fraPassword));
+        h->addWidget(MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword));
     }
     fraPassword->hide();
     left->addWidget(fraPassword);
@@ -138,7 +138,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     auto* pane = new QWidget(parent);
     auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
-    fmEdit = make<QGroupBox>("fmEdit", pane);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", pane);
     fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
     right->addWidget(fmEdit);
 
@@ -148,15 +148,15 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     FieldGrid grid(fmEdit);
     Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
-    cmbIs115BAC = make<QComboBox>("cmbIs115BAC", fmEdit);
+    cmbIs115BAC = MakeNamed<QComboBox>("cmbIs115BAC", fmEdit);
     cmbIs115BAC->setEditable(true);
     cmbIs115BAC->setCurrentIndex(-1);
-    grid.addLine(label("lblIs115BAC", QStringLiteral("Is 115 BAC?"), fmEdit), cmbIs115BAC);
-    cmdAdditionalDetails = button("cmdAdditionalDetails", QStringLiteral("Click for additional details"), fmEdit);
-    grid.addLine(label("lblAdditionalDetail", QStringLiteral("Additional Details"), fmEdit), cmdAdditionalDetails);
+    grid.addLine(MakeLabel("lblIs115BAC", QStringLiteral("Is 115 BAC?"), fmEdit, Qt::AutoText), cmbIs115BAC);
+    cmdAdditionalDetails = MakeButton("cmdAdditionalDetails", QStringLiteral("Click for additional details"), fmEdit);
+    grid.addLine(MakeLabel("lblAdditionalDetail", QStringLiteral("Additional Details"), fmEdit, Qt::AutoText), cmdAdditionalDetails);
     grid.addRows(rows.sections);
 
-    lblReason = label("lblReason", QString(), fmEdit);
+    lblReason = MakeLabel("lblReason", QString(), fmEdit, Qt::AutoText);
     lblReason->setAlignment(Qt::AlignRight);
     lblReason->setFont(boldOf(lblReason));
     {
@@ -168,13 +168,13 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     grid.setColumnWidths(captions, values);
 
     // The additional-details frame lies over the rows of the edit screen.
-    frmAdditionalDetail = make<QGroupBox>("frmAdditionalDetail", fmEdit);
+    frmAdditionalDetail = MakeNamed<QGroupBox>("frmAdditionalDetail", fmEdit);
     frmAdditionalDetail->setTitle(QStringLiteral("Additional Details"));
     frmAdditionalDetail->setAutoFillBackground(true);
     {
         FieldGrid more(frmAdditionalDetail);
         more.addRows(rows.additional);
-        cmdAdditionalOK = button("cmdAdditionalOK", QStringLiteral("OK"), frmAdditionalDetail);
+        cmdAdditionalOK = MakeButton("cmdAdditionalOK", QStringLiteral("OK"), frmAdditionalDetail);
         more.addLine(nullptr, nullptr, cmdAdditionalOK);
         more.layout()->setRowStretch(more.lineCount(), 1);
     }
@@ -183,9 +183,9 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     grid.layout()->setRowStretch(grid.lineCount(), 1);
 
     auto* lower = new QHBoxLayout;
-    auto* cmdExport = button("cmdExport", QStringLiteral("Export for Modify"), pane);
-    cmdValid69Help = button("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
-    auto* cmdReadExcel = button("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
+    auto* cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), pane);
+    cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
+    auto* cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
     lower->addWidget(cmdExport);
     lower->addWidget(cmdValid69Help);
     lower->addWidget(cmdReadExcel);

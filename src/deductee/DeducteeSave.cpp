@@ -2,6 +2,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "deductee/PickLists.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -9,8 +10,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // The number of a box as the database takes it (leading number, 0 for none).
 QVariant number(const QString& text) { return Val(text); }

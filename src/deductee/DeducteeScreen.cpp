@@ -142,7 +142,6 @@ const FieldRow kAdditionalRows[] = {
      .filedKind = kList, .correctedKind = kList},
 };
 
-QString L(const char* s) { return QString::fromLatin1(s); }
 QString upperTrim(const QString& s) { return VbTrim(s).toUpper(); }
 
 bool is6C(const QString& code)

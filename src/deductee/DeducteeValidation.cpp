@@ -1,5 +1,6 @@
 #include "deductee/DeducteeValidation.h"
 #include "deductee/ValidationSteps.h"
+#include "platform/Text.h"
 #include "session/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Vb.h"
@@ -12,8 +13,6 @@ namespace {
 
 const QString kVavo = QStringLiteral("vAvo");
 const QString kMendora = QStringLiteral("Mendora");
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // The value of a box: its leading number, as an amount.
 Money amount(const QString& text) { return Money::fromDouble(Val(text)); }

@@ -17,26 +17,11 @@
 
 namespace mendora::editorui {
 
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    QLabel* l = make<QLabel>(name, parent);
-    l->setText(text);
-    return l;
-}
-
 QLineEdit* totalBox(const char* name, QWidget* parent)
 {
-    QLineEdit* e = make<QLineEdit>(name, parent);
+    QLineEdit* e = MakeNamed<QLineEdit>(name, parent);
     e->setAlignment(Qt::AlignRight);
     return e;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    QPushButton* b = make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QFont boldOf(const QWidget* w)
@@ -108,11 +93,11 @@ void SizeDeducteeColumns(QTreeView* l)
 
 QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
 {
-    QLabel* Label1 = label("Label1", QStringLiteral("Challan Grid"), pane);
+    QLabel* Label1 = MakeLabel("Label1", QStringLiteral("Challan Grid"), pane, Qt::AutoText);
     Label1->setFont(boldOf(Label1));
     Label1->setAlignment(Qt::AlignCenter);
     left->addWidget(Label1);
-    auto* lstChallan = make<QTreeWidget>("lstChallan", pane);
+    auto* lstChallan = MakeNamed<QTreeWidget>("lstChallan", pane);
     lstChallan->setRootIsDecorated(false);
     lstChallan->setUniformRowHeights(true);
     lstChallan->setAllColumnsShowFocus(true);
@@ -122,11 +107,11 @@ QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
 
 QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
 {
-    QLabel* Label4 = label("Label4", QStringLiteral("Deductee Grid"), pane);
+    QLabel* Label4 = MakeLabel("Label4", QStringLiteral("Deductee Grid"), pane, Qt::AutoText);
     Label4->setFont(boldOf(Label4));
     Label4->setAlignment(Qt::AlignCenter);
     left->addWidget(Label4);
-    auto* lstDeductee = make<QTreeView>("lstDeductee", pane);
+    auto* lstDeductee = MakeNamed<QTreeView>("lstDeductee", pane);
     lstDeductee->setRootIsDecorated(false);
     lstDeductee->setUniformRowHeights(true);
     lstDeductee->setAllColumnsShowFocus(true);
@@ -141,14 +126,14 @@ QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into)
 {
     TotalsPanel t;
-    auto* fmTotal = make<QGroupBox>("fmTotal", pane);
+    auto* fmTotal = MakeNamed<QGroupBox>("fmTotal", pane);
     auto* tot = new QGridLayout(fmTotal);
     int line = 0;
     auto total = [&](const char* name, const char* labelName, const QString& caption) {
         QLineEdit* e = totalBox(name, fmTotal);
         e->setEnabled(false);
         e->setMinimumWidth(boxWidthFor(e, kAmountSample));
-        tot->addWidget(label(labelName, caption, fmTotal), line, 0);
+        tot->addWidget(MakeLabel(labelName, caption, fmTotal, Qt::AutoText), line, 0);
         tot->addWidget(e, line++, 1);
         return e;
     };
@@ -164,7 +149,7 @@ TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into)
     t.txtBal->setReadOnly(true);
     t.txtBal->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
     t.txtBal->setMinimumWidth(boxWidthFor(t.txtBal, kAmountSample));
-    balRow->addWidget(label("Label9", QStringLiteral("Balance"), pane));
+    balRow->addWidget(MakeLabel("Label9", QStringLiteral("Balance"), pane, Qt::AutoText));
     balRow->addWidget(t.txtBal);
     into->addLayout(balRow);
     t.fmTotal = fmTotal;
@@ -229,17 +214,17 @@ QFrame* AddEditRows(FieldGrid& grid, QWidget* fmEdit, const FieldTable& edit, co
                     const FieldTable& taxTotals, const FieldTable& later, int captions, int values)
 {
     grid.layout()->setVerticalSpacing(2);
-    grid.addHeadings(label("Label43", QStringLiteral("Submitted"), fmEdit), label("Label42", QStringLiteral("Correction"), fmEdit));
+    grid.addHeadings(MakeLabel("Label43", QStringLiteral("Submitted"), fmEdit, Qt::AutoText), MakeLabel("Label42", QStringLiteral("Correction"), fmEdit, Qt::AutoText));
     grid.addRows(edit);
 
-    auto* Frame1 = make<QFrame>("Frame1", fmEdit);
+    auto* Frame1 = MakeNamed<QFrame>("Frame1", fmEdit);
     {
         FieldGrid taxGrid(Frame1);
         taxGrid.layout()->setContentsMargins(0, 0, 0, 0);
         taxGrid.layout()->setVerticalSpacing(2);
         taxGrid.layout()->setHorizontalSpacing(grid.layout()->horizontalSpacing());
         taxGrid.addRows(tax);
-        auto* Frame2 = make<QFrame>("Frame2", Frame1);
+        auto* Frame2 = MakeNamed<QFrame>("Frame2", Frame1);
         Frame2->setFrameShape(QFrame::HLine);
         taxGrid.addSpanning(Frame2);
         taxGrid.addRows(taxTotals);

@@ -5,6 +5,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeScreen.h"
 #include "session/FieldRows.h"
+#include "session/SharedWidgets.h"
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -34,17 +35,8 @@ inline const QString kDateSample = QStringLiteral("00/00/0000");
 inline const QString kSerialSample = QStringLiteral("9999999");
 inline const QString kSectionSample = QStringLiteral("194LBC");
 
-template <typename T> T* make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-QLabel* label(const char* name, const QString& text, QWidget* parent);
 // A right-aligned box of an amount.
 QLineEdit* totalBox(const char* name, QWidget* parent);
-// A button that Enter presses only while it has the focus.
-QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 QFont boldOf(const QWidget* w);
 // Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
 int boxWidthFor(const QWidget* w, const QString& sample);

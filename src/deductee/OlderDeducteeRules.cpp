@@ -1,6 +1,7 @@
 #include "deductee/OlderDeducteeRules.h"
 #include "deductee/ValidationSteps.h"
 #include "deductee/DeducteeBrowse.h"
+#include "platform/Text.h"
 #include "session/PanCheck.h"
 #include "deductee/PickLists.h"
 #include "platform/Database.h"
@@ -13,8 +14,6 @@
 namespace mendora::older {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QString kVavo = QStringLiteral("vAvo");
 const QString kMendora = QStringLiteral("Mendora");

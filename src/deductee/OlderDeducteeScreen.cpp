@@ -2,6 +2,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "deductee/DeducteeScreen.h"
+#include "platform/Text.h"
 #include "session/PanCheck.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
@@ -10,8 +11,6 @@
 namespace mendora::older {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool grossingUp(const StatementPeriod& p) { return p.is27Q(); }
 

@@ -33,7 +33,7 @@ void OlderEditorUi::build(QDialog* window)
 
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(2, 2, 2, 2);
-    fmMain = make<QFrame>("fmMain", nullptr);
+    fmMain = MakeNamed<QFrame>("fmMain", nullptr);
     auto* mainRow = new QHBoxLayout(fmMain);
     mainRow->setContentsMargins(4, 4, 4, 4);
     QWidget* listPane = buildListPane(fmMain);
@@ -74,28 +74,28 @@ QWidget* OlderEditorUi::buildListPane(QWidget* parent)
         grid->setContentsMargins(6, 2, 6, 4);
     }
 
-    auto* fmHelp = make<QFrame>("fmHelp", pane);
+    auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
     {
         QPalette p = fmHelp->palette();
         p.setColor(QPalette::Window, QColor(0x80, 0xFF, 0xFF));
         fmHelp->setPalette(p);
         auto* v = new QVBoxLayout(fmHelp);
-        v->addWidget(label("Label5", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp));
+        v->addWidget(MakeLabel("Label5", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp, Qt::AutoText));
         // A label without a buddy shows its text as it stands: one "&".
-        v->addWidget(label("lblFflag", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp));
+        v->addWidget(MakeLabel("lblFflag", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp, Qt::AutoText));
         for (const char* hidden : {"Label6", "Label7"})
-            label(hidden, QString(), fmHelp)->hide();
+            MakeLabel(hidden, QString(), fmHelp, Qt::AutoText)->hide();
     }
     left->addWidget(fmHelp);
 
     auto* buttons = new QHBoxLayout;
-    cmdHelp = button("cmdHelp", QStringLiteral("&Help"), pane);
-    cmdAdd = button("cmdAdd", QStringLiteral("&Add"), pane);
-    cmdModify = button("cmdModify", QStringLiteral("&Modify"), pane);
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), pane);
-    cmdExit = button("cmdExit", QStringLiteral("E&xit"), pane);
-    cmdReadExcel = button("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), pane);
+    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), pane);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
+    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
     buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit, cmdReadExcel})
         buttons->addWidget(b);
@@ -110,7 +110,7 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
     auto* pane = new QWidget(parent);
     auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
-    fmEdit = make<QGroupBox>("fmEdit", pane);
+    fmEdit = MakeNamed<QGroupBox>("fmEdit", pane);
     fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
     right->addWidget(fmEdit);
 
@@ -122,7 +122,7 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
     FieldGrid grid(fmEdit);
     Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
-    lblReason = label("lblReason", QString(), fmEdit);
+    lblReason = MakeLabel("lblReason", QString(), fmEdit, Qt::AutoText);
     lblReason->setAlignment(Qt::AlignCenter);
     {
         QFont bold = lblReason->font();
@@ -144,27 +144,27 @@ QWidget* OlderEditorUi::buildEditPane(QWidget* parent)
 // "Read From Excel" (built with the commands) and the workbook choice on the window itself.
 void OlderEditorUi::buildSpreadsheetControls(QDialog* window, QWidget* listPane)
 {
-    fraPassword = make<QFrame>("fraPassword", listPane);
+    fraPassword = MakeNamed<QFrame>("fraPassword", listPane);
     {
         auto* h = new QHBoxLayout(fraPassword);
-        h->addWidget(label("lblPassword", QStringLiteral("Enter a Password"), fraPassword));
-        txtPassword = make<QLineEdit>("txtPassword", fraPassword);
+        h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
+        txtPassword = MakeNamed<QLineEdit>("txtPassword", fraPassword);
         txtPassword->setEchoMode(QLineEdit::Password);
         h->addWidget(txtPassword);
-        cmdPassOK = button("cmdPassOK", QStringLiteral("OK"), fraPassword);
+        cmdPassOK = MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword);
         h->addWidget(cmdPassOK);
     }
     fraPassword->hide();
     listPane->layout()->addWidget(fraPassword);
 
-    fmSelectExcel = make<QFrame>("fmSelectExcel", window);
+    fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", window);
     auto* h = new QHBoxLayout(fmSelectExcel);
-    h->addWidget(label("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel));
-    txtExcelSheet = make<QLineEdit>("txtExcelSheet", fmSelectExcel);
+    h->addWidget(MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
+    txtExcelSheet = MakeNamed<QLineEdit>("txtExcelSheet", fmSelectExcel);
     h->addWidget(txtExcelSheet, 1);
-    cmdBrowse = button("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
-    cmdOk = button("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
+    cmdBrowse = MakeButton("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
+    cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
+    cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
     for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
         h->addWidget(b);
     fmSelectExcel->hide();

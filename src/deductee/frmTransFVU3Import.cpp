@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
+#include "session/SharedWidgets.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -43,29 +44,20 @@ void frmTransFVU3::buildImportFrame()
     QPalette p = fmSelectExcel->palette();
     p.setColor(QPalette::Window, kLightGreen);
     fmSelectExcel->setPalette(p);
-    auto make = [this]<typename T>(T* w, const char* name, const QString& text = QString()) {
-        w->setObjectName(QString::fromLatin1(name));
-        if constexpr (std::is_same_v<T, QPushButton>) {
-            w->setText(text);
-            w->setAutoDefault(false);
-        } else if constexpr (std::is_same_v<T, QLabel>) {
-            w->setText(text);
-        }
-        return w;
-    };
     auto* row = new QHBoxLayout(fmSelectExcel);
-    row->addWidget(make(new QLabel(fmSelectExcel), "lblSelectExcelSheet", QStringLiteral("Select Excel sheet")));
-    txtExcelSheet = make(new QLineEdit(fmSelectExcel), "txtExcelSheet");
+    row->addWidget(MakeLabel(QStringLiteral("lblSelectExcelSheet"), QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
+    txtExcelSheet = new QLineEdit(fmSelectExcel);
+    txtExcelSheet->setObjectName(QStringLiteral("txtExcelSheet"));
     txtExcelSheet->setMinimumWidth(txtExcelSheet->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('W'))));
     row->addWidget(txtExcelSheet, 1);
-    auto* cmdBrowse = make(new QPushButton(fmSelectExcel), "cmdBrowse", QStringLiteral("...."));
-    auto* cmdOk = make(new QPushButton(fmSelectExcel), "cmdOk", QStringLiteral("&Ok"));
-    auto* cmdCancel = make(new QPushButton(fmSelectExcel), "cmdCancel", QStringLiteral("&Cancel"));
+    auto* cmdBrowse = MakeButton(QStringLiteral("cmdBrowse"), QStringLiteral("...."), fmSelectExcel);
+    auto* cmdOk = MakeButton(QStringLiteral("cmdOk"), QStringLiteral("&Ok"), fmSelectExcel);
+    auto* cmdCancel = MakeButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), fmSelectExcel);
     row->addWidget(cmdBrowse);
     row->addWidget(cmdOk);
     row->addWidget(cmdCancel);
     // Not used by the import; hidden by the opening layout.
-    row->addWidget(make(new QLabel(fmSelectExcel), "lblNoOfRecord"));
+    row->addWidget(MakeLabel(QStringLiteral("lblNoOfRecord"), QString(), fmSelectExcel, Qt::AutoText));
     fmSelectExcel->hide();
 
     connect(findChild<QPushButton*>(QStringLiteral("cmdReadExcel")), &QPushButton::clicked, this,

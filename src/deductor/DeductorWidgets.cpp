@@ -43,14 +43,6 @@ int BoxWidth(const QFontMetrics& fm, int maxLength, bool digits)
     return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
 }
 
-QLabel* PlainLabel(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
 } // namespace
 
 QWidget* MakeDeductorBox(const DeductorField& f, QWidget* parent)
@@ -86,14 +78,6 @@ QWidget* MakeDeductorBox(const DeductorField& f, QWidget* parent)
     return w;
 }
 
-QPushButton* MakeDeductorButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QGroupBox* BuildGovtFrame(QWidget* parent, QHash<QString, QWidget*>& boxes, const QStringList& leaveOut)
 {
     auto* frame = new QGroupBox(QStringLiteral("Additional Government Details"), parent);
@@ -108,14 +92,14 @@ QGroupBox* BuildGovtFrame(QWidget* parent, QHash<QString, QWidget*>& boxes, cons
             continue;
         // The other-ministry box sits under the ministry list, without a caption.
         if (!f.caption.isEmpty())
-            g->addWidget(PlainLabel(f.caption, frame), line, 0);
+            g->addWidget(MakeLabel(QString(), f.caption, frame), line, 0);
         QWidget* box = MakeDeductorBox(f, frame);
         boxes.insert(f.box, box);
         g->addWidget(box, line++, 1, Qt::AlignLeft);
         if (auto* c = qobject_cast<QComboBox*>(box))
             c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         if (GovtHints().contains(f.box)) {
-            QLabel* hint = PlainLabel(GovtHints().value(f.box), frame);
+            QLabel* hint = MakeLabel(QString(), GovtHints().value(f.box), frame);
             g->addWidget(hint, line++, 1);
         }
         g->setRowMinimumHeight(line, 6);
@@ -125,7 +109,7 @@ QGroupBox* BuildGovtFrame(QWidget* parent, QHash<QString, QWidget*>& boxes, cons
     v->addStretch(1);
     auto* ok = new QHBoxLayout;
     ok->addStretch(1);
-    ok->addWidget(MakeDeductorButton("cmdGovt", QStringLiteral("&OK"), frame));
+    ok->addWidget(MakeButton("cmdGovt", QStringLiteral("&OK"), frame));
     v->addLayout(ok);
     return frame;
 }

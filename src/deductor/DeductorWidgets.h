@@ -17,7 +17,6 @@ namespace mendora {
 QWidget* MakeDeductorBox(const DeductorField& field, QWidget* parent);
 
 // A button that Enter on another control does not press.
-QPushButton* MakeDeductorButton(const char* name, const QString& caption, QWidget* parent);
 
 // The frame fraGovt, "Additional Government Details": the government fields' labelled boxes with
 // their hints, less the boxes named in `leaveOut`, and the OK button cmdGovt. The boxes are added

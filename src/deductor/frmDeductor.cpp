@@ -51,19 +51,6 @@ bool frmDeductor::ColumnInvalidHash(const QString& mname, int mRow, int mCol) co
 
 // ---- building the window ------------------------------------------------------------------------------
 
-QLabel* frmDeductor::makeLabel(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* frmDeductor::makeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    return MakeDeductorButton(name, caption, parent);
-}
-
 QWidget* frmDeductor::makeBox(const DeductorField& f, QWidget* parent)
 {
     QWidget* w = MakeDeductorBox(f, parent);
@@ -147,8 +134,8 @@ QWidget* frmDeductor::buildMainPage()
 
     QFont bold = font();
     bold.setBold(true);
-    QLabel* company = makeLabel(QStringLiteral("Details of Company"), fmC1);
-    QLabel* person = makeLabel(QStringLiteral("Responsible Person"), fmC1);
+    QLabel* company = MakeLabel(QString(), QStringLiteral("Details of Company"), fmC1);
+    QLabel* person = MakeLabel(QString(), QStringLiteral("Responsible Person"), fmC1);
     company->setFont(bold);
     person->setFont(bold);
     g->addWidget(company, 0, 1);
@@ -182,7 +169,7 @@ QWidget* frmDeductor::buildMainPage()
     for (const DeductorFormRow& r : DeductorMainRows()) {
         if (r.deductorBoxes.isEmpty())
             continue;
-        QLabel* caption = makeLabel(r.caption, fmC1);
+        QLabel* caption = MakeLabel(QString(), r.caption, fmC1);
         if (r.caption == kStatusCaption)
             caption->setFont(bold);
         g->addWidget(caption, line, 0);
@@ -191,12 +178,12 @@ QWidget* frmDeductor::buildMainPage()
             g->addLayout(boxes(r.personBoxes), line, 2, 1, 2);
         } else if (nextPerson < personOnly.size()) {
             const DeductorFormRow* p = personOnly[nextPerson++];
-            g->addWidget(makeLabel(p->caption, fmC1), line, 2);
+            g->addWidget(MakeLabel(QString(), p->caption, fmC1), line, 2);
             g->addLayout(boxes(p->personBoxes), line, 3);
         }
         ++line;
         if (r.caption == kStatusCaption) {
-            lblNote = makeLabel(QStringLiteral("Please ensure that you have selected correct status"), fmC1);
+            lblNote = MakeLabel(QString(), QStringLiteral("Please ensure that you have selected correct status"), fmC1);
             lblNote->setObjectName(QStringLiteral("lblNote"));
             lblNote->setFont(bold);
             lblNote->setStyleSheet(QStringLiteral("color: #ff0000;"));
@@ -204,13 +191,13 @@ QWidget* frmDeductor::buildMainPage()
         }
     }
     for (; nextPerson < personOnly.size(); ++nextPerson, ++line) {
-        g->addWidget(makeLabel(personOnly[nextPerson]->caption, fmC1), line, 2);
+        g->addWidget(MakeLabel(QString(), personOnly[nextPerson]->caption, fmC1), line, 2);
         g->addLayout(boxes(personOnly[nextPerson]->personBoxes), line, 3);
     }
 
-    cmdAdditional = makeButton("cmdAdditional", QStringLiteral("&Additional Govt Details"), fmC1);
+    cmdAdditional = MakeButton("cmdAdditional", QStringLiteral("&Additional Govt Details"), fmC1);
     // Not "&Alternate Information": Alt+A belongs to the button beside it.
-    cmdAltInfo = makeButton("cmdAltInfo", QStringLiteral("A&lternate Information"), fmC1);
+    cmdAltInfo = MakeButton("cmdAltInfo", QStringLiteral("A&lternate Information"), fmC1);
     auto* detailButtons = new QHBoxLayout;
     detailButtons->addWidget(cmdAdditional);
     detailButtons->addWidget(cmdAltInfo);
@@ -220,9 +207,9 @@ QWidget* frmDeductor::buildMainPage()
     g->setColumnStretch(3, 1);
 
     auto* commands = new QHBoxLayout;
-    cmdHelp = makeButton("cmdHelp", QStringLiteral("&Help"), page);
-    cmdModify = makeButton("cmdModify", QStringLiteral("&Modify"), page);
-    cmdExit = makeButton("cmdExit", QStringLiteral("E&xit"), page);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), page);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), page);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), page);
     commands->addWidget(cmdHelp);
     commands->addStretch(1);
     commands->addWidget(cmdModify);
@@ -249,13 +236,13 @@ QGroupBox* frmDeductor::buildAltFrame()
     for (const DeductorField& f : DeductorFields()) {
         if (f.place != DeductorPlace::Alternate)
             continue;
-        g->addWidget(makeLabel(f.caption, frame), line, 0);
+        g->addWidget(MakeLabel(QString(), f.caption, frame), line, 0);
         g->addWidget(makeBox(f, frame), line++, 1, Qt::AlignLeft);
     }
     g->setColumnStretch(1, 1);
     v->addStretch(1);
     auto* ok = new QHBoxLayout;
-    cmdOKAlt = makeButton("cmdOKAlt", QStringLiteral("&OK"), frame);
+    cmdOKAlt = MakeButton("cmdOKAlt", QStringLiteral("&OK"), frame);
     ok->addStretch(1);
     ok->addWidget(cmdOKAlt);
     v->addLayout(ok);

@@ -52,8 +52,6 @@ private:
     QGroupBox* buildGovtFrame();
     QGroupBox* buildAltFrame();
     QWidget* makeBox(const DeductorField& f, QWidget* parent);
-    QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent);
-    QLabel* makeLabel(const QString& text, QWidget* parent);
     void Form_Load();
     void showScreen(const DeductorScreen& screen);
     void selectStatusType(int typeIndex);

@@ -3,6 +3,7 @@
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
 #include <QCryptographicHash>
@@ -15,8 +16,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // The page cache of the import's transaction, in KiB.
 constexpr qint64 kImportCacheKiB = 65536;

@@ -7,8 +7,6 @@ namespace mendora::older {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 constexpr int kTaxDepositedColumn = 15;   // column O
 
 enum class Take { Text, Amount, Date, List };

@@ -17,8 +17,6 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 constexpr int kProgressStep = 500;
 
 using Outcome = TemplateImportResult::Outcome;

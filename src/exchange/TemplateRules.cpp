@@ -1,5 +1,6 @@
 #include "exchange/TemplateRules.h"
 #include "deductee/DeducteeSave.h"
+#include "platform/Text.h"
 #include "session/PanCheck.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/ModificationSheet.h"
@@ -9,7 +10,6 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
 const QString kMendora = QStringLiteral("Mendora");
 
 // A box's number by the leading-number rule, as an amount.

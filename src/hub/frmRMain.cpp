@@ -50,28 +50,12 @@ const QColor kDarkBlue(0, 0, 128);
 const QColor kMagenta(255, 0, 255);
 const QColor kRed(255, 0, 0);
 
-QLabel* CaptionLabel(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
 QLineEdit* IdentityBox(const QString& name, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setEnabled(false);
     return box;
-}
-
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -107,13 +91,13 @@ void frmRMain::buildControls()
     // --- statement file -------------------------------------------------------------------
     fmFVU = new QGroupBox(QStringLiteral("FVU File Selection"), this);
     fmFVU->setObjectName(QStringLiteral("fmFVU"));
-    Label4 = CaptionLabel(QStringLiteral("Consolidated Downloaded FVU File"), fmFVU);
+    Label4 = MakeLabel(QString(), QStringLiteral("Consolidated Downloaded FVU File"), fmFVU);
     Label4->setObjectName(QStringLiteral("Label4"));
     txtOrgFVU = new QLineEdit(fmFVU);
     txtOrgFVU->setObjectName(QStringLiteral("txtOrgFVU"));
-    CmdOrg = Button(QStringLiteral("CmdOrg"), QStringLiteral("<<"), fmFVU);
+    CmdOrg = MakeButton(QStringLiteral("CmdOrg"), QStringLiteral("<<"), fmFVU);
     CmdOrg->setFixedWidth(40);
-    cmdDelete = Button(QStringLiteral("cmdDelete"), QStringLiteral("Reset All Changes"), fmFVU);
+    cmdDelete = MakeButton(QStringLiteral("cmdDelete"), QStringLiteral("Reset All Changes"), fmFVU);
     chkDownloadedFVU = new QCheckBox(QStringLiteral("Consolidated FVU file downloded from TIN web site"), fmFVU);
     chkDownloadedFVU->setObjectName(QStringLiteral("chkDownloadedFVU"));
     lblFVUVersion = new QLabel(fmFVU);
@@ -173,23 +157,23 @@ void frmRMain::buildControls()
     chkCancel->hide();
     {
         auto* g = new QGridLayout(fmFirst);
-        g->addWidget(CaptionLabel(QStringLiteral("TAN"), fmFirst), 0, 0);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("TAN"), fmFirst), 0, 0);
         g->addWidget(txtTan, 0, 1);
-        g->addWidget(CaptionLabel(QStringLiteral("Financial Year  "), fmFirst), 0, 2);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Financial Year  "), fmFirst), 0, 2);
         g->addWidget(txtFYear, 0, 3);
-        g->addWidget(CaptionLabel(QStringLiteral("Form No"), fmFirst), 1, 0);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Form No"), fmFirst), 1, 0);
         g->addWidget(txtFormNo, 1, 1);
-        g->addWidget(CaptionLabel(QStringLiteral("Quarter"), fmFirst), 1, 2);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Quarter"), fmFirst), 1, 2);
         g->addWidget(txtQuarter, 1, 3);
-        g->addWidget(CaptionLabel(QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
         g->addWidget(txtCoName, 2, 1, 1, 3);
-        g->addWidget(CaptionLabel(QStringLiteral("Original PRN No."), fmFirst), 3, 0);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Original PRN No."), fmFirst), 3, 0);
         g->addWidget(txtRRRNo, 3, 1);
-        g->addWidget(CaptionLabel(QStringLiteral("Previous PRN No."), fmFirst), 3, 2);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Previous PRN No."), fmFirst), 3, 2);
         g->addWidget(txtPrevRRRNo, 3, 3);
-        g->addWidget(CaptionLabel(QStringLiteral("File Creation Date"), fmFirst), 4, 0);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("File Creation Date"), fmFirst), 4, 0);
         g->addWidget(mskDate, 4, 1);
-        g->addWidget(CaptionLabel(QStringLiteral("Last Modified Date "), fmFirst), 4, 2);
+        g->addWidget(MakeLabel(QString(), QStringLiteral("Last Modified Date "), fmFirst), 4, 2);
         g->addWidget(mskCorrectionDate, 4, 3);
         g->addWidget(chkCancel, 5, 0, 1, 4);
         g->setColumnStretch(1, 1);
@@ -201,13 +185,13 @@ void frmRMain::buildControls()
     // --- editor buttons and their counts --------------------------------------------------------
     fmMain = new QGroupBox(this);
     fmMain->setObjectName(QStringLiteral("fmMain"));
-    cmdCreate = Button(QStringLiteral("cmdCreate"), QStringLiteral("&Create vAvo File"), fmMain);
-    cmdDeductor = Button(QStringLiteral("cmdDeductor"), QStringLiteral("&Deductor Details"), fmMain);
-    cmdChallan = Button(QStringLiteral("cmdChallan"), QStringLiteral("Ch&allan Details"), fmMain);
-    cmdDeductee = Button(QStringLiteral("cmdDeductee"), QStringLiteral("Deduc&tee Details"), fmMain);
-    cmdPan = Button(QStringLiteral("cmdPan"), QStringLiteral("&PAN - Deduction"), fmMain);
-    cmdSalaryDetails = Button(QStringLiteral("cmdSalaryDetails"), m_state.salaryCaption, fmMain);
-    cmdPanSalary = Button(QStringLiteral("cmdPanSalary"), QStringLiteral("PAN - Sa&lary"), fmMain);
+    cmdCreate = MakeButton(QStringLiteral("cmdCreate"), QStringLiteral("&Create vAvo File"), fmMain);
+    cmdDeductor = MakeButton(QStringLiteral("cmdDeductor"), QStringLiteral("&Deductor Details"), fmMain);
+    cmdChallan = MakeButton(QStringLiteral("cmdChallan"), QStringLiteral("Ch&allan Details"), fmMain);
+    cmdDeductee = MakeButton(QStringLiteral("cmdDeductee"), QStringLiteral("Deduc&tee Details"), fmMain);
+    cmdPan = MakeButton(QStringLiteral("cmdPan"), QStringLiteral("&PAN - Deduction"), fmMain);
+    cmdSalaryDetails = MakeButton(QStringLiteral("cmdSalaryDetails"), m_state.salaryCaption, fmMain);
+    cmdPanSalary = MakeButton(QStringLiteral("cmdPanSalary"), QStringLiteral("PAN - Sa&lary"), fmMain);
     {
         QFont countFont(QStringLiteral("Arial"));
         countFont.setPointSizeF(8.25);
@@ -279,13 +263,13 @@ void frmRMain::buildControls()
         auto* v = new QVBoxLayout(fmHelp);
         auto* line1 = new QHBoxLayout;
         line1->setSpacing(4);
-        line1->addWidget(CaptionLabel(QStringLiteral("1. Ensure that your original vavo statement has been accepted. "), fmHelp));
+        line1->addWidget(MakeLabel(QString(), QStringLiteral("1. Ensure that your original vavo statement has been accepted. "), fmHelp));
         line1->addWidget(Label5);
-        line1->addWidget(CaptionLabel(QStringLiteral("to verify"), fmHelp));
+        line1->addWidget(MakeLabel(QString(), QStringLiteral("to verify"), fmHelp));
         line1->addStretch(1);
         v->addLayout(line1);
-        v->addWidget(CaptionLabel(QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
-        auto* line3 = CaptionLabel(QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
+        v->addWidget(MakeLabel(QString(), QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
+        auto* line3 = MakeLabel(QString(), QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
                                                   "If any of them is wrong, the statement has to be cancelled."),
                                    fmHelp);
         line3->setWordWrap(true);
@@ -301,12 +285,12 @@ void frmRMain::buildControls()
     lblUpgradeDetails->setTextFormat(Qt::PlainText);
     lblUpgradeDetails->setStyleSheet(QStringLiteral("color: white; background-color: red; font-weight: bold; padding: 1px 4px;"));
     lblUpgradeDetails->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    cmdBlog = Button(QStringLiteral("cmdBlog"), QString(), this);
+    cmdBlog = MakeButton(QStringLiteral("cmdBlog"), QString(), this);
     cmdBlog->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     cmdBlog->setToolTip(QStringLiteral("Blog"));
-    cmdHelp = Button(QStringLiteral("cmdHelp"), QStringLiteral("&Help"), this);
+    cmdHelp = MakeButton(QStringLiteral("cmdHelp"), QStringLiteral("&Help"), this);
     cmdHelp->installEventFilter(this);
-    cmdExit = Button(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
+    cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
 
     // --- window -----------------------------------------------------------------------------------
     auto* body = new QWidget(this);

@@ -15,8 +15,7 @@ namespace {
 
 QLabel* Heading(const QString& text, const QString& name, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
+    QLabel* l = MakeLabel(name, text, parent, Qt::AutoText);
     QFont f = l->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
@@ -26,10 +25,7 @@ QLabel* Heading(const QString& text, const QString& name, QWidget* parent)
 
 QLabel* Paragraph(const QString& text, const QString& name, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);   // keeps the doubled blanks of the text
-    l->setText(text);
+    QLabel* l = MakeLabel(name, text, parent);   // plain text keeps the doubled blanks
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;

@@ -38,29 +38,6 @@ const QColor kHelpColour(0, 0, 128);
 const QColor kValidGreen(0, 255, 0);
 const QColor kInvalidPink(255, 192, 255);
 
-template <typename T> T* Make(const char* name, QWidget* parent)
-{
-    T* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* Label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = Make<QLabel>(name, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = Make<QPushButton>(name, parent);
-    b->setText(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void Fill(QWidget* w, const QColor& colour)
 {
     w->setAutoFillBackground(true);
@@ -71,7 +48,7 @@ void Fill(QWidget* w, const QColor& colour)
 
 QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
 {
-    auto* f = Make<QFrame>(name, parent);
+    auto* f = MakeNamed<QFrame>(name, parent);
     f->setFrameShape(QFrame::Box);
     Fill(f, kNotesColour);
     auto* v = new QVBoxLayout(f);
@@ -89,7 +66,7 @@ QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
 
 QTableView* Table(const char* name, QWidget* parent)
 {
-    auto* t = Make<QTableView>(name, parent);
+    auto* t = MakeNamed<QTableView>(name, parent);
     t->verticalHeader()->hide();
     // Fixed row heights: the view never asks a row's size, so it reads only the rows it shows.
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -136,22 +113,22 @@ void frmPan::buildWindow()
     left->setSpacing(6);
     {
         auto* row = new QHBoxLayout;
-        frmFilter = Make<QFrame>("frmFilter", this);
+        frmFilter = MakeNamed<QFrame>("frmFilter", this);
         frmFilter->setFrameShape(QFrame::StyledPanel);
         auto* h = new QHBoxLayout(frmFilter);
         h->setContentsMargins(6, 4, 6, 4);
-        lblSearchValue = Label("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
-        txtValue = Make<QLineEdit>("txtValue", frmFilter);
+        lblSearchValue = MakeLabel("lblSearchValue", QStringLiteral("Search Value :"), frmFilter);
+        txtValue = MakeNamed<QLineEdit>("txtValue", frmFilter);
         lblSearchValue->setBuddy(txtValue);
         h->addWidget(lblSearchValue);
         h->addWidget(txtValue, 1);
         row->addWidget(frmFilter, 1);
         // "&Save" takes Alt+S while editing; the search answers Alt+E.
-        cmdSearch = Button("cmdSearch", QStringLiteral("S&earch"), this);
+        cmdSearch = MakeButton("cmdSearch", QStringLiteral("S&earch"), this);
         row->addWidget(cmdSearch);
         left->addLayout(row);
     }
-    Label3 = Label("Label3", QStringLiteral("Deductee PAN Grid"), this);
+    Label3 = MakeLabel("Label3", QStringLiteral("Deductee PAN Grid"), this);
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
@@ -172,7 +149,7 @@ void frmPan::buildWindow()
                               QStringLiteral("T. Incase of Transporters payment - Sec 94C"),
                               QStringLiteral("Y.Threshold limit"), QStringLiteral("S. Software Vender transaction"),
                               QStringLiteral("Modification & Deletion is not allowed for 'F' flag entries")}, this);
-    fraNotes = Make<QStackedWidget>("fraNotes", this);
+    fraNotes = MakeNamed<QStackedWidget>("fraNotes", this);
     fraNotes->addWidget(Frame1);
     fraNotes->addWidget(Frame2);
     left->addWidget(fraNotes);
@@ -183,21 +160,21 @@ void frmPan::buildWindow()
     right->setSpacing(6);
     {
         auto* row = new QHBoxLayout;
-        Label1 = Label("Label1", QStringLiteral("Deductee PAN Detail Screen"), this);
+        Label1 = MakeLabel("Label1", QStringLiteral("Deductee PAN Detail Screen"), this);
         Label1->setFont(bold);
         Label1->setAlignment(Qt::AlignCenter);
         row->addWidget(Label1, 1);
         const int box = fm.height();
-        Label12 = Make<QLabel>("Label12", this);
+        Label12 = MakeNamed<QLabel>("Label12", this);
         Label12->setFixedSize(box, box);
         Label12->setFrameShape(QFrame::Box);
         Fill(Label12, kValidGreen);
-        Label10 = Label("Label10", QStringLiteral("Valid"), this);
-        Label13 = Make<QLabel>("Label13", this);
+        Label10 = MakeLabel("Label10", QStringLiteral("Valid"), this);
+        Label13 = MakeNamed<QLabel>("Label13", this);
         Label13->setFixedSize(box, box);
         Label13->setFrameShape(QFrame::Box);
         Fill(Label13, kInvalidPink);
-        Label11 = Label("Label11", QStringLiteral("Invalid"), this);
+        Label11 = MakeLabel("Label11", QStringLiteral("Invalid"), this);
         row->addWidget(Label12);
         row->addWidget(Label10);
         row->addSpacing(8);
@@ -207,8 +184,8 @@ void frmPan::buildWindow()
     }
     {
         auto* row = new QHBoxLayout;
-        Label8 = Label("Label8", QStringLiteral("Name:"), this);
-        lblDeducteeName = Label("lblDeducteeName", QString(), this);
+        Label8 = MakeLabel("Label8", QStringLiteral("Name:"), this);
+        lblDeducteeName = MakeLabel("lblDeducteeName", QString(), this);
         lblDeducteeName->setWordWrap(true);
         lblDeducteeName->setMinimumHeight(2 * fm.height());
         lblDeducteeName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -242,7 +219,7 @@ void frmPan::buildWindow()
     flxDetails->setMinimumHeight(18 * flxDetails->verticalHeader()->defaultSectionSize());
     right->addWidget(flxDetails, 1);
 
-    txtPAN = Make<QLineEdit>("txtPAN", flxDetails->viewport());
+    txtPAN = MakeNamed<QLineEdit>("txtPAN", flxDetails->viewport());
     txtPAN->setFrame(false);
     txtPAN->setMaxLength(kPanLength);
     {
@@ -255,7 +232,7 @@ void frmPan::buildWindow()
 
     {
         auto* row = new QHBoxLayout;
-        lblHelp = Label("lblHelp", QStringLiteral("Press F3 to  Repeat Values"), this);
+        lblHelp = MakeLabel("lblHelp", QStringLiteral("Press F3 to  Repeat Values"), this);
         QPalette p = lblHelp->palette();
         p.setColor(QPalette::WindowText, kHelpColour);
         lblHelp->setPalette(p);
@@ -266,9 +243,9 @@ void frmPan::buildWindow()
         lblHelp->hide();
         row->addWidget(lblHelp);
         row->addStretch();
-        cmdHelp = Button("cmdHelp", QStringLiteral("&Help"), this);
-        cmdModify = Button("cmdModify", kModifyCaption, this);
-        cmdExit = Button("cmdExit", kExitCaption, this);
+        cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), this);
+        cmdModify = MakeButton("cmdModify", kModifyCaption, this);
+        cmdExit = MakeButton("cmdExit", kExitCaption, this);
         const int buttonWidth = std::max({cmdModify->sizeHint().width(), cmdExit->sizeHint().width(),
                                           fm.horizontalAdvance(QStringLiteral("Cancel")) + 2 * pad});
         for (QPushButton* b : {cmdHelp, cmdModify, cmdExit}) {

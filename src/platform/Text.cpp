@@ -9,6 +9,8 @@ namespace {
 QString Digits15(double v) { return QString::number(v + 0.0, 'g', 15); }
 } // namespace
 
+QString L(const char* s) { return QString::fromLatin1(s); }
+
 QString CStr(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

@@ -7,6 +7,9 @@
 
 namespace mendora {
 
+// A Latin-1 literal (a box, column or frame name) as a QString.
+QString L(const char* s);
+
 // VB CStr of a value, as the statement files and text columns take it: "" for Null; numbers as
 // plain digits with up to 15 significant digits (100000 gives "100000", never "1e+05"); dates
 // dd/mm/yyyy; any other value its own text.

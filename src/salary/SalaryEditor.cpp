@@ -3,6 +3,7 @@
 #include "platform/DateBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "salary/SalaryListModel.h"
 #include "salary/SalaryValidation.h"
 #include "session/FieldGrid.h"
@@ -46,8 +47,6 @@ SalaryImportOpener& importOpener()
     static SalaryImportOpener opener;
     return opener;
 }
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
 
@@ -191,13 +190,6 @@ SalaryEditor::~SalaryEditor()
 }
 
 // --- building --------------------------------------------------------------------------------
-
-QPushButton* SalaryEditor::makeButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 const SalaryGroup* SalaryEditor::groupNamed(const QString& name) const
 {
@@ -379,8 +371,8 @@ QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
                         m_boxPopup.insert(slot.name, popup.frame);
     column->addWidget(frame, 1);
 
-    QPushButton* ok = makeButton(popup.okButton, popup.okCaption, page);
-    QPushButton* cancel = makeButton(popup.cancelButton, popup.cancelCaption, page);
+    QPushButton* ok = MakeButton(popup.okButton, popup.okCaption, page, QString(), EnterPress::AsDialogDecides);
+    QPushButton* cancel = MakeButton(popup.cancelButton, popup.cancelCaption, page, QString(), EnterPress::AsDialogDecides);
     if (!popup.buttonsFrame.isEmpty()) {
         auto* buttonsFrame = new QGroupBox(page);
         buttonsFrame->setObjectName(popup.buttonsFrame);
@@ -507,7 +499,7 @@ void SalaryEditor::buildWindow()
 
     auto* popupButtons = new QHBoxLayout;
     for (int i = 0; i < m_layout.popups.size(); ++i) {
-        QPushButton* open = makeButton(m_layout.popups[i].openButton, m_layout.popups[i].openCaption, this);
+        QPushButton* open = MakeButton(m_layout.popups[i].openButton, m_layout.popups[i].openCaption, this, QString(), EnterPress::AsDialogDecides);
         connect(open, &QPushButton::clicked, this, [this, i]() { openPopup(i); });
         m_popupOpen << open;
         popupButtons->addWidget(open);
@@ -520,7 +512,7 @@ void SalaryEditor::buildWindow()
     submitted->setObjectName(QStringLiteral("Frame2"));
     setBoldTitle(submitted);
     auto* submittedColumn = new QVBoxLayout(submitted);
-    cmdDeleteEntry = makeButton(QStringLiteral("cmdDeleteEntry"), QStringLiteral("&Delete Entry "), submitted);
+    cmdDeleteEntry = MakeButton(QStringLiteral("cmdDeleteEntry"), QStringLiteral("&Delete Entry "), submitted, QString(), EnterPress::AsDialogDecides);
     setNormalFont(cmdDeleteEntry, normal);
     submittedColumn->addWidget(cmdDeleteEntry);
     right->addWidget(submitted);
@@ -529,11 +521,11 @@ void SalaryEditor::buildWindow()
     added->setObjectName(QStringLiteral("Frame1"));
     setBoldTitle(added);
     auto* addedColumn = new QVBoxLayout(added);
-    cmdAdd = makeButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), added);
-    cmdModify = makeButton(QStringLiteral("cmdModify"), QStringLiteral("&Modify"), added);
+    cmdAdd = MakeButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), added, QString(), EnterPress::AsDialogDecides);
+    cmdModify = MakeButton(QStringLiteral("cmdModify"), QStringLiteral("&Modify"), added, QString(), EnterPress::AsDialogDecides);
     // "&Delete" would share its key with Delete Entry.
-    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("De&lete"), added);
-    cmdImportSalary = makeButton(QStringLiteral("cmdImportSalary"), QStringLiteral("Import Salary Details"), added);
+    cmdDelete = MakeButton(QStringLiteral("cmdDelete"), QStringLiteral("De&lete"), added, QString(), EnterPress::AsDialogDecides);
+    cmdImportSalary = MakeButton(QStringLiteral("cmdImportSalary"), QStringLiteral("Import Salary Details"), added, QString(), EnterPress::AsDialogDecides);
     for (QPushButton* b : {cmdAdd, cmdModify, cmdDelete, cmdImportSalary}) {
         setNormalFont(b, normal);
         addedColumn->addWidget(b);
@@ -555,7 +547,7 @@ void SalaryEditor::buildWindow()
     help->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 25);
     right->addWidget(help);
     right->addStretch(1);
-    cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
+    cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this, QString(), EnterPress::AsDialogDecides);
     right->addWidget(cmdExit);
 
     connect(cmdAdd, &QPushButton::clicked, this, &SalaryEditor::cmdAdd_Click);

@@ -127,7 +127,6 @@ private:
     QGroupBox* buildGroup(const SalaryGroup& group, QWidget* parent);
     QWidget* buildPopup(const SalaryPopup& popup, QWidget* parent);
     const SalaryGroup* groupNamed(const QString& name) const;
-    QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent);
 
     // The screen into the controls.
     void showBoxes(const QStringList& boxes, const QString& except = QString());

@@ -1,6 +1,7 @@
 #include "salary/SalaryImport.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
+#include "platform/Text.h"
 #include "platform/Vb.h"
 #include "salary/SalaryRecord.h"
 #include <QHash>
@@ -103,8 +104,6 @@ const QList<SalaryImportColumn> kLayout = {
 };
 
 constexpr int kProgressStep = 500;
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isBlank(const Cell& cell) { return cell.isEmpty() || (cell.type() == Cell::Type::Text && cell.text().trimmed().isEmpty()); }
 

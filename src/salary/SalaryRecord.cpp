@@ -9,8 +9,6 @@ namespace mendora {
 
 namespace {
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
 
 const QStringList kAdditionalFrames = {QStringLiteral("fraSuperAnnuation"), QStringLiteral("fraLandlordDetails"),

@@ -26,8 +26,6 @@ Money minus(const Money& a, const Money& b) { return clamped(static_cast<__int12
 const QString kPanPunctuation = QStringLiteral("~!@$%^&*()[]{}\\|_+-=,.<>/?;:`'\"");
 const QString kSignedKeys = QStringLiteral("0123456789.-");
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
 bool isOneOf(const QString& box, std::initializer_list<const char*> names)
 {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return box == QLatin1String(n); });

@@ -1,4 +1,5 @@
 #include "salary/SalaryValidation.h"
+#include "platform/Text.h"
 #include "session/DateEntry.h"
 #include "session/PanCheck.h"
 #include "platform/Vb.h"
@@ -8,8 +9,6 @@
 namespace mendora {
 
 namespace {
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QStringList kAdditionalFrames = {QStringLiteral("fraAdditionalDetails"), QStringLiteral("fraAddiButtons")};
 const QStringList kChapterVIAFrame = {QStringLiteral("fraChapterVIA")};

@@ -37,18 +37,6 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     setObjectName(QStringLiteral("frmImportSalaryDetails"));
     setWindowTitle(QStringLiteral("Import Salary Details"));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-
     txtFileNameSalary = new QLineEdit(this);
     txtFileNameSalary->setObjectName(QStringLiteral("txtFileNameSalary"));
     txtFileNameSalary->setMinimumWidth(txtFileNameSalary->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
@@ -56,11 +44,11 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     cmbSheetSalary->setObjectName(QStringLiteral("cmbSheetSalary"));
     cmbSheetSalary->setEditable(false);
     cmbSheetSalary->setMinimumContentsLength(24);
-    btnBrowseSalary = button("btnBrowseSalary", QStringLiteral("Browse"));
-    btnImportSalary = button("btnImportSalary", QStringLiteral("Import"));
-    btnImportExitSalary = button("btnImportExitSalary", QStringLiteral("Ex&it"));
-    Command1 = button("Command1", QStringLiteral("View Template File"));
-    lblWait = label("lblWait", QStringLiteral("Please wait..."));
+    btnBrowseSalary = MakeButton("btnBrowseSalary", QStringLiteral("Browse"), this);
+    btnImportSalary = MakeButton("btnImportSalary", QStringLiteral("Import"), this);
+    btnImportExitSalary = MakeButton("btnImportExitSalary", QStringLiteral("Ex&it"), this);
+    Command1 = MakeButton("Command1", QStringLiteral("View Template File"), this);
+    lblWait = MakeLabel("lblWait", QStringLiteral("Please wait..."), this, Qt::AutoText);
     QFont waitFont = lblWait->font();
     waitFont.setBold(true);
     waitFont.setItalic(true);
@@ -73,10 +61,10 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Command1, 0, 2, 1, 2, Qt::AlignRight);
-    grid->addWidget(label("Label3", QStringLiteral("Excel File Name Salary")), 1, 0);
+    grid->addWidget(MakeLabel("Label3", QStringLiteral("Excel File Name Salary"), this, Qt::AutoText), 1, 0);
     grid->addWidget(txtFileNameSalary, 1, 1, 1, 2);
     grid->addWidget(btnBrowseSalary, 1, 3);
-    grid->addWidget(label("Label2", QStringLiteral("Excel Sheet Name")), 2, 0);
+    grid->addWidget(MakeLabel("Label2", QStringLiteral("Excel Sheet Name"), this, Qt::AutoText), 2, 0);
     grid->addWidget(cmbSheetSalary, 2, 1);
     grid->addWidget(lblWait, 3, 0);
     grid->addWidget(btnImportSalary, 3, 1, Qt::AlignRight);

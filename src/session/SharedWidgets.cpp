@@ -10,6 +10,26 @@
 
 namespace mendora {
 
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QString& tip, EnterPress enter)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    if (enter == EnterPress::WhenFocused)
+        b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt::TextFormat format)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(format);
+    l->setText(text);
+    return l;
+}
+
 namespace {
 
 // The screen of the window that opens this one (the hub), else the window's own screen.

@@ -2,11 +2,31 @@
 // The shared routines that work on widgets.
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QWidget>
 
 namespace mendora {
+
+// How Enter treats a button: pressed only while it has the focus, or as the dialog decides
+// (a QDialog's buttons then take Enter as its default button does).
+enum class EnterPress { WhenFocused, AsDialogDecides };
+
+// A widget of type T with its object name.
+template <typename T> T* MakeNamed(const QString& name, QWidget* parent)
+{
+    T* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// A named button with its caption (and tooltip, when given).
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, const QString& tip = QString(),
+                        EnterPress enter = EnterPress::WhenFocused);
+// A named label. Plain text shows as it is ("<" and all); Qt::AutoText lets a caption be rich text.
+QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt::TextFormat format = Qt::PlainText);
 
 // Places the window at the centre of the available area of the screen that holds the window
 // opening it (the hub), and never larger than that area: a window not yet sized takes the size

@@ -88,25 +88,6 @@ QStringList ChallanHeadings()
 }
 constexpr int kGridColumns = 25;
 
-QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, const QString& tip, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(tip);
-    return b;
-}
-
 // A small square of one colour (legend and counter marks).
 QLabel* MakeSquare(const char* name, const QColor& colour, QWidget* parent)
 {
@@ -317,7 +298,7 @@ QWidget* frmReadChallan::buildGridPage()
         const int row = int(i / 4), col = int(i % 4) * 4;
         if (c.marked)
             g->addWidget(MakeSquare(nullptr, highlight, Shape1), row, col);
-        g->addWidget(MakeLabel(nullptr, QString::fromLatin1(c.caption), Shape1), row, col + 1);
+        g->addWidget(MakeLabel(QString(), QString::fromLatin1(c.caption), Shape1), row, col + 1);
         auto* value = MakeLabel(c.name, QStringLiteral("0"), Shape1);
         value->setMinimumWidth(countWidth);
         counterLabels[k] = value;
@@ -340,10 +321,10 @@ QWidget* frmReadChallan::buildButtonRow()
     h->addWidget(lblVersion);
     h->addWidget(lblFY);
     h->addStretch();
-    cmdNext = MakeButton("cmdNext", QStringLiteral("&Next "), QStringLiteral("To proceed to next step"), w);
+    cmdNext = MakeButton("cmdNext", QStringLiteral("&Next "), w, QStringLiteral("To proceed to next step"));
     cmdNext->setDefault(true);
-    cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("To exit Pallaquin"), w);
-    cmdHelp1 = MakeButton("cmdHelp1", QStringLiteral("&Help"), QStringLiteral("To proceed to next step"), w);
+    cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), w, QStringLiteral("To exit Pallaquin"));
+    cmdHelp1 = MakeButton("cmdHelp1", QStringLiteral("&Help"), w, QStringLiteral("To proceed to next step"));
     for (QPushButton* b : {cmdNext, cmdCancel, cmdHelp1})
         h->addWidget(b);
     connect(cmdNext, &QPushButton::clicked, this, &frmReadChallan::cmdNext_Click);

@@ -24,23 +24,6 @@ namespace mendora {
 
 namespace {
 
-QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QCheckBox* MakeCheck(const char* name, const QString& caption, QWidget* parent)
 {
     auto* c = new QCheckBox(caption, parent);

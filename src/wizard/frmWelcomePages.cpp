@@ -7,6 +7,7 @@
 #include "wizard/FvuHeader.h"
 #include "wizard/WorkbookVerify.h"
 #include "wizard/frmWelcome.h"
+#include "session/SharedWidgets.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -71,23 +72,6 @@ private:
 };
 
 namespace {
-
-QLabel* PageLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-QPushButton* PageButton(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 int TextWidth(const QWidget* w, const QString& sample) { return w->fontMetrics().horizontalAdvance(sample) + 16; }
 const QString kAmountSample = QStringLiteral("9999999999999.99");
@@ -188,7 +172,7 @@ QWidget* frmWelcome::buildChallanPage()
     auto fileRow = [&](int row, const QString& labelName, const QString& caption, QLineEdit*& box,
                        const QString& boxName, QPushButton*& button, const QString& buttonName, QLabel*& summary,
                        const QString& summaryName) {
-        auto* label = PageLabel(labelName, caption, fmFVU);
+        auto* label = MakeLabel(labelName, caption, fmFVU);
         plainLook(label);
         box = new QLineEdit(fmFVU);
         box->setObjectName(boxName);
@@ -200,7 +184,7 @@ QWidget* frmWelcome::buildChallanPage()
         button->setAutoDefault(false);
         plainLook(button);
         button->setFixedWidth(TextWidth(button, QStringLiteral("<<")) + 8);
-        summary = PageLabel(summaryName, QString(), fmFVU);
+        summary = MakeLabel(summaryName, QString(), fmFVU);
         plainLook(summary);
         summary->setFrameShape(QFrame::Box);
         summary->setAutoFillBackground(true);
@@ -259,8 +243,8 @@ QWidget* frmWelcome::buildChallanValues()
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     auto* g = new QGridLayout;
-    g->addWidget(PageLabel(QStringLiteral("Label30"), QStringLiteral("Submitted"), w), 0, 1);
-    g->addWidget(PageLabel(QStringLiteral("Label31"), QStringLiteral("Revised"), w), 0, 2);
+    g->addWidget(MakeLabel(QStringLiteral("Label30"), QStringLiteral("Submitted"), w), 0, 1);
+    g->addWidget(MakeLabel(QStringLiteral("Label31"), QStringLiteral("Revised"), w), 0, 2);
     const int amount = TextWidth(w, kAmountSample);
     struct Row {
         int label;
@@ -275,7 +259,7 @@ QWidget* frmWelcome::buildChallanValues()
                         {8, "Cheque No", "txtchequeNo", "Text13"}};
     int r = 1;
     for (const Row& row : rows) {
-        auto* label = PageLabel(QStringLiteral("Label23(%1)").arg(row.label), QString::fromLatin1(row.caption), w);
+        auto* label = MakeLabel(QStringLiteral("Label23(%1)").arg(row.label), QString::fromLatin1(row.caption), w);
         g->addWidget(label, r, 0);
         if (row.label == 2) {
             MskDepo = DateValueBox(QStringLiteral("MskDepo"), w);
@@ -304,9 +288,9 @@ QWidget* frmWelcome::buildChallanValues()
     v->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    cmdModifyDed = PageButton("cmdModifyDed", QStringLiteral("Modify Deductee Details"), w);
-    Command1 = PageButton("Command1", QStringLiteral("&Modify"), w);
-    Command2 = PageButton("Command2", QStringLiteral("&Save"), w);
+    cmdModifyDed = MakeButton("cmdModifyDed", QStringLiteral("Modify Deductee Details"), w);
+    Command1 = MakeButton("Command1", QStringLiteral("&Modify"), w);
+    Command2 = MakeButton("Command2", QStringLiteral("&Save"), w);
     buttons->addWidget(cmdModifyDed);
     buttons->addStretch();
     buttons->addWidget(Command1);
@@ -336,10 +320,10 @@ QWidget* frmWelcome::buildDeducteePage()
     // than a 1280 pixel screen).
     const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
     const int name = fmC3->fontMetrics().horizontalAdvance(capitals) * 22 / int(capitals.size()) + 16;
-    g->addWidget(PageLabel(QStringLiteral("Label43"), QStringLiteral("Submitted"), fmC3), 0, 1);
-    g->addWidget(PageLabel(QStringLiteral("Label42"), QStringLiteral("Revised"), fmC3), 0, 2);
-    g->addWidget(PageLabel(QStringLiteral("lblSubmitted2"), QStringLiteral("Submitted"), fmC3), 0, 5);
-    g->addWidget(PageLabel(QStringLiteral("lblRevised2"), QStringLiteral("Revised"), fmC3), 0, 6);
+    g->addWidget(MakeLabel(QStringLiteral("Label43"), QStringLiteral("Submitted"), fmC3), 0, 1);
+    g->addWidget(MakeLabel(QStringLiteral("Label42"), QStringLiteral("Revised"), fmC3), 0, 2);
+    g->addWidget(MakeLabel(QStringLiteral("lblSubmitted2"), QStringLiteral("Submitted"), fmC3), 0, 5);
+    g->addWidget(MakeLabel(QStringLiteral("lblRevised2"), QStringLiteral("Revised"), fmC3), 0, 6);
     g->setColumnMinimumWidth(3, 12);
     enum Kind { Text, Date, Name };
     struct Row {
@@ -363,7 +347,7 @@ QWidget* frmWelcome::buildDeducteePage()
         const int block = k < 6 ? 0 : 4;
         const int r = 1 + (k < 6 ? k : k - 6);
         const int span = row.kind == Name ? 2 : 1;
-        g->addWidget(PageLabel(QStringLiteral("Label23(%1)").arg(row.label), QString::fromLatin1(row.caption), fmC3), r,
+        g->addWidget(MakeLabel(QStringLiteral("Label23(%1)").arg(row.label), QString::fromLatin1(row.caption), fmC3), r,
                      block, span > 1 ? Qt::AlignTop : Qt::AlignVCenter);
         for (int side = 0; side < 2; ++side) {
             const QString boxName = QString::fromLatin1(side == 0 ? row.submitted : row.revised);
@@ -397,10 +381,10 @@ QWidget* frmWelcome::buildDeducteePage()
     v->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    Command5 = PageButton("Command5", QStringLiteral("&Add"), fmC3);
-    Command4 = PageButton("Command4", QStringLiteral("&Modify"), fmC3);
-    Command3 = PageButton("Command3", QStringLiteral("&Delete"), fmC3);
-    Command6 = PageButton("Command6", QStringLiteral("&Back"), fmC3);
+    Command5 = MakeButton("Command5", QStringLiteral("&Add"), fmC3);
+    Command4 = MakeButton("Command4", QStringLiteral("&Modify"), fmC3);
+    Command3 = MakeButton("Command3", QStringLiteral("&Delete"), fmC3);
+    Command6 = MakeButton("Command6", QStringLiteral("&Back"), fmC3);
     buttons->addStretch();
     for (QPushButton* b : {Command5, Command4, Command3, Command6})
         buttons->addWidget(b);

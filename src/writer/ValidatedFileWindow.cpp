@@ -26,19 +26,10 @@ QHash<QString, QPointer<ValidatedFileWindow>>& loadedWindows()
     return windows;
 }
 
-QPushButton* makeButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
+// A label of the window: centred and wrapped; a caption may be rich text.
 QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
+    QLabel* l = MakeLabel(name, caption, parent, Qt::AutoText);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
@@ -117,16 +108,15 @@ void ValidatedFileWindow::buildControls()
 
     outer->addSpacing(60);
     auto* row = new QHBoxLayout;
-    m_Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("&Validate vAVO File"),
-                            QStringLiteral("This will run File Validation Utility provided by NSDL."), this);
-    m_cmdErrorFile = makeButton(QStringLiteral("cmdErrorFile"), kErrorFileCaption,
-                                QStringLiteral("To view the Error/ Response file created by File Validation Utility "), this);
-    m_cmdForm27a = makeButton(QStringLiteral("cmdForm27a"), m_kind.form27ACaption,
-                              QStringLiteral("To open Form 27A file for Printing"), this);
-    m_cmdLaunch = makeButton(QStringLiteral("cmdLaunch"), m_kind.launchCaption,
+    m_Command1 = MakeButton(QStringLiteral("Command1"), QStringLiteral("&Validate vAVO File"),
+                            this, QStringLiteral("This will run File Validation Utility provided by NSDL."));
+    m_cmdErrorFile = MakeButton(QStringLiteral("cmdErrorFile"), kErrorFileCaption,
+                                this, QStringLiteral("To view the Error/ Response file created by File Validation Utility "));
+    m_cmdForm27a = MakeButton(QStringLiteral("cmdForm27a"), m_kind.form27ACaption,
+                              this, QStringLiteral("To open Form 27A file for Printing"));
+    m_cmdLaunch = MakeButton(QStringLiteral("cmdLaunch"), m_kind.launchCaption, this,
                              QStringLiteral("This will take you to the folder where vAVO file is created. This file needs "
-                                            "to be copied to  a  CD/ Floppy"),
-                             this);
+                                            "to be copied to  a  CD/ Floppy"));
     for (QPushButton* b : {m_Command1, m_cmdErrorFile, m_cmdForm27a, m_cmdLaunch}) {
         b->setMinimumWidth(116);
         row->addWidget(b);
@@ -141,7 +131,7 @@ void ValidatedFileWindow::buildControls()
     outer->addStretch();
     auto* exitRow = new QHBoxLayout;
     exitRow->addStretch();
-    m_cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), QString(), this);
+    m_cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
     exitRow->addWidget(m_cmdExit);
     outer->addLayout(exitRow);
     setMinimumSize(572, 418);

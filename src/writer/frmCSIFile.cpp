@@ -19,24 +19,9 @@ namespace mendora {
 
 namespace {
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 QLabel* makeLink(const QString& name, const QString& caption, bool bold, QWidget* parent)
 {
-    QLabel* l = makeLabel(name, caption, parent);
+    QLabel* l = MakeLabel(name, caption, parent, Qt::AutoText);
     QFont f = l->font();
     f.setUnderline(!bold);
     f.setBold(bold);
@@ -81,7 +66,7 @@ void frmCSIFile::buildControls()
     m_fraWait->setObjectName(QStringLiteral("fraWait"));
     m_fraWait->setFrameShape(QFrame::StyledPanel);
     auto* waitLayout = new QVBoxLayout(m_fraWait);
-    m_lblWait = makeLabel(QStringLiteral("lblWait"), QStringLiteral("File Validation in process please wait.."), m_fraWait);
+    m_lblWait = MakeLabel(QStringLiteral("lblWait"), QStringLiteral("File Validation in process please wait.."), m_fraWait, Qt::AutoText);
     QFont waitFont(QStringLiteral("Tahoma"), 12);
     waitFont.setBold(true);
     m_lblWait->setFont(waitFont);
@@ -94,20 +79,20 @@ void frmCSIFile::buildControls()
     m_FraCSI->setObjectName(QStringLiteral("FraCSI"));
     m_FraCSI->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(m_FraCSI);
-    grid->addWidget(makeLabel(QStringLiteral("Label40"), QStringLiteral("Challan Input File Name with Path"), m_FraCSI), 0, 0);
+    grid->addWidget(MakeLabel(QStringLiteral("Label40"), QStringLiteral("Challan Input File Name with Path"), m_FraCSI, Qt::AutoText), 0, 0);
     m_txtBrowes = new QLineEdit(m_FraCSI);
     m_txtBrowes->setObjectName(QStringLiteral("txtBrowes"));
     m_txtBrowes->setMinimumWidth(232);
     grid->addWidget(m_txtBrowes, 0, 1, 1, 2);
-    m_cmdBrowes = makeButton(QStringLiteral("cmdBrowes"), QStringLiteral("&Browse"), m_FraCSI);
+    m_cmdBrowes = MakeButton(QStringLiteral("cmdBrowes"), QStringLiteral("&Browse"), m_FraCSI);
     grid->addWidget(m_cmdBrowes, 0, 3);
 
-    QLabel* msg = makeLabel(QStringLiteral("lblMsg"),
-                            QStringLiteral("Note : Selection of  Challan Input File ( CSI file ) is mandatory"), m_FraCSI);
+    QLabel* msg = MakeLabel(QStringLiteral("lblMsg"),
+                            QStringLiteral("Note : Selection of  Challan Input File ( CSI file ) is mandatory"), m_FraCSI, Qt::AutoText);
     msg->setStyleSheet(QStringLiteral("color: red;"));
     grid->addWidget(msg, 1, 0, 1, 4);
 
-    grid->addWidget(makeLabel(QStringLiteral("lblNote"), QStringLiteral("View Release Notes : "), m_FraCSI), 2, 0);
+    grid->addWidget(MakeLabel(QStringLiteral("lblNote"), QStringLiteral("View Release Notes : "), m_FraCSI, Qt::AutoText), 2, 0);
     m_lblNsdlSite = makeLink(QStringLiteral("lblNsdlSite"), ValidatorNotesAddress(), false, m_FraCSI);
     m_lblNsdlSite->installEventFilter(this);
     grid->addWidget(m_lblNsdlSite, 2, 1, 1, 3);
@@ -117,19 +102,19 @@ void frmCSIFile::buildControls()
     grid->addWidget(m_lblDownloadCSI, 3, 0);
 
     auto* buttons = new QHBoxLayout;
-    m_cmdCSIFile = makeButton(QStringLiteral("cmdCSIFile"), QStringLiteral("Download CSI File"), m_FraCSI);
+    m_cmdCSIFile = MakeButton(QStringLiteral("cmdCSIFile"), QStringLiteral("Download CSI File"), m_FraCSI);
     m_cmdCSIFile->setDefault(true);   // Enter in the path box presses it
-    m_cmdValidate = makeButton(QStringLiteral("cmdValidate"), QStringLiteral("&Validate"), m_FraCSI);
-    m_cmdExit = makeButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), m_FraCSI);
+    m_cmdValidate = MakeButton(QStringLiteral("cmdValidate"), QStringLiteral("&Validate"), m_FraCSI);
+    m_cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), m_FraCSI);
     buttons->addWidget(m_cmdCSIFile);
     buttons->addWidget(m_cmdValidate);
     buttons->addWidget(m_cmdExit);
     grid->addLayout(buttons, 3, 1, 1, 3);
 
     // Shown while the CSI download program runs; the wait can be cancelled.
-    m_lblDownloadWait = makeLabel(QStringLiteral("lblDownloadWait"),
-                                  QStringLiteral("Waiting for the CSI download program to finish.."), m_FraCSI);
-    m_cmdCancelDownload = makeButton(QStringLiteral("cmdCancelDownload"), QStringLiteral("&Cancel Download"), m_FraCSI);
+    m_lblDownloadWait = MakeLabel(QStringLiteral("lblDownloadWait"),
+                                  QStringLiteral("Waiting for the CSI download program to finish.."), m_FraCSI, Qt::AutoText);
+    m_cmdCancelDownload = MakeButton(QStringLiteral("cmdCancelDownload"), QStringLiteral("&Cancel Download"), m_FraCSI);
     grid->addWidget(m_lblDownloadWait, 4, 0, 1, 3);
     grid->addWidget(m_cmdCancelDownload, 4, 3);
     outer->addWidget(m_FraCSI);
