@@ -161,9 +161,12 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
-    // A destructor may not throw: a rollback that fails here, mostly while another failure is
-    // already on its way up, is left unreported.
-    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    ~Transaction()
+    {
+        if (!m_done)
+            IgnoreDbFailure("a rollback while unwinding cannot throw; the error on its way up is the one to report",
+                            [this] { m_db.rollback(); });
+    }
     void commit() { m_db.commit(); m_done = true; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
