@@ -115,7 +115,7 @@ private Q_SLOTS:
         status->setCurrentIndex(1);
         QCOMPARE(st.s.g_RevDeductorStatus, letters.mid(1, 1));
         QCOMPARE(w->screenValues().index(QStringLiteral("cmbStatus")), DeductorTypeIndex(letters.mid(1, 1)));
-        QCOMPARE(w->cmdAdditional->isVisibleTo(w.get()), QStringLiteral("ASDEGHLN").contains(letters.at(1)));
+        QCOMPARE(button(w.get(), "cmdAdditional")->isVisibleTo(w.get()), QStringLiteral("ASDEGHLN").contains(letters.at(1)));
     }
 
     // The second copy of the government check, on frmGovtDeductor, for the wizard's category:
@@ -156,9 +156,9 @@ private Q_SLOTS:
         frmGovtDeductor w(st.s);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Form1"));
-        QVERIFY(!w.fraGovt->isVisible());
+        QVERIFY(!child<QWidget>(&w, "fraGovt")->isVisible());
         QVERIFY(!w.findChild<QWidget*>(QStringLiteral("txtAINNo")));
-        w.fraGovt->show();
+        child<QWidget>(&w, "fraGovt")->show();
         for (const QString& f : filled) {
             const QString name = f.section(QLatin1Char('='), 0, 0);
             const QString value = f.section(QLatin1Char('='), 1);
@@ -169,16 +169,16 @@ private Q_SLOTS:
         }
         QWidget* before = child<QWidget>(&w, "txtPAORegNo");
         before->setFocus();
-        w.cmdGovt->click();
+        button(&w, "cmdGovt")->click();
         if (message.isEmpty()) {
             QVERIFY(st.fakes.messages.shown.isEmpty());
-            QVERIFY(!w.fraGovt->isVisible());
+            QVERIFY(!child<QWidget>(&w, "fraGovt")->isVisible());
             return;
         }
         QCOMPARE(st.fakes.messages.texts(), QStringList{message});
         QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Warning);
         QCOMPARE(st.fakes.messages.shown.last().title, kDefaultTitle);
-        QVERIFY(w.fraGovt->isVisible());
+        QVERIFY(child<QWidget>(&w, "fraGovt")->isVisible());
         QCOMPARE(w.focusWidget(), focus.isEmpty() ? before : child<QWidget>(&w, qPrintable(focus)));
     }
     void opensInViewModeShowingTheStoredRow()
