@@ -2,6 +2,7 @@
 // lists, the detail frames, saving (with a new deductor type on an old filed type), Cancel and
 // closing, and the hub opening it while the filed type is an old code.
 #include "Controls.h"
+#include "TwoScreens.h"
 #include "deductor/DeductorLists.h"
 #include "deductor/frmDeductor.h"
 #include "deductor/frmGovtDeductor.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -587,6 +589,29 @@ private Q_SLOTS:
         }
     }
 
+    // On the hub's screen, small or large, the window stands whole in its middle.
+    void centredOnTheHubsScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void centredOnTheHubsScreen()
+    {
+        QFETCH(QSize, screen);
+        QScreen* target = screenOfSize(screen);
+        QWidget hub;
+        hub.resize(400, 300);
+        hub.move(target->availableGeometry().center() - QPoint(200, 150));
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        Statement st;
+        frmDeductor w(st.s, &hub);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(offCentre(w, target).isEmpty(), qPrintable(offCentre(w, target)));
+    }
+
     // The hub asks for a new type while the filed type is an old code and opens this window; once
     // the type is saved it stops asking.
     void hubAsksForANewTypeUntilOneIsSaved()
@@ -658,5 +683,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstDeductorWindow)
+int main(int argc, char** argv) { return RunOnTwoScreens<TstDeductorWindow>(argc, argv); }
 #include "tst_deductorwindow.moc"
