@@ -9,29 +9,16 @@ namespace mendora {
 
 namespace {
 
-QVariant savedValue(const DeductorField& f, const DeductorScreen& screen, bool governmentType)
+// Government rows are written empty unless the revised type is a government type.
+QVariant savedValue(const FieldRow& row, bool governmentRow, const DeductorScreen& screen, bool governmentType)
 {
-    if (f.government != GovernmentRule::None && !governmentType)
+    if (governmentRow && !governmentType)
         return QStringLiteral("");
-    const QString text = screen.text(f.box);
-    const int index = screen.index(f.box);
-    switch (f.kind) {
-    case DeductorBoxKind::Text:
-        return text;
-    case DeductorBoxKind::Upper:
-        return text.toUpper();
-    case DeductorBoxKind::BlankAsEmpty:
-        return VbTrim(text).isEmpty() ? QStringLiteral("") : text;
-    case DeductorBoxKind::State:
-        return StateCodeOf(index);
-    case DeductorBoxKind::Type:
-        return index >= 0 ? DeductorTypeLetter(index) : QStringLiteral("");
-    case DeductorBoxKind::Ministry:
-        return MinistryCodeOf(index);
-    case DeductorBoxKind::GovernmentState:
-        return screen.listText(f.box).isEmpty() ? QVariant(QStringLiteral("")) : QVariant(index);
-    }
-    return QVariant();
+    const QString box = QString::fromLatin1(row.correctedBox);
+    if (row.list)
+        return row.list->storedValue(screen.index(box));
+    const QString text = screen.text(box);
+    return row.storedText ? row.storedText(text) : text;
 }
 
 ColumnValues fieldValues(const Session& s, const DeductorScreen& screen, bool newTypeOnly)
@@ -39,10 +26,13 @@ ColumnValues fieldValues(const Session& s, const DeductorScreen& screen, bool ne
     const StatementPeriod period = s.period();
     const bool governmentType = InTypeGroup(s.g_RevDeductorStatus, kGovernmentTypes);
     ColumnValues values;
-    for (const DeductorField& f : DeductorFields()) {
-        if (!GateOpen(f.gate, period) || (newTypeOnly && !WrittenByNewDeductorType(f)))
-            continue;
-        values.append({f.column, savedValue(f, screen, governmentType)});
+    for (const FieldTable& table : DeductorRows()) {
+        const bool governmentRows = table.data() == DeductorGovernmentRows().data();
+        for (const FieldRow& row : table) {
+            if (!row.admits(period) || (newTypeOnly && !WrittenByNewDeductorType(row)))
+                continue;
+            values.append({QString::fromLatin1(row.correctedColumn), savedValue(row, governmentRows, screen, governmentType)});
+        }
     }
     return values;
 }

@@ -2,153 +2,155 @@
 #include "deductor/DeductorLists.h"
 #include "platform/Services.h"
 #include "session/Session.h"
+#include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 
 namespace mendora {
 
 namespace {
 
-using P = DeductorPlace;
-using K = DeductorBoxKind;
-using G = DeductorGate;
-using R = GovernmentRule;
-
-DeductorField field(const char* caption, const char* column, const char* box, int maxLength, P place,
-                    K kind = K::Text, G gate = G::Always, R government = R::None)
-{
-    return {QString::fromLatin1(caption), QString::fromLatin1(column), QString::fromLatin1(box), maxLength, place,
-            kind, gate, government};
-}
-
 const QString kStatusList = QStringLiteral("cmbStatus");
 const QString kMinistryList = QStringLiteral("cmbMinistry");
 const QString kOtherMinistry = QStringLiteral("txtOtherMinistry");
 
-} // namespace
+bool from2013(const StatementPeriod& p) { return p.from(2013); }
 
-const QList<DeductorField>& DeductorFields()
-{
-    static const QList<DeductorField> fields = {
-        // main frame, row by row: the deductor's box(es), then the responsible person's
-        field("Name", "coname", "txtCoName", 75, P::Deductor),
-        field("Name", "person", "txtPerson", 75, P::Person),
-        field("Address", "add1", "txtAdd1", 25, P::Deductor),
-        field("Address", "padd1", "txtAddress(0)", 25, P::Person),
-        field("Address", "add2", "txtAdd2", 25, P::Deductor),
-        field("Address", "padd2", "txtAddress(1)", 25, P::Person),
-        field("Address", "add3", "txtAdd3", 25, P::Deductor),
-        field("Address", "padd3", "txtAddress(2)", 25, P::Person),
-        field("Address", "add4", "txtAdd4", 25, P::Deductor),
-        field("Address", "padd4", "txtAddress(3)", 25, P::Person),
-        field("Address", "add5", "txtAdd5", 25, P::Deductor),
-        field("Address", "padd5", "txtAddress(4)", 25, P::Person),
-        field("State", "state", "cmbState", 0, P::Deductor, K::State),
-        field("State", "pstate", "cmbState2", 0, P::Person, K::State),
-        field("PIN", "pin", "txtPIN", 6, P::Deductor),
-        field("PIN", "ppin", "txtPinEmployee", 6, P::Person),
-        field("Phone", "Costdcode", "txtStdCd", 5, P::Deductor),
-        field("Phone", "Cotelno", "txtPhone", 10, P::Deductor),
-        field("Phone", "pstdcode", "txtStdCd1", 5, P::Person),
-        field("Phone", "ptelno", "txtPhone1", 10, P::Person),
-        field("Email", "Coemailid", "txtFax", 50, P::Deductor),
-        field("Email", "pemailid", "txtFax1", 50, P::Person),
-        field("Branch", "branch", "txtBranch", 75, P::Deductor),
-        field("PAN", "pan", "txtPan", 10, P::Deductor, K::Upper),
-        field("GSTN", "GSTN", "txtGSTN", 15, P::Deductor),
-        field("Status", "Status", "cmbStatus", 0, P::Deductor, K::Type),
-        field("Mobile No", "PMobileNo", "txtPMobileNo", 10, P::Person),
-        field("Designation", "desig", "txtDesig", 20, P::Person),
-        // fraGovt
-        field("State Name", "StateGovt", "cmbStateGovt", 0, P::Government, K::GovernmentState, G::Always, R::Block),
-        field("PAO Code", "PAOCode", "txtPAOCode", 20, P::Government, K::BlankAsEmpty, G::Always, R::Block),
-        field("PAO Registration Number", "PAORegNo", "txtPAORegNo", 7, P::Government, K::Text, G::Always, R::Block),
-        field("Ministry Name", "Ministry", "cmbMinistry", 0, P::Government, K::Ministry, G::Always, R::SaveOnly),
-        field("", "OtherMinistry", "txtOtherMinistry", 150, P::Government, K::Text, G::Always, R::Block),
-        field("DDO Code", "DDOCode", "txtDDOCode", 20, P::Government, K::BlankAsEmpty, G::Always, R::Block),
-        field("DDO Registration Number ", "DDORegNo", "txtDDORegNo", 10, P::Government, K::Text, G::Always, R::Block),
-        field("Account Office Identification Number (AIN) of PAO/ TO/ CDDO", "AINNo", "txtAINNo", 7, P::Government,
-              K::Text, G::From2013, R::Block),
-        // fraAlternateInfo
-        field("Deductor's STD code (Alternate)", "DedSTDNoAlt", "txtDedSTDAlt", 5, P::Alternate, K::Text, G::From2013),
-        field("Deductor 's Tel-Phone No. (Alternate)", "DedTelNoAlt", "txtDedTelNoAlt", 10, P::Alternate, K::Text, G::From2013),
-        field("Deductor Email ID (Alternate)", "DedEmailAlt", "txtDedEmailAlt", 75, P::Alternate, K::Text, G::From2013),
-        field("Responsible Person's STD Code (Alternate)", "ResPerSTDNoAlt", "txtResSTDAlt", 5, P::Alternate, K::Text,
-              G::From2013),
-        field("Responsible Person's Tel-Phone No. (Alternate)", "ResPerTelNoAlt", "txtResTelAlt", 10, P::Alternate,
-              K::Text, G::From2013),
-        field("Responsible Person's Email ID (Alternate)", "ResPerEmailAlt", "txtResEmailAlt", 75, P::Alternate, K::Text,
-              G::From2013),
-        field("Responsible person PAN", "TANRegNo", "txtResponsiblePersonPAN", 10, P::Alternate),
-    };
-    return fields;
-}
+QString upper(const QString& typed) { return typed.toUpper(); }
+QString blankAsEmpty(const QString& typed) { return VbTrim(typed).isEmpty() ? QStringLiteral("") : typed; }
 
-const DeductorField* FindDeductorField(const QString& box)
+const QStringList& typeCaptions()
 {
-    for (const DeductorField& f : DeductorFields())
-        if (f.box == box)
-            return &f;
-    return nullptr;
-}
-
-bool GateOpen(DeductorGate gate, const StatementPeriod& period)
-{
-    switch (gate) {
-    case DeductorGate::Always:
-        return true;
-    case DeductorGate::From2013:
-        return period.from(2013);
-    }
-    return false;
-}
-
-const QList<DeductorFormRow>& DeductorMainRows()
-{
-    static const QList<DeductorFormRow> rows = [] {
-        QList<DeductorFormRow> out;
-        QString lastCaption;
-        bool lastHadPerson = false;
-        for (const DeductorField& f : DeductorFields()) {
-            if (f.place != DeductorPlace::Deductor && f.place != DeductorPlace::Person)
-                continue;
-            // A caption starts a new row; so does a deductor box after the row's person boxes: the
-            // address lines after the first share its caption and show none of their own.
-            const bool newCaption = out.isEmpty() || f.caption != lastCaption;
-            if (newCaption || (f.place == DeductorPlace::Deductor && lastHadPerson)) {
-                out.append({newCaption ? f.caption : QString(), {}, {}});
-                lastHadPerson = false;
-            }
-            if (f.place == DeductorPlace::Deductor) {
-                out.last().deductorBoxes << f.box;
-            } else {
-                out.last().personBoxes << f.box;
-                lastHadPerson = true;
-            }
-            lastCaption = f.caption;
-        }
-        return out;
-    }();
-    return rows;
-}
-
-const QStringList& DeductorListEntries(const QString& list)
-{
-    static const QStringList types = [] {
+    static const QStringList captions = [] {
         QStringList out;
         for (const DeductorType& t : DeductorTypes())
             out << t.caption;
         return out;
     }();
+    return captions;
+}
+
+// The type letter; the state code as a number; the ministry code; the government state's position,
+// empty for the blank entry.
+const FieldList kTypes{typeCaptions, [](const QVariant& v) { return DeductorTypeIndex(NullToEmpty(v)); },
+                       [](int i) { return QVariant(i >= 0 ? DeductorTypeLetter(i) : QStringLiteral("")); }};
+const FieldList kStates{StateEntries, [](const QVariant& v) { return StateIndexOf(NullToEmpty(v)); },
+                        [](int i) { return QVariant(StateCodeOf(i)); }};
+const FieldList kMinistries{MinistryList, MinistryIndexOf, [](int i) { return QVariant(MinistryCodeOf(i)); }};
+const FieldList kGovernmentStates{GovernmentStateEntries,
+                                  [](const QVariant& v) { return GovernmentStateIndexOf(NullToEmpty(v)); },
+                                  [](int i) {
+                                      const QStringList& entries = GovernmentStateEntries();
+                                      return i >= 0 && i < entries.size() && !entries[i].isEmpty()
+                                                 ? QVariant(i)
+                                                 : QVariant(QStringLiteral(""));
+                                  }};
+
+constexpr BoxKind kList = BoxKind::List;
+
+const FieldRow kCompanyRows[] = {
+    {.caption = "Name", .correctedColumn = "coname", .correctedBox = "txtCoName", .maxLength = 75},
+    {.caption = "Address", .correctedColumn = "add1", .correctedBox = "txtAdd1", .maxLength = 25},
+    {.correctedColumn = "add2", .correctedBox = "txtAdd2", .maxLength = 25},
+    {.correctedColumn = "add3", .correctedBox = "txtAdd3", .maxLength = 25},
+    {.correctedColumn = "add4", .correctedBox = "txtAdd4", .maxLength = 25},
+    {.correctedColumn = "add5", .correctedBox = "txtAdd5", .maxLength = 25},
+    {.caption = "State", .correctedColumn = "state", .correctedBox = "cmbState", .correctedKind = kList, .list = &kStates},
+    {.caption = "PIN", .correctedColumn = "pin", .correctedBox = "txtPIN", .maxLength = 6, .digitsOnly = true},
+    {.caption = "Phone", .correctedColumn = "Costdcode", .correctedBox = "txtStdCd", .maxLength = 5, .digitsOnly = true},
+    {.correctedColumn = "Cotelno", .correctedBox = "txtPhone", .maxLength = 10, .besidePrevious = true, .digitsOnly = true},
+    {.caption = "Email", .correctedColumn = "Coemailid", .correctedBox = "txtFax", .maxLength = 50},
+    {.caption = "Branch", .correctedColumn = "branch", .correctedBox = "txtBranch", .maxLength = 75},
+    {.caption = "PAN", .correctedColumn = "pan", .correctedBox = "txtPan", .maxLength = 10, .storedText = upper},
+    {.caption = "GSTN", .correctedColumn = "GSTN", .correctedBox = "txtGSTN", .maxLength = 15},
+    {.caption = "Status", .correctedColumn = "Status", .correctedBox = "cmbStatus", .correctedKind = kList, .list = &kTypes},
+};
+
+// Lines without a caption stand beside the company's lines, in order.
+const FieldRow kPersonRows[] = {
+    {.correctedColumn = "person", .correctedBox = "txtPerson", .maxLength = 75},
+    {.correctedColumn = "padd1", .correctedBox = "txtAddress(0)", .maxLength = 25},
+    {.correctedColumn = "padd2", .correctedBox = "txtAddress(1)", .maxLength = 25},
+    {.correctedColumn = "padd3", .correctedBox = "txtAddress(2)", .maxLength = 25},
+    {.correctedColumn = "padd4", .correctedBox = "txtAddress(3)", .maxLength = 25},
+    {.correctedColumn = "padd5", .correctedBox = "txtAddress(4)", .maxLength = 25},
+    {.correctedColumn = "pstate", .correctedBox = "cmbState2", .correctedKind = kList, .list = &kStates},
+    {.correctedColumn = "ppin", .correctedBox = "txtPinEmployee", .maxLength = 6, .digitsOnly = true},
+    {.correctedColumn = "pstdcode", .correctedBox = "txtStdCd1", .maxLength = 5, .digitsOnly = true},
+    {.correctedColumn = "ptelno", .correctedBox = "txtPhone1", .maxLength = 10, .besidePrevious = true, .digitsOnly = true},
+    {.correctedColumn = "pemailid", .correctedBox = "txtFax1", .maxLength = 50},
+    {.caption = "Mobile No", .correctedColumn = "PMobileNo", .correctedBox = "txtPMobileNo", .maxLength = 10,
+     .digitsOnly = true},
+    {.caption = "Designation", .correctedColumn = "desig", .correctedBox = "txtDesig", .maxLength = 20},
+};
+
+const FieldRow kGovernmentRows[] = {
+    {.caption = "State Name", .correctedColumn = "StateGovt", .correctedBox = "cmbStateGovt", .correctedKind = kList,
+     .list = &kGovernmentStates},
+    {.caption = "PAO Code", .correctedColumn = "PAOCode", .correctedBox = "txtPAOCode", .maxLength = 20,
+     .hint = "Max - 20 Char", .storedText = blankAsEmpty},
+    {.caption = "PAO Registration Number", .correctedColumn = "PAORegNo", .correctedBox = "txtPAORegNo", .maxLength = 7,
+     .hint = "Max - 7 digits"},
+    {.caption = "Ministry Name", .correctedColumn = "Ministry", .correctedBox = "cmbMinistry", .correctedKind = kList,
+     .list = &kMinistries},
+    // Under the ministry list, shown while "Others" is chosen.
+    {.correctedColumn = "OtherMinistry", .correctedBox = "txtOtherMinistry", .maxLength = 150},
+    {.caption = "DDO Code", .correctedColumn = "DDOCode", .correctedBox = "txtDDOCode", .maxLength = 20,
+     .hint = "Max - 20 Char", .storedText = blankAsEmpty},
+    {.caption = "DDO Registration Number ", .correctedColumn = "DDORegNo", .correctedBox = "txtDDORegNo", .maxLength = 10,
+     .hint = "Max - 10 Char"},
+    {.caption = "Account Office Identification Number (AIN) of PAO/ TO/ CDDO", .correctedColumn = "AINNo",
+     .correctedBox = "txtAINNo", .maxLength = 7, .gate = from2013},
+};
+
+const FieldRow kAlternateRows[] = {
+    {.caption = "Deductor's STD code (Alternate)", .correctedColumn = "DedSTDNoAlt", .correctedBox = "txtDedSTDAlt",
+     .maxLength = 5, .gate = from2013},
+    {.caption = "Deductor 's Tel-Phone No. (Alternate)", .correctedColumn = "DedTelNoAlt", .correctedBox = "txtDedTelNoAlt",
+     .maxLength = 10, .gate = from2013},
+    {.caption = "Deductor Email ID (Alternate)", .correctedColumn = "DedEmailAlt", .correctedBox = "txtDedEmailAlt",
+     .maxLength = 75, .gate = from2013},
+    {.caption = "Responsible Person's STD Code (Alternate)", .correctedColumn = "ResPerSTDNoAlt",
+     .correctedBox = "txtResSTDAlt", .maxLength = 5, .gate = from2013},
+    {.caption = "Responsible Person's Tel-Phone No. (Alternate)", .correctedColumn = "ResPerTelNoAlt",
+     .correctedBox = "txtResTelAlt", .maxLength = 10, .gate = from2013},
+    {.caption = "Responsible Person's Email ID (Alternate)", .correctedColumn = "ResPerEmailAlt",
+     .correctedBox = "txtResEmailAlt", .maxLength = 75, .gate = from2013},
+    {.caption = "Responsible person PAN", .correctedColumn = "TANRegNo", .correctedBox = "txtResponsiblePersonPAN",
+     .maxLength = 10},
+};
+
+bool isGovernmentRow(const FieldRow& row)
+{
+    const FieldTable rows = DeductorGovernmentRows();
+    return &row >= rows.data() && &row < rows.data() + rows.size();
+}
+
+QString box(const FieldRow& row) { return QString::fromLatin1(row.correctedBox); }
+QString column(const FieldRow& row) { return QString::fromLatin1(row.correctedColumn); }
+
+} // namespace
+
+FieldTable DeductorCompanyRows() { return kCompanyRows; }
+FieldTable DeductorPersonRows() { return kPersonRows; }
+FieldTable DeductorGovernmentRows() { return kGovernmentRows; }
+FieldTable DeductorAlternateRows() { return kAlternateRows; }
+
+const FieldTables& DeductorRows()
+{
+    static const FieldTables tables{kCompanyRows, kPersonRows, kGovernmentRows, kAlternateRows};
+    return tables;
+}
+
+bool WrittenByNewDeductorType(const FieldRow& row)
+{
+    return row.list == &kTypes || isGovernmentRow(row);
+}
+
+const QStringList& DeductorListEntries(const QString& list)
+{
     static const QStringList none;
-    if (list == kStatusList)
-        return types;
-    if (list == QLatin1String("cmbState") || list == QLatin1String("cmbState2"))
-        return StateEntries();
-    if (list == QLatin1String("cmbStateGovt"))
-        return GovernmentStateEntries();
-    if (list == kMinistryList)
-        return MinistryList();
-    return none;
+    const FieldRow* row = FindFieldRow(DeductorRows(), list);
+    return row && row->list ? row->list->entries() : none;
 }
 
 QString DeductorScreen::listText(const QString& list) const
@@ -160,8 +162,8 @@ QString DeductorScreen::listText(const QString& list) const
 
 bool DeductorScreen::operator==(const DeductorScreen& o) const
 {
-    for (const DeductorField& f : DeductorFields()) {
-        if (text(f.box) != o.text(f.box) || index(f.box) != o.index(f.box))
+    for (const QString& box : BoxNames(DeductorRows(), FieldColumn::Corrected)) {
+        if (text(box) != o.text(box) || index(box) != o.index(box))
             return false;
     }
     return true;
@@ -170,16 +172,18 @@ bool DeductorScreen::operator==(const DeductorScreen& o) const
 std::optional<DeductorRow> ReadDeductorRow(Database& db, const QString& table)
 {
     QStringList columns;
-    for (const DeductorField& f : DeductorFields())
-        columns << SqlName(f.column);
+    for (const FieldTable& table : DeductorRows())
+        for (const FieldRow& r : table)
+            columns << SqlName(column(r));
     QSqlQuery q = db.exec(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                           + SqlName(table) + QStringLiteral(" LIMIT 1"));
     if (!q.next())
         return std::nullopt;
     DeductorRow row;
     int i = 0;
-    for (const DeductorField& f : DeductorFields())
-        row.insert(f.column, q.value(i++));
+    for (const FieldTable& table : DeductorRows())
+        for (const FieldRow& r : table)
+            row.insert(column(r), q.value(i++));
     return row;
 }
 
@@ -198,33 +202,19 @@ DeductorScreen DeductorScreenFromRow(const DeductorRow& row, const StatementPeri
     const QVariant status = row.value(QStringLiteral("Status"));
     // A Null type is no government type; an empty one is, as it occurs in every group.
     const bool governmentStored = status.isValid() && !status.isNull() && InTypeGroup(status.toString(), kGovernmentTypes);
-    for (const DeductorField& f : DeductorFields()) {
-        if (!GateOpen(f.gate, period))
-            continue;
-        if (f.government == GovernmentRule::Block && !governmentStored)
-            continue;
-        const QVariant value = row.value(f.column);
-        const QString text = NullToEmpty(value);
-        switch (f.kind) {
-        case DeductorBoxKind::Text:
-        case DeductorBoxKind::Upper:
-        case DeductorBoxKind::BlankAsEmpty:
-            screen.setText(f.box, text);
-            break;
-        case DeductorBoxKind::State:
-            screen.setIndex(f.box, StateIndexOf(text));
-            break;
-        case DeductorBoxKind::Type:
-            screen.setIndex(f.box, DeductorTypeIndex(text));
-            break;
-        case DeductorBoxKind::Ministry:
-            screen.setIndex(f.box, MinistryIndexOf(value));
-            break;
-        case DeductorBoxKind::GovernmentState:
-            screen.setIndex(f.box, GovernmentStateIndexOf(text));
-            break;
+    for (const FieldTable& table : DeductorRows())
+        for (const FieldRow& r : table) {
+            if (!r.admits(period))
+                continue;
+            // The ministry list shows the stored code whatever the type.
+            if (isGovernmentRow(r) && !governmentStored && box(r) != kMinistryList)
+                continue;
+            const QVariant value = row.value(column(r));
+            if (r.list)
+                screen.setIndex(box(r), r.list->positionOf(value));
+            else
+                screen.setText(box(r), NullToEmpty(value));
         }
-    }
     return screen;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
-// What the deductor editor (frmDeductor) shows and stores, as data: one table of fields, each
-// with its caption, column, box, length limit and the gates that decide whether it is read and
-// written; the screen's values keyed by box name; the load of the stored row into a screen and
+// What the deductor editor (frmDeductor) shows and stores, as data: its rows as FieldRow tables
+// of one column (session/FieldRows.h), each with its caption, column, box, length limit, list and
+// year gate; the screen's values keyed by box name; the load of the stored row into a screen and
 // the handling of the type and ministry lists.
 //
-// The window is declared from DeductorFields(): the main frame fmC1 holds the Deductor fields in
-// its left column ("Details of Company") and the Person fields in its right column ("Responsible
-// Person"), paired into rows by DeductorMainRows(); fraGovt and fraAlternateInfo hold the
-// Government and Alternate fields, one labelled box each. Parameter and RParameter have the same
-// columns: the screen shows the corrected row, or the filed one while no correction is stored.
+// The main frame fmC1 holds the company's rows in its left column ("Details of Company") and the
+// responsible person's in its right one ("Responsible Person"): a person's line without a caption
+// stands beside the company's line of the same place, one with a caption of its own beside a
+// company line that has no person's line. fraGovt and fraAlternateInfo hold the government and
+// alternate rows, one captioned line each. Parameter and RParameter have the same columns: the
+// screen shows the corrected row, or the filed one while no correction is stored.
+//
+// The government rows are written empty unless the revised type is a government type, and read
+// only for a stored government type, except the ministry, which is read for every type.
 //
 // Window use:
 //   m_stored = LoadDeductor(session);            // sets g_RevDeductorStatus, reports a missing row
@@ -17,6 +21,7 @@
 //   cmbMinistry chosen: ChooseMinistry(screen, index); txtOtherMinistry visible = OtherMinistryShown(screen)
 //   Cancel, or closing unsaved: UndoTypeChoice(session, screen, m_stored)
 #include "platform/Database.h"
+#include "session/FieldRows.h"
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,58 +34,14 @@ namespace mendora {
 class Session;
 class StatementPeriod;
 
-enum class DeductorPlace { Deductor, Person, Government, Alternate };
-
-// How a box's value is read from and written to its column.
-enum class DeductorBoxKind {
-    Text,             // the text as typed
-    Upper,            // written in capitals (the deductor's PAN)
-    BlankAsEmpty,     // written empty when blank, else as typed (PAO and DDO codes)
-    State,            // cmbState, cmbState2: state code as a number
-    Type,             // cmbStatus: the type letter
-    Ministry,         // cmbMinistry: ministry code text
-    GovernmentState,  // cmbStateGovt: the position as a number, or empty
-};
-
-// Whether the field exists for the statement: it is read and written only when the gate is open.
-enum class DeductorGate { Always, From2013 };
-
-enum class GovernmentRule {
-    None,
-    // Read only for a stored government type; written empty unless the revised type is one.
-    Block,
-    // Read for every type; written empty unless the revised type is a government type (the ministry).
-    SaveOnly,
-};
-
-struct DeductorField {
-    QString caption;     // row caption (main frame) or the box's label (detail frames)
-    QString column;      // column of RParameter; of Parameter too for the type and government fields
-    QString box;         // object name of the box or list
-    int maxLength;       // characters the box takes; 0 for a list
-    DeductorPlace place;
-    DeductorBoxKind kind;
-    DeductorGate gate;
-    GovernmentRule government;
-};
-
-// Every field of the window, in the order of the window's rows and frames.
-const QList<DeductorField>& DeductorFields();
-const DeductorField* FindDeductorField(const QString& box);
-bool GateOpen(DeductorGate gate, const StatementPeriod& period);
+FieldTable DeductorCompanyRows();      // fmC1, left column
+FieldTable DeductorPersonRows();       // fmC1, right column
+FieldTable DeductorGovernmentRows();   // fraGovt
+FieldTable DeductorAlternateRows();    // fraAlternateInfo
+// The four tables in that order.
+const FieldTables& DeductorRows();
 // SaveNewDeductorType writes these into the filed row: the type and the government details.
-inline bool WrittenByNewDeductorType(const DeductorField& f)
-{
-    return f.kind == DeductorBoxKind::Type || f.government != GovernmentRule::None;
-}
-
-// A row of the main frame: its caption, the deductor's boxes and the responsible person's.
-struct DeductorFormRow {
-    QString caption;
-    QStringList deductorBoxes;
-    QStringList personBoxes;
-};
-const QList<DeductorFormRow>& DeductorMainRows();
+bool WrittenByNewDeductorType(const FieldRow& row);
 
 // The entries of a list by its object name (cmbStatus, cmbState, cmbState2, cmbStateGovt, cmbMinistry).
 const QStringList& DeductorListEntries(const QString& list);
@@ -100,7 +61,7 @@ private:
     QHash<QString, int> m_indexes;
 };
 
-// A stored deductor row by column name (the names of DeductorFields()).
+// A stored deductor row by column name (the columns of DeductorRows()).
 using DeductorRow = QHash<QString, QVariant>;
 
 // The columns of the fields (read by index), of the corrected row when one is stored, else of the filed one.

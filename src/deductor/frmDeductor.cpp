@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
+#include "session/FieldGrid.h"
 #include "session/SharedWidgets.h"
 
 #include <QCloseEvent>
@@ -51,13 +52,6 @@ bool frmDeductor::ColumnInvalidHash(const QString& mname, int mRow, int mCol) co
 
 // ---- building the window ------------------------------------------------------------------------------
 
-QWidget* frmDeductor::makeBox(const DeductorField& f, QWidget* parent)
-{
-    QWidget* w = MakeDeductorBox(f, parent);
-    m_boxes.insert(f.box, w);
-    return w;
-}
-
 void frmDeductor::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
@@ -70,13 +64,13 @@ void frmDeductor::buildControls()
     m_stack->addWidget(fraGovt);
     m_stack->addWidget(fraAlternateInfo);
 
-    cmbStatus = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbStatus")));
-    cmbState = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbState")));
-    cmbState2 = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbState2")));
-    cmbStateGovt = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbStateGovt")));
-    cmbMinistry = qobject_cast<QComboBox*>(m_boxes.value(QStringLiteral("cmbMinistry")));
-    txtPan = qobject_cast<QLineEdit*>(m_boxes.value(QStringLiteral("txtPan")));
-    txtOtherMinistry = qobject_cast<QLineEdit*>(m_boxes.value(QStringLiteral("txtOtherMinistry")));
+    cmbStatus = findChild<QComboBox*>(QStringLiteral("cmbStatus"));
+    cmbMinistry = findChild<QComboBox*>(QStringLiteral("cmbMinistry"));
+    txtPan = findChild<QLineEdit*>(QStringLiteral("txtPan"));
+    txtOtherMinistry = findChild<QLineEdit*>(QStringLiteral("txtOtherMinistry"));
+    // Each type carries the character code of its letter.
+    for (int i = 0; i < cmbStatus->count(); ++i)
+        cmbStatus->setItemData(i, int(DeductorTypes().at(i).letter.unicode()));
 
     // Shown and hidden by the type and ministry handling without moving anything else.
     for (QWidget* w : {static_cast<QWidget*>(cmdAdditional), static_cast<QWidget*>(txtOtherMinistry)}) {
@@ -87,14 +81,13 @@ void frmDeductor::buildControls()
 
     // Tab goes down the company's column, then down the responsible person's.
     QWidget* previous = nullptr;
-    for (DeductorPlace place : {DeductorPlace::Deductor, DeductorPlace::Person})
-        for (const DeductorField& f : DeductorFields())
-            if (f.place == place) {
-                QWidget* w = m_boxes.value(f.box);
-                if (previous)
-                    setTabOrder(previous, w);
-                previous = w;
-            }
+    for (FieldTable table : {DeductorCompanyRows(), DeductorPersonRows()})
+        for (const FieldRow& row : table) {
+            QWidget* w = findChild<QWidget*>(QString::fromLatin1(row.correctedBox));
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
     for (QWidget* w : {cmdAdditional, cmdAltInfo, cmdModify, cmdExit, cmdHelp}) {
         setTabOrder(previous, w);
         previous = w;
@@ -141,14 +134,14 @@ QWidget* frmDeductor::buildMainPage()
     g->addWidget(company, 0, 1);
     g->addWidget(person, 0, 2, 1, 2);
 
-    // The boxes of one side of a row, side by side (the STD code before the telephone number);
-    // boxes of a fixed size keep to the left.
-    auto boxes = [this](const QStringList& names) -> QLayout* {
+    // The boxes of one line, side by side (the STD code before the telephone number); boxes of a
+    // fixed size keep to the left.
+    auto boxes = [this](FieldTable line) -> QLayout* {
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
         bool fixed = true;
-        for (const QString& name : names) {
-            QWidget* box = makeBox(*FindDeductorField(name), fmC1);
+        for (const FieldRow& row : line) {
+            QWidget* box = MakeFieldBox(row, fmC1);
             h->addWidget(box);
             fixed = fixed && box->maximumWidth() < QWIDGETSIZE_MAX;
         }
@@ -156,44 +149,44 @@ QWidget* frmDeductor::buildMainPage()
             h->addStretch(1);
         return h;
     };
+    const auto caption = [this](const FieldRow& row) {
+        return MakeLabel(QString(), row.caption ? QString::fromLatin1(row.caption) : QString(), fmC1);
+    };
 
-    // The rows of the responsible person alone ("Mobile No", "Designation") stand in the right
-    // column beside the deductor's rows that have no person box, captioned beside their box.
-    QList<const DeductorFormRow*> personOnly;
-    for (const DeductorFormRow& r : DeductorMainRows())
-        if (r.deductorBoxes.isEmpty())
-            personOnly << &r;
-
-    int line = 1;
+    // The person's lines in order: one without a caption stands beside the company's line under its
+    // caption, one with a caption of its own beside it in the last two columns.
+    const QList<FieldTable> personLines = FieldLines(DeductorPersonRows());
     qsizetype nextPerson = 0;
-    for (const DeductorFormRow& r : DeductorMainRows()) {
-        if (r.deductorBoxes.isEmpty())
-            continue;
-        QLabel* caption = MakeLabel(QString(), r.caption, fmC1);
-        if (r.caption == kStatusCaption)
-            caption->setFont(bold);
-        g->addWidget(caption, line, 0);
-        g->addLayout(boxes(r.deductorBoxes), line, 1);
-        if (!r.personBoxes.isEmpty()) {
-            g->addLayout(boxes(r.personBoxes), line, 2, 1, 2);
-        } else if (nextPerson < personOnly.size()) {
-            const DeductorFormRow* p = personOnly[nextPerson++];
-            g->addWidget(MakeLabel(QString(), p->caption, fmC1), line, 2);
-            g->addLayout(boxes(p->personBoxes), line, 3);
+    const auto addPersonLine = [&](int line) {
+        const FieldTable p = personLines[nextPerson++];
+        if (p.front().caption) {
+            g->addWidget(caption(p.front()), line, 2);
+            g->addLayout(boxes(p), line, 3);
+        } else {
+            g->addLayout(boxes(p), line, 2, 1, 2);
         }
+    };
+    int line = 1;
+    for (const FieldTable& c : FieldLines(DeductorCompanyRows())) {
+        const bool status = QLatin1String(c.front().caption) == kStatusCaption;
+        QLabel* label = caption(c.front());
+        if (status)
+            label->setFont(bold);
+        g->addWidget(label, line, 0);
+        g->addLayout(boxes(c), line, 1);
+        if (nextPerson < personLines.size())
+            addPersonLine(line);
         ++line;
-        if (r.caption == kStatusCaption) {
-            lblNote = MakeLabel(QString(), QStringLiteral("Please ensure that you have selected correct status"), fmC1);
-            lblNote->setObjectName(QStringLiteral("lblNote"));
-            lblNote->setFont(bold);
-            lblNote->setStyleSheet(QStringLiteral("color: #ff0000;"));
-            g->addWidget(lblNote, line++, 1, 1, 3);
+        if (status) {
+            QLabel* note = MakeLabel(QStringLiteral("lblNote"),
+                                     QStringLiteral("Please ensure that you have selected correct status"), fmC1);
+            note->setFont(bold);
+            note->setStyleSheet(QStringLiteral("color: #ff0000;"));
+            g->addWidget(note, line++, 1, 1, 3);
         }
     }
-    for (; nextPerson < personOnly.size(); ++nextPerson, ++line) {
-        g->addWidget(MakeLabel(QString(), personOnly[nextPerson]->caption, fmC1), line, 2);
-        g->addLayout(boxes(personOnly[nextPerson]->personBoxes), line, 3);
-    }
+    while (nextPerson < personLines.size())
+        addPersonLine(line++);
 
     cmdAdditional = MakeButton("cmdAdditional", QStringLiteral("&Additional Govt Details"), fmC1);
     // Not "&Alternate Information": Alt+A belongs to the button beside it.
@@ -220,7 +213,7 @@ QWidget* frmDeductor::buildMainPage()
 
 QGroupBox* frmDeductor::buildGovtFrame()
 {
-    QGroupBox* frame = BuildGovtFrame(this, m_boxes);
+    QGroupBox* frame = BuildGovtFrame(this);
     cmdGovt = frame->findChild<QPushButton*>(QStringLiteral("cmdGovt"));
     return frame;
 }
@@ -232,13 +225,7 @@ QGroupBox* frmDeductor::buildAltFrame()
     auto* v = new QVBoxLayout(frame);
     auto* g = new QGridLayout;
     v->addLayout(g);
-    int line = 0;
-    for (const DeductorField& f : DeductorFields()) {
-        if (f.place != DeductorPlace::Alternate)
-            continue;
-        g->addWidget(MakeLabel(QString(), f.caption, frame), line, 0);
-        g->addWidget(makeBox(f, frame), line++, 1, Qt::AlignLeft);
-    }
+    AddFieldLines(g, 0, DeductorAlternateRows(), frame);
     g->setColumnStretch(1, 1);
     v->addStretch(1);
     auto* ok = new QHBoxLayout;
@@ -272,7 +259,7 @@ void frmDeductor::Form_Load()
     applyState();
 }
 
-DeductorScreen frmDeductor::screenValues() const { return ReadDeductorBoxes(m_boxes); }
+DeductorScreen frmDeductor::screenValues() const { return ReadDeductorBoxes(this); }
 
 // The list's entry of the type at that position of the type table; none when the list, refilled,
 // does not hold it.
@@ -293,20 +280,22 @@ void frmDeductor::RefillStatusList(const QString& letter)
 void frmDeductor::showScreen(const DeductorScreen& screen)
 {
     QScopedValueRollback<bool> guard(m_filling, true);
-    for (const DeductorField& f : DeductorFields()) {
-        QWidget* w = m_boxes.value(f.box);
-        if (auto* c = qobject_cast<QComboBox*>(w)) {
-            if (c == cmbStatus)
-                selectStatusType(screen.index(f.box));
-            else
-                c->setCurrentIndex(screen.index(f.box));
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            // A stored text longer than the box takes is shown whole: the limit is for typing.
-            const QString text = screen.text(f.box);
-            e->setMaxLength(qMax(f.maxLength, int(text.size())));
-            e->setText(text);
+    for (const FieldTable& table : DeductorRows())
+        for (const FieldRow& row : table) {
+            const QString box = QString::fromLatin1(row.correctedBox);
+            QWidget* w = findChild<QWidget*>(box);
+            if (auto* c = qobject_cast<QComboBox*>(w)) {
+                if (c == cmbStatus)
+                    selectStatusType(screen.index(box));
+                else
+                    c->setCurrentIndex(screen.index(box));
+            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                // A stored text longer than the box takes is shown whole: the limit is for typing.
+                const QString text = screen.text(box);
+                e->setMaxLength(qMax(row.maxLength, int(text.size())));
+                e->setText(text);
+            }
         }
-    }
 }
 
 QString frmDeductor::frontFrame() const
@@ -421,7 +410,7 @@ void frmDeductor::refuse(const DeductorRefusal& r)
     ShowValidationMessage(r.message);
     if (!r.showFrame.isEmpty())
         bringForward(r.showFrame == fraGovt->objectName() ? static_cast<QWidget*>(fraGovt) : fraAlternateInfo);
-    if (QWidget* w = m_boxes.value(r.focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
+    if (QWidget* w = r.focus.isEmpty() ? nullptr : findChild<QWidget*>(r.focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
         w->setFocus();
 }
 

@@ -3,10 +3,10 @@
 // while no correction is stored), the new deductor type while the filed type is an old code, and
 // the two detail frames (government details, alternate contacts). A thin window over
 // deductor/DeductorScreen.h, DeductorValidation.h and DeductorSave.h: the controls are built from
-// DeductorFields() and their values move through a DeductorScreen.
+// the tables of DeductorRows() and their values move through a DeductorScreen. Controls are found
+// by object name.
 #include "deductor/DeductorScreen.h"
 #include <QDialog>
-#include <QHash>
 #include <QList>
 
 class QComboBox;
@@ -51,7 +51,6 @@ private:
     QWidget* buildMainPage();
     QGroupBox* buildGovtFrame();
     QGroupBox* buildAltFrame();
-    QWidget* makeBox(const DeductorField& f, QWidget* parent);
     void Form_Load();
     void showScreen(const DeductorScreen& screen);
     void selectStatusType(int typeIndex);
@@ -74,7 +73,6 @@ private:
     void undoTypeChoice();
 
     Session& m_session;
-    QHash<QString, QWidget*> m_boxes;   // the controls of DeductorFields() by object name
     DeductorLoad m_stored;              // what is stored: Cancel and closing return the type list to it
 
     // Window state, decided here and pushed to the controls by applyState().
@@ -88,13 +86,10 @@ private:
     QStackedWidget* m_stack = nullptr;
     QWidget* m_mainPage = nullptr;
 
-public:
     // Controls, named as their object names.
     QFrame* fmC1 = nullptr;
-    QComboBox *cmbStatus = nullptr, *cmbState = nullptr, *cmbState2 = nullptr, *cmbStateGovt = nullptr,
-              *cmbMinistry = nullptr;
+    QComboBox *cmbStatus = nullptr, *cmbMinistry = nullptr;
     QLineEdit *txtPan = nullptr, *txtOtherMinistry = nullptr;
-    QLabel* lblNote = nullptr;
     QPushButton *cmdAdditional = nullptr, *cmdAltInfo = nullptr, *cmdHelp = nullptr, *cmdExit = nullptr,
                 *cmdModify = nullptr, *cmdGovt = nullptr, *cmdOKAlt = nullptr;
     QGroupBox *fraGovt = nullptr, *fraAlternateInfo = nullptr;

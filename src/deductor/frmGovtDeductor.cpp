@@ -16,22 +16,21 @@ frmGovtDeductor::frmGovtDeductor(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("frmGovtDeductor"));
     setWindowTitle(QStringLiteral("Form1"));
     auto* v = new QVBoxLayout(this);
-    fraGovt = BuildGovtFrame(this, m_boxes, {QStringLiteral("txtAINNo")});
+    fraGovt = BuildGovtFrame(this, {QStringLiteral("txtAINNo")});
     v->addWidget(fraGovt);
-    cmdGovt = fraGovt->findChild<QPushButton*>(QStringLiteral("cmdGovt"));
     fraGovt->hide();
-    connect(cmdGovt, &QPushButton::clicked, this, &frmGovtDeductor::cmdGovt_Click);
+    connect(fraGovt->findChild<QPushButton*>(QStringLiteral("cmdGovt")), &QPushButton::clicked, this, &frmGovtDeductor::cmdGovt_Click);
 }
 
 void frmGovtDeductor::cmdGovt_Click()
 {
-    const auto r = CheckGovernmentDetails(m_session.g_DeductorCategory, ReadDeductorBoxes(m_boxes));
+    const auto r = CheckGovernmentDetails(m_session.g_DeductorCategory, ReadDeductorBoxes(this));
     if (!r) {
         fraGovt->hide();
         return;
     }
     ShowValidationMessage(r->message);
-    if (QWidget* w = m_boxes.value(r->focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
+    if (QWidget* w = r->focus.isEmpty() ? nullptr : findChild<QWidget*>(r->focus); w && w->isVisibleTo(this) && w->isEnabledTo(this))
         w->setFocus();
 }
 

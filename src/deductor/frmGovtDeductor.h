@@ -4,10 +4,8 @@
 // wizard's category g_DeductorCategory, sets no flag, and hides the frame when nothing is
 // refused. Nothing loads or shows it.
 #include <QDialog>
-#include <QHash>
 
 class QGroupBox;
-class QPushButton;
 
 namespace mendora {
 
@@ -18,14 +16,11 @@ class frmGovtDeductor : public QDialog {
 public:
     explicit frmGovtDeductor(Session& session, QWidget* parent = nullptr);
 
-    QGroupBox* fraGovt = nullptr;
-    QPushButton* cmdGovt = nullptr;
-
 private:
     void cmdGovt_Click();
 
     Session& m_session;
-    QHash<QString, QWidget*> m_boxes;
+    QGroupBox* fraGovt = nullptr;
 };
 
 } // namespace mendora

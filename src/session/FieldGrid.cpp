@@ -2,6 +2,7 @@
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 #include "platform/Vb.h"
+#include "session/SharedWidgets.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -258,6 +259,79 @@ void SetComboText(QComboBox* combo, const QString& text)
         if (combo->isEditable())
             combo->setEditText(text);
     }
+}
+
+// ---- Forms with one column -----------------------------------------------------------------------
+
+namespace {
+
+// A box wide enough to show all it takes: digits, or capitals and blanks as names are mostly written.
+int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
+{
+    const int chars = qMin(maxLength, 75);
+    if (digits)
+        return fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 14;
+    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
+    return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
+}
+
+} // namespace
+
+QWidget* MakeFieldBox(const FieldRow& row, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    if (row.correctedKind == BoxKind::List || row.correctedKind == BoxKind::EditableList) {
+        auto* c = new QComboBox(parent);
+        c->setEditable(row.correctedKind == BoxKind::EditableList);
+        if (row.list)
+            c->addItems(row.list->entries());
+        c->setCurrentIndex(-1);
+        c->setMaxVisibleItems(20);
+        w = c;
+    } else {
+        auto* e = new QLineEdit(parent);
+        if (row.maxLength > 0) {
+            e->setMaxLength(row.maxLength);
+            // Short codes and numbers get a box that holds their widest characters; a name or an
+            // address takes its column.
+            const QFontMetrics fm = e->fontMetrics();
+            if (row.maxLength <= 15)
+                e->setFixedWidth(row.digitsOnly ? textWidth(fm, row.maxLength, true)
+                                                : fm.horizontalAdvance(QString(row.maxLength, QLatin1Char('W'))) + 14);
+            else
+                e->setMinimumWidth(textWidth(fm, row.maxLength, false));
+        }
+        if (row.digitsOnly)
+            InstallNumericKeyFilter(e, false);
+        w = e;
+    }
+    w->setObjectName(name(row.correctedBox));
+    return w;
+}
+
+int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent, int gap)
+{
+    for (const FieldTable& boxes : FieldLines(rows)) {
+        if (boxes.front().caption && *boxes.front().caption)
+            grid->addWidget(MakeLabel(QString(), name(boxes.front().caption), parent), line, 0);
+        if (boxes.size() == 1) {
+            grid->addWidget(MakeFieldBox(boxes.front(), parent), line, 1, Qt::AlignLeft);
+        } else {
+            auto* h = new QHBoxLayout;
+            h->setSpacing(4);
+            for (const FieldRow& row : boxes)
+                h->addWidget(MakeFieldBox(row, parent));
+            h->addStretch(1);
+            grid->addLayout(h, line, 1);
+        }
+        ++line;
+        for (const FieldRow& row : boxes)
+            if (row.hint)
+                grid->addWidget(MakeLabel(QString(), name(row.hint), parent), line++, 1);
+        if (gap > 0)
+            grid->setRowMinimumHeight(line++, gap);
+    }
+    return line;
 }
 
 } // namespace mendora

@@ -72,4 +72,18 @@ void ClearControl(QWidget* control);
 void SetComboText(QComboBox* combo, const QString& text);
 void ClearCombo(QComboBox* combo);
 
+// ---- Forms with one column (see FieldRows.h) -----------------------------------------------------
+//
+//   QWidget* box = MakeFieldBox(row, frame);                  // one control
+//   line = AddFieldLines(grid, line, kRows, frame, 6);        // caption | boxes, hint under them
+//
+// The control of a one-column row, named by its correctedBox: a list filled with its entries and
+// none chosen, or a text box of the row's length that takes digits only when the row says so.
+// A short box (15 characters or fewer) is as wide as what it takes, a longer one at least so wide.
+QWidget* MakeFieldBox(const FieldRow& row, QWidget* parent);
+// Lays the lines of a one-column table into the grid from `line` on: the caption in column 0, the
+// line's boxes in column 1 at the left, a row's hint on the line under them, and an empty line of
+// `gap` pixels after each when gap > 0. Answers the next free line.
+int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent, int gap = 0);
+
 } // namespace mendora

@@ -89,4 +89,28 @@ QStringList BoxNames(const FieldTables& tables, FieldColumn column)
     return names;
 }
 
+// ---- Forms with one column -----------------------------------------------------------------------
+
+QList<FieldTable> FieldLines(FieldTable rows)
+{
+    QList<FieldTable> lines;
+    size_t start = 0;
+    for (size_t i = 1; i <= rows.size(); ++i)
+        if (i == rows.size() || !rows[i].besidePrevious) {
+            lines << rows.subspan(start, i - start);
+            start = i;
+        }
+    return lines;
+}
+
+const FieldRow* FindFieldRow(const FieldTables& tables, const QString& box)
+{
+    for (const FieldTable& table : tables)
+        for (const FieldRow& row : table)
+            for (const char* name : {row.filedBox, row.correctedBox})
+                if (name && box == QLatin1String(name))
+                    return &row;
+    return nullptr;
+}
+
 } // namespace mendora

@@ -70,6 +70,12 @@ struct FieldRow {
     const char* heading = nullptr;
     const char* filedHeadingName = nullptr;
     const char* correctedHeadingName = nullptr;
+    // Rows of a form with one column (see the end of this file).
+    bool besidePrevious = false;                         // the box stands right of the previous row's box
+    bool digitsOnly = false;                             // typing takes digits only
+    const char* hint = nullptr;                          // a note under the box
+    const struct FieldList* list = nullptr;              // a list's entries and the value stored for each
+    QString (*storedText)(const QString& typed) = nullptr;   // the text stored for a typed one (nullptr: as typed)
 
     bool admits(const StatementPeriod& p) const { return !gate || gate(p); }
 };
@@ -117,5 +123,30 @@ QString FieldValueText(const QVariant& value, BoxKind kind);
 // The object names of one column of the tables, in table order.
 enum class FieldColumn { Filed, Corrected };
 QStringList BoxNames(const FieldTables& tables, FieldColumn column);
+
+// ---- Forms with one column -----------------------------------------------------------------------
+// A form that edits one record and shows nothing filed beside it (the deductor) declares its rows
+// with the box and column of the Correction side only (correctedBox, correctedColumn):
+//
+//   const FieldRow kContactRows[] = {
+//       {.caption = "Phone", .correctedColumn = "stdcode", .correctedBox = "txtStd", .maxLength = 5, .digitsOnly = true},
+//       {.correctedColumn = "telno", .correctedBox = "txtPhone", .maxLength = 10, .besidePrevious = true, .digitsOnly = true},
+//       {.caption = "State", .correctedColumn = "state", .correctedBox = "cmbState", .correctedKind = BoxKind::List,
+//        .list = &kStates},
+//   };
+//
+// A line of the form is a row and the rows beside it; a row without a caption has a line with no
+// caption (an address's second line). A list row names its entries and how a position is stored.
+
+struct FieldList {
+    const QStringList& (*entries)();
+    int (*positionOf)(const QVariant& stored);   // the entry a stored value chooses, -1 for none
+    QVariant (*storedValue)(int position);       // the value stored for an entry (-1: none chosen)
+};
+
+// The lines of a table: each a row and the rows beside it.
+QList<FieldTable> FieldLines(FieldTable rows);
+// The row whose box (either column) has that object name; nullptr when no row has it.
+const FieldRow* FindFieldRow(const FieldTables& tables, const QString& box);
 
 } // namespace mendora

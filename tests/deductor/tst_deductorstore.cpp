@@ -109,33 +109,45 @@ private Q_SLOTS:
     void fieldTable()
     {
         QSet<QString> boxes, cols;
-        for (const DeductorField& f : DeductorFields()) {
-            QVERIFY2(!boxes.contains(f.box), qPrintable(f.box));
-            QVERIFY2(!cols.contains(f.column.toLower()), qPrintable(f.column));
-            boxes.insert(f.box);
-            cols.insert(f.column.toLower());
-            const bool list = f.box.startsWith(QLatin1String("cmb"));
-            QCOMPARE(f.maxLength == 0, list);
-        }
-        QCOMPARE(FindDeductorField(QStringLiteral("txtAINNo"))->gate, DeductorGate::From2013);
-        QCOMPARE(FindDeductorField(QStringLiteral("txtResponsiblePersonPAN"))->gate, DeductorGate::Always);
-        QCOMPARE(FindDeductorField(QStringLiteral("txtGSTN"))->maxLength, 15);
-        QVERIFY(!FindDeductorField(QStringLiteral("txtNothing")));
+        for (const FieldTable& table : DeductorRows())
+            for (const FieldRow& f : table) {
+                const QString box = QString::fromLatin1(f.correctedBox), column = QString::fromLatin1(f.correctedColumn);
+                QVERIFY2(!boxes.contains(box), qPrintable(box));
+                QVERIFY2(!cols.contains(column.toLower()), qPrintable(column));
+                boxes.insert(box);
+                cols.insert(column.toLower());
+                const bool list = box.startsWith(QLatin1String("cmb"));
+                QCOMPARE(f.maxLength == 0, list);
+            }
+        const auto row = [](const char* box) { return FindFieldRow(DeductorRows(), QString::fromLatin1(box)); };
+        const auto period = [](const char* fy) { return StatementPeriod::make(QStringLiteral("26Q"), QString::fromLatin1(fy), QStringLiteral("Q1")); };
+        QVERIFY(row("txtAINNo")->admits(period("2013-2014")) && !row("txtAINNo")->admits(period("2012-2013")));
+        QVERIFY(row("txtResponsiblePersonPAN")->admits(period("2012-2013")));
+        QCOMPARE(row("txtGSTN")->maxLength, 15);
+        QVERIFY(!row("txtNothing"));
 
-        const QList<DeductorFormRow>& rows = DeductorMainRows();
-        QCOMPARE(rows.first().caption, QStringLiteral("Name"));
-        QCOMPARE(rows.first().deductorBoxes, QStringList{"txtCoName"});
-        QCOMPARE(rows.first().personBoxes, QStringList{"txtPerson"});
-        QCOMPARE(rows[1].caption, QStringLiteral("Address"));
-        QCOMPARE(rows[2].caption, QString());
-        QCOMPARE(rows[5].deductorBoxes, QStringList{"txtAdd5"});
-        QCOMPARE(rows[5].personBoxes, QStringList{"txtAddress(4)"});
-        const auto phone = std::find_if(rows.begin(), rows.end(), [](const DeductorFormRow& r) { return r.caption == "Phone"; });
-        QVERIFY(phone != rows.end());
-        QCOMPARE(phone->deductorBoxes, (QStringList{"txtStdCd", "txtPhone"}));
-        QCOMPARE(phone->personBoxes, (QStringList{"txtStdCd1", "txtPhone1"}));
-        QCOMPARE(rows.last().caption, QStringLiteral("Designation"));
-        QCOMPARE(rows.last().deductorBoxes, QStringList{});
+        // The main frame's lines: the company's, and beside them the person's.
+        const auto names = [](FieldTable line) {
+            QStringList out;
+            for (const FieldRow& r : line)
+                out << QString::fromLatin1(r.correctedBox);
+            return out;
+        };
+        const auto caption = [](FieldTable line) { return QString::fromLatin1(line.front().caption); };
+        const QList<FieldTable> company = FieldLines(DeductorCompanyRows());
+        const QList<FieldTable> person = FieldLines(DeductorPersonRows());
+        QCOMPARE(caption(company.first()), QStringLiteral("Name"));
+        QCOMPARE(names(company.first()), QStringList{"txtCoName"});
+        QCOMPARE(names(person.first()), QStringList{"txtPerson"});
+        QCOMPARE(caption(company[1]), QStringLiteral("Address"));
+        QCOMPARE(caption(company[2]), QString());
+        QCOMPARE(names(company[5]), QStringList{"txtAdd5"});
+        QCOMPARE(names(person[5]), QStringList{"txtAddress(4)"});
+        const auto phone = std::find_if(company.begin(), company.end(), [&](FieldTable l) { return caption(l) == "Phone"; });
+        QVERIFY(phone != company.end());
+        QCOMPARE(names(*phone), (QStringList{"txtStdCd", "txtPhone"}));
+        QCOMPARE(names(person[phone - company.begin()]), (QStringList{"txtStdCd1", "txtPhone1"}));
+        QCOMPARE(caption(person.last()), QStringLiteral("Designation"));
 
         QCOMPARE(DeductorListEntries(QStringLiteral("cmbStatus")).size(), 16);
         QCOMPARE(DeductorListEntries(QStringLiteral("cmbState")).size(), 38);
@@ -518,10 +530,10 @@ private Q_SLOTS:
         const QStringList saved = DumpTable(f.db(), QStringLiteral("RParameter"));
         const DeductorLoad second = LoadDeductor(f.s);
         QVERIFY(second.corrected);
-        for (const DeductorField& fld : DeductorFields()) {
-            QCOMPARE(fld.box + QLatin1Char('=') + second.screen.text(fld.box), fld.box + QLatin1Char('=') + first.screen.text(fld.box));
-            QCOMPARE(fld.box + QLatin1Char('#') + QString::number(second.screen.index(fld.box)),
-                     fld.box + QLatin1Char('#') + QString::number(first.screen.index(fld.box)));
+        for (const QString& box : BoxNames(DeductorRows(), FieldColumn::Corrected)) {
+            QCOMPARE(box + QLatin1Char('=') + second.screen.text(box), box + QLatin1Char('=') + first.screen.text(box));
+            QCOMPARE(box + QLatin1Char('#') + QString::number(second.screen.index(box)),
+                     box + QLatin1Char('#') + QString::number(first.screen.index(box)));
         }
         QCOMPARE(second.revStatus, first.revStatus);
         SaveDeductor(f.s, second.screen);

@@ -2,6 +2,7 @@
 // lists, the detail frames, saving (with a new deductor type on an old filed type), Cancel and
 // closing, and the hub opening it while the filed type is an old code.
 #include "Controls.h"
+#include "TwoScreens.h"
 #include "deductor/DeductorLists.h"
 #include "deductor/frmDeductor.h"
 #include "deductor/frmGovtDeductor.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -115,7 +117,7 @@ private Q_SLOTS:
         status->setCurrentIndex(1);
         QCOMPARE(st.s.g_RevDeductorStatus, letters.mid(1, 1));
         QCOMPARE(w->screenValues().index(QStringLiteral("cmbStatus")), DeductorTypeIndex(letters.mid(1, 1)));
-        QCOMPARE(w->cmdAdditional->isVisibleTo(w.get()), QStringLiteral("ASDEGHLN").contains(letters.at(1)));
+        QCOMPARE(button(w.get(), "cmdAdditional")->isVisibleTo(w.get()), QStringLiteral("ASDEGHLN").contains(letters.at(1)));
     }
 
     // The second copy of the government check, on frmGovtDeductor, for the wizard's category:
@@ -156,9 +158,9 @@ private Q_SLOTS:
         frmGovtDeductor w(st.s);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Form1"));
-        QVERIFY(!w.fraGovt->isVisible());
+        QVERIFY(!child<QWidget>(&w, "fraGovt")->isVisible());
         QVERIFY(!w.findChild<QWidget*>(QStringLiteral("txtAINNo")));
-        w.fraGovt->show();
+        child<QWidget>(&w, "fraGovt")->show();
         for (const QString& f : filled) {
             const QString name = f.section(QLatin1Char('='), 0, 0);
             const QString value = f.section(QLatin1Char('='), 1);
@@ -169,16 +171,16 @@ private Q_SLOTS:
         }
         QWidget* before = child<QWidget>(&w, "txtPAORegNo");
         before->setFocus();
-        w.cmdGovt->click();
+        button(&w, "cmdGovt")->click();
         if (message.isEmpty()) {
             QVERIFY(st.fakes.messages.shown.isEmpty());
-            QVERIFY(!w.fraGovt->isVisible());
+            QVERIFY(!child<QWidget>(&w, "fraGovt")->isVisible());
             return;
         }
         QCOMPARE(st.fakes.messages.texts(), QStringList{message});
         QCOMPARE(st.fakes.messages.shown.last().icon, MsgIcon::Warning);
         QCOMPARE(st.fakes.messages.shown.last().title, kDefaultTitle);
-        QVERIFY(w.fraGovt->isVisible());
+        QVERIFY(child<QWidget>(&w, "fraGovt")->isVisible());
         QCOMPARE(w.focusWidget(), focus.isEmpty() ? before : child<QWidget>(&w, qPrintable(focus)));
     }
     void opensInViewModeShowingTheStoredRow()
@@ -587,6 +589,29 @@ private Q_SLOTS:
         }
     }
 
+    // On the hub's screen, small or large, the window stands whole in its middle.
+    void centredOnTheHubsScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void centredOnTheHubsScreen()
+    {
+        QFETCH(QSize, screen);
+        QScreen* target = screenOfSize(screen);
+        QWidget hub;
+        hub.resize(400, 300);
+        hub.move(target->availableGeometry().center() - QPoint(200, 150));
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        Statement st;
+        frmDeductor w(st.s, &hub);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(offCentre(w, target).isEmpty(), qPrintable(offCentre(w, target)));
+    }
+
     // The hub asks for a new type while the filed type is an old code and opens this window; once
     // the type is saved it stops asking.
     void hubAsksForANewTypeUntilOneIsSaved()
@@ -658,5 +683,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstDeductorWindow)
+int main(int argc, char** argv) { return RunOnTwoScreens<TstDeductorWindow>(argc, argv); }
 #include "tst_deductorwindow.moc"

@@ -1,0 +1,57 @@
+#pragma once
+// GUI tests on two offscreen screens side by side, 1280x720 and 1600x1000, so that a window can
+// be checked to fit and stand centred on either.
+//
+//   int main(int argc, char** argv) { return mendora::test::RunOnTwoScreens<TestSomething>(argc, argv); }
+//   QScreen* target = screenOfSize({1280, 720});
+//   QVERIFY2(offCentre(window, target).isEmpty(), qPrintable(offCentre(window, target)));
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+
+namespace mendora::test {
+
+inline QScreen* screenOfSize(const QSize& size)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->geometry().size() == size)
+            return s;
+    qFatal("no screen of %dx%d", size.width(), size.height());
+    return nullptr;
+}
+
+// "" when the window's frame stands whole on the screen, in its middle to a pixel either way; else
+// where it stands.
+inline QString offCentre(const QWidget& w, const QScreen* screen)
+{
+    const QRect area = screen->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    const bool centred = std::abs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1
+                         && std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1;
+    if (area.contains(frame) && centred)
+        return QString();
+    return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+template <typename Test> int RunOnTwoScreens(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write(R"({"screens": [
+        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    Test t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+} // namespace mendora::test
