@@ -133,26 +133,28 @@ QWidget* frmRMain::buildIdentityGroup()
     chkCancel->setObjectName(QStringLiteral("chkCancel"));
     chkCancel->hide();
 
+    // Two captioned boxes a row; the company name has a row of its own after the second.
     auto* g = new QGridLayout(fmFirst);
-    auto caption = [this](const char* text) { return MakeLabel(QString(), QString::fromLatin1(text), fmFirst); };
-    g->addWidget(caption("TAN"), 0, 0);
-    g->addWidget(txtTan, 0, 1);
-    g->addWidget(caption("Financial Year  "), 0, 2);
-    g->addWidget(txtFYear, 0, 3);
-    g->addWidget(caption("Form No"), 1, 0);
-    g->addWidget(txtFormNo, 1, 1);
-    g->addWidget(caption("Quarter"), 1, 2);
-    g->addWidget(txtQuarter, 1, 3);
-    g->addWidget(caption("Company Name"), 2, 0, Qt::AlignTop);
+    const struct {
+        const char* caption;
+        QWidget* box;
+    } cells[] = {
+        {"TAN", txtTan},
+        {"Financial Year  ", txtFYear},
+        {"Form No", txtFormNo},
+        {"Quarter", txtQuarter},
+        {"Original PRN No.", txtRRRNo},
+        {"Previous PRN No.", txtPrevRRRNo},
+        {"File Creation Date", mskDate},
+        {"Last Modified Date ", mskCorrectionDate},
+    };
+    for (int i = 0; i < int(std::size(cells)); ++i) {
+        const int row = i / 2 + (i >= 4 ? 1 : 0), column = (i % 2) * 2;
+        g->addWidget(MakeLabel(QString(), QString::fromLatin1(cells[i].caption), fmFirst), row, column);
+        g->addWidget(cells[i].box, row, column + 1);
+    }
+    g->addWidget(MakeLabel(QString(), QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
     g->addWidget(txtCoName, 2, 1, 1, 3);
-    g->addWidget(caption("Original PRN No."), 3, 0);
-    g->addWidget(txtRRRNo, 3, 1);
-    g->addWidget(caption("Previous PRN No."), 3, 2);
-    g->addWidget(txtPrevRRRNo, 3, 3);
-    g->addWidget(caption("File Creation Date"), 4, 0);
-    g->addWidget(mskDate, 4, 1);
-    g->addWidget(caption("Last Modified Date "), 4, 2);
-    g->addWidget(mskCorrectionDate, 4, 3);
     g->addWidget(chkCancel, 5, 0, 1, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);

@@ -3,6 +3,7 @@
 // and the edit screen shows each row's own values only. Runs on two offscreen screens side by
 // side, 1280x720 and 1600x1000.
 #include "DeducteeFixture.h"
+#include "TwoScreens.h"
 #include "deductee/PickLists.h"
 #include "deductee/frmTrans.h"
 #include "deductee/ScreenLayout.h"
@@ -28,15 +29,6 @@ using namespace mendora;
 using namespace mendora::test;
 
 namespace {
-
-QScreen* screenOfSize(const QSize& size)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->geometry().size() == size)
-            return s;
-    qFatal("no screen of %dx%d", size.width(), size.height());
-    return nullptr;
-}
 
 // A stand-in for the hub: the window that opens the editor, shown in the middle of a screen.
 struct Hub {
@@ -490,23 +482,6 @@ void TestDeducteeWindow::olderEditorFitsCentred()
             QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
 }
 
-int main(int argc, char** argv)
-{
-    // Two screens side by side; the hub stands on one of them.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [
-        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestDeducteeWindow t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char** argv) { return RunOnTwoScreens<TestDeducteeWindow>(argc, argv); }
 
 #include "tst_deducteewindow.moc"

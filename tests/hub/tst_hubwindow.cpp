@@ -6,29 +6,17 @@
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
+#include "TwoScreens.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QFile>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mendora;
 using namespace mendora::test;
 
 namespace {
-
-QScreen* screenOfSize(const QSize& size)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->geometry().size() == size)
-            return s;
-    qFatal("no screen of %dx%d", size.width(), size.height());
-    return nullptr;
-}
 
 // The captions shown but not whole.
 QStringList CutCaptions(QWidget* window)
@@ -105,23 +93,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    // Two screens side by side.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [
-        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TstHubWindow t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char** argv) { return RunOnTwoScreens<TstHubWindow>(argc, argv); }
 
 #include "tst_hubwindow.moc"
