@@ -3,8 +3,9 @@
 // window reachable from the hub by registering a factory in WireHubWindows (HubWiring.cpp);
 // a name without a factory opens nothing.
 #include <QString>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace mendora {
 

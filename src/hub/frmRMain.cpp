@@ -1,29 +1,17 @@
 #include "hub/frmRMain.h"
-#include "hub/OpeningSteps.h"
-#include "platform/DateBox.h"
-#include "platform/Paths.h"
-#include "platform/Services.h"
-#include "platform/Vb.h"
-#include "import/ImportDriver.h"
-#include "platform/AppVersion.h"
 #include "hub/ChangeCounts.h"
 #include "hub/HubWindows.h"
-#include "session/InvalidPanReport.h"
-#include "session/SchemaUpgrades.h"
+#include "platform/AppVersion.h"
+#include "platform/DateBox.h"
+#include "platform/Services.h"
 #include "session/Session.h"
-#include "session/SharedRoutines.h"
-#include "hub/WritingChecks.h"
 #include "session/SharedWidgets.h"
-#include "session/WorkingDatabase.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -43,108 +30,98 @@ namespace mendora {
 
 namespace {
 
-// Put into the original PRN box by a right click on Help.
-const QString kFixedPrn = QStringLiteral("123456789012345");
-
-const QColor kDarkBlue(0, 0, 128);
-const QColor kMagenta(255, 0, 255);
-const QColor kRed(255, 0, 0);
-
 QLineEdit* IdentityBox(const QString& name, QWidget* parent)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto* box = MakeNamed<QLineEdit>(name, parent);
     box->setEnabled(false);
     return box;
+}
+
+// Sets a box's text only when it differs: a box the user is typing into keeps its cursor.
+void Show(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
 }
 
 } // namespace
 
 frmRMain::frmRMain(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      m_session(session)
+      m_session(session), m_controller(session, *this)
 {
     setObjectName(QStringLiteral("frmRMain"));
     setWindowTitle(QStringLiteral("Correction Statement"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
 
-    // Load.
     lblVersion->setText(VersionLabelText());
-    mskDate->setDate(services().clock ? services().clock->today() : QDate::currentDate());
-    countLabels.value(QStringLiteral("lblChlnAdded"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
-    countLabels.value(QStringLiteral("lblDedAdd"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
-    countLabels.value(QStringLiteral("lblDedDel"))->setStyleSheet(QStringLiteral("color: #ff0000;"));
-    m_ChangesMade = false;
-    m_AskBeforeReset = true;
-    chkDownloadedFVU->setChecked(true);
+    m_countLabels.value(QStringLiteral("lblChlnAdded"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
+    m_countLabels.value(QStringLiteral("lblDedAdd"))->setStyleSheet(QStringLiteral("color: #ff00ff;"));
+    m_countLabels.value(QStringLiteral("lblDedDel"))->setStyleSheet(QStringLiteral("color: #ff0000;"));
     chkDownloadedFVU->hide();
-    m_session.g_FromDownloaded = true;
-    applyState();
+    showState();
+    connectControls();
     CenterForm(this);
 }
 
 frmRMain::~frmRMain() = default;
 
-void frmRMain::buildControls()
+void frmRMain::Activate() { m_controller.activate(); }
+void frmRMain::RefreshChangeCounts() { m_controller.refreshChangeCounts(); }
+void frmRMain::ShowEditorFrame() { m_controller.showEditorFrame(); }
+void frmRMain::OpenEditor(const EditorRoute& route) { m_controller.openEditor(route); }
+void frmRMain::ApplyVersionResult(const VersionCheckResult& result) { m_controller.applyVersionResult(result); }
+
+// --- layout ---------------------------------------------------------------------------------------
+
+QWidget* frmRMain::buildFileGroup()
 {
-    // --- statement file -------------------------------------------------------------------
     fmFVU = new QGroupBox(QStringLiteral("FVU File Selection"), this);
     fmFVU->setObjectName(QStringLiteral("fmFVU"));
-    Label4 = MakeLabel(QString(), QStringLiteral("Consolidated Downloaded FVU File"), fmFVU);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    txtOrgFVU = new QLineEdit(fmFVU);
-    txtOrgFVU->setObjectName(QStringLiteral("txtOrgFVU"));
+    QLabel* caption = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Consolidated Downloaded FVU File"), fmFVU);
+    txtOrgFVU = MakeNamed<QLineEdit>(QStringLiteral("txtOrgFVU"), fmFVU);
     CmdOrg = MakeButton(QStringLiteral("CmdOrg"), QStringLiteral("<<"), fmFVU);
     CmdOrg->setFixedWidth(40);
     cmdDelete = MakeButton(QStringLiteral("cmdDelete"), QStringLiteral("Reset All Changes"), fmFVU);
     chkDownloadedFVU = new QCheckBox(QStringLiteral("Consolidated FVU file downloded from TIN web site"), fmFVU);
     chkDownloadedFVU->setObjectName(QStringLiteral("chkDownloadedFVU"));
-    lblFVUVersion = new QLabel(fmFVU);
-    lblFVUVersion->setObjectName(QStringLiteral("lblFVUVersion"));
+    lblFVUVersion = MakeNamed<QLabel>(QStringLiteral("lblFVUVersion"), fmFVU);
     lblFVUVersion->hide();
-    pb1 = new QProgressBar(this);
-    pb1->setObjectName(QStringLiteral("pb1"));
-    pb1->hide();
-    {
-        auto* v = new QVBoxLayout(fmFVU);
-        auto* row = new QHBoxLayout;
-        row->addWidget(Label4);
-        row->addWidget(txtOrgFVU, 1);
-        row->addWidget(CmdOrg);
-        v->addLayout(row);
-        // The reset button has a row of its own: "<<" never moves when it shows.
-        auto* row2 = new QHBoxLayout;
-        row2->addWidget(chkDownloadedFVU);
-        row2->addWidget(lblFVUVersion);
-        row2->addStretch(1);
-        row2->addWidget(cmdDelete);
-        v->addLayout(row2);
-    }
+    auto* v = new QVBoxLayout(fmFVU);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(txtOrgFVU, 1);
+    row->addWidget(CmdOrg);
+    v->addLayout(row);
+    // The reset button has a row of its own: "<<" never moves when it shows.
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(chkDownloadedFVU);
+    row2->addWidget(lblFVUVersion);
+    row2->addStretch(1);
+    row2->addWidget(cmdDelete);
+    v->addLayout(row2);
+    return fmFVU;
+}
 
-    // --- statement identity and dates ---------------------------------------------------------
-    fmFirst = new QGroupBox(this);
-    fmFirst->setObjectName(QStringLiteral("fmFirst"));
+QWidget* frmRMain::buildIdentityGroup()
+{
+    fmFirst = MakeNamed<QGroupBox>(QStringLiteral("fmFirst"), this);
     txtTan = IdentityBox(QStringLiteral("txtTan"), fmFirst);
     txtFYear = IdentityBox(QStringLiteral("txtFYear"), fmFirst);
     txtFormNo = IdentityBox(QStringLiteral("txtFormNo"), fmFirst);
     txtQuarter = IdentityBox(QStringLiteral("txtQuarter"), fmFirst);
-    txtCoName = new QPlainTextEdit(fmFirst);
-    txtCoName->setObjectName(QStringLiteral("txtCoName"));
+    txtCoName = MakeNamed<QPlainTextEdit>(QStringLiteral("txtCoName"), fmFirst);
     txtCoName->setEnabled(false);
     txtCoName->setFixedHeight(txtTan->sizeHint().height() * 2);
-    txtRRRNo = new QLineEdit(fmFirst);
-    txtRRRNo->setObjectName(QStringLiteral("txtRRRNo"));
+    txtRRRNo = MakeNamed<QLineEdit>(QStringLiteral("txtRRRNo"), fmFirst);
     txtRRRNo->setMaxLength(15);
     InstallNumericKeyFilter(txtRRRNo, false);
-    txtPrevRRRNo = new QLineEdit(fmFirst);
-    txtPrevRRRNo->setObjectName(QStringLiteral("txtPrevRRRNo"));
+    txtPrevRRRNo = MakeNamed<QLineEdit>(QStringLiteral("txtPrevRRRNo"), fmFirst);
     txtPrevRRRNo->setMaxLength(15);
     InstallNumericKeyFilter(txtPrevRRRNo, false);
-    mskDate = new DateBox(fmFirst);
-    mskDate->setObjectName(QStringLiteral("mskDate"));
-    mskCorrectionDate = new DateBox(fmFirst);
-    mskCorrectionDate->setObjectName(QStringLiteral("mskCorrectionDate"));
+    mskDate = MakeNamed<DateBox>(QStringLiteral("mskDate"), fmFirst);
+    mskCorrectionDate = MakeNamed<DateBox>(QStringLiteral("mskCorrectionDate"), fmFirst);
     mskCorrectionDate->setReadOnly(true);
     mskCorrectionDate->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a read-only box
     {
@@ -155,133 +132,145 @@ void frmRMain::buildControls()
     chkCancel = new QCheckBox(QStringLiteral("Cancellation Of Statement"), fmFirst);
     chkCancel->setObjectName(QStringLiteral("chkCancel"));
     chkCancel->hide();
-    {
-        auto* g = new QGridLayout(fmFirst);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("TAN"), fmFirst), 0, 0);
-        g->addWidget(txtTan, 0, 1);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Financial Year  "), fmFirst), 0, 2);
-        g->addWidget(txtFYear, 0, 3);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Form No"), fmFirst), 1, 0);
-        g->addWidget(txtFormNo, 1, 1);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Quarter"), fmFirst), 1, 2);
-        g->addWidget(txtQuarter, 1, 3);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
-        g->addWidget(txtCoName, 2, 1, 1, 3);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Original PRN No."), fmFirst), 3, 0);
-        g->addWidget(txtRRRNo, 3, 1);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Previous PRN No."), fmFirst), 3, 2);
-        g->addWidget(txtPrevRRRNo, 3, 3);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("File Creation Date"), fmFirst), 4, 0);
-        g->addWidget(mskDate, 4, 1);
-        g->addWidget(MakeLabel(QString(), QStringLiteral("Last Modified Date "), fmFirst), 4, 2);
-        g->addWidget(mskCorrectionDate, 4, 3);
-        g->addWidget(chkCancel, 5, 0, 1, 4);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 1);
-    }
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
 
-    // --- editor buttons and their counts --------------------------------------------------------
-    fmMain = new QGroupBox(this);
-    fmMain->setObjectName(QStringLiteral("fmMain"));
+    // Two captioned boxes a row; the company name has a row of its own after the second.
+    auto* g = new QGridLayout(fmFirst);
+    const struct {
+        const char* caption;
+        QWidget* box;
+    } cells[] = {
+        {"TAN", txtTan},
+        {"Financial Year  ", txtFYear},
+        {"Form No", txtFormNo},
+        {"Quarter", txtQuarter},
+        {"Original PRN No.", txtRRRNo},
+        {"Previous PRN No.", txtPrevRRRNo},
+        {"File Creation Date", mskDate},
+        {"Last Modified Date ", mskCorrectionDate},
+    };
+    for (int i = 0; i < int(std::size(cells)); ++i) {
+        const int row = i / 2 + (i >= 4 ? 1 : 0), column = (i % 2) * 2;
+        g->addWidget(MakeLabel(QString(), QString::fromLatin1(cells[i].caption), fmFirst), row, column);
+        g->addWidget(cells[i].box, row, column + 1);
+    }
+    g->addWidget(MakeLabel(QString(), QStringLiteral("Company Name"), fmFirst), 2, 0, Qt::AlignTop);
+    g->addWidget(txtCoName, 2, 1, 1, 3);
+    g->addWidget(chkCancel, 5, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return fmFirst;
+}
+
+QWidget* frmRMain::buildEditorGroup()
+{
+    fmMain = MakeNamed<QGroupBox>(QStringLiteral("fmMain"), this);
     cmdCreate = MakeButton(QStringLiteral("cmdCreate"), QStringLiteral("&Create vAvo File"), fmMain);
     cmdDeductor = MakeButton(QStringLiteral("cmdDeductor"), QStringLiteral("&Deductor Details"), fmMain);
     cmdChallan = MakeButton(QStringLiteral("cmdChallan"), QStringLiteral("Ch&allan Details"), fmMain);
     cmdDeductee = MakeButton(QStringLiteral("cmdDeductee"), QStringLiteral("Deduc&tee Details"), fmMain);
     cmdPan = MakeButton(QStringLiteral("cmdPan"), QStringLiteral("&PAN - Deduction"), fmMain);
-    cmdSalaryDetails = MakeButton(QStringLiteral("cmdSalaryDetails"), m_state.salaryCaption, fmMain);
+    cmdSalaryDetails = MakeButton(QStringLiteral("cmdSalaryDetails"), m_controller.controls().salaryCaption, fmMain);
     cmdPanSalary = MakeButton(QStringLiteral("cmdPanSalary"), QStringLiteral("PAN - Sa&lary"), fmMain);
-    {
-        QFont countFont(QStringLiteral("Arial"));
-        countFont.setPointSizeF(8.25);
-        countFont.setBold(true);
-        for (const QString& name : ChangeCountLabels()) {
-            auto* l = new QLabel(fmMain);
-            l->setObjectName(name);
-            l->setAlignment(Qt::AlignCenter);
-            l->setFont(countFont);
-            l->setStyleSheet(QStringLiteral("color: #000080;"));
-            l->setMinimumHeight(QFontMetrics(countFont).height());
-            countLabels.insert(name, l);
-        }
-        QFont small = countFont;
-        small.setPointSizeF(6.75);
-        countLabels.value(QStringLiteral("lblPanMod"))->setFont(small);
 
-        // Each column: up to three count lines, then its button.
-        struct Column {
-            QPushButton* button;
-            const char* labels[3];
-        };
-        const Column columns[] = {
-            {cmdDeductor, {nullptr, nullptr, "lblDeductor"}},
-            {cmdChallan, {nullptr, "lblChlnAdded", "lblChlnMOd"}},
-            {cmdDeductee, {"lblDedAdd", "lblDedMod", "lblDedDel"}},
-            {cmdPan, {nullptr, nullptr, "lblPanMod"}},
-            {cmdSalaryDetails, {"LblSalDel", "LblSalAdd", "LblDedReasonMod"}},
-            {cmdPanSalary, {nullptr, nullptr, "lblPanSal"}},
-        };
-        auto* g = new QGridLayout(fmMain);
-        g->setVerticalSpacing(2);
-        int c = 0;
-        for (const Column& col : columns) {
-            for (int r = 0; r < 3; ++r)
-                if (col.labels[r])
-                    g->addWidget(countLabels.value(QString::fromLatin1(col.labels[r])), r, c);
-            g->addWidget(col.button, 3, c);
-            g->setColumnStretch(c, 1);
-            ++c;
-        }
-        // The salary button's caption changes with the statement; it keeps room for the longer one.
-        cmdSalaryDetails->setMinimumWidth(cmdSalaryDetails->fontMetrics().horizontalAdvance(kReasonsCaption) + 24);
-        auto* createRow = new QHBoxLayout;
-        createRow->addStretch(1);
-        cmdCreate->setMinimumWidth(180);
-        createRow->addWidget(cmdCreate);
-        createRow->addStretch(1);
-        g->addItem(new QSpacerItem(0, 8), 4, 0);
-        g->addLayout(createRow, 5, 0, 1, c);
+    QFont countFont(QStringLiteral("Arial"));
+    countFont.setPointSizeF(8.25);
+    countFont.setBold(true);
+    for (const QString& name : ChangeCountLabels()) {
+        auto* l = MakeNamed<QLabel>(name, fmMain);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(countFont);
+        l->setStyleSheet(QStringLiteral("color: #000080;"));
+        l->setMinimumHeight(QFontMetrics(countFont).height());
+        m_countLabels.insert(name, l);
     }
+    QFont small = countFont;
+    small.setPointSizeF(6.75);
+    m_countLabels.value(QStringLiteral("lblPanMod"))->setFont(small);
 
-    // --- guidance --------------------------------------------------------------------------------
-    fmHelp = new QFrame(this);
-    fmHelp->setObjectName(QStringLiteral("fmHelp"));
+    // Each column: up to three count lines, then its button.
+    struct Column {
+        QPushButton* button;
+        const char* labels[3];
+    };
+    const Column columns[] = {
+        {cmdDeductor, {nullptr, nullptr, "lblDeductor"}},
+        {cmdChallan, {nullptr, "lblChlnAdded", "lblChlnMOd"}},
+        {cmdDeductee, {"lblDedAdd", "lblDedMod", "lblDedDel"}},
+        {cmdPan, {nullptr, nullptr, "lblPanMod"}},
+        {cmdSalaryDetails, {"LblSalDel", "LblSalAdd", "LblDedReasonMod"}},
+        {cmdPanSalary, {nullptr, nullptr, "lblPanSal"}},
+    };
+    auto* g = new QGridLayout(fmMain);
+    g->setVerticalSpacing(2);
+    int c = 0;
+    for (const Column& col : columns) {
+        for (int r = 0; r < 3; ++r)
+            if (col.labels[r])
+                g->addWidget(m_countLabels.value(QString::fromLatin1(col.labels[r])), r, c);
+        g->addWidget(col.button, 3, c);
+        g->setColumnStretch(c, 1);
+        ++c;
+    }
+    // The salary button's caption changes with the statement; it keeps room for the longer one.
+    cmdSalaryDetails->setMinimumWidth(cmdSalaryDetails->fontMetrics().horizontalAdvance(kReasonsCaption) + 24);
+    auto* createRow = new QHBoxLayout;
+    createRow->addStretch(1);
+    cmdCreate->setMinimumWidth(180);
+    createRow->addWidget(cmdCreate);
+    createRow->addStretch(1);
+    g->addItem(new QSpacerItem(0, 8), 4, 0);
+    g->addLayout(createRow, 5, 0, 1, c);
+    return fmMain;
+}
+
+QWidget* frmRMain::buildHelpFrame()
+{
+    fmHelp = MakeNamed<QFrame>(QStringLiteral("fmHelp"), this);
     fmHelp->setAutoFillBackground(true);
-    {
-        QPalette p = fmHelp->palette();
-        p.setColor(QPalette::Window, QColor(224, 255, 255));
-        fmHelp->setPalette(p);
-        Label5 = new QLabel(QStringLiteral("Click here"), fmHelp);
-        Label5->setObjectName(QStringLiteral("Label5"));
-        QFont f = Label5->font();
-        f.setBold(true);
-        f.setUnderline(true);
-        Label5->setFont(f);
-        Label5->setCursor(Qt::PointingHandCursor);
-        Label5->installEventFilter(this);
-        auto* v = new QVBoxLayout(fmHelp);
-        auto* line1 = new QHBoxLayout;
-        line1->setSpacing(4);
-        line1->addWidget(MakeLabel(QString(), QStringLiteral("1. Ensure that your original vavo statement has been accepted. "), fmHelp));
-        line1->addWidget(Label5);
-        line1->addWidget(MakeLabel(QString(), QStringLiteral("to verify"), fmHelp));
-        line1->addStretch(1);
-        v->addLayout(line1);
-        v->addWidget(MakeLabel(QString(), QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
-        auto* line3 = MakeLabel(QString(), QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
-                                                  "If any of them is wrong, the statement has to be cancelled."),
-                                   fmHelp);
-        line3->setWordWrap(true);
-        v->addWidget(line3);
-        v->addStretch(1);
-    }
+    QPalette p = fmHelp->palette();
+    p.setColor(QPalette::Window, QColor(224, 255, 255));
+    fmHelp->setPalette(p);
+    Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Click here"), fmHelp);
+    QFont f = Label5->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    Label5->setFont(f);
+    Label5->setCursor(Qt::PointingHandCursor);
+    Label5->installEventFilter(this);
+    auto* v = new QVBoxLayout(fmHelp);
+    auto* line1 = new QHBoxLayout;
+    line1->setSpacing(4);
+    line1->addWidget(MakeLabel(QString(), QStringLiteral("1. Ensure that your original vavo statement has been accepted. "), fmHelp));
+    line1->addWidget(Label5);
+    line1->addWidget(MakeLabel(QString(), QStringLiteral("to verify"), fmHelp));
+    line1->addStretch(1);
+    v->addLayout(line1);
+    v->addWidget(MakeLabel(QString(), QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
+    auto* line3 = MakeLabel(QString(), QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
+                                                      "If any of them is wrong, the statement has to be cancelled."),
+                            fmHelp);
+    line3->setWordWrap(true);
+    v->addWidget(line3);
+    v->addStretch(1);
+    return fmHelp;
+}
 
-    // --- bottom row --------------------------------------------------------------------------------
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblUpgradeDetails = new QLabel(this);
-    lblUpgradeDetails->setObjectName(QStringLiteral("lblUpgradeDetails"));
+void frmRMain::buildControls()
+{
+    QWidget* fileGroup = buildFileGroup();
+    QWidget* identityGroup = buildIdentityGroup();
+    lblStatus = MakeNamed<QLabel>(QStringLiteral("lblStatus"), this);
+    pb1 = MakeNamed<QProgressBar>(QStringLiteral("pb1"), this);
+    pb1->hide();
+
+    auto* body = new QWidget(this);
+    auto* bodyGrid = new QGridLayout(body);
+    bodyGrid->setContentsMargins(0, 0, 0, 0);
+    bodyGrid->addWidget(buildEditorGroup(), 0, 0);
+    bodyGrid->addWidget(buildHelpFrame(), 0, 0);
+
+    lblVersion = MakeNamed<QLabel>(QStringLiteral("lblVersion"), this);
+    lblUpgradeDetails = MakeNamed<QLabel>(QStringLiteral("lblUpgradeDetails"), this);
     lblUpgradeDetails->setTextFormat(Qt::PlainText);
     lblUpgradeDetails->setStyleSheet(QStringLiteral("color: white; background-color: red; font-weight: bold; padding: 1px 4px;"));
     lblUpgradeDetails->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -291,14 +280,6 @@ void frmRMain::buildControls()
     cmdHelp = MakeButton(QStringLiteral("cmdHelp"), QStringLiteral("&Help"), this);
     cmdHelp->installEventFilter(this);
     cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
-
-    // --- window -----------------------------------------------------------------------------------
-    auto* body = new QWidget(this);
-    auto* bodyGrid = new QGridLayout(body);
-    bodyGrid->setContentsMargins(0, 0, 0, 0);
-    bodyGrid->addWidget(fmMain, 0, 0);
-    bodyGrid->addWidget(fmHelp, 0, 0);
-
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblVersion);
     bottom->addWidget(lblUpgradeDetails);
@@ -308,8 +289,8 @@ void frmRMain::buildControls()
     bottom->addWidget(cmdExit);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(fmFVU);
-    v->addWidget(fmFirst);
+    v->addWidget(fileGroup);
+    v->addWidget(identityGroup);
     // The import's progress: its text and bar on one row that keeps its height.
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lblStatus);
@@ -330,53 +311,87 @@ void frmRMain::buildControls()
     fmHelp->show();
     const QSize withHelp = v->totalSizeHint();
     setFixedSize(qMax(withMain.width(), 640), qMax(withMain.height(), withHelp.height()));
+    orderTabs();
+}
 
-    setTabOrder(txtOrgFVU, CmdOrg);
-    setTabOrder(CmdOrg, cmdDelete);
-    setTabOrder(cmdDelete, txtRRRNo);
-    setTabOrder(txtRRRNo, txtPrevRRRNo);
-    setTabOrder(txtPrevRRRNo, mskDate);
-    setTabOrder(mskDate, mskCorrectionDate);
-    setTabOrder(mskCorrectionDate, cmdCreate);
-    setTabOrder(cmdCreate, cmdDeductor);
-    setTabOrder(cmdDeductor, cmdChallan);
-    setTabOrder(cmdChallan, cmdDeductee);
-    setTabOrder(cmdDeductee, cmdPan);
-    setTabOrder(cmdPan, cmdSalaryDetails);
-    setTabOrder(cmdSalaryDetails, cmdPanSalary);
-    setTabOrder(cmdPanSalary, cmdBlog);
-    setTabOrder(cmdBlog, cmdHelp);
-    setTabOrder(cmdHelp, cmdExit);
+void frmRMain::orderTabs()
+{
+    const QList<QWidget*> order = {txtOrgFVU, CmdOrg,      cmdDelete,  txtRRRNo,         txtPrevRRRNo, mskDate,
+                                   mskCorrectionDate, cmdCreate, cmdDeductor, cmdChallan, cmdDeductee, cmdPan,
+                                   cmdSalaryDetails, cmdPanSalary, cmdBlog, cmdHelp, cmdExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
 
-    // --- events ----------------------------------------------------------------------------------
-    connect(CmdOrg, &QPushButton::clicked, this, &frmRMain::OpenStatement);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmRMain::ResetAllChanges);
-    connect(cmdCreate, &QPushButton::clicked, this, &frmRMain::CreateCorrectionFile);
-    connect(cmdDeductor, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductor); });
-    connect(cmdChallan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Challan); });
-    connect(cmdDeductee, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Deductee); });
-    connect(cmdPan, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::Pan); });
-    connect(cmdPanSalary, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::PanSalary); });
-    connect(cmdSalaryDetails, &QPushButton::clicked, this, [this]() { editorButtonClicked(HubEditorButton::SalaryDetails); });
-    connect(chkCancel, &QCheckBox::clicked, this, &frmRMain::chkCancel_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmRMain::cmdHelp_Click);
-    connect(cmdBlog, &QPushButton::clicked, this, &frmRMain::cmdBlog_Click);
+// Every control forwards to the controller; the boxes pass on what they take, typed or set.
+void frmRMain::connectControls()
+{
+    HubController& c = m_controller;
+    connect(CmdOrg, &QPushButton::clicked, this, [&c] { c.openStatement(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [&c] { c.resetAllChanges(); });
+    connect(cmdCreate, &QPushButton::clicked, this, [&c] { c.createCorrectionFile(); });
+    const QList<QPair<QPushButton*, HubEditorButton>> editors = {
+        {cmdDeductor, HubEditorButton::Deductor},   {cmdChallan, HubEditorButton::Challan},
+        {cmdDeductee, HubEditorButton::Deductee},   {cmdPan, HubEditorButton::Pan},
+        {cmdPanSalary, HubEditorButton::PanSalary}, {cmdSalaryDetails, HubEditorButton::SalaryDetails},
+    };
+    for (const auto& [button, editor] : editors)
+        connect(button, &QPushButton::clicked, this, [&c, editor] { c.editorButton(editor); });
+    connect(chkCancel, &QCheckBox::clicked, this, [&c](bool checked) { c.setCancel(checked); });
+    connect(cmdHelp, &QPushButton::clicked, this, [&c] { c.openHelp(); });
+    connect(cmdBlog, &QPushButton::clicked, this, [&c] { c.openBlog(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, cmdBlog, &QPushButton::click);
 
-    connect(txtFormNo, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setFormNo(t); });
-    connect(txtFYear, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setFinancialYear(t); });
-    connect(txtQuarter, &QLineEdit::textChanged, this, [this](const QString& t) { m_session.setQuarter(t); });
+    connect(txtOrgFVU, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setStatementPath(t); });
+    connect(txtTan, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setTan(t); });
+    connect(txtFormNo, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setFormNo(t); });
+    connect(txtFYear, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setFyText(t); });
+    connect(txtQuarter, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setQuarter(t); });
+    connect(txtCoName, &QPlainTextEdit::textChanged, this, [this] { m_controller.setCompanyName(txtCoName->toPlainText()); });
+    connect(txtRRRNo, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setRrrNo(t); });
+    connect(txtPrevRRRNo, &QLineEdit::textChanged, this, [&c](const QString& t) { c.setPrevRrrNo(t); });
+    connect(mskDate, &QLineEdit::textChanged, this, [this] { m_controller.setCreationDate(mskDate->isEmptyDate(), mskDate->date()); });
 }
 
-void frmRMain::applyState()
+// --- the controller's state on the controls -------------------------------------------------------
+
+void frmRMain::showState()
 {
-    const State& s = m_state;
+    const HubFields& f = m_controller.fields();
+    Show(txtOrgFVU, f.statementPath);
+    chkDownloadedFVU->setChecked(f.downloaded);
+    Show(txtTan, f.tan);
+    Show(txtFYear, f.fyText);
+    Show(txtFormNo, f.formNo);
+    Show(txtQuarter, f.quarter);
+    if (txtCoName->toPlainText() != f.coName)
+        txtCoName->setPlainText(f.coName);
+    Show(txtRRRNo, f.rrrNo);
+    Show(txtPrevRRRNo, f.prevRrrNo);
+    // A date half typed is the box's own until it is a date.
+    if (f.creationDateEmpty && !mskDate->isEmptyDate())
+        mskDate->clearDate();
+    else if (!f.creationDateEmpty && f.creationDate.isValid() && mskDate->date() != f.creationDate)
+        mskDate->setDate(f.creationDate);
+    if (mskCorrectionDate->date() != f.correctionDate)
+        mskCorrectionDate->setDate(f.correctionDate);
+    chkCancel->setChecked(f.cancel);
+
+    const HubControls& s = m_controller.controls();
     cmdDelete->setVisible(s.deleteVisible);
     cmdDelete->setEnabled(s.deleteEnabled && !s.importRunning);
     CmdOrg->setEnabled(!s.orgDisabledForOldVersion && !s.importRunning);
     pb1->setVisible(s.importRunning && s.progressShown);
+    if (s.progressValue < 0) {
+        pb1->reset();
+    } else {
+        pb1->setMaximum(int(qMin<qint64>(s.progressMaximum, INT_MAX)));
+        pb1->setValue(int(qMin<qint64>(s.progressValue, INT_MAX)));
+    }
+    lblStatus->setText(s.statusText);
+    lblFVUVersion->setText(s.versionCaption);
     fmMain->setVisible(s.mainVisible);
     fmMain->setEnabled(!s.importRunning);
     cmdExit->setEnabled(!s.importRunning);
@@ -395,6 +410,24 @@ void frmRMain::applyState()
     cmdSalaryDetails->setEnabled(s.salaryEnabled);
     cmdSalaryDetails->setText(s.salaryCaption);
     cmdPanSalary->setEnabled(s.panSalaryEnabled);
+    for (auto it = m_countLabels.cbegin(); it != m_countLabels.cend(); ++it)
+        it.value()->setText(s.counts.value(it.key()));
+}
+
+void frmRMain::showProgress()
+{
+    showState();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmRMain::focus(HubFocus target)
+{
+    switch (target) {
+    case HubFocus::StatementPath: txtOrgFVU->setFocus(); break;
+    case HubFocus::Prn: txtRRRNo->setFocus(); break;
+    case HubFocus::CreationDate: mskDate->setFocus(); break;
+    case HubFocus::Create: cmdCreate->setFocus(); break;
+    }
 }
 
 // --- activation -----------------------------------------------------------------------------------
@@ -427,108 +460,33 @@ bool frmRMain::eventFilter(QObject* watched, QEvent* e)
                 m_backFromModeless = true;
     } else if (watched == cmdHelp && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
-            txtRRRNo->setText(kFixedPrn);
+            m_controller.putFixedPrn();
     } else if (watched == Label5 && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            Label5_Click();
+            m_controller.openStatusPage();
     }
     return QWidget::eventFilter(watched, e);
 }
 
-void frmRMain::Activate()
-{
-    if (m_inActivation)
-        return;
-    QScopedValueRollback<bool> guard(m_inActivation, true);
-    RefreshChangeCounts();
-    startVersionCheck();
-}
-
-void frmRMain::RefreshChangeCounts()
-{
-    Database& db = m_session.g_WorkDb;
-    bool prompt = false;
-    IgnoreDbFailure("an unreadable deductor type asks for no new one; the counts below report the database",
-                    [&] { prompt = DeductorTypeNeedsChoice(db); });
-    if (prompt) {
-        ShowMessage(QStringLiteral("Please select new deductor type before proceeding"));
-        m_session.g_DeductorTan = txtTan->text();
-        // Shown without a following activation: the prompt returns at the next one.
-        QScopedValueRollback<bool> guard(m_inActivation, true);
-        OpenEditor({kFrmDeductor, true});
-    }
-
-    for (QLabel* l : std::as_const(countLabels))
-        l->setText(QString());
-    const ChangeCountResult counts = CountChanges(db);
-    for (const ChangeCount& c : counts.counts)
-        if (QLabel* l = countLabels.value(c.label))
-            l->setText(c.text);
-    if (counts.changesMade)
-        m_ChangesMade = true;
-}
-
-void frmRMain::startVersionCheck()
-{
-    if (m_versionCheckRunning)
-        return;
-    if (m_state.upgradeText == QLatin1String("#")) {
-        m_state.upgradeVisible = false;
-        applyState();
-    }
-    m_versionCheckRunning = true;
-    CheckOnlineVersion(VersionPageAddress(), VersionNumberText(), this, [this](const VersionCheckResult& r) {
-        m_versionCheckRunning = false;
-        ApplyVersionResult(r);
-    });
-}
-
-void frmRMain::ApplyVersionResult(const VersionCheckResult& r)
-{
-    if (r.outcome == VersionOutcome::Current) {
-        m_state.upgradeVisible = false;
-        applyState();
-        return;
-    }
-    m_state.upgradeText = r.text;
-    m_state.upgradeVisible = true;
-    applyState();
-    // Only a page that clearly names a newer version blocks the opening of statements.
-    if (r.outcome != VersionOutcome::OldVersion)
-        return;
-    ShowMessage(QStringLiteral("Your are using old version! Upgrade the version before ")
-                    + QStringLiteral("creating vAvo correction statement"),
-                kDefaultTitle, MsgIcon::Critical, MsgButtons::Ok);
-    m_state.orgDisabledForOldVersion = true;
-    applyState();
-}
-
 // --- editors ----------------------------------------------------------------------------------------
 
-void frmRMain::editorButtonClicked(HubEditorButton button)
+bool frmRMain::openEditor(const EditorRoute& route)
 {
-    OpenEditor(RouteEditorButton(button, m_session, txtTan->text(), txtFormNo->text(), txtFYear->text()));
-}
-
-void frmRMain::OpenEditor(const EditorRoute& route)
-{
-    if (route.window.isEmpty())
-        return;
     if (!route.modal) {
         // A modeless window already open is brought to the front.
         if (QPointer<QWidget> open = m_modeless.value(route.window); open) {
             open->show();
             open->raise();
             open->activateWindow();
-            return;
+            return false;
         }
     }
     const HubWindowFactory factory = HubWindows::find(route.window);
     if (!factory)
-        return;
+        return false;
     QWidget* w = factory(m_session, this);
     if (!w)
-        return;
+        return false;
     if (!w->isWindow())
         w->setWindowFlag(Qt::Window, true);
 
@@ -537,7 +495,7 @@ void frmRMain::OpenEditor(const EditorRoute& route)
         w->installEventFilter(this);
         m_modeless.insert(route.window, w);
         w->show();
-        return;
+        return false;
     }
 
     QPointer<QWidget> guard(w);
@@ -552,347 +510,14 @@ void frmRMain::OpenEditor(const EditorRoute& route)
         loop.exec();
     }
     delete guard.data();
-    Activate();
-}
-
-void frmRMain::ShowEditorFrame()
-{
-    m_state.mainVisible = true;
-    m_state.helpVisible = false;
-    const SalaryButtons b = SalaryButtonsFor(txtFormNo->text(), txtQuarter->text());
-    m_state.salaryEnabled = b.salaryEnabled;
-    m_state.panSalaryEnabled = b.panSalaryEnabled;
-    if (!b.salaryCaption.isEmpty())
-        m_state.salaryCaption = b.salaryCaption;
-    m_session.g_ReasonsMode = b.reasonsMode;
-    applyState();
-    cmdCreate->setFocus();
-}
-
-// --- opening a statement, reset ------------------------------------------------------------------------
-
-void frmRMain::setImportRunning(bool running)
-{
-    m_state.importRunning = running;
-    applyState();
-}
-
-bool frmRMain::openWorkingDatabase()
-{
-    Database& db = m_session.g_WorkDb;
-    db.close();
-    if (m_session.g_WorkDbName.isEmpty() || !QFile::exists(m_session.g_WorkDbName))
-        return false;
-    return db.open(m_session.g_WorkDbName);
-}
-
-ImportResult frmRMain::runImport(bool reset)
-{
-    ImportRequest request;
-    request.path = txtOrgFVU->text();
-    request.downloaded = chkDownloadedFVU->isChecked();
-    request.reset = reset;
-    request.askBeforeReset = m_AskBeforeReset;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    request.progress = [this, &sinceRepaint](qint64 line, qint64 lineCount, const ImportLineText& text) {
-        // The window is repainted a few times a second; the controls that start work are disabled.
-        if (line != lineCount && sinceRepaint.elapsed() < 100)
-            return;
-        sinceRepaint.restart();
-        if (!m_state.progressShown) {
-            m_state.progressShown = true;
-            pb1->setVisible(m_state.importRunning);
-        }
-        pb1->setMaximum(int(qMin<qint64>(qMax<qint64>(lineCount, 1), INT_MAX)));
-        pb1->setValue(int(qMin<qint64>(line, INT_MAX)));
-        lblStatus->setText(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    m_state.progressShown = false;
-    pb1->reset();
-    setImportRunning(true);
-    const ImportResult r = ImportConsolidatedStatement(m_session, request);
-    setImportRunning(false);
-    lblStatus->clear();
-
-    if (r.identitySet && r.identity.formNo.isEmpty() && r.identity.tan.isEmpty() && r.identity.fyText.isEmpty()) {
-        // A refused file empties the identity boxes and both PRNs (a stale PRN must not reach a
-        // file) and leaves the PRN boxes' enabled state as it was.
-        clearIdentityBoxes();
-    } else if (r.identitySet) {
-        const StatementIdentity& id = r.identity;
-        txtFormNo->setText(id.formNo);
-        txtTan->setText(id.tan);
-        txtFYear->setText(id.fyText);
-        txtQuarter->setText(id.quarter);
-        txtCoName->setPlainText(id.coName);
-        if (r.identity.prnFromFile) {
-            txtRRRNo->setText(id.rrrNo);
-            txtPrevRRRNo->setText(id.prevRrrNo);
-        }
-        m_state.prnEnabled = !id.prnFromFile;
-    }
-    if (r.clearPath) {
-        txtOrgFVU->clear();
-        txtOrgFVU->setFocus();
-    }
-    if (r.showReset)
-        m_state.deleteVisible = true;
-    if (r.fileAccepted)
-        m_FileAccepted = *r.fileAccepted;
-    m_StatementFileDate = r.statementFileDate;
-    lblFVUVersion->setText(r.versionCaption);
-    applyState();
-    return r;
-}
-
-void frmRMain::clearIdentityBoxes()
-{
-    txtTan->clear();
-    txtFYear->clear();
-    txtFormNo->clear();
-    txtQuarter->clear();
-    txtCoName->clear();
-    txtRRRNo->clear();
-    txtPrevRRRNo->clear();
-}
-
-void frmRMain::OpenStatement()
-{
-    if (m_state.importRunning)
-        return;
-    const QString chosen = services().dialogs
-        ? services().dialogs->openFile(QString(), QString(), QStringLiteral("FVU File(*.tds)"))
-        : QString();
-    if (!chosen.isEmpty()) {
-        txtOrgFVU->setText(chosen);
-    } else {
-        txtOrgFVU->setFocus();
-        // A cancelled choice goes on only with a path typed into the box, never re-reading the
-        // statement that is open.
-        const QString typed = txtOrgFVU->text();
-        if (typed.trimmed().isEmpty() || (m_session.g_WorkDb.isOpen() && typed == m_session.g_StatementPath))
-            return;
-    }
-
-    QString programFolder = ProgramFolder();
-    if (!programFolder.endsWith(QLatin1Char('/')))
-        programFolder += QLatin1Char('/');
-    const QString statementFolder = QFileInfo(txtOrgFVU->text().trimmed().toUpper()).path();
-    if (!QFile::exists(programFolder + QStringLiteral("NSDL-Root.cer"))) {
-        ShowMessage(QStringLiteral("NSDL-Root Certificate is missing from [") + programFolder + QStringLiteral("] folder."),
-                    QStringLiteral("Mendora"), MsgIcon::Critical);
-        return;
-    }
-    m_state.deleteVisible = false;
-    applyState();
-    if (runImport(false).outcome == ImportOutcome::Failed) {
-        // A file the import gave up on part-way is not open, and the statement opened before may
-        // already be closed: the hub shows neither, only its help frame.
-        m_session.g_WorkDb.close();
-        m_session.setIdentity(QString(), QString(), QString());
-        clearIdentityBoxes();
-        m_state.mainVisible = false;
-        m_state.helpVisible = true;
-        applyState();
-        return;
-    }
-    if (!m_FileAccepted) {
-        m_state.helpVisible = true;
-        applyState();
-        return;
-    }
-    m_state.mainVisible = false;
-    applyState();
-
-    Session& s = m_session;
-    Database& db = s.g_WorkDb;
-    try {
-        if (!openWorkingDatabase())
-            return;
-        RunOpeningList(s);
-        ReportInvalidPans(db);
-
-        // A statement opened before, from a file whose PRNs or creation date differ: a newer download.
-        bool rebuilt = false;
-        if (m_state.deleteVisible
-            && IsNewerDownload(db, txtRRRNo->text(), txtPrevRRRNo->text(), m_StatementFileDate)) {
-            m_AskBeforeReset = false;
-            rebuilt = true;
-            ShowMessage(QStringLiteral("An earlier version of consolidated FVU file for this period is already available. ")
-                            + QStringLiteral("\r\n")
-                            + QStringLiteral("It is understood that you have downloaded a newer version of the file. Data in the newer version ")
-                            + QStringLiteral("\r\n")
-                            + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
-                        kDefaultTitle, MsgIcon::Warning);
-            if (!BackupWorkingDatabase(s)) {
-                m_AskBeforeReset = true;
-                ShowMessage(QStringLiteral("[ ") + statementFolder
-                                + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
-                            QStringLiteral("Mendora"), MsgIcon::Critical);
-                return;
-            }
-            ResetAllChanges();
-            m_AskBeforeReset = true;
-        } else if (m_state.deleteVisible && !m_state.prnEnabled) {
-            // The same file again: the boxes show the PRNs its import kept, not line 2's.
-            QString rrrNo = txtRRRNo->text(), prevRrrNo = txtPrevRRRNo->text();
-            StoredStatementPrns(db, rrrNo, prevRrrNo);
-            txtRRRNo->setText(rrrNo);
-            txtPrevRRRNo->setText(prevRrrNo);
-        }
-
-        EnsureSalaryTable(s);
-        if (!rebuilt) {
-            LoadDeductorStatus(s, true);
-            RefreshChangeCounts();
-        }
-
-        const CorrectionDates dates = ReadCorrectionDates(db);
-        if (dates.found) {
-            auto d = [](const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
-            if (dates.fileCreated.isValid()) {
-                ShowMessage(QStringLiteral("You had created correction statement for this FVU on ") + d(dates.fileCreated)
-                                + QStringLiteral(" value. ") + QStringLiteral("\r\n")
-                                + QStringLiteral("For doing any further corrections you have to download consolidated FVU file from NSDL website. ")
-                                + QStringLiteral("\r\n")
-                                + QStringLiteral("If you continue corrections in this file, your correction statement maybe rejected."),
-                            kDefaultTitle, MsgIcon::Information);
-            } else if (dates.correctionsMade.isValid()) {
-                ShowMessage(QStringLiteral("You carried out corrections in this FVU on ") + d(dates.correctionsMade)
-                                + QStringLiteral(" value. ") + QStringLiteral("It is understood that you are continuing the corrections."),
-                            kDefaultTitle, MsgIcon::Warning);
-                AddRemittanceNatures(db);
-            }
-            if (dates.correctionsMade.isValid())
-                mskCorrectionDate->setDate(dates.correctionsMade);
-        }
-    } catch (const DbError& e) {
-        ShowFailure(e, QStringLiteral("The statement could not be opened: "));
-        return;
-    }
-    ShowEditorFrame();
-}
-
-void frmRMain::ResetAllChanges()
-{
-    if (m_AskBeforeReset
-        && ShowMessage(QStringLiteral("Do you want to Delete all Changes"), kDefaultTitle, MsgIcon::Question,
-                       MsgButtons::YesNoDefaultNo)
-            != MsgAnswer::Yes)
-        return;
-    Session& s = m_session;
-    Database& db = s.g_WorkDb;
-    db.close();
-    m_state.deleteEnabled = false;
-    applyState();
-    // The import builds the new database beside the old one and replaces it only when complete.
-    const ImportResult r = runImport(true);
-    const bool rebuilt = r.outcome == ImportOutcome::Imported;
-    if (rebuilt)
-        ReportInvalidPans(db);
-    m_state.deleteEnabled = true;
-    applyState();
-    if (!openWorkingDatabase())
-        return;
-    // Each step of the reset ignores its failure and the next one runs.
-    IgnoreDbFailure("the reset list's statements are skipped when they fail", [&] { RunResetList(s); });
-    IgnoreDbFailure("the reset goes on without the filed deductor type", [&] { LoadFiledDeductorStatus(s); });
-    if (rebuilt) {
-        s.g_RevDeductorStatus.clear();
-    } else {
-        // The corrections were kept: the corrected deductor type stands.
-        IgnoreDbFailure("the reset goes on without the corrected deductor type", [&] { LoadRevisedDeductorStatus(s); });
-    }
-    RefreshChangeCounts();
-}
-
-void frmRMain::CreateCorrectionFile()
-{
-    WritingInputs in;
-    in.rrrNo = txtRRRNo->text();
-    in.prevRrrNo = txtPrevRRRNo->text();
-    in.tan = txtTan->text();
-    in.fyText = txtFYear->text();
-    in.dateEmpty = mskDate->isEmptyDate();
-    in.date = mskDate->date();
-    in.cancel = chkCancel->isChecked();
-    in.changesMade = m_ChangesMade;
-    WritingCheck check = WritingCheck::Stop;
-    try {
-        check = CheckBeforeWriting(m_session, in);
-    } catch (const DbError& e) {
-        ShowFailure(e);
-        return;
-    }
-    switch (check) {
-    case WritingCheck::FocusPrn:
-        txtRRRNo->setFocus();
-        return;
-    case WritingCheck::FocusDate:
-        mskDate->setFocus();
-        return;
-    case WritingCheck::ChooseDeductorType:
-        OpenEditor({kFrmDeductor, true});
-        return;
-    case WritingCheck::Stop:
-        return;
-    case WritingCheck::Proceed:
-        break;
-    }
-    const QString writer = WriterWindowFor(txtFYear->text());
-    const HubCreateFile createFile = HubWindows::findCreateFile(writer);
-    if (!createFile)
-        return;
-    m_session.g_BatchCount = 0;
-    createFile(m_session);
-    if (m_session.g_BatchCount == 0)
-        return;
-    OpenEditor({WriterWindowFor(txtFYear->text()), false});
-}
-
-void frmRMain::chkCancel_Click()
-{
-    State& s = m_state;
-    if (chkCancel->isChecked()) {
-        s.deductorEnabled = s.deducteeEnabled = s.challanEnabled = s.panEnabled = s.panSalaryEnabled = false;
-        s.salaryCaption = kReasonsCaption;
-        s.salaryEnabled = false;
-    } else {
-        s.deductorEnabled = s.deducteeEnabled = s.challanEnabled = s.panEnabled = true;
-        if (txtFormNo->text() == QLatin1String("24Q") && txtQuarter->text() == QLatin1String("Q4")) {
-            s.salaryCaption = kSalaryDetailsCaption;
-            s.salaryEnabled = true;
-            s.panSalaryEnabled = true;
-        } else {
-            s.salaryEnabled = true;
-        }
-    }
-    applyState();
-}
-
-// --- links and help -------------------------------------------------------------------------------------
-
-void frmRMain::cmdHelp_Click()
-{
-    if (services().desktop)
-        services().desktop->openFile(ProgramPath(QStringLiteral("help/RConcepts.html")));
-}
-
-void frmRMain::cmdBlog_Click() { OpenBlog(); }
-
-void frmRMain::Label5_Click()
-{
-    if (services().desktop)
-        services().desktop->openUrl(TinStatusPageAddress());
+    return true;
 }
 
 // --- closing --------------------------------------------------------------------------------------------
 
 void frmRMain::closeEvent(QCloseEvent* e)
 {
-    if (m_state.importRunning) {
+    if (m_controller.controls().importRunning) {
         e->ignore();
         return;
     }
@@ -905,10 +530,9 @@ void frmRMain::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
-    Database& db = m_session.g_WorkDb;
-    if (db.isOpen()) {
-        StampCorrectionsMadeDate(db, services().clock ? services().clock->now() : QDateTime::currentDateTime());
-        db.close();
+    if (!m_controller.close()) {
+        e->ignore();
+        return;
     }
     QWidget::closeEvent(e);
 }

@@ -482,7 +482,6 @@ void TestDeducteeWindow::olderEditorFitsCentred()
             QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
 }
 
-// Two screens side by side; the hub stands on one of them.
 int main(int argc, char** argv) { return RunOnTwoScreens<TestDeducteeWindow>(argc, argv); }
 
 #include "tst_deducteewindow.moc"

@@ -620,10 +620,10 @@ private Q_SLOTS:
         HubWindows::clear();
         WireHubWindows();
         QPointer<frmRMain> hub = new frmRMain(st.s);
-        hub->txtTan->setText(QStringLiteral("ABCD12345E"));
-        hub->txtFYear->setText(QStringLiteral("2023-2024"));
-        hub->txtFormNo->setText(QStringLiteral("26Q"));
-        hub->txtQuarter->setText(QStringLiteral("Q3"));
+        child<QLineEdit>(hub, "txtTan")->setText(QStringLiteral("ABCD12345E"));
+        child<QLineEdit>(hub, "txtFYear")->setText(QStringLiteral("2023-2024"));
+        child<QLineEdit>(hub, "txtFormNo")->setText(QStringLiteral("26Q"));
+        child<QLineEdit>(hub, "txtQuarter")->setText(QStringLiteral("Q3"));
 
         // Each opening of the window runs `drive` on it, then closes it.
         int openings = 0;
@@ -649,8 +649,8 @@ private Q_SLOTS:
 
         // The writing checks ask for the type too and write nothing; the activation after the
         // window closes asks once more.
-        hub->txtRRRNo->setText(QStringLiteral("123456789012345"));
-        hub->cmdCreate->click();
+        child<QLineEdit>(hub, "txtRRRNo")->setText(QStringLiteral("123456789012345"));
+        child<QPushButton>(hub, "cmdCreate")->click();
         QCOMPARE(openings, 3);
         QCOMPARE(st.fakes.messages.texts(), QStringList(3, QStringLiteral("Please select new deductor type before proceeding")));
 
@@ -675,7 +675,7 @@ private Q_SLOTS:
 
         // The hub's Deductor Details button opens the window as well.
         drive = nullptr;
-        hub->cmdDeductor->click();
+        child<QPushButton>(hub, "cmdDeductor")->click();
         QCOMPARE(openings, 5);
         watch.stop();
         delete hub.data();

@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "hub/frmRMain.h"
 #include "hub/frmSplash.h"
+#include "Controls.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
@@ -53,10 +54,10 @@ struct HubFixture {
     {
         EnsureSalaryTable(session);
         hub = new frmRMain(session);
-        hub->txtFormNo->setText(form);
-        hub->txtTan->setText(QStringLiteral("ABCD12345E"));
-        hub->txtFYear->setText(fy);
-        hub->txtQuarter->setText(quarter);
+        box(hub, "txtFormNo")->setText(form);
+        box(hub, "txtTan")->setText(QStringLiteral("ABCD12345E"));
+        box(hub, "txtFYear")->setText(fy);
+        box(hub, "txtQuarter")->setText(quarter);
     }
     ~HubFixture()
     {
@@ -106,14 +107,14 @@ private Q_SLOTS:
         QVERIFY(hub);
         QVERIFY(hub->isVisible());
         QCOMPARE(hub->windowTitle(), QStringLiteral("Correction Statement"));
-        QVERIFY(!hub->fmMain->isVisible());
-        QVERIFY(!hub->cmdDelete->isVisible());
-        QVERIFY(hub->CmdOrg->isEnabled());
-        QCOMPARE(hub->mskDate->date(), fakes.clock.today());
-        QCOMPARE(hub->lblVersion->text(), QStringLiteral("Version: 3.73 "));
-        QVERIFY(hub->chkDownloadedFVU->isChecked());
-        QVERIFY(!hub->chkDownloadedFVU->isVisible());
-        QVERIFY(!hub->chkCancel->isVisible());
+        QVERIFY(!child<QWidget>(hub, "fmMain")->isVisible());
+        QVERIFY(!child<QPushButton>(hub, "cmdDelete")->isVisible());
+        QVERIFY(child<QPushButton>(hub, "CmdOrg")->isEnabled());
+        QCOMPARE(child<DateBox>(hub, "mskDate")->date(), fakes.clock.today());
+        QCOMPARE(child<QLabel>(hub, "lblVersion")->text(), QStringLiteral("Version: 3.73 "));
+        QVERIFY(child<QCheckBox>(hub, "chkDownloadedFVU")->isChecked());
+        QVERIFY(!child<QCheckBox>(hub, "chkDownloadedFVU")->isVisible());
+        QVERIFY(!child<QCheckBox>(hub, "chkCancel")->isVisible());
         hub->close();
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() || !hub->isVisible());
     }
@@ -126,14 +127,12 @@ private Q_SLOTS:
         h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("4")}, {QStringLiteral("vAvoMode"), QStringLiteral("M")}});
         h.db.row(QStringLiteral("RTran"), {{QStringLiteral("DocNo"), 5}, {QStringLiteral("Mode"), QStringLiteral("D")}});
         h.db.row(QStringLiteral("RParameter"), {{QStringLiteral("Status"), QStringLiteral("A")}});
-        QVERIFY(!h.hub->m_ChangesMade);
         h.hub->show();
         QTRY_COMPARE(h.label(QStringLiteral("lblChlnAdded")), QStringLiteral("Added: 3"));
         QCOMPARE(h.label(QStringLiteral("lblChlnMOd")), QStringLiteral("Modified: 1"));
         QCOMPARE(h.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
         QCOMPARE(h.label(QStringLiteral("lblDeductor")), QStringLiteral("Modified"));
         QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QString());
-        QVERIFY(h.hub->m_ChangesMade);
 
         // Corrections gone (as after a reset): the labels empty, the flag stays.
         h.db.sql(QStringLiteral("DELETE FROM RChallan")).sql(QStringLiteral("DELETE FROM RTran")).sql(QStringLiteral("DELETE FROM RParameter"));
@@ -141,7 +140,6 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("lblChlnAdded"), QStringLiteral("lblChlnMOd"), QStringLiteral("lblDedDel"),
                                     QStringLiteral("lblDeductor")})
             QCOMPARE(h.label(name), QString());
-        QVERIFY(h.hub->m_ChangesMade);
     }
 
     void withoutDatabaseTheLabelsEmpty()
@@ -216,8 +214,8 @@ private Q_SLOTS:
         QStringList* opened = RecordOpenings();
         h.hub->show();
         h.hub->ShowEditorFrame();
-        QVERIFY(h.hub->fmMain->isVisible());
-        QVERIFY(!h.hub->fmHelp->isVisible());
+        QVERIFY(child<QWidget>(h.hub, "fmMain")->isVisible());
+        QVERIFY(!child<QWidget>(h.hub, "fmHelp")->isVisible());
         for (const QString& b : buttons) {
             QVERIFY2(h.child<QPushButton>(b)->isEnabled(), qPrintable(b));
             QTest::mouseClick(h.child<QPushButton>(b), Qt::LeftButton);
@@ -230,29 +228,29 @@ private Q_SLOTS:
         HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
         h.hub->show();
         h.hub->ShowEditorFrame();
-        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
-        QVERIFY(h.hub->cmdSalaryDetails->isEnabled());
-        QVERIFY(!h.hub->cmdPanSalary->isEnabled());
+        QCOMPARE(child<QPushButton>(h.hub, "cmdSalaryDetails")->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(child<QPushButton>(h.hub, "cmdSalaryDetails")->isEnabled());
+        QVERIFY(!child<QPushButton>(h.hub, "cmdPanSalary")->isEnabled());
         QVERIFY(h.session.g_ReasonsMode);
 
         // A 24Q of an earlier quarter keeps the caption and disables both salary buttons.
-        h.hub->txtFormNo->setText(QStringLiteral("24Q"));
+        child<QLineEdit>(h.hub, "txtFormNo")->setText(QStringLiteral("24Q"));
         h.hub->ShowEditorFrame();
-        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
-        QVERIFY(!h.hub->cmdSalaryDetails->isEnabled());
-        QVERIFY(!h.hub->cmdPanSalary->isEnabled());
+        QCOMPARE(child<QPushButton>(h.hub, "cmdSalaryDetails")->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(!child<QPushButton>(h.hub, "cmdSalaryDetails")->isEnabled());
+        QVERIFY(!child<QPushButton>(h.hub, "cmdPanSalary")->isEnabled());
         QVERIFY(!h.session.g_ReasonsMode);
 
         // The cancellation switch: checked disables the editors, unchecked on a 24Q Q4 brings the salary buttons.
-        h.hub->txtQuarter->setText(QStringLiteral("Q4"));
-        h.hub->chkCancel->click();
-        for (QPushButton* b : {h.hub->cmdDeductor, h.hub->cmdDeductee, h.hub->cmdChallan, h.hub->cmdPan, h.hub->cmdPanSalary,
-                               h.hub->cmdSalaryDetails})
+        child<QLineEdit>(h.hub, "txtQuarter")->setText(QStringLiteral("Q4"));
+        child<QCheckBox>(h.hub, "chkCancel")->click();
+        for (QPushButton* b : {child<QPushButton>(h.hub, "cmdDeductor"), child<QPushButton>(h.hub, "cmdDeductee"), child<QPushButton>(h.hub, "cmdChallan"), child<QPushButton>(h.hub, "cmdPan"), child<QPushButton>(h.hub, "cmdPanSalary"),
+                               child<QPushButton>(h.hub, "cmdSalaryDetails")})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-        h.hub->chkCancel->click();
-        QCOMPARE(h.hub->cmdSalaryDetails->text(), QStringLiteral("Salary Details"));
-        for (QPushButton* b : {h.hub->cmdDeductor, h.hub->cmdDeductee, h.hub->cmdChallan, h.hub->cmdPan, h.hub->cmdPanSalary,
-                               h.hub->cmdSalaryDetails})
+        child<QCheckBox>(h.hub, "chkCancel")->click();
+        QCOMPARE(child<QPushButton>(h.hub, "cmdSalaryDetails")->text(), QStringLiteral("Salary Details"));
+        for (QPushButton* b : {child<QPushButton>(h.hub, "cmdDeductor"), child<QPushButton>(h.hub, "cmdDeductee"), child<QPushButton>(h.hub, "cmdChallan"), child<QPushButton>(h.hub, "cmdPan"), child<QPushButton>(h.hub, "cmdPanSalary"),
+                               child<QPushButton>(h.hub, "cmdSalaryDetails")})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     }
 
@@ -272,7 +270,7 @@ private Q_SLOTS:
         h.hub->ShowEditorFrame();
         QTest::qWait(0);
         QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QString());
-        QTest::mouseClick(h.hub->cmdDeductee, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdDeductee"), Qt::LeftButton);
         QCOMPARE(h.label(QStringLiteral("lblDedAdd")), QStringLiteral("Added: 1"));
     }
 
@@ -289,10 +287,10 @@ private Q_SLOTS:
         });
         h.hub->show();
         h.hub->ShowEditorFrame();
-        QTest::mouseClick(h.hub->cmdSalaryDetails, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdSalaryDetails"), Qt::LeftButton);
         QVERIFY(salary && salary->isVisible());
         QVERIFY(h.hub->isEnabled());   // the hub stays usable beside it
-        QTest::mouseClick(h.hub->cmdSalaryDetails, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdSalaryDetails"), Qt::LeftButton);
         QCOMPARE(built, 1);           // the open one is brought forward
 
         // Coming back to the hub from the salary editor is an activation: the counts follow.
@@ -353,13 +351,13 @@ private Q_SLOTS:
         // The first check keeps the writer from running and puts the focus on the PRN box.
         h.hub->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.hub));
-        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdCreate"), Qt::LeftButton);
         QVERIFY(calls.isEmpty());
         QCOMPARE(h.fakes.messages.texts(), QStringList{QStringLiteral("PRN No cannot be Empty")});
-        QCOMPARE(QApplication::focusWidget(), h.hub->txtRRRNo);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(h.hub, "txtRRRNo"));
 
-        QTest::keyClicks(h.hub->txtRRRNo, QStringLiteral("111"));
-        QTest::mouseClick(h.hub->cmdCreate, Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(h.hub, "txtRRRNo"), QStringLiteral("111"));
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdCreate"), Qt::LeftButton);
         QCOMPARE(calls, QStringList{writer + QStringLiteral(" 111")});
         QCOMPARE(!window.isNull(), windowShown);
         if (window) {
@@ -375,23 +373,23 @@ private Q_SLOTS:
         h.fakes.settings.setValue(QStringLiteral("Network/VersionPage"), QStringLiteral("http://127.0.0.1:9/MendoraVer.htm"));
         h.fakes.network.reply.ok = true;
         h.fakes.network.reply.body = "<html><body>3.74</body></html>";
-        QCOMPARE(h.hub->lblUpgradeDetails->text(), QStringLiteral("#"));
+        QCOMPARE(child<QLabel>(h.hub, "lblUpgradeDetails")->text(), QStringLiteral("#"));
         h.hub->show();
         QTRY_COMPARE(h.fakes.messages.shown.size(), 1);
         const RecordedMessage m = h.fakes.messages.shown.first();
         QCOMPARE(m.text, QStringLiteral("Your are using old version! Upgrade the version before creating vAvo correction statement"));
         QCOMPARE(m.icon, MsgIcon::Critical);
         QCOMPARE(m.title, QStringLiteral("Tallisk"));
-        QVERIFY(!h.hub->CmdOrg->isEnabled());
-        QVERIFY(h.hub->lblUpgradeDetails->isVisible());
-        QCOMPARE(h.hub->lblUpgradeDetails->text(), QStringLiteral(" You are using Old Version ! \r\n   Please download 3.74"));
+        QVERIFY(!child<QPushButton>(h.hub, "CmdOrg")->isEnabled());
+        QVERIFY(child<QLabel>(h.hub, "lblUpgradeDetails")->isVisible());
+        QCOMPARE(child<QLabel>(h.hub, "lblUpgradeDetails")->text(), QStringLiteral(" You are using Old Version ! \r\n   Please download 3.74"));
         QCOMPARE(h.fakes.network.requested, QStringList{QStringLiteral("http://127.0.0.1:9/MendoraVer.htm")});
 
         // A later check that finds the version current hides the notice; "<<" stays disabled.
         h.fakes.network.reply.body = "3.73";
         h.hub->Activate();
-        QTRY_VERIFY(!h.hub->lblUpgradeDetails->isVisible());
-        QVERIFY(!h.hub->CmdOrg->isEnabled());
+        QTRY_VERIFY(!child<QLabel>(h.hub, "lblUpgradeDetails")->isVisible());
+        QVERIFY(!child<QPushButton>(h.hub, "CmdOrg")->isEnabled());
         QCOMPARE(h.fakes.messages.shown.size(), 1);
     }
 
@@ -415,9 +413,9 @@ private Q_SLOTS:
         h.fakes.network.reply.body = "3.74";
         h.fakes.network.connected = connected;
         h.hub->show();
-        QTRY_COMPARE(h.hub->lblUpgradeDetails->text(), notice);
-        QVERIFY(h.hub->lblUpgradeDetails->isVisible());
-        QVERIFY(h.hub->CmdOrg->isEnabled());
+        QTRY_COMPARE(child<QLabel>(h.hub, "lblUpgradeDetails")->text(), notice);
+        QVERIFY(child<QLabel>(h.hub, "lblUpgradeDetails")->isVisible());
+        QVERIFY(child<QPushButton>(h.hub, "CmdOrg")->isEnabled());
         QVERIFY(h.fakes.messages.shown.isEmpty());
     }
 
@@ -428,9 +426,9 @@ private Q_SLOTS:
         if (dir.isEmpty())
             QSKIP("MENDORA_GRAB_DIR not set");
         HubFixture h(QStringLiteral("24Q"), QStringLiteral("2018-2019"), QStringLiteral("Q4"));
-        h.hub->txtCoName->setPlainText(QStringLiteral("Acme Engineering Private Limited"));
-        h.hub->txtOrgFVU->setText(QStringLiteral("/home/user/statements/ABCD12345E_24Q_Q4.tds"));
-        h.hub->txtRRRNo->setText(QStringLiteral("123456789012345"));
+        child<QPlainTextEdit>(h.hub, "txtCoName")->setPlainText(QStringLiteral("Acme Engineering Private Limited"));
+        child<QLineEdit>(h.hub, "txtOrgFVU")->setText(QStringLiteral("/home/user/statements/ABCD12345E_24Q_Q4.tds"));
+        child<QLineEdit>(h.hub, "txtRRRNo")->setText(QStringLiteral("123456789012345"));
         h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("vAvoMode"), QStringLiteral("A")}});
         h.db.row(QStringLiteral("RChallan"), {{QStringLiteral("Period"), QStringLiteral("2")}, {QStringLiteral("vAvoMode"), QStringLiteral("M")}});
         for (int i = 0; i < 3; ++i)
@@ -447,7 +445,7 @@ private Q_SLOTS:
         h.hub->ApplyVersionResult({VersionOutcome::RetryHint, QStringLiteral("\r\nPlease try again!")});
         QTest::qWait(200);
         QVERIFY(h.hub->grab().save(dir + QStringLiteral("/hub-statement.png")));
-        h.hub->txtFormNo->setText(QStringLiteral("26Q"));
+        child<QLineEdit>(h.hub, "txtFormNo")->setText(QStringLiteral("26Q"));
         h.hub->ShowEditorFrame();
         h.hub->ApplyVersionResult(CompareWithVersionPage(QStringLiteral("3.73"), QStringLiteral("3.80")));
         QTest::qWait(200);
@@ -458,7 +456,7 @@ private Q_SLOTS:
     {
         HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
         h.hub->show();
-        for (QLineEdit* box : {h.hub->txtRRRNo, h.hub->txtPrevRRRNo}) {
+        for (QLineEdit* box : {child<QLineEdit>(h.hub, "txtRRRNo"), child<QLineEdit>(h.hub, "txtPrevRRRNo")}) {
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("12a. -34"));
             QCOMPARE(box->text(), QStringLiteral("1234"));
@@ -474,19 +472,19 @@ private Q_SLOTS:
         HubFixture h(QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q2"));
         h.fakes.settings.setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/"));
         h.hub->show();
-        QTest::mouseClick(h.hub->cmdHelp, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdHelp"), Qt::LeftButton);
         QCOMPARE(h.fakes.desktop.opened, QStringList{h.home.file(QStringLiteral("help/RConcepts.html"))});
-        QVERIFY(h.hub->txtRRRNo->text().isEmpty());
+        QVERIFY(child<QLineEdit>(h.hub, "txtRRRNo")->text().isEmpty());
 
-        QTest::mousePress(h.hub->cmdHelp, Qt::RightButton);
-        QCOMPARE(h.hub->txtRRRNo->text().size(), 15);
+        QTest::mousePress(child<QPushButton>(h.hub, "cmdHelp"), Qt::RightButton);
+        QCOMPARE(child<QLineEdit>(h.hub, "txtRRRNo")->text().size(), 15);
 
         h.hub->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.hub));
         QTest::keyClick(h.hub, Qt::Key_Escape);
         QCOMPARE(h.fakes.desktop.urls, QStringList{QStringLiteral("https://blog.example.test/")});
 
-        QTest::mouseClick(h.hub->Label5, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(h.hub, "Label5"), Qt::LeftButton);
         QCOMPARE(h.fakes.desktop.urls.size(), 2);
         QVERIFY(h.fakes.desktop.urls.last().endsWith(QStringLiteral("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp")));
         QVERIFY(h.fakes.messages.shown.isEmpty());

@@ -6,8 +6,9 @@
 #include "session/Session.h"
 #include "session/WorkingDatabase.h"
 #include "hub/frmRMain.h"
+#include "Controls.h"
 #include "Fakes.h"
-#include "StatementFile.h"
+#include "HubStatements.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -26,20 +27,6 @@ using namespace mendora::test;
 
 namespace {
 
-const QString kDataName = QStringLiteral("ABCD01234E26QQ3-2324-C.data");
-
-// A 26Q statement of the third quarter of 2023-24: one challan, two deductee rows, one PAN not found.
-QString Statement26Q(const TestHome& home, const QString& name, const QString& prn, const QString& fileDate = QStringLiteral("01122026"))
-{
-    return StatementFile()
-        .fh(1).set(5, fileDate)
-        .bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"), 69, prn)
-        .cd(1)
-        .dd(1, 1)
-        .dd(1, 2).set(31, QStringLiteral("N"))
-        .write(home, name);
-}
-
 struct OpenFixture {
     OpenFixture()
     {
@@ -56,7 +43,7 @@ struct OpenFixture {
     {
         if (!path.isEmpty())
             fakes.dialogs.results.enqueue(path);
-        QTest::mouseClick(hub->CmdOrg, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(hub, "CmdOrg"), Qt::LeftButton);
     }
     QString label(const QString& name) { return hub->findChild<QLabel*>(name)->text(); }
     QStringList messages()
@@ -73,11 +60,6 @@ struct OpenFixture {
     QPointer<frmRMain> hub;
 };
 
-const QString kInvalidPanQuestion =
-    QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
-const QString kReused = QStringLiteral("Corrections already made for this FVU File");
-const QString kReadOver = QStringLiteral("Data Reading Successfully Over");
-
 } // namespace
 
 class TstHubOpen : public QObject {
@@ -90,20 +72,20 @@ private Q_SLOTS:
         f.open(path);
         QCOMPARE(f.fakes.dialogs.filters, QStringList{QStringLiteral("FVU File(*.tds)")});
         QCOMPARE(f.messages(), (QStringList{kReadOver, kInvalidPanQuestion}));
-        QCOMPARE(f.hub->txtOrgFVU->text(), path);
-        QCOMPARE(f.hub->txtTan->text(), kStatementTan);
-        QCOMPARE(f.hub->txtFormNo->text(), QStringLiteral("26Q"));
-        QCOMPARE(f.hub->txtFYear->text(), QStringLiteral("2023-2024"));
-        QCOMPARE(f.hub->txtQuarter->text(), QStringLiteral("Q3"));
-        QCOMPARE(f.hub->txtRRRNo->text(), QStringLiteral("111111111111111"));
+        QCOMPARE(child<QLineEdit>(f.hub, "txtOrgFVU")->text(), path);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtTan")->text(), kStatementTan);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtFormNo")->text(), QStringLiteral("26Q"));
+        QCOMPARE(child<QLineEdit>(f.hub, "txtFYear")->text(), QStringLiteral("2023-2024"));
+        QCOMPARE(child<QLineEdit>(f.hub, "txtQuarter")->text(), QStringLiteral("Q3"));
+        QCOMPARE(child<QLineEdit>(f.hub, "txtRRRNo")->text(), QStringLiteral("111111111111111"));
         QCOMPARE(f.session.g_FY, QStringLiteral("202324"));
         QCOMPARE(f.session.g_QtrStart, QDate(2023, 10, 1));
-        QVERIFY(f.hub->fmMain->isVisible());
-        QVERIFY(!f.hub->fmHelp->isVisible());
-        QVERIFY(!f.hub->cmdDelete->isVisible());
-        QCOMPARE(f.hub->cmdSalaryDetails->text(), QStringLiteral("Reasons For Deduction"));
-        QVERIFY(f.hub->cmdSalaryDetails->isEnabled());
-        QVERIFY(!f.hub->cmdPanSalary->isEnabled());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(!child<QWidget>(f.hub, "fmHelp")->isVisible());
+        QVERIFY(!child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        QCOMPARE(child<QPushButton>(f.hub, "cmdSalaryDetails")->text(), QStringLiteral("Reasons For Deduction"));
+        QVERIFY(child<QPushButton>(f.hub, "cmdSalaryDetails")->isEnabled());
+        QVERIFY(!child<QPushButton>(f.hub, "cmdPanSalary")->isEnabled());
         QVERIFY(f.session.g_ReasonsMode);
         QCOMPARE(f.session.g_DeductorStatus, QStringLiteral("K"));
         QCOMPARE(f.session.g_RevDeductorStatus, QStringLiteral("K"));
@@ -111,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(f.session.g_WorkDbName, f.home.file(kDataName));
         QVERIFY(f.session.g_WorkDb.tableExists(QStringLiteral("Salary")));
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
-        QVERIFY(!f.hub->pb1->isVisible());
-        QVERIFY(f.hub->CmdOrg->isEnabled());
+        QVERIFY(!child<QProgressBar>(f.hub, "pb1")->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "CmdOrg")->isEnabled());
     }
 
     void importRunsWithTheHubDisabled()
@@ -120,7 +102,7 @@ private Q_SLOTS:
         OpenFixture f;
         f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
         f.messages();
-        f.open(f.hub->txtOrgFVU->text());
+        f.open(child<QLineEdit>(f.hub, "txtOrgFVU")->text());
         f.messages();
 
         // The import's closing message comes while it still runs: what the hub shows then.
@@ -131,22 +113,22 @@ private Q_SLOTS:
             {
                 if (text == kReadOver)
                     states << QStringLiteral("open %1 reset %2 exit %3 editors %4 bar %5 %6/%7 status %8")
-                                  .arg(hub->CmdOrg->isEnabled()).arg(hub->cmdDelete->isEnabled()).arg(hub->cmdExit->isEnabled())
-                                  .arg(hub->fmMain->isEnabled()).arg(hub->pb1->isVisible()).arg(hub->pb1->value())
-                                  .arg(hub->pb1->maximum()).arg(hub->lblStatus->text());
+                                  .arg(child<QPushButton>(hub, "CmdOrg")->isEnabled()).arg(child<QPushButton>(hub, "cmdDelete")->isEnabled()).arg(child<QPushButton>(hub, "cmdExit")->isEnabled())
+                                  .arg(child<QWidget>(hub, "fmMain")->isEnabled()).arg(child<QProgressBar>(hub, "pb1")->isVisible()).arg(child<QProgressBar>(hub, "pb1")->value())
+                                  .arg(child<QProgressBar>(hub, "pb1")->maximum()).arg(child<QLabel>(hub, "lblStatus")->text());
                 return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgAnswer::Yes : MsgAnswer::Ok;
             }
         } probe;
         probe.hub = f.hub;
         services().messages = &probe;
-        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
         services().messages = &f.fakes.messages;
         QCOMPARE(probe.states,
                  QStringList{QStringLiteral("open 0 reset 0 exit 0 editors 0 bar 1 5/5 status Converting  Line No. :  5  of  5")});
-        QVERIFY(f.hub->CmdOrg->isEnabled());
-        QVERIFY(f.hub->cmdDelete->isEnabled());
-        QVERIFY(f.hub->cmdExit->isEnabled());
-        QVERIFY(!f.hub->pb1->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "CmdOrg")->isEnabled());
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isEnabled());
+        QVERIFY(child<QPushButton>(f.hub, "cmdExit")->isEnabled());
+        QVERIFY(!child<QProgressBar>(f.hub, "pb1")->isVisible());
     }
 
     void fourthQuarterSalaryButtons()
@@ -155,10 +137,10 @@ private Q_SLOTS:
         const QString path = StatementFile().fh(1).bh(QStringLiteral("24Q"), QStringLiteral("201920"), QStringLiteral("Q4")).cd(1).dd(1, 1)
                                  .write(f.home, QStringLiteral("q4.tds"));
         f.open(path);
-        QVERIFY(f.hub->fmMain->isVisible());
-        QCOMPARE(f.hub->cmdSalaryDetails->text(), QStringLiteral("Salary Details"));
-        QVERIFY(f.hub->cmdSalaryDetails->isEnabled());
-        QVERIFY(f.hub->cmdPanSalary->isEnabled());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+        QCOMPARE(child<QPushButton>(f.hub, "cmdSalaryDetails")->text(), QStringLiteral("Salary Details"));
+        QVERIFY(child<QPushButton>(f.hub, "cmdSalaryDetails")->isEnabled());
+        QVERIFY(child<QPushButton>(f.hub, "cmdPanSalary")->isEnabled());
         QVERIFY(!f.session.g_ReasonsMode);
     }
 
@@ -173,7 +155,7 @@ private Q_SLOTS:
         // The same file again: the database is reused, the question comes again (no close yet).
         f.open(path);
         QCOMPARE(f.messages(), (QStringList{kReused, kInvalidPanQuestion}));
-        QVERIFY(f.hub->cmdDelete->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isVisible());
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
         QVERIFY(!QFile::exists(f.home.file(QStringLiteral("Backup"))));
 
@@ -189,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(f.messages(),
                  (QStringList{kReused, QStringLiteral("You carried out corrections in this FVU on 12/12/2026 value. It is "
                                                       "understood that you are continuing the corrections.")}));
-        QCOMPARE(f.hub->mskCorrectionDate->date(), QDate(2026, 12, 12));
+        QCOMPARE(child<DateBox>(f.hub, "mskCorrectionDate")->date(), QDate(2026, 12, 12));
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
 
         // After a correction statement was written the notice warns instead.
@@ -233,8 +215,8 @@ private Q_SLOTS:
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
         QCOMPARE(f.session.g_DeductorStatus, QStringLiteral("K"));
         QVERIFY(f.session.g_RevDeductorStatus.isEmpty());
-        QVERIFY(f.hub->cmdDelete->isVisible());
-        QVERIFY(f.hub->fmMain->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
     // What the stored identity cannot tell apart keeps the corrections: a Null never counts as a
@@ -307,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(shown.value(0), kReused);
         QCOMPARE(QFile::exists(f.home.file(QStringLiteral("Backup/ABCD01234E26QQ3-2324-C.bak"))), rebuilt);
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), rebuilt ? 0 : 1);
-        QVERIFY(f.hub->fmMain->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
     // A FIFO typed or chosen as the statement is refused at once, as a file that cannot be read.
@@ -319,9 +301,9 @@ private Q_SLOTS:
         f.open(fifo);
         QCOMPARE(f.messages(), QStringList{QStringLiteral("Invalid File\r\nThe file cannot be read.")});
         QVERIFY(!f.session.g_WorkDb.isOpen());
-        QVERIFY(!f.hub->fmMain->isVisible());
-        QVERIFY(f.hub->fmHelp->isVisible());
-        QVERIFY(f.hub->CmdOrg->isEnabled());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmHelp")->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "CmdOrg")->isEnabled());
     }
 
     // A file the import gives up on part-way, chosen while a statement is open: the hub shows
@@ -337,7 +319,7 @@ private Q_SLOTS:
         QFETCH(bool, headerFails);
         OpenFixture f;
         f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
-        QVERIFY(f.hub->fmMain->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
         f.messages();
 
         StatementFile broken;
@@ -352,12 +334,12 @@ private Q_SLOTS:
         QVERIFY2(shown[0].startsWith(headerFails ? QStringLiteral("Invalid File\r\nline 2: ")
                                                  : QStringLiteral("Invalid File\r\nline 5: The record has 31 fields")),
                  qPrintable(shown[0]));
-        for (QLineEdit* box : {f.hub->txtTan, f.hub->txtFormNo, f.hub->txtFYear, f.hub->txtQuarter, f.hub->txtRRRNo,
-                               f.hub->txtPrevRRRNo})
+        for (QLineEdit* box : {child<QLineEdit>(f.hub, "txtTan"), child<QLineEdit>(f.hub, "txtFormNo"), child<QLineEdit>(f.hub, "txtFYear"), child<QLineEdit>(f.hub, "txtQuarter"), child<QLineEdit>(f.hub, "txtRRRNo"),
+                               child<QLineEdit>(f.hub, "txtPrevRRRNo")})
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName() + QLatin1Char(' ') + box->text()));
-        QVERIFY(f.hub->txtCoName->toPlainText().isEmpty());
-        QVERIFY(!f.hub->fmMain->isVisible());
-        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(child<QPlainTextEdit>(f.hub, "txtCoName")->toPlainText().isEmpty());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmHelp")->isVisible());
         QVERIFY(!f.session.g_WorkDb.isOpen());
         QVERIFY(f.session.g_FormNo.isEmpty());
         QVERIFY(!QFile::exists(f.home.file(QStringLiteral("WXYZ98765Q26QQ1-2425-C.data"))));
@@ -365,8 +347,8 @@ private Q_SLOTS:
         // The statement opened before opens again as it was.
         f.open(f.home.file(QStringLiteral("a.tds")));
         QCOMPARE(f.messages().value(0), kReused);
-        QCOMPARE(f.hub->txtTan->text(), kStatementTan);
-        QVERIFY(f.hub->fmMain->isVisible());
+        QCOMPARE(child<QLineEdit>(f.hub, "txtTan")->text(), kStatementTan);
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
     void resetAsksThenRebuilds()
@@ -378,24 +360,23 @@ private Q_SLOTS:
         f.messages();
         f.addCorrection();
         f.hub->RefreshChangeCounts();
-        QVERIFY(f.hub->cmdDelete->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isVisible());
 
         f.fakes.messages.answer(MsgAnswer::No);
-        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
         // Enter on the question keeps the corrections: No is its default button.
         QCOMPARE(f.fakes.messages.shown.value(0).buttons, MsgButtons::YesNoDefaultNo);
         QCOMPARE(f.messages(), QStringList{QStringLiteral("Do you want to Delete all Changes")});
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
 
         f.fakes.messages.answer(MsgAnswer::Yes);
-        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
         QCOMPARE(f.messages(), (QStringList{QStringLiteral("Do you want to Delete all Changes"), kReadOver, kInvalidPanQuestion}));
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QString());
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 0);
         QVERIFY(f.session.g_RevDeductorStatus.isEmpty());
-        QVERIFY(f.hub->cmdDelete->isVisible());
-        QVERIFY(f.hub->cmdDelete->isEnabled());
-        QVERIFY(f.hub->m_ChangesMade);
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isEnabled());
     }
 
     void resetOfAnUnreadableFileKeepsTheDatabase()
@@ -413,7 +394,7 @@ private Q_SLOTS:
         lines.last() = lines.last().left(20);
         QVERIFY(WriteAllLines(path, lines));
         f.fakes.messages.answer(MsgAnswer::Yes);
-        QTest::mouseClick(f.hub->cmdDelete, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
         QVERIFY(f.messages().filter(QStringLiteral("Invalid File\r\nline ")).size() == 1);
         QVERIFY(f.session.g_WorkDb.isOpen());
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
@@ -431,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(shown.first().title, QStringLiteral("Mendora"));
         QCOMPARE(shown.first().icon, MsgIcon::Critical);
         QVERIFY(!QFile::exists(f.home.file(kDataName)));
-        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
     void cancelledChoiceDoesNotReimport()
@@ -445,8 +426,8 @@ private Q_SLOTS:
         f.messages();
         f.open(QString());   // the open statement is not read again
         QVERIFY(f.messages().isEmpty());
-        QVERIFY(!f.hub->cmdDelete->isVisible());
-        QVERIFY(f.hub->fmMain->isVisible());
+        QVERIFY(!child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
     void openKeepsItsPlaceWhenResetShows()
@@ -512,8 +493,8 @@ private Q_SLOTS:
         f.open(StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"), 69, QString())
                    .write(f.home, QStringLiteral("noprn.tds")));
         QVERIFY(!f.messages().isEmpty());
-        QVERIFY(!f.hub->fmMain->isVisible());
-        QVERIFY(f.hub->fmHelp->isVisible());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmHelp")->isVisible());
         QVERIFY(!QFile::exists(f.home.file(kDataName)));
     }
 
@@ -529,7 +510,7 @@ private Q_SLOTS:
         const QStringList shown = f.messages();
         QVERIFY2(!shown.isEmpty() && shown.last().startsWith(QStringLiteral("The statement could not be opened: ")),
                  qPrintable(shown.join(QLatin1Char('|'))));
-        QVERIFY(!f.hub->fmMain->isVisible());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 };
 

@@ -2,6 +2,7 @@
 // One statement from the consolidated file to the correction statement, through the hub: "<<"
 // imports and opens it, corrections are stored the way the editors store them, and "&Create vAvo
 // File" writes the correction statement. Records are compared field by field.
+#include "Controls.h"
 #include "Fakes.h"
 #include "StatementFile.h"
 #include "TestHome.h"
@@ -64,7 +65,7 @@ struct EndToEnd {
     void openStatement(const QString& path = QString())
     {
         fakes.dialogs.results.enqueue(path.isEmpty() ? statementPath : path);
-        QTest::mouseClick(hub->CmdOrg, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(hub, "CmdOrg"), Qt::LeftButton);
     }
 
     DeducteeIdentity identity() const { return DeducteeIdentity::fromSession(s); }
@@ -72,11 +73,11 @@ struct EndToEnd {
     // "&Create vAvo File" with a file creation date typed; the number of batches written.
     int createFile(bool cancel = false)
     {
-        if (hub->chkCancel->isChecked() != cancel)
-            QTest::mouseClick(hub->chkCancel, Qt::LeftButton);
-        hub->mskDate->setDate(QDate(2024, 2, 10));
+        if (child<QCheckBox>(hub, "chkCancel")->isChecked() != cancel)
+            QTest::mouseClick(child<QCheckBox>(hub, "chkCancel"), Qt::LeftButton);
+        child<DateBox>(hub, "mskDate")->setDate(QDate(2024, 2, 10));
         s.g_BatchCount = 0;
-        QTest::mouseClick(hub->cmdCreate, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(hub, "cmdCreate"), Qt::LeftButton);
         return s.g_BatchCount;
     }
 
@@ -105,7 +106,7 @@ inline void SaveDeductorCorrection(EndToEnd& e, const QString& email)
     ColumnValues v;
     auto put = [&v](const char* column, const QVariant& value) { v.append({QString::fromLatin1(column), value}); };
     auto loaded = [&](const char* column) { put(column, NullToEmpty(RowValue(p, QString::fromLatin1(column)))); };
-    put("TAN", e.hub->txtTan->text());
+    put("TAN", child<QLineEdit>(e.hub, "txtTan")->text());
     put("CoCode", QStringLiteral("Code"));
     for (const char* c : {"coname", "branch", "add1", "add2", "add3", "add4", "add5"}) loaded(c);
     put("state", int(Val(NullToEmpty(RowValue(p, QStringLiteral("state"))))));

@@ -180,7 +180,7 @@ void tst_statement26q::sameFileChosenAgain()
 
     e.openStatement();
     QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("Corrections already made for this FVU File")));
-    QVERIFY(e.hub->cmdDelete->isVisible());
+    QVERIFY(child<QPushButton>(e.hub, "cmdDelete")->isVisible());
     QCOMPARE(e.s.g_WorkDbName, database);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 5);   // 4 filed + 1 added
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
@@ -203,8 +203,8 @@ void tst_statement26q::batchesWithTheirOwnPrnsOnBothRoads()
         .cd(2).dd(2, 1);
     EndToEnd e(file);
     auto agree = [&](const QStringList& written) {
-        QCOMPARE(e.hub->txtRRRNo->text(), QStringLiteral("333333"));
-        QCOMPARE(e.hub->txtPrevRRRNo->text(), QStringLiteral("333444"));
+        QCOMPARE(child<QLineEdit>(e.hub, "txtRRRNo")->text(), QStringLiteral("333333"));
+        QCOMPARE(child<QLineEdit>(e.hub, "txtPrevRRRNo")->text(), QStringLiteral("333444"));
         const QVariantMap v = *e.s.g_WorkDb.firstRow(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM VersionInfo"));
         QCOMPARE(v.value(QStringLiteral("OrgRRRNo")).toString(), QStringLiteral("333333"));
         QCOMPARE(v.value(QStringLiteral("PrevRRRNo")).toString(), QStringLiteral("333444"));
@@ -346,9 +346,9 @@ void tst_statement26q::resetAllChanges()
     e.openStatement();
     MakeCorrections(e);
     e.openStatement();   // the second choice shows "Reset All Changes"
-    QVERIFY(e.hub->cmdDelete->isVisible());
+    QVERIFY(child<QPushButton>(e.hub, "cmdDelete")->isVisible());
     e.fakes.messages.answer(MsgAnswer::Yes);   // "Do you want to Delete all Changes"
-    QTest::mouseClick(e.hub->cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(e.hub, "cmdDelete"), Qt::LeftButton);
     QCOMPARE(e.fakes.messages.shown.last().text, QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?"));
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM RTran")).toInt(), 0);
     QCOMPARE(e.s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 4);
@@ -446,12 +446,12 @@ void tst_statement26q::continuedAfterRestart()
     QTest::qWait(0);
     e.fakes.messages.shown.clear();
     e.fakes.dialogs.results.enqueue(e.statementPath);
-    QTest::mouseClick(hub.CmdOrg, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&hub, "CmdOrg"), Qt::LeftButton);
     QVERIFY(fresh.g_WorkDb.isOpen());
     QVERIFY(e.fakes.messages.texts().contains(QStringLiteral("You carried out corrections in this FVU on 12/12/2026 value. "
                                                              "It is understood that you are continuing the corrections.")));
-    hub.mskDate->setDate(QDate(2024, 2, 10));
-    QTest::mouseClick(hub.cmdCreate, Qt::LeftButton);
+    child<DateBox>(&hub, "mskDate")->setDate(QDate(2024, 2, 10));
+    QTest::mouseClick(child<QPushButton>(&hub, "cmdCreate"), Qt::LeftButton);
     QCOMPARE(fresh.g_BatchCount, 2);
     COMPARE_STATEMENT(ReadAllLines(fresh.g_OutputTxtPath), ExpectedCorrections());
     delete frmCreateFileFVU3::loaded();

@@ -49,7 +49,7 @@ void tst_statementolder::deducteeCorrectedAndWritten()
     EndToEnd e(Statement2009());
     e.openStatement();
     QVERIFY(e.s.g_WorkDb.isOpen());
-    QCOMPARE(e.hub->txtFYear->text(), QStringLiteral("2009-2010"));
+    QCOMPARE(child<QLineEdit>(e.hub, "txtFYear")->text(), QStringLiteral("2009-2010"));
     QCOMPARE(e.s.g_ValidatorJar, QStringLiteral("\\Valid2188.jar"));
     QCOMPARE(e.s.g_ValidatorVersion, QStringLiteral("2.188"));
     e.fakes.messages.shown.clear();
@@ -129,7 +129,7 @@ void tst_statementolder::cancellationCarriesTheCheckedResponsiblePan()
     QCOMPARE(e.createFile(true), 0);
     QCOMPARE(e.fakes.messages.texts(), QStringList{QStringLiteral("Please enter Responsible Person PAN number in Deductor")});
 
-    e.s.g_DeductorTan = e.hub->txtTan->text();
+    e.s.g_DeductorTan = child<QLineEdit>(e.hub, "txtTan")->text();
     DeductorScreen screen = LoadDeductor(e.s).screen;
     screen.setText(QStringLiteral("txtResponsiblePersonPAN"), QStringLiteral("ABCPS1234K"));
     SaveDeductorChanges(e.s, screen);
