@@ -2,6 +2,7 @@
 // corrected, each with deductee rows): the load that lists, marks and shows the first challan.
 // Target: under 1 s. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_challan_editor [challans]
+#include "Controls.h"
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
@@ -47,10 +48,11 @@ int main(int argc, char** argv)
     t.restart();
     frmChallanDetailsFVU3 w(session);
     const qint64 ms = t.elapsed();
+    QTreeWidget* list = child<QTreeWidget>(&w, "lstChallan");
     std::printf("open the editor %6lld ms %s (%d challans listed)\n", static_cast<long long>(ms),
-                ms < 1000 ? "ok" : "OVER 1 s", w.lstChallan->topLevelItemCount());
+                ms < 1000 ? "ok" : "OVER 1 s", list->topLevelItemCount());
     t.restart();
-    w.SelectChallanItem(w.lstChallan->topLevelItem(w.lstChallan->topLevelItemCount() - 1));
+    w.SelectChallanItem(list->topLevelItem(list->topLevelItemCount() - 1));
     std::printf("select the last   %6lld ms\n", static_cast<long long>(t.elapsed()));
     return ms < 1000 ? 0 : 1;
 }

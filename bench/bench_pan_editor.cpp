@@ -81,13 +81,13 @@ int main(int argc, char** argv)
         frmPan w(session, PanMode::DeducteePan);
         ShowAndPaint(w);
         Report("open, deductee PANs", t.elapsed(), 2000);
-        std::printf("  parties listed: %d\n", w.partyModel()->rowCount());
-
         auto* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"));
-        const int last = w.partyModel()->rowCount() - 1;
+        std::printf("  parties listed: %d\n", list->model()->rowCount());
+
+        const int last = list->model()->rowCount() - 1;
         t.restart();
         list->scrollToBottom();
-        list->setCurrentIndex(w.partyModel()->index(last, 0));
+        list->setCurrentIndex(list->model()->index(last, 0));
         QCoreApplication::processEvents();
         Report("scroll to the last party and show it", t.elapsed(), 2000);
 
@@ -97,22 +97,22 @@ int main(int argc, char** argv)
         w.cmdSearch_Click();
         QCoreApplication::processEvents();
         Report("search a name", t.elapsed(), 2000);
-        for (int i = 0; i < w.partyModel()->rowCount(); ++i)
-            if (w.partyModel()->index(i, 0).data().toString() == QLatin1String("BIG PARTY")) big = i;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            if (list->model()->index(i, 0).data().toString() == QLatin1String("BIG PARTY")) big = i;
         t.restart();
-        list->setCurrentIndex(w.partyModel()->index(big, 0));
+        list->setCurrentIndex(list->model()->index(big, 0));
         QCoreApplication::processEvents();
         Report("show the big party", t.elapsed(), 2000);
-        std::printf("  rows shown: %d\n", w.gridModel()->rowCount());
-
         auto* grid = w.findChild<QTableView*>(QStringLiteral("flxDetails"));
+        std::printf("  rows shown: %d\n", grid->model()->rowCount());
+
         t.restart();
         grid->scrollToBottom();
         QCoreApplication::processEvents();
         Report("scroll to its last row", t.elapsed(), 2000);
 
         w.cmdModify_Click();
-        grid->setCurrentIndex(w.gridModel()->index(0, kColCorrected));
+        grid->setCurrentIndex(grid->model()->index(0, kColCorrected));
         QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("txtPAN")), QStringLiteral("AAACB0000D"));
         QTest::keyClick(w.findChild<QLineEdit*>(QStringLiteral("txtPAN")), Qt::Key_F3);
         t.restart();

@@ -101,7 +101,6 @@ private:
     QString m_shortStatus;         // lblChallanMatchingIndicatorS
     ChallanEditFlags m_flags;
 
-public:
     // Controls, named as their object names.
     QFrame* fmC2 = nullptr;
     QLabel* Label3 = nullptr;

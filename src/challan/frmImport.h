@@ -17,11 +17,6 @@ class frmImport : public QDialog {
 public:
     explicit frmImport(Session& session, QWidget* parent = nullptr);
 
-    QLabel *Label3 = nullptr, *Label2 = nullptr, *lblWait = nullptr;
-    QLineEdit* txtFileName = nullptr;
-    QComboBox* cmbSheet = nullptr;
-    QPushButton *cmdOpen = nullptr, *btnBrowse = nullptr, *btnImport = nullptr, *btnImportExit = nullptr;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -32,6 +27,11 @@ private:
 
     Session& m_session;
     QString m_chosenFile;   // the file dialog's last choice; a cancelled dialog gives it again
+
+    QLabel *Label3 = nullptr, *Label2 = nullptr, *lblWait = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QComboBox* cmbSheet = nullptr;
+    QPushButton *cmdOpen = nullptr, *btnBrowse = nullptr, *btnImport = nullptr, *btnImportExit = nullptr;
 };
 
 } // namespace mendora

@@ -30,8 +30,6 @@ public:
     PanMode mode() const { return m_mode; }
     bool editing() const { return m_editing; }
     bool panLocked() const { return m_PanLocked; }
-    PartyListModel* partyModel() const { return m_partyModel; }
-    PanGridModel* gridModel() const { return m_gridModel; }
     // The row and column the overlay box edits (-1 while it is closed).
     int editedRow() const { return m_overlayOpen ? m_editRow : -1; }
     int editedColumn() const { return m_overlayOpen ? m_editColumn : -1; }
@@ -93,7 +91,6 @@ private:
     int m_listFilledRow = -1;      // the list row just filled by a change of the current item
     bool m_gridEnteredByChange = false;
 
-public:
     // Controls, named as their object names.
     QFrame* frmFilter = nullptr;
     QLabel* lblSearchValue = nullptr;

@@ -33,8 +33,6 @@ public:
     // The wizard has ended: the window is closed, its database and the workbook released.
     bool ended() const { return m_ended; }
     qint64 readCount() const { return m_ReadCount; }
-    // The wizard database of the step (open after a run).
-    Database& wizardDatabase() { return m_db; }
 
     // The step, run (queued) each time the window is shown.
     void Form_Activate();
@@ -82,7 +80,6 @@ private:
     QElapsedTimer m_sincePaint;   // since the progress was last painted
     bool m_ended = false;
 
-public:
     // Controls, named as their object names.
     QLabel *Label5 = nullptr, *lblExcelFile = nullptr;
     QFrame* Line2 = nullptr;

@@ -120,7 +120,6 @@ private:
     QWidget* m_surface = nullptr;
     QWidget* m_challanValues = nullptr;
 
-public:
     // Controls, named as their object names.
     QLabel *Label5 = nullptr, *Label1 = nullptr, *Label16 = nullptr, *Label7 = nullptr;
     std::array<QLabel*, 2> lblDetails{};

@@ -322,8 +322,9 @@ QWidget* frmWelcome::buildDeducteePage()
     const int name = fmC3->fontMetrics().horizontalAdvance(capitals) * 22 / int(capitals.size()) + 16;
     g->addWidget(MakeLabel(QStringLiteral("Label43"), QStringLiteral("Submitted"), fmC3), 0, 1);
     g->addWidget(MakeLabel(QStringLiteral("Label42"), QStringLiteral("Revised"), fmC3), 0, 2);
-    g->addWidget(MakeLabel(QStringLiteral("lblSubmitted2"), QStringLiteral("Submitted"), fmC3), 0, 5);
-    g->addWidget(MakeLabel(QStringLiteral("lblRevised2"), QStringLiteral("Revised"), fmC3), 0, 6);
+    // The second block's headings; lblRevised1 to 4 are the revised files' summaries.
+    g->addWidget(MakeLabel(QStringLiteral("lblSubmittedB"), QStringLiteral("Submitted"), fmC3), 0, 5);
+    g->addWidget(MakeLabel(QStringLiteral("lblRevisedB"), QStringLiteral("Revised"), fmC3), 0, 6);
     g->setColumnMinimumWidth(3, 12);
     enum Kind { Text, Date, Name };
     struct Row {

@@ -47,7 +47,7 @@ public:
     void loadSteps();
     bool isLoaded() const { return m_loaded; }
 
-    WriterState& writerState() { return m_writer; }
+    const WriterState& writerState() const { return m_writer; }
     // Shows the paths of the last writing run (Form 27A path) and refreshes the status.
     void showWrittenPaths();
     // One tick of the status refresh.

@@ -96,7 +96,7 @@ struct Editor {
             qWarning("the editor did not become active");
         return w.get();
     }
-    QTreeWidget* list() { return w->lstChallan; }
+    QTreeWidget* list() { return child<QTreeWidget>(w.get(), "lstChallan"); }
     QStringList listed(int column = 0)
     {
         QStringList out;
@@ -249,14 +249,14 @@ void TestChallanEditor::layoutByYear()
     ChallanDetailsWindow* w = e.open();
     QCOMPARE(w->objectName(), window);
     QCOMPARE(w->windowTitle(), S("Challan Details"));
-    QCOMPARE(w->lstChallan->columnCount(), 4);
-    QCOMPARE(w->lstChallan->headerItem()->text(1), codeHeader);
-    QCOMPARE(w->lstChallan->headerItem()->text(2), S("Amt Deposited"));
+    QCOMPARE(e.list()->columnCount(), 4);
+    QCOMPARE(e.list()->headerItem()->text(1), codeHeader);
+    QCOMPARE(e.list()->headerItem()->text(2), S("Amt Deposited"));
     QCOMPARE(text(w, "lblTds"), tdsCaption);
     QCOMPARE(text(w, "Label23(1)"), bsrCaption);
     QCOMPARE(text(w, "lblTotDed"), allocatedCaption);
     QCOMPARE(ChallanSubmittedBoxes(w->layoutData(), e.session.period()), submitted);
-    QCOMPARE(w->lstChallan->topLevelItem(0)->data(0, Qt::UserRole).toStringList().size(), submitted.size());
+    QCOMPARE(e.list()->topLevelItem(0)->data(0, Qt::UserRole).toStringList().size(), submitted.size());
 
     const bool older = year <= 2009;
     QCOMPARE(w->findChild<QWidget*>(S("txtRFees")) != nullptr, !older);
@@ -277,9 +277,9 @@ void TestChallanEditor::layoutByYear()
 
     // Browsing: the edit frame is closed and the list in use.
     QCOMPARE(w->mode(), ChallanMode::Browsing);
-    QVERIFY(!ownEnabled(w->fmEdit) && ownEnabled(w->lstChallan));
-    QCOMPARE(w->cmdAdd->text(), S("&Add"));
-    QCOMPARE(w->cmdModify->text(), S("&Modify"));
+    QVERIFY(!ownEnabled(w, "fmEdit") && ownEnabled(w, "lstChallan"));
+    QCOMPARE(button(w, "cmdAdd")->text(), S("&Add"));
+    QCOMPARE(button(w, "cmdModify")->text(), S("&Modify"));
     QVERIFY(!w->flags().enabled.contains(S("txtRTot")));
     // The window fits a 1280 by 720 screen, title bar included.
     QVERIFY2(w->frameGeometry().width() <= 1280 && w->frameGeometry().height() <= 680,
@@ -305,11 +305,11 @@ void TestChallanEditor::emptyStatement()
 {
     Editor e(*m_home, 2013);
     ChallanDetailsWindow* w = e.open();
-    QCOMPARE(w->lstChallan->topLevelItemCount(), 0);
-    QVERIFY(!w->cmdModify->isEnabled());
-    QVERIFY(!w->cmdDelete->isEnabled());
-    QVERIFY(w->cmdAdd->isEnabled());
-    QVERIFY(!ownEnabled(w->fmEdit));
+    QCOMPARE(e.list()->topLevelItemCount(), 0);
+    QVERIFY(!button(w, "cmdModify")->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
+    QVERIFY(button(w, "cmdAdd")->isEnabled());
+    QVERIFY(!ownEnabled(w, "fmEdit"));
     for (const char* b : {"txtTds", "txtRTdsAmt", "txtTotAmt", "txtBal", "txtNsdlBal"})
         QCOMPARE(text(w, b), QString());
     QVERIFY(e.enabled("txtRminorHead") && !e.enabled("txtRChequeNo"));
@@ -327,13 +327,13 @@ void TestChallanEditor::colours()
     e.fx->row(S("RChallan"), {{S("Period"), S("2")}, {S("TdsAmt"), 900}, {S("vAvoMode"), S("M")}});
     // A correction of a challan the list does not hold changes nothing.
     e.fx->row(S("RChallan"), {{S("Period"), S("9")}, {S("vAvoMode"), S("A")}});
-    ChallanDetailsWindow* w = e.open();
+    e.open();
     QCOMPARE(e.listed(), (QStringList{"1", "2", "3", "4"}));
     const QColor blue(0, 0, 255), magenta(255, 0, 255);
     for (int c = 0; c < 4; ++c) {
-        QTreeWidgetItem* modified = w->lstChallan->topLevelItem(1);
-        QTreeWidgetItem* addedItem = w->lstChallan->topLevelItem(3);
-        QTreeWidgetItem* plain = w->lstChallan->topLevelItem(0);
+        QTreeWidgetItem* modified = e.list()->topLevelItem(1);
+        QTreeWidgetItem* addedItem = e.list()->topLevelItem(3);
+        QTreeWidgetItem* plain = e.list()->topLevelItem(0);
         QCOMPARE(modified->foreground(c).color(), blue);
         QVERIFY(modified->font(c).bold());
         QCOMPARE(addedItem->foreground(c).color(), magenta);
@@ -348,11 +348,11 @@ void TestChallanEditor::sortsByColumnText()
     Editor e(*m_home, 2012);
     for (int p = 12; p >= 1; --p)
         e.filed(p, {{S("TdsAmt"), p * 100}});
-    ChallanDetailsWindow* w = e.open();
+    e.open();
     QCOMPARE(e.listed(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
-    Q_EMIT w->lstChallan->header()->sectionClicked(0);
+    Q_EMIT e.list()->header()->sectionClicked(0);
     QCOMPARE(e.listed(), (QStringList{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    Q_EMIT w->lstChallan->header()->sectionClicked(0);   // the same order again
+    Q_EMIT e.list()->header()->sectionClicked(0);   // the same order again
     QCOMPARE(e.listed().at(1), S("10"));
     // A refill after a save stands in the order of the numbers again.
     e.click("cmdModify");
@@ -410,7 +410,7 @@ void TestChallanEditor::columnsFill()
     QCOMPARE(e.listed(3).first(), QDate(year, 8, 7).toString(S("dd/MM/yyyy")));
 
     // Submitted: the first challan's filed values.
-    QCOMPARE(w->fmTotals->title(), S("For Challan No 1"));
+    QCOMPARE(child<QGroupBox>(w, "fmTotals")->title(), S("For Challan No 1"));
     QCOMPARE(text(w, "txtChallanNo"), S("10001"));
     QCOMPARE(text(w, "txtBsrCode"), S("0510308"));
     QCOMPARE(text(w, "mskDepo"), QDate(year, 8, 7).toString(S("dd/MM/yyyy")));
@@ -447,11 +447,11 @@ void TestChallanEditor::columnsFill()
     QCOMPARE(text(w, "txtDedAnnexAmt"), S("2500"));
     QCOMPARE(text(w, "cmbNilChln"), S("N"));
     QVERIFY(!shown(w, "cmbNilChln") && !shown(w, "lblNilChallan") && shown(w, "lblChallanMatchingIndicatorS"));
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
 
     // The second challan has no correction: an empty Correction column; the stored total stays.
     e.select(S("2"));
-    QCOMPARE(w->fmTotals->title(), S("For Challan No 2"));
+    QCOMPARE(child<QGroupBox>(w, "fmTotals")->title(), S("For Challan No 2"));
     QCOMPARE(text(w, "txtTds"), S("5000"));
     QCOMPARE(text(w, "txtRTdsAmt"), QString());
     QCOMPARE(text(w, "cmbTdsCode(1)"), QString());
@@ -475,7 +475,7 @@ void TestChallanEditor::addedChallanAfterFiled()
         QVERIFY2(text(w, b).isEmpty(), b);
     QCOMPARE(text(w, "txtRSerialNo"), S("55555"));
     QVERIFY(shown(w, "cmbNilChln") && shown(w, "lblNilChallan") && !shown(w, "lblChallanMatchingIndicatorS"));
-    QVERIFY(w->cmdDelete->isEnabled());
+    QVERIFY(button(w, "cmdDelete")->isEnabled());
     // Outside an addition a challan of nothing still shows "N".
     QCOMPARE(text(w, "cmbNilChln"), S("N"));
     QCOMPARE(text(w, "txtRTdsAmt"), S("0"));
@@ -519,8 +519,8 @@ void TestChallanEditor::matchingStatus()
     QCOMPARE(text(w, "lblChallanMatchingIndicatorS"), shortStatus);
     QCOMPARE(w->challanMatched(), matched);
     QCOMPARE(text(w, "txtNsdlBal"), S("12.5"));
-    QVERIFY(!w->cmdDelete->isEnabled());
-    QVERIFY(w->cmdModify->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
+    QVERIFY(button(w, "cmdModify")->isEnabled());
 }
 
 // ---- the nil challan rule -------------------------------------------------------------------------------------------
@@ -613,9 +613,9 @@ void TestChallanEditor::addThenSave()
     ChallanDetailsWindow* w = e.open();
     e.click("cmdAdd");
     QCOMPARE(w->mode(), ChallanMode::Adding);
-    QCOMPARE(w->cmdAdd->text(), S("&Save"));
-    QCOMPARE(w->cmdModify->text(), S("&Cancel"));
-    QVERIFY(ownEnabled(w->fmEdit) && !ownEnabled(w->lstChallan));
+    QCOMPARE(button(w, "cmdAdd")->text(), S("&Save"));
+    QCOMPARE(button(w, "cmdModify")->text(), S("&Cancel"));
+    QVERIFY(ownEnabled(w, "fmEdit") && !ownEnabled(w, "lstChallan"));
     QCOMPARE(w->focusWidget(), child<QWidget>(w, "txtRBookEntry"));
     QVERIFY(shown(w, "cmbNilChln") && !shown(w, "lblChallanMatchingIndicatorS"));
     QCOMPARE(text(w, "cmbNilChln"), S("N"));
@@ -623,7 +623,7 @@ void TestChallanEditor::addThenSave()
     QCOMPARE(text(w, "txtRTdsAmt"), S("0"));
     QCOMPARE(text(w, "txtRIntAsPerDed"), S("0"));
     QCOMPARE(text(w, "txtTotAmt"), QString());
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
 
     e.type("txtRBookEntry", S("N"));
     e.type("txtRSerialNo", S("12345"));
@@ -645,10 +645,10 @@ void TestChallanEditor::addThenSave()
     QCOMPARE(e.dump(S("SELECT Period, TDSCD, CHLNDT, AMTPAID FROM Challan WHERE Period = '3'")),
              QStringList{S("3|<null>|<null>|<null>")});
     QCOMPARE(w->mode(), ChallanMode::Browsing);
-    QCOMPARE(w->cmdAdd->text(), S("&Add"));
+    QCOMPARE(button(w, "cmdAdd")->text(), S("&Add"));
     QCOMPARE(e.listed(), (QStringList{"1", "2", "3"}));
-    QCOMPARE(w->lstChallan->topLevelItem(2)->foreground(0).color(), QColor(255, 0, 255));
-    QCOMPARE(w->fmTotals->title(), S("For Challan No 1"));
+    QCOMPARE(e.list()->topLevelItem(2)->foreground(0).color(), QColor(255, 0, 255));
+    QCOMPARE(child<QGroupBox>(w, "fmTotals")->title(), S("For Challan No 1"));
 }
 
 void TestChallanEditor::addRefused_data()
@@ -745,7 +745,7 @@ void TestChallanEditor::modifyByStatus()
     QVERIFY(w->focusWidget());
     QCOMPARE(w->focusWidget()->objectName(), focus);
     QVERIFY(!w->addMode());
-    QCOMPARE(w->cmdModify->text(), S("&Cancel"));
+    QCOMPARE(button(w, "cmdModify")->text(), S("&Cancel"));
     QStringList on = e.enabledControls();
     on.sort();
     enabled.sort();
@@ -753,7 +753,7 @@ void TestChallanEditor::modifyByStatus()
     QCOMPARE(child<DateBox>(w, "mskRPayDate")->isReadOnly(), dateLocked);
     QCOMPARE(bool(child<DateBox>(w, "mskRPayDate")->focusPolicy() & Qt::TabFocus), !dateLocked);
     QVERIFY(!e.enabled("txtRTot"));
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
 }
 
 void TestChallanEditor::modifyMatchedStoresAllocations()
@@ -770,7 +770,7 @@ void TestChallanEditor::modifyMatchedStoresAllocations()
     QCOMPARE(e.dump(S("SELECT Period, TdsAmt, IntAllot, OthsAllot, AMTPAID, NILChln, vAvoMode FROM RChallan")),
              QStringList{S("1|<null>|5|<null>|1040|N|M")});
     QCOMPARE(e.periods("Challan"), QStringList{S("1")});
-    QCOMPARE(w->lstChallan->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
+    QCOMPARE(e.list()->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
 }
 
 // An unmatched challan modified to a total of 0 becomes a nil challan at Save, with the nil
@@ -840,8 +840,8 @@ void TestChallanEditor::cancelReloads()
     QCOMPARE(text(w, "txtTds"), S("1000"));
     QCOMPARE(text(w, "txtTotAmt"), S("1540"));
     QCOMPARE(text(w, "txtBal"), S("1540"));
-    QVERIFY(!ownEnabled(w->fmEdit) && ownEnabled(w->lstChallan));
-    QCOMPARE(w->cmdAdd->text(), S("&Add"));
+    QVERIFY(!ownEnabled(w, "fmEdit") && ownEnabled(w, "lstChallan"));
+    QCOMPARE(button(w, "cmdAdd")->text(), S("&Add"));
     QVERIFY(e.fakes.messages.shown.isEmpty());
 }
 
@@ -855,9 +855,9 @@ void TestChallanEditor::deleteAddedChallan()
     e.fx->row(S("RTran"), {{S("Period"), S("4")}, {S("DocNo"), S("90")}, {S("DDSrNo"), 1}, {S("Mode"), S("A")},
                            {S("TaxAllot"), 10}});
     ChallanDetailsWindow* w = e.open();
-    QVERIFY(!w->cmdDelete->isEnabled());   // a filed challan
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());   // a filed challan
     e.select(S("3"));
-    QVERIFY(w->cmdDelete->isEnabled());
+    QVERIFY(button(w, "cmdDelete")->isEnabled());
 
     e.fakes.messages.answer(MsgAnswer::No);
     e.click("cmdDelete");
@@ -871,10 +871,10 @@ void TestChallanEditor::deleteAddedChallan()
     QCOMPARE(e.periods("RTran"), QStringList{S("3")});
     QCOMPARE(e.listed(), (QStringList{"1", "2", "3"}));
     // The list selects its first challan again, and so does the edit frame.
-    QCOMPARE(w->lstChallan->currentItem()->text(0), S("1"));
-    QCOMPARE(w->fmTotals->title(), S("For Challan No 1"));
+    QCOMPARE(e.list()->currentItem()->text(0), S("1"));
+    QCOMPARE(child<QGroupBox>(w, "fmTotals")->title(), S("For Challan No 1"));
     QCOMPARE(text(w, "txtChallanNo"), S("10001"));
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
 }
 
 void TestChallanEditor::deleteRefusals()
@@ -891,10 +891,10 @@ void TestChallanEditor::deleteRefusals()
 
     // While an edit is open the challan cannot be deleted under it.
     e.click("cmdModify");
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
     e.click("cmdExit");
     QCOMPARE(w->mode(), ChallanMode::EditClosed);
-    QVERIFY(!w->cmdDelete->isEnabled());
+    QVERIFY(!button(w, "cmdDelete")->isEnabled());
 }
 
 void TestChallanEditor::exitWhileEditing()
@@ -908,9 +908,9 @@ void TestChallanEditor::exitWhileEditing()
     e.click("cmdExit");
     QVERIFY(w->isVisible());
     QCOMPARE(w->mode(), ChallanMode::EditClosed);
-    QVERIFY(!ownEnabled(w->fmEdit) && !ownEnabled(w->lstChallan));
-    QCOMPARE(w->cmdAdd->text(), S("&Save"));
-    QCOMPARE(w->cmdModify->text(), S("&Modify"));
+    QVERIFY(!ownEnabled(w, "fmEdit") && !ownEnabled(w, "lstChallan"));
+    QCOMPARE(button(w, "cmdAdd")->text(), S("&Save"));
+    QCOMPARE(button(w, "cmdModify")->text(), S("&Modify"));
     QCOMPARE(text(w, "txtRTdsAmt"), S("2000"));
     QVERIFY(e.dump(S("SELECT * FROM RChallan")).isEmpty());
 
@@ -923,7 +923,7 @@ void TestChallanEditor::exitWhileEditing()
     QCOMPARE(e.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
     QCOMPARE(e.dump(S("SELECT Period, TdsAmt, PAIDBY, vAvoMode FROM RChallan")), QStringList{S("1|2000|N|M")});
     QCOMPARE(w->mode(), ChallanMode::Browsing);
-    QVERIFY(ownEnabled(w->lstChallan));
+    QVERIFY(ownEnabled(w, "lstChallan"));
 
     e.click("cmdExit");
     QVERIFY(!w->isVisible());
@@ -1011,7 +1011,7 @@ void TestChallanEditor::chequeBoxMovesToSave()
     QLineEdit* cheque = box(w, "txtRChequeNo");
     cheque->setFocus();
     QTest::keyClick(cheque, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmdAdd));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(w, "cmdAdd")));
 
     // While adding, the focus goes where the user sends it.
     e.click("cmdModify");
@@ -1020,7 +1020,7 @@ void TestChallanEditor::chequeBoxMovesToSave()
     cheque->setFocus();
     QTest::keyClick(cheque, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    QVERIFY(QApplication::focusWidget() != w->cmdAdd);
+    QVERIFY(QApplication::focusWidget() != button(w, "cmdAdd"));
 }
 
 void TestChallanEditor::tabFollowsTheScreen_data()
@@ -1065,11 +1065,11 @@ void TestChallanEditor::helpAndLink()
     e.click("cmdHelp");
     QCOMPARE(e.fakes.desktop.opened.size(), 1);
     QVERIFY(QDir::fromNativeSeparators(e.fakes.desktop.opened.first()).endsWith(S("/help/RChallan.html")));
-    QTest::mouseClick(w->Label7, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(w, "Label7"), Qt::LeftButton);
     QCOMPARE(e.fakes.desktop.urls.size(), 1);
     QVERIFY(e.fakes.desktop.urls.first().endsWith(S("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp")));
-    QCOMPARE(w->Label7->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(w->Label7->font().underline());
+    QCOMPARE(child<QLabel>(w, "Label7")->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(child<QLabel>(w, "Label7")->font().underline());
 }
 
 QTEST_MAIN(TestChallanEditor)

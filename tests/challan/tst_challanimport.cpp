@@ -152,9 +152,9 @@ class TestChallanImport : public QObject {
     void importFile(frmImport& w, const QString& path, int entry = 1)
     {
         m_fakes->dialogs.results.enqueue(path);
-        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
-        w.cmbSheet->setCurrentIndex(entry);
-        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        child<QComboBox>(&w, "cmbSheet")->setCurrentIndex(entry);
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -270,10 +270,10 @@ private Q_SLOTS:
         frmImport w(*m_session);
         QCOMPARE(w.windowTitle(), S("Import"));
         QVERIFY(!w.windowIcon().isNull());
-        QVERIFY(!shown(w.lblWait));
+        QVERIFY(!shown(&w, "lblWait"));
         importFile(w, workbook(format, "three_rows"));
-        QCOMPARE(w.cmbSheet->count(), 2);
-        QCOMPARE(w.cmbSheet->itemText(0), QString());
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->itemText(0), QString());
 
         QCOMPARE(m_fakes->messages.texts(), QStringList{S("3 - Records has been successfully imported. ")});
         QCOMPARE(m_fakes->messages.shown.last().title, S("Tallisk"));
@@ -288,11 +288,11 @@ private Q_SLOTS:
                                 "<null>|<null>|Y|<null>|<null>")}));
         QCOMPARE(dump(S("SELECT Period, CHALLAN FROM Challan WHERE val(Period) > 10 ORDER BY rowid")),
                  (QStringList{S("11|<null>"), S("12|<null>"), S("13|<null>")}));
-        QVERIFY(!shown(w.lblWait));
-        QVERIFY(ownEnabled(w.btnImport));
+        QVERIFY(!shown(&w, "lblWait"));
+        QVERIFY(ownEnabled(&w, "btnImport"));
 
         // The same sheet again adds the rows again, with new numbers.
-        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
         QCOMPARE(dump(S("SELECT Period FROM RChallan ORDER BY rowid")).mid(3),
                  (QStringList{S("14"), S("15"), S("16")}));
         // The date format was neither asked nor changed.
@@ -383,8 +383,8 @@ private Q_SLOTS:
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 3);
         // Nothing is left half done: the workbook can be corrected and imported again.
-        QVERIFY(!shown(w.lblWait));
-        QVERIFY(ownEnabled(w.btnImport));
+        QVERIFY(!shown(&w, "lblWait"));
+        QVERIFY(ownEnabled(&w, "btnImport"));
     }
 
     void wrongSheetName_data() { formats_data(); }
@@ -394,11 +394,11 @@ private Q_SLOTS:
         frmImport w(*m_session);
         // The first sheet is listed, and only it; "Challan_Addition" is the second.
         importFile(w, workbook(format, "wrong_sheet"));
-        QCOMPARE(w.cmbSheet->count(), 2);
-        QCOMPARE(w.cmbSheet->itemText(1), S("Sheet1"));
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->itemText(1), S("Sheet1"));
         // The empty entry is refused too.
-        w.cmbSheet->setCurrentIndex(0);
-        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        child<QComboBox>(&w, "cmbSheet")->setCurrentIndex(0);
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
         QCOMPARE(m_fakes->messages.texts(), (QStringList{S("Invalid Sheet Name"), S("Invalid Sheet Name")}));
         QCOMPARE(m_fakes->messages.shown.first().title, S("Challan Import"));
         QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Critical);
@@ -468,15 +468,15 @@ private Q_SLOTS:
     void cancelledBrowseKeepsTheLastChoice()
     {
         frmImport w(*m_session);
-        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);   // cancelled, nothing chosen before
-        QCOMPARE(w.txtFileName->text(), QString());
-        QCOMPARE(w.cmbSheet->count(), 0);
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);   // cancelled, nothing chosen before
+        QCOMPARE(text(&w, "txtFileName"), QString());
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 0);
         const QString path = workbook(S("xls"), "three_rows");
         m_fakes->dialogs.results.enqueue(path);
-        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
-        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);   // cancelled: the last choice again
-        QCOMPARE(w.txtFileName->text(), path);
-        QCOMPARE(w.cmbSheet->count(), 2);
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);   // cancelled: the last choice again
+        QCOMPARE(text(&w, "txtFileName"), path);
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
@@ -540,9 +540,9 @@ private Q_SLOTS:
         frmChallanDetailsFVU3 editor(*m_session);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QVERIFY(editor.cmdImport);
-        QVERIFY(!shown(editor.cmdImport));
-        QVERIFY(!editor.cmdImport->isVisible());
+        QVERIFY(editor.findChild<QPushButton*>(S("cmdImport")));
+        QVERIFY(!shown(&editor, "cmdImport"));
+        QVERIFY(!button(&editor, "cmdImport")->isVisible());
         // Its access key does not reach it either.
         bool byKey = false;
         QTimer::singleShot(0, this, [&] {
@@ -563,13 +563,13 @@ private Q_SLOTS:
                 return;
             opened = true;
             importFile(*w, path);
-            w->btnImportExit->click();
+            button(w, "btnImportExit")->click();
         });
-        editor.cmdImport->click();
+        button(&editor, "cmdImport")->click();
         QVERIFY(opened);
-        QCOMPARE(editor.lstChallan->topLevelItemCount(), 6);
+        QCOMPARE(child<QTreeWidget>(&editor, "lstChallan")->topLevelItemCount(), 6);
         frmChallanDetails older(*m_session);
-        QVERIFY(!older.cmdImport);
+        QVERIFY(!older.findChild<QPushButton*>(S("cmdImport")));
     }
 };
 

@@ -22,25 +22,27 @@ namespace {
 QTableView* List(frmPan& w) { return child<QTableView>(&w, "lstDeductee"); }
 QTableView* Grid(frmPan& w) { return child<QTableView>(&w, "flxDetails"); }
 QLineEdit* Box(frmPan& w) { return box(&w, "txtPAN"); }
+QAbstractItemModel* PartyModel(frmPan& w) { return List(w)->model(); }
+PanGridModel* GridModel(frmPan& w) { return qobject_cast<PanGridModel*>(Grid(w)->model()); }
 
-void ClickParty(frmPan& w, int row) { List(w)->setCurrentIndex(w.partyModel()->index(row, 0)); }
-void EnterCell(frmPan& w, int row, int column) { Grid(w)->setCurrentIndex(w.gridModel()->index(row, column)); }
-QString Cell(frmPan& w, int row, int column) { return w.gridModel()->cellText(row, column); }
+void ClickParty(frmPan& w, int row) { List(w)->setCurrentIndex(PartyModel(w)->index(row, 0)); }
+void EnterCell(frmPan& w, int row, int column) { Grid(w)->setCurrentIndex(GridModel(w)->index(row, column)); }
+QString Cell(frmPan& w, int row, int column) { return GridModel(w)->cellText(row, column); }
 QStringList Column(frmPan& w, int column)
 {
     QStringList out;
-    for (int r = 0; r < w.gridModel()->rowCount(); ++r)
+    for (int r = 0; r < GridModel(w)->rowCount(); ++r)
         out << Cell(w, r, column);
     return out;
 }
 QStringList Parties(frmPan& w)
 {
     QStringList out;
-    for (int r = 0; r < w.partyModel()->rowCount(); ++r)
-        out << w.partyModel()->index(r, 0).data().toString() + QLatin1Char('/') + w.partyModel()->index(r, 1).data().toString();
+    for (int r = 0; r < PartyModel(w)->rowCount(); ++r)
+        out << PartyModel(w)->index(r, 0).data().toString() + QLatin1Char('/') + PartyModel(w)->index(r, 1).data().toString();
     return out;
 }
-bool Marked(frmPan& w, int row) { return w.partyModel()->index(row, 0).data(Qt::FontRole).isValid(); }
+bool Marked(frmPan& w, int row) { return PartyModel(w)->index(row, 0).data(Qt::FontRole).isValid(); }
 void Type(frmPan& w, const QString& text)
 {
     Box(w)->clear();
@@ -95,12 +97,12 @@ private Q_SLOTS:
         QCOMPARE(Parties(w), (QStringList{"ASHA RANI/ABCPA0001A", "RAVI KUMAR/ABCPR0002A", "ASHA RANI/ABCPA0001A"}));
         ClickParty(w, 2);
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("ASHA RANI"));
-        QCOMPARE(w.gridModel()->rowCount(), 1);
+        QCOMPARE(GridModel(w)->rowCount(), 1);
         QCOMPARE(Cell(w, 0, 0), QStringLiteral("3"));
         QCOMPARE(Cell(w, 0, 1), QStringLiteral("01/04/2023"));
         QCOMPARE(Cell(w, 0, 2), QStringLiteral("500003"));
-        QCOMPARE(w.gridModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
-        QCOMPARE(w.gridModel()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
+        QCOMPARE(GridModel(w)->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
+        QCOMPARE(GridModel(w)->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
 
         // Browsing: the cell does not open.
         EnterCell(w, 0, 4);
@@ -152,7 +154,7 @@ private Q_SLOTS:
         EnterCell(w, 0, 4);
         QVERIFY(w.panLocked());
         QCOMPARE(w.editedRow(), -1);
-        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(w.gridModel()->index(0, 4)).center());
+        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(GridModel(w)->index(0, 4)).center());
         QCOMPARE(st.fakes.messages.shown.size(), before + 3);
         Press(&w, "cmdExit");   // Cancel
         QVERIFY(!w.editing());
@@ -185,9 +187,9 @@ private Q_SLOTS:
 
         // A party with a Null PAN shows no rows and leaves the name as it was.
         ClickParty(w, 1);
-        QCOMPARE(w.gridModel()->rowCount(), 4);
+        QCOMPARE(GridModel(w)->rowCount(), 4);
         ClickParty(w, 0);
-        QCOMPARE(w.gridModel()->rowCount(), 0);
+        QCOMPARE(GridModel(w)->rowCount(), 0);
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("D'SOUZA & CO"));
 
         // The search narrows the list by a bound, escaped pattern; marks are gone after it.
@@ -200,14 +202,14 @@ private Q_SLOTS:
         QCOMPARE(Parties(w), QStringList{"D'SOUZA & CO/AAACD1234C"});
         setText(&w, "txtValue", QString());
         Press(&w, "cmdSearch");
-        QCOMPARE(w.partyModel()->rowCount(), 4);
+        QCOMPARE(PartyModel(w)->rowCount(), 4);
 
         ClickParty(w, 1);
         QCOMPARE(Column(w, 0), (QStringList{"1", "2", "3", "4"}));
         QCOMPARE(Column(w, 1), (QStringList{"10/06/2015", "10/06/2015", "10/06/2015", "10/06/2015"}));
         QCOMPARE(Column(w, 2), (QStringList{"1000", "2000", "3000", "4000"}));
-        QCOMPARE(w.gridModel()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
-        QCOMPARE(w.gridModel()->index(3, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
+        QCOMPARE(GridModel(w)->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(GridModel(w)->index(3, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 192, 255));
 
         // The row at its limit shows the lock message even while browsing.
         EnterCell(w, 1, 0);
@@ -227,7 +229,7 @@ private Q_SLOTS:
         EnterCell(w, 0, 0);
         Press(&w, "cmdModify");
         QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Invalid Pan"));
-        QCOMPARE(Grid(w)->currentIndex(), w.gridModel()->index(3, 4));
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(3, 4));
         QCOMPARE(w.editedRow(), 3);   // the refused cell is open again
         QCOMPARE(Column(w, 4), (QStringList{"AAACD9999C", "", "AAACD9999C", "AAACD9999"}));
         QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Tran WHERE PartyRef IS NOT NULL AND DocNo <> '5'")).isEmpty());
@@ -276,7 +278,7 @@ private Q_SLOTS:
         frmPan w(st.session, PanMode(mode));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.partyModel()->rowCount(), 2);
+        QCOMPARE(PartyModel(w)->rowCount(), 2);
         QLineEdit* search = box(&w, "txtValue");
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral("scrap"));
@@ -286,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(st.fakes.messages.texts(), QStringList());
         search->clear();
         QTest::keyClick(search, Qt::Key_Enter);
-        QCOMPARE(w.partyModel()->rowCount(), 2);
+        QCOMPARE(PartyModel(w)->rowCount(), 2);
     }
 
     void reasons()
@@ -312,8 +314,8 @@ private Q_SLOTS:
         QVERIFY(!shown(&w, "Label10"));
         QCOMPARE(text(&w, "Label3"), QStringLiteral("Deductee Grid"));
         QCOMPARE(child<QStackedWidget>(&w, "fraNotes")->currentWidget()->objectName(), QStringLiteral("Frame2"));
-        QCOMPARE(w.gridModel()->columnCount(), 6);
-        QCOMPARE(w.gridModel()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("AO CertificateNo"));
+        QCOMPARE(GridModel(w)->columnCount(), 6);
+        QCOMPARE(GridModel(w)->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("AO CertificateNo"));
 
         ClickParty(w, 1);
         QCOMPARE(Column(w, 3), (QStringList{"", "C", "", "", ""}));
@@ -331,9 +333,9 @@ private Q_SLOTS:
         Type(w, QStringLiteral("NO"));
         QCOMPARE(Cell(w, 0, 4), QStringLiteral("NO"));
         const qsizetype before = st.fakes.messages.shown.size();
-        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(w.gridModel()->index(4, 4)).center());
+        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(GridModel(w)->index(4, 4)).center());
         QCOMPARE(st.fakes.messages.shown.size(), before + 1);
-        QCOMPARE(Grid(w)->currentIndex(), w.gridModel()->index(0, 4));   // the click did not move on
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(0, 4));   // the click did not move on
         QCOMPARE(Cell(w, 0, 4), QString());
         Type(w, QStringLiteral("a"));
         QCOMPARE(Cell(w, 0, 4), QStringLiteral("A"));
@@ -414,7 +416,7 @@ private Q_SLOTS:
         st.tran(QStringLiteral("2"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
         frmPan w(st.session, PanMode::Reasons);
         w.show();
-        QCOMPARE(w.gridModel()->columnCount(), 6);
+        QCOMPARE(GridModel(w)->columnCount(), 6);
         ClickParty(w, 0);
         Press(&w, "cmdModify");
         // The stored "C" stays when its cell is entered and left untouched.
@@ -463,14 +465,14 @@ private Q_SLOTS:
         st.tran(QStringLiteral("1"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
         frmPan w(st.session, PanMode::Reasons);
         w.show();
-        QCOMPARE(w.gridModel()->columnCount(), 5);
+        QCOMPARE(GridModel(w)->columnCount(), 5);
         Press(&w, "cmdHelp");
         QCOMPARE(st.fakes.desktop.opened, QStringList{st.home.file(QStringLiteral("help/RPan.html"))});
         QVERIFY(QFileInfo::exists(st.fakes.desktop.opened.first()));
         // Every grid column is within the grid, and the window fits a 1280 x 720 screen.
         QTableView* grid = Grid(w);
         int columns = 0;
-        for (int c = 0; c < w.gridModel()->columnCount(); ++c)
+        for (int c = 0; c < GridModel(w)->columnCount(); ++c)
             columns += grid->columnWidth(c);
         QVERIFY(columns <= grid->viewport()->width());
         QVERIFY(w.frameGeometry().width() <= 1280);
@@ -486,7 +488,7 @@ private Q_SLOTS:
         keys.sort();
         QCOMPARE(keys, (QStringList{"C", "E", "H", "S"}));
         for (int c = 0; c < 5; ++c) {
-            const QString header = w.gridModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString header = GridModel(w)->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             QVERIFY2(grid->fontMetrics().horizontalAdvance(header) < grid->columnWidth(c), qPrintable(header));
         }
     }

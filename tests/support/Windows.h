@@ -80,7 +80,7 @@ inline std::unique_ptr<QWidget> OpenWindow(const QString& window, WindowHome& h,
             auto* list = child<QAbstractItemView>(welcome.get(), "lstWizChallan");
             list->setCurrentIndex(list->model()->index(0, 0));
             welcome->cmdModifyDed_Click();
-            if (!welcome->fmC3->isVisibleTo(welcome.get()))
+            if (!child<QWidget>(welcome.get(), "fmC3")->isVisibleTo(welcome.get()))
                 qFatal("the deductee page does not show");
         }
         return welcome;
