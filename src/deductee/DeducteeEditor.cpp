@@ -43,6 +43,7 @@ void FillPickList(QComboBox* box, const QStringList& entries)
 DeducteeEditor::DeducteeEditor(Session& session, const DeducteeEditorVariant& variant, QWidget* parent)
     : QDialog(parent), m_session(session), m_v(variant), ui(std::make_unique<DeducteeEditorUi>())
 {
+    setObjectName(m_v.objectName);
     ui->build(this, m_v);
     if (m_v.pagedList)
         m_model = new DeducteeListModel(this);

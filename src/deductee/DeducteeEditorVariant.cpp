@@ -13,6 +13,7 @@ namespace {
 DeducteeEditorVariant makeOlder()
 {
     DeducteeEditorVariant v;
+    v.objectName = QStringLiteral("frmTrans");
     v.windowTitle = QStringLiteral("Deductee Details");
     const older::EditPanelTables& rows = older::EditPanelRows();
     v.rows = {rows.edit, rows.tax, rows.taxTotals, rows.later, {}, {}};
@@ -51,6 +52,7 @@ DeducteeEditorVariant makeOlder()
 DeducteeEditorVariant makeNewer()
 {
     DeducteeEditorVariant v;
+    v.objectName = QStringLiteral("frmTransFVU3");
     v.windowTitle = QStringLiteral("Deductee Details ");
     v.rows = DeducteeRows();
     v.moreCaptions = {QStringLiteral("Is 115 BAC?"), QStringLiteral("Additional Details")};

@@ -22,6 +22,7 @@ class RemittanceNames;
 
 struct DeducteeEditorVariant {
     // ---- the screen
+    QString objectName;                // of the window
     QString windowTitle;
     DeducteeRowTables rows;            // the older editor has no section or additional rows
     QStringList moreCaptions;          // further captions the caption column must show whole

@@ -11,10 +11,7 @@ class frmTrans : public DeducteeEditor {
     Q_OBJECT
 public:
     explicit frmTrans(Session& session, QWidget* parent = nullptr)
-        : DeducteeEditor(session, OlderDeducteeEditor(), parent)
-    {
-        setObjectName(QStringLiteral("frmTrans"));
-    }
+        : DeducteeEditor(session, OlderDeducteeEditor(), parent) {}
 };
 
 } // namespace mendora

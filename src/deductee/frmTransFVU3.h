@@ -10,12 +10,6 @@ namespace mendora {
 class frmTransFVU3 : public DeducteeEditor {
     Q_OBJECT
 public:
-    explicit frmTransFVU3(Session& session, QWidget* parent = nullptr)
-        : DeducteeEditor(session, NewerDeducteeEditor(), parent)
-    {
-        setObjectName(QStringLiteral("frmTransFVU3"));
-    }
-
     using DeducteeEditor::AddRowFromValues;
     using DeducteeEditor::BeginAddDeductee;
     using DeducteeEditor::ExportForModify;
@@ -25,6 +19,9 @@ public:
     using DeducteeEditor::ImportTemplateSheet;
     using DeducteeEditor::lstDeducteeRefresh;
     using DeducteeEditor::NextImportSerial;
+
+    explicit frmTransFVU3(Session& session, QWidget* parent = nullptr)
+        : DeducteeEditor(session, NewerDeducteeEditor(), parent) {}
 };
 
 } // namespace mendora
