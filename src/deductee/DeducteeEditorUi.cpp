@@ -245,9 +245,8 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVa
         cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), pane);
         cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
         cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
-        lower->addWidget(cmdExport);
-        lower->addWidget(cmdValid69Help);
-        lower->addWidget(cmdReadExcel);
+        for (QPushButton* b : {cmdExport, cmdValid69Help, cmdReadExcel})
+            lower->addWidget(b);
         lower->addStretch();
         right->addLayout(lower);
     }
