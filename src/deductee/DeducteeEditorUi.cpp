@@ -1,6 +1,6 @@
 #include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeEditorVariant.h"
 #include "deductee/EditorWidgets.h"
-#include "deductee/DeducteeScreen.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,9 +23,27 @@ namespace mendora {
 
 using namespace editorui;
 
-void DeducteeEditorUi::build(QDialog* window)
+namespace {
+
+const QColor kLightGreen(192, 255, 192);
+
+const QString kValid69Table =
+    QStringLiteral("<b>Reason for No Deduction Under Relevant Section as per Valid69.Jar</b>"
+                   "<table border=1 cellspacing=0 cellpadding=3>"
+                   "<tr><th>Form</th><th>Section</th><th>Reason flag</th><th></th></tr>"
+                   "<tr><td>26Q</td><td>94A</td><td>D</td><td rowspan=7>Where TOTAL TDS=0</td></tr>"
+                   "<tr><td>26Q</td><td>4NF</td><td>M</td></tr>"
+                   "<tr><td>26Q</td><td>BA1, BA2</td><td>O</td></tr>"
+                   "<tr><td>26Q</td><td>all sections</td><td>E</td></tr>"
+                   "<tr><td>27Q</td><td>all sections</td><td>G</td></tr>"
+                   "<tr><td>27Q</td><td>4NF</td><td>M</td></tr>"
+                   "<tr><td>27Q</td><td>BA1, BA2, BA3</td><td>O</td></tr></table>");
+
+} // namespace
+
+void DeducteeEditorUi::build(QDialog* window, const DeducteeEditorVariant& v)
 {
-    window->setWindowTitle(QStringLiteral("Deductee Details "));
+    window->setWindowTitle(v.windowTitle);
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
@@ -37,33 +54,49 @@ void DeducteeEditorUi::build(QDialog* window)
     fmMain = MakeNamed<QFrame>("fmMain", nullptr);
     auto* mainRow = new QHBoxLayout(fmMain);
     mainRow->setContentsMargins(4, 4, 4, 4);
-    mainRow->addWidget(buildListPane(fmMain));
-    mainRow->addWidget(buildEditPane(fmMain));
+    QWidget* listPane = buildListPane(fmMain, v);
+    mainRow->addWidget(listPane);
+    mainRow->addWidget(buildEditPane(fmMain, v));
     outer->addWidget(ScrollingContent(fmMain, window), 1);
+    // The older screen's access-code frame and workbook choice are made with the panes.
+    if (v.compactScreen) {
+        buildPasswordFrame(listPane);
+        buildWorkbookChoice(window, v);
+    }
 
-    findRowBoxes(window);
+    findRowBoxes(window, v);
     fmEdit->setEnabled(false);
+    if (!v.compactScreen)
+        buildWorkbookChoice(window, v);
 }
 
-QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
+QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVariant& v)
 {
     auto* pane = new QWidget(parent);
     auto* left = new QVBoxLayout(pane);
     left->setContentsMargins(0, 0, 0, 0);
-
     lstChallan = AddChallanList(pane, left);
     lstDeductee = AddDeducteeList(pane, left);
-
-    auto* pageRow = new QHBoxLayout;
-    Label16 = MakeLabel("Label16", QStringLiteral("Select For Next DD Records"), pane, Qt::AutoText);
-    Combo1 = MakeNamed<QComboBox>("Combo1", pane);
-    Combo1->setEditable(true);
-    pageRow->addWidget(Label16);
-    pageRow->addWidget(Combo1);
-    pageRow->addStretch();
-    left->addLayout(pageRow);
-    Label16->hide();
-    Combo1->hide();
+    if (v.compactScreen) {
+        // The window keeps its size: the lists show four challans and nine deductee rows, and scroll.
+        auto rowsHigh = [](QTreeView* view, int rows) {
+            return view->header()->sizeHint().height() + rows * (view->fontMetrics().height() + 4) + 2 * view->frameWidth();
+        };
+        lstChallan->setFixedHeight(rowsHigh(lstChallan, 4));
+        lstDeductee->setFixedHeight(rowsHigh(lstDeductee, 9));
+    }
+    if (v.pagedList) {
+        auto* pageRow = new QHBoxLayout;
+        Label16 = MakeLabel("Label16", QStringLiteral("Select For Next DD Records"), pane, Qt::AutoText);
+        Combo1 = MakeNamed<QComboBox>("Combo1", pane);
+        Combo1->setEditable(true);
+        pageRow->addWidget(Label16);
+        pageRow->addWidget(Combo1);
+        pageRow->addStretch();
+        left->addLayout(pageRow);
+        Label16->hide();
+        Combo1->hide();
+    }
 
     const TotalsPanel totals = AddTotalsPanel(pane, left);
     fmTotal = totals.fmTotal;
@@ -73,38 +106,40 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     txtDedAnnexAmt = totals.txtDedAnnexAmt;
     txtNsdlBal = totals.txtNsdlBal;
     txtBal = totals.txtBal;
-
-    frameValid69Help = MakeNamed<QFrame>("frameValid69Help", pane);
-    frameValid69Help->setFrameShape(QFrame::Box);
-    {
-        auto* v = new QVBoxLayout(frameValid69Help);
-        v->addWidget(MakeLabel("Picture2",
-                           QStringLiteral("<b>Reason for No Deduction Under Relevant Section as per Valid69.Jar</b>"
-                                          "<table border=1 cellspacing=0 cellpadding=3>"
-                                          "<tr><th>Form</th><th>Section</th><th>Reason flag</th><th></th></tr>"
-                                          "<tr><td>26Q</td><td>94A</td><td>D</td><td rowspan=7>Where TOTAL TDS=0</td></tr>"
-                                          "<tr><td>26Q</td><td>4NF</td><td>M</td></tr>"
-                                          "<tr><td>26Q</td><td>BA1, BA2</td><td>O</td></tr>"
-                                          "<tr><td>26Q</td><td>all sections</td><td>E</td></tr>"
-                                          "<tr><td>27Q</td><td>all sections</td><td>G</td></tr>"
-                                          "<tr><td>27Q</td><td>4NF</td><td>M</td></tr>"
-                                          "<tr><td>27Q</td><td>BA1, BA2, BA3</td><td>O</td></tr></table>"),
-                           frameValid69Help, Qt::AutoText));
-        cmdValid69OK = MakeButton("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
-        v->addWidget(cmdValid69OK);
+    if (v.compactScreen) {
+        txtBal->setEnabled(false);
+        if (auto* grid = qobject_cast<QGridLayout*>(fmTotal->layout())) {
+            grid->setVerticalSpacing(2);
+            grid->setContentsMargins(6, 2, 6, 4);
+        }
     }
-    frameValid69Help->hide();
-    left->addWidget(frameValid69Help);
+
+    if (v.remittanceScreen) {
+        frameValid69Help = MakeNamed<QFrame>("frameValid69Help", pane);
+        frameValid69Help->setFrameShape(QFrame::Box);
+        auto* box = new QVBoxLayout(frameValid69Help);
+        box->addWidget(MakeLabel("Picture2", kValid69Table, frameValid69Help, Qt::AutoText));
+        cmdValid69OK = MakeButton("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
+        box->addWidget(cmdValid69OK);
+        frameValid69Help->hide();
+        left->addWidget(frameValid69Help);
+    }
 
     auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
     fmHelp->setAutoFillBackground(true);
     {
         QPalette p = fmHelp->palette();
-        p.setColor(QPalette::Window, kTipBackground);
+        p.setColor(QPalette::Window, v.helpBackground);
         fmHelp->setPalette(p);
-        auto* v = new QVBoxLayout(fmHelp);
-        v->addWidget(MakeLabel("lblHelp1", QStringLiteral("1. You may add, delete or update a deductee record"), fmHelp, Qt::AutoText));
-        v->addWidget(MakeLabel("lblHelp2", QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp, Qt::AutoText));
+        auto* lines = new QVBoxLayout(fmHelp);
+        // A label without a buddy shows its text as it stands: one "&".
+        lines->addWidget(MakeLabel(v.helpLabels.at(0), QStringLiteral("1. You may add, delete or update a deductee record"),
+                                   fmHelp, Qt::AutoText));
+        lines->addWidget(MakeLabel(v.helpLabels.at(1),
+                                   QStringLiteral("2. Modification & Deletion is not allowed for 'F' flag entries"), fmHelp,
+                                   Qt::AutoText));
+        for (const QString& hidden : v.hiddenHelpLabels)
+            MakeLabel(hidden, QString(), fmHelp, Qt::AutoText)->hide();
     }
     left->addWidget(fmHelp);
 
@@ -114,27 +149,39 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent)
     cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
     cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
     cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    if (v.compactScreen)
+        buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
         buttons->addWidget(b);
-    left->addLayout(buttons);
-
-    auto* fraPassword = MakeNamed<QFrame>("fraPassword", pane);
-    {
-        auto* h = new QHBoxLayout(fraPassword);
-        h->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
-        auto* pw = MakeNamed<QLineEdit>("txtPassword", fraPassword);
-        pw->setEchoMode(QLineEdit::Password);
-        h->addWidget(pw);
-        h->addWidget(MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword));
+    if (v.compactScreen) {
+        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+        buttons->addWidget(cmdReadExcel);
+        cmdReadExcel->hide();
     }
-    fraPassword->hide();
-    left->addWidget(fraPassword);
+    left->addLayout(buttons);
+    if (!v.compactScreen)
+        buildPasswordFrame(pane);
     return pane;
 }
 
-QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
+// The access-code frame under the commands.
+void DeducteeEditorUi::buildPasswordFrame(QWidget* listPane)
 {
-    const DeducteeRowTables& rows = DeducteeRows();
+    fraPassword = MakeNamed<QFrame>("fraPassword", listPane);
+    auto* row = new QHBoxLayout(fraPassword);
+    row->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
+    txtPassword = MakeNamed<QLineEdit>("txtPassword", fraPassword);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    row->addWidget(txtPassword);
+    cmdPassOK = MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword);
+    row->addWidget(cmdPassOK);
+    fraPassword->hide();
+    listPane->layout()->addWidget(fraPassword);
+}
+
+QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVariant& v)
+{
+    const DeducteeRowTables& rows = v.rows;
     auto* pane = new QWidget(parent);
     auto* right = new QVBoxLayout(pane);
     right->setContentsMargins(0, 0, 0, 0);
@@ -142,24 +189,33 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     fmEdit->setTitle(QStringLiteral("Deductee Details Screen"));
     right->addWidget(fmEdit);
 
-    const int captions = captionWidth(fmEdit, rows.all(), {"Is 115 BAC?", "Additional Details"});
+    const int captions = captionWidth(fmEdit, rows.all(), v.moreCaptions);
     const int values = EditValueWidth(fmEdit);
 
     FieldGrid grid(fmEdit);
     Frame1 = AddEditRows(grid, fmEdit, rows.edit, rows.tax, rows.taxTotals, rows.later, captions, values);
 
-    cmbIs115BAC = MakeNamed<QComboBox>("cmbIs115BAC", fmEdit);
-    cmbIs115BAC->setEditable(true);
-    cmbIs115BAC->setCurrentIndex(-1);
-    grid.addLine(MakeLabel("lblIs115BAC", QStringLiteral("Is 115 BAC?"), fmEdit, Qt::AutoText), cmbIs115BAC);
-    cmdAdditionalDetails = MakeButton("cmdAdditionalDetails", QStringLiteral("Click for additional details"), fmEdit);
-    grid.addLine(MakeLabel("lblAdditionalDetail", QStringLiteral("Additional Details"), fmEdit, Qt::AutoText), cmdAdditionalDetails);
-    grid.addRows(rows.sections);
+    if (v.remittanceScreen) {
+        cmbIs115BAC = MakeNamed<QComboBox>("cmbIs115BAC", fmEdit);
+        cmbIs115BAC->setEditable(true);
+        cmbIs115BAC->setCurrentIndex(-1);
+        grid.addLine(MakeLabel("lblIs115BAC", QStringLiteral("Is 115 BAC?"), fmEdit, Qt::AutoText), cmbIs115BAC);
+        cmdAdditionalDetails = MakeButton("cmdAdditionalDetails", QStringLiteral("Click for additional details"), fmEdit);
+        grid.addLine(MakeLabel("lblAdditionalDetail", QStringLiteral("Additional Details"), fmEdit, Qt::AutoText),
+                     cmdAdditionalDetails);
+        grid.addRows(rows.sections);
+    }
 
     lblReason = MakeLabel("lblReason", QString(), fmEdit, Qt::AutoText);
-    lblReason->setAlignment(Qt::AlignRight);
-    lblReason->setFont(boldOf(lblReason));
     {
+        QFont bold = boldOf(lblReason);
+        if (v.compactScreen) {
+            bold.setPointSize(9);
+            lblReason->setAlignment(Qt::AlignCenter);
+        } else {
+            lblReason->setAlignment(Qt::AlignRight);
+        }
+        lblReason->setFont(bold);
         QPalette p = lblReason->palette();
         p.setColor(QPalette::WindowText, Qt::red);
         lblReason->setPalette(p);
@@ -167,37 +223,72 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent)
     grid.addSpanning(lblReason);
     grid.setColumnWidths(captions, values);
 
-    // The additional-details frame lies over the rows of the edit screen.
-    frmAdditionalDetail = MakeNamed<QGroupBox>("frmAdditionalDetail", fmEdit);
-    frmAdditionalDetail->setTitle(QStringLiteral("Additional Details"));
-    frmAdditionalDetail->setAutoFillBackground(true);
-    {
-        FieldGrid more(frmAdditionalDetail);
-        more.addRows(rows.additional);
-        cmdAdditionalOK = MakeButton("cmdAdditionalOK", QStringLiteral("OK"), frmAdditionalDetail);
-        more.addLine(nullptr, nullptr, cmdAdditionalOK);
-        more.layout()->setRowStretch(more.lineCount(), 1);
+    if (v.remittanceScreen) {
+        // The additional-details frame lies over the rows of the edit screen.
+        frmAdditionalDetail = MakeNamed<QGroupBox>("frmAdditionalDetail", fmEdit);
+        frmAdditionalDetail->setTitle(QStringLiteral("Additional Details"));
+        frmAdditionalDetail->setAutoFillBackground(true);
+        {
+            FieldGrid more(frmAdditionalDetail);
+            more.addRows(rows.additional);
+            cmdAdditionalOK = MakeButton("cmdAdditionalOK", QStringLiteral("OK"), frmAdditionalDetail);
+            more.addLine(nullptr, nullptr, cmdAdditionalOK);
+            more.layout()->setRowStretch(more.lineCount(), 1);
+        }
+        frmAdditionalDetail->hide();
+        grid.layout()->addWidget(frmAdditionalDetail, 1, 0, grid.lineCount() - 1, 3);
     }
-    frmAdditionalDetail->hide();
-    grid.layout()->addWidget(frmAdditionalDetail, 1, 0, grid.lineCount() - 1, 3);
     grid.layout()->setRowStretch(grid.lineCount(), 1);
 
-    auto* lower = new QHBoxLayout;
-    auto* cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), pane);
-    cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
-    auto* cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
-    lower->addWidget(cmdExport);
-    lower->addWidget(cmdValid69Help);
-    lower->addWidget(cmdReadExcel);
-    lower->addStretch();
-    right->addLayout(lower);
+    if (v.remittanceScreen) {
+        auto* lower = new QHBoxLayout;
+        cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), pane);
+        cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
+        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
+        for (QPushButton* b : {cmdExport, cmdValid69Help, cmdReadExcel})
+            lower->addWidget(b);
+        lower->addStretch();
+        right->addLayout(lower);
+    }
     right->addStretch();
-    cmdExport->hide();
-    cmdReadExcel->hide();
+    if (v.remittanceScreen) {
+        cmdExport->hide();
+        cmdReadExcel->hide();
+    }
     return pane;
 }
 
-void DeducteeEditorUi::findRowBoxes(QDialog* w)
+// The choice of a workbook: the older screen's under the panes; the newer screen's over the edit screen, in front of it, not in a
+// layout: a child of the window, so that the disabled edit screen leaves it enabled.
+void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& v)
+{
+    fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", window);
+    auto* row = new QHBoxLayout(fmSelectExcel);
+    row->addWidget(MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
+    txtExcelSheet = MakeNamed<QLineEdit>("txtExcelSheet", fmSelectExcel);
+    row->addWidget(txtExcelSheet, 1);
+    cmdBrowse = MakeButton("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
+    cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
+    cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
+    for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
+        row->addWidget(b);
+    fmSelectExcel->hide();
+    if (v.compactScreen) {
+        window->layout()->addWidget(fmSelectExcel);
+        return;
+    }
+    fmSelectExcel->setFrameShape(QFrame::Box);
+    fmSelectExcel->setAutoFillBackground(true);
+    QPalette p = fmSelectExcel->palette();
+    p.setColor(QPalette::Window, kLightGreen);
+    fmSelectExcel->setPalette(p);
+    txtExcelSheet->setMinimumWidth(txtExcelSheet->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('W'))));
+    // Not used by the import; hidden by the opening layout.
+    lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
+    row->addWidget(lblNoOfRecord);
+}
+
+void DeducteeEditorUi::findRowBoxes(QDialog* w, const DeducteeEditorVariant& v)
 {
     auto find = [w]<typename T>(T*& into, const char* name) {
         into = w->findChild<T*>(QString::fromLatin1(name));
@@ -211,42 +302,46 @@ void DeducteeEditorUi::findRowBoxes(QDialog* w)
     find(txtPaid, "txtPaid");
     find(cmbSpl, "cmbSpl");
     find(txtRPan, "txtRPan");
-    find(txtRPanRef, "txtRPanRef");
     find(txtRGross, "txtRGross");
     find(txtRTds, "txtRTds");
     find(txtRSurcharge, "txtRSurcharge");
     find(txtREduCess, "txtREduCess");
     find(txtRPaid, "txtRPaid");
     find(txtRRate, "txtRRate");
-    find(txtRPurchase, "txtRPurchase");
-    find(txtRCertNo, "txtRCertNo");
-    find(txtr15CA, "txtr15CA");
-    find(txtREmailId, "txtREmailId");
-    find(txtRContact, "txtRContact");
-    find(txtRAddress, "txtRAddress");
-    find(txtRTIN, "txtRTIN");
     find(txtRCoName, "txtRCoName");
-    find(mskRPayDate, "mskRPayDate");
-    find(mskRDEDDate, "mskRDEDDate");
     find(cmbRCode, "cmbRCode");
     find(cmbRBookEntry, "cmbRBookEntry");
     find(cmbRSpl, "cmbRSpl");
     find(cmbRGrossingUp, "cmbRGrossingUp");
-    find(cmbrItTdsRate, "cmbrItTdsRate");
-    find(cmbrNatureOfRemit, "cmbrNatureOfRemit");
-    find(cmbrCountryOfRemit, "cmbrCountryOfRemit");
-    find(cmbTdsCode[0], "cmbTdsCode(0)");
-    find(cmbTdsCode[1], "cmbTdsCode(1)");
-    find(cmbNatureOfRemit, "cmbNatureOfRemit");
-    find(cmbCountryOfRemit, "cmbCountryOfRemit");
-    // The filed 4NF box starts holding one blank.
-    if (auto* more = w->findChild<QLineEdit*>(QStringLiteral("txtMore1Crore")))
-        more->setText(QStringLiteral(" "));
+    find(txtRPanRef, "txtRPanRef");
+    find(txtRPurchase, "txtRPurchase");
+    find(mskRPayDate, "mskRPayDate");
+    find(mskRDEDDate, "mskRDEDDate");
+    if (v.remittanceScreen) {
+        find(txtRCertNo, "txtRCertNo");
+        find(txtr15CA, "txtr15CA");
+        find(txtREmailId, "txtREmailId");
+        find(txtRContact, "txtRContact");
+        find(txtRAddress, "txtRAddress");
+        find(txtRTIN, "txtRTIN");
+        find(cmbrItTdsRate, "cmbrItTdsRate");
+        find(cmbrNatureOfRemit, "cmbrNatureOfRemit");
+        find(cmbrCountryOfRemit, "cmbrCountryOfRemit");
+        find(cmbTdsCode[0], "cmbTdsCode(0)");
+        find(cmbTdsCode[1], "cmbTdsCode(1)");
+        find(cmbNatureOfRemit, "cmbNatureOfRemit");
+        find(cmbCountryOfRemit, "cmbCountryOfRemit");
+        // The filed 4NF box starts holding one blank.
+        if (auto* more = w->findChild<QLineEdit*>(QStringLiteral("txtMore1Crore")))
+            more->setText(QStringLiteral(" "));
+    }
+    if (v.compactScreen) {
+        // The grey total box.
+        QPalette p = txtTot->palette();
+        p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+        txtTot->setPalette(p);
+    }
     SizeNameBoxes(w, EditValueWidth(fmEdit));
 }
-
-void DeducteeEditorUi::sizeChallanColumns() { SizeChallanColumns(lstChallan); }
-
-void DeducteeEditorUi::sizeDeducteeColumns() { SizeDeducteeColumns(lstDeductee); }
 
 } // namespace mendora

@@ -1,4 +1,5 @@
 #include "deductee/DeducteeListModel.h"
+#include "platform/Database.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
@@ -7,6 +8,24 @@
 #include <algorithm>
 
 namespace mendora {
+
+namespace {
+
+const QStringList& shownHeaders()
+{
+    static const QStringList headers = {QStringLiteral("Sr No"), QStringLiteral("Name of the Party"), QStringLiteral("Date"),
+                                        QStringLiteral("PAN"),   QStringLiteral("Amount"),            QStringLiteral("T.D.S")};
+    return headers;
+}
+
+DeducteeListRow keyOnly(qint64 id)
+{
+    DeducteeListRow r;
+    r.rowId = id;
+    return r;
+}
+
+} // namespace
 
 QVariant CorrectionMarkLook(const CorrectionMark* mark, int column, int role)
 {
@@ -27,52 +46,49 @@ int DeducteeColumnAlignment(int column)
     return int((column == 4 || column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
-DeducteeListModel::DeducteeListModel(QObject* parent) : QAbstractTableModel(parent) {}
+DeducteeListModel::DeducteeListModel(QObject* parent) : QAbstractTableModel(parent), m_headers(shownHeaders()) {}
+
+DeducteeListModel::DeducteeListModel(RowReader reader, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(shownHeaders()), m_reader(std::move(reader))
+{
+}
 
 void DeducteeListModel::setColumns(bool withRemittanceColumns)
 {
     beginResetModel();
-    m_headers = {QStringLiteral("Sr No"), QStringLiteral("Name of the Party"), QStringLiteral("Date"),
-                 QStringLiteral("PAN"), QStringLiteral("Amount"), QStringLiteral("T.D.S"),
-                 QStringLiteral("PANRef"), QStringLiteral("DedCode"), QStringLiteral("Name"), QStringLiteral("PayDate"),
-                 QStringLiteral("Tds"), QStringLiteral("Surcharge"), QStringLiteral("EduCess"), QStringLiteral("Rate"),
-                 QStringLiteral("BE"), QStringLiteral("SplSec"), QStringLiteral("GrossingUp"), QStringLiteral("Purchase"),
-                 QStringLiteral("Section"), QStringLiteral("CertNo")};
+    m_headers = shownHeaders();
+    m_headers << QStringLiteral("PANRef") << QStringLiteral("DedCode") << QStringLiteral("Name")
+              << QStringLiteral("PayDate") << QStringLiteral("Tds") << QStringLiteral("Surcharge")
+              << QStringLiteral("EduCess") << QStringLiteral("Rate") << QStringLiteral("BE") << QStringLiteral("SplSec")
+              << QStringLiteral("GrossingUp") << QStringLiteral("Purchase") << QStringLiteral("Section")
+              << QStringLiteral("CertNo");
     if (withRemittanceColumns)
         m_headers << QStringLiteral("ItTdsRate") << QStringLiteral("NatureOfRemit") << QStringLiteral("15CA")
                   << QStringLiteral("CountryOfRemit");
     endResetModel();
 }
 
+// ---- held rows ---------------------------------------------------------------------------------
+
 void DeducteeListModel::setRows(QList<DeducteeListRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_marks = PageMarks();
+    m_pageMarks = PageMarks();
     endResetModel();
 }
 
 void DeducteeListModel::clear() { setRows({}); }
 
-QString DeducteeListModel::serialText(int row) const { return PlainText(m_rows.at(row).ddSrNo); }
-
 void DeducteeListModel::setMarks(PageMarks marks)
 {
-    m_marks = std::move(marks);
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 2));
-}
-
-const CorrectionMark* DeducteeListModel::markOf(int row) const { return m_marks.shown(m_rows.at(row).ddSrNo); }
-
-QString DeducteeListModel::cellText(int row, int column) const
-{
-    return DeducteeListText(m_rows.at(row), column, column == 1 ? markOf(row) : nullptr);
+    m_pageMarks = std::move(marks);
+    marksChanged();
 }
 
 void DeducteeListModel::sortByColumnText(int column)
 {
-    if (column < 0 || column >= visibleColumnCount() || m_rows.isEmpty())
+    if (column < 0 || column >= kColumns || m_rows.isEmpty())
         return;
     beginResetModel();
     QList<QPair<QString, int>> keys;
@@ -88,13 +104,106 @@ void DeducteeListModel::sortByColumnText(int column)
     endResetModel();
 }
 
-int DeducteeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+// ---- keys ----------------------------------------------------------------------------------------
+
+void DeducteeListModel::setRowIds(QList<qint64> ids)
+{
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_keyMarks.clear();
+    m_blocks.clear();
+    endResetModel();
+}
+
+void DeducteeListModel::reorder(QList<qint64> ids)
+{
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_blocks.clear();
+    endResetModel();
+}
+
+void DeducteeListModel::appendRowId(qint64 id)
+{
+    const int at = int(m_ids.size());
+    beginInsertRows({}, at, at);
+    m_ids.append(id);
+    m_blocks.remove(at / kBlockRows);
+    endInsertRows();
+}
+
+void DeducteeListModel::setMarks(QHash<QString, CorrectionMark> marks)
+{
+    m_keyMarks = std::move(marks);
+    marksChanged();
+}
+
+const QList<DeducteeListRow>& DeducteeListModel::block(int index) const
+{
+    auto it = m_blocks.constFind(index);
+    if (it != m_blocks.cend())
+        return *it;
+    if (m_blocks.size() >= kBlocksKept)
+        m_blocks.clear();
+    QList<DeducteeListRow> rows;
+    const QList<qint64> ids = m_ids.mid(qsizetype(index) * kBlockRows, kBlockRows);
+    if (!IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next paint reads again",
+                         [&] { rows = m_reader(ids); }))
+        return *m_blocks.insert(index, {});
+    // Rows removed since the keys were read leave gaps: keep the positions.
+    if (rows.size() != ids.size()) {
+        QList<DeducteeListRow> placed;
+        placed.reserve(ids.size());
+        int k = 0;
+        for (qint64 id : ids) {
+            if (k < rows.size() && rows.at(k).rowId == id)
+                placed.append(rows.at(k++));
+            else
+                placed.append(keyOnly(id));
+        }
+        rows = std::move(placed);
+    }
+    return *m_blocks.insert(index, std::move(rows));
+}
+
+// ---- either ----------------------------------------------------------------------------------------
+
+void DeducteeListModel::marksChanged()
+{
+    if (size() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(size() - 1, 2));
+}
+
+DeducteeListRow DeducteeListModel::rowAt(int row) const
+{
+    if (!keyed())
+        return m_rows.at(row);
+    if (row < 0 || row >= m_ids.size())
+        return {};
+    const QList<DeducteeListRow>& b = block(row / kBlockRows);
+    const int k = row % kBlockRows;
+    return k < b.size() ? b.at(k) : keyOnly(m_ids.at(row));
+}
+
+QString DeducteeListModel::serialText(int row) const { return PlainText(rowAt(row).ddSrNo); }
+
+const CorrectionMark* DeducteeListModel::markOf(int row) const
+{
+    return keyed() ? ShownMark(m_keyMarks, serialText(row)) : m_pageMarks.shown(m_rows.at(row).ddSrNo);
+}
+
+QString DeducteeListModel::cellText(int row, int column) const
+{
+    return DeducteeListText(rowAt(row), column, column == 1 ? markOf(row) : nullptr);
+}
+
+int DeducteeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
 
 int DeducteeListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
 QVariant DeducteeListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= size())
         return {};
     const int col = index.column();
     switch (role) {
@@ -104,7 +213,7 @@ QVariant DeducteeListModel::data(const QModelIndex& index, int role) const
         return DeducteeColumnAlignment(col);
     case Qt::ForegroundRole:
     case Qt::FontRole:
-        return CorrectionMarkLook(markOf(index.row()), col, role);
+        return col > 2 ? QVariant() : CorrectionMarkLook(markOf(index.row()), col, role);
     default:
         return {};
     }

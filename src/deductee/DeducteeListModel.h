@@ -1,8 +1,17 @@
 #pragma once
-// The deductee list of the editor: one typed row per Tran row, formatted when shown;
-// corrected rows drawn bold in the colour of their correction.
+// The deductee list of both editors: the six shown columns of a row (and, for the newer editor's
+// exchange, the hidden ones), corrected rows drawn bold in the colour of their correction.
+//
+// It holds its rows one of two ways:
+//   held rows  setRows(page)        a page of typed rows (the newer editor, 200,000 at the most),
+//                                   marked by setMarks(PageMarks)
+//   keys       setRowIds(ids)       every row of the challan as its key only (the older editor);
+//                                   the shown values are read a block of rows at a time through
+//                                   the RowReader as the view asks for them, and only a few
+//                                   blocks are kept; marked by setMarks(QHash)
 #include "deductee/DeducteeBrowse.h"
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace mendora {
 
@@ -15,24 +24,43 @@ int DeducteeColumnAlignment(int column);
 class DeducteeListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Reads the rows of some keys (LoadDeducteeRowsById on the working database).
+    using RowReader = std::function<QList<DeducteeListRow>(const QList<qint64>&)>;
+    // A list of held rows.
     explicit DeducteeListModel(QObject* parent = nullptr);
+    // A list of keys whose rows the reader gives.
+    explicit DeducteeListModel(RowReader reader, QObject* parent = nullptr);
 
-    // The column headers; the four remittance columns only for Form 27Q from 2013.
+    static constexpr int kColumns = 6;   // Sr No, Name of the Party, Date, PAN, Amount, T.D.S
+    static int visibleColumnCount() { return kColumns; }
+    // The shown columns and the hidden ones after them; the four remittance columns only for
+    // Form 27Q from 2013. Without this call the list has the six shown columns only.
     void setColumns(bool withRemittanceColumns);
-    static int visibleColumnCount() { return 6; }
 
+    // ---- held rows
     void setRows(QList<DeducteeListRow> rows);
     void clear();
-    const DeducteeListRow& rowAt(int row) const { return m_rows.at(row); }
-    QString serialText(int row) const;
-    // The serials of the rows listed (what LoadCorrectionMarks reads for them).
+    // The serials of the rows held (what LoadCorrectionMarks reads for them).
     SerialRange serialRange() const { return SerialRangeOf(m_rows); }
-    // Marks the rows whose serial has a correction (replacing earlier marks).
+    // Marks the held rows whose serial has a correction (replacing earlier marks).
     void setMarks(PageMarks marks);
-    const CorrectionMark* markOf(int row) const;
-    // Orders the rows by the text shown in a column, ascending (stable).
+    // Orders the held rows by the text shown in a column, ascending (stable).
     void sortByColumnText(int column);
 
+    // ---- keys
+    // The challan's rows in their order; marks and read rows are dropped.
+    void setRowIds(QList<qint64> ids);
+    // The same rows in another order (a sort); the marks stay.
+    void reorder(QList<qint64> ids);
+    void appendRowId(qint64 id);
+    const QList<qint64>& rowIds() const { return m_ids; }
+    void setMarks(QHash<QString, CorrectionMark> marks);
+    const QHash<QString, CorrectionMark>& marks() const { return m_keyMarks; }
+
+    // The row at a position (a key's row is read when not held; an empty row when it cannot be).
+    DeducteeListRow rowAt(int row) const;
+    QString serialText(int row) const;
+    const CorrectionMark* markOf(int row) const;
     QString cellText(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,9 +69,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    static constexpr int kBlockRows = 256;
+    static constexpr int kBlocksKept = 32;
+    bool keyed() const { return bool(m_reader); }
+    int size() const { return int(keyed() ? m_ids.size() : m_rows.size()); }
+    const QList<DeducteeListRow>& block(int index) const;
+    void marksChanged();
+
     QStringList m_headers;
+    // Held rows.
     QList<DeducteeListRow> m_rows;
-    PageMarks m_marks;
+    PageMarks m_pageMarks;
+    // Keys.
+    RowReader m_reader;
+    QList<qint64> m_ids;
+    QHash<QString, CorrectionMark> m_keyMarks;
+    mutable QHash<int, QList<DeducteeListRow>> m_blocks;
 };
 
 } // namespace mendora

@@ -22,23 +22,17 @@ bool blank(const QString& s) { return VbTrim(s).isEmpty(); }
 
 class Validator : ValidationSteps {
 public:
-    Validator(const DeducteeScreenValues& s, const DeducteeIdentity& id, DeducteeLookups& lookups,
-              const ValidationPresenter& present)
-        : ValidationSteps(s, lookups, present), id(id)
-    {
-        rPan = s.rPan.toUpper();
-        out.correctedPan = rPan;
-    }
+    using ValidationSteps::ValidationSteps;
 
     ValidationOutcome run()
     {
+        out.correctedPan = rPan;
         out.passed = fieldChecks() && sectionChecks();
         return out;
     }
 
 private:
-    const DeducteeIdentity& id;
-    QString rPan;
+    const DeducteeIdentity& id = period;
 
     bool form(const char* f) const { return id.isForm(f); }
 
@@ -59,18 +53,6 @@ private:
         return codes.contains(s.rSection) || codes.contains(s.section);
     }
 
-    // RequireText: an empty text (not trimmed) refuses with the caption.
-    bool require(const QString& text, const char* caption, const QString& control)
-    {
-        if (!text.isEmpty())
-            return true;
-        return refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, control);
-    }
-    bool requireDate(const DateEntry& d, const char* caption, const QString& control)
-    {
-        return d.isEmpty() ? refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, control)
-                           : true;
-    }
     // A question: Yes goes on; No ends the run with no further message.
     bool ask(const QString& text, const QString& focus = {})
     {
@@ -98,22 +80,16 @@ bool Validator::fieldChecks()
         return refuse(L("Invalid PAN"), kDefaultTitle, MsgIcon::Warning, L("txtRPan"));
     if ((rPan == QLatin1String("PANINVALID") || rPan == QLatin1String("PANNOTAVBL")) && s.reason == QLatin1String("C"))
         return refuse(L("Invalid PAN"), kDefaultTitle, MsgIcon::Warning, L("txtRPan"));
-    if (!s.rPanRef.isEmpty() && s.rPanRef.size() != 10)
-        return refuse(L("Pan. Ref. No. should be 10 Letters"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
-    if (form("26Q") && IsPanWord(rPan) && s.rPanRef.isEmpty())
-        return refuse(L("Pan. Ref. No. should not be empty"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
+    if (!panRefChecks(form("26Q")))
+        return false;
 
-    if (!correctionDates(id) || !requiredFields())
+    if (!correctionDates() || !requiredFields())
         return false;
 
     // Amount limits and the challan amount
     const Money gross = amount(s.rGross);
-    if (f24 && gross > Money::fromRupees(999999999))
-        return refuse(L("Amount Paid/ Credited value should be less then or equal to 999999999 "), kVavo,
-                      MsgIcon::Warning);
-    if (f24 && gross < total)
-        return refuse(L("Total Tax deducted amount should be less than or equal to value of Amount paid/ credited"),
-                      kDefaultTitle, MsgIcon::Critical);
+    if (!grossLimits(f24, gross, total, {}))
+        return false;
     const QString overChallan = L("Total Tax Deposited should not be more than the Challan Amount.");
     if (adding()) {
         if (amount(s.totalDeducted) + amount(s.rPaid) > amount(s.totalAmount))
@@ -177,14 +153,7 @@ bool Validator::fieldChecks()
     }
 
     // PAN status notice
-    if (!adding()) {
-        const QString pan = (s.pan == QLatin1String("PANNOTAVBL") || s.pan.isEmpty()) ? rPan : s.pan;
-        const auto valid = db.filedPanValid(s.ddSrNo, s.challan, pan);
-        if (valid && !*valid)
-            present(ValidationMessage{
-                L("PAN is invalid. PAN is not present in Income Tax Database, Update PAN in PAN Deduction screen"),
-                kMendora, MsgIcon::Critical, MsgButtons::Ok});
-    }
+    filedPanNotice((s.pan == QLatin1String("PANNOTAVBL") || s.pan.isEmpty()) ? rPan : s.pan);
 
     if (!challanBalance())
         return false;
@@ -380,21 +349,8 @@ bool Validator::sectionChecks()
     if (f27 && !blank(s.rEmail) && !IsValidEmail(s.rEmail))
         return refuse(L("Invalid  eMail ID"), kDefaultTitle, MsgIcon::Critical);
 
-    // Form 26A lock
-    if ((form("24Q") || f26 || f27e) && !adding()) {
-        if (const auto locked = db.form26ALockedRow(s.ddSrNo, s.challan)) {
-            const QString newPan = upperTrim(rPan);
-            if (!newPan.isEmpty() && newPan != upperTrim(locked->pan))
-                return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted "
-                                "for this PAN"),
-                              kMendora, MsgIcon::Information);
-            const Money total = amount(s.total);
-            if (!total.isZero() && total != amount(locked->tdsAmt))
-                return refuse(L("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been "
-                                "submitted for this PAN"),
-                              kMendora, MsgIcon::Information);
-        }
-    }
+    if (!form26ALock())
+        return false;
 
     if (f26 && id.from(2017)) {
         if (s.rSection == QLatin1String("4IC") && before(2017, 4, 1))
@@ -451,6 +407,70 @@ bool ValidationSteps::refuse(const QString& text, const QString& title, MsgIcon 
     return false;
 }
 
+bool ValidationSteps::require(const QString& text, const char* caption, const QString& control)
+{
+    if (!text.isEmpty())
+        return true;
+    return refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, control);
+}
+
+bool ValidationSteps::requireDate(const DateEntry& date, const char* caption, const QString& control)
+{
+    return date.isEmpty() ? refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, control)
+                          : true;
+}
+
+bool ValidationSteps::panRefChecks(bool required)
+{
+    if (!s.rPanRef.isEmpty() && s.rPanRef.size() != 10)
+        return refuse(L("Pan. Ref. No. should be 10 Letters"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
+    if (required && IsPanWord(rPan) && s.rPanRef.isEmpty())
+        return refuse(L("Pan. Ref. No. should not be empty"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
+    return true;
+}
+
+bool ValidationSteps::grossLimits(bool is24Q, Money gross, Money total, const QString& focus)
+{
+    if (is24Q && gross > Money::fromRupees(999999999))
+        return refuse(L("Amount Paid/ Credited value should be less then or equal to 999999999 "), kVavo,
+                      MsgIcon::Warning, focus);
+    if (is24Q && gross < total)
+        return refuse(L("Total Tax deducted amount should be less than or equal to value of Amount paid/ credited"),
+                      kDefaultTitle, MsgIcon::Critical);
+    return true;
+}
+
+void ValidationSteps::filedPanNotice(const QString& pan)
+{
+    if (adding())
+        return;
+    const auto valid = db.filedPanValid(s.ddSrNo, s.challan, pan);
+    if (valid && !*valid)
+        present(ValidationMessage{
+            L("PAN is invalid. PAN is not present in Income Tax Database, Update PAN in PAN Deduction screen"),
+            kMendora, MsgIcon::Critical, MsgButtons::Ok});
+}
+
+bool ValidationSteps::form26ALock()
+{
+    if ((!period.is24Q() && !period.is26Q() && !period.is27EQ()) || adding())
+        return true;
+    const auto locked = db.form26ALockedRow(s.ddSrNo, s.challan);
+    if (!locked)
+        return true;
+    const QString newPan = VbTrim(rPan).toUpper();
+    if (!newPan.isEmpty() && newPan != VbTrim(locked->pan).toUpper())
+        return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for "
+                        "this PAN"),
+                      kMendora, MsgIcon::Information);
+    const Money total = amount(s.total);
+    if (!total.isZero() && total != amount(locked->tdsAmt))
+        return refuse(L("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for "
+                        "this PAN"),
+                      kMendora, MsgIcon::Information);
+    return true;
+}
+
 bool ValidationSteps::amountChecks(bool is24Q)
 {
     const Money total = amount(s.total);
@@ -467,7 +487,7 @@ bool ValidationSteps::amountChecks(bool is24Q)
     return true;
 }
 
-bool ValidationSteps::correctionDates(const StatementPeriod& period)
+bool ValidationSteps::correctionDates()
 {
     if (const auto box = InvalidCorrectionDateBox(s, period, services().clock->today()))
         return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);

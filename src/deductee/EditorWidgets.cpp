@@ -48,14 +48,14 @@ int columnWidthFor(const QTreeView* view, int column, const QString& sample, int
     return std::max({atLeast, content, view->header()->sectionSizeHint(column) + 6});
 }
 
-int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more)
+int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList& more)
 {
     int widest = 0;
     for (const FieldTable& t : tables)
         for (const FieldRow& row : t)
             widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(row.caption)));
-    for (const char* c : more)
-        widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString::fromLatin1(c)));
+    for (const QString& c : more)
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(c));
     return widest + 8;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Controls, sizes and the totals panel shared by the windows of the two deductee editors
-// (frmTransFVU3 and frmTrans): both show the same challan list, the same six columns of deductee
+// (frmTransFVU3 and frmTrans, variants of DeducteeEditor): both show the same challan list, the same six columns of deductee
 // rows and the same challan totals.
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeScreen.h"
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 class QFrame;
@@ -43,7 +44,7 @@ int boxWidthFor(const QWidget* w, const QString& sample);
 // Width of a list column that shows the sample and the header whole.
 int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast, bool bold = false);
 // Width of the widest caption of the tables and of the further captions.
-int captionWidth(const QWidget* w, const FieldTables& tables, std::initializer_list<const char*> more);
+int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList& more);
 
 // Column widths of the two lists, sized for their widest content (a 13-digit amount with paise, a
 // PAN, a date, a seven-digit serial) and for their headers; the list asks for the room they take.

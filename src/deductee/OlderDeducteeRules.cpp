@@ -16,7 +16,6 @@ namespace mendora::older {
 namespace {
 
 const QString kVavo = QStringLiteral("vAvo");
-const QString kMendora = QStringLiteral("Mendora");
 
 // A box read as a number: its leading number, as an amount.
 Money amount(const QString& text) { return Money::fromDouble(Val(text)); }
@@ -72,23 +71,17 @@ namespace {
 
 class Validator : ValidationSteps {
 public:
-    Validator(const DeducteeScreenValues& s, const StatementPeriod& p, DeducteeLookups& db,
-              const ValidationPresenter& present)
-        : ValidationSteps(s, db, present), p(p)
-    {
-        rPan = s.rPan.toUpper();
-        out.correctedPan = s.rPan;   // upper-cased once the PAN checks are reached
-    }
+    using ValidationSteps::ValidationSteps;
 
     ValidationOutcome run()
     {
+        out.correctedPan = s.rPan;   // upper-cased once the PAN checks are reached
         out.passed = check();
         return out;
     }
 
 private:
-    const StatementPeriod& p;
-    QString rPan;
+    const StatementPeriod& p = period;
 
     // The corrected reason, else the filed one, trimmed and in capitals.
     QString effectiveReason() const
@@ -97,17 +90,9 @@ private:
         return r.isEmpty() ? VbTrim(s.reason).toUpper() : r;
     }
 
-    // RequireText: the text as it stands (not trimmed) must not be empty.
-    bool require(bool empty, const char* caption, const char* control)
-    {
-        return empty ? refuse(L(caption) + QStringLiteral(" Can not Be Empty"), kVavo, MsgIcon::Warning, L(control))
-                     : true;
-    }
-
     bool check();
     bool requiredBoxes();
     bool challanAmount();
-    bool form26ALock();
 };
 
 bool Validator::check()
@@ -120,22 +105,14 @@ bool Validator::check()
     out.correctedPan = rPan;
     if (!rPan.isEmpty() && !IsValidPan(rPan, PanRules::deductee()))
         return refuse(L("Invalid PAN"), kDefaultTitle, MsgIcon::Warning, L("txtRPan"));
-    if (!s.rPanRef.isEmpty() && s.rPanRef.size() != 10)
-        return refuse(L("Pan. Ref. No. should be 10 Letters"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
-    if ((f24 || p.is26Q()) && IsPanWord(rPan) && s.rPanRef.isEmpty())
-        return refuse(L("Pan. Ref. No. should not be empty"), kDefaultTitle, MsgIcon::Warning, L("txtRPanRef"));
+    if (!panRefChecks(f24 || p.is26Q()))
+        return false;
 
-    if (!correctionDates(p) || !requiredBoxes())
+    if (!correctionDates() || !requiredBoxes())
         return false;
 
     const Money gross = amount(s.rGross);
-    if (f24 && gross > Money::fromRupees(999999999))
-        return refuse(L("Amount Paid/ Credited value should be less then or equal to 999999999 "), kVavo,
-                      MsgIcon::Warning, L("txtRGross"));
-    if (f24 && gross < total)
-        return refuse(L("Total Tax deducted amount should be less than or equal to value of Amount paid/ credited"),
-                      kDefaultTitle, MsgIcon::Critical);
-    if (!challanAmount())
+    if (!grossLimits(f24, gross, total, L("txtRGross")) || !challanAmount())
         return false;
 
     if (s.rReason == QLatin1String("B") && !ReasonBAllowedFor(s.challanSection, kReasonBSections))
@@ -148,14 +125,7 @@ bool Validator::check()
     }
 
     // A warning only: the save may still go on.
-    if (!adding()) {
-        const QString pan = s.pan.isEmpty() ? rPan : s.pan;
-        const auto valid = db.filedPanValid(s.ddSrNo, s.challan, pan);
-        if (valid && !*valid)
-            present(ValidationMessage{
-                L("PAN is invalid. PAN is not present in Income Tax Database, Update PAN in PAN Deduction screen"),
-                kMendora, MsgIcon::Critical, MsgButtons::Ok});
-    }
+    filedPanNotice(s.pan.isEmpty() ? rPan : s.pan);
 
     if (!challanBalance())
         return false;
@@ -168,8 +138,6 @@ bool Validator::check()
                            : L("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"),
                       kVavo, MsgIcon::Warning);
 
-    if (adding())
-        return true;
     return form26ALock();
 }
 
@@ -177,29 +145,29 @@ bool Validator::requiredBoxes()
 {
     const bool f24 = p.is24Q();
     const bool addedEarlier = !adding() && db.isAddedRow(s.ddSrNo, s.challan);
-    if (!f24 && s.rBookEntryEnabled && !require(s.rBookEntry.isEmpty(), "Book Entry", "cmbRBookEntry"))
+    if (!f24 && s.rBookEntryEnabled && !require(s.rBookEntry, "Book Entry", L("cmbRBookEntry")))
         return false;
     // A filed row being modified keeps its filed values where a box is left empty.
     if (!adding() && !addedEarlier)
         return true;
-    if (!require(s.rPan.isEmpty(), "PAN", "txtRPan"))
+    if (!require(s.rPan, "PAN", L("txtRPan")))
         return false;
     if (!f24
-        && (!require(s.rCode.isEmpty(), "Deductee Code", "cmbRCode")
-            || !require(s.rBookEntry.isEmpty(), "Book Entry", "cmbRBookEntry")))
+        && (!require(s.rCode, "Deductee Code", L("cmbRCode"))
+            || !require(s.rBookEntry, "Book Entry", L("cmbRBookEntry"))))
         return false;
-    if (!require(s.rName.isEmpty(), "Name of the Dedctee", "txtRCoName")
-        || !require(s.rPayDate.isEmpty(), "Date of Payment", "mskRPayDate")
-        || !require(s.rGross.isEmpty(), "Amount Paid", "txtRGross"))
+    if (!require(s.rName, "Name of the Dedctee", L("txtRCoName"))
+        || !requireDate(s.rPayDate, "Date of Payment", L("mskRPayDate"))
+        || !require(s.rGross, "Amount Paid", L("txtRGross")))
         return false;
     const bool reasonB = s.rReason == QLatin1String("B");
     if (!reasonB && effectiveReason() != QLatin1String("T")
-        && !require(s.rDedDate.isEmpty(), "Date of Deduction", "mskRDEDDate"))
+        && !requireDate(s.rDedDate, "Date of Deduction", L("mskRDEDDate")))
         return false;
     if (f24)
-        return require(s.rRate.isEmpty(), "Employee Serial No.", "txtRRate");
+        return require(s.rRate, "Employee Serial No.", L("txtRRate"));
     if (!reasonB)
-        return require(s.rRate.isEmpty(), "Rate of Tds", "txtRRate");
+        return require(s.rRate, "Rate of Tds", L("txtRRate"));
     return true;
 }
 
@@ -213,26 +181,6 @@ bool Validator::challanAmount()
     if (total > amount(s.totalAmount))
         return refuse(L("Total Tax Deposited should not be more than the Challan Amount."), kDefaultTitle,
                       MsgIcon::Critical, L("txtRPaid"));
-    return true;
-}
-
-bool Validator::form26ALock()
-{
-    if (!p.is24Q() && !p.is26Q() && !p.is27EQ())
-        return true;
-    const auto locked = db.form26ALockedRow(s.ddSrNo, s.challan);
-    if (!locked)
-        return true;
-    const QString newPan = VbTrim(rPan).toUpper();
-    if (!newPan.isEmpty() && newPan != VbTrim(locked->pan).toUpper())
-        return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for "
-                        "this PAN"),
-                      kMendora, MsgIcon::Information);
-    const Money total = amount(s.total);
-    if (!total.isZero() && total != amount(locked->tdsAmt))
-        return refuse(L("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for "
-                        "this PAN"),
-                      kMendora, MsgIcon::Information);
     return true;
 }
 

@@ -7,55 +7,38 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
+#include <array>
+
 
 namespace mendora::older {
 
 namespace {
 
-bool grossingUp(const StatementPeriod& p) { return p.is27Q(); }
 
 constexpr BoxKind kList = BoxKind::List;
 
 // ---- the rows, top to bottom --------------------------------------------------------------------
 
-const FieldRow kEditRows[] = {
-    {.caption = "PAN of Deductee", .filedColumn = "Pan", .correctedColumn = "Pan", .filedBox = "txtPan",
-     .correctedBox = "txtRPan", .maxLength = 10, .captionName = "lblPan"},
-    {.caption = "PAN Ref.", .filedColumn = "PanRef", .correctedColumn = "PanRef", .filedBox = "txtPanRef",
-     .correctedBox = "txtRPanRef", .maxLength = 10, .captionName = "lblPanRef"},
-    {.caption = "Deductee Code", .filedColumn = "Status", .correctedColumn = "Status", .filedBox = "cmbCode",
-     .correctedBox = "cmbRCode", .captionName = "lblCode", .filedKind = kList, .correctedKind = kList},
-    {.caption = "Name of the Deductee", .filedColumn = "PartyName", .correctedColumn = "PartyName",
-     .filedBox = "txtCoName", .correctedBox = "txtRCoName", .maxLength = 75, .captionName = "lblCoName",
-     .filedKind = BoxKind::MultiLine, .correctedKind = BoxKind::MultiLine},
-    {.caption = "Date of Payment", .filedColumn = "DocDt", .correctedColumn = "DocDt", .filedBox = "mskPaidDate",
-     .correctedBox = "mskRPayDate", .captionName = "lblPaidDate", .filedKind = BoxKind::DateText,
-     .correctedKind = BoxKind::Date},
-    {.caption = "Amount Paid/Credited", .filedColumn = "DocAmt", .correctedColumn = "DocAmt", .filedBox = "txtGross",
-     .correctedBox = "txtRGross", .maxLength = 12, .captionName = "lblGross", .rightAligned = true},
-    {.caption = "Book Entry", .filedColumn = "PaidCr", .correctedColumn = "PaidCr", .filedBox = "cmbBookEntry",
-     .correctedBox = "cmbRBookEntry", .captionName = "lblBookEntry", .filedKind = BoxKind::EditableList,
-     .correctedKind = kList},
-};
+// The first rows are the newer editor's but for a fixed filed code list, the caption of the
+// amount and an editable filed book entry.
+using EditRows = std::array<FieldRow, 7>;
+EditRows olderEditRows()
+{
+    const FieldTable newer = DeducteeRows().edit;
+    Q_ASSERT(newer.size() >= std::tuple_size_v<EditRows>);
+    EditRows rows;
+    std::copy_n(newer.begin(), rows.size(), rows.begin());
+    rows[2].filedKind = kList;                       // cmbCode
+    rows[5].caption = "Amount Paid/Credited";         // txtGross
+    rows[6].filedKind = BoxKind::EditableList;       // cmbBookEntry
+    return rows;
+}
 
-const FieldRow kLaterRows[] = {
-    {.caption = "Date of Deduction", .filedColumn = "DedDt", .correctedColumn = "DedDt", .filedBox = "mskDeductDate",
-     .correctedBox = "mskRDEDDate", .captionName = "lblDateofDed", .filedKind = BoxKind::DateText,
-     .correctedKind = BoxKind::Date},
-    {.caption = "Rate of Tds", .filedColumn = "TdsRate", .correctedColumn = "TdsRate", .filedBox = "txtRate",
-     .correctedBox = "txtRRate", .maxLength = 7, .captionName = "lblRate", .rightAligned = true},
-    {.caption = "Reason for Non. Ded.", .filedColumn = "SplSection", .correctedColumn = "SplSection",
-     .filedBox = "cmbSpl", .correctedBox = "cmbRSpl", .captionName = "lblSpl", .filedKind = kList,
-     .correctedKind = kList},
-    // Grossing-up (27Q) and value of purchase (27EQ) share one line and its caption. The purchase
-    // is read on every form: a second modification writes the box back.
-    {.caption = "Grossing up Indicator", .filedColumn = "GrossingUp", .correctedColumn = "GrossingUp",
-     .filedBox = "cmbGrossingUp", .correctedBox = "cmbRGrossingUp", .gate = grossingUp, .captionName = "lblGrossing",
-     .filedKind = kList, .correctedKind = kList},
-    {.caption = "Grossing up Indicator", .filedColumn = "PostedTds", .correctedColumn = "PostedTds",
-     .filedBox = "txtPurchase", .correctedBox = "txtRPurchase", .maxLength = 15, .captionName = "lblGrossing",
-     .rightAligned = true},
-};
+// The rows after Frame1 are the newer editor's up to the grossing-up and purchase line (which
+// share one line and its caption). The purchase is read on every form: a second modification
+// writes the box back.
+constexpr std::size_t kLaterRowCount = 5;
 
 QStringList listOf(const char* entries) { return QString::fromLatin1(entries).split(QLatin1Char(',')); }
 
@@ -64,7 +47,9 @@ QStringList listOf(const char* entries) { return QString::fromLatin1(entries).sp
 const EditPanelTables& EditPanelRows()
 {
     // Frame1 (the tax boxes, the total and the tax deposited) has the newer editor's rows.
-    static const EditPanelTables tables{kEditRows, DeducteeRows().tax, DeducteeRows().taxTotals, kLaterRows};
+    static const EditRows edit = olderEditRows();
+    static const EditPanelTables tables{edit, DeducteeRows().tax, DeducteeRows().taxTotals,
+                                        DeducteeRows().later.first(kLaterRowCount)};
     return tables;
 }
 

@@ -1,7 +1,9 @@
-#include "deductee/frmTransFVU3.h"
+#include "deductee/DeducteeEditor.h"
 #include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeEditorVariant.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/EditorWidgets.h"
+#include "deductee/OlderDeducteeRules.h"
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
 #include "platform/DateBox.h"
@@ -29,61 +31,77 @@ namespace mendora {
 
 namespace {
 QString TrimUpper(const QString& s) { return VbTrim(s).toUpper(); }
+
+void FillPickList(QComboBox* box, const QStringList& entries)
+{
+    QSignalBlocker block(box);
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+}
 } // namespace
 
-frmTransFVU3::frmTransFVU3(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), ui(std::make_unique<DeducteeEditorUi>())
+DeducteeEditor::DeducteeEditor(Session& session, const DeducteeEditorVariant& variant, QWidget* parent)
+    : QDialog(parent), m_session(session), m_v(variant), ui(std::make_unique<DeducteeEditorUi>())
 {
-    setObjectName(QStringLiteral("frmTransFVU3"));
-    ui->build(this);
-    m_model = new DeducteeListModel(this);
+    setObjectName(m_v.objectName);
+    ui->build(this, m_v);
+    if (m_v.pagedList)
+        m_model = new DeducteeListModel(this);
+    else
+        m_model = new DeducteeListModel(
+            [this](const QList<qint64>& ids) { return LoadDeducteeRowsById(m_session.g_WorkDb, ids); }, this);
     ui->lstDeductee->setModel(m_model);
-    buildImportFrame();
     connectControls();
     runOpening();
 }
 
-frmTransFVU3::~frmTransFVU3() = default;
+DeducteeEditor::~DeducteeEditor() = default;
 
-void frmTransFVU3::connectControls()
+void DeducteeEditor::connectControls()
 {
     DeducteeEditorUi& u = *ui;
     connect(u.cmdExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(u.cmdHelp, &QPushButton::clicked, this, &frmTransFVU3::onHelp);
-    connect(u.cmdValid69Help, &QPushButton::clicked, this, &frmTransFVU3::onValid69Help);
-    connect(u.cmdValid69OK, &QPushButton::clicked, u.frameValid69Help, &QWidget::hide);
-    connect(u.cmdAdditionalDetails, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::show);
-    connect(u.cmdAdditionalOK, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::hide);
-    // Hidden controls, wired as the older editor's: nothing shows them.
-    connect(findChild<QPushButton*>(QStringLiteral("cmdExport")), &QPushButton::clicked, this,
-            &frmTransFVU3::ExportForModify);
-    connect(findChild<QPushButton*>(QStringLiteral("cmdPassOK")), &QPushButton::clicked, this, [this] {
-        editorui::AccessCodeOk(findChild<QWidget*>(QStringLiteral("fraPassword")),
-                               findChild<QLineEdit*>(QStringLiteral("txtPassword")),
-                               findChild<QWidget*>(QStringLiteral("cmdReadExcel")));
-    });
+    connect(u.cmdHelp, &QPushButton::clicked, this, &DeducteeEditor::onHelp);
     connect(u.lstChallan, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onChallanCurrentChanged(current); });
     connect(u.lstChallan->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui->lstChallan->sortItems(column, Qt::AscendingOrder); });
     connect(u.lstDeductee->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onDeducteeCurrentChanged(current.row()); });
-    connect(u.lstDeductee->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_filling = true;
-        m_model->sortByColumnText(column);
-        m_filling = false;
-    });
+    connect(u.lstDeductee->header(), &QHeaderView::sectionClicked, this, &DeducteeEditor::onDeducteeHeaderClicked);
+    connect(u.cmdAdd, &QPushButton::clicked, this, &DeducteeEditor::onAddClicked);
+    connect(u.cmdModify, &QPushButton::clicked, this, &DeducteeEditor::onModifyClicked);
+    connect(u.cmdDelete, &QPushButton::clicked, this, &DeducteeEditor::onDeleteClicked);
+    if (m_v.remittanceScreen) {
+        connectRemittanceControls();
+    } else {
+        // The boxes with rules of their own, and the two pick boxes that move the focus on.
+        for (const older::BoxRule& rule : older::BoxRules())
+            if (QWidget* box = findChild<QWidget*>(rule.box))
+                box->installEventFilter(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{u.cmbRSpl, u.cmbRGrossingUp})
+            w->installEventFilter(this);
+    }
+    for (QLineEdit* e : {u.txtRTds, u.txtRSurcharge, u.txtREduCess})
+        connect(e, &QLineEdit::textChanged, this, [this](const QString&) { recomputeTotal(); });
+    connect(u.cmbRSpl, &QComboBox::currentIndexChanged, this, [this](int) { onCorrectedReasonChanged(); });
+    connectImportControls();
+}
+
+void DeducteeEditor::connectRemittanceControls()
+{
+    DeducteeEditorUi& u = *ui;
+    connect(u.cmdValid69Help, &QPushButton::clicked, this, &DeducteeEditor::onValid69Help);
+    connect(u.cmdValid69OK, &QPushButton::clicked, u.frameValid69Help, &QWidget::hide);
+    connect(u.cmdAdditionalDetails, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::show);
+    connect(u.cmdAdditionalOK, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::hide);
+    // A hidden control: nothing shows it.
+    connect(u.cmdExport, &QPushButton::clicked, this, &DeducteeEditor::ExportForModify);
     connect(u.Combo1, &QComboBox::activated, this, [this](int) { onPageChosen(); });
-    connect(u.cmdAdd, &QPushButton::clicked, this, &frmTransFVU3::onAddClicked);
-    connect(u.cmdModify, &QPushButton::clicked, this, &frmTransFVU3::onModifyClicked);
-    connect(u.cmdDelete, &QPushButton::clicked, this, &frmTransFVU3::onDeleteClicked);
     for (QWidget* e : std::initializer_list<QWidget*>{u.txtRPan, u.txtRCoName, u.txtRGross, u.txtRTds, u.txtRSurcharge,
                                                       u.txtREduCess, u.txtRPaid, u.txtRRate, u.txtRContact, u.cmbRSpl,
                                                       u.cmbRGrossingUp, u.cmbrCountryOfRemit})
         e->installEventFilter(this);
-    for (QLineEdit* e : {u.txtRTds, u.txtRSurcharge, u.txtREduCess})
-        connect(e, &QLineEdit::textChanged, this, [this](const QString&) { recomputeTotal(); });
-    connect(u.cmbRSpl, &QComboBox::currentIndexChanged, this, [this](int) { onCorrectedReasonChanged(); });
     for (QComboBox* c : u.cmbTdsCode)
         connect(c, &QComboBox::currentTextChanged, this, [this](const QString&) { onSectionChanged(); });
     connect(u.cmbrCountryOfRemit, &QComboBox::currentIndexChanged, this, [this](int) { onRemittanceChosen(true); });
@@ -92,15 +110,16 @@ void frmTransFVU3::connectControls()
 
 // ---- opening ------------------------------------------------------------------------------------------
 
-void frmTransFVU3::runOpening()
+void DeducteeEditor::runOpening()
 {
-    Database& db = m_session.g_WorkDb;
-    try {
-        m_session.g_ParameterYear = ParameterYear(db);
-    } catch (const DbError& e) {
-        reportLoadFailure(QString(), e.message());
+    if (m_v.remittanceScreen) {
+        try {
+            m_session.g_ParameterYear = ParameterYear(m_session.g_WorkDb);
+        } catch (const DbError& e) {
+            reportFailure(QStringLiteral("The statement could not be read"), e.message());
+        }
     }
-    m_id = DeducteeIdentity::fromSession(m_session);
+    m_id = StatementPeriod::fromSession(m_session);
     fillPickLists();
 
     setChallanListColumns();
@@ -110,46 +129,49 @@ void frmTransFVU3::runOpening()
     setDeducteeListColumns();
 
     OpeningScreen screen;
-    screen.submittedReason = ui->cmbSpl->currentText();
-    screen.submittedSection = ui->cmbTdsCode[0]->currentText();
-    screen.correctedSection = ui->cmbTdsCode[1]->currentText();
-    screen.importMarkerExists = QFile::exists(JoinPath(ProgramFolder(), QStringLiteral("ImpCorrection.txt")));
-    applyLayout(OpeningLayout(m_id, screen));
+    if (m_v.remittanceScreen) {
+        screen.submittedReason = ui->cmbSpl->currentText();
+        screen.submittedSection = ui->cmbTdsCode[0]->currentText();
+        screen.correctedSection = ui->cmbTdsCode[1]->currentText();
+        screen.importMarkerExists = QFile::exists(JoinPath(ProgramFolder(), QStringLiteral("ImpCorrection.txt")));
+    }
+    applyLayout(m_v.openingLayout(m_id, screen));
     // Centred once its rows are known, so that the window takes the size they ask for.
     CenterForm(this);
 }
 
-void frmTransFVU3::fillPickLists()
+void DeducteeEditor::fillPickLists()
 {
-    auto fill = [](QComboBox* box, const QStringList& entries) {
-        QSignalBlocker block(box);
-        box->addItems(entries);
-        box->setCurrentIndex(-1);
-    };
-    for (const QString& name : FixedComboNames())
+    for (const QString& name : m_v.fixedComboNames())
         if (auto* box = findChild<QComboBox*>(name))
-            fill(box, FixedComboEntries(name, m_id));
+            FillPickList(box, m_v.fixedComboEntries(name, m_id));
+    if (m_v.remittanceScreen)
+        fillRemittanceLists();
+}
+
+void DeducteeEditor::fillRemittanceLists()
+{
     if (SectionListBuilt(m_id)) {
-        fill(ui->cmbTdsCode[0], SectionCodes(m_id));
-        fill(ui->cmbTdsCode[1], SectionCodes(m_id));
+        FillPickList(ui->cmbTdsCode[0], SectionCodes(m_id));
+        FillPickList(ui->cmbTdsCode[1], SectionCodes(m_id));
     }
     if (RemittanceListsFilled(m_id)) {
         try {
             m_names.load(m_session.g_WorkDb);
             const QStringList natures = RemittanceNatures(m_session.g_WorkDb);
             const QStringList countries = RemittanceCountries(m_session.g_WorkDb);
-            fill(ui->cmbNatureOfRemit, natures);
-            fill(ui->cmbrNatureOfRemit, natures);
-            fill(ui->cmbCountryOfRemit, countries);
-            fill(ui->cmbrCountryOfRemit, countries);
+            FillPickList(ui->cmbNatureOfRemit, natures);
+            FillPickList(ui->cmbrNatureOfRemit, natures);
+            FillPickList(ui->cmbCountryOfRemit, countries);
+            FillPickList(ui->cmbrCountryOfRemit, countries);
         } catch (const DbError& e) {
-            reportLoadFailure(QString(), e.message());
+            reportFailure(QStringLiteral("The statement could not be read"), e.message());
         }
     }
-    fill(ui->cmbIs115BAC, Is115BacEntries(m_id));
+    FillPickList(ui->cmbIs115BAC, Is115BacEntries(m_id));
 }
 
-void frmTransFVU3::applyLayout(const ScreenLayout& layout)
+void DeducteeEditor::applyLayout(const ScreenLayout& layout)
 {
     for (auto it = layout.settings.cbegin(); it != layout.settings.cend(); ++it) {
         const ControlSetting& s = it.value();
@@ -175,13 +197,13 @@ void frmTransFVU3::applyLayout(const ScreenLayout& layout)
     }
 }
 
-void frmTransFVU3::setShown(QWidget* w, bool shown)
+void DeducteeEditor::setShown(QWidget* w, bool shown)
 {
     m_shown[w] = shown;
     w->setVisible(shown);
 }
 
-bool frmTransFVU3::isShown(const QWidget* w) const
+bool DeducteeEditor::isShown(const QWidget* w) const
 {
     auto it = m_shown.constFind(w);
     if (it != m_shown.cend())
@@ -189,38 +211,50 @@ bool frmTransFVU3::isShown(const QWidget* w) const
     return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden));
 }
 
-void frmTransFVU3::reportLoadFailure(const QString& challan, const QString& error)
+void DeducteeEditor::reportFailure(const QString& what, const QString& error)
 {
-    QString text = challan.isEmpty() ? QStringLiteral("The statement could not be read: ")
-                                     : QStringLiteral("The deductee rows of challan %1 could not be loaded: ").arg(challan);
-    ShowMessage(text + error, QStringLiteral("Mendora"), MsgIcon::Critical);
+    ShowMessage(what + QStringLiteral(": ") + error, QStringLiteral("Mendora"), MsgIcon::Critical);
 }
 
 // ---- row display ----------------------------------------------------------------------------------------
 
-void frmTransFVU3::ShowDeducteeRow(int row)
+// The filed values of the row (none for an added row) and its stored correction. On the older
+// screen the total follows the corrected tax boxes only when one holds a value, else it stays
+// the filed total; on the newer one it follows them as they are filled.
+void DeducteeEditor::ShowDeducteeRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_shownRow = row;
     DeducteeEditorUi& u = *ui;
-    const FieldTables tables = DeducteeRows().all();
+    const FieldTables tables = m_v.rows.all();
+    const DeducteeListRow listed = m_model->rowAt(row);
+    m_filling = m_v.compactScreen;
     try {
-        const DeducteeRowDisplay shown = LoadDeducteeRow(m_session.g_WorkDb, m_id, m_names, m_SelectedChallan,
-                                                         m_model->serialText(row), m_model->rowAt(row).rowId);
+        const DeducteeRowDisplay shown = m_v.loadRow(m_session.g_WorkDb, m_id, m_names, m_SelectedChallan,
+                                                     PlainText(listed.ddSrNo), listed.rowId);
         editorui::ShowRow(this, tables, shown,
                           {u.cmdAdd, u.cmdModify, u.cmdDelete, u.fmEdit, u.lstChallan, u.lstDeductee});
-        if (shown.stored && !shown.deleted && m_id.firstYear() >= 2013)
-            u.frmAdditionalDetail->hide();
-        updateAdditionalDetails();
+        if (m_v.remittanceScreen) {
+            if (shown.stored && !shown.deleted && m_id.firstYear() >= 2013)
+                u.frmAdditionalDetail->hide();
+            updateAdditionalDetails();
+        }
     } catch (const DbError& e) {
-        reportLoadFailure(m_SelectedChallan, e.message());
+        reportFailure(QString(m_v.rowReadFailure).replace(QLatin1String("%1"), m_SelectedChallan), e.message());
+    }
+    if (m_v.compactScreen) {
+        m_filling = false;
+        const bool corrected = !u.txtRTds->text().isEmpty() || !u.txtRSurcharge->text().isEmpty()
+                               || !u.txtREduCess->text().isEmpty();
+        if (corrected)
+            recomputeTotal();
     }
     rememberOldTaxDeposited();
 }
 
 // The additional details follow the filed reason when it is "C", else the corrected one.
-void frmTransFVU3::updateAdditionalDetails()
+void DeducteeEditor::updateAdditionalDetails()
 {
     const QString filed = TrimUpper(ui->cmbSpl->currentText());
     const QString corrected = TrimUpper(ui->cmbRSpl->currentText());
@@ -228,7 +262,7 @@ void frmTransFVU3::updateAdditionalDetails()
 }
 
 // The tax deposited in force for the row on screen: the correction, else the filed value.
-void frmTransFVU3::rememberOldTaxDeposited()
+void DeducteeEditor::rememberOldTaxDeposited()
 {
     const QString corrected = ui->txtRPaid->text();
     m_OldTaxDeposited = Money::fromDouble(Val(!corrected.isEmpty() ? corrected : ui->txtPaid->text()));
@@ -236,20 +270,21 @@ void frmTransFVU3::rememberOldTaxDeposited()
 
 // ---- rules of the pick boxes --------------------------------------------------------------------------
 
-void frmTransFVU3::onCorrectedReasonChanged()
+void DeducteeEditor::onCorrectedReasonChanged()
 {
     if (auto hint = ReasonHint(ui->cmbRSpl->currentText(), m_id))
         ui->lblReason->setText(*hint);
-    applyLayout(AdditionalDetailsLayout(ui->cmbRSpl->currentText(), m_id));
+    if (m_v.remittanceScreen)
+        applyLayout(AdditionalDetailsLayout(ui->cmbRSpl->currentText(), m_id));
 }
 
-void frmTransFVU3::onSectionChanged()
+void DeducteeEditor::onSectionChanged()
 {
     applyLayout(SectionRowsLayout(ui->cmbTdsCode[0]->currentText(), ui->cmbTdsCode[1]->currentText()));
 }
 
 // A chosen nature or country keeps its code in the box's tag; the name shows as its tooltip.
-void frmTransFVU3::onRemittanceChosen(bool country)
+void DeducteeEditor::onRemittanceChosen(bool country)
 {
     QComboBox* box = country ? ui->cmbrCountryOfRemit : ui->cmbrNatureOfRemit;
     const QString name = box->currentText();
@@ -261,12 +296,12 @@ void frmTransFVU3::onRemittanceChosen(bool country)
 
 // ---- small commands --------------------------------------------------------------------------------
 
-void frmTransFVU3::onHelp()
+void DeducteeEditor::onHelp()
 {
     services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
 }
 
-void frmTransFVU3::onValid69Help()
+void DeducteeEditor::onValid69Help()
 {
     ui->frameValid69Help->show();
     ui->frameValid69Help->raise();

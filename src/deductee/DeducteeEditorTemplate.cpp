@@ -1,12 +1,12 @@
 // The deductee editor's template sheets: the export for modification of the selected challan,
 // the template sheet import with the add state of each added row, and the list after the import.
 // The export is the click of the hidden cmdExport; nothing shows that button or starts the import.
+#include "deductee/DeducteeEditor.h"
 #include "deductee/DeducteeEditorUi.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeSave.h"
 #include "deductee/DeducteeWorkbooks.h"
 #include "deductee/OlderDeducteeRules.h"
-#include "deductee/frmTransFVU3.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -32,7 +32,7 @@ void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 } // namespace
 
-void frmTransFVU3::ExportForModify()
+void DeducteeEditor::ExportForModify()
 {
     // The export needs a challan.
     QTreeWidgetItem* challan = selectedChallanItem();
@@ -57,7 +57,7 @@ void frmTransFVU3::ExportForModify()
     services().desktop->openFile(path);
 }
 
-void frmTransFVU3::BeginAddDeductee()
+void DeducteeEditor::BeginAddDeductee()
 {
     QTreeWidgetItem* challan = selectedChallanItem();
     if (!challan)
@@ -71,21 +71,21 @@ void frmTransFVU3::BeginAddDeductee()
     ui->txtRPan->setFocus();
 }
 
-void frmTransFVU3::ImportTemplateSheet()
+void DeducteeEditor::ImportTemplateSheet()
 {
     const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
     if (!workbooks.importTemplate)
         return;
-    if (txtExcelSheet->text().isEmpty()) {
+    if (ui->txtExcelSheet->text().isEmpty()) {
         ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
-        txtExcelSheet->setFocus();
+        ui->txtExcelSheet->setFocus();
         return;
     }
-    auto* count = findChild<QLabel*>(QStringLiteral("lblNoOfRecord"));
+    QLabel* count = ui->lblNoOfRecord;
     m_NewDDSrNo = 0;
     m_Importing = false;
     QTreeWidgetItem* challan = selectedChallanItem();
-    const TemplateImportRequest request{txtExcelSheet->text(), challan ? challan->text(0) : QString(),
+    const TemplateImportRequest request{ui->txtExcelSheet->text(), challan ? challan->text(0) : QString(),
                                         m_session.g_FromDownloaded};
     TemplateImportHooks hooks;
     hooks.beginAdd = [this] {
@@ -120,14 +120,14 @@ void frmTransFVU3::ImportTemplateSheet()
     using Outcome = TemplateImportResult::Outcome;
     auto refuseWorkbook = [this](const QString& message) {
         ShowMessage(message);
-        txtExcelSheet->clear();
-        txtExcelSheet->setFocus();
+        ui->txtExcelSheet->clear();
+        ui->txtExcelSheet->setFocus();
     };
     switch (result.outcome) {
     case Outcome::CannotOpen:
     case Outcome::Unreadable:
         ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
-        txtExcelSheet->setFocus();
+        ui->txtExcelSheet->setFocus();
         return;
     case Outcome::WrongLayout:
         refuseWorkbook(QStringLiteral("Select Correct Excel Sheet"));
@@ -148,7 +148,7 @@ void frmTransFVU3::ImportTemplateSheet()
         break;
     }
     lstDeducteeRefresh(m_ImportSheet);
-    setShown(fmSelectExcel, false);
+    setShown(ui->fmSelectExcel, false);
     ShowMessage(QStringLiteral("Process Completed"), QString(), MsgIcon::Information);
     setShown(count, false);
     m_Importing = false;
@@ -157,17 +157,17 @@ void frmTransFVU3::ImportTemplateSheet()
 
 // A refused row or a failed write: nothing was stored. The add in progress is cancelled; the frame
 // stays open for another try, its commands off as the frame wants them.
-void frmTransFVU3::stopTemplateImport()
+void DeducteeEditor::stopTemplateImport()
 {
     if (m_state != EditState::Browse)
         cancelEdit();
     m_Importing = false;
-    setShown(findChild<QLabel*>(QStringLiteral("lblNoOfRecord")), false);
+    setShown(ui->lblNoOfRecord, false);
     for (QPushButton* b : {ui->cmdAdd, ui->cmdModify, ui->cmdDelete})
         b->setEnabled(false);
 }
 
-void frmTransFVU3::lstDeducteeRefresh(const QString& strWorkSheetName)
+void DeducteeEditor::lstDeducteeRefresh(const QString& strWorkSheetName)
 {
     QString challan;
     qint64 serial = 0;
@@ -187,7 +187,7 @@ void frmTransFVU3::lstDeducteeRefresh(const QString& strWorkSheetName)
     try {
         row = older::RefreshRowValues(m_session.g_WorkDb, challan, serial);
     } catch (const DbError& e) {
-        reportLoadFailure(challan, e.message());
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
         return;
     }
     if (!row)

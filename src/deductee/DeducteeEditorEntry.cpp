@@ -1,20 +1,21 @@
 // The deductee editor's correction entry: Add/Save, Modify/Cancel, Delete/UnDelete and the rules
 // of the correction boxes while the user types and leaves them.
+#include "deductee/DeducteeEditor.h"
 #include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeEditorVariant.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeLookups.h"
 #include "deductee/EditorWidgets.h"
-#include "deductee/DeducteeValidation.h"
-#include "session/EntryRules.h"
-#include "session/PanCheck.h"
+#include "deductee/OlderDeducteeRules.h"
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
-#include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
+#include "session/EntryRules.h"
 #include "session/FieldGrid.h"
+#include "session/PanCheck.h"
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
 
@@ -33,11 +34,17 @@ namespace {
 
 QString TrimUpper(const QString& s) { return VbTrim(s).toUpper(); }
 bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+void focusLater(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] { w->setFocus(); });
+}
+
 } // namespace
 
 // ---- the edit state -----------------------------------------------------------------------------------
 
-void frmTransFVU3::setEditState(EditState state)
+void DeducteeEditor::setEditState(EditState state)
 {
     m_state = state;
     const bool editing = state != EditState::Browse;
@@ -47,7 +54,7 @@ void frmTransFVU3::setEditState(EditState state)
         updateRowCommands();
 }
 
-bool frmTransFVU3::shownRowLocked()
+bool DeducteeEditor::shownRowLocked()
 {
     if (!hasShownRow())
         return false;
@@ -55,7 +62,7 @@ bool frmTransFVU3::shownRowLocked()
 }
 
 // Delete follows the row on screen: never for a row locked by Form 26A, nor without a row.
-void frmTransFVU3::updateRowCommands()
+void DeducteeEditor::updateRowCommands()
 {
     bool locked = true;
     IgnoreDbFailure("a row whose lock cannot be read keeps Delete off; saving and deleting report their own failures",
@@ -63,15 +70,15 @@ void frmTransFVU3::updateRowCommands()
     ui->cmdDelete->setEnabled(hasShownRow() && !locked);
 }
 
-void frmTransFVU3::onAddClicked()
+void DeducteeEditor::onAddClicked()
 {
     if (m_state == EditState::Browse)
-        startAdd();
+        beginAdd();
     else
         saveEdit();
 }
 
-void frmTransFVU3::onModifyClicked()
+void DeducteeEditor::onModifyClicked()
 {
     if (m_state == EditState::Browse)
         startModify();
@@ -79,44 +86,58 @@ void frmTransFVU3::onModifyClicked()
         cancelEdit();
 }
 
-void frmTransFVU3::startAdd()
+bool DeducteeEditor::beginAdd()
 {
-    if (!selectedChallanItem())
-        return;
+    if (m_state != EditState::Browse || !selectedChallanItem())
+        return false;
+    // The serial: during an import the previous one plus 1; else the challan's next one.
+    qint64 serial = m_NewDDSrNo + 1;
+    if (!m_Importing) {
+        try {
+            serial = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, m_model->rowCount() == 0,
+                                        m_session.g_FromDownloaded);
+        } catch (const DbError& e) {
+            reportFailure(QStringLiteral("The serial of the new deductee could not be read"), e.message());
+            return false;
+        }
+    }
     m_AddMode = true;
     setEditState(EditState::Adding);
     ClearDeducteeFields();
-    try {
-        m_NewDDSrNo = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, m_model->rowCount() == 0,
-                                         m_session.g_FromDownloaded);
-    } catch (const DbError& e) {
-        reportLoadFailure(m_SelectedChallan, e.message());
-        cancelEdit();
-        return;
-    }
-    setCorrectionBoxesForRow(true);
-    // The corrected nature list starts with an empty entry while adding.
-    {
-        QComboBox* nature = ui->cmbrNatureOfRemit;
-        QSignalBlocker block(nature);
-        nature->clear();
-        try {
-            const QStringList natures = RemittanceNatures(m_session.g_WorkDb);
-            if (!natures.isEmpty()) {
-                nature->addItem(QString());
-                nature->addItems(natures);
-            }
-        } catch (const DbError& e) {
-            reportLoadFailure(m_SelectedChallan, e.message());
-        }
-        nature->setCurrentIndex(-1);
+    m_NewDDSrNo = serial;
+    if (m_v.remittanceScreen) {
+        setCorrectionBoxesForRow(true);
+        refillCorrectedNatures();
+    } else {
+        ui->txtRPan->setEnabled(true);
     }
     ui->txtRPan->setFocus();
     m_OldTaxDeposited = Money();
+    return true;
 }
 
-// The correction boxes a row opens, decided afresh from the row on screen every time.
-void frmTransFVU3::setCorrectionBoxesForRow(bool adding)
+// The corrected nature list starts with an empty entry while adding.
+void DeducteeEditor::refillCorrectedNatures()
+{
+    QComboBox* nature = ui->cmbrNatureOfRemit;
+    QSignalBlocker block(nature);
+    nature->clear();
+    try {
+        const QStringList natures = RemittanceNatures(m_session.g_WorkDb);
+        if (!natures.isEmpty()) {
+            nature->addItem(QString());
+            nature->addItems(natures);
+        }
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(m_SelectedChallan),
+                      e.message());
+    }
+    nature->setCurrentIndex(-1);
+}
+
+// The correction boxes a row opens on the newer screen, decided afresh from the row on screen
+// every time.
+void DeducteeEditor::setCorrectionBoxesForRow(bool adding)
 {
     DeducteeEditorUi& u = *ui;
     const bool is24Q = m_id.isForm("24Q");
@@ -160,21 +181,33 @@ void frmTransFVU3::setCorrectionBoxesForRow(bool adding)
     }
 }
 
-void frmTransFVU3::startModify()
+void DeducteeEditor::startModify()
 {
-    if (m_shownRow < 0)
+    if (!hasShownRow())
         return;
+    DeducteeEditorUi& u = *ui;
     m_AddMode = false;
     setEditState(EditState::Modifying);
-    setCorrectionBoxesForRow(false);
+    if (m_v.remittanceScreen) {
+        setCorrectionBoxesForRow(false);
+        return;
+    }
+    const QString filedPan = u.txtPan->text();
+    u.txtRPan->setEnabled(older::ModifyOpensPan(filedPan));
+    if (QWidget* w = findChild<QWidget*>(older::ModifyFocus(filedPan, m_id)))
+        w->setFocus();
 }
 
-void frmTransFVU3::cancelEdit()
+// Nothing typed stays on screen: the row on screen is shown again as stored, so that a later
+// Modify never starts from the values of a dropped edit.
+void DeducteeEditor::cancelEdit()
 {
+    if (m_state == EditState::Browse)
+        return;
     m_AddMode = false;
     setEditState(EditState::Browse);
-    ui->frmAdditionalDetail->hide();
-    // The stored row is shown again; nothing typed stays on screen.
+    if (ui->frmAdditionalDetail)
+        ui->frmAdditionalDetail->hide();
     if (hasShownRow())
         ShowDeducteeRow(m_shownRow);
     else
@@ -182,31 +215,38 @@ void frmTransFVU3::cancelEdit()
     updateRowCommands();
 }
 
-// Empties the edit screen for a new row: the Correction column, then the Submitted one, so
-// that the total ends empty; and the two boxes of the totals panel that belong to a row.
-void frmTransFVU3::ClearDeducteeFields()
+// Empties the edit screen for a new row: the Correction column, then the Submitted one (the total
+// with it), and the two boxes of the totals panel that belong to a row.
+void DeducteeEditor::ClearDeducteeFields()
 {
-    const FieldTables tables = DeducteeRows().all();
+    const FieldTables tables = m_v.rows.all();
     ClearControls(this, tables, FieldColumn::Corrected);
     ClearControls(this, tables, FieldColumn::Filed);
     ui->txtNsdlBal->clear();
     ui->txtDedAnnexAmt->clear();
 }
 
+void DeducteeEditor::fillCorrection(const FieldValues& values)
+{
+    SetControlValues(this, m_v.rows.all(), values, FieldColumn::Corrected);
+}
+
 // ---- save ---------------------------------------------------------------------------------------------------
 
 // What the screen holds, read once for the checks and the save.
-DeducteeScreenValues frmTransFVU3::screenValues() const
+DeducteeScreenValues DeducteeEditor::screenValues() const
 {
     const DeducteeEditorUi& u = *ui;
-    DeducteeScreenValues s = ScreenValuesFrom(ControlValues(this, DeducteeRows().all()));
+    DeducteeScreenValues s = ScreenValuesFrom(ControlValues(this, m_v.rows.all()));
     s.rBookEntryEnabled = ownEnabled(u.cmbRBookEntry);
-    s.rNatureEnabled = ownEnabled(u.cmbrNatureOfRemit);
-    s.rNatureCode = u.cmbrNatureOfRemit->property("Tag").toString();
-    s.rCountryCode = u.cmbrCountryOfRemit->property("Tag").toString();
     s.grossingUpShown = isShown(u.cmbRGrossingUp);
-    s.is115BacShown = isShown(u.cmbIs115BAC);
-    s.is115Bac = u.cmbIs115BAC->currentText();
+    if (m_v.remittanceScreen) {
+        s.rNatureEnabled = ownEnabled(u.cmbrNatureOfRemit);
+        s.rNatureCode = u.cmbrNatureOfRemit->property("Tag").toString();
+        s.rCountryCode = u.cmbrCountryOfRemit->property("Tag").toString();
+        s.is115BacShown = isShown(u.cmbIs115BAC);
+        s.is115Bac = u.cmbIs115BAC->currentText();
+    }
     s.totalAmount = u.txtTotAmt->text();
     s.totalDeducted = u.txtTotDed->text();
     s.allocatable = u.txtAllocateAmt->text();
@@ -215,8 +255,9 @@ DeducteeScreenValues frmTransFVU3::screenValues() const
         s.challanSection = c->text(1);
     }
     if (hasShownRow()) {
-        s.ddSrNo = m_model->serialText(m_shownRow);
-        s.docNo = m_model->rowAt(m_shownRow).docNo;
+        const DeducteeListRow row = m_model->rowAt(m_shownRow);
+        s.ddSrNo = PlainText(row.ddSrNo);
+        s.docNo = row.docNo;
     }
     s.addMode = m_AddMode;
     s.newSerial = m_NewDDSrNo;
@@ -224,16 +265,16 @@ DeducteeScreenValues frmTransFVU3::screenValues() const
     return s;
 }
 
-void frmTransFVU3::saveEdit()
+// The checks; a refusal is shown and its box takes the focus.
+bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
 {
-    const DeducteeScreenValues values = screenValues();
     DbDeducteeLookups lookups(m_session.g_WorkDb);
     ValidationOutcome out;
     try {
-        out = ValidateDeducteeRecord(values, m_id, lookups);
+        out = m_v.validate(values, m_id, lookups);
     } catch (const DbError& e) {
-        ShowMessage(e.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
-        return;
+        reportFailure(QStringLiteral("The correction could not be checked"), e.message());
+        return false;
     }
     ui->txtRPan->setText(out.correctedPan);
     if (out.totalsRecomputed) {
@@ -241,49 +282,64 @@ void frmTransFVU3::saveEdit()
         ui->txtAllocateAmt->setText(PlainNumber(out.allocatable));
         ui->txtBal->setText(PlainNumber(out.balance));
     }
-    if (!out.passed) {
-        if (out.refusal)
-            ShowValidationMessage(*out.refusal);
-        if (!out.focus.isEmpty())
-            if (auto* w = findChild<QWidget*>(out.focus))
-                w->setFocus();
-        return;
-    }
-    if (!SaveDeducteeRecord(values))
-        return;
+    if (out.passed)
+        return true;
+    if (out.refusal)
+        ShowValidationMessage(*out.refusal);
+    if (!out.focus.isEmpty())
+        if (auto* w = findChild<QWidget*>(out.focus))
+            w->setFocus();
+    return false;
+}
+
+bool DeducteeEditor::validateEdit()
+{
+    return m_state != EditState::Browse && runValidation(screenValues());
+}
+
+bool DeducteeEditor::saveEdit()
+{
+    if (m_state == EditState::Browse)
+        return false;
+    const DeducteeScreenValues values = screenValues();
+    if (!runValidation(values) || !SaveDeducteeRecord(values))
+        return false;
     setEditState(EditState::Browse);
     if (m_AddMode)
         m_OldTaxDeposited = Money();
+    return true;
 }
 
-bool frmTransFVU3::SaveDeducteeRecord(const DeducteeScreenValues& values)
+bool DeducteeEditor::SaveDeducteeRecord(const DeducteeScreenValues& values)
 {
     try {
         DeducteeScreenValues in = values;
         in.challan = m_SelectedChallan;
-        SaveDeducteeCorrection(m_session.g_WorkDb, m_id, in);
+        SaveDeducteeCorrection(m_session.g_WorkDb, m_id, in, m_v.saveRules);
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The correction was not saved: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        reportFailure(QStringLiteral("The correction was not saved"), e.message());
         return false;
     }
-    ShowMessage(QStringLiteral("Record Updated Successfully"), kDefaultTitle, MsgIcon::Information);
+    // An import stores its rows silently and reloads nothing.
+    if (m_Importing)
+        return true;
+    ShowMessage(QStringLiteral("Record Updated Successfully"), kDefaultTitle, m_v.savedIcon);
     LoadChallanDeductees(selectedChallanItem());
     return true;
 }
 
-SavedCorrection frmTransFVU3::AddRowFromValues(DeducteeScreenValues values)
+SavedCorrection DeducteeEditor::AddRowFromValues(DeducteeScreenValues values)
 {
     values.challan = m_SelectedChallan;
     values.addMode = true;
     if (values.newSerial <= 0)
         values.newSerial = NextImportSerial();
-    SavedCorrection saved = SaveDeducteeCorrection(m_session.g_WorkDb, m_id, values);
+    SavedCorrection saved = SaveDeducteeCorrection(m_session.g_WorkDb, m_id, values, m_v.saveRules);
     m_ImportNextSrNo = saved.ddSrNo + 1;
     return saved;
 }
 
-qint64 frmTransFVU3::NextImportSerial()
+qint64 DeducteeEditor::NextImportSerial()
 {
     const qint64 next = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, false, false);
     m_ImportNextSrNo = std::max(m_ImportNextSrNo, next);
@@ -292,9 +348,9 @@ qint64 frmTransFVU3::NextImportSerial()
 
 // ---- delete and undelete ------------------------------------------------------------------------------
 
-void frmTransFVU3::onDeleteClicked()
+void DeducteeEditor::onDeleteClicked()
 {
-    if (!hasShownRow() || !selectedChallanItem())
+    if (m_state != EditState::Browse || !hasShownRow() || !selectedChallanItem())
         return;
     if (ui->cmdDelete->text() == editorui::kDeleteCaption)
         deleteRow();
@@ -302,33 +358,42 @@ void frmTransFVU3::onDeleteClicked()
         undeleteRow();
 }
 
-void frmTransFVU3::deleteRow()
+// Form 27Q from 2013 deletes a row only with its country and nature of remittance.
+bool DeducteeEditor::remittanceReadyForDelete()
 {
     DeducteeEditorUi& u = *ui;
-    const bool extras = m_id.hasRemittanceFields();
+    u.fmEdit->setEnabled(true);
+    u.cmbrCountryOfRemit->setEnabled(true);
+    if (u.cmbrCountryOfRemit->currentText().isEmpty()) {
+        ShowMessage(QStringLiteral("Update [Country of residence of Deductee] and then Delete the record."), kDefaultTitle,
+                    MsgIcon::Critical);
+        return false;
+    }
+    if (u.cmbrNatureOfRemit->currentText().isEmpty()) {
+        ShowMessage(QStringLiteral("Update [Nature of remittance] and then Delete the record."), kDefaultTitle,
+                    MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void DeducteeEditor::deleteRow()
+{
+    DeducteeEditorUi& u = *ui;
+    const bool extras = m_v.remittanceScreen && m_id.hasRemittanceFields();
+    const DeducteeListRow row = m_model->rowAt(m_shownRow);
     try {
         // A row locked by Form 26A is never deleted, whatever the button's state.
         if (shownRowLocked()) {
             u.cmdDelete->setEnabled(false);
             return;
         }
-        if (extras) {
-            u.fmEdit->setEnabled(true);
-            u.cmbrCountryOfRemit->setEnabled(true);
-            if (u.cmbrCountryOfRemit->currentText().isEmpty()) {
-                ShowMessage(QStringLiteral("Update [Country of residence of Deductee] and then Delete the record."), kDefaultTitle,
-                            MsgIcon::Critical);
-                return;
-            }
-            if (u.cmbrNatureOfRemit->currentText().isEmpty()) {
-                ShowMessage(QStringLiteral("Update [Nature of remittance] and then Delete the record."), kDefaultTitle,
-                            MsgIcon::Critical);
-                return;
-            }
-        }
-        u.fmEdit->setEnabled(false);
+        if (extras && !remittanceReadyForDelete())
+            return;
+        if (m_v.remittanceScreen)
+            u.fmEdit->setEnabled(false);
         if (ShowMessage(QStringLiteral("Do you want to Delete This record"), kDefaultTitle, MsgIcon::Question,
-                        MsgButtons::YesNo) != MsgAnswer::Yes)
+                        m_v.deleteQuestion) != MsgAnswer::Yes)
             return;
         std::optional<DeleteExtras> more;
         if (extras)
@@ -336,54 +401,56 @@ void frmTransFVU3::deleteRow()
                                 u.cmbrNatureOfRemit->property("Tag").toString(),
                                 u.txtREmailId->text(), u.txtRContact->text(), u.txtRAddress->text(), u.txtRTIN->text()};
         const DeleteOutcome outcome = DeleteDeductee(m_session.g_WorkDb, m_id, m_SelectedChallan,
-                                                     qint64(Val(m_model->serialText(m_shownRow))),
-                                                     m_model->rowAt(m_shownRow).docNo, more);
+                                                     qint64(Val(PlainText(row.ddSrNo))), row.docNo, more);
         if (outcome == DeleteOutcome::MarkedDeleted)
-            ShowMessage(QStringLiteral("Deletion of deductee is not allowed as per FVU 4.1. [Amount Paid / Credited],[TDS],[Rate of TDS] ")
+            ShowMessage(QStringLiteral("Deletion of deductee is not allowed as per %1. [Amount Paid / Credited],"
+                                       "[TDS],[Rate of TDS] ").arg(m_v.deleteRuleVersion)
                             + QStringLiteral("will be set to 0 and deductee will be marked as Modified."),
                         kDefaultTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The deductee row was not deleted: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        reportFailure(QStringLiteral("The deductee row was not deleted"), e.message());
         return;
     }
     LoadChallanDeductees(selectedChallanItem());
 }
 
-void frmTransFVU3::undeleteRow()
+void DeducteeEditor::undeleteRow()
 {
     Database& db = m_session.g_WorkDb;
+    const DeducteeListRow row = m_model->rowAt(m_shownRow);
     try {
-        const std::optional<Money> amount = DeletedRowAmount(db, m_model->rowAt(m_shownRow).docNo);
-        if (amount && amount->toDouble() + Val(ui->txtTotDed->text()) > Val(ui->txtTotAmt->text())) {
-            ShowMessage(QStringLiteral("TDS  Deposited for this challan has been Used for Other transactions."), kDefaultTitle,
-                        MsgIcon::Critical);
+        if (const auto refusal =
+                m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo, ui->txtTotAmt->text(), ui->txtTotDed->text())) {
+            ShowValidationMessage(*refusal);
             return;
         }
         if (ShowMessage(QStringLiteral("Do you want to UnDelete This record"), kDefaultTitle, MsgIcon::Question,
-                        MsgButtons::YesNo) != MsgAnswer::Yes)
+                        m_v.deleteQuestion) != MsgAnswer::Yes)
             return;
-        UndeleteDeductee(db, m_SelectedChallan, qint64(Val(m_model->serialText(m_shownRow))));
+        UndeleteDeductee(db, m_SelectedChallan, qint64(Val(PlainText(row.ddSrNo))));
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The deductee row was not restored: ") + e.message(), QStringLiteral("Mendora"),
-                    MsgIcon::Critical);
+        reportFailure(QStringLiteral("The deductee row was not restored"), e.message());
         return;
     }
     LoadChallanDeductees(selectedChallanItem());
 }
 
-// ---- entry rules of the correction boxes ---------------------------------------------------------------
+// ---- rules of the correction boxes ---------------------------------------------------------------------
 
-void frmTransFVU3::recomputeTotal()
+void DeducteeEditor::recomputeTotal()
 {
+    if (m_filling)
+        return;
     const DeducteeEditorUi& u = *ui;
     const TaxBoxes b{u.txtRTds->text(), u.txtTax->text(), u.txtRSurcharge->text(),
                      u.txtSur->text(),  u.txtREduCess->text(), u.txtEdu->text()};
-    u.txtTot->setText(PlainNumber(TotalTaxDeducted(b)));
+    u.txtTot->setText(PlainNumber(m_v.totalTax(b)));
 }
 
-bool frmTransFVU3::eventFilter(QObject* watched, QEvent* event)
+bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_v.compactScreen && watched == ui->cmdAdd && onAddPressed(event))
+        return false;
     if (event->type() == QEvent::FocusOut)
         leaveBox(watched);
     else if (event->type() == QEvent::KeyPress && filterKey(watched, event))
@@ -392,20 +459,32 @@ bool frmTransFVU3::eventFilter(QObject* watched, QEvent* event)
 }
 
 // True when the typed key is dropped.
-bool frmTransFVU3::filterKey(QObject* watched, QEvent* event)
+bool DeducteeEditor::filterKey(QObject* watched, QEvent* event)
 {
-    const DeducteeEditorUi& u = *ui;
-    if (watched == u.txtRPan)
-        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QString typed = key->text();
     int code = typed.isEmpty() ? 0 : typed.at(0).unicode();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         code = 13;
+    if (m_v.remittanceScreen)
+        return filterRemittanceKey(watched, code, !typed.isEmpty());
+    const auto rule = older::BoxRuleOf(watched->objectName());
+    // Keys that type nothing (arrows, Delete, Home) move within the box.
+    if (!rule || (typed.isEmpty() && code != 13))
+        return false;
+    const QString text = watched == ui->txtRCoName ? ui->txtRCoName->text() : ControlText(static_cast<QWidget*>(watched));
+    return older::BoxKey(rule->box, text, code) == 0;
+}
+
+bool DeducteeEditor::filterRemittanceKey(QObject* watched, int code, bool typed)
+{
+    const DeducteeEditorUi& u = *ui;
+    if (watched == u.txtRPan)
+        return false;
     if (watched == u.txtRCoName)
         return !NameKeyAllowed(code);
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || (typed.isEmpty() && code != 13))
+    if (!box || (!typed && code != 13))
         return false;   // combos, navigation and editing keys
     int filtered = code;
     FilterNumericKey(filtered, true);
@@ -418,21 +497,40 @@ bool frmTransFVU3::filterKey(QObject* watched, QEvent* event)
     return false;
 }
 
-void frmTransFVU3::leaveBox(QObject* watched)
+void DeducteeEditor::leaveBox(QObject* watched)
 {
     DeducteeEditorUi& u = *ui;
     if (m_state != EditState::Browse) {
         QString target;
         if (watched == u.cmbRSpl)
-            target = FocusAfterReason(isShown(u.cmbRGrossingUp), m_id);
+            target = m_v.focusAfterReason(isShown(u.cmbRGrossingUp), m_id);
         else if (watched == u.cmbRGrossingUp)
-            target = FocusAfterGrossingUp(m_id);
-        else if (watched == u.cmbrCountryOfRemit)
+            target = m_v.focusAfterGrossingUp(m_id);
+        else if (m_v.remittanceScreen && watched == u.cmbrCountryOfRemit)
             target = FocusAfterCountry();
-        if (!target.isEmpty())
+        if (!target.isEmpty()) {
             if (auto* w = findChild<QWidget*>(target))
-                QTimer::singleShot(0, w, [w] { w->setFocus(); });
+                focusLater(w);
+            if (!m_v.remittanceScreen)
+                return;
+        }
     }
+    if (m_v.remittanceScreen) {
+        leaveRemittanceBox(watched);
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (m_state == EditState::Browse || !box)
+        return;
+    if (auto message = older::LeaveMessage(box->objectName(), box->text())) {
+        ShowMessage(*message);
+        focusLater(box);
+    }
+}
+
+void DeducteeEditor::leaveRemittanceBox(QObject* watched)
+{
+    DeducteeEditorUi& u = *ui;
     if (watched == u.txtRPan) {
         if (OpensReasonCRow(u.txtRPan->text(), u.txtPan->text(), TrimUpper(u.cmbSpl->currentText()))) {
             for (QWidget* w : std::initializer_list<QWidget*>{u.txtRPanRef, u.cmbRCode, u.txtRCoName, u.mskRPayDate, u.Frame1,
@@ -445,7 +543,7 @@ void frmTransFVU3::leaveBox(QObject* watched)
                box && (box == u.txtRTds || box == u.txtRSurcharge || box == u.txtREduCess || box == u.txtRPaid)) {
         if (auto message = AmountLeaveMessage(box->text(), box == u.txtRPaid)) {
             ShowMessage(*message);
-            QTimer::singleShot(0, box, [box] { box->setFocus(); });
+            focusLater(box);
         }
     }
 }

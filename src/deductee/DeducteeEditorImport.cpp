@@ -1,0 +1,227 @@
+// The deductee editor's spreadsheet exchange: the access-code frame (on the older screen a
+// right-button press on "&Add" opens it), the workbook frame that "Read From Excel" or "Import
+// From Excel" opens, the choice of the workbook, and its import: the older workbook through the
+// editor's own correction entry, the correction workbook of the newer editor as a whole
+// (deductee/DeducteeWorkbooks.h).
+#include "deductee/DeducteeEditor.h"
+#include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeEditorVariant.h"
+#include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeSave.h"
+#include "deductee/DeducteeWorkbooks.h"
+#include "deductee/EditorWidgets.h"
+#include "platform/Services.h"
+#include "platform/WorkbookProgress.h"
+#include "session/Session.h"
+#include "session/SharedWidgets.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+
+namespace mendora {
+
+namespace {
+
+// The wait cursor for as long as the import runs.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void DeducteeEditor::connectImportControls()
+{
+    DeducteeEditorUi& u = *ui;
+    if (m_v.compactScreen)
+        u.cmdAdd->installEventFilter(this);
+    connect(u.cmdPassOK, &QPushButton::clicked, this,
+            [this] { editorui::AccessCodeOk(ui->fraPassword, ui->txtPassword, ui->cmdReadExcel); });
+    connect(u.cmdReadExcel, &QPushButton::clicked, this, &DeducteeEditor::onReadExcelClicked);
+    connect(u.cmdBrowse, &QPushButton::clicked, this, &DeducteeEditor::onBrowseWorkbook);
+    connect(u.cmdOk, &QPushButton::clicked, this, &DeducteeEditor::onImportOk);
+    connect(u.cmdCancel, &QPushButton::clicked, this, &DeducteeEditor::onImportCancel);
+}
+
+// A press of the right button alone, on "&Add" or "&Save", opens the access-code frame.
+bool DeducteeEditor::onAddPressed(QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::RightButton || press->buttons() != Qt::RightButton)
+        return false;
+    ui->fraPassword->show();
+    ui->txtPassword->setFocus();
+    return true;
+}
+
+void DeducteeEditor::onReadExcelClicked()
+{
+    DeducteeEditorUi& u = *ui;
+    if (m_v.compactScreen) {
+        u.fmSelectExcel->show();
+    } else {
+        // Along the top of the correction screen, as wide as it.
+        const QRect edit(u.fmEdit->mapTo(this, QPoint(0, 0)), u.fmEdit->size());
+        const QSize wanted = u.fmSelectExcel->sizeHint();
+        const int w = std::min(std::max(edit.width(), wanted.width()), width());
+        const int x = std::clamp(edit.left(), 0, width() - w);
+        u.fmSelectExcel->setGeometry(x, std::max(edit.top(), 0), w, wanted.height());
+        setShown(u.fmSelectExcel, true);
+        u.fmSelectExcel->raise();
+        u.fmSelectExcel->repaint();
+    }
+    u.txtExcelSheet->clear();
+    for (QPushButton* b : {u.cmdAdd, u.cmdModify, u.cmdDelete})
+        b->setEnabled(false);
+    u.txtExcelSheet->setFocus();
+}
+
+void DeducteeEditor::onBrowseWorkbook()
+{
+    const QString file = services().dialogs->openFile(QString(), QString(), QStringLiteral("*.xls (*.xls)"));
+    // A cancelled choice keeps the path typed or chosen before.
+    if (!file.isEmpty())
+        ui->txtExcelSheet->setText(file);
+}
+
+// The entry commands as browsing allows them: Add, Modify for a row on screen, Delete as the row
+// allows it.
+void DeducteeEditor::restoreEntryCommands()
+{
+    ui->cmdAdd->setEnabled(true);
+    ui->cmdModify->setEnabled(hasShownRow());
+    updateRowCommands();
+}
+
+void DeducteeEditor::onImportCancel()
+{
+    DeducteeEditorUi& u = *ui;
+    setShown(u.fmSelectExcel, false);
+    u.txtExcelSheet->clear();
+    if (m_v.compactScreen) {
+        if (m_state == EditState::Browse)
+            restoreEntryCommands();
+        return;
+    }
+    u.cmdAdd->setEnabled(true);
+    u.cmdModify->setEnabled(true);
+    // Delete as the entry state and the row on screen allow it.
+    if (m_state == EditState::Browse)
+        updateRowCommands();
+    else
+        u.cmdDelete->setEnabled(false);
+}
+
+void DeducteeEditor::onImportOk()
+{
+    if (m_v.compactScreen) {
+        importOlderWorkbook();
+        return;
+    }
+    const QString& form = m_session.g_FormNo;
+    if (form == u"24Q")
+        ImportForm_24Q();
+    else if (form == u"26Q")
+        ImportForm_26Q();
+    else if (form == u"27Q")
+        ImportForm_27Q();
+}
+
+// The older workbook, row by row through the correction entry (older::DeducteeEntry).
+void DeducteeEditor::importOlderWorkbook()
+{
+    using End = older::WorkbookImportEnd;
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.importOlderWorkbook)
+        return;
+    DeducteeEditorUi& u = *ui;
+    const QString path = u.txtExcelSheet->text();
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
+        u.txtExcelSheet->setFocus();
+        return;
+    }
+    older::WorkbookImportResult result;
+    {
+        WaitCursor wait;
+        result = workbooks.importOlderWorkbook(*this, m_id, path);
+    }
+    switch (result.end) {
+    case End::ChallanExceeded:
+        ShowMessage(result.message, kDefaultTitle, result.icon);
+        u.fmSelectExcel->hide();
+        u.cmdReadExcel->hide();
+        restoreEntryCommands();
+        u.cmdExit->setEnabled(true);
+        return;
+    case End::WrongLayout:
+    case End::NoDeducteeSheet:
+    case End::Unreadable:
+        ShowMessage(result.message, kDefaultTitle, result.icon);
+        u.txtExcelSheet->clear();
+        u.txtExcelSheet->setFocus();
+        return;
+    case End::CannotAdd:
+        ShowMessage(result.message, kDefaultTitle, result.icon);
+        return;
+    case End::RowRefused:
+        // The rows stored before it are shown, the entry commands are back.
+        u.fmSelectExcel->hide();
+        LoadChallanDeductees(selectedChallanItem());
+        restoreEntryCommands();
+        ShowMessage(result.message, kDefaultTitle, result.icon);
+        return;
+    case End::Completed:
+        u.fmSelectExcel->hide();
+        ShowMessage(result.message);
+        accept();
+        return;
+    }
+}
+
+void DeducteeEditor::ImportForm_24Q() { importWorkbook(); }
+void DeducteeEditor::ImportForm_26Q() { importWorkbook(); }
+void DeducteeEditor::ImportForm_27Q() { importWorkbook(); }
+
+// The correction workbook of the newer editor, read and stored as a whole.
+void DeducteeEditor::importWorkbook()
+{
+    const DeducteeWorkbooks& workbooks = InstalledDeducteeWorkbooks();
+    if (!workbooks.importCorrection)
+        return;
+    const QString path = ui->txtExcelSheet->text();
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("Please Select a Excel Sheet"));
+        ui->txtExcelSheet->setFocus();
+        return;
+    }
+    CorrectionImportResult result;
+    try {
+        WaitCursor wait;
+        WorkbookProgress progress(this, QStringLiteral("Reading the deductee rows of the workbook..."));
+        result = workbooks.importCorrection(m_session.g_WorkDb, m_id, path, progress.callback());
+    } catch (const DbError& e) {
+        ShowFailure(e, QStringLiteral("The workbook was not imported; nothing was stored: "));
+        return;
+    }
+    // An add in progress takes a serial after the rows the import added to its challan.
+    if (m_state == EditState::Adding && result.added > 0) {
+        try {
+            m_NewDDSrNo = std::max(m_NewDDSrNo, NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan,
+                                                                   m_model->rowCount() == 0, m_session.g_FromDownloaded));
+        } catch (const DbError& e) {
+            reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(m_SelectedChallan),
+                          e.message());
+        }
+    }
+    workbooks.reportCorrectionImport(result, m_session.g_FormNo);
+}
+
+} // namespace mendora

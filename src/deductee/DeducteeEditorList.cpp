@@ -1,0 +1,320 @@
+// The deductee editor's lists: the challans, the deductee rows of the chosen challan (page by page
+// on the newer screen, every row's key on the older one), and the totals of the challan.
+#include "deductee/DeducteeEditor.h"
+#include "deductee/DeducteeEditorUi.h"
+#include "deductee/DeducteeEditorVariant.h"
+#include "deductee/DeducteeListModel.h"
+#include "deductee/DeducteeLookups.h"
+#include "deductee/EditorWidgets.h"
+#include "deductee/OlderDeducteeRules.h"
+#include "platform/Vb.h"
+#include "session/FieldGrid.h"
+#include "session/Session.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace mendora {
+
+void DeducteeEditor::setChallanListColumns()
+{
+    QTreeWidget* l = ui->lstChallan;
+    l->setColumnCount(13);
+    // The newer screen names its hidden columns.
+    QStringList headers = {QStringLiteral("Challan No"), QStringLiteral("Tds Code"), QStringLiteral("Amt Deposited"),
+                           QStringLiteral("Date of Deposit")};
+    if (m_v.remittanceScreen)
+        headers << QStringLiteral("Challan") << QStringLiteral("Bsr") << QStringLiteral("Tds") << QStringLiteral("Sur")
+                << QStringLiteral("EduCess") << QStringLiteral("int") << QStringLiteral("Other")
+                << QStringLiteral("ChequeNo") << QStringLiteral("NilChln");
+    while (headers.size() < 13)
+        headers << QString();
+    l->setHeaderLabels(headers);
+    l->headerItem()->setTextAlignment(2, Qt::AlignRight);
+    for (int c = 4; c < 13; ++c)
+        l->setColumnHidden(c, true);
+    editorui::SizeChallanColumns(l);
+}
+
+// Every challan in the numeric order of its number, with its amount after challan corrections
+// and its nil flag; filled once, when the window opens.
+void DeducteeEditor::fillChallanList()
+{
+    QList<ChallanListItem> items;
+    try {
+        items = LoadChallanList(m_session.g_WorkDb);
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The challans could not be read"), e.message());
+        return;
+    }
+    m_filling = true;
+    editorui::FillChallanList(ui->lstChallan, items);
+    m_filling = false;
+}
+
+void DeducteeEditor::setDeducteeListColumns()
+{
+    if (m_v.pagedList) {
+        m_model->setColumns(m_id.hasRemittanceFields());
+        for (int c = DeducteeListModel::visibleColumnCount(); c < m_model->columnCount(); ++c)
+            ui->lstDeductee->setColumnHidden(c, true);
+    }
+    ui->lstDeductee->header()->setSectionsClickable(true);
+    editorui::SizeDeducteeColumns(ui->lstDeductee);
+}
+
+QTreeWidgetItem* DeducteeEditor::selectedChallanItem() const { return ui->lstChallan->currentItem(); }
+
+bool DeducteeEditor::hasShownRow() const { return m_shownRow >= 0 && m_shownRow < m_model->rowCount(); }
+
+void DeducteeEditor::onChallanCurrentChanged(QTreeWidgetItem* item)
+{
+    if (m_filling || !item)
+        return;
+    LoadChallanDeductees(item);
+}
+
+// The challan's rows, coloured by their corrections, the first one shown, and the totals of the
+// challan.
+void DeducteeEditor::LoadChallanDeductees(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString challan = item->text(0);
+    m_SelectedChallan = challan;
+    try {
+        if (m_v.pagedList)
+            loadFirstPage(challan);
+        else
+            loadKeys(challan);
+    } catch (const DbError& e) {
+        m_filling = false;
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
+    }
+    m_ListLoading = false;
+    if (!m_v.pagedList)
+        rememberOldTaxDeposited();
+}
+
+// Every row's key in serial order.
+void DeducteeEditor::loadKeys(const QString& challan)
+{
+    Database& db = m_session.g_WorkDb;
+    DeducteeEditorUi& u = *ui;
+    u.fmTotal->setTitle(QStringLiteral("For Challan No. ") + challan);
+    m_shownRow = -1;
+    QList<qint64> ids = LoadDeducteeRowIds(db, challan);
+    m_filling = true;
+    m_model->setRowIds(std::move(ids));
+    m_filling = false;
+    const bool rows = m_model->rowCount() > 0;
+    u.cmdModify->setEnabled(rows);
+    u.cmdDelete->setEnabled(rows);
+    if (!rows)
+        clearDetailArea();
+    finishListLoad(challan);
+}
+
+// The first page of a very large challan, with the page selector; a smaller challan whole.
+void DeducteeEditor::loadFirstPage(const QString& challan)
+{
+    Database& db = m_session.g_WorkDb;
+    m_ListLoading = true;
+    const qint64 n = CountChallanRows(db, challan);
+    startListLoad(challan, n);
+    m_pages = ComputePages(n);
+    ui->Label16->setVisible(!m_pages.isEmpty());
+    ui->Combo1->setVisible(!m_pages.isEmpty());
+    ui->Combo1->clear();
+    for (const PageRange& p : m_pages)
+        ui->Combo1->addItem(QString::number(p.srlNo));
+    if (!m_pages.isEmpty()) {
+        ui->Combo1->setCurrentIndex(0);
+        StorePages(db, m_pages);
+    }
+    fillPage(challan, 1, std::min(n, kDeducteePageRows));
+    finishListLoad(challan);
+}
+
+void DeducteeEditor::lstDeducteeRefresh()
+{
+    if (m_v.pagedList) {
+        LoadChallanDeductees(selectedChallanItem());
+        return;
+    }
+    QTreeWidgetItem* item = selectedChallanItem();
+    if (!item)
+        return;
+    try {
+        // Nothing is appended when the challan holds no such row.
+        if (auto id = older::RefreshRowId(m_session.g_WorkDb, item->text(0), m_NewDDSrNo)) {
+            m_model->appendRowId(*id);
+            ui->cmdModify->setEnabled(true);
+            ui->cmdDelete->setEnabled(true);
+            ui->cmdModify->setText(QStringLiteral("&Modify"));
+            ui->cmdAdd->setText(QStringLiteral("&Add"));
+            ui->lstDeductee->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
+        }
+        m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, m_SelectedChallan));
+        showChallanTotals(m_SelectedChallan);
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The deductee list could not be refreshed"), e.message());
+    }
+}
+
+void DeducteeEditor::LoadPage(int k)
+{
+    const QString challan = m_SelectedChallan;
+    try {
+        startListLoad(challan, CountChallanRows(m_session.g_WorkDb, challan));
+        if (auto page = ReadPage(m_session.g_WorkDb, k))
+            fillPage(challan, page->first, page->last - page->first + 1);
+        finishListLoad(challan);
+    } catch (const DbError& e) {
+        m_filling = false;
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
+    }
+    ui->lstDeductee->setFocus();
+}
+
+void DeducteeEditor::onPageChosen()
+{
+    if (m_ListLoading)
+        return;
+    LoadPage(int(Val(ui->Combo1->currentText())));
+}
+
+// The list emptied; a challan without rows leaves nothing on the edit screen to act on.
+void DeducteeEditor::startListLoad(const QString& challan, qint64 rows)
+{
+    ui->fmTotal->setTitle(QStringLiteral("For Challan No. ") + challan);
+    if (rows == 0) {
+        ui->cmdModify->setEnabled(false);
+        ui->cmdDelete->setEnabled(false);
+        clearDetailArea();
+    }
+    m_filling = true;
+    m_model->clear();
+    m_filling = false;
+}
+
+void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count)
+{
+    QList<DeducteeListRow> rows = LoadDeducteeRows(m_session.g_WorkDb, challan, first, count);
+    m_filling = true;
+    m_model->setRows(std::move(rows));
+    m_filling = false;
+    if (m_model->rowCount() > 0) {
+        ui->cmdModify->setEnabled(true);
+        ui->cmdDelete->setEnabled(true);
+    }
+}
+
+// The rows listed: the nil challan's rows closed, the marks, the first row shown, the totals.
+void DeducteeEditor::finishListLoad(const QString& challan)
+{
+    QTreeWidgetItem* item = selectedChallanItem();
+    ui->Frame1->setEnabled(!(item && item->text(12) == QLatin1String("Y")));
+    if (m_v.pagedList)
+        m_model->setMarks(PageMarks::load(m_session.g_WorkDb, challan, m_model->serialRange()));
+    else
+        m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, challan));
+    m_shownRow = -1;
+    if (m_model->rowCount() > 0)
+        selectListRow(0);
+    showChallanTotals(challan);
+    if (auto alloc = ChallanAllocatableAmount(m_session.g_WorkDb, challan))
+        ui->txtAllocateAmt->setText(PlainNumber(*alloc));
+    const double balance = Val(ui->txtAllocateAmt->text()) - Val(ui->txtTotDed->text());
+    ui->txtBal->setText(PlainNumber(Money::fromDouble(balance)));
+    if (m_v.pagedList)
+        rememberOldTaxDeposited();
+}
+
+void DeducteeEditor::selectListRow(int row)
+{
+    m_filling = true;
+    ui->lstDeductee->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_filling = false;
+    ShowDeducteeRow(row);
+}
+
+void DeducteeEditor::onDeducteeCurrentChanged(int row)
+{
+    if (m_filling || row < 0)
+        return;
+    ShowDeducteeRow(row);
+}
+
+// A header sorts the rows by the text of its column; on the older screen the row on screen
+// stays selected.
+void DeducteeEditor::onDeducteeHeaderClicked(int column)
+{
+    if (m_v.pagedList) {
+        m_filling = true;
+        m_model->sortByColumnText(column);
+        m_filling = false;
+        return;
+    }
+    if (column < 0 || column >= DeducteeListModel::kColumns || m_model->rowCount() == 0)
+        return;
+    try {
+        const qint64 shown = hasShownRow() ? m_model->rowAt(m_shownRow).rowId : -1;
+        QList<qint64> sorted =
+            SortDeducteeRowIds(m_session.g_WorkDb, m_SelectedChallan, m_model->rowIds(), column, m_model->marks());
+        m_filling = true;
+        m_model->reorder(std::move(sorted));
+        m_shownRow = int(m_model->rowIds().indexOf(shown));
+        if (m_shownRow >= 0)
+            ui->lstDeductee->selectionModel()->setCurrentIndex(
+                m_model->index(m_shownRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_filling = false;
+    } catch (const DbError& e) {
+        m_filling = false;
+        reportFailure(QStringLiteral("The deductee rows could not be sorted"), e.message());
+    }
+}
+
+void DeducteeEditor::showChallanTotals(const QString& challan)
+{
+    if (QTreeWidgetItem* item = selectedChallanItem())
+        ui->txtTotAmt->setText(item->text(2));
+    // The totals read over the whole challan: read again only when the data may have changed
+    // (a page of the list does not change them).
+    const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
+    if (!(m_totalsStamp == stamp && m_totalsChallan == challan)) {
+        m_totals = ComputeChallanTotals(m_session.g_WorkDb, challan);
+        m_totalsStamp = stamp;
+        m_totalsChallan = challan;
+    }
+    const ChallanTotals& t = m_totals;
+    ui->txtTotDed->setText(PlainNumber(t.deducteeTotal));
+    // Without a challan row the TIN figures of the challan shown before stay.
+    if (t.pendingBalance) {
+        ui->txtNsdlBal->setText(PlainNumber(*t.pendingBalance));
+        ui->txtDedAnnexAmt->setText(PlainNumber(*t.annexAmount));
+    }
+}
+
+void DeducteeEditor::clearDetailArea()
+{
+    const FieldTables tables = m_v.rows.all();
+    m_filling = m_v.compactScreen;
+    ClearControls(this, tables, FieldColumn::Corrected);
+    ClearControls(this, tables, FieldColumn::Filed);
+    m_filling = false;
+}
+
+Money DeducteeEditor::challanAmount() const { return Money::fromDouble(Val(ui->txtTotAmt->text())); }
+
+Money DeducteeEditor::deducteeTotal() const { return Money::fromDouble(Val(ui->txtTotDed->text())); }
+
+} // namespace mendora
