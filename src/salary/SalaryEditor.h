@@ -75,7 +75,6 @@ public:
     QString addTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Add"); }
     QString modifyTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Mod"); }
     QString deleteEntryTag() const { return m_deleteEntryTag; }
-    const SalaryScreen& salaryScreen() const { return m_screen; }
     SalaryListModel* listModel() const { return m_model; }
 
     // The list's row of a record number (-1 when none) and a click on a row.

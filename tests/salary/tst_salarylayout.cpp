@@ -4,13 +4,11 @@
 #include "Controls.h"
 #include "SalaryFixture.h"
 #include "SalaryTyping.h"
+#include "TwoScreens.h"
 #include "salary/frmSalary.h"
 #include "salary/frmSalary1314.h"
 #include "salary/frmSalary1819.h"
-#include <QApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -19,28 +17,6 @@ using namespace mendora;
 using namespace mendora::test;
 
 namespace {
-
-QScreen* screenOfSize(const QSize& size)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->geometry().size() == size)
-            return s;
-    qFatal("no screen of %dx%d", size.width(), size.height());
-    return nullptr;
-}
-
-// The window that opens the editor, in the middle of a screen.
-struct Hub {
-    QWidget w;
-    explicit Hub(QScreen* screen)
-    {
-        w.resize(400, 300);
-        w.move(screen->availableGeometry().center() - QPoint(200, 150));
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            qFatal("hub not shown");
-    }
-};
 
 using Opener = std::function<std::unique_ptr<QWidget>(Session&, QWidget*)>;
 
@@ -112,18 +88,14 @@ void TestSalaryLayout::fitsCentred()
     QFETCH(QString, fyText);
     QFETCH(Opener, open);
     QFETCH(QStringList, frames);
-    QScreen* target = screenOfSize(screen);
+    QScreen* target = ScreenOfSize(screen);
     SalaryStatement st(fyText);
     st.row(1, 3, QVariant());
     Hub hub(target);
     std::unique_ptr<QWidget> w = open(st.s, &hub.w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const QRect area = target->availableGeometry();
-    const QRect frame = w->frameGeometry();
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
-    QVERIFY(std::abs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
-    QVERIFY(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+    QVERIFY(FitsCentred(*w, *target));
     QVERIFY2(Misplaced(w.get()).isEmpty(), qPrintable(Misplaced(w.get()).join(QStringLiteral("; "))));
     ClickButton(w.get(), "cmdAdd");
     for (const QString& button : frames) {
@@ -132,23 +104,6 @@ void TestSalaryLayout::fitsCentred()
     }
 }
 
-int main(int argc, char** argv)
-{
-    // Two screens side by side; the hub stands on one of them.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [
-        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestSalaryLayout t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char** argv) { return RunOnTwoScreens<TestSalaryLayout>(argc, argv); }
 
 #include "tst_salarylayout.moc"
