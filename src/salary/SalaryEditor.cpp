@@ -48,12 +48,20 @@ SalaryImportOpener& importOpener()
     return opener;
 }
 
-bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
-
 // Boxes that show an amount: those saved as one and the computed totals.
-bool showsAmount(const SalaryField& f)
+bool showsAmount(const FieldRow& f) { return IsSalaryAmount(f) || f.fill != BoxFill::Typed; }
+
+// The total a pop-up frame's Ok carries into the main frame.
+std::optional<SalaryScreen::FrameTotal> frameTotal(const char* frame)
 {
-    return isAmount(f) || f.entry == BoxEntry::Computed || f.entry == BoxEntry::ComputedEditable;
+    const QLatin1String name(frame);
+    if (name == QLatin1String("fraTaxDetails"))
+        return SalaryScreen::FrameTotal::Taxable;
+    if (name == QLatin1String("fraExamptions"))
+        return SalaryScreen::FrameTotal::Exemptions;
+    if (name == QLatin1String("fraChapterVIA"))
+        return SalaryScreen::FrameTotal::ChapterVIA;
+    return std::nullopt;
 }
 
 // Back colours of the computed boxes and of the total that may be typed over.
@@ -74,72 +82,26 @@ void setNormalFont(QWidget* w, const QFont& normal) { w->setFont(normal); }
 
 void SetSalaryImportOpener(SalaryImportOpener opener) { importOpener() = std::move(opener); }
 
-SalaryLine SalaryLineOf(std::initializer_list<SalarySlot> slots) { return SalaryLine(slots); }
-
-namespace {
-
-// A landlord or lender row: the PAN under "PAN", the name under "Name".
-QList<SalaryLine> partyRows(const char* prefix)
+QList<FieldFrame> SalaryAdditionalFrames()
 {
-    QList<SalaryLine> rows;
-    for (int n = 1; n <= 4; ++n)
-        rows << SalaryLineOf({{QStringLiteral("txt%1PAN%2").arg(QLatin1String(prefix)).arg(n), 1},
-                              {QStringLiteral("txt%1Name%2").arg(QLatin1String(prefix)).arg(n), 3}});
-    return rows;
-}
-
-} // namespace
-
-QList<SalaryGroup> SalaryAdditionalGroups()
-{
-    SalaryGroup period;
-    period.frame = QStringLiteral("FraPerEmp");
-    period.title = QStringLiteral("Period of Employment");
-    period.pairs = 2;
-    period.captionChars = 18;
-    period.lines = {SalaryLineOf({{"mskFromDate"}, {"mskToDate"}})};
-
-    SalaryGroup fund;
-    fund.frame = QStringLiteral("fraSuperAnnuation");
-    fund.title = QStringLiteral("SuperAnnuation Details");
-    fund.pairs = 3;
-    fund.captionChars = 26;
-    fund.lines = {
-        SalaryLineOf({{"txtSuperAnnuation", 2}, {"txtPrincipalAndIntfrmSuperAnnuation"}}),
-        SalaryLineOf({{"mskFrom"}, {"mskTo"}, {"txtAverageRate"}}),
-        SalaryLineOf({{"txtAmtTaxDeducted"}}),
+    return {
+        {.name = "fraAdditionalDetails", .title = "Additional Details", .pairs = 2},
+        {.name = "fraSuperAnnuation", .title = "SuperAnnuation Details", .pairs = 3, .captionChars = 26,
+         .within = "fraAdditionalDetails", .span = 2},
+        {.name = "fraLandlordDetails", .title = "Landlord Details", .pairs = 4, .table = true,
+         .within = "fraAdditionalDetails", .line = 1},
+        {.name = "fraLenderDetails", .title = "Lender Details", .pairs = 4, .table = true,
+         .within = "fraAdditionalDetails", .line = 1, .pair = 1},
     };
-    SalaryGroup landlords;
-    landlords.frame = QStringLiteral("fraLandlordDetails");
-    landlords.title = QStringLiteral("Landlord Details");
-    landlords.lines = partyRows("LandLord");
-    landlords.table = true;
-    SalaryGroup lenders;
-    lenders.frame = QStringLiteral("fraLenderDetails");
-    lenders.title = QStringLiteral("Lender Details");
-    lenders.lines = partyRows("Lender");
-    lenders.table = true;
-
-    return {period, fund, landlords, lenders};
 }
 
-SalaryPopup SalaryAdditionalPopup()
+PopupFrame SalaryAdditionalPopup()
 {
-    SalaryPopup additional;
-    additional.openButton = QStringLiteral("cmdAdditionalDetails");
-    additional.openCaption = QStringLiteral("Additional Details");
-    additional.frame = QStringLiteral("fraAdditionalDetails");
-    additional.title = QStringLiteral("Additional Details");
-    additional.groupRows = {{QStringLiteral("fraSuperAnnuation")},
-                            {QStringLiteral("fraLandlordDetails"), QStringLiteral("fraLenderDetails")}};
-    additional.okButton = QStringLiteral("cmdOK");
-    additional.okCaption = QStringLiteral("Ok");
-    additional.cancelButton = QStringLiteral("cmdCancel");
-    additional.cancelCaption = QStringLiteral("Cancel");
-    additional.buttonsFrame = QStringLiteral("fraAddiButtons");
-    additional.note = QStringLiteral("Note :- Landlord And Lender Details are applicable from Financial Year 2016-17 onwards");
-    additional.inputOnlyWhileEntering = true;
-    return additional;
+    return {.frame = "fraAdditionalDetails", .openButton = "cmdAdditionalDetails", .openCaption = "Additional Details",
+            .okButton = "cmdOK", .okCaption = "Ok", .cancelButton = "cmdCancel", .cancelCaption = "Cancel",
+            .buttonsFrame = "fraAddiButtons",
+            .note = "Note :- Landlord And Lender Details are applicable from Financial Year 2016-17 onwards",
+            .inputOnlyWhileEntering = true};
 }
 
 QStringList SalaryHelpTexts()
@@ -165,10 +127,9 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
     showAllBoxes();
     cmdImportSalary->setEnabled(m_layout.importFromYear == 0 || m_screen.period().from(m_layout.importFromYear));
     cmdImportSalary->setVisible(QFile::exists(ProgramPath(QStringLiteral("ImpCorrection.txt"))));
-    for (const QString& box : std::as_const(m_layout.yearGatedBoxes)) {
-        const SalaryField* f = FindSalaryField(m_screen.generation(), box);
-        if (QWidget* w = m_boxes.value(box); w && f)
-            w->setEnabled(FieldEnabled(*f, m_screen.period()));
+    for (const FieldRow& f : SalaryFields(m_screen.generation())) {
+        if (QWidget* w = m_boxes.value(QLatin1String(f.correctedBox)); w && f.typingGate)
+            w->setEnabled(TakesTyping(f, m_screen.period()));
     }
     const bool regime = m_screen.period().from(2020);
     if (QWidget* box = m_boxes.value(QStringLiteral("cmbNewTaxRegime"))) {
@@ -191,224 +152,45 @@ SalaryEditor::~SalaryEditor()
 
 // --- building --------------------------------------------------------------------------------
 
-const SalaryGroup* SalaryEditor::groupNamed(const QString& name) const
+// Sizes, colours, entries and signals of a box FieldGrid has built; the caption of the statement.
+void SalaryEditor::finishBox(const FieldRow& row, QWidget* w, QLabel* caption)
 {
-    for (const SalaryGroup& g : m_layout.groups) {
-        if (g.frame == name)
-            return &g;
-    }
-    return nullptr;
-}
-
-QWidget* SalaryEditor::buildBox(const SalaryField& field, QWidget* parent)
-{
-    const QByteArray name = field.box.toLatin1();
-    QWidget* w = nullptr;
+    const QString box = QLatin1String(row.correctedBox);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('9'));
     const int letter = fontMetrics().horizontalAdvance(QLatin1Char('W'));
-    switch (field.entry) {
-    case BoxEntry::Date: {
-        auto* d = new DateBox(parent);
-        d->setObjectName(field.box);
-        d->setMinimumWidth(digit * 10 + 16);
-        w = d;
-        break;
-    }
-    case BoxEntry::List: {
-        const bool editable = m_layout.initialTexts.contains(field.box);
-        auto* c = static_cast<QComboBox*>(
-            MakeBox(editable ? BoxKind::EditableList : BoxKind::List, name.constData(), parent));
-        c->addItems(field.box == QLatin1String("cmbCategory") ? SalaryCategoryEntries(m_screen.period())
-                                                               : m_layout.listEntries.value(field.box));
+    if (caption)
+        caption->setText(SalaryCaption(m_screen.generation(), row, m_screen.period()));
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->addItems(box == QLatin1String("cmbCategory") ? SalaryCategoryEntries(m_screen.period())
+                                                         : m_layout.listEntries.value(box));
         c->setCurrentIndex(-1);
-        if (editable)
-            c->setMinimumWidth(fontMetrics().horizontalAdvance(m_layout.initialTexts.value(field.box)) + 40);
-        connect(c, &QComboBox::currentTextChanged, this, [this, box = field.box](const QString& text) {
+        if (c->isEditable())
+            c->setMinimumWidth(fontMetrics().horizontalAdvance(m_layout.initialTexts.value(box)) + 40);
+        connect(c, &QComboBox::currentTextChanged, this, [this, box](const QString& text) {
             if (!m_syncing)
                 typed(box, text);
         });
-        w = c;
-        break;
-    }
-    default: {
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // Amounts show their 15 digits; the gross and qualifying amounts, which take any text, stand left.
-        const bool amount = showsAmount(field);
-        const bool rightAligned = amount && field.maxLength > 0;
-        auto* e = static_cast<QLineEdit*>(MakeBox(BoxKind::Text, name.constData(), parent, field.maxLength, rightAligned));
-        if (amount)
+        if (qobject_cast<DateBox*>(w))
+            e->setMinimumWidth(digit * 10 + 16);
+        else if (showsAmount(row))
             e->setFixedWidth(digit * 15 + 14);
-        else if (field.maxLength > 0 && field.maxLength <= 10)
-            e->setFixedWidth(letter * field.maxLength + 14);
+        else if (row.maxLength > 0 && row.maxLength <= 10)
+            e->setFixedWidth(letter * row.maxLength + 14);
         else
             e->setMinimumWidth(letter * 20);
-        if (field.entry == BoxEntry::Computed) {
+        if (row.fill == BoxFill::Computed) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a computed box
             e->setStyleSheet(QString::fromLatin1(kComputedStyle));
-        } else if (field.entry == BoxEntry::ComputedEditable) {
+        } else if (row.fill == BoxFill::TypedTotal) {
             e->setStyleSheet(QString::fromLatin1(kEditableTotalStyle));
         }
-        w = e;
-        break;
-    }
-    }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        connect(e, &QLineEdit::textEdited, this, [this, box = field.box](const QString& text) { typed(box, text); });
+        connect(e, &QLineEdit::textEdited, this, [this, box](const QString& text) { typed(box, text); });
         e->installEventFilter(this);
     }
-    m_boxes.insert(field.box, w);
-    return w;
-}
-
-QGroupBox* SalaryEditor::buildGroup(const SalaryGroup& group, QWidget* parent)
-{
-    auto* frame = new QGroupBox(group.title, parent);
-    frame->setObjectName(group.frame);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    const SalaryGeneration generation = m_screen.generation();
-    int row = 0;
-    if (group.table && !group.lines.isEmpty()) {
-        int col = 0;
-        for (const SalarySlot& slot : group.lines.first()) {
-            const SalaryField* f = FindSalaryField(generation, slot.name);
-            auto* heading = new QLabel(f ? SalaryCaption(generation, *f, m_screen.period()) : QString(), frame);
-            heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(group.frame).arg(col));
-            grid->addWidget(heading, row, col, 1, slot.span);
-            // The wide columns (names) take the room the frame has.
-            for (int c = col; c < col + slot.span; ++c)
-                grid->setColumnStretch(c, slot.span > 1 ? 1 : 0);
-            col += slot.span;
-        }
-        ++row;
-    }
-    for (const SalaryLine& line : group.lines) {
-        int col = 0;
-        for (const SalarySlot& slot : line) {
-            const int width = group.table ? slot.span : 2 * slot.span;
-            if (slot.name.isEmpty()) {
-                col += width;
-                continue;
-            }
-            if (const SalaryGroup* sub = groupNamed(slot.name)) {
-                grid->addWidget(buildGroup(*sub, frame), row, col, 1, width);
-                col += width;
-                continue;
-            }
-            const SalaryField* f = FindSalaryField(generation, slot.name);
-            if (!f) {
-                col += width;
-                continue;
-            }
-            QWidget* box = buildBox(*f, frame);
-            if (group.table) {
-                grid->addWidget(box, row, col, 1, width);
-            } else {
-                const QString text = SalaryCaption(generation, *f, m_screen.period());
-                auto* caption = new QLabel(text, frame);
-                caption->setObjectName(m_layout.captionNames.value(
-                    f->box, f->box == QLatin1String("cmbNewTaxRegime") ? QStringLiteral("lblNewTaxRegime")
-                                                                       : QStringLiteral("lbl") + f->box.mid(3)));
-                caption->setWordWrap(true);
-                if (group.captionChars > 0) {
-                    // Captions wrap at blanks: the column is at least as wide as the longest word.
-                    int width = fontMetrics().averageCharWidth() * group.captionChars;
-                    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                        width = std::max(width, fontMetrics().horizontalAdvance(word) + 4);
-                    caption->setFixedWidth(width);
-                }
-                caption->setBuddy(box);
-                grid->addWidget(caption, row, col);
-                grid->addWidget(box, row, col + 1, 1, width - 1);
-            }
-            col += width;
-        }
-        ++row;
-    }
-    if (!group.table) {
-        for (int p = 0; p < group.pairs; ++p) {
-            grid->setColumnStretch(2 * p, 3);
-            grid->setColumnStretch(2 * p + 1, 0);
-        }
-    }
-    return frame;
-}
-
-QWidget* SalaryEditor::buildPopup(const SalaryPopup& popup, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    SalaryGroup own;
-    own.frame = popup.frame;
-    own.title = popup.title;
-    own.pairs = popup.pairs;
-    own.captionChars = popup.captionChars;
-    own.lines = popup.lines;
-    QGroupBox* frame = buildGroup(own, page);
-    auto* grid = static_cast<QGridLayout*>(frame->layout());
-    int row = grid->rowCount();
-    for (const QList<QString>& groupRow : popup.groupRows) {
-        auto* line = new QHBoxLayout;
-        for (const QString& name : groupRow) {
-            if (const SalaryGroup* g = groupNamed(name))
-                line->addWidget(buildGroup(*g, frame), 1);
-        }
-        grid->addLayout(line, row++, 0, 1, 2 * popup.pairs);
-    }
-    frame->setAutoFillBackground(true);
-    for (const SalaryLine& line : popup.lines)
-        for (const SalarySlot& slot : line)
-            m_boxPopup.insert(slot.name, popup.frame);
-    for (const QList<QString>& groupRow : popup.groupRows)
-        for (const QString& name : groupRow)
-            if (const SalaryGroup* g = groupNamed(name))
-                for (const SalaryLine& line : g->lines)
-                    for (const SalarySlot& slot : line)
-                        m_boxPopup.insert(slot.name, popup.frame);
-    column->addWidget(frame, 1);
-
-    QPushButton* ok = MakeButton(popup.okButton, popup.okCaption, page, QString(), EnterPress::AsDialogDecides);
-    QPushButton* cancel = MakeButton(popup.cancelButton, popup.cancelCaption, page, QString(), EnterPress::AsDialogDecides);
-    if (!popup.buttonsFrame.isEmpty()) {
-        auto* buttonsFrame = new QGroupBox(page);
-        buttonsFrame->setObjectName(popup.buttonsFrame);
-        auto* inner = new QHBoxLayout(buttonsFrame);
-        inner->setContentsMargins(6, 4, 6, 4);
-        ok->setParent(buttonsFrame);
-        cancel->setParent(buttonsFrame);
-        inner->addWidget(ok);
-        inner->addWidget(cancel);
-        if (!popup.note.isEmpty()) {
-            auto* note = new QLabel(popup.note, buttonsFrame);
-            note->setObjectName(QStringLiteral("lblNote"));
-            note->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-            note->setWordWrap(true);
-            inner->addWidget(note, 1);
-        }
-        ok->setDefault(true);
-        column->addWidget(buttonsFrame);
-    } else {
-        // The boxes stand at the top of the frame, the buttons at its foot.
-        grid->setRowStretch(grid->rowCount(), 1);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        grid->addLayout(buttons, grid->rowCount(), 0, 1, 2 * popup.pairs);
-    }
-    const int index = int(m_popupPages.size());
-    connect(ok, &QPushButton::clicked, this, [this, index]() { closePopup(index, true); });
-    connect(cancel, &QPushButton::clicked, this, [this, index]() { closePopup(index, false); });
-    m_popupPages << page;
-    m_popupFrames << frame;
-    m_popupOk << ok;
-    m_popupCancel << cancel;
-    m_popupSnapshot << QHash<QString, QString>();
-    return page;
+    m_boxes.insert(box, w);
 }
 
 void SalaryEditor::buildWindow()
@@ -489,17 +271,32 @@ void SalaryEditor::buildWindow()
     auto* holder = new QWidget(this);
     m_frames = new QStackedLayout(holder);
     m_frames->setContentsMargins(0, 0, 0, 0);
-    FraSalary = buildGroup(m_layout.main, holder);
+    const FieldTable rows = SalaryFields(m_screen.generation());
+    const FinishBox finish = [this](const FieldRow& row, QWidget* box, QLabel* caption) { finishBox(row, box, caption); };
+    FraSalary = BuildFrame(QStringLiteral("FraSalary"), m_layout.frames, rows, holder, finish);
     FraPerEmp = FraSalary->findChild<QGroupBox*>(QStringLiteral("FraPerEmp"));
     m_frames->addWidget(FraSalary);
-    for (const SalaryPopup& popup : m_layout.popups)
-        m_frames->addWidget(buildPopup(popup, holder));
+    for (int i = 0; i < m_layout.popups.size(); ++i) {
+        const PopupFrame& popup = m_layout.popups[i];
+        const PopupPage page = BuildPopup(popup, m_layout.frames, rows, holder, finish);
+        connect(page.ok, &QPushButton::clicked, this, [this, i]() { closePopup(i, true); });
+        connect(page.cancel, &QPushButton::clicked, this, [this, i]() { closePopup(i, false); });
+        for (const QString& box : FrameBoxes(m_layout.frames, rows, QLatin1String(popup.frame)))
+            m_boxPopup.insert(box, i);
+        m_popupPages << page.page;
+        m_popupFrames << page.frame;
+        m_popupOk << page.ok;
+        m_popupCancel << page.cancel;
+        m_popupSnapshot << QHash<QString, QString>();
+        m_frames->addWidget(page.page);
+    }
     m_frames->setCurrentIndex(0);
     left->addWidget(holder);
 
     auto* popupButtons = new QHBoxLayout;
     for (int i = 0; i < m_layout.popups.size(); ++i) {
-        QPushButton* open = MakeButton(m_layout.popups[i].openButton, m_layout.popups[i].openCaption, this, QString(), EnterPress::AsDialogDecides);
+        QPushButton* open = MakeButton(QLatin1String(m_layout.popups[i].openButton), QLatin1String(m_layout.popups[i].openCaption),
+                                       this, QString(), EnterPress::AsDialogDecides);
         connect(open, &QPushButton::clicked, this, [this, i]() { openPopup(i); });
         m_popupOpen << open;
         popupButtons->addWidget(open);
@@ -959,18 +756,14 @@ void SalaryEditor::cmdImportSalary_Click()
 int SalaryEditor::popupOf(const QString& frame) const
 {
     for (int i = 0; i < m_layout.popups.size(); ++i) {
-        const SalaryPopup& p = m_layout.popups[i];
-        if (p.frame == frame || p.buttonsFrame == frame)
+        const PopupFrame& p = m_layout.popups[i];
+        if (frame == QLatin1String(p.frame) || (p.buttonsFrame && frame == QLatin1String(p.buttonsFrame)))
             return i;
     }
     return -1;
 }
 
-int SalaryEditor::popupHolding(const QString& box) const
-{
-    const QString frame = m_boxPopup.value(box);
-    return frame.isEmpty() ? -1 : popupOf(frame);
-}
+int SalaryEditor::popupHolding(const QString& box) const { return m_boxPopup.value(box, -1); }
 
 void SalaryEditor::setExemptionsOpen(bool open)
 {
@@ -983,9 +776,9 @@ void SalaryEditor::setExemptionsOpen(bool open)
 
 void SalaryEditor::openPopup(int index)
 {
-    const SalaryPopup& p = m_layout.popups[index];
+    const PopupFrame& p = m_layout.popups[index];
     const bool entering = m_state != EntryState::Browsing;
-    if (p.frame == QLatin1String("fraExamptions"))
+    if (QLatin1String(p.frame) == QLatin1String("fraExamptions"))
         setExemptionsOpen(OldRegimeExemptionsOpen(m_screen.text(QStringLiteral("cmbNewTaxRegime")), true));
     if (p.inputOnlyWhileEntering && !entering && m_onScreen) {
         try {
@@ -1005,7 +798,7 @@ void SalaryEditor::openPopup(int index)
     // What Cancel puts back.
     QHash<QString, QString> snapshot;
     for (auto it = m_boxPopup.cbegin(); it != m_boxPopup.cend(); ++it) {
-        if (it.value() == p.frame)
+        if (it.value() == index)
             snapshot.insert(it.key(), m_screen.text(it.key()));
     }
     m_popupSnapshot[index] = snapshot;
@@ -1014,10 +807,9 @@ void SalaryEditor::openPopup(int index)
 
 void SalaryEditor::closePopup(int index, bool ok)
 {
-    const SalaryPopup& p = m_layout.popups[index];
     if (ok) {
-        if (p.total)
-            showBoxes(m_screen.applyFrameTotal(*p.total));
+        if (const auto total = frameTotal(m_layout.popups[index].frame))
+            showBoxes(m_screen.applyFrameTotal(*total));
     } else {
         const QHash<QString, QString>& snapshot = m_popupSnapshot[index];
         for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)

@@ -1,15 +1,17 @@
 #pragma once
 // The window of the salary editors. One class serves the three generations; what differs between
-// them is data (SalaryEditorLayout: where each box of the field catalogue stands, the pop-up
-// frames and their buttons, the help texts), and the rules live in the core (SalaryScreen for the
-// chains and keys, SalaryValidation for the checks, SalaryRecord for load, save and the record
-// commands). The window copies the screen's texts into its controls and keeps the entry state.
+// them is data: the boxes are the generation's FieldRow table (SalaryFields), built into its frames
+// and pop-up frames by FieldGrid; SalaryEditorLayout holds the frames, the lists and the commands'
+// differences. The rules live in the core (SalaryScreen for the chains and keys, SalaryValidation
+// for the checks, SalaryRecord for load, save and the record commands). The window copies the
+// screen's texts into its controls and keeps the entry state.
 //
 // Entry states (the captions follow them): browsing; adding ("&Save", "&Cancel"); modifying the
 // added record chosen when Modify was pressed. The list is locked from Add or Modify until the
 // record is saved or the entry cancelled; a refused or failed save stays in the entry.
 #include "salary/SalaryRecord.h"
 #include "salary/SalaryScreen.h"
+#include "session/FieldRows.h"
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -29,53 +31,18 @@ namespace mendora {
 class Session;
 class SalaryListModel;
 
-// A place in a frame: a box of the catalogue with its caption, or a sub-frame, over `span` of the
-// frame's caption-and-box columns.
-struct SalarySlot {
-    QString name;
-    int span = 1;
-};
-using SalaryLine = QList<SalarySlot>;
-
-// A frame laid out as lines of caption-and-box pairs; a table frame instead heads its columns
-// with the captions of the first line's boxes and shows no caption beside each box.
-struct SalaryGroup {
-    QString frame;
-    QString title;
-    int pairs = 2;              // caption-and-box columns
-    QList<SalaryLine> lines;
-    bool table = false;
-    int captionChars = 0;       // width of the caption column in average characters (0: as wide as
-                                // the captions); longer captions wrap
-};
-
-// A frame shown over the main frame by its button, with its own Ok and Cancel.
-struct SalaryPopup {
-    QString openButton, openCaption;
-    QString frame, title;
-    int pairs = 3;
-    int captionChars = 0;
-    QList<SalaryLine> lines;            // boxes straight in the frame
-    QList<QList<QString>> groupRows;    // or sub-frames (names of groups), row by row
-    QString okButton, okCaption, cancelButton, cancelCaption;
-    std::optional<SalaryScreen::FrameTotal> total;   // what Ok carries into the main frame
-    // The additional details: Ok and Cancel stand in a frame of their own with a note; the
-    // frame takes input only while a record is entered.
-    QString buttonsFrame, note;
-    bool inputOnlyWhileEntering = false;
-};
-
+// What one editor generation's window shows, as data: its frames (the main frame "FraSalary" and
+// the frames standing in it or shown over it, see session/FieldRows.h) for the boxes of its
+// FieldRow table (SalaryFields), its pop-up frames, the entries of its lists and its commands'
+// differences.
 struct SalaryEditorLayout {
     QString windowName;
     QString caption;
-    SalaryGroup main;                   // FraSalary
-    QList<SalaryGroup> groups;          // sub-frames named by slots and pop-ups
-    QList<SalaryPopup> popups;
+    QList<FieldFrame> frames;
+    QList<PopupFrame> popups;
     QHash<QString, QStringList> listEntries;   // drop-down lists and their entries
     QHash<QString, QString> initialTexts;      // editable lists that start with a text
     QStringList helpTexts;
-    QHash<QString, QString> captionNames;      // object names of captions other than "lbl" + box
-    QStringList yearGatedBoxes;                // boxes disabled where the statement does not use them
     int importFromYear = 0;                    // the import button is disabled before this year
     int addRefusedYear = 0;                    // Add refuses the fourth-quarter 24Q statement of this year
     bool deleteEntryChecksForm26A = true;      // Delete Entry refuses an employee with a Form 26A filed
@@ -83,11 +50,10 @@ struct SalaryEditorLayout {
     int listLines = 10;                        // height of the record list in text lines
 };
 
-// Parts the editors' layouts share: the period of employment, the superannuation, landlord and
-// lender frames; the additional details pop-up that holds the last three; the help notes.
-SalaryLine SalaryLineOf(std::initializer_list<SalarySlot> slots);
-QList<SalaryGroup> SalaryAdditionalGroups();
-SalaryPopup SalaryAdditionalPopup();
+// Parts the editors' layouts share: the superannuation, landlord and lender frames of the
+// additional details pop-up, the pop-up itself and the help notes.
+QList<FieldFrame> SalaryAdditionalFrames();
+PopupFrame SalaryAdditionalPopup();
 QStringList SalaryHelpTexts();
 
 // The hand-off to the salary spreadsheet import: the import window registers its opener here when
@@ -109,7 +75,6 @@ public:
     QString addTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Add"); }
     QString modifyTag() const { return m_state == EntryState::Browsing ? QString() : QStringLiteral("Mod"); }
     QString deleteEntryTag() const { return m_deleteEntryTag; }
-    const SalaryScreen& salaryScreen() const { return m_screen; }
     SalaryListModel* listModel() const { return m_model; }
 
     // The list's row of a record number (-1 when none) and a click on a row.
@@ -123,10 +88,7 @@ protected:
 private:
     // Building.
     void buildWindow();
-    QWidget* buildBox(const SalaryField& field, QWidget* parent);
-    QGroupBox* buildGroup(const SalaryGroup& group, QWidget* parent);
-    QWidget* buildPopup(const SalaryPopup& popup, QWidget* parent);
-    const SalaryGroup* groupNamed(const QString& name) const;
+    void finishBox(const FieldRow& row, QWidget* box, QLabel* caption);
 
     // The screen into the controls.
     void showBoxes(const QStringList& boxes, const QString& except = QString());
@@ -165,7 +127,7 @@ private:
     SalaryScreen m_screen;
 
     QHash<QString, QWidget*> m_boxes;          // by object name
-    QHash<QString, QString> m_boxPopup;        // box -> pop-up frame that holds it
+    QHash<QString, int> m_boxPopup;            // box -> pop-up that holds it
     QTreeView* lstSalary = nullptr;
     SalaryListModel* m_model = nullptr;
     QGroupBox* FraSalary = nullptr;

@@ -9,45 +9,47 @@ namespace mendora {
 
 namespace {
 
-bool isAmount(const SalaryField& f) { return f.save == SalarySave::Amount || f.save == SalarySave::AmountText; }
-
 const QStringList kAdditionalFrames = {QStringLiteral("fraSuperAnnuation"), QStringLiteral("fraLandlordDetails"),
                                        QStringLiteral("fraLenderDetails")};
 
 // The frames a refusal shows so that the focus can reach the box.
-QStringList framesShowing(const SalaryField& f)
+QStringList framesShowing(const FieldRow& f)
 {
-    if (kAdditionalFrames.contains(f.frame))
+    const QString frame = QLatin1String(f.frame);
+    if (kAdditionalFrames.contains(frame))
         return {QStringLiteral("fraAdditionalDetails"), QStringLiteral("fraAddiButtons")};
-    if (f.frame == QLatin1String("FraSalary") || f.frame == QLatin1String("FraPerEmp"))
+    if (frame == QLatin1String("FraSalary") || frame == QLatin1String("FraPerEmp"))
         return {};
-    return {f.frame};
+    return {frame};
 }
 
-SalaryCheckOutcome refuseBox(const SalaryField& f, const char* what)
+QString boxOf(const FieldRow& f) { return QLatin1String(f.correctedBox); }
+QString columnOf(const FieldRow& f) { return QLatin1String(f.correctedColumn); }
+
+SalaryCheckOutcome refuseBox(const FieldRow& f, const char* what)
 {
     SalaryCheckOutcome out;
     out.passed = false;
-    out.message = ValidationMessage{QStringLiteral("Invalid %1 in [%2]").arg(L(what), f.caption.trimmed()), kDefaultTitle,
+    out.message = ValidationMessage{QStringLiteral("Invalid %1 in [%2]").arg(L(what), QString::fromUtf8(f.caption).trimmed()), kDefaultTitle,
                                     MsgIcon::Critical, MsgButtons::Ok};
-    out.focus = f.box;
+    out.focus = boxOf(f);
     out.frames = framesShowing(f);
     return out;
 }
 
 // The text a box shows for a stored value.
-QString loadedText(const SalaryField& f, const QVariant& v, const StatementPeriod& period)
+QString loadedText(const FieldRow& f, const QVariant& v, const StatementPeriod& period)
 {
     const bool null = Row::isNullValue(v);
-    if (f.box == QLatin1String("cmbCategory"))
+    if (boxOf(f) == QLatin1String("cmbCategory"))
         return SalaryCategoryText(null ? QString() : CStr(v), period.from(2011));
-    switch (f.save) {
-    case SalarySave::Amount:
-    case SalarySave::AmountText:
+    switch (f.store) {
+    case StoreRule::Amount:
+    case StoreRule::AmountText:
         return null ? QStringLiteral("0") : PlainText(v);
-    case SalarySave::Date:
+    case StoreRule::Date:
         return null ? QString() : PlainDate(v);
-    case SalarySave::RegimeInverted:
+    case StoreRule::NotYes:
         return RegimeScreenText(v);
     default:
         return null ? QString() : PlainText(v);
@@ -101,11 +103,8 @@ QStringList SalaryAmountBoxesZeroed(SalaryGeneration generation)
                  L("txtShorfall"), L("txtReportedAmt"), L("txtReportedTaxSrc"), L("txtTaxableAmt"), L("txtDedSource"),
                  L("txtRebate"), L("txtOtherThenHPSource")};
         // Every box of the taxable amount, exemption and Chapter VI-A frames.
-        for (const SalaryField& f : SalaryFields(generation)) {
-            if (f.frame == QLatin1String("fraTaxDetails") || f.frame == QLatin1String("fraExamptions")
-                || f.frame == QLatin1String("fraChapterVIA"))
-                boxes << f.box;
-        }
+        for (const char* frame : {"fraTaxDetails", "fraExamptions", "fraChapterVIA"})
+            boxes << FrameBoxes({}, SalaryFields(generation), L(frame));
         return boxes;
     case SalaryGeneration::From1314:
         return {L("txtTotSal"), L("txtEntAllowance"), L("txtPtax"), L("txtIncomeChargable"), L("txtOtherSource"),
@@ -125,9 +124,9 @@ QStringList SalaryAmountBoxesZeroed(SalaryGeneration generation)
 void ClearSalaryScreen(SalaryScreen& screen)
 {
     const QStringList kept = SalaryBoxesKeptByClear(screen.generation());
-    for (const SalaryField& f : SalaryFields(screen.generation())) {
-        if (!kept.contains(f.box))
-            screen.setText(f.box, QString());
+    for (const FieldRow& f : SalaryFields(screen.generation())) {
+        if (!kept.contains(boxOf(f)))
+            screen.setText(boxOf(f), QString());
     }
 }
 
@@ -177,16 +176,16 @@ std::optional<SalaryRowMode> LoadSalaryRecord(Database& db, SalaryScreen& screen
         return std::nullopt;
     const Row row(*found);
     const StatementPeriod& period = screen.period();
-    for (const SalaryField& f : SalaryFields(screen.generation())) {
-        if (f.column.isEmpty())
+    for (const FieldRow& f : SalaryFields(screen.generation())) {
+        if (!f.correctedColumn)
             continue;
-        if (!FieldApplies(f, period)) {
+        if (!f.admits(period)) {
             // An amount the statement does not carry shows "0"; the regime box keeps its text.
-            if (isAmount(f))
-                screen.setText(f.box, QStringLiteral("0"));
+            if (IsSalaryAmount(f))
+                screen.setText(boxOf(f), QStringLiteral("0"));
             continue;
         }
-        screen.setText(f.box, loadedText(f, row.value(f.column), period));
+        screen.setText(boxOf(f), loadedText(f, row.value(columnOf(f)), period));
     }
     // The exemption total is taken last, from the exemptions just loaded.
     if (screen.generation() == SalaryGeneration::From1819)
@@ -200,14 +199,14 @@ void LoadAdditionalDetails(Database& db, SalaryScreen& screen, qint64 rowId)
     if (!found)
         return;
     const Row row(*found);
-    for (const SalaryField& f : SalaryFields(screen.generation())) {
-        if (!kAdditionalFrames.contains(f.frame) || !FieldApplies(f, screen.period()))
+    for (const FieldRow& f : SalaryFields(screen.generation())) {
+        if (!kAdditionalFrames.contains(QLatin1String(f.frame)) || !f.admits(screen.period()))
             continue;
-        const QVariant v = row.value(f.column);
+        const QVariant v = row.value(columnOf(f));
         // The contribution dates keep what the box holds when none is stored.
-        if (f.save == SalarySave::Date && Row::isNullValue(v))
+        if (f.store == StoreRule::Date && Row::isNullValue(v))
             continue;
-        screen.setText(f.box, loadedText(f, v, screen.period()));
+        screen.setText(boxOf(f), loadedText(f, v, screen.period()));
     }
 }
 
@@ -221,34 +220,35 @@ SalarySaveOutcome SaveSalaryRecord(Database& db, SalaryScreen& screen, qint64 sa
     ColumnValues values;
     auto put = [&values](const QString& column, const QVariant& value) { values.append({column, value}); };
     QStringList zeroedAfterSave;
-    for (const SalaryField& f : SalaryFields(generation)) {
-        if (f.column.isEmpty() || f.save == SalarySave::None)
+    for (const FieldRow& f : SalaryFields(generation)) {
+        if (!f.correctedColumn || f.store == StoreRule::None)
             continue;
-        if (!FieldApplies(f, period)) {
-            if (isAmount(f))
-                zeroedAfterSave << f.box;
+        if (!f.admits(period)) {
+            if (IsSalaryAmount(f))
+                zeroedAfterSave << boxOf(f);
             continue;
         }
-        const QString text = screen.text(f.box);
-        switch (f.save) {
-        case SalarySave::None:
+        const QString column = columnOf(f);
+        const QString text = screen.text(boxOf(f));
+        switch (f.store) {
+        case StoreRule::None:
             break;
-        case SalarySave::Text:
-            put(f.column, textValue(text));
+        case StoreRule::Text:
+            put(column, textValue(text));
             break;
-        case SalarySave::TextOrNull:
-            put(f.column, text.isEmpty() ? QVariant() : QVariant(text));
+        case StoreRule::TextOrNull:
+            put(column, text.isEmpty() ? QVariant() : QVariant(text));
             break;
-        case SalarySave::TextIfFilled:
+        case StoreRule::TextIfFilled:
             if (!text.isEmpty())
-                put(f.column, text);
+                put(column, text);
             break;
-        case SalarySave::Amount:
-            put(f.column, QVariant::fromValue(SalaryAmount(text)));
+        case StoreRule::Amount:
+            put(column, QVariant::fromValue(SalaryAmount(text)));
             break;
-        case SalarySave::AmountText: {
+        case StoreRule::AmountText: {
             if (text.trimmed().isEmpty()) {
-                put(f.column, QVariant::fromValue(Money()));
+                put(column, QVariant::fromValue(Money()));
                 break;
             }
             const std::optional<Money> amount = Money::parse(text);
@@ -256,23 +256,23 @@ SalarySaveOutcome SaveSalaryRecord(Database& db, SalaryScreen& screen, qint64 sa
                 out.check = refuseBox(f, "amount");
                 return out;
             }
-            put(f.column, QVariant::fromValue(*amount));
+            put(column, QVariant::fromValue(*amount));
             break;
         }
-        case SalarySave::Date: {
+        case StoreRule::Date: {
             const DateEntry d = DateEntry::fromText(text);
             if (d.state == DateEntry::State::Invalid) {
                 out.check = refuseBox(f, "date");
                 return out;
             }
-            put(f.column, d.state == DateEntry::State::Valid ? QVariant(d.date) : QVariant());
+            put(column, d.state == DateEntry::State::Valid ? QVariant(d.date) : QVariant());
             break;
         }
-        case SalarySave::HigherRate:
-            put(f.column, text.isEmpty() ? QStringLiteral("N") : text);
+        case StoreRule::TextOrN:
+            put(column, text.isEmpty() ? QStringLiteral("N") : text);
             break;
-        case SalarySave::RegimeInverted:
-            put(f.column, textValue(text.isEmpty() || text == QLatin1String("Y") ? QString() : QStringLiteral("Y")));
+        case StoreRule::NotYes:
+            put(column, textValue(text.isEmpty() || text == QLatin1String("Y") ? QString() : QStringLiteral("Y")));
             break;
         }
     }

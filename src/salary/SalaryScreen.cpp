@@ -22,10 +22,6 @@ Money clamped(__int128 raw)
 
 Money minus(const Money& a, const Money& b) { return clamped(static_cast<__int128>(a.raw()) - b.raw()); }
 
-// The characters the employee PAN box drops.
-const QString kPanPunctuation = QStringLiteral("~!@$%^&*()[]{}\\|_+-=,.<>/?;:`'\"");
-const QString kSignedKeys = QStringLiteral("0123456789.-");
-
 bool isOneOf(const QString& box, std::initializer_list<const char*> names)
 {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return box == QLatin1String(n); });
@@ -240,36 +236,18 @@ QStringList SalaryScreen::applyFrameTotal(FrameTotal which)
 
 int SalaryScreen::filterKey(const QString& box, int keyCode) const
 {
-    const SalaryField* field = FindSalaryField(m_generation, box);
-    const bool control = keyCode >= 0 && keyCode <= 26;
-    switch (field ? field->keys : SalaryKeyRule::Any) {
-    case SalaryKeyRule::Any:
-        return keyCode;
-    case SalaryKeyRule::Numeric: {
-        int key = keyCode;
-        FilterNumericKey(key, true);
+    const FieldRow* field = FindSalaryField(m_generation, box);
+    const KeyRule rule = field ? field->keys : KeyRule::Any;
+    const int key = ApplyKeyRule(rule, text(box), keyCode);
+    if (rule != KeyRule::NumberBounded || key == 0)
         return key;
-    }
-    case SalaryKeyRule::Signed:
-        return control || kSignedKeys.contains(QChar(keyCode)) ? keyCode : 0;
-    case SalaryKeyRule::Pan:
-        if (!control && kPanPunctuation.contains(QChar(keyCode)))
-            return 0;
-        return QChar(keyCode).toUpper().unicode();
-    case SalaryKeyRule::Bounded: {
-        int key = keyCode;
-        FilterNumericKey(key, true);
-        if (key == 0)
-            return 0;
-        // The candidate is the text with the character appended, wherever the caret stands; a
-        // control key adds nothing, so it is judged by the value the box already has.
-        QString candidate = text(box);
-        if (!control)
-            candidate += QChar(key);
-        return boundBroken(box, SalaryAmount(candidate)) ? 0 : key;
-    }
-    }
-    return keyCode;
+    // The candidate is the text with the character appended, wherever the caret stands; a control
+    // key adds nothing, so it is judged by the value the box already has.
+    const bool control = keyCode >= 0 && keyCode <= 26;
+    QString candidate = text(box);
+    if (!control)
+        candidate += QChar(key);
+    return boundBroken(box, SalaryAmount(candidate)) ? 0 : key;
 }
 
 // The bounds of the older editors' typed amounts: fixed limits and the boxes they may not exceed.
@@ -303,7 +281,7 @@ SalaryScreen::LeaveResult SalaryScreen::leave(const QString& box)
 {
     Collect collect(*this);
     LeaveResult result;
-    const SalaryField* field = FindSalaryField(m_generation, box);
+    const FieldRow* field = FindSalaryField(m_generation, box);
     if (field && field->emptyToZero && text(box).isEmpty())
         write(box, QStringLiteral("0"));
     if (m_generation == SalaryGeneration::From1819)

@@ -10,7 +10,7 @@ class frmSalary1819 : public SalaryEditor {
 public:
     explicit frmSalary1819(Session& session, QWidget* parent = nullptr);
 
-    // Where the boxes stand and what the frames hold.
+    // Its frames, pop-up frames and lists.
     static SalaryEditorLayout layout();
 };
 

@@ -30,6 +30,12 @@ bool PointKeyAllowed(const QString& boxText)
 
 bool GrossKeyAllowed(const QString& boxText) { return Str(Val(boxText)).size() <= 13; }
 
+namespace {
+
+bool isControlKey(int keyCode) { return keyCode >= 0 && keyCode <= 26; }
+
+} // namespace
+
 int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode)
 {
     switch (rule) {
@@ -37,9 +43,16 @@ int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode)
         return keyCode;
     case KeyRule::NoEnter:
         return NameKeyAllowed(keyCode) ? keyCode : 0;
+    case KeyRule::Signed:
+        return isControlKey(keyCode) || QStringLiteral("0123456789.-").contains(QChar(keyCode)) ? keyCode : 0;
+    case KeyRule::PanLetters:
+        if (!isControlKey(keyCode) && QStringLiteral("~!@$%^&*()[]{}\\|_+-=,.<>/?;:`'\"").contains(QChar(keyCode)))
+            return 0;
+        return QChar(keyCode).toUpper().unicode();
     case KeyRule::Number:
     case KeyRule::NumberPoint:
     case KeyRule::NumberLength:
+    case KeyRule::NumberBounded:
         break;
     }
     int key = keyCode;

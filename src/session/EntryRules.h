@@ -28,6 +28,9 @@ enum class KeyRule {
     NumberPoint,    // the filter, then PointKeyAllowed for "."
     NumberLength,   // the filter, then GrossKeyAllowed for every key, control keys included
     NoEnter,        // NameKeyAllowed
+    Signed,         // control keys and "0123456789.-"
+    PanLetters,     // punctuation refused, letters upper-cased (the returned code)
+    NumberBounded,  // Number; the form then refuses a key that breaks its bound on the box's value
 };
 // The key code after the rule: unchanged when the key is taken, 0 when it is dropped.
 int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode);

@@ -7,11 +7,15 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace mendora {
 
@@ -273,6 +277,28 @@ int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
         return fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 14;
     const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
     return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
+
+// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
+
+namespace {
+
+// A box or a frame at its place in a frame.
+struct Placed {
+    int line, pair, span;
+    const FieldRow* row;        // a box
+    const FieldFrame* frame;    // or a frame
+};
+
+// A caption as wide as `chars` average characters, or as its longest word where that is wider.
+void sizeCaption(QLabel* caption, int chars)
+{
+    if (chars <= 0)
+        return;
+    const QFontMetrics fm = caption->fontMetrics();
+    int width = fm.averageCharWidth() * chars;
+    for (const QString& word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        width = std::max(width, fm.horizontalAdvance(word) + 4);
+    caption->setFixedWidth(width);
 }
 
 } // namespace
@@ -332,6 +358,118 @@ int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent,
             grid->setRowMinimumHeight(line++, gap);
     }
     return line;
+
+QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish)
+{
+    const FieldFrame* me = FindFrame(frames, frameName);
+    auto* frame = new QGroupBox(me ? name(me->title) : QString(), parent);
+    frame->setObjectName(frameName);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    const bool table = me && me->table;
+
+    QList<Placed> placed;
+    for (const FieldRow& row : rows)
+        if (row.correctedBox && row.frame && frameName == QLatin1String(row.frame))
+            placed.append({row.line, row.pair, row.span, &row, nullptr});
+    for (const FieldFrame& f : frames)
+        if (f.within && frameName == QLatin1String(f.within))
+            placed.append({f.line, f.pair, f.span, nullptr, &f});
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return std::tie(a.line, a.pair) < std::tie(b.line, b.pair); });
+
+    // A table frame: the captions of the first line head the columns; the wide columns take the room.
+    const int first = table ? 1 : 0;
+    if (table) {
+        for (const Placed& p : placed) {
+            if (p.line != 0 || !p.row)
+                continue;
+            auto* heading = new QLabel(name(p.row->caption), frame);
+            heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(frameName).arg(p.pair));
+            grid->addWidget(heading, 0, p.pair, 1, p.span);
+            for (int c = p.pair; c < p.pair + p.span; ++c)
+                grid->setColumnStretch(c, p.span > 1 ? 1 : 0);
+        }
+    }
+    for (const Placed& p : placed) {
+        const int line = first + p.line;
+        const int column = table ? p.pair : 2 * p.pair;
+        const int width = table ? p.span : 2 * p.span;
+        if (p.frame) {
+            grid->addWidget(BuildFrame(name(p.frame->name), frames, rows, frame, finish), line, column, 1, width);
+            continue;
+        }
+        const FieldRow& row = *p.row;
+        QWidget* box = MakeBox(row.correctedKind, row.correctedBox, frame, row.maxLength, row.rightAligned);
+        if (table) {
+            if (finish)
+                finish(row, box, nullptr);
+            grid->addWidget(box, line, column, 1, width);
+            continue;
+        }
+        auto* caption = new QLabel(name(row.caption), frame);
+        caption->setObjectName(name(row.captionName));
+        caption->setWordWrap(true);
+        if (finish)
+            finish(row, box, caption);
+        sizeCaption(caption, me ? me->captionChars : 0);
+        caption->setBuddy(box);
+        grid->addWidget(caption, line, column);
+        grid->addWidget(box, line, column + 1, 1, width - 1);
+    }
+    if (!table && me) {
+        for (int p = 0; p < me->pairs; ++p) {
+            grid->setColumnStretch(2 * p, 3);
+            grid->setColumnStretch(2 * p + 1, 0);
+        }
+    }
+    return frame;
+}
+
+PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish)
+{
+    PopupPage out;
+    out.page = new QWidget(parent);
+    auto* column = new QVBoxLayout(out.page);
+    column->setContentsMargins(0, 0, 0, 0);
+    out.frame = BuildFrame(name(popup.frame), frames, rows, out.page, finish);
+    out.frame->setAutoFillBackground(true);
+    column->addWidget(out.frame, 1);
+
+    out.ok = MakeButton(name(popup.okButton), name(popup.okCaption), out.page, QString(), EnterPress::AsDialogDecides);
+    out.cancel = MakeButton(name(popup.cancelButton), name(popup.cancelCaption), out.page, QString(), EnterPress::AsDialogDecides);
+    if (popup.buttonsFrame) {
+        auto* buttonsFrame = new QGroupBox(out.page);
+        buttonsFrame->setObjectName(name(popup.buttonsFrame));
+        auto* inner = new QHBoxLayout(buttonsFrame);
+        inner->setContentsMargins(6, 4, 6, 4);
+        out.ok->setParent(buttonsFrame);
+        out.cancel->setParent(buttonsFrame);
+        inner->addWidget(out.ok);
+        inner->addWidget(out.cancel);
+        if (popup.note) {
+            auto* note = new QLabel(name(popup.note), buttonsFrame);
+            note->setObjectName(QStringLiteral("lblNote"));
+            note->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+            note->setWordWrap(true);
+            inner->addWidget(note, 1);
+        }
+        out.ok->setDefault(true);
+        column->addWidget(buttonsFrame);
+    } else {
+        // The boxes stand at the top of the frame, the buttons at its foot.
+        auto* grid = static_cast<QGridLayout*>(out.frame->layout());
+        const FieldFrame* me = FindFrame(frames, name(popup.frame));
+        grid->setRowStretch(grid->rowCount(), 1);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(out.ok);
+        buttons->addWidget(out.cancel);
+        grid->addLayout(buttons, grid->rowCount(), 0, 1, 2 * (me ? me->pairs : 1));
+    }
+    return out;
 }
 
 } // namespace mendora

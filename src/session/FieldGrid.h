@@ -17,10 +17,13 @@
 // maximum length; a stored value set by the program is shown whole, whatever its length.
 #include "session/FieldRows.h"
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace mendora {
@@ -85,5 +88,29 @@ QWidget* MakeFieldBox(const FieldRow& row, QWidget* parent);
 // line's boxes in column 1 at the left, a row's hint on the line under them, and an empty line of
 // `gap` pixels after each when gap > 0. Answers the next free line.
 int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent, int gap = 0);
+
+// ---- one-column forms: frames and pop-up frames (see FieldFrame in FieldRows.h) -----------------
+//
+//   QGroupBox* main = BuildFrame("FraSalary", frames, rows, parent, finish);
+//   const PopupPage page = BuildPopup(popup, frames, rows, parent, finish);
+//
+// Each row of the table that stands in the frame, or in a frame standing in it, is built at its
+// place as its caption (named by the row) beside its Correction box, line by line, so that the
+// focus moves through the boxes in screen order. `finish` gets each box with its caption (nullptr
+// in a table frame) as soon as both are made, before the caption is sized: there the form sets
+// what its own rules add (sizes, colours, entries, signals, a caption that varies).
+using FinishBox = std::function<void(const FieldRow& row, QWidget* box, QLabel* caption)>;
+QGroupBox* BuildFrame(const QString& name, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish);
+
+// A pop-up frame on a page of its own, with its Ok and Cancel: under the frame, at its foot, or in
+// their own frame beside the note (the Ok then the default button).
+struct PopupPage {
+    QWidget* page = nullptr;
+    QGroupBox* frame = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable rows, QWidget* parent,
+                     const FinishBox& finish);
 
 } // namespace mendora

@@ -113,4 +113,45 @@ const FieldRow* FindFieldRow(const FieldTables& tables, const QString& box)
     return nullptr;
 }
 
+
+// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
+
+const FieldFrame* FindFrame(FieldFrames frames, const QString& name)
+{
+    for (const FieldFrame& f : frames)
+        if (f.name && name == QLatin1String(f.name))
+            return &f;
+    return nullptr;
+}
+
+namespace {
+
+// Whether `frame` is `outer` or stands in it, however deep.
+bool standsIn(FieldFrames frames, const char* frame, const QString& outer)
+{
+    for (int depth = 0; frame && depth <= int(frames.size()); ++depth) {
+        if (outer == QLatin1String(frame))
+            return true;
+        const FieldFrame* f = FindFrame(frames, QLatin1String(frame));
+        frame = f ? f->within : nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList FrameBoxes(FieldFrames frames, FieldTable rows, const QString& frame)
+{
+    QStringList boxes;
+    for (const FieldRow& row : rows)
+        if (row.correctedBox && standsIn(frames, row.frame, frame))
+            boxes << QLatin1String(row.correctedBox);
+    return boxes;
+}
+
+bool TakesTyping(const FieldRow& row, const StatementPeriod& period)
+{
+    return row.admits(period) && (!row.typingGate || row.typingGate(period));
+}
+
 } // namespace mendora

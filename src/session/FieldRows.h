@@ -25,6 +25,7 @@
 // A row may lack one of its boxes (nullptr) or its columns (a box that shows no stored value).
 // Consecutive rows with the same caption name share one line of the form: their boxes stand one
 // under the other, each under its own heading when the row names one (see FieldGrid.h).
+#include "session/EntryRules.h"
 #include "session/StatementPeriod.h"
 #include <QHash>
 #include <QList>
@@ -53,6 +54,28 @@ bool IsDateKind(BoxKind kind);
 // Statements on which a row carries values; nullptr: every statement.
 using RowGate = bool (*)(const StatementPeriod&);
 
+// ---- one-column forms: the kinds a row adds (frames and pop-up frames: see the end) -------------
+
+// Whether a box is typed or filled by the form's rules.
+enum class BoxFill : quint8 {
+    Typed,
+    Computed,     // locked: only the rules and the loader write it
+    TypedTotal,   // filled by the rules, but the user may type over it
+};
+
+// How a one-column form writes a box into its column.
+enum class StoreRule : quint8 {
+    None,           // not written (no column, or the column keeps its value)
+    Text,           // the text as it stands
+    TextOrNull,     // the text; Null when the box is empty
+    TextIfFilled,   // the text when the box is not empty; otherwise the column keeps its value
+    Amount,         // the number the text begins with (0 for none)
+    AmountText,     // the text read as a plain number (empty: 0); any other text is refused
+    Date,           // the date of a date box; Null when it holds none; a half-typed date is refused
+    TextOrN,        // the text; "N" when the box is empty
+    NotYes,         // the box answers the opposite question: "Y" or empty -> "", any other text -> "Y"
+};
+
 struct FieldRow {
     const char* caption = nullptr;          // caption text
     const char* filedColumn = nullptr;      // column of the filed record shown in the Submitted box
@@ -76,6 +99,19 @@ struct FieldRow {
     const char* hint = nullptr;                          // a note under the box
     const struct FieldList* list = nullptr;              // a list's entries and the value stored for each
     QString (*storedText)(const QString& typed) = nullptr;   // the text stored for a typed one (nullptr: as typed)
+
+
+    // ---- one-column forms (no filed column): a row declares only its corrected box and column,
+    // in the order the form's rules read them, and places its box in a frame (FieldFrame below).
+    RowGate typingGate = nullptr;        // where it fails the box shows and keeps its value but takes no typing
+    BoxFill fill = BoxFill::Typed;
+    KeyRule keys = KeyRule::Any;         // how the box takes a typed key
+    StoreRule store = StoreRule::None;   // how the box is written into its column
+    bool emptyToZero = false;            // a box left empty gets "0"
+    const char* frame = nullptr;         // object name of the frame that holds the box
+    quint8 line = 0;                     // its line in the frame,
+    quint8 pair = 0;                     // its caption-and-box pair in the line (a table frame: column)
+    quint8 span = 1;                     // and the pairs (columns) it takes
 
     bool admits(const StatementPeriod& p) const { return !gate || gate(p); }
 };
@@ -148,5 +184,51 @@ struct FieldList {
 QList<FieldTable> FieldLines(FieldTable rows);
 // The row whose box (either column) has that object name; nullptr when no row has it.
 const FieldRow* FindFieldRow(const FieldTables& tables, const QString& box);
+
+// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
+//
+// A one-column form places its rows in frames: lines of caption-and-box pairs, where a frame may
+// itself stand at a place of another frame. A table frame heads its columns with the captions of
+// its first line and shows no caption beside a box. A pop-up frame is shown in place of the form's
+// main frame by its own button and left by its Ok or Cancel.
+//
+//   const FieldFrame kFrames[] = {
+//       {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 2, .captionChars = 46},
+//       {.name = "FraPerEmp", .title = "Period of Employment", .pairs = 2, .captionChars = 18,
+//        .within = "FraSalary", .line = 2, .pair = 1},
+//   };
+struct FieldFrame {
+    const char* name = nullptr;     // object name of the frame
+    const char* title = nullptr;
+    int pairs = 1;                  // caption-and-box pairs of a line (a table frame: columns)
+    int captionChars = 0;           // caption column width in average characters (0: as wide as the
+                                    // captions); longer captions wrap
+    bool table = false;
+    const char* within = nullptr;   // the frame it stands in (none: a frame of the window)
+    quint8 line = 0;
+    quint8 pair = 0;
+    quint8 span = 1;
+};
+using FieldFrames = std::span<const FieldFrame>;
+
+struct PopupFrame {
+    const char* frame = nullptr;                // the FieldFrame it shows
+    const char* openButton = nullptr;
+    const char* openCaption = nullptr;
+    const char* okButton = nullptr;
+    const char* okCaption = nullptr;
+    const char* cancelButton = nullptr;
+    const char* cancelCaption = nullptr;
+    const char* buttonsFrame = nullptr;         // Ok and Cancel stand in a frame of their own,
+    const char* note = nullptr;                 // beside this note
+    bool inputOnlyWhileEntering = false;        // the frame takes input only while a record is entered
+};
+
+// The frame of that name, or nullptr.
+const FieldFrame* FindFrame(FieldFrames frames, const QString& name);
+// The boxes a frame shows, those of the frames standing in it included, in table order.
+QStringList FrameBoxes(FieldFrames frames, FieldTable rows, const QString& frame);
+// Whether the box takes typing on the statement: the row admits it and its typing gate holds.
+bool TakesTyping(const FieldRow& row, const StatementPeriod& period);
 
 } // namespace mendora

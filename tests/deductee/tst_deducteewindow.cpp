@@ -30,19 +30,6 @@ using namespace mendora::test;
 
 namespace {
 
-// A stand-in for the hub: the window that opens the editor, shown in the middle of a screen.
-struct Hub {
-    QWidget w;
-    explicit Hub(QScreen* screen)
-    {
-        w.resize(400, 300);
-        w.move(screen->availableGeometry().center() - QPoint(200, 150));
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            qFatal("hub not shown");
-    }
-};
-
 // The width a text box gives its text.
 int textRoom(QLineEdit* box)
 {

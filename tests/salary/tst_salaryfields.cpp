@@ -1,4 +1,4 @@
-// The salary editors' field catalogues: generation by year, the year gates, and every column
+// The salary editors' FieldRow tables: generation by year, the year gates, and every column
 // the catalogue names against the Salary table the year's schema creates.
 #include "FixtureDb.h"
 #include "TestHome.h"
@@ -62,16 +62,17 @@ void TestSalaryFields::boxesUniquePerEditor()
     for (auto g : {SalaryGeneration::Upto1213, SalaryGeneration::From1314, SalaryGeneration::From1819}) {
         QSet<QString> boxes;
         QSet<QString> columns;
-        for (const SalaryField& f : SalaryFields(g)) {
-            QVERIFY2(!boxes.contains(f.box), qPrintable(f.box));
-            boxes.insert(f.box);
-            QVERIFY2(f.box.startsWith(QLatin1String("txt")) || f.box.startsWith(QLatin1String("cmb"))
-                         || f.box.startsWith(QLatin1String("msk")),
-                     qPrintable(f.box));
-            if (f.column.isEmpty())
+        for (const FieldRow& f : SalaryFields(g)) {
+            const QString box = QLatin1String(f.correctedBox), column = QLatin1String(f.correctedColumn);
+            QVERIFY2(!boxes.contains(box), qPrintable(box));
+            boxes.insert(box);
+            QVERIFY2(box.startsWith(QLatin1String("txt")) || box.startsWith(QLatin1String("cmb"))
+                         || box.startsWith(QLatin1String("msk")),
+                     qPrintable(box));
+            if (column.isEmpty())
                 continue;
-            QVERIFY2(!columns.contains(f.column.toLower()), qPrintable(f.column));
-            columns.insert(f.column.toLower());
+            QVERIFY2(!columns.contains(column.toLower()), qPrintable(column));
+            columns.insert(column.toLower());
         }
         QVERIFY(FindSalaryField(g, QStringLiteral("txtEmpPan")));
         QVERIFY(!FindSalaryField(g, QStringLiteral("txtNoSuchBox")));
@@ -83,8 +84,8 @@ void TestSalaryFields::boxesUniquePerEditor()
     QVERIFY(!FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txtStdDed")));
     QVERIFY(!FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txt80ccg")));
     QVERIFY(!FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txt80ccf")));
-    QCOMPARE(FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txt80ccg"))->column, QStringLiteral("80CCF"));
-    QCOMPARE(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txt80ccf"))->column, QStringLiteral("80CCF"));
+    QCOMPARE(QString::fromLatin1(FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txt80ccg"))->correctedColumn), QStringLiteral("80CCF"));
+    QCOMPARE(QString::fromLatin1(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txt80ccf"))->correctedColumn), QStringLiteral("80CCF"));
 }
 
 void TestSalaryFields::columnsExistInYearTable_data()
@@ -107,15 +108,16 @@ void TestSalaryFields::columnsExistInYearTable()
     RunOpeningList(session);
     const StatementPeriod period = session.period();
     int checked = 0;
-    for (const SalaryField& f : SalaryFields(SalaryGenerationFor(period))) {
-        if (f.column.isEmpty())
+    for (const FieldRow& f : SalaryFields(SalaryGenerationFor(period))) {
+        const QString box = QLatin1String(f.correctedBox), column = QLatin1String(f.correctedColumn);
+        if (column.isEmpty())
             continue;
-        const bool exists = fixture.db().columnExists(QStringLiteral("Salary"), f.column);
-        if (FieldApplies(f, period)) {
-            QVERIFY2(exists, qPrintable(f.box + QLatin1String(" -> ") + f.column));
+        const bool exists = fixture.db().columnExists(QStringLiteral("Salary"), column);
+        if (f.admits(period)) {
+            QVERIFY2(exists, qPrintable(box + QLatin1String(" -> ") + column));
             ++checked;
-        } else if (f.fromYear > 2010) {
-            QVERIFY2(!exists, qPrintable(f.box + QLatin1String(" -> ") + f.column));
+        } else if (f.gate) {
+            QVERIFY2(!exists, qPrintable(box + QLatin1String(" -> ") + column));
         }
     }
     QVERIFY(checked > 20);
@@ -151,10 +153,10 @@ void TestSalaryFields::yearGates()
     QFETCH(bool, applies);
     QFETCH(bool, enabled);
     const auto period = StatementPeriod::make(form, fyText, QStringLiteral("Q4"));
-    const SalaryField* f = FindSalaryField(SalaryGenerationFor(period), box);
+    const FieldRow* f = FindSalaryField(SalaryGenerationFor(period), box);
     QVERIFY(f);
-    QCOMPARE(FieldApplies(*f, period), applies);
-    QCOMPARE(FieldEnabled(*f, period), enabled);
+    QCOMPARE(f->admits(period), applies);
+    QCOMPARE(TakesTyping(*f, period), enabled);
 }
 
 void TestSalaryFields::reports80CCF_data()
@@ -183,19 +185,19 @@ void TestSalaryFields::keyRulesOfTheGenerations()
 {
     const auto rule = [](SalaryGeneration g, const char* box) { return FindSalaryField(g, QLatin1String(box))->keys; };
     // The newest editor bounds nothing while typing; the older ones bound nine boxes.
-    for (const SalaryField& f : SalaryFields(SalaryGeneration::From1819))
-        QVERIFY2(f.keys != SalaryKeyRule::Bounded, qPrintable(f.box));
+    for (const FieldRow& f : SalaryFields(SalaryGeneration::From1819))
+        QVERIFY2(f.keys != KeyRule::NumberBounded, f.correctedBox);
     int bounded = 0;
-    for (const SalaryField& f : SalaryFields(SalaryGeneration::From1314))
-        bounded += f.keys == SalaryKeyRule::Bounded ? 1 : 0;
+    for (const FieldRow& f : SalaryFields(SalaryGeneration::From1314))
+        bounded += f.keys == KeyRule::NumberBounded ? 1 : 0;
     QCOMPARE(bounded, 9);
-    QCOMPARE(rule(SalaryGeneration::From1819, "txtStdDed"), SalaryKeyRule::Any);
-    QCOMPARE(rule(SalaryGeneration::From1819, "txtOtherSource"), SalaryKeyRule::Signed);
-    QCOMPARE(rule(SalaryGeneration::Upto1213, "txtOtherSource"), SalaryKeyRule::Signed);
-    QCOMPARE(rule(SalaryGeneration::From1314, "txtEmpPan"), SalaryKeyRule::Pan);
-    QCOMPARE(rule(SalaryGeneration::From1314, "txtTotSal"), SalaryKeyRule::Numeric);
-    QCOMPARE(FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txtTotSal"))->entry, BoxEntry::Computed);
-    QCOMPARE(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txtTotSal"))->entry, BoxEntry::Typed);
+    QCOMPARE(rule(SalaryGeneration::From1819, "txtStdDed"), KeyRule::Any);
+    QCOMPARE(rule(SalaryGeneration::From1819, "txtOtherSource"), KeyRule::Signed);
+    QCOMPARE(rule(SalaryGeneration::Upto1213, "txtOtherSource"), KeyRule::Signed);
+    QCOMPARE(rule(SalaryGeneration::From1314, "txtEmpPan"), KeyRule::PanLetters);
+    QCOMPARE(rule(SalaryGeneration::From1314, "txtTotSal"), KeyRule::Number);
+    QCOMPARE(FindSalaryField(SalaryGeneration::From1819, QStringLiteral("txtTotSal"))->fill, BoxFill::Computed);
+    QCOMPARE(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txtTotSal"))->fill, BoxFill::Typed);
     QCOMPARE(FindSalaryField(SalaryGeneration::Upto1213, QStringLiteral("txtShorfall"))->maxLength, 11);
     QCOMPARE(FindSalaryField(SalaryGeneration::From1314, QStringLiteral("txtShorfall"))->maxLength, 15);
 }

@@ -271,14 +271,15 @@ void TestSalaryRecord::loadShowsNullsAsZeroOrEmpty()
     SalaryScreen screen(st.s.period());
     screen.setText(QStringLiteral("cmbYNHigerRate"), QStringLiteral("Y"));
     QCOMPARE(LoadSalaryRecord(st.db(), screen, rowId), std::optional<SalaryRowMode>(SalaryRowMode::Filed));
-    for (const SalaryField& f : SalaryFields(SalaryGeneration::From1819)) {
-        const bool amount = f.save == SalarySave::Amount || f.save == SalarySave::AmountText;
-        if (f.box == QLatin1String("cmbNewTaxRegime")) {
-            QCOMPARE(screen.text(f.box), QStringLiteral("Y"));
-        } else if (amount || f.box == QLatin1String("txtTotExamptions")) {
-            QVERIFY2(SalaryAmount(screen.text(f.box)).isZero() && !screen.text(f.box).isEmpty(), qPrintable(f.box));
+    for (const FieldRow& f : SalaryFields(SalaryGeneration::From1819)) {
+        const QString box = QLatin1String(f.correctedBox);
+        const bool amount = IsSalaryAmount(f);
+        if (box == QLatin1String("cmbNewTaxRegime")) {
+            QCOMPARE(screen.text(box), QStringLiteral("Y"));
+        } else if (amount || box == QLatin1String("txtTotExamptions")) {
+            QVERIFY2(SalaryAmount(screen.text(box)).isZero() && !screen.text(box).isEmpty(), qPrintable(box));
         } else {
-            QVERIFY2(screen.text(f.box).isEmpty(), qPrintable(f.box + QLatin1String("=") + screen.text(f.box)));
+            QVERIFY2(screen.text(box).isEmpty(), qPrintable(box + QLatin1String("=") + screen.text(box)));
         }
     }
 }
@@ -348,15 +349,16 @@ void TestSalaryRecord::savedRecordLoadsBack()
     QVERIFY(out.check.passed);
     SalaryScreen loaded(st.s.period());
     QCOMPARE(LoadSalaryRecord(st.db(), loaded, out.rowId), std::optional<SalaryRowMode>(SalaryRowMode::Added));
-    for (const SalaryField& f : SalaryFields(SalaryGeneration::From1819)) {
-        QString expected = screen.text(f.box);
-        if (f.box == QLatin1String("cmbYNHigerRate"))
+    for (const FieldRow& f : SalaryFields(SalaryGeneration::From1819)) {
+        const QString box = QLatin1String(f.correctedBox);
+        QString expected = screen.text(box);
+        if (box == QLatin1String("cmbYNHigerRate"))
             expected = QStringLiteral("N");
         // The superannuation amounts are not zeroed for a new record: left empty, they are stored as 0.
-        if (expected.isEmpty() && f.save == SalarySave::Amount)
+        if (expected.isEmpty() && f.store == StoreRule::Amount)
             expected = QStringLiteral("0");
-        QVERIFY2(loaded.text(f.box) == expected,
-                 qPrintable(QStringLiteral("%1: \"%2\" after the load, \"%3\" saved").arg(f.box, loaded.text(f.box), expected)));
+        QVERIFY2(loaded.text(box) == expected,
+                 qPrintable(QStringLiteral("%1: \"%2\" after the load, \"%3\" saved").arg(box, loaded.text(box), expected)));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -80,6 +82,36 @@ struct Form {
     }
 };
 
+// A one-column form: rows in table order, placed out of it; a frame standing in the main frame
+// and a table frame in a pop-up frame.
+const FieldRow kFormRows[] = {
+    {.caption = "Name", .correctedColumn = "Name", .correctedBox = "txtName", .captionName = "lblName", .frame = "fraMain",
+     .line = 1, .span = 2},
+    {.caption = "PAN", .correctedColumn = "Pan", .correctedBox = "txtPan", .captionName = "lblPan", .frame = "fraMain"},
+    {.caption = "From", .correctedBox = "mskFrom", .captionName = "lblFrom", .correctedKind = BoxKind::Date,
+     .frame = "fraPeriod"},
+    {.caption = "PAN", .correctedBox = "txtPartyPAN1", .frame = "fraParties"},
+    {.caption = "Name", .correctedBox = "txtPartyName1", .frame = "fraParties", .pair = 1, .span = 3},
+    {.caption = "Fund", .correctedBox = "txtFund", .captionName = "lblFund", .frame = "fraMore"},
+};
+const FieldFrame kFrames[] = {
+    {.name = "fraMain", .title = "Main", .pairs = 2},
+    {.name = "fraPeriod", .title = "Period", .within = "fraMain", .pair = 1},
+    {.name = "fraMore", .title = "More", .pairs = 1},
+    {.name = "fraParties", .title = "Parties", .pairs = 4, .table = true, .within = "fraMore", .line = 1},
+};
+
+// Where a control stands in its frame's grid: line, column and columns taken.
+QList<int> placeOf(QWidget* frame, const char* name)
+{
+    auto* grid = static_cast<QGridLayout*>(frame->layout());
+    const int i = grid->indexOf(frame->findChild<QWidget*>(QLatin1String(name)));
+    int row = -1, col = -1, rs = 0, cs = 0;
+    if (i >= 0)
+        grid->getItemPosition(i, &row, &col, &rs, &cs);
+    return {row, col, cs};
+}
+
 } // namespace
 
 class TstFieldGrid : public QObject {
@@ -109,6 +141,8 @@ private Q_SLOTS:
     void storedValueLongerThanTheLimit();
     void clearsOneColumn();
     void multiLineBoxTyping();
+    void buildsFramesOfOneColumnForm();
+    void buildsPopupFrame();
 };
 
 void TstFieldGrid::buildsRowsFromTable()
@@ -214,6 +248,69 @@ void TstFieldGrid::multiLineBoxTyping()
     QCOMPARE(name->text(), S("xy"));      // a selection is room to type into
     QTest::keyClick(name, Qt::Key_Tab);
     QCOMPARE(name->text(), S("xy"));      // Tab moves on, it types nothing
+}
+
+// Each box at its place, caption beside it, built in screen order; a frame standing in another at
+// its place; the form's hook sees every box, with no caption in a table frame.
+void TstFieldGrid::buildsFramesOfOneColumnForm()
+{
+    QWidget w;
+    QStringList finished;
+    QGroupBox* main = BuildFrame(S("fraMain"), kFrames, kFormRows, &w, [&](const FieldRow& row, QWidget*, QLabel* caption) {
+        finished << QLatin1String(row.correctedBox) + (caption ? S("+") + caption->objectName() : QString());
+    });
+    QCOMPARE(main->objectName(), S("fraMain"));
+    QCOMPARE(main->title(), S("Main"));
+    QCOMPARE(finished, (QStringList{S("txtPan+lblPan"), S("mskFrom+lblFrom"), S("txtName+lblName")}));
+    QCOMPARE(placeOf(main, "lblPan"), (QList<int>{0, 0, 1}));
+    QCOMPARE(placeOf(main, "txtPan"), (QList<int>{0, 1, 1}));
+    QCOMPARE(placeOf(main, "fraPeriod"), (QList<int>{0, 2, 2}));
+    QCOMPARE(placeOf(main, "lblName"), (QList<int>{1, 0, 1}));
+    QCOMPARE(placeOf(main, "txtName"), (QList<int>{1, 1, 3}));
+    QVERIFY(qobject_cast<DateBox*>(child<QWidget>(&w, "mskFrom")));
+    QCOMPARE(child<QLabel>(&w, "lblFrom")->buddy(), child<QWidget>(&w, "mskFrom"));
+    // The focus runs through the boxes as they stand, not in table order.
+    QWidget* next = child<QWidget>(&w, "txtPan")->nextInFocusChain();
+    while (next && !next->inherits("QLineEdit"))
+        next = next->nextInFocusChain();
+    QCOMPARE(next, child<QWidget>(&w, "mskFrom"));
+    QVERIFY(!w.findChild<QWidget*>(S("txtFund")));   // another frame's box
+    QCOMPARE(FrameBoxes(kFrames, kFormRows, S("fraMain")), (QStringList{S("txtName"), S("txtPan"), S("mskFrom")}));
+    QCOMPARE(FrameBoxes(kFrames, kFormRows, S("fraMore")), (QStringList{S("txtPartyPAN1"), S("txtPartyName1"), S("txtFund")}));
+}
+
+// A pop-up frame: the frame with the table frame in it, its Ok and Cancel in a frame of their own
+// beside the note, or at the frame's foot.
+void TstFieldGrid::buildsPopupFrame()
+{
+    QWidget w;
+    QStringList captionless;
+    const FinishBox finish = [&](const FieldRow& row, QWidget*, QLabel* caption) {
+        if (!caption)
+            captionless << QLatin1String(row.correctedBox);
+    };
+    const PopupFrame withNote{.frame = "fraMore", .okButton = "cmdOk", .okCaption = "&Ok", .cancelButton = "cmdCancel",
+                              .cancelCaption = "Ca&ncel", .buttonsFrame = "fraButtons", .note = "A note"};
+    const PopupPage page = BuildPopup(withNote, kFrames, kFormRows, &w, finish);
+    QCOMPARE(page.frame->objectName(), S("fraMore"));
+    QCOMPARE(page.ok->parentWidget()->objectName(), S("fraButtons"));
+    QVERIFY(page.ok->isDefault());
+    QCOMPARE(page.cancel->text(), S("Ca&ncel"));
+    QCOMPARE(text(&w, "lblNote"), S("A note"));
+    QCOMPARE(captionless, (QStringList{S("txtPartyPAN1"), S("txtPartyName1")}));
+    auto* parties = child<QGroupBox>(&w, "fraParties");
+    QCOMPARE(text(&w, "lblfraPartiesHeading0"), S("PAN"));
+    QCOMPARE(text(&w, "lblfraPartiesHeading1"), S("Name"));
+    QCOMPARE(placeOf(parties, "txtPartyPAN1"), (QList<int>{1, 0, 1}));
+    QCOMPARE(placeOf(parties, "txtPartyName1"), (QList<int>{1, 1, 3}));
+    QCOMPARE(placeOf(page.frame, "fraParties"), (QList<int>{1, 0, 2}));
+
+    QWidget other;
+    const PopupFrame plain{.frame = "fraPeriod", .okButton = "cmdOk2", .okCaption = "Ok", .cancelButton = "cmdCancel2",
+                           .cancelCaption = "Cancel"};
+    const PopupPage foot = BuildPopup(plain, kFrames, kFormRows, &other, {});
+    QCOMPARE(foot.ok->parentWidget(), foot.frame);
+    QVERIFY(!other.findChild<QLabel*>(S("lblNote")));
 }
 
 QTEST_MAIN(TstFieldGrid)

@@ -4,6 +4,7 @@
 //
 //   int main(int argc, char** argv) { return mendora::test::RunOnTwoScreens<TestSomething>(argc, argv); }
 //   QScreen* target = screenOfSize({1280, 720});
+//   Hub hub(target);   ...   Window w(session, &hub.w);
 //   QVERIFY2(offCentre(window, target).isEmpty(), qPrintable(offCentre(window, target)));
 #include <QApplication>
 #include <QFile>
@@ -22,6 +23,19 @@ inline QScreen* screenOfSize(const QSize& size)
     qFatal("no screen of %dx%d", size.width(), size.height());
     return nullptr;
 }
+
+// A stand-in for the hub: the window that opens the one under test, shown in the middle of a screen.
+struct Hub {
+    QWidget w;
+    explicit Hub(QScreen* screen)
+    {
+        w.resize(400, 300);
+        w.move(screen->availableGeometry().center() - QPoint(200, 150));
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qFatal("hub not shown");
+    }
+};
 
 // "" when the window's frame stands whole on the screen, in its middle to a pixel either way; else
 // where it stands.
