@@ -277,28 +277,6 @@ int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
         return fm.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 14;
     const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
     return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
-
-// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
-
-namespace {
-
-// A box or a frame at its place in a frame.
-struct Placed {
-    int line, pair, span;
-    const FieldRow* row;        // a box
-    const FieldFrame* frame;    // or a frame
-};
-
-// A caption as wide as `chars` average characters, or as its longest word where that is wider.
-void sizeCaption(QLabel* caption, int chars)
-{
-    if (chars <= 0)
-        return;
-    const QFontMetrics fm = caption->fontMetrics();
-    int width = fm.averageCharWidth() * chars;
-    for (const QString& word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        width = std::max(width, fm.horizontalAdvance(word) + 4);
-    caption->setFixedWidth(width);
 }
 
 } // namespace
@@ -358,6 +336,32 @@ int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent,
             grid->setRowMinimumHeight(line++, gap);
     }
     return line;
+}
+
+// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
+
+namespace {
+
+// A box or a frame at its place in a frame.
+struct Placed {
+    int line, pair, span;
+    const FieldRow* row;        // a box
+    const FieldFrame* frame;    // or a frame
+};
+
+// A caption as wide as `chars` average characters, or as its longest word where that is wider.
+void sizeCaption(QLabel* caption, int chars)
+{
+    if (chars <= 0)
+        return;
+    const QFontMetrics fm = caption->fontMetrics();
+    int width = fm.averageCharWidth() * chars;
+    for (const QString& word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        width = std::max(width, fm.horizontalAdvance(word) + 4);
+    caption->setFixedWidth(width);
+}
+
+} // namespace
 
 QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish)
 {
