@@ -73,8 +73,16 @@ QString NextDocNo(Database& db)
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const SaveRules& rules)
 {
-    const bool adding = in.addMode;
     Transaction t(db);
+    const SavedCorrection saved = WriteDeducteeCorrection(db, id, in, rules);
+    t.commit();
+    return saved;
+}
+
+SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                        const SaveRules& rules)
+{
+    const bool adding = in.addMode;
     SavedCorrection saved;
     saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
     if (!adding && in.docNo.isEmpty())
@@ -171,11 +179,10 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
 
     // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
     if (in.is115BacShown)
-        db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
-                {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
+        db.execCount(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
+                     {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
 
     WriteRTran(db, existing, v);
-    t.commit();
     return saved;
 }
 
@@ -200,16 +207,23 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                              const QString& docNo, const std::optional<DeleteExtras>& extras)
 {
     Transaction t(db);
+    const DeleteOutcome outcome = WriteDeletion(db, id, challan, ddSrNo, docNo, extras);
+    t.commit();
+    return outcome;
+}
+
+DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
+                            const QString& docNo, const std::optional<DeleteExtras>& extras)
+{
     const bool added = db.firstRow(L("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A'"),
                                    {ddSrNo, challan}).has_value();
     if (added) {
-        db.exec(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
-        db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+        db.execCount(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
+        db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
         RenumberDeductees(db, challan, ddSrNo);
-        t.commit();
         return DeleteOutcome::RemovedAddedRow;
     }
-    db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+    db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
     ColumnValues v = {{L("Glcd"), 1},        {L("Period"), challan},  {L("DocNo"), docNo},    {L("DDSrNo"), ddSrNo},
                       {L("Mode"), L("D")},   {L("DocAmt"), 0},        {L("TdsRate"), 0},      {L("GrossAmt"), 0},
                       {L("SurAmt"), 0},      {L("EduCess"), 0},       {L("TdsAmt"), 0},       {L("TaxAllot"), 0},
@@ -223,7 +237,6 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
         v.append({L("RTINDeductee"), extras->tin});
     }
     WriteRTran(db, FindRTranRow(db, challan, ddSrNo), v);
-    t.commit();
     return DeleteOutcome::MarkedDeleted;
 }
 

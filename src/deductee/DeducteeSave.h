@@ -34,6 +34,10 @@ inline constexpr SaveRules kOlderEditorSave{.additionalDetails = false};
 // Throws DbError (nothing stored) on a refusal or when the database refuses a value.
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const SaveRules& rules = kNewerEditorSave);
+// The same writes inside the caller's transaction (an import of many rows, which stores all or
+// nothing): no savepoint of its own, so a refusal leaves what it wrote to the caller's rollback.
+SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                        const SaveRules& rules = kNewerEditorSave);
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial
@@ -64,6 +68,9 @@ enum class DeleteOutcome { RemovedAddedRow, MarkedDeleted };
 // up; a filed row gets a "D" row in place of any earlier correction.
 DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
                              const QString& docNo, const std::optional<DeleteExtras>& extras);
+// The same inside the caller's transaction (see WriteDeducteeCorrection).
+DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
+                            const QString& docNo, const std::optional<DeleteExtras>& extras);
 // The later rows of the challan move down by one serial, in Tran and RTran, in serial order.
 void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial);
 

@@ -219,7 +219,7 @@ private:
                 taxDeducted += value.value<Money>();
         }
         in.total = taxDeducted.toString(4);
-        SaveDeducteeCorrection(m_db, m_period, in);
+        WriteDeducteeCorrection(m_db, m_period, in);
         ++result.added;
         return QString();
     }
@@ -308,7 +308,7 @@ private:
                                   " on the correction screen")
                 .arg(parsed.challan)
                 .arg(parsed.serial);
-        DeleteDeductee(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt);
+        WriteDeletion(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt);
         if (existing && !existing->status.isNull())
             m_db.execCount(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
                       {existing->status, parsed.serial, parsed.challan});
