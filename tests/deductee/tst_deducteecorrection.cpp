@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -530,26 +531,24 @@ void TestDeducteeCorrection::keptInsertsStoreAsInsert()
                          " quote(DedDt), quote(TaxAllot) FROM RTran WHERE Mode = ? ORDER BY rowid"), {mode});
     };
     KeptInserts kept(db);
+    // The refusal (empty: none) and the rows one way of inserting leaves.
+    auto attempt = [&](const ColumnValues& row, const std::function<void()>& insert) {
+        QString refusal;
+        try {
+            insert();
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        const QList<QVariantMap> left = stored(row[3].second.toString());
+        db.exec(S("DELETE FROM RTran"));
+        return std::make_pair(refusal, left);
+    };
     for (const ColumnValues& row : rows) {
-        QString plain, viaKept;
-        QList<QVariantMap> one, two;
-        try {
-            db.insert(S("RTran"), row);
-        } catch (const DbError& e) {
-            plain = e.message();
-        }
-        one = stored(row[3].second.toString());
-        db.exec(S("DELETE FROM RTran"));
-        try {
-            kept.insert(S("RTran"), row);
-        } catch (const DbError& e) {
-            viaKept = e.message();
-        }
-        two = stored(row[3].second.toString());
-        db.exec(S("DELETE FROM RTran"));
-        QCOMPARE(viaKept.isEmpty(), plain.isEmpty());
-        QCOMPARE(two, one);
-        QCOMPARE(one.size(), plain.isEmpty() ? 1 : 0);
+        const auto plain = attempt(row, [&] { db.insert(S("RTran"), row); });
+        const auto viaKept = attempt(row, [&] { kept.insert(S("RTran"), row); });
+        QCOMPARE(viaKept.first.isEmpty(), plain.first.isEmpty());
+        QCOMPARE(viaKept.second, plain.second);
+        QCOMPARE(plain.second.size(), plain.first.isEmpty() ? 1 : 0);
     }
     // The kept statement is used again for the same columns.
     kept.insert(S("RTran"), rows[0]);
