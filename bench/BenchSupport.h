@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmarks share: the peak memory of the process and a sheet read alone.
+// What the benchmarks share: the peak memory of the process, its CPU time and a sheet read alone.
 #include "platform/Workbook.h"
 
 #include <QElapsedTimer>
@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace mendora::bench {
 
@@ -16,6 +17,15 @@ inline long PeakMemoryKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// The CPU time the process has used so far, in milliseconds: on a machine shared with other work,
+// a steadier figure than the time that passed.
+inline qint64 CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // The reader's time alone for a sheet of the workbook (by name; empty: the active one): every row

@@ -1,11 +1,12 @@
 // Times the deductee correction workbook import against reading the same workbook's cells alone.
-//   bench_correction_import [rows [filed]]   a 26Q statement of `filed` deductee rows (200,000 by
+//   bench_correction_import [rows [filed [copy]]]   a 26Q statement of `filed` deductee rows (200,000 by
 //                                            default) in ten challans and a workbook of `rows`
 //                                            correction rows (50,000 by default): six in ten
 //                                            Modify, three Add, one Delete
 // Reports the reading alone (every row of the active sheet down to the first blank operation word,
 // the text of each cell of the layout), the first import, a second import of the same workbook
-// (which adds nothing) and the peak memory. Aim: each import within twice the reading. The exit
+// (which adds nothing) and the peak memory; with `copy`, the statement after both imports is
+// written there (to compare the stored rows of two builds). Aim: each import within twice the reading. The exit
 // status is 1 when the aim is missed.
 #include "BenchSupport.h"
 #include "exchange/CorrectionImport.h"
@@ -100,15 +101,23 @@ int main(int argc, char** argv)
     }
 
     int read = 0;
+    qint64 cpu = CpuMs();
     const qint64 readMs = ReadSheetOnly(path, QString(), kLastColumn, &read);
+    const qint64 readCpu = CpuMs() - cpu;
     QElapsedTimer t;
     t.start();
+    cpu = CpuMs();
     const CorrectionImportResult first = ImportCorrectionWorkbook(fx.db(), session.period(), path);
     const qint64 firstMs = t.elapsed();
+    const qint64 firstCpu = CpuMs() - cpu;
     t.restart();
+    cpu = CpuMs();
     const CorrectionImportResult second = ImportCorrectionWorkbook(fx.db(), session.period(), path);
     const qint64 secondMs = t.elapsed();
+    const qint64 secondCpu = CpuMs() - cpu;
 
+    if (argc > 3 && !fx.db().backupTo(QString::fromLocal8Bit(argv[3])))
+        std::fprintf(stderr, "cannot write the copy\n");
     std::printf("workbook of %d rows, statement of %d filed deductee rows\n", rows, filed);
     std::printf("reading alone:  %6lld ms (%d rows)\n", static_cast<long long>(readMs), read);
     std::printf("first import:   %6lld ms (%.1fx) added %d, modified %d, deleted %d, refused %lld\n",
@@ -116,6 +125,10 @@ int main(int argc, char** argv)
                 first.modified, first.deleted, static_cast<long long>(first.refused.size()));
     std::printf("second import:  %6lld ms (%.1fx) added %d, already added %d\n", static_cast<long long>(secondMs),
                 double(secondMs) / double(std::max<qint64>(readMs, 1)), second.added, second.alreadyAdded);
+    std::printf("CPU time: reading %lld ms, first import %lld ms (%.1fx), second import %lld ms (%.1fx)\n",
+                static_cast<long long>(readCpu), static_cast<long long>(firstCpu),
+                double(firstCpu) / double(std::max<qint64>(readCpu, 1)), static_cast<long long>(secondCpu),
+                double(secondCpu) / double(std::max<qint64>(readCpu, 1)));
     std::printf("peak memory:    %6ld MB\n", PeakMemoryKb() / 1024);
     const bool met = first.rowsRead == read && firstMs <= 2 * readMs && secondMs <= 2 * readMs;
     std::printf(met ? "aim met\n" : "aim missed\n");

@@ -8,6 +8,7 @@
 // Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/release/bench/bench_deductee_paging [rows] [few|all]
 // Without a case both run, each on a statement of its own. The exit status is 1 when an aim is missed.
+#include "BenchSupport.h"
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
@@ -125,14 +126,22 @@ bool RunCase(qint64 rows, bool allCorrected)
 
     bool ok = true;
     // The raw read of the same page is taken right after each figure.
+    // Beside the time passed, the CPU time of the process (steadier on a shared machine), for the
+    // figure and for its raw read.
+    qint64 cpu = 0;
     auto report = [&](const char* what, qint64 ms, qint64 first, qint64 count) {
+        const qint64 cpuMs = bench::CpuMs() - cpu;
+        const qint64 rawCpu = bench::CpuMs();
         const qint64 raw = RawPageRead(fx.path(), first, count);
-        std::printf("  %-26s %6lld ms %-4s  raw C-API read of its rows %5lld ms  ratio %.2fx\n", what,
-                    static_cast<long long>(ms), ms < aimMs ? "ok" : "OVER", static_cast<long long>(raw),
-                    double(ms) / double(std::max<qint64>(raw, 1)));
+        std::printf("  %-26s %6lld ms %-4s  raw C-API read of its rows %5lld ms  ratio %.2fx"
+                    "  (CPU %lld ms, raw %lld ms)\n",
+                    what, static_cast<long long>(ms), ms < aimMs ? "ok" : "OVER", static_cast<long long>(raw),
+                    double(ms) / double(std::max<qint64>(raw, 1)), static_cast<long long>(cpuMs),
+                    static_cast<long long>(bench::CpuMs() - rawCpu));
         ok = ok && ms < aimMs;
     };
     t.restart();
+    cpu = bench::CpuMs();
     frmTransFVU3 w(session);
     report("open on first page", t.elapsed(), 1, std::min<qint64>(rows, kDeducteePageRows));
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
@@ -140,6 +149,7 @@ bool RunCase(qint64 rows, bool allCorrected)
     std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
     for (int k = 0; k < pager->count(); ++k) {
         t.restart();
+        cpu = bench::CpuMs();
         pager->setCurrentIndex(k);
         Q_EMIT pager->activated(k);
         const QByteArray what = "page " + QByteArray::number(k + 1);

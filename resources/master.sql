@@ -298,7 +298,9 @@ CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
 -- The rows with a corrected PAN (few or none), for the PAN batch of the correction statement.
 CREATE INDEX idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL;
 CREATE INDEX idxRTranPeriod ON RTran (Period, DDSrNo);
-CREATE INDEX idxRTranDocNo ON RTran (DocNo);
+-- A correction by its line number, with what a challan's deductee total reads of it (found in the
+-- index alone, for every deductee row of the challan).
+CREATE INDEX idxRTranDocTax ON RTran (DocNo, Period, Mode, TaxAllot);
 -- The corrections with reason "A" (few or none), counted before the correction statement is written.
 CREATE INDEX idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A';
 CREATE INDEX idxChallanPeriod ON Challan (Period);

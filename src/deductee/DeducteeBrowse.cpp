@@ -74,10 +74,9 @@ namespace {
 const char* const kListRowColumns = "rowid, DDSrNo, DocNo, PartyName, DedDt, Pan, DocAmt, TdsAmt";
 
 
-// A stored date "YYYY-MM-DD" held as a date (no text to allocate); any other value as it is read.
-QVariant ListDate(const RowCursor& q, int column)
+// A stored date "YYYY-MM-DD" as a date (no text to allocate); an invalid date for any other value.
+QDate ListDate(const DbValue& v)
 {
-    const DbValue v = q.cell(column);
     if (v.kind == DbValue::Text && v.size == 10 && v.bytes[4] == '-' && v.bytes[7] == '-') {
         int n[8];
         int k = 0;
@@ -90,30 +89,80 @@ QVariant ListDate(const RowCursor& q, int column)
                 return d;
         }
     }
-    return q.value(column);
+    return QDate();
 }
 
-// Fills a row in place (a page of rows is built where it is held, nothing moved).
-void ReadListRow(const RowCursor& q, DeducteeListRow& r)
+// Fills a row in place (a page of rows is built where it is held, nothing moved); its texts go
+// to `texts`.
+void ReadListRow(const RowCursor& q, DeducteeListRow& r, const std::shared_ptr<QByteArray>& texts)
 {
     r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
     r.docNo = q.cell(2).variantText();
-    r.partyName = q.cell(3).variantText();
-    r.dedDt = ListDate(q, 4);
-    r.pan = q.cell(5).variantText();
+    const DbValue date = q.cell(4);
+    r.dedDate = ListDate(date);
+    r.setTexts(texts, q.cell(3), q.cell(5), r.dedDate.isValid() || date.isNull() ? QString() : PlainDate(q.value(4)));
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
 }
 
-DeducteeListRow ListRowOf(const RowCursor& q)
+DeducteeListRow ListRowOf(const RowCursor& q, const std::shared_ptr<QByteArray>& texts)
 {
     DeducteeListRow r;
-    ReadListRow(q, r);
+    ReadListRow(q, r, texts);
     return r;
 }
 
+// A block of row texts for about `rows` rows.
+std::shared_ptr<QByteArray> TextBlock(qsizetype rows)
+{
+    auto block = std::make_shared<QByteArray>();
+    block->reserve(std::min<qsizetype>(rows, kDeducteePageRows) * 36);
+    return block;
+}
+
 } // namespace
+
+void DeducteeListRow::setTexts(const std::shared_ptr<QByteArray>& block, const DbValue& name, const DbValue& pan,
+                               const QString& dateText)
+{
+    m_at = quint32(block->size());
+    m_nulls = 0;
+    auto add = [&](int k, const DbValue& v) {
+        if (v.isNull()) {
+            m_nulls |= quint8(1 << k);
+            m_sizes[k] = 0;
+        } else if (v.kind == DbValue::Text) {
+            block->append(v.bytes, v.size);
+            m_sizes[k] = quint32(v.size);
+        } else {
+            const QByteArray utf8 = v.variantText().toUtf8();
+            block->append(utf8);
+            m_sizes[k] = quint32(utf8.size());
+        }
+    };
+    add(0, name);
+    add(1, pan);
+    const QByteArray date = dateText.toUtf8();
+    block->append(date);
+    m_sizes[2] = quint32(date.size());
+    m_texts = block;
+}
+
+QString DeducteeListRow::textAt(int k) const
+{
+    if (!m_texts || (m_nulls & (1 << k)))
+        return QString();
+    quint32 at = m_at;
+    for (int i = 0; i < k; ++i)
+        at += m_sizes[i];
+    return QString::fromUtf8(m_texts->constData() + at, m_sizes[k]);
+}
+
+QString DeducteeListRow::dedDtText() const
+{
+    return dedDate.isValid() ? PlainDate(QVariant(dedDate)) : textAt(2);
+}
 
 qint64 CountChallanRows(Database& db, const QString& period)
 {
@@ -129,8 +178,10 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
                         .arg(QLatin1String(kListRowColumns)),
                 {period, count, first - 1});
     rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
+    const std::shared_ptr<QByteArray> texts = TextBlock(count);
     while (q.next())
-        ReadListRow(q, rows.emplace_back());
+        ReadListRow(q, rows.emplace_back(), texts);
+    texts->squeeze();
     return rows;
 }
 
@@ -164,8 +215,9 @@ QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& r
     RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE rowid IN (%2)")
                         .arg(QLatin1String(kListRowColumns), marks.join(QLatin1Char(','))),
                 binds);
+    const std::shared_ptr<QByteArray> texts = TextBlock(rowIds.size());
     while (q.next()) {
-        DeducteeListRow r = ListRowOf(q);
+        DeducteeListRow r = ListRowOf(q, texts);
         found.insert(r.rowId, std::move(r));
     }
     rows.reserve(rowIds.size());
@@ -194,9 +246,9 @@ QString DeducteeListText(const DeducteeListRow& r, int column, const CorrectionM
 {
     switch (column) {
     case 0: return PlainText(r.ddSrNo);
-    case 1: return mark && mark->mode == QLatin1String("A") ? mark->partyName : r.partyName;
-    case 2: return PlainDate(r.dedDt);
-    case 3: return r.pan;
+    case 1: return mark && mark->mode == QLatin1String("A") ? mark->partyName : r.partyName();
+    case 2: return r.dedDtText();
+    case 3: return r.pan();
     case 4: return r.docAmt ? PlainNumber(*r.docAmt) : QString();
     case 5: return r.tdsAmt ? PlainNumber(*r.tdsAmt) : QString();
     default: return QString();
@@ -209,8 +261,10 @@ QList<qint64> SortDeducteeRowIds(Database& db, const QString& period, const QLis
     QHash<qint64, QString> texts;
     texts.reserve(current.size());
     RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE Period = ?").arg(QLatin1String(kListRowColumns)), {period});
+    const std::shared_ptr<QByteArray> block = TextBlock(1);
     while (q.next()) {
-        const DeducteeListRow r = ListRowOf(q);
+        block->truncate(0);   // each row's texts are read before the next row comes
+        const DeducteeListRow r = ListRowOf(q, block);
         texts.insert(r.rowId, DeducteeListText(r, column, ShownMark(marks, PlainText(r.ddSrNo))));
     }
     QList<qint64> sorted = current;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 namespace mendora {
@@ -36,15 +37,30 @@ QList<ChallanListItem> LoadChallanList(Database& db);
 inline constexpr qint64 kDeducteePageRows = 200000;
 
 // One filed row as the list holds it; the other fields are read when the row is shown (LoadDeducteeRow).
+// A page holds 200,000 of them: the name, the PAN and a date that is no date are kept as UTF-8 in
+// one block of text shared by the rows read together, not as strings of their own.
 struct DeducteeListRow {
     qint64 rowId = 0;
     QVariant ddSrNo;
     QString docNo;
-    QString partyName;
-    QVariant dedDt;
-    QString pan;
     std::optional<Money> docAmt;
     std::optional<Money> tdsAmt;
+    QDate dedDate;   // the date of deduction when it is one
+
+    QString partyName() const { return textAt(0); }
+    QString pan() const { return textAt(1); }
+    // The date of deduction as the list shows it.
+    QString dedDtText() const;
+
+    // Appends the three texts to `block` (kept by the row); a name or PAN read as Null stays null.
+    void setTexts(const std::shared_ptr<QByteArray>& block, const DbValue& name, const DbValue& pan,
+                  const QString& dateText);
+private:
+    QString textAt(int k) const;
+    std::shared_ptr<const QByteArray> m_texts;
+    quint32 m_at = 0;                // where the name starts in m_texts; the PAN and date text follow
+    quint32 m_sizes[3] = {0, 0, 0};  // bytes of the name, the PAN and the date text
+    quint8 m_nulls = 0;              // bit k: text k was Null
 };
 
 qint64 CountChallanRows(Database& db, const QString& period);

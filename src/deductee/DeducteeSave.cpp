@@ -18,13 +18,21 @@ QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : 
 QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() : number(text); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
+void Insert(Database& db, KeptInserts* kept, const QString& table, const ColumnValues& values)
+{
+    if (kept)
+        kept->insert(table, values);
+    else
+        db.insert(table, values);
+}
+
 // Writes the columns into the row found by rowid, or a new row.
-void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values)
+void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values, KeptInserts* kept)
 {
     if (rowId)
         db.update(L("RTran"), values, L("rowid = ?"), {*rowId});
     else
-        db.insert(L("RTran"), values);
+        Insert(db, kept, L("RTran"), values);
 }
 
 std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 ddSrNo)
@@ -37,6 +45,24 @@ std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 
 }
 
 } // namespace
+
+void KeptInserts::insert(const QString& table, const ColumnValues& values)
+{
+    QString key = table;
+    QStringList columns;
+    QVariantList row;
+    columns.reserve(values.size());
+    row.reserve(values.size());
+    for (const auto& [column, value] : values) {
+        key += QLatin1Char(',') + column;
+        columns.append(column);
+        row.append(value);
+    }
+    std::shared_ptr<TypedInsert>& statement = m_inserts[key];
+    if (!statement)
+        statement = std::make_shared<TypedInsert>(m_db, table, columns);
+    statement->run(row);
+}
 
 qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in)
 {
@@ -73,8 +99,16 @@ QString NextDocNo(Database& db)
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const SaveRules& rules)
 {
-    const bool adding = in.addMode;
     Transaction t(db);
+    const SavedCorrection saved = WriteDeducteeCorrection(db, id, in, rules, nullptr);
+    t.commit();
+    return saved;
+}
+
+SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                        const SaveRules& rules, KeptInserts* kept)
+{
+    const bool adding = in.addMode;
     SavedCorrection saved;
     saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
     if (!adding && in.docNo.isEmpty())
@@ -89,7 +123,7 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
 
     if (adding) {
         saved.docNo = in.newDocNo.isEmpty() ? NextDocNo(db) : in.newDocNo;
-        db.insert(L("Tran"), {{L("Glcd"), 1},
+        Insert(db, kept, L("Tran"), {{L("Glcd"), 1},
                               {L("DocNo"), saved.docNo},
                               {L("PartyName"), in.rName},
                               {L("DedDt"), dateOrNull(in.rDedDate.valid())},
@@ -171,11 +205,10 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
 
     // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
     if (in.is115BacShown)
-        db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
-                {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
+        db.execCount(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
+                     {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
 
-    WriteRTran(db, existing, v);
-    t.commit();
+    WriteRTran(db, existing, v, kept);
     return saved;
 }
 
@@ -200,16 +233,23 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                              const QString& docNo, const std::optional<DeleteExtras>& extras)
 {
     Transaction t(db);
+    const DeleteOutcome outcome = WriteDeletion(db, id, challan, ddSrNo, docNo, extras, nullptr);
+    t.commit();
+    return outcome;
+}
+
+DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
+                            const QString& docNo, const std::optional<DeleteExtras>& extras, KeptInserts* kept)
+{
     const bool added = db.firstRow(L("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A'"),
                                    {ddSrNo, challan}).has_value();
     if (added) {
-        db.exec(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
-        db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+        db.execCount(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
+        db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
         RenumberDeductees(db, challan, ddSrNo);
-        t.commit();
         return DeleteOutcome::RemovedAddedRow;
     }
-    db.exec(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+    db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
     ColumnValues v = {{L("Glcd"), 1},        {L("Period"), challan},  {L("DocNo"), docNo},    {L("DDSrNo"), ddSrNo},
                       {L("Mode"), L("D")},   {L("DocAmt"), 0},        {L("TdsRate"), 0},      {L("GrossAmt"), 0},
                       {L("SurAmt"), 0},      {L("EduCess"), 0},       {L("TdsAmt"), 0},       {L("TaxAllot"), 0},
@@ -222,8 +262,7 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
         v.append({L("RAddressDeductee"), extras->address});
         v.append({L("RTINDeductee"), extras->tin});
     }
-    WriteRTran(db, FindRTranRow(db, challan, ddSrNo), v);
-    t.commit();
+    WriteRTran(db, FindRTranRow(db, challan, ddSrNo), v, kept);
     return DeleteOutcome::MarkedDeleted;
 }
 

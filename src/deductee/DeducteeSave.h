@@ -8,7 +8,9 @@
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace mendora {
@@ -34,6 +36,22 @@ inline constexpr SaveRules kOlderEditorSave{.additionalDetails = false};
 // Throws DbError (nothing stored) on a refusal or when the database refuses a value.
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const SaveRules& rules = kNewerEditorSave);
+// The inserts of a run of many rows (an import), each list of columns prepared once and kept with
+// its column types: the same conversions and stored values as Database::insert.
+class KeptInserts {
+public:
+    explicit KeptInserts(Database& db) : m_db(db) {}
+    void insert(const QString& table, const ColumnValues& values);
+private:
+    Database& m_db;
+    QHash<QString, std::shared_ptr<TypedInsert>> m_inserts;   // by table and column names
+};
+
+// The same writes inside the caller's transaction (an import of many rows, which stores all or
+// nothing): no savepoint of its own, so a refusal leaves what it wrote to the caller's rollback.
+// New rows go through `kept` when it is given.
+SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
+                                        const SaveRules& rules = kNewerEditorSave, KeptInserts* kept = nullptr);
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial
@@ -64,6 +82,10 @@ enum class DeleteOutcome { RemovedAddedRow, MarkedDeleted };
 // up; a filed row gets a "D" row in place of any earlier correction.
 DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
                              const QString& docNo, const std::optional<DeleteExtras>& extras);
+// The same inside the caller's transaction (see WriteDeducteeCorrection).
+DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
+                            const QString& docNo, const std::optional<DeleteExtras>& extras,
+                            KeptInserts* kept = nullptr);
 // The later rows of the challan move down by one serial, in Tran and RTran, in serial order.
 void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial);
 

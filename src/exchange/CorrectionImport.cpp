@@ -57,10 +57,14 @@ QByteArray Digest(const QStringList& canonicalValues)
 class CorrectionStore {
 public:
     CorrectionStore(Database& db, const StatementPeriod& period, const CorrectionLayout& layout)
-        : m_db(db), m_period(period), m_layout(layout)
+        : m_db(db), m_period(period), m_layout(layout), m_kept(db)
     {
+        QHash<QString, JetType> types;
         for (const ColumnInfo& c : db.columns(L("RTran")))
-            m_types.insert(c.name.toLower(), c.type);
+            types.insert(c.name.toLower(), c.type);
+        // The longest text each column of the layout takes (-1: any).
+        for (const LayoutColumn& c : m_layout.columns)
+            m_textLimits.append(types.value(QString::fromLatin1(c.column->column).toLower()).length);
         // The columns that make an added row the same row again: those the save stores here.
         for (const LayoutColumn& c : m_layout.columns) {
             const ColumnGate gate = c.column->gate;
@@ -109,16 +113,15 @@ private:
         }
         if (parsed.mode == u"D")
             return QString();   // a deleted row takes nothing from the other cells
-        for (const LayoutColumn& c : m_layout.columns) {
+        for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
+            const LayoutColumn& c = m_layout.columns[k];
             const CellReading reading = ReadCorrectionCell(row.cell(c.sheetColumn), c.column->kind);
-            const QString where = QStringLiteral("%1 (column %2)").arg(QLatin1String(c.column->label)).arg(c.sheetColumn);
+            auto where = [&c] { return QStringLiteral("%1 (column %2)").arg(QLatin1String(c.column->label)).arg(c.sheetColumn); };
             if (!reading.problem.isEmpty())
-                return where + QStringLiteral(": ") + reading.problem;
-            if (reading.value.typeId() == QMetaType::QString) {
-                const JetType type = m_types.value(QString::fromLatin1(c.column->column).toLower());
-                if (type.length >= 0 && reading.value.toString().size() > type.length)
-                    return where + QStringLiteral(" is longer than %1 characters").arg(type.length);
-            }
+                return where() + QStringLiteral(": ") + reading.problem;
+            const int limit = m_textLimits[k];
+            if (limit >= 0 && reading.value.typeId() == QMetaType::QString && reading.value.toString().size() > limit)
+                return where() + QStringLiteral(" is longer than %1 characters").arg(limit);
             parsed.values.append({&c, reading.value});
         }
         return QString();
@@ -219,7 +222,7 @@ private:
                 taxDeducted += value.value<Money>();
         }
         in.total = taxDeducted.toString(4);
-        SaveDeducteeCorrection(m_db, m_period, in);
+        WriteDeducteeCorrection(m_db, m_period, in, kNewerEditorSave, &m_kept);
         ++result.added;
         return QString();
     }
@@ -291,7 +294,7 @@ private:
         } else {
             v.append({L("Mode"), L("U")});
             v.append({L("PaidCr"), L("N")});
-            m_db.insert(L("RTran"), v);
+            m_kept.insert(L("RTran"), v);
         }
         ++result.modified;
         return QString();
@@ -308,7 +311,7 @@ private:
                                   " on the correction screen")
                 .arg(parsed.challan)
                 .arg(parsed.serial);
-        DeleteDeductee(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt);
+        WriteDeletion(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt, &m_kept);
         if (existing && !existing->status.isNull())
             m_db.execCount(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
                       {existing->status, parsed.serial, parsed.challan});
@@ -319,13 +322,14 @@ private:
     Database& m_db;
     const StatementPeriod& m_period;
     const CorrectionLayout& m_layout;
-    QHash<QString, JetType> m_types;
+    QList<int> m_textLimits;   // by place in m_layout.columns
     QList<const LayoutColumn*> m_sameRowColumns;
     QHash<QString, bool> m_challans;
     QHash<QString, qint64> m_nextSerial;
     qint64 m_nextDocNo = -1;
     QHash<QString, QHash<QByteArray, int>> m_added;
     std::optional<QSqlQuery> m_target;
+    KeptInserts m_kept;
 };
 
 } // namespace

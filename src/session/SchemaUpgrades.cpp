@@ -3,6 +3,8 @@
 #include "platform/Vb.h"
 #include "session/Session.h"
 
+#include <algorithm>
+
 namespace mendora {
 
 QStringList AddMissingColumns(Database& db, const QList<ColumnSpec>& columns)
@@ -109,6 +111,10 @@ const QList<ColumnSpec> kNonResidentTcs = {
 
 } // namespace
 
+namespace {
+const char* const kDocTaxColumns[] = {"DocNo", "Period", "Mode", "TaxAllot"};
+}
+
 void AddMissingIndexes(Database& db)
 {
     // The rows with a corrected PAN: without it, finding the challans of the PAN batch reads
@@ -120,6 +126,13 @@ void AddMissingIndexes(Database& db)
     if (db.tableExists(QStringLiteral("RTran")) && db.columnExists(QStringLiteral("RTran"), QStringLiteral("SplSection"))
         && db.columnExists(QStringLiteral("RTran"), QStringLiteral("RCertNo")))
         db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A'"));
+    // The corrections by line number with what a challan's deductee total reads of them; it serves
+    // every lookup of the narrower index by line number alone, which then goes.
+    if (db.tableExists(QStringLiteral("RTran"))
+        && std::all_of(std::begin(kDocTaxColumns), std::end(kDocTaxColumns),
+                       [&db](const char* c) { return db.columnExists(QStringLiteral("RTran"), QLatin1String(c)); })
+        && db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranDocTax ON RTran (DocNo, Period, Mode, TaxAllot)")))
+        db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxRTranDocNo"));
 }
 
 void RunOpeningList(Session& s)

@@ -8,6 +8,7 @@
 #include "platform/DateBox.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void pageTableRoundTrip();
     void challanAmounts();
     void challanTotals();
+    void listTextsOfStoredValues();
     void correctionMarksOfAPage_data();
     void correctionMarksOfAPage();
     void pageMarksAsTheTextKeys_data();
@@ -144,6 +146,42 @@ void TestDeducteeBrowser::challanTotals()
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1750"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
+}
+
+// The list's name, date and PAN of each row of a page, whatever the stored value (Null, a number,
+// a text that is no date, text beyond Latin-1): the same texts as the values read one by one,
+// read in a page and by keys.
+void TestDeducteeBrowser::listTextsOfStoredValues()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    const QList<QVariantList> stored = {
+        {S("Plain name"), S("ABCPE1234F"), S("2020-07-15")},
+        {QVariant(), QVariant(), QVariant()},
+        {12345, 7.5, S("15/07/2020")},
+        {S("Ünïcödé नाम"), S(""), S("2020-02-30")},
+        {S(""), S("PANNOTAVBL"), 44000},
+        {S("Last row"), S("ZZZPZ9999Z"), S("2021-03-31")}};
+    for (int k = 0; k < stored.size(); ++k)
+        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DedDt) VALUES (1, '1', ?, ?, ?, ?, ?)"),
+                    {QString::number(k + 1), k + 1, stored[k][0], stored[k][1], stored[k][2]});
+    const QList<DeducteeListRow> page = LoadDeducteeRows(s.db(), S("1"), 1, 100);
+    QCOMPARE(page.size(), stored.size());
+    QList<qint64> keys;
+    for (const DeducteeListRow& r : page)
+        keys.append(r.rowId);
+    std::reverse(keys.begin(), keys.end());
+    QList<DeducteeListRow> byKeys = LoadDeducteeRowsById(s.db(), keys);
+    std::reverse(byKeys.begin(), byKeys.end());
+    QCOMPARE(byKeys.size(), stored.size());
+    for (int k = 0; k < stored.size(); ++k) {
+        const auto one = s.db().firstRow(S("SELECT PartyName, Pan, DedDt FROM Tran WHERE rowid = ?"), {page[k].rowId});
+        QVERIFY(one);
+        const QStringList want = {one->value(S("PartyName")).toString(), PlainDate(one->value(S("DedDt"))),
+                                  one->value(S("Pan")).toString()};
+        for (const QList<DeducteeListRow>* rows : {&page, static_cast<const QList<DeducteeListRow>*>(&byKeys)})
+            for (int column = 1; column <= 3; ++column)
+                QCOMPARE(DeducteeListText(rows->at(k), column, nullptr), want[column - 1]);
+    }
 }
 
 // The marks of a page are those of its serials; the last correction row of a serial wins.

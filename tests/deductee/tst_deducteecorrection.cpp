@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void undeleteOverDeposit();
     void entryRules();
     void writerLinesOfCorrections();
+    void keptInsertsStoreAsInsert();
 };
 
 void TestDeducteeCorrection::addRefusedThenSaved()
@@ -511,4 +513,47 @@ void TestDeducteeCorrection::writerLinesOfCorrections()
 }
 
 QTEST_MAIN(TestDeducteeCorrection)
+// The inserts kept for an import store each value exactly as Database::insert stores it (type and
+// value), and refuse what it refuses, storing nothing of the refused row.
+void TestDeducteeCorrection::keptInsertsStoreAsInsert()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Database& db = s.db();
+    const QList<ColumnValues> rows = {
+        {{S("Period"), S("1")}, {S("DocNo"), S("7")}, {S("DDSrNo"), 3}, {S("Mode"), S("A")}, {S("PartyName"), S("Name")},
+         {S("DocAmt"), 1234.5678}, {S("TdsRate"), 7.5}, {S("DedDt"), QDate(2020, 7, 15)}, {S("TaxAllot"), QVariant::fromValue(Money::fromDouble(10.25))}},
+        {{S("Period"), S("1")}, {S("DocNo"), S("8")}, {S("DDSrNo"), 2.6}, {S("Mode"), S("U")}, {S("PartyName"), QVariant()},
+         {S("DocAmt"), S("1,000.50")}, {S("TdsRate"), S("")}, {S("DedDt"), S("2020-07-16")}, {S("TaxAllot"), 0}},
+        {{S("Period"), S("1")}, {S("DocNo"), S("9")}, {S("DDSrNo"), qint64(4)}, {S("Mode"), S("D")}, {S("PartyName"), S("")},
+         {S("DocAmt"), 1e20}, {S("TdsRate"), QVariant()}, {S("DedDt"), QVariant()}, {S("TaxAllot"), true}}};
+    auto stored = [&db](const QString& mode) {
+        return db.rows(S("SELECT quote(DocNo), quote(DDSrNo), quote(PartyName), quote(DocAmt), quote(TdsRate),"
+                         " quote(DedDt), quote(TaxAllot) FROM RTran WHERE Mode = ? ORDER BY rowid"), {mode});
+    };
+    KeptInserts kept(db);
+    // The refusal (empty: none) and the rows one way of inserting leaves.
+    auto attempt = [&](const ColumnValues& row, const std::function<void()>& insert) {
+        QString refusal;
+        try {
+            insert();
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        const QList<QVariantMap> left = stored(row[3].second.toString());
+        db.exec(S("DELETE FROM RTran"));
+        return std::make_pair(refusal, left);
+    };
+    for (const ColumnValues& row : rows) {
+        const auto plain = attempt(row, [&] { db.insert(S("RTran"), row); });
+        const auto viaKept = attempt(row, [&] { kept.insert(S("RTran"), row); });
+        QCOMPARE(viaKept.first.isEmpty(), plain.first.isEmpty());
+        QCOMPARE(viaKept.second, plain.second);
+        QCOMPARE(plain.second.size(), plain.first.isEmpty() ? 1 : 0);
+    }
+    // The kept statement is used again for the same columns.
+    kept.insert(S("RTran"), rows[0]);
+    kept.insert(S("RTran"), rows[0]);
+    QCOMPARE(stored(S("A")).size(), 2);
+}
+
 #include "tst_deducteecorrection.moc"

@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         // The indexes of the list lookups.
         const QStringList indexed = {QStringLiteral("Tran:Period,DDSrNo"), QStringLiteral("Tran:DocNo"),
-                                     QStringLiteral("RTran:Period,DDSrNo"), QStringLiteral("RTran:DocNo"),
+                                     QStringLiteral("RTran:Period,DDSrNo"), QStringLiteral("RTran:DocNo,Period,Mode,TaxAllot"),
                                      QStringLiteral("Challan:Period"), QStringLiteral("RChallan:Period")};
         QStringList found;
         for (const QVariantMap& ix : db.rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"))) {
@@ -329,25 +329,36 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT OrgRRRNo FROM VersionInfo")).toString(), QStringLiteral("123456789012345"));
     }
 
-    // A database made before the indexes of corrected PANs and of reason "A" gets them on opening,
-    // and the writer's lookups go through them; tables without those columns are left alone.
+    // A database made before the indexes of corrected PANs, of reason "A" and of corrections by
+    // line number with their amounts gets them on opening (the narrower line number index goes),
+    // and the lookups go through them; tables without those columns are left alone.
     void openingListAddsTheCorrectedPanIndex()
     {
         TestHome home;
         Session s;
         FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
         Database& db = fx.db();
-        const QString exists = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA')");
-        QCOMPARE(db.scalar(exists).toInt(), 2);
+        const QString exists = QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA', 'idxRTranDocTax')");
+        const QString narrow = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxRTranDocNo'");
+        QCOMPARE(db.scalar(exists).toInt(), 3);
+        QCOMPARE(db.scalar(narrow).toInt(), 0);
         db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
         db.exec(QStringLiteral("DROP INDEX idxRTranReasonA"));
+        db.exec(QStringLiteral("DROP INDEX idxRTranDocTax"));
+        db.exec(QStringLiteral("CREATE INDEX idxRTranDocNo ON RTran (DocNo)"));
         RunOpeningList(s);
-        QCOMPARE(db.scalar(exists).toInt(), 2);
+        QCOMPARE(db.scalar(exists).toInt(), 3);
+        QCOMPARE(db.scalar(narrow).toInt(), 0);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
              QStringLiteral("idxTranPartyRef")},
             {QStringLiteral("SELECT count(*) FROM Tran WHERE Period = '1' AND PartyRef IS NOT NULL"), QStringLiteral("idxTranPartyRef")},
-            {QStringLiteral("SELECT count(*) FROM RTran WHERE SplSection='A' AND RCertNo IS NULL"), QStringLiteral("idxRTranReasonA")}};
+            {QStringLiteral("SELECT count(*) FROM RTran WHERE SplSection='A' AND RCertNo IS NULL"), QStringLiteral("idxRTranReasonA")},
+            {QStringLiteral("SELECT rowid FROM RTran WHERE DocNo = '7'"), QStringLiteral("idxRTranDocTax")},
+            {QStringLiteral("SELECT count(*) FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+                            " WHERE t.Period = '1' AND u.Mode = 'U' AND u.TaxAllot > 0"),
+             QStringLiteral("COVERING INDEX idxRTranDocTax")}};
         for (const auto& [sql, index] : uses) {
             QStringList plan;
             for (const QVariantMap& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
@@ -361,7 +372,8 @@ private Q_SLOTS:
         MakeOldLayout(old.g_WorkDb);
         old.setIdentity(QStringLiteral("26Q"), QStringLiteral("2013-2014"), QStringLiteral("Q1"));
         RunOpeningList(old);
-        QCOMPARE(old.g_WorkDb.scalar(exists).toInt(), 0);
+        QCOMPARE(old.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN"
+                                                    " ('idxTranPartyRef', 'idxRTranReasonA')")).toInt(), 0);
     }
 
     void versionInfoRepair_data()
