@@ -98,10 +98,10 @@ void ReadListRow(const RowCursor& q, DeducteeListRow& r, const std::shared_ptr<Q
 {
     r.rowId = q.cell(0).integer;
     r.ddSrNo = q.value(1);
-    r.docNo = q.cell(2).variantText();
     const DbValue date = q.cell(4);
     r.dedDate = ListDate(date);
-    r.setTexts(texts, q.cell(3), q.cell(5), r.dedDate.isValid() || date.isNull() ? QString() : PlainDate(q.value(4)));
+    r.setTexts(texts, q.cell(3), q.cell(5), r.dedDate.isValid() || date.isNull() ? QString() : PlainDate(q.value(4)),
+               q.cell(2));
     r.docAmt = q.cell(6).money();
     r.tdsAmt = q.cell(7).money();
 }
@@ -117,14 +117,14 @@ DeducteeListRow ListRowOf(const RowCursor& q, const std::shared_ptr<QByteArray>&
 std::shared_ptr<QByteArray> TextBlock(qsizetype rows)
 {
     auto block = std::make_shared<QByteArray>();
-    block->reserve(std::min<qsizetype>(rows, kDeducteePageRows) * 36);
+    block->reserve(std::min<qsizetype>(rows, kDeducteePageRows) * 42);
     return block;
 }
 
 } // namespace
 
 void DeducteeListRow::setTexts(const std::shared_ptr<QByteArray>& block, const DbValue& name, const DbValue& pan,
-                               const QString& dateText)
+                               const QString& dateText, const DbValue& docNo)
 {
     m_at = quint32(block->size());
     m_nulls = 0;
@@ -146,6 +146,7 @@ void DeducteeListRow::setTexts(const std::shared_ptr<QByteArray>& block, const D
     const QByteArray date = dateText.toUtf8();
     block->append(date);
     m_sizes[2] = quint32(date.size());
+    add(3, docNo);
     m_texts = block;
 }
 
@@ -172,17 +173,27 @@ qint64 CountChallanRows(Database& db, const QString& period)
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count)
 {
     QList<DeducteeListRow> rows;
+    const std::shared_ptr<QByteArray> texts = TextBlock(0);
+    LoadDeducteeRows(db, period, first, count, rows, texts);
+    texts->squeeze();
+    return rows;
+}
+
+void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count, QList<DeducteeListRow>& rows,
+                      const std::shared_ptr<QByteArray>& texts)
+{
+    rows.clear();
+    texts->truncate(0);
     if (count <= 0 || first < 1)
-        return rows;
+        return;
     RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?")
                         .arg(QLatin1String(kListRowColumns)),
                 {period, count, first - 1});
-    rows.reserve(int(std::min<qint64>(count, kDeducteePageRows)));
-    const std::shared_ptr<QByteArray> texts = TextBlock(count);
+    const qsizetype pageRows = qsizetype(std::min<qint64>(count, kDeducteePageRows));
+    rows.reserve(pageRows);
+    texts->reserve(pageRows * 42);
     while (q.next())
         ReadListRow(q, rows.emplace_back(), texts);
-    texts->squeeze();
-    return rows;
 }
 
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period)

@@ -37,29 +37,29 @@ QList<ChallanListItem> LoadChallanList(Database& db);
 inline constexpr qint64 kDeducteePageRows = 200000;
 
 // One filed row as the list holds it; the other fields are read when the row is shown (LoadDeducteeRow).
-// A page holds 200,000 of them: the name, the PAN and a date that is no date are kept as UTF-8 in
-// one block of text shared by the rows read together, not as strings of their own.
+// A page holds 200,000 of them: the name, the PAN, a date that is no date and the DocNo are kept
+// as UTF-8 in one block of text shared by the rows read together, not as strings of their own.
 struct DeducteeListRow {
     qint64 rowId = 0;
     QVariant ddSrNo;
-    QString docNo;
     std::optional<Money> docAmt;
     std::optional<Money> tdsAmt;
     QDate dedDate;   // the date of deduction when it is one
 
     QString partyName() const { return textAt(0); }
     QString pan() const { return textAt(1); }
+    QString docNo() const { return textAt(3); }
     // The date of deduction as the list shows it.
     QString dedDtText() const;
 
-    // Appends the three texts to `block` (kept by the row); a name or PAN read as Null stays null.
+    // Appends the four texts to `block` (kept by the row); a name, PAN or DocNo read as Null stays null.
     void setTexts(const std::shared_ptr<QByteArray>& block, const DbValue& name, const DbValue& pan,
-                  const QString& dateText);
+                  const QString& dateText, const DbValue& docNo);
 private:
     QString textAt(int k) const;
     std::shared_ptr<const QByteArray> m_texts;
-    quint32 m_at = 0;                // where the name starts in m_texts; the PAN and date text follow
-    quint32 m_sizes[3] = {0, 0, 0};  // bytes of the name, the PAN and the date text
+    quint32 m_at = 0;                   // where the name starts in m_texts; the PAN, date text and DocNo follow
+    quint32 m_sizes[4] = {0, 0, 0, 0};  // bytes of the name, the PAN, the date text and the DocNo
     quint8 m_nulls = 0;              // bit k: text k was Null
 };
 
@@ -71,6 +71,10 @@ QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period);
 QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& rowIds);
 // Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows.
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count);
+// The same rows into `rows` and their texts into `texts` (both emptied first, their storage kept):
+// a list refilled page after page reuses memory it has already touched.
+void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count, QList<DeducteeListRow>& rows,
+                      const std::shared_ptr<QByteArray>& texts);
 
 // ---- pages of very large challans -------------------------------------------------------------
 

@@ -257,7 +257,7 @@ DeducteeScreenValues DeducteeEditor::screenValues() const
     if (hasShownRow()) {
         const DeducteeListRow row = m_model->rowAt(m_shownRow);
         s.ddSrNo = PlainText(row.ddSrNo);
-        s.docNo = row.docNo;
+        s.docNo = row.docNo();
     }
     s.addMode = m_AddMode;
     s.newSerial = m_NewDDSrNo;
@@ -401,7 +401,7 @@ void DeducteeEditor::deleteRow()
                                 u.cmbrNatureOfRemit->property("Tag").toString(),
                                 u.txtREmailId->text(), u.txtRContact->text(), u.txtRAddress->text(), u.txtRTIN->text()};
         const DeleteOutcome outcome = DeleteDeductee(m_session.g_WorkDb, m_id, m_SelectedChallan,
-                                                     qint64(Val(PlainText(row.ddSrNo))), row.docNo, more);
+                                                     qint64(Val(PlainText(row.ddSrNo))), row.docNo(), more);
         if (outcome == DeleteOutcome::MarkedDeleted)
             ShowMessage(QStringLiteral("Deletion of deductee is not allowed as per %1. [Amount Paid / Credited],"
                                        "[TDS],[Rate of TDS] ").arg(m_v.deleteRuleVersion)
@@ -420,7 +420,7 @@ void DeducteeEditor::undeleteRow()
     const DeducteeListRow row = m_model->rowAt(m_shownRow);
     try {
         if (const auto refusal =
-                m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo, ui->txtTotAmt->text(), ui->txtTotDed->text())) {
+                m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo(), ui->txtTotAmt->text(), ui->txtTotDed->text())) {
             ShowValidationMessage(*refusal);
             return;
         }

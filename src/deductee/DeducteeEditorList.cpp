@@ -207,9 +207,10 @@ void DeducteeEditor::startListLoad(const QString& challan, qint64 rows)
 
 void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count)
 {
-    QList<DeducteeListRow> rows = LoadDeducteeRows(m_session.g_WorkDb, challan, first, count);
     m_filling = true;
-    m_model->setRows(std::move(rows));
+    m_model->refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
+        LoadDeducteeRows(m_session.g_WorkDb, challan, first, count, rows, texts);
+    });
     m_filling = false;
     if (m_model->rowCount() > 0) {
         ui->cmdModify->setEnabled(true);

@@ -203,7 +203,7 @@ void DeducteeEditor::lstDeducteeRefresh(const QString& strWorkSheetName)
         return;
     const QString docNo = row->value(int(older::ListColumns().indexOf(QStringLiteral("DocNo"))));
     for (int k = 0; k < m_model->rowCount(); ++k) {
-        if (m_model->rowAt(k).docNo == docNo) {
+        if (m_model->rowAt(k).docNo() == docNo) {
             selectListRow(k);
             ui->lstDeductee->scrollTo(m_model->index(k, 0));
             break;

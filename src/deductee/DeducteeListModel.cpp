@@ -70,15 +70,33 @@ void DeducteeListModel::setColumns(bool withRemittanceColumns)
 
 // ---- held rows ---------------------------------------------------------------------------------
 
-void DeducteeListModel::setRows(QList<DeducteeListRow> rows)
+// A page is some 30 MB: given back to the system between pages, it would cost its page faults
+// again on every load.
+void DeducteeListModel::refillRows(const RowFill& fill)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.clear();
     m_pageMarks = PageMarks();
+    // Texts are written over only when no row outside the list still reads them.
+    if (!m_texts || m_texts.use_count() > 1)
+        m_texts = std::make_shared<QByteArray>();
+    try {
+        fill(m_rows, m_texts);
+    } catch (...) {
+        m_rows.clear();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
-void DeducteeListModel::clear() { setRows({}); }
+void DeducteeListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_pageMarks = PageMarks();
+    endResetModel();
+}
 
 void DeducteeListModel::setMarks(PageMarks marks)
 {

@@ -3,8 +3,9 @@
 // exchange, the hidden ones), corrected rows drawn bold in the colour of their correction.
 //
 // It holds its rows one of two ways:
-//   held rows  setRows(page)        a page of typed rows (the newer editor, 200,000 at the most),
-//                                   marked by setMarks(PageMarks)
+//   held rows  refillRows(fill)     a page of typed rows (the newer editor, 200,000 at the most),
+//                                   marked by setMarks(PageMarks); the rows' storage and their
+//                                   block of texts are kept for the next page
 //   keys       setRowIds(ids)       every row of the challan as its key only (the older editor);
 //                                   the shown values are read a block of rows at a time through
 //                                   the RowReader as the view asks for them, and only a few
@@ -38,7 +39,13 @@ public:
     void setColumns(bool withRemittanceColumns);
 
     // ---- held rows
-    void setRows(QList<DeducteeListRow> rows);
+    // Appends rows to the list given (emptied) and their texts to the block given (emptied).
+    using RowFill = std::function<void(QList<DeducteeListRow>&, const std::shared_ptr<QByteArray>&)>;
+    // Replaces the held rows by those `fill` gives, in the storage of the rows before (and their
+    // block of texts unless a row read out of the list still holds it). A failing fill leaves
+    // the list empty.
+    void refillRows(const RowFill& fill);
+    // No held rows (their storage kept).
     void clear();
     // The serials of the rows held (what LoadCorrectionMarks reads for them).
     SerialRange serialRange() const { return SerialRangeOf(m_rows); }
@@ -79,6 +86,7 @@ private:
     QStringList m_headers;
     // Held rows.
     QList<DeducteeListRow> m_rows;
+    std::shared_ptr<QByteArray> m_texts;   // the block of the held rows' texts
     PageMarks m_pageMarks;
     // Keys.
     RowReader m_reader;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void challanAmounts();
     void challanTotals();
     void listTextsOfStoredValues();
+    void refilledListKeepsTexts();
     void correctionMarksOfAPage_data();
     void correctionMarksOfAPage();
     void pageMarksAsTheTextKeys_data();
@@ -182,6 +183,65 @@ void TestDeducteeBrowser::listTextsOfStoredValues()
             for (int column = 1; column <= 3; ++column)
                 QCOMPARE(DeducteeListText(rows->at(k), column, nullptr), want[column - 1]);
     }
+}
+
+// A list refilled page after page in the storage of the page before: its rows, their DocNo of
+// every stored kind among them, read as the values read one by one; a row read out of the list
+// before a refill keeps its texts; a failing fill leaves the list empty.
+void TestDeducteeBrowser::refilledListKeepsTexts()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    const QVariantList docNos = {S("D-1"), QVariant(), 12345, S("Ünïcödé"), S(""), 7.5};
+    for (int k = 0; k < docNos.size(); ++k)
+        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES (1, '1', ?, ?, ?, ?)"),
+                    {docNos[k], k + 1, S("Party %1").arg(k + 1), S("ABCPE%1F").arg(1000 + k)});
+    DeducteeListModel m;
+    auto fill = [&](qint64 first, qint64 count) {
+        m.refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
+            LoadDeducteeRows(s.db(), S("1"), first, count, rows, texts);
+        });
+    };
+    auto verifyRows = [&](qint64 first) {
+        for (int k = 0; k < m.rowCount(); ++k) {
+            const DeducteeListRow r = m.rowAt(k);
+            const auto one = s.db().firstRow(S("SELECT DocNo, PartyName, Pan FROM Tran WHERE rowid = ?"), {r.rowId});
+            QVERIFY(one);
+            QCOMPARE(r.ddSrNo.toLongLong(), first + k);
+            QCOMPARE(r.docNo(), one->value(S("DocNo")).toString());
+            QCOMPARE(r.docNo().isNull(), one->value(S("DocNo")).isNull());
+            QCOMPARE(m.cellText(k, 1), one->value(S("PartyName")).toString());
+            QCOMPARE(m.cellText(k, 3), one->value(S("Pan")).toString());
+        }
+    };
+    fill(1, 3);
+    QCOMPARE(m.rowCount(), 3);
+    const DeducteeListRow held = m.rowAt(0);
+    fill(4, 3);
+    QCOMPARE(m.rowCount(), 3);
+    verifyRows(4);
+    QCOMPARE(held.partyName(), S("Party 1"));
+    QCOMPARE(held.docNo(), S("D-1"));
+    QCOMPARE(held.pan(), S("ABCPE1000F"));
+    // No row held outside now: the texts' block is written over.
+    fill(1, 6);
+    QCOMPARE(m.rowCount(), 6);
+    verifyRows(1);
+    m.clear();
+    fill(2, 2);
+    QCOMPARE(m.rowCount(), 2);
+    verifyRows(2);
+
+    bool failed = false;
+    try {
+        m.refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
+            LoadDeducteeRows(s.db(), S("1"), 1, 6, rows, texts);
+            throw DbError(S("failed"));
+        });
+    } catch (const DbError&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(m.rowCount(), 0);
 }
 
 // The marks of a page are those of its serials; the last correction row of a serial wins.
