@@ -469,17 +469,33 @@ PageMarks PageMarks::load(Database& db, const QString& period, const SerialRange
 
 void PageMarks::insertWhole(qint64 serial, CorrectionMark mark)
 {
-    if (serial >= m_low && serial - m_low < m_dense.size())
-        m_dense[serial - m_low] = std::move(mark);
-    else
+    if (serial >= m_low && serial - m_low < m_dense.size()) {
+        // A mode the list does not show marks nothing, as an earlier mark of the serial no more.
+        const QString& m = mark.mode;
+        const Dense shown = m == QLatin1String("U")   ? Updated
+                            : m == QLatin1String("D") ? Deleted
+                            : m == QLatin1String("A") ? Added
+                                                      : NoMark;
+        m_dense[serial - m_low] = shown;
+        if (shown == Added)
+            m_added.insert(serial, std::move(mark));
+    } else {
         m_whole.insert(serial, std::move(mark));
+    }
 }
 
 const CorrectionMark* PageMarks::whole(qint64 serial) const
 {
     if (serial >= m_low && serial - m_low < m_dense.size()) {
-        const CorrectionMark& m = m_dense.at(serial - m_low);
-        return m.mode.isNull() ? nullptr : &m;
+        // An update's or a deletion's mark holds no name.
+        static const CorrectionMark kUpdated{QStringLiteral("U"), QString()};
+        static const CorrectionMark kDeleted{QStringLiteral("D"), QString()};
+        switch (m_dense.at(serial - m_low)) {
+        case Updated: return &kUpdated;
+        case Deleted: return &kDeleted;
+        case Added: return &*m_added.constFind(serial);
+        default: return nullptr;
+        }
     }
     auto it = m_whole.constFind(serial);
     return it == m_whole.cend() ? nullptr : &*it;

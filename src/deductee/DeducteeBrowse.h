@@ -136,10 +136,13 @@ public:
 private:
     void insertWhole(qint64 serial, CorrectionMark mark);
     const CorrectionMark* whole(qint64 serial) const;
-    // The whole serials of the page's range by place (serial - m_low; an empty mode: no mark);
+    // The whole serials of the page's range by place (serial - m_low), a byte each: what the list
+    // shows of the mark (none, an update, a deletion, an addition, whose mark is in m_added);
     // whole serials outside it, and every serial of a whole-challan read, by value.
+    enum Dense : quint8 { NoMark, Updated, Deleted, Added };
     qint64 m_low = 0;
-    QList<CorrectionMark> m_dense;
+    QList<quint8> m_dense;
+    QHash<qint64, CorrectionMark> m_added;
     QHash<qint64, CorrectionMark> m_whole;
     QHash<QString, CorrectionMark> m_other;
 };
