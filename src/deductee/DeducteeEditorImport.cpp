@@ -25,16 +25,6 @@
 
 namespace mendora {
 
-namespace {
-
-// The wait cursor for as long as the import runs.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
 void DeducteeEditor::connectImportControls()
 {
     DeducteeEditorUi& u = *ui;

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
+#include "session/SharedWidgets.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,11 +23,6 @@
 namespace mendora {
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 void KeepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -44,7 +40,7 @@ void DeducteeEditor::ExportForModify()
     const QString path = ProgramPath(kModificationWorkbook);
     ModificationExportResult result;
     try {
-        BusyCursor busy;
+        WaitCursor busy;
         result = workbooks.exportForModification(m_session.g_WorkDb, m_id, challan->text(0), path);
     } catch (const DbError& e) {
         ShowFailure(e, QStringLiteral("The deductees were not exported: "));
@@ -105,7 +101,7 @@ void DeducteeEditor::ImportTemplateSheet()
 
     TemplateImportResult result;
     try {
-        BusyCursor busy;
+        WaitCursor busy;
         result = workbooks.importTemplate(m_session.g_WorkDb, m_id, request, hooks);
     } catch (const DbError& e) {
         stopTemplateImport();

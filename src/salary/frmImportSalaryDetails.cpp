@@ -22,11 +22,6 @@ namespace mendora {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 const QStringList kSalaryEditors{QStringLiteral("frmSalary"), QStringLiteral("frmSalary1314"), QStringLiteral("frmSalary1819")};
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The shared routines that work on widgets.
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,14 @@ namespace mendora {
 // How Enter treats a button: pressed only while it has the focus, or as the dialog decides
 // (a QDialog's buttons then take Enter as its default button does).
 enum class EnterPress { WhenFocused, AsDialogDecides };
+
+// The wait cursor for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // A widget of type T with its object name.
 template <typename T> T* MakeNamed(const QString& name, QWidget* parent)
