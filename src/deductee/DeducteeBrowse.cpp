@@ -1,9 +1,11 @@
 #include "platform/Text.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
+#include "platform/Memory.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
 #include <QSqlError>
@@ -192,6 +194,18 @@ void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 
     const qsizetype pageRows = qsizetype(std::min<qint64>(count, kDeducteePageRows));
     rows.reserve(pageRows);
     texts->reserve(pageRows * 42);
+    PreferHugePages(rows.constData(), rows.capacity() * qsizetype(sizeof(DeducteeListRow)));
+    PreferHugePages(texts->constData(), texts->capacity());
+    if (qEnvironmentVariableIsSet("HUGE")) {
+    auto advise = [](const void* p, size_t bytes) {
+        const uintptr_t huge = uintptr_t(2) << 20;
+        const uintptr_t b = (uintptr_t(p) + huge - 1) & ~(huge - 1);
+        const uintptr_t e = (uintptr_t(p) + bytes) & ~(huge - 1);
+        if (e > b) madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+    };
+    advise(rows.constData(), size_t(rows.capacity()) * sizeof(DeducteeListRow));
+    advise(texts->constData(), size_t(texts->capacity()));
+    }
     while (q.next())
         ReadListRow(q, rows.emplace_back(), texts);
 }
@@ -352,6 +366,28 @@ SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows)
             break;
         }
     }
+    return range;
+}
+
+SerialRange PageSerialRange(Database& db, const QString& period, qint64 first, qint64 count)
+{
+    SerialRange range;
+    if (count <= 0 || first < 1)
+        return range;
+    // As the list reads them: whole numbers and reals are numbers, a text or a blob is none.
+    const QVariantMap r = db.firstRow(
+        QStringLiteral("SELECT min(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS Low,"
+                       " max(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS High,"
+                       " max(DDSrNo IS NULL) AS WithNull, max(typeof(DDSrNo) IN ('text', 'blob')) AS Other"
+                       " FROM (SELECT DDSrNo FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?)"),
+        {period, count, first - 1}).value_or(QVariantMap());
+    const QVariant low = r.value(QStringLiteral("Low")), high = r.value(QStringLiteral("High"));
+    if (!low.isNull() && low.isValid()) {
+        range.first = low.toDouble();
+        range.last = high.toDouble();
+    }
+    range.withNull = r.value(QStringLiteral("WithNull")).toLongLong() == 1;
+    range.wholeChallan = r.value(QStringLiteral("Other")).toLongLong() == 1;
     return range;
 }
 

@@ -35,6 +35,9 @@ QList<ChallanListItem> LoadChallanList(Database& db);
 // ---- deductee rows -----------------------------------------------------------------------
 
 inline constexpr qint64 kDeducteePageRows = 200000;
+// From this many rows, a challan's totals and a page's marks are read on threads of their own
+// while the rows load.
+inline constexpr qint64 kReadAheadRows = 20000;
 
 // One filed row as the list holds it; the other fields are read when the row is shown (LoadDeducteeRow).
 // A page holds 200,000 of them: the name, the PAN, a date that is no date and the DocNo are kept
@@ -104,8 +107,11 @@ struct SerialRange {
     bool withNull = false;
     bool wholeChallan = false;   // a serial that is no number: the range cannot say which rows
     bool isEmpty() const { return !first && !withNull && !wholeChallan; }
+    bool operator==(const SerialRange&) const = default;
 };
 SerialRange SerialRangeOf(const QList<DeducteeListRow>& rows);
+// The same range read from the database, for the rows LoadDeducteeRows would list.
+SerialRange PageSerialRange(Database& db, const QString& period, qint64 first, qint64 count);
 
 // Mode and name of the correction of every serial of the challan (the last RTran row of a serial wins).
 QHash<QString, CorrectionMark> LoadCorrectionMarks(Database& db, const QString& period);
@@ -145,6 +151,11 @@ private:
     QHash<qint64, CorrectionMark> m_added;
     QHash<qint64, CorrectionMark> m_whole;
     QHash<QString, CorrectionMark> m_other;
+};
+// A page's marks with the serials they were read for.
+struct PageMarksRead {
+    SerialRange serials;
+    PageMarks marks;
 };
 // The stored correction of a row, if any.
 std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);

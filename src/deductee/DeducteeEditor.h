@@ -18,6 +18,7 @@
 #include "deductee/DeducteeSave.h"
 #include "deductee/OlderDeducteeScreen.h"
 #include "platform/Money.h"
+#include "platform/ReadAhead.h"
 #include "session/StatementPeriod.h"
 #include <QDialog>
 #include <QHash>
@@ -127,6 +128,7 @@ private:
     void onDeducteeHeaderClicked(int column);
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
+    void startTotalsAhead(const QString& challan);
     void fillPage(const QString& challan, qint64 first, qint64 count);
     void finishListLoad(const QString& challan);
     void selectListRow(int row);
@@ -181,6 +183,9 @@ private:
     ChallanTotals m_totals;                // of m_totalsChallan, read at m_totalsStamp
     QString m_totalsChallan;
     Database::DataStamp m_totalsStamp;
+    // Of a large challan, read on a second connection while the rows load.
+    ReadAhead<ChallanTotals> m_totalsAhead;
+    ReadAhead<PageMarksRead> m_marksAhead;
 
     // Form-level state.
     EditState m_state = EditState::Browse;

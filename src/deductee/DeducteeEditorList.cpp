@@ -139,6 +139,8 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
         ui->Combo1->setCurrentIndex(0);
         StorePages(db, m_pages);
     }
+    if (n >= kReadAheadRows)
+        startTotalsAhead(challan);
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
     finishListLoad(challan);
 }
@@ -205,8 +207,19 @@ void DeducteeEditor::startListLoad(const QString& challan, qint64 rows)
     m_filling = false;
 }
 
+void DeducteeEditor::startTotalsAhead(const QString& challan)
+{
+    m_totalsAhead.start(m_session.g_WorkDb, challan,
+                        [challan](Database& reader) { return ComputeChallanTotals(reader, challan); });
+}
+
 void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count)
 {
+    if (count >= kReadAheadRows)
+        m_marksAhead.start(m_session.g_WorkDb, challan, [challan, first, count](Database& reader) {
+            const SerialRange serials = PageSerialRange(reader, challan, first, count);
+            return PageMarksRead{serials, PageMarks::load(reader, challan, serials)};
+        });
     m_filling = true;
     m_model->refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
         LoadDeducteeRows(m_session.g_WorkDb, challan, first, count, rows, texts);
@@ -223,9 +236,13 @@ void DeducteeEditor::finishListLoad(const QString& challan)
 {
     QTreeWidgetItem* item = selectedChallanItem();
     ui->Frame1->setEnabled(!(item && item->text(12) == QLatin1String("Y")));
-    if (m_v.pagedList)
-        m_model->setMarks(PageMarks::load(m_session.g_WorkDb, challan, m_model->serialRange()));
-    else
+    if (m_v.pagedList) {
+        // The marks read beside the rows serve when they were read for the serials listed.
+        const SerialRange serials = m_model->serialRange();
+        std::optional<PageMarksRead> ahead = m_marksAhead.take(m_session.g_WorkDb, challan);
+        m_model->setMarks(ahead && ahead->serials == serials ? std::move(ahead->marks)
+                                                             : PageMarks::load(m_session.g_WorkDb, challan, serials));
+    } else
         m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, challan));
     m_shownRow = -1;
     if (m_model->rowCount() > 0)
@@ -292,7 +309,8 @@ void DeducteeEditor::showChallanTotals(const QString& challan)
     // (a page of the list does not change them).
     const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
     if (!(m_totalsStamp == stamp && m_totalsChallan == challan)) {
-        m_totals = ComputeChallanTotals(m_session.g_WorkDb, challan);
+        const std::optional<ChallanTotals> ahead = m_totalsAhead.take(m_session.g_WorkDb, challan);
+        m_totals = ahead ? *ahead : ComputeChallanTotals(m_session.g_WorkDb, challan);
         m_totalsStamp = stamp;
         m_totalsChallan = challan;
     }

@@ -40,12 +40,17 @@ Money ChallanDeducteeTotal(Database& db, const QString& period)
 {
     // One pass over the challan's filed rows, each with the correction of its DocNo in the
     // challan (an added row's correction is found through its placeholder row), summed exactly.
-    // "+u.Period": the correction is found through the DocNo index, never by scanning the challan.
+    // The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that their
+    // corrections are found in the order of their own index; "+u.Period": through the DocNo
+    // index, never by scanning the challan. A row without a DocNo has no correction.
     return MoneySum(db.scalar(QStringLiteral(
-                        "SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
-                        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
-                        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period WHERE t.Period = ?"),
-                        {period}))
+                        "SELECT money_sum(x) FROM ("
+                        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+                        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
+                        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+                        " WHERE t.Period = ? AND t.DocNo IS NOT NULL"
+                        " UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?)"),
+                        {period, period}))
         .value_or(Money());
 }
 

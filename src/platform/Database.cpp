@@ -49,8 +49,24 @@ bool Database::open(const QString& path, QString* error)
     } else {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    return openConnection(path, {}, error);
+}
+
+bool Database::openForReading(const QString& path, QString* error)
+{
+    close();
+    if (!QFile::exists(path)) {
+        if (error) *error = QStringLiteral("%1 is missing.").arg(path);
+        return false;
+    }
+    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error);
+}
+
+bool Database::openConnection(const QString& path, const QString& options, QString* error)
+{
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
+    m_db.setConnectOptions(options);
     if (!m_db.open()) {
         if (error) *error = m_db.lastError().text();
         m_db = QSqlDatabase();
@@ -86,6 +102,13 @@ void Database::close()
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+bool Database::readableBeside() const
+{
+    sqlite3* h = handle();
+    return h && sqlite3_get_autocommit(h) && !m_path.isEmpty() && m_path != QLatin1String(":memory:")
+           && !m_path.startsWith(QLatin1String("file:"));
+}
 
 Database::DataStamp Database::dataStamp() const
 {

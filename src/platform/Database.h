@@ -72,8 +72,15 @@ public:
 
     // Opens (creating when missing, readable by its owner only) a database file.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens an existing database file for reading only, as a second connection beside the one
+    // that writes it (for reads on another thread: the connection belongs to the thread that
+    // opens it).
+    bool openForReading(const QString& path, QString* error = nullptr);
     void close();
     bool isOpen() const;
+    // Whether a second connection to the file reads what this one reads: a database file with no
+    // transaction open on this connection.
+    bool readableBeside() const;
     QString path() const { return m_path; }
     QSqlDatabase connection() const { return m_db; }
     sqlite3* handle() const;
@@ -139,6 +146,7 @@ public:
     static QVariant bindable(const QVariant& v);
 
 private:
+    bool openConnection(const QString& path, const QString& options, QString* error);
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);
     // For the methods that read their whole result before they return (insert, update, execCount,
     // scalar, firstRow): the statement of this text prepared once and kept, run with these binds.

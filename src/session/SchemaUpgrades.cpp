@@ -112,8 +112,13 @@ const QList<ColumnSpec> kNonResidentTcs = {
 } // namespace
 
 namespace {
-const char* const kDocTaxColumns[] = {"DocNo", "Period", "Mode", "TaxAllot"};
+bool HasColumns(Database& db, const QString& table, std::initializer_list<const char*> columns)
+{
+    return db.tableExists(table) && std::all_of(columns.begin(), columns.end(), [&](const char* c) {
+               return db.columnExists(table, QLatin1String(c));
+           });
 }
+} // namespace
 
 void AddMissingIndexes(Database& db)
 {
@@ -128,11 +133,13 @@ void AddMissingIndexes(Database& db)
         db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A'"));
     // The corrections by line number with what a challan's deductee total reads of them; it serves
     // every lookup of the narrower index by line number alone, which then goes.
-    if (db.tableExists(QStringLiteral("RTran"))
-        && std::all_of(std::begin(kDocTaxColumns), std::end(kDocTaxColumns),
-                       [&db](const char* c) { return db.columnExists(QStringLiteral("RTran"), QLatin1String(c)); })
+    if (HasColumns(db, QStringLiteral("RTran"), {"DocNo", "Period", "Mode", "TaxAllot"})
         && db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranDocTax ON RTran (DocNo, Period, Mode, TaxAllot)")))
         db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxRTranDocNo"));
+    // What a challan's deductee total reads of every row of the challan.
+    if (HasColumns(db, QStringLiteral("Tran"), {"Period", "DocNo", "TaxAllot"}))
+        db.tryExec(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idxTranPeriodDoc ON Tran (Period, DocNo, TaxAllot) WHERE DocNo IS NOT NULL"));
 }
 
 void RunOpeningList(Session& s)

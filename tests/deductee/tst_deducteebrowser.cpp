@@ -54,6 +54,8 @@ private Q_SLOTS:
     void correctionMarksOfAPage();
     void pageMarksAsTheTextKeys_data();
     void pageMarksAsTheTextKeys();
+    void pageSerialRangeAsTheRows_data();
+    void pageSerialRangeAsTheRows();
     void window26QListAndColours();
     void window26QRowStates_data();
     void window26QRowStates();
@@ -145,6 +147,9 @@ void TestDeducteeBrowser::challanTotals()
     // A modification that left the amount blank counts the filed amount.
     s.db().exec(S("UPDATE RTran SET TaxAllot = NULL WHERE DocNo = '10'"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1750"));
+    // A row without a DocNo counts as filed, here and nowhere else.
+    s.db().exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, TaxAllot) VALUES (1, '1', 40, 25.25), (1, '2', 40, 1000)"));
+    QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1775.25"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
 }
@@ -336,6 +341,41 @@ void TestDeducteeBrowser::pageMarksAsTheTextKeys()
             QCOMPARE(DeducteeListText(r, 1, got), DeducteeListText(r, 1, want));
         }
     }
+}
+
+// The serials of a page read from the database span what the page's rows span.
+void TestDeducteeBrowser::pageSerialRangeAsTheRows_data()
+{
+    QTest::addColumn<QVariantList>("serials");   // the challan's serials
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("count");
+    const QVariantList whole{qint64(4), qint64(1), qint64(9), qint64(2), qint64(7)};
+    QTest::newRow("the whole challan") << whole << qint64(1) << qint64(5);
+    QTest::newRow("a middle page") << whole << qint64(2) << qint64(2);
+    QTest::newRow("past the end") << whole << qint64(6) << qint64(3);
+    QTest::newRow("Null serials first") << QVariantList{QVariant(), qint64(3), QVariant()} << qint64(1) << qint64(2);
+    QTest::newRow("after the Nulls") << QVariantList{QVariant(), qint64(3), qint64(5)} << qint64(2) << qint64(2);
+    QTest::newRow("reals") << QVariantList{7.5, qint64(8), 2.25} << qint64(1) << qint64(3);
+    QTest::newRow("a text last") << QVariantList{S("x"), qint64(8), qint64(2)} << qint64(2) << qint64(2);
+    QTest::newRow("only texts") << QVariantList{S("x"), S("y")} << qint64(1) << qint64(2);
+}
+
+void TestDeducteeBrowser::pageSerialRangeAsTheRows()
+{
+    QFETCH(QVariantList, serials);
+    QFETCH(qint64, first);
+    QFETCH(qint64, count);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    int docNo = 100;
+    for (const QVariant& serial : serials)
+        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '1', ?, ?)"), {QString::number(++docNo), serial});
+    s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '2', '1', 1000)"));
+    const SerialRange rows = SerialRangeOf(LoadDeducteeRows(s.db(), S("1"), first, count));
+    const SerialRange read = PageSerialRange(s.db(), S("1"), first, count);
+    QCOMPARE(read.first, rows.first);
+    QCOMPARE(read.last, rows.last);
+    QCOMPARE(read.withNull, rows.withNull);
+    QCOMPARE(read.wholeChallan, rows.wholeChallan);
 }
 
 // ---- window --------------------------------------------------------------------------------------
@@ -530,6 +570,7 @@ void TestDeducteeBrowser::windowPaging()
                   " SELECT 1, '1', CAST(x AS TEXT), x, 'Party ' || x, 1 FROM c"));
     s.tran(S("2"), 300000, 1, S("Small"), 5);
     s.rtran(S("1"), 200001, 200001, S("U"), {{S("TaxAllot"), 3}});
+    s.rtran(S("1"), 5, 5, S("D"), {{S("TaxAllot"), 0}});
     frmTransFVU3 w(s.session);
 
     DeducteeListModel* m = listModel(&w);
@@ -541,8 +582,12 @@ void TestDeducteeBrowser::windowPaging()
     QVERIFY(shown(pager) && shown(&w, "Label16"));
     QCOMPARE(DumpTable(s.db(), S("RangeDD"), S("SrlNo")),
              QStringList({S("SrlNo=1|frmLng=1|toLng=200000"), S("SrlNo=2|frmLng=200001|toLng=200001")}));
-    // The correction on page 2 counts in the total but marks nothing on page 1.
-    QCOMPARE(text(&w, "txtTotDed"), S("200003"));
+    // The correction on page 2 counts in the total but marks nothing on page 1; the deletion on
+    // page 1 marks its row.
+    QCOMPARE(text(&w, "txtTotDed"), S("200002"));
+    QCOMPARE(m->data(m->index(4, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    QVERIFY(!m->data(m->index(5, 0), Qt::ForegroundRole).isValid());
+    QVERIFY(!m->data(m->index(199999, 0), Qt::ForegroundRole).isValid());
 
     pager->setCurrentIndex(1);
     pager->activated(1);

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/ReadAhead.h"
 #include "platform/Vb.h"
 #include "platform/Text.h"
 #include "Fakes.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 #include <limits>
+#include <optional>
 
 using namespace mendora;
 
@@ -155,6 +157,84 @@ private Q_SLOTS:
         QVERIFY(moved());
         QVERIFY(!moved());
         QVERIFY(!(Database().dataStamp() == Database().dataStamp()));   // none read: never equal
+    }
+
+    // A second connection for reading: it reads what the file holds, never writes, and is only
+    // offered while the first connection has no transaction open.
+    void secondConnectionForReading()
+    {
+        test::TestHome home(false);
+        const QString path = home.file(QStringLiteral("t.data"));
+        Database db;
+        QVERIFY(db.open(path));
+        makeTable(db);
+        db.insert(QStringLiteral("T"), {{QStringLiteral("Name"), QStringLiteral("a")}, {QStringLiteral("Amount"), 2.5}});
+        QVERIFY(db.readableBeside());
+        Database reader;
+        QVERIFY(reader.openForReading(path));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT money_sum(Amount) FROM T")).toLongLong(), Money::fromDouble(2.5).raw());
+        QVERIFY_THROWS_EXCEPTION(DbError, reader.exec(QStringLiteral("DELETE FROM T")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+        {
+            Transaction t(db);
+            QVERIFY(!db.readableBeside());
+        }
+        QVERIFY(db.readableBeside());
+
+        QString error;
+        Database missing;
+        QVERIFY(!missing.openForReading(home.file(QStringLiteral("none.data")), &error));
+        QVERIFY(error.contains(QStringLiteral("none.data")));
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("none.data"))));
+        QVERIFY(!Database().readableBeside());
+    }
+
+    // A read on the second connection is taken only when it is the one asked for and nothing can
+    // have changed since it started; otherwise the caller reads on its own connection.
+    void readAheadTakenOnlyWhileNothingChanged_data()
+    {
+        QTest::addColumn<QString>("between");   // what happens between start and take
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a row written here") << "write" << false;
+        QTest::newRow("a commit elsewhere") << "other" << false;
+        QTest::newRow("another request") << "key" << false;
+        QTest::newRow("a transaction open at the start") << "transaction" << false;
+        QTest::newRow("a read that fails") << "failing" << false;
+    }
+    void readAheadTakenOnlyWhileNothingChanged()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, taken);
+        test::TestHome home(false);
+        const QString path = home.file(QStringLiteral("t.data"));
+        Database db;
+        QVERIFY(db.open(path));
+        makeTable(db);
+        db.insert(QStringLiteral("T"), {{QStringLiteral("Name"), QStringLiteral("a")}, {QStringLiteral("N"), 7}});
+        const QString table = between == QLatin1String("failing") ? QStringLiteral("Missing") : QStringLiteral("T");
+        ReadAhead<qint64> ahead;
+        {
+            std::optional<Transaction> open;
+            if (between == QLatin1String("transaction"))
+                open.emplace(db);
+            ahead.start(db, QStringLiteral("sum"), [table](Database& reader) {
+                return reader.scalar(QStringLiteral("SELECT sum(N) FROM ") + table).toLongLong();
+            });
+        }
+        if (between == QLatin1String("write"))
+            db.exec(QStringLiteral("UPDATE T SET N = 8"));
+        if (between == QLatin1String("other")) {
+            Database other;
+            QVERIFY(other.open(path));
+            other.exec(QStringLiteral("UPDATE T SET N = 9"));
+        }
+        const std::optional<qint64> got =
+            ahead.take(db, between == QLatin1String("key") ? QStringLiteral("count") : QStringLiteral("sum"));
+        QCOMPARE(got.has_value(), taken);
+        if (taken)
+            QCOMPARE(*got, 7);
+        QVERIFY(!ahead.take(db, QStringLiteral("sum")));   // a result is taken once
     }
 
     void jetFunctions_data()

@@ -339,16 +339,18 @@ private Q_SLOTS:
         FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
         Database& db = fx.db();
         const QString exists = QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA', 'idxRTranDocTax')");
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA', 'idxRTranDocTax',"
+            " 'idxTranPeriodDoc')");
         const QString narrow = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxRTranDocNo'");
-        QCOMPARE(db.scalar(exists).toInt(), 3);
+        QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
+        db.exec(QStringLiteral("DROP INDEX idxTranPeriodDoc"));
         db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
         db.exec(QStringLiteral("DROP INDEX idxRTranReasonA"));
         db.exec(QStringLiteral("DROP INDEX idxRTranDocTax"));
         db.exec(QStringLiteral("CREATE INDEX idxRTranDocNo ON RTran (DocNo)"));
         RunOpeningList(s);
-        QCOMPARE(db.scalar(exists).toInt(), 3);
+        QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
@@ -358,7 +360,14 @@ private Q_SLOTS:
             {QStringLiteral("SELECT rowid FROM RTran WHERE DocNo = '7'"), QStringLiteral("idxRTranDocTax")},
             {QStringLiteral("SELECT count(*) FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
                             " WHERE t.Period = '1' AND u.Mode = 'U' AND u.TaxAllot > 0"),
-             QStringLiteral("COVERING INDEX idxRTranDocTax")}};
+             QStringLiteral("COVERING INDEX idxRTranDocTax")},
+            {QStringLiteral("SELECT count(*) FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+                            " WHERE t.Period = '1' AND t.DocNo IS NOT NULL AND t.TaxAllot > 0"),
+             QStringLiteral("COVERING INDEX idxTranPeriodDoc")},
+            {QStringLiteral("SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = '1'"), QStringLiteral("idxTranDocNo")},
+            // The list's order by line number keeps its own index.
+            {QStringLiteral("SELECT rowid, DocNo FROM Tran WHERE Period = '1' ORDER BY DDSrNo, rowid"),
+             QStringLiteral("idxTranPeriod ")}};
         for (const auto& [sql, index] : uses) {
             QStringList plan;
             for (const QVariantMap& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))

@@ -1,0 +1,73 @@
+#pragma once
+// A read run on a second connection to the database file, on a thread of its own, while the
+// caller goes on with its own connection: a read over a whole large challan then costs no wait
+// beside the reads the window must make one after another.
+#include "platform/Database.h"
+
+#include <QString>
+#include <functional>
+#include <future>
+#include <optional>
+
+namespace mendora {
+
+template <class T>
+class ReadAhead {
+public:
+    using Read = std::function<T(Database&)>;
+
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead() { drop(); }
+
+    // Starts `read` for the request `key`, in place of a read not taken. Nothing starts when a
+    // second connection would not read what `db` reads (see Database::readableBeside).
+    void start(Database& db, const QString& key, Read read)
+    {
+        drop();
+        if (!db.readableBeside())
+            return;
+        m_stamp = db.dataStamp();
+        if (!m_stamp.read)
+            return;
+        m_key = key;
+        m_result = std::async(std::launch::async, [path = db.path(), read = std::move(read)]() -> std::optional<T> {
+            try {
+                Database reader;
+                if (!reader.openForReading(path))
+                    return std::nullopt;
+                return read(reader);
+            } catch (const DbError&) {
+                // The caller reads again on its own connection, which reports what fails there.
+                return std::nullopt;
+            }
+        });
+    }
+
+    // The result of the read started for `key`, when it went through and the data cannot have
+    // changed since it started; otherwise nothing, and the caller reads on its own connection.
+    std::optional<T> take(Database& db, const QString& key)
+    {
+        if (!m_result.valid())
+            return std::nullopt;
+        std::optional<T> result = m_result.get();
+        if (!result || key != m_key || !(db.dataStamp() == m_stamp))
+            return std::nullopt;
+        return result;
+    }
+
+private:
+    void drop()
+    {
+        if (m_result.valid())
+            m_result.wait();
+        m_result = {};
+    }
+
+    QString m_key;
+    Database::DataStamp m_stamp;
+    std::future<std::optional<T>> m_result;
+};
+
+} // namespace mendora
