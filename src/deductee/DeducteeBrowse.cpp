@@ -374,20 +374,32 @@ SerialRange PageSerialRange(Database& db, const QString& period, qint64 first, q
     SerialRange range;
     if (count <= 0 || first < 1)
         return range;
-    // As the list reads them: whole numbers and reals are numbers, a text or a blob is none.
-    const QVariantMap r = db.firstRow(
-        QStringLiteral("SELECT min(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS Low,"
-                       " max(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS High,"
-                       " max(DDSrNo IS NULL) AS WithNull, max(typeof(DDSrNo) IN ('text', 'blob')) AS Other"
-                       " FROM (SELECT DDSrNo FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?)"),
-        {period, count, first - 1}).value_or(QVariantMap());
-    const QVariant low = r.value(QStringLiteral("Low")), high = r.value(QStringLiteral("High"));
+    const QString page = QStringLiteral("(SELECT DDSrNo FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?)");
+    const QVariantList binds{period, count, first - 1};
+    const auto isNumber = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double;
+    };
+    // Numbers sort before texts and blobs: when the greatest serial is a number, so are all but
+    // the Nulls, and the least and the greatest are the range.
+    const QVariantMap r = db.firstRow(QStringLiteral("SELECT min(DDSrNo) AS Low, max(DDSrNo) AS High,"
+                                                     " count(*) - count(DDSrNo) AS Nulls FROM ") + page,
+                                      binds).value_or(QVariantMap());
+    QVariant low = r.value(QStringLiteral("Low")), high = r.value(QStringLiteral("High"));
+    range.withNull = r.value(QStringLiteral("Nulls")).toLongLong() > 0;
+    if (!high.isNull() && high.isValid() && !isNumber(high)) {
+        // A serial that is no number: the least and greatest numbers, as the list reads them.
+        const QVariantMap n = db.firstRow(
+            QStringLiteral("SELECT min(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS Low,"
+                           " max(CASE WHEN typeof(DDSrNo) IN ('integer', 'real') THEN DDSrNo END) AS High FROM ") + page,
+            binds).value_or(QVariantMap());
+        range.wholeChallan = true;
+        low = n.value(QStringLiteral("Low"));
+        high = n.value(QStringLiteral("High"));
+    }
     if (!low.isNull() && low.isValid()) {
         range.first = low.toDouble();
         range.last = high.toDouble();
     }
-    range.withNull = r.value(QStringLiteral("WithNull")).toLongLong() == 1;
-    range.wholeChallan = r.value(QStringLiteral("Other")).toLongLong() == 1;
     return range;
 }
 
