@@ -5,7 +5,6 @@
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
-#include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
 #include <QSqlError>
@@ -196,16 +195,6 @@ void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 
     texts->reserve(pageRows * 42);
     PreferHugePages(rows.constData(), rows.capacity() * qsizetype(sizeof(DeducteeListRow)));
     PreferHugePages(texts->constData(), texts->capacity());
-    if (qEnvironmentVariableIsSet("HUGE")) {
-    auto advise = [](const void* p, size_t bytes) {
-        const uintptr_t huge = uintptr_t(2) << 20;
-        const uintptr_t b = (uintptr_t(p) + huge - 1) & ~(huge - 1);
-        const uintptr_t e = (uintptr_t(p) + bytes) & ~(huge - 1);
-        if (e > b) madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
-    };
-    advise(rows.constData(), size_t(rows.capacity()) * sizeof(DeducteeListRow));
-    advise(texts->constData(), size_t(texts->capacity()));
-    }
     while (q.next())
         ReadListRow(q, rows.emplace_back(), texts);
 }
