@@ -296,8 +296,8 @@ CREATE INDEX idxTranPeriod ON Tran (Period, DDSrNo);
 CREATE INDEX idxTranDocNo ON Tran (DocNo);
 CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
 -- What a challan's deductee total reads of its rows, in line number order (found in the index
--- alone, and the corrections found in the order of their own index). Partial, so that a statement
--- serves itself of it only when it asks for rows with a line number: the others keep their plans.
+-- alone, and the corrections found in the order of their own index). Partial, so that only a
+-- statement that asks for rows with a line number can use it: the plans of the others stay.
 CREATE INDEX idxTranPeriodDoc ON Tran (Period, DocNo, TaxAllot) WHERE DocNo IS NOT NULL;
 -- The rows with a corrected PAN (few or none), for the PAN batch of the correction statement.
 CREATE INDEX idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL;
