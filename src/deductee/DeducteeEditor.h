@@ -129,6 +129,7 @@ private:
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
     void startTotalsAhead(const QString& challan);
+    bool totalsHeld(const QString& challan) const;
     void fillPage(const QString& challan, qint64 first, qint64 count);
     void finishListLoad(const QString& challan);
     void selectListRow(int row);

@@ -139,7 +139,7 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
         ui->Combo1->setCurrentIndex(0);
         StorePages(db, m_pages);
     }
-    if (n >= kReadAheadRows)
+    if (n >= kReadAheadRows && !totalsHeld(challan))
         startTotalsAhead(challan);
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
     finishListLoad(challan);
@@ -307,8 +307,8 @@ void DeducteeEditor::showChallanTotals(const QString& challan)
         ui->txtTotAmt->setText(item->text(2));
     // The totals read over the whole challan: read again only when the data may have changed
     // (a page of the list does not change them).
-    const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
-    if (!(m_totalsStamp == stamp && m_totalsChallan == challan)) {
+    if (!totalsHeld(challan)) {
+        const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
         const std::optional<ChallanTotals> ahead = m_totalsAhead.take(m_session.g_WorkDb, challan);
         m_totals = ahead ? *ahead : ComputeChallanTotals(m_session.g_WorkDb, challan);
         m_totalsStamp = stamp;
@@ -321,6 +321,12 @@ void DeducteeEditor::showChallanTotals(const QString& challan)
         ui->txtNsdlBal->setText(PlainNumber(*t.pendingBalance));
         ui->txtDedAnnexAmt->setText(PlainNumber(*t.annexAmount));
     }
+}
+
+// Whether the totals held are those of the challan as the data stands.
+bool DeducteeEditor::totalsHeld(const QString& challan) const
+{
+    return m_totalsChallan == challan && m_totalsStamp == m_session.g_WorkDb.dataStamp();
 }
 
 void DeducteeEditor::clearDetailArea()
