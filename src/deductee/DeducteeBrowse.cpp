@@ -114,6 +114,12 @@ DeducteeListRow ListRowOf(const RowCursor& q, const std::shared_ptr<QByteArray>&
     return r;
 }
 
+// The columns given of a page of the challan's rows: binds period, count and offset.
+QString PageQuery(const QString& columns)
+{
+    return QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?").arg(columns);
+}
+
 // A block of row texts for about `rows` rows.
 std::shared_ptr<QByteArray> TextBlock(qsizetype rows)
 {
@@ -187,8 +193,7 @@ void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 
     texts->truncate(0);
     if (count <= 0 || first < 1)
         return;
-    RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?")
-                        .arg(QLatin1String(kListRowColumns)),
+    RowCursor q(db, PageQuery(QLatin1String(kListRowColumns)),
                 {period, count, first - 1});
     const qsizetype pageRows = qsizetype(std::min<qint64>(count, kDeducteePageRows));
     rows.reserve(pageRows);
@@ -363,7 +368,7 @@ SerialRange PageSerialRange(Database& db, const QString& period, qint64 first, q
     SerialRange range;
     if (count <= 0 || first < 1)
         return range;
-    const QString page = QStringLiteral("(SELECT DDSrNo FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid LIMIT ? OFFSET ?)");
+    const QString page = QLatin1Char('(') + PageQuery(QStringLiteral("DDSrNo")) + QLatin1Char(')');
     const QVariantList binds{period, count, first - 1};
     const auto isNumber = [](const QVariant& v) {
         return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double;

@@ -124,12 +124,11 @@ void AddMissingIndexes(Database& db)
 {
     // The rows with a corrected PAN: without it, finding the challans of the PAN batch reads
     // every deductee row of the statement.
-    if (db.tableExists(QStringLiteral("Tran")) && db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyRef")))
+    if (HasColumns(db, QStringLiteral("Tran"), {"PartyRef"}))
         db.tryExec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idxTranPartyRef ON Tran (Period, DDSrNo) WHERE PartyRef IS NOT NULL"));
     // The corrections with reason "A", counted for the notice before writing.
-    if (db.tableExists(QStringLiteral("RTran")) && db.columnExists(QStringLiteral("RTran"), QStringLiteral("SplSection"))
-        && db.columnExists(QStringLiteral("RTran"), QStringLiteral("RCertNo")))
+    if (HasColumns(db, QStringLiteral("RTran"), {"SplSection", "RCertNo"}))
         db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRTranReasonA ON RTran (RCertNo) WHERE SplSection = 'A'"));
     // The corrections by line number with what a challan's deductee total reads of them; it serves
     // every lookup of the narrower index by line number alone, which then goes.
