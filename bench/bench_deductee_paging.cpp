@@ -16,6 +16,7 @@
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
 
+#include <QTableView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -145,7 +146,7 @@ bool RunCase(qint64 rows, bool allCorrected)
     frmTransFVU3 w(session);
     report("open on first page", t.elapsed(), 1, std::min<qint64>(rows, kDeducteePageRows));
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
-    const QAbstractItemModel* list = w.findChild<QTreeView*>(QStringLiteral("lstDeductee"))->model();
+    const QAbstractItemModel* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"))->model();
     std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
     for (int k = 0; k < pager->count(); ++k) {
         t.restart();

@@ -6,6 +6,7 @@
 #include "deductee/DeducteeListModel.h"
 #include "deductee/DeducteeSave.h"
 #include "deductee/DeducteeWorkbooks.h"
+#include "deductee/EditorWidgets.h"
 #include "deductee/OlderDeducteeRules.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QTreeWidget>
 
 namespace mendora {

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -79,7 +78,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     lstDeductee = AddDeducteeList(pane, left);
     if (v.compactScreen) {
         // The window keeps its size: the lists show four challans and nine deductee rows, and scroll.
-        auto rowsHigh = [](QTreeView* view, int rows) {
+        auto rowsHigh = [](auto* view, int rows) {
             return view->header()->sizeHint().height() + rows * (view->fontMetrics().height() + 4) + 2 * view->frameWidth();
         };
         lstChallan->setFixedHeight(rowsHigh(lstChallan, 4));

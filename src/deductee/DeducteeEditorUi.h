@@ -19,11 +19,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
 class QTreeWidget;
 class QWidget;
 
 namespace mendora {
+namespace editorui {
+class DeducteeListView;
+}
 
 class DateBox;
 class MultiLineBox;
@@ -36,7 +38,7 @@ struct DeducteeEditorUi {
     // Lists, totals and commands.
     QFrame* fmMain = nullptr;
     QTreeWidget* lstChallan = nullptr;
-    QTreeView* lstDeductee = nullptr;
+    editorui::DeducteeListView* lstDeductee = nullptr;
     QLabel* Label16 = nullptr;                 // newer: the page selector
     QComboBox* Combo1 = nullptr;
     QGroupBox* fmTotal = nullptr;

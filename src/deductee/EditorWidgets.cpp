@@ -10,8 +10,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <QEvent>
 #include <QStyle>
-#include <QTreeView>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -40,12 +41,13 @@ int boxWidthFor(const QWidget* w, const QString& sample)
 
 // Width of a list column that shows the sample and the header whole; bold: in the bold of the
 // view's font, as a corrected row shows it.
-int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast, bool bold)
+int columnWidthFor(const QAbstractItemView* view, const QHeaderView* header, int column, const QString& sample,
+                   int atLeast, bool bold)
 {
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     const QFontMetrics metrics(bold ? boldOf(view) : view->font());
     const int content = metrics.horizontalAdvance(sample) + 2 * margin + 6;
-    return std::max({atLeast, content, view->header()->sectionSizeHint(column) + 6});
+    return std::max({atLeast, content, header->sectionSizeHint(column) + 6});
 }
 
 int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList& more)
@@ -61,17 +63,17 @@ int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList&
 
 void SizeChallanColumns(QTreeWidget* l)
 {
-    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50));
-    l->setColumnWidth(1, columnWidthFor(l, 1, kSectionSample, 50));
-    l->setColumnWidth(2, columnWidthFor(l, 2, kAmountSample, 0));
-    l->setColumnWidth(3, columnWidthFor(l, 3, kDateSample, 0));
+    l->setColumnWidth(0, columnWidthFor(l, l->header(), 0, kSerialSample, 50));
+    l->setColumnWidth(1, columnWidthFor(l, l->header(), 1, kSectionSample, 50));
+    l->setColumnWidth(2, columnWidthFor(l, l->header(), 2, kAmountSample, 0));
+    l->setColumnWidth(3, columnWidthFor(l, l->header(), 3, kDateSample, 0));
     int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
     for (int c = 0; c < 4; ++c)
         width += l->columnWidth(c);
     l->setMinimumWidth(width);
 }
 
-void SizeDeducteeColumns(QTreeView* l)
+void SizeDeducteeColumns(DeducteeListView* l)
 {
     QHeaderView* h = l->header();
     h->setStretchLastSection(false);
@@ -80,11 +82,11 @@ void SizeDeducteeColumns(QTreeView* l)
     const int name = std::max(133, l->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))));
     h->setMinimumSectionSize(std::min(h->minimumSectionSize(), name));
     // A corrected row shows its serial, name and date in bold.
-    l->setColumnWidth(0, columnWidthFor(l, 0, kSerialSample, 50, true));
-    l->setColumnWidth(2, columnWidthFor(l, 2, kDateSample, 67, true));
-    l->setColumnWidth(3, columnWidthFor(l, 3, kPanSample, 67));
-    l->setColumnWidth(4, columnWidthFor(l, 4, kAmountSample, 0));
-    l->setColumnWidth(5, columnWidthFor(l, 5, kAmountSample, 0));
+    l->setColumnWidth(0, columnWidthFor(l, l->header(), 0, kSerialSample, 50, true));
+    l->setColumnWidth(2, columnWidthFor(l, l->header(), 2, kDateSample, 67, true));
+    l->setColumnWidth(3, columnWidthFor(l, l->header(), 3, kPanSample, 67));
+    l->setColumnWidth(4, columnWidthFor(l, l->header(), 4, kAmountSample, 0));
+    l->setColumnWidth(5, columnWidthFor(l, l->header(), 5, kAmountSample, 0));
     int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) + name;
     for (int c : {0, 2, 3, 4, 5})
         width += l->columnWidth(c);
@@ -105,16 +107,54 @@ QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
     return lstChallan;
 }
 
-QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
+DeducteeListView::DeducteeListView(QWidget* parent) : QTableView(parent)
+{
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    fitRowHeight();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+// Every row as high as a line of text in the item's margins, as a list's rows are.
+void DeducteeListView::fitRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    verticalHeader()->setDefaultSectionSize(
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+}
+
+void DeducteeListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRowHeight();
+}
+
+QModelIndex DeducteeListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;   // the first or last row, as in a list
+    return QTableView::moveCursor(action, modifiers);
+}
+
+DeducteeListView* AddDeducteeList(QWidget* pane, QVBoxLayout* left)
 {
     QLabel* Label4 = MakeLabel("Label4", QStringLiteral("Deductee Grid"), pane, Qt::AutoText);
     Label4->setFont(boldOf(Label4));
     Label4->setAlignment(Qt::AlignCenter);
     left->addWidget(Label4);
-    auto* lstDeductee = MakeNamed<QTreeView>("lstDeductee", pane);
-    lstDeductee->setRootIsDecorated(false);
-    lstDeductee->setUniformRowHeights(true);
-    lstDeductee->setAllColumnsShowFocus(true);
+    auto* lstDeductee = MakeNamed<DeducteeListView>("lstDeductee", pane);
     lstDeductee->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstDeductee->setEditTriggers(QAbstractItemView::NoEditTriggers);

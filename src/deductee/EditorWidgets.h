@@ -13,11 +13,12 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <initializer_list>
 
 class QFrame;
 class QGroupBox;
-class QTreeView;
+class QHeaderView;
 class QTreeWidget;
 class QVBoxLayout;
 
@@ -26,6 +27,20 @@ class FieldGrid;
 }
 
 namespace mendora::editorui {
+
+// The deductee list: a table that looks and moves like a list of rows (no grid, no row headers;
+// Home and End go to the first and last row). Unlike a tree it lays out no item per row, which
+// counts with a page of 200,000 rows.
+class DeducteeListView : public QTableView {
+public:
+    explicit DeducteeListView(QWidget* parent = nullptr);
+    QHeaderView* header() const { return horizontalHeader(); }
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
+private:
+    void fitRowHeight();
+};
 
 inline const QColor kTipBackground(224, 255, 255);
 
@@ -42,19 +57,19 @@ QFont boldOf(const QWidget* w);
 // Width of a text box that shows the sample whole: its text, the box's inner margins and frame.
 int boxWidthFor(const QWidget* w, const QString& sample);
 // Width of a list column that shows the sample and the header whole.
-int columnWidthFor(const QTreeView* view, int column, const QString& sample, int atLeast, bool bold = false);
+int columnWidthFor(const QAbstractItemView* view, const QHeaderView* header, int column, const QString& sample, int atLeast, bool bold = false);
 // Width of the widest caption of the tables and of the further captions.
 int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList& more);
 
 // Column widths of the two lists, sized for their widest content (a 13-digit amount with paise, a
 // PAN, a date, a seven-digit serial) and for their headers; the list asks for the room they take.
 void SizeChallanColumns(QTreeWidget* list);
-void SizeDeducteeColumns(QTreeView* list);
+void SizeDeducteeColumns(DeducteeListView* list);
 
 // The challan list and the deductee list under their bold titles ("Challan Grid", "Deductee
 // Grid"), added to the layout; the deductee list takes the larger share of the height.
 QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* into);
-QTreeView* AddDeducteeList(QWidget* pane, QVBoxLayout* into);
+DeducteeListView* AddDeducteeList(QWidget* pane, QVBoxLayout* into);
 // The challans in the challan list, the first one chosen.
 void FillChallanList(QTreeWidget* list, const QList<ChallanListItem>& items);
 

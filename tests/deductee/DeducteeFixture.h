@@ -7,6 +7,7 @@
 #include "TestHome.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
+#include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeView>
@@ -114,7 +115,7 @@ struct Statement {
 
 inline DeducteeListModel* listModel(QWidget* w)
 {
-    auto* m = qobject_cast<DeducteeListModel*>(child<QTreeView>(w, "lstDeductee")->model());
+    auto* m = qobject_cast<DeducteeListModel*>(child<QTableView>(w, "lstDeductee")->model());
     if (!m) qFatal("lstDeductee has no deductee model");
     return m;
 }
@@ -122,7 +123,7 @@ inline DeducteeListModel* listModel(QWidget* w)
 // A click on row `row` of the deductee list.
 inline void showRow(QWidget* w, int row)
 {
-    child<QTreeView>(w, "lstDeductee")->setCurrentIndex(listModel(w)->index(row, 0));
+    child<QTableView>(w, "lstDeductee")->setCurrentIndex(listModel(w)->index(row, 0));
 }
 
 // The challan of the selected line of the challan list.

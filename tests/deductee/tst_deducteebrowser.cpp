@@ -7,6 +7,7 @@
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
 
+#include <QTableView>
 #include <QComboBox>
 #include <algorithm>
 #include <QGroupBox>
@@ -392,7 +393,7 @@ void TestDeducteeBrowser::window26QListAndColours()
     QCOMPARE(challans->headerItem()->text(0), S("Challan No"));
     QVERIFY(challans->isColumnHidden(4));
 
-    auto* list = child<QTreeView>(&w, "lstDeductee");
+    auto* list = child<QTableView>(&w, "lstDeductee");
     DeducteeListModel* m = listModel(&w);
     QCOMPARE(m->columnCount(), 20);
     QStringList headers;
@@ -430,7 +431,7 @@ void TestDeducteeBrowser::window26QListAndColours()
     QCOMPARE(text(&w, "txtDedAnnexAmt"), S("0"));
 
     // Sorting by name orders the texts; a reload returns to serial order.
-    list->header()->sectionClicked(1);
+    list->horizontalHeader()->sectionClicked(1);
     QCOMPARE(m->cellText(0, 1), S("Added party"));
     w.lstDeducteeRefresh();
     QCOMPARE(m->cellText(0, 0), S("1"));

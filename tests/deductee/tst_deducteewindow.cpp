@@ -13,6 +13,7 @@
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 
+#include <QTableView>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -211,26 +212,40 @@ void TestDeducteeWindow::listColumnsFitTheirContent()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    auto* deductees = child<QTreeView>(&w, "lstDeductee");
+    auto* deductees = child<QTableView>(&w, "lstDeductee");
     QCOMPARE(deductees->model()->rowCount(), 60);
     QVERIFY(deductees->verticalScrollBar()->isVisible());
     QCOMPARE(listModel(&w)->cellText(59, 4), S("1234567890123.45"));
-    for (QTreeView* list : {deductees, static_cast<QTreeView*>(child<QTreeWidget>(&w, "lstChallan"))}) {
-        QHeaderView* h = list->header();
+    auto* challans = child<QTreeWidget>(&w, "lstChallan");
+    for (const auto& [list, h] : {std::pair<QAbstractItemView*, QHeaderView*>{deductees, deductees->horizontalHeader()},
+                                  {challans, challans->header()}}) {
         int total = 0;
         for (int c = 0; c < h->count(); ++c) {
-            if (list->isColumnHidden(c))
+            if (h->isSectionHidden(c))
                 continue;
             total += h->sectionSize(c);
             const QString at = list->objectName() + S(" column ") + QString::number(c);
             QVERIFY2(h->sectionSize(c) >= h->sectionSizeHint(c), qPrintable(at + S(" cuts its header")));
             // The names may end in an ellipsis; every other text shows whole.
             if (!(list == deductees && c == 1))
-                QVERIFY2(h->sectionSize(c) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), qPrintable(at + S(" cuts its text")));
+                QVERIFY2(h->sectionSize(c) >= list->sizeHintForColumn(c), qPrintable(at + S(" cuts its text")));
         }
         QVERIFY2(total <= list->viewport()->width(), qPrintable(list->objectName()));
     }
-    QVERIFY(deductees->header()->sectionSize(1) >= 133);   // room for twenty characters of a name
+    QVERIFY(deductees->horizontalHeader()->sectionSize(1) >= 133);   // room for twenty characters of a name
+
+    // The list moves as a list of rows: Home and End go to the first and last row, each row
+    // shows in the edit screen, and Tab leaves the list.
+    deductees->setFocus();
+    const QList<QPair<Qt::Key, int>> moves = {{Qt::Key_End, 59}, {Qt::Key_Up, 58}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1}};
+    for (const auto& [key, row] : moves) {
+        QTest::keyClick(deductees, key);
+        QCOMPARE(deductees->currentIndex().row(), row);
+        QCOMPARE(deductees->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(text(&w, "txtCoName"), S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(row + 1));
+    }
+    QTest::keyClick(deductees, Qt::Key_Tab);
+    QVERIFY(!deductees->hasFocus());
 }
 
 // The boxes of amounts, PANs and dates show the widest of them whole.
@@ -432,19 +447,20 @@ void TestDeducteeWindow::olderEditorFitsCentred()
     QVERIFY(!scroll->verticalScrollBar()->isVisible());
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
 
-    auto* deductees = child<QTreeView>(&w, "lstDeductee");
+    auto* deductees = child<QTableView>(&w, "lstDeductee");
     QCOMPARE(deductees->model()->rowCount(), 60);
-    for (QTreeView* list : {deductees, static_cast<QTreeView*>(child<QTreeWidget>(&w, "lstChallan"))}) {
-        QHeaderView* h = list->header();
+    auto* challans = child<QTreeWidget>(&w, "lstChallan");
+    for (const auto& [list, h] : {std::pair<QAbstractItemView*, QHeaderView*>{deductees, deductees->horizontalHeader()},
+                                  {challans, challans->header()}}) {
         int total = 0;
         for (int c = 0; c < h->count(); ++c) {
-            if (list->isColumnHidden(c))
+            if (h->isSectionHidden(c))
                 continue;
             total += h->sectionSize(c);
             const QString at = list->objectName() + S(" column ") + QString::number(c);
             QVERIFY2(h->sectionSize(c) >= h->sectionSizeHint(c), qPrintable(at + S(" cuts its header")));
             if (!(list == deductees && c == 1))
-                QVERIFY2(h->sectionSize(c) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c),
+                QVERIFY2(h->sectionSize(c) >= list->sizeHintForColumn(c),
                          qPrintable(at + S(" cuts its text")));
         }
         QVERIFY2(total <= list->viewport()->width(), qPrintable(list->objectName()));

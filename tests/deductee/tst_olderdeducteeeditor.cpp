@@ -10,6 +10,7 @@
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
 
+#include <QTableView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,7 +24,7 @@ namespace {
 
 OlderDeducteeListModel* olderModel(QWidget* w)
 {
-    auto* m = qobject_cast<OlderDeducteeListModel*>(child<QTreeView>(w, "lstDeductee")->model());
+    auto* m = qobject_cast<OlderDeducteeListModel*>(child<QTableView>(w, "lstDeductee")->model());
     if (!m) qFatal("lstDeductee has no older deductee model");
     return m;
 }
@@ -31,7 +32,7 @@ OlderDeducteeListModel* olderModel(QWidget* w)
 // A click on row `row` of the deductee list.
 void pick(QWidget* w, int row)
 {
-    child<QTreeView>(w, "lstDeductee")->setCurrentIndex(olderModel(w)->index(row, 0));
+    child<QTableView>(w, "lstDeductee")->setCurrentIndex(olderModel(w)->index(row, 0));
 }
 
 frmTrans::EditState state(const frmTrans& w) { return w.property("editState").value<frmTrans::EditState>(); }
@@ -665,14 +666,14 @@ void TestOlderDeducteeEditor::sortByHeader()
     frmTrans w(s.session);
     w.show();
     pick(&w, 1);
-    child<QTreeView>(&w, "lstDeductee")->header()->sectionClicked(4);
+    child<QTableView>(&w, "lstDeductee")->horizontalHeader()->sectionClicked(4);
     // Texts, not numbers: "1000" before "200".
     QStringList amounts;
     for (int r = 0; r < 3; ++r)
         amounts << olderModel(&w)->cellText(r, 4);
     QCOMPARE(amounts, QStringList({S("1000"), S("200"), S("2000")}));
     QCOMPARE(text(&w, "txtCoName"), S("Second"));   // the row on screen stays
-    child<QTreeView>(&w, "lstDeductee")->header()->sectionClicked(1);
+    child<QTableView>(&w, "lstDeductee")->horizontalHeader()->sectionClicked(1);
     QCOMPARE(olderModel(&w)->cellText(0, 1), S("First"));
     QCOMPARE(olderModel(&w)->cellText(2, 1), S("Third"));
 }

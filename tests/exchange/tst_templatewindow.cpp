@@ -6,6 +6,7 @@
 #include "exchange/ExchangeWorkbooks.h"
 #include "exchange/ModificationSheet.h"
 #include "platform/Paths.h"
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 
@@ -126,7 +127,7 @@ void TestTemplateWindow::additionSheet()
     QCOMPARE(button(&w, "cmdModify")->text(), S("&Modify"));
     QVERIFY(button(&w, "cmdModify")->isEnabled());
     QCOMPARE(listModel(&w)->rowCount(), 4);
-    QCOMPARE(child<QTreeView>(&w, "lstDeductee")->currentIndex().row(), 3);
+    QCOMPARE(child<QTableView>(&w, "lstDeductee")->currentIndex().row(), 3);
     QCOMPARE(text(&w, "txtRCoName"), S("Added Two"));
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -158,7 +159,7 @@ void TestTemplateWindow::modificationSheet()
              QStringList{challan + S("|%1|U|Renamed").arg(serial)});
     QCOMPARE(selectedChallan(&w), S("1"));
     QCOMPARE(listModel(&w)->rowCount(), 2);
-    QCOMPARE(child<QTreeView>(&w, "lstDeductee")->currentIndex().row(), currentRow);
+    QCOMPARE(child<QTableView>(&w, "lstDeductee")->currentIndex().row(), currentRow);
     QVERIFY(!w.isVisible());
 }
 

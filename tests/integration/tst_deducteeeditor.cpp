@@ -5,6 +5,7 @@
 #include "EndToEnd.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
+#include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeView>
@@ -15,8 +16,8 @@ using namespace mendora::test;
 
 namespace {
 
-DeducteeListModel* listModel(QWidget* w) { return qobject_cast<DeducteeListModel*>(child<QTreeView>(w, "lstDeductee")->model()); }
-void showRow(QWidget* w, int row) { child<QTreeView>(w, "lstDeductee")->setCurrentIndex(listModel(w)->index(row, 0)); }
+DeducteeListModel* listModel(QWidget* w) { return qobject_cast<DeducteeListModel*>(child<QTableView>(w, "lstDeductee")->model()); }
+void showRow(QWidget* w, int row) { child<QTableView>(w, "lstDeductee")->setCurrentIndex(listModel(w)->index(row, 0)); }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "deductor/DeductorSave.h"
 #include "hub/HubRouting.h"
 #include "writer/ValidationRun.h"
+#include <QTableView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ void tst_statementolder::deducteeCorrectedAndWritten()
         frmTrans w(e.s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* list = child<QTreeView>(&w, "lstDeductee");
+        auto* list = child<QTableView>(&w, "lstDeductee");
         QCOMPARE(list->model()->rowCount(), 2);
         list->setCurrentIndex(list->model()->index(1, 0));
         button(&w, "cmdModify")->click();
