@@ -127,6 +127,8 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     Database& db = m_session.g_WorkDb;
     m_ListLoading = true;
     const qint64 n = CountChallanRows(db, challan);
+    if (n >= kReadAheadRows && !totalsHeld(challan))
+        startTotalsAhead(challan);
     startListLoad(challan, n);
     m_pages = ComputePages(n);
     ui->Label16->setVisible(!m_pages.isEmpty());
@@ -134,14 +136,18 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     ui->Combo1->clear();
     for (const PageRange& p : m_pages)
         ui->Combo1->addItem(QString::number(p.srlNo));
-    if (!m_pages.isEmpty()) {
+    if (!m_pages.isEmpty())
         ui->Combo1->setCurrentIndex(0);
-        StorePages(db, m_pages);
-    }
-    if (n >= kReadAheadRows && !totalsHeld(challan))
-        startTotalsAhead(challan);
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
     finishListLoad(challan);
+    if (!m_pages.isEmpty()) {
+        // The page table once the reads beside the rows are done (a write would wait for them).
+        // It changes nothing the totals count: those held stay current.
+        const bool held = totalsHeld(challan);
+        StorePages(db, m_pages);
+        if (held)
+            m_totalsStamp = db.dataStamp();
+    }
 }
 
 void DeducteeEditor::lstDeducteeRefresh()
