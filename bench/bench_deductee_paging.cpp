@@ -169,9 +169,13 @@ bool RunCase(qint64 rows, bool allCorrected)
         const qint64 marksMs = part.restart();
         const ChallanTotals totals = ComputeChallanTotals(fx.db(), QStringLiteral("1"));
         const qint64 totalsMs = part.restart();
-        std::printf("  the opening's reads alone: rows %lld ms, marks %lld ms, challan totals %lld ms (%s)\n", static_cast<long long>(rowsMs),
-                    static_cast<long long>(marksMs), static_cast<long long>(totalsMs),
-                    qPrintable(totals.deducteeTotal.toString(2)));
+        const ChallanTotals inParts = ComputeChallanTotalsInParts(fx.db(), QStringLiteral("1"), rows);
+        const qint64 partsMs = part.restart();
+        std::printf("  the opening's reads alone: rows %lld ms, marks %lld ms, challan totals %lld ms (%s),"
+                    " in two parts %lld ms (%s)\n",
+                    static_cast<long long>(rowsMs), static_cast<long long>(marksMs), static_cast<long long>(totalsMs),
+                    qPrintable(totals.deducteeTotal.toString(2)), static_cast<long long>(partsMs),
+                    qPrintable(inParts.deducteeTotal.toString(2)));
     }
     std::fflush(stdout);
     return ok;

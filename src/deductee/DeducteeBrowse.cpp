@@ -2,6 +2,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "platform/Memory.h"
+#include "platform/ReadAhead.h"
 #include "platform/Vb.h"
 
 #include <QSqlQuery>
@@ -566,16 +567,35 @@ bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo)
                        {period, Val(ddSrNo)}).has_value();
 }
 
-ChallanTotals ComputeChallanTotals(Database& db, const QString& period)
+// The deductee total with the TIN figures of the challan row.
+static ChallanTotals WithChallanFigures(Database& db, const QString& period, Money deducteeTotal)
 {
     ChallanTotals t;
-    t.deducteeTotal = ChallanDeducteeTotal(db, period);
+    t.deducteeTotal = deducteeTotal;
     auto row = db.firstRow(QStringLiteral("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ?"), {period});
     if (row) {
         t.pendingBalance = Money::fromVariantOrZero(row->value(QStringLiteral("PendingBalance")));
         t.annexAmount = Money::fromVariantOrZero(row->value(QStringLiteral("DeducteeAnnexAmt")));
     }
     return t;
+}
+
+ChallanTotals ComputeChallanTotals(Database& db, const QString& period)
+{
+    return WithChallanFigures(db, period, ChallanDeducteeTotal(db, period));
+}
+
+ChallanTotals ComputeChallanTotalsInParts(Database& db, const QString& period, qint64 rows)
+{
+    const std::optional<QVariant> split = ChallanDocNoSplit(db, period, rows);
+    if (!split)
+        return ComputeChallanTotals(db, period);
+    std::future<std::optional<Money>> second = ReadBeside<Money>(
+        db.path(), [period, split = *split](Database& other) { return ChallanDeducteeTotalFrom(other, period, split); });
+    Money total = ChallanDeducteeTotalBefore(db, period, *split);
+    const std::optional<Money> rest = second.get();
+    total.addSaturating(rest ? *rest : ChallanDeducteeTotalFrom(db, period, *split));
+    return WithChallanFigures(db, period, total);
 }
 
 // ---- remittance names ---------------------------------------------------------------------------------

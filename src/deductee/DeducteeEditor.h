@@ -128,7 +128,7 @@ private:
     void onDeducteeHeaderClicked(int column);
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
-    void startTotalsAhead(const QString& challan);
+    void startTotalsAhead(const QString& challan, qint64 rows);
     bool totalsHeld(const QString& challan) const;
     void fillPage(const QString& challan, qint64 first, qint64 count);
     void finishListLoad(const QString& challan);

@@ -128,7 +128,7 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     m_ListLoading = true;
     const qint64 n = CountChallanRows(db, challan);
     if (n >= kReadAheadRows && !totalsHeld(challan))
-        startTotalsAhead(challan);
+        startTotalsAhead(challan, n);
     startListLoad(challan, n);
     m_pages = ComputePages(n);
     ui->Label16->setVisible(!m_pages.isEmpty());
@@ -212,10 +212,10 @@ void DeducteeEditor::startListLoad(const QString& challan, qint64 rows)
     m_filling = false;
 }
 
-void DeducteeEditor::startTotalsAhead(const QString& challan)
+void DeducteeEditor::startTotalsAhead(const QString& challan, qint64 rows)
 {
     m_totalsAhead.start(m_session.g_WorkDb, challan,
-                        [challan](Database& reader) { return ComputeChallanTotals(reader, challan); });
+                        [challan, rows](Database& reader) { return ComputeChallanTotalsInParts(reader, challan, rows); });
 }
 
 void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count)

@@ -36,22 +36,60 @@ std::optional<bool> DbDeducteeLookups::filedPanValid(const QString& ddSrNo, cons
     return v.toBool();
 }
 
-Money ChallanDeducteeTotal(Database& db, const QString& period)
+namespace {
+
+enum class DocNos { All, Before, From };
+
+// One pass over the challan's filed rows (those of `part`), each with the correction of its DocNo
+// in the challan (an added row's correction is found through its placeholder row), summed
+// exactly. The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that
+// their corrections are found in the order of their own index; "+u.Period": through the DocNo
+// index, never by scanning the challan. A row without a DocNo has no correction.
+Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
-    // One pass over the challan's filed rows, each with the correction of its DocNo in the
-    // challan (an added row's correction is found through its placeholder row), summed exactly.
-    // The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that their
-    // corrections are found in the order of their own index; "+u.Period": through the DocNo
-    // index, never by scanning the challan. A row without a DocNo has no correction.
-    return MoneySum(db.scalar(QStringLiteral(
-                        "SELECT money_sum(x) FROM ("
-                        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
-                        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
-                        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
-                        " WHERE t.Period = ? AND t.DocNo IS NOT NULL"
-                        " UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?)"),
-                        {period, period}))
-        .value_or(Money());
+    QString sql = QStringLiteral(
+        "SELECT money_sum(x) FROM ("
+        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
+        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+        " WHERE t.Period = ? AND t.DocNo IS NOT NULL");
+    QVariantList binds = {period};
+    if (part != DocNos::All) {
+        sql += part == DocNos::Before ? QLatin1String(" AND t.DocNo < ?") : QLatin1String(" AND t.DocNo >= ?");
+        binds << split;
+    }
+    if (part != DocNos::From) {
+        sql += QLatin1String(" UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?");
+        binds << period;
+    }
+    sql += QLatin1Char(')');
+    return MoneySum(db.scalar(sql, binds)).value_or(Money());
+}
+
+} // namespace
+
+Money ChallanDeducteeTotal(Database& db, const QString& period) { return DeducteeTotal(db, period, DocNos::All, {}); }
+
+Money ChallanDeducteeTotalBefore(Database& db, const QString& period, const QVariant& split)
+{
+    return DeducteeTotal(db, period, DocNos::Before, split);
+}
+
+Money ChallanDeducteeTotalFrom(Database& db, const QString& period, const QVariant& split)
+{
+    return DeducteeTotal(db, period, DocNos::From, split);
+}
+
+std::optional<QVariant> ChallanDocNoSplit(Database& db, const QString& period, qint64 rows)
+{
+    if (rows < 2)
+        return std::nullopt;
+    const QVariant split = db.scalar(
+        QStringLiteral("SELECT DocNo FROM Tran WHERE Period = ? AND DocNo IS NOT NULL ORDER BY DocNo LIMIT 1 OFFSET ?"),
+        {period, rows / 2});
+    if (!split.isValid() || split.isNull())
+        return std::nullopt;
+    return split;
 }
 
 std::optional<Money> ChallanAllocatableAmount(Database& db, const QString& period)

@@ -48,6 +48,13 @@ public:
 // the challan at its corrected (else filed) amount when updated, nothing when deleted, the added
 // row's amount for an added row's placeholder, else its filed amount; Null amounts count 0.
 Money ChallanDeducteeTotal(Database& db, const QString& period);
+// The same total in two parts that can be read at once, each on a connection of its own: the
+// rows whose DocNo sorts before `split`, with the rows without a DocNo; and the others.
+Money ChallanDeducteeTotalBefore(Database& db, const QString& period, const QVariant& split);
+Money ChallanDeducteeTotalFrom(Database& db, const QString& period, const QVariant& split);
+// A DocNo that splits the challan's rows with a DocNo near the middle, for the two parts above;
+// nothing when `rows` (about the challan's count of rows) is too few to split.
+std::optional<QVariant> ChallanDocNoSplit(Database& db, const QString& period, qint64 rows);
 // Allocatable amount (txtAllocateAmt): revised-else-filed tax + surcharge + cess + interest + others
 // - interest allocated - others allocated; nullopt without a Challan row, 0 when a part is Null on
 // both sides.

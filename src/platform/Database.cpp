@@ -210,10 +210,7 @@ static void fnMoneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     state->any = true;
-    int64_t sum;
-    if (__builtin_add_overflow(state->raw, value.raw(), &sum))
-        sum = state->raw < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    state->raw = sum;
+    state->raw = Money::fromRaw(state->raw).addSaturating(value).raw();
 }
 
 static void fnMoneySumFinal(sqlite3_context* ctx)

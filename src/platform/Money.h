@@ -52,6 +52,13 @@ public:
     Money operator-() const { return fromRaw(-m_raw); }
     Money& operator+=(const Money& o) { m_raw += o.m_raw; return *this; }
     Money& operator-=(const Money& o) { m_raw -= o.m_raw; return *this; }
+    // Adds as the sums of the database do: held at the ends of the 64-bit range, never wrapping.
+    Money& addSaturating(const Money& o)
+    {
+        if (__builtin_add_overflow(m_raw, o.m_raw, &m_raw))
+            m_raw = o.m_raw < 0 ? INT64_MIN : INT64_MAX;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

@@ -11,6 +11,24 @@
 
 namespace mendora {
 
+// Runs `read` on a thread of its own, on a read-only connection of its own to the database file at
+// `path`. The result is nothing when the file cannot be opened or the read fails: the caller reads
+// again on its own connection, which reports what fails there.
+template <class T>
+std::future<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
+{
+    return std::async(std::launch::async, [path, read = std::move(read)]() -> std::optional<T> {
+        try {
+            Database reader;
+            if (!reader.openForReading(path))
+                return std::nullopt;
+            return read(reader);
+        } catch (const DbError&) {
+            return std::nullopt;
+        }
+    });
+}
+
 template <class T>
 class ReadAhead {
 public:
@@ -32,17 +50,7 @@ public:
         if (!m_stamp.read)
             return;
         m_key = key;
-        m_result = std::async(std::launch::async, [path = db.path(), read = std::move(read)]() -> std::optional<T> {
-            try {
-                Database reader;
-                if (!reader.openForReading(path))
-                    return std::nullopt;
-                return read(reader);
-            } catch (const DbError&) {
-                // The caller reads again on its own connection, which reports what fails there.
-                return std::nullopt;
-            }
-        });
+        m_result = ReadBeside<T>(db.path(), std::move(read));
     }
 
     // The result of the read started for `key`, when it went through and the data cannot have

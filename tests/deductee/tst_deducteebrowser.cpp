@@ -140,6 +140,21 @@ void TestDeducteeBrowser::challanTotals()
     Fill26Q(s);
     // A modification of a row of another challan with the same serial does not count here.
     s.tran(S("2"), 30, 1, S("Other challan"), 70);
+    // Read in two parts, split at each place among the rows (or not at all), the totals are the
+    // same as read whole.
+    QStringList differences;
+    const auto ComputeChallanTotals = [&differences](Database& db, const QString& challan) {
+        const ChallanTotals whole = mendora::ComputeChallanTotals(db, challan);
+        for (qint64 rows : {2, 3, 4, 5, 6, 7, 8, 1000}) {
+            const ChallanTotals parts = ComputeChallanTotalsInParts(db, challan, rows);
+            if (parts.deducteeTotal != whole.deducteeTotal || parts.pendingBalance != whole.pendingBalance
+                || parts.annexAmount != whole.annexAmount)
+                differences << S("challan %1 in parts, split after %2 rows: %3, whole: %4")
+                                   .arg(challan).arg(rows / 2)
+                                   .arg(PlainNumber(parts.deducteeTotal), PlainNumber(whole.deducteeTotal));
+        }
+        return whole;
+    };
     const ChallanTotals t = ComputeChallanTotals(s.db(), S("1"));
     // filed 1000+200+300+400 without the "U" row = 900; less deleted 200 = 700; added 50; modified 1500.
     QCOMPARE(PlainNumber(t.deducteeTotal), S("2250"));
@@ -153,6 +168,7 @@ void TestDeducteeBrowser::challanTotals()
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1775.25"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 }
 
 // The list's name, date and PAN of each row of a page, whatever the stored value (Null, a number,

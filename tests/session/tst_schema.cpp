@@ -364,6 +364,12 @@ private Q_SLOTS:
             {QStringLiteral("SELECT count(*) FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
                             " WHERE t.Period = '1' AND t.DocNo IS NOT NULL AND t.TaxAllot > 0"),
              QStringLiteral("COVERING INDEX idxTranPeriodDoc")},
+            // The total in two parts, and the line number that splits it.
+            {QStringLiteral("SELECT count(*) FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+                            " WHERE t.Period = '1' AND t.DocNo IS NOT NULL AND t.DocNo >= '5'"),
+             QStringLiteral("COVERING INDEX idxTranPeriodDoc (Period=? AND DocNo>?)")},
+            {QStringLiteral("SELECT DocNo FROM Tran WHERE Period = '1' AND DocNo IS NOT NULL ORDER BY DocNo LIMIT 1 OFFSET 9"),
+             QStringLiteral("COVERING INDEX idxTranPeriodDoc")},
             {QStringLiteral("SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = '1'"), QStringLiteral("idxTranDocNo")},
             // The list's order by line number keeps its own index.
             {QStringLiteral("SELECT rowid, DocNo FROM Tran WHERE Period = '1' ORDER BY DDSrNo, rowid"),
