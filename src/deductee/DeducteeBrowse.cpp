@@ -187,6 +187,29 @@ QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qin
     return rows;
 }
 
+// Reads at most `count` rows of the page from the 1-based position `first` into `out` and their
+// texts into `texts`; returns how many there were.
+static qsizetype ReadPageRows(Database& db, const QString& period, qint64 first, qint64 count, DeducteeListRow* out,
+                              const std::shared_ptr<QByteArray>& texts)
+{
+    RowCursor q(db, PageQuery(QLatin1String(kListRowColumns)), {period, count, first - 1});
+    texts->reserve(qsizetype(count) * 42);
+    PreferHugePages(texts->constData(), texts->capacity());
+    qsizetype n = 0;
+    while (n < count && q.next())
+        ReadListRow(q, out[n++], texts);
+    return n;
+}
+
+// Room for `count` rows (empty rows), backed by huge pages where the system has them.
+static void MakeRoom(QList<DeducteeListRow>& rows, qint64 count)
+{
+    rows.clear();
+    rows.reserve(qsizetype(count));
+    PreferHugePages(rows.constData(), rows.capacity() * qsizetype(sizeof(DeducteeListRow)));
+    rows.resize(qsizetype(count));
+}
+
 void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count, QList<DeducteeListRow>& rows,
                       const std::shared_ptr<QByteArray>& texts)
 {
@@ -194,15 +217,43 @@ void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 
     texts->truncate(0);
     if (count <= 0 || first < 1)
         return;
-    RowCursor q(db, PageQuery(QLatin1String(kListRowColumns)),
-                {period, count, first - 1});
-    const qsizetype pageRows = qsizetype(std::min<qint64>(count, kDeducteePageRows));
-    rows.reserve(pageRows);
-    texts->reserve(pageRows * 42);
-    PreferHugePages(rows.constData(), rows.capacity() * qsizetype(sizeof(DeducteeListRow)));
-    PreferHugePages(texts->constData(), texts->capacity());
-    while (q.next())
-        ReadListRow(q, rows.emplace_back(), texts);
+    count = std::min(count, kDeducteePageRows);
+    MakeRoom(rows, count);
+    rows.resize(ReadPageRows(db, period, first, count, rows.data(), texts));
+}
+
+void LoadDeducteeRowsInParts(Database& db, const QString& period, qint64 first, qint64 count,
+                             QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts)
+{
+    count = std::min(count, kDeducteePageRows);
+    const qint64 half = count / 2;
+    const Database::DataStamp stamp = db.dataStamp();
+    if (half < 1 || first < 1 || !db.readableBeside() || !stamp.read) {
+        LoadDeducteeRows(db, period, first, count, rows, texts);
+        return;
+    }
+    texts->truncate(0);
+    MakeRoom(rows, count);
+    // The second half is read into its own rows by the other thread; this thread reads the first.
+    DeducteeListRow* const secondHalf = rows.data() + half;
+    std::future<std::optional<qsizetype>> second = ReadBeside<qsizetype>(
+        db.path(), [period, from = first + half, rest = count - half, secondHalf](Database& other) {
+            return ReadPageRows(other, period, from, rest, secondHalf, std::make_shared<QByteArray>());
+        });
+    qsizetype read = 0;
+    try {
+        read = ReadPageRows(db, period, first, half, rows.data(), texts);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    const std::optional<qsizetype> rest = second.get();
+    // Both halves whole, of one state of the data; else the rows are read again in one pass.
+    if (read != half || !rest || !(db.dataStamp() == stamp)) {
+        LoadDeducteeRows(db, period, first, count, rows, texts);
+        return;
+    }
+    rows.resize(half + *rest);
 }
 
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period)

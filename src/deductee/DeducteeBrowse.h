@@ -72,12 +72,17 @@ qint64 CountChallanRows(Database& db, const QString& period);
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period);
 // The rows of these keys, in the keys' order; a key without a row is left out.
 QList<DeducteeListRow> LoadDeducteeRowsById(Database& db, const QList<qint64>& rowIds);
-// Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows.
+// Rows of a challan in serial order, from the 1-based position `first`, at most `count` rows (and
+// no more than a page).
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count);
 // The same rows into `rows` and their texts into `texts` (both emptied first, their storage kept):
 // a list refilled page after page reuses memory it has already touched.
 void LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count, QList<DeducteeListRow>& rows,
                       const std::shared_ptr<QByteArray>& texts);
+// The same rows read in two halves at once, the second on a connection of its own, when `db` is a
+// file that a second connection reads as it does (else in one pass): for a page of many rows.
+void LoadDeducteeRowsInParts(Database& db, const QString& period, qint64 first, qint64 count,
+                             QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts);
 
 // ---- pages of very large challans -------------------------------------------------------------
 

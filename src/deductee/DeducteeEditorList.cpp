@@ -227,7 +227,10 @@ void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count
         });
     m_filling = true;
     m_model->refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
-        LoadDeducteeRows(m_session.g_WorkDb, challan, first, count, rows, texts);
+        if (count >= kReadAheadRows)
+            LoadDeducteeRowsInParts(m_session.g_WorkDb, challan, first, count, rows, texts);
+        else
+            LoadDeducteeRows(m_session.g_WorkDb, challan, first, count, rows, texts);
     });
     m_filling = false;
     if (m_model->rowCount() > 0) {

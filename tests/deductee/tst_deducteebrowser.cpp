@@ -50,6 +50,7 @@ private Q_SLOTS:
     void challanAmounts();
     void challanTotals();
     void listTextsOfStoredValues();
+    void refilledListKeepsTexts_data();
     void refilledListKeepsTexts();
     void correctionMarksOfAPage_data();
     void correctionMarksOfAPage();
@@ -207,11 +208,20 @@ void TestDeducteeBrowser::listTextsOfStoredValues()
     }
 }
 
+void TestDeducteeBrowser::refilledListKeepsTexts_data()
+{
+    QTest::addColumn<bool>("inParts");
+    QTest::newRow("in one pass") << false;
+    QTest::newRow("in two halves at once") << true;
+}
+
 // A list refilled page after page in the storage of the page before: its rows, their DocNo of
 // every stored kind among them, read as the values read one by one; a row read out of the list
-// before a refill keeps its texts; a failing fill leaves the list empty.
+// before a refill keeps its texts; a failing fill leaves the list empty. Read in two halves, the
+// rows are the same, in the same order, also when the page asks for more rows than there are.
 void TestDeducteeBrowser::refilledListKeepsTexts()
 {
+    QFETCH(bool, inParts);
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     const QVariantList docNos = {S("D-1"), QVariant(), 12345, S("Ünïcödé"), S(""), 7.5};
     for (int k = 0; k < docNos.size(); ++k)
@@ -220,7 +230,10 @@ void TestDeducteeBrowser::refilledListKeepsTexts()
     DeducteeListModel m;
     auto fill = [&](qint64 first, qint64 count) {
         m.refillRows([&](QList<DeducteeListRow>& rows, const std::shared_ptr<QByteArray>& texts) {
-            LoadDeducteeRows(s.db(), S("1"), first, count, rows, texts);
+            if (inParts)
+                LoadDeducteeRowsInParts(s.db(), S("1"), first, count, rows, texts);
+            else
+                LoadDeducteeRows(s.db(), S("1"), first, count, rows, texts);
         });
     };
     auto verifyRows = [&](qint64 first) {
@@ -252,6 +265,12 @@ void TestDeducteeBrowser::refilledListKeepsTexts()
     fill(2, 2);
     QCOMPARE(m.rowCount(), 2);
     verifyRows(2);
+    fill(3, 9);
+    QCOMPARE(m.rowCount(), 4);
+    verifyRows(3);
+    fill(1, 1);
+    QCOMPARE(m.rowCount(), 1);
+    verifyRows(1);
 
     bool failed = false;
     try {
