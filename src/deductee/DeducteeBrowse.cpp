@@ -420,13 +420,31 @@ SerialRange PageSerialRange(Database& db, const QString& period, qint64 first, q
     SerialRange range;
     if (count <= 0 || first < 1)
         return range;
+    const auto isNumber = [](const QVariant& v) {
+        return v.isValid() && !v.isNull()
+            && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double);
+    };
+    // In the list's order Nulls come first, then numbers, then texts and blobs: when the page's
+    // first and last serials are numbers, they are its least and greatest, and no serial is Null.
+    const QString serial = PageQuery(QStringLiteral("DDSrNo"));
+    const std::optional<QVariantMap> firstRow = db.firstRow(serial, {period, 1, first - 1});
+    if (!firstRow)
+        return range;
+    std::optional<QVariantMap> lastRow = db.firstRow(serial, {period, 1, first - 1 + count - 1});
+    if (!lastRow)   // a page shorter than asked ends with the challan
+        lastRow = db.firstRow(
+            QStringLiteral("SELECT DDSrNo FROM Tran WHERE Period = ? ORDER BY DDSrNo DESC, rowid DESC LIMIT 1"), {period});
+    const QVariant least = firstRow->value(QStringLiteral("DDSrNo"));
+    const QVariant greatest = lastRow ? lastRow->value(QStringLiteral("DDSrNo")) : QVariant();
+    if (isNumber(least) && isNumber(greatest)) {
+        range.first = least.toDouble();
+        range.last = greatest.toDouble();
+        return range;
+    }
     const QString page = QLatin1Char('(') + PageQuery(QStringLiteral("DDSrNo")) + QLatin1Char(')');
     const QVariantList binds{period, count, first - 1};
-    const auto isNumber = [](const QVariant& v) {
-        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double;
-    };
-    // Numbers sort before texts and blobs: when the greatest serial is a number, so are all but
-    // the Nulls, and the least and the greatest are the range.
+    // A page with a Null serial: when the greatest serial is a number, so are all but the Nulls,
+    // and the least and the greatest are the range.
     const QVariantMap r = db.firstRow(QStringLiteral("SELECT min(DDSrNo) AS Low, max(DDSrNo) AS High,"
                                                      " count(*) - count(DDSrNo) AS Nulls FROM ") + page,
                                       binds).value_or(QVariantMap());

@@ -394,6 +394,9 @@ void TestDeducteeBrowser::pageSerialRangeAsTheRows_data()
     QTest::newRow("reals") << QVariantList{7.5, qint64(8), 2.25} << qint64(1) << qint64(3);
     QTest::newRow("a text last") << QVariantList{S("x"), qint64(8), qint64(2)} << qint64(2) << qint64(2);
     QTest::newRow("only texts") << QVariantList{S("x"), S("y")} << qint64(1) << qint64(2);
+    QTest::newRow("a page shorter than asked") << whole << qint64(4) << qint64(5);
+    QTest::newRow("a text after the page") << QVariantList{qint64(1), qint64(2), qint64(3), S("x")} << qint64(1) << qint64(2);
+    QTest::newRow("a short page ending in a text") << QVariantList{qint64(1), S("x")} << qint64(1) << qint64(5);
 }
 
 void TestDeducteeBrowser::pageSerialRangeAsTheRows()
