@@ -227,33 +227,23 @@ void LoadDeducteeRowsInParts(Database& db, const QString& period, qint64 first, 
 {
     count = std::min(count, kDeducteePageRows);
     const qint64 half = count / 2;
-    const Database::DataStamp stamp = db.dataStamp();
-    if (half < 1 || first < 1 || !db.readableBeside() || !stamp.read) {
-        LoadDeducteeRows(db, period, first, count, rows, texts);
-        return;
+    if (half >= 1 && first >= 1 && db.readableBeside()) {
+        texts->truncate(0);
+        MakeRoom(rows, count);
+        // The second half is read into its own place in the list, with texts of its own.
+        DeducteeListRow* const secondHalf = rows.data() + half;
+        const auto read = ReadHereAndBeside<qsizetype, qsizetype>(
+            db, [&](Database& here) { return ReadPageRows(here, period, first, half, rows.data(), texts); },
+            [period, from = first + half, rest = count - half, secondHalf](Database& other) {
+                return ReadPageRows(other, period, from, rest, secondHalf, std::make_shared<QByteArray>());
+            });
+        // A short first half: the rows changed between the reads.
+        if (read && read->first == half) {
+            rows.resize(half + read->second);
+            return;
+        }
     }
-    texts->truncate(0);
-    MakeRoom(rows, count);
-    // The second half is read into its own rows by the other thread; this thread reads the first.
-    DeducteeListRow* const secondHalf = rows.data() + half;
-    std::future<std::optional<qsizetype>> second = ReadBeside<qsizetype>(
-        db.path(), [period, from = first + half, rest = count - half, secondHalf](Database& other) {
-            return ReadPageRows(other, period, from, rest, secondHalf, std::make_shared<QByteArray>());
-        });
-    qsizetype read = 0;
-    try {
-        read = ReadPageRows(db, period, first, half, rows.data(), texts);
-    } catch (...) {
-        second.wait();
-        throw;
-    }
-    const std::optional<qsizetype> rest = second.get();
-    // Both halves whole, of one state of the data; else the rows are read again in one pass.
-    if (read != half || !rest || !(db.dataStamp() == stamp)) {
-        LoadDeducteeRows(db, period, first, count, rows, texts);
-        return;
-    }
-    rows.resize(half + *rest);
+    LoadDeducteeRows(db, period, first, count, rows, texts);
 }
 
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period)
@@ -656,15 +646,16 @@ ChallanTotals ComputeChallanTotals(Database& db, const QString& period)
 
 ChallanTotals ComputeChallanTotalsInParts(Database& db, const QString& period, qint64 rows)
 {
-    const std::optional<QVariant> split = ChallanDocNoSplit(db, period, rows);
-    if (!split)
-        return ComputeChallanTotals(db, period);
-    std::future<std::optional<Money>> second = ReadBeside<Money>(
-        db.path(), [period, split = *split](Database& other) { return ChallanDeducteeTotalFrom(other, period, split); });
-    Money total = ChallanDeducteeTotalBefore(db, period, *split);
-    const std::optional<Money> rest = second.get();
-    total.addSaturating(rest ? *rest : ChallanDeducteeTotalFrom(db, period, *split));
-    return WithChallanFigures(db, period, total);
+    if (const std::optional<QVariant> split = ChallanDocNoSplit(db, period, rows)) {
+        const auto parts = ReadHereAndBeside<Money, Money>(
+            db, [&](Database& here) { return ChallanDeducteeTotalBefore(here, period, *split); },
+            [period, split = *split](Database& other) { return ChallanDeducteeTotalFrom(other, period, split); });
+        if (parts) {
+            Money total = parts->first;
+            return WithChallanFigures(db, period, total.addSaturating(parts->second));
+        }
+    }
+    return ComputeChallanTotals(db, period);
 }
 
 // ---- remittance names ---------------------------------------------------------------------------------

@@ -173,8 +173,8 @@ struct ChallanTotals {
     std::optional<Money> annexAmount;
 };
 ChallanTotals ComputeChallanTotals(Database& db, const QString& period);
-// The same with the deductee total read in two parts at once, the second on a connection of its
-// own (for a challan of about `rows` rows, on a connection to the database file).
+// The same with the deductee total of a challan of about `rows` rows read in two parts at once,
+// the second on a connection of its own (else in one pass, as for LoadDeducteeRowsInParts).
 ChallanTotals ComputeChallanTotalsInParts(Database& db, const QString& period, qint64 rows);
 
 // ---- remittance names of Form 27Q ----------------------------------------------------------------

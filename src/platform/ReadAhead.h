@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace mendora {
 
@@ -27,6 +28,25 @@ std::future<std::optional<T>> ReadBeside(const QString& path, std::function<T(Da
             return std::nullopt;
         }
     });
+}
+
+// Runs `here` on `db` while `beside` runs on a connection of its own (ReadBeside): both results,
+// when `db` is a file that another connection reads as it does, the read beside went through and
+// the data did not change while they ran; otherwise nothing, and the caller reads in one pass.
+template <class A, class B>
+std::optional<std::pair<A, B>> ReadHereAndBeside(Database& db, const std::function<A(Database&)>& here,
+                                                 std::function<B(Database&)> beside)
+{
+    const Database::DataStamp stamp = db.dataStamp();
+    if (!db.readableBeside() || !stamp.read)
+        return std::nullopt;
+    // Should `here` throw, the future waits for the thread as it goes.
+    std::future<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
+    A mine = here(db);
+    std::optional<B> theirs = other.get();
+    if (!theirs || !(db.dataStamp() == stamp))
+        return std::nullopt;
+    return std::pair<A, B>{std::move(mine), std::move(*theirs)};
 }
 
 template <class T>
