@@ -1096,27 +1096,29 @@ DbValue RowCursor::cell(int column) const
     s.cellAt[size_t(column)] = s.step;
     DbValue& c = s.cells[size_t(column)];
     c = DbValue();
-    sqlite3_stmt* stmt = s.stmt;
-    switch (sqlite3_column_type(stmt, column)) {
+    // The column's value is taken once and read without the connection's lock: a connection is
+    // used by the thread that opened it alone.
+    sqlite3_value* v = sqlite3_column_value(s.stmt, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         break;
     case SQLITE_INTEGER:
         c.kind = DbValue::Integer;
-        c.integer = sqlite3_column_int64(stmt, column);
+        c.integer = sqlite3_value_int64(v);
         break;
     case SQLITE_FLOAT:
         c.kind = DbValue::Real;
-        c.real = sqlite3_column_double(stmt, column);
+        c.real = sqlite3_value_double(v);
         break;
     case SQLITE_BLOB:
         c.kind = DbValue::Blob;
-        c.bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        c.size = sqlite3_column_bytes(stmt, column);
+        c.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+        c.size = sqlite3_value_bytes(v);
         break;
     default:
         c.kind = DbValue::Text;
-        c.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        c.size = sqlite3_column_bytes(stmt, column);
+        c.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.size = sqlite3_value_bytes(v);
         break;
     }
     return c;

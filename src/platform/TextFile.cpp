@@ -7,7 +7,7 @@ static const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString DecodeCp1252(const QByteArray& bytes)
+QString DecodeCp1252(QByteArrayView bytes)
 {
     QString out;
     out.resize(bytes.size());
@@ -109,9 +109,9 @@ bool LineWriter::write(QStringView line)
     return m_ok;
 }
 
-bool LineWriter::writeBytes(const QByteArray& cp1252Line)
+bool LineWriter::writeBytes(QByteArrayView cp1252Line)
 {
-    if (m_file.write(cp1252Line) != cp1252Line.size() || m_file.write("\r\n", 2) != 2)
+    if (m_file.write(cp1252Line.data(), cp1252Line.size()) != cp1252Line.size() || m_file.write("\r\n", 2) != 2)
         m_ok = false;
     return m_ok;
 }

@@ -8,7 +8,7 @@
 
 namespace mendora {
 
-QString DecodeCp1252(const QByteArray& bytes);
+QString DecodeCp1252(QByteArrayView bytes);
 QByteArray EncodeCp1252(QStringView text);   // characters outside the code page become '?'
 void EncodeCp1252Into(QStringView text, char* out);   // the same into text.size() bytes at out
 
@@ -33,7 +33,7 @@ public:
     explicit LineWriter(const QString& path);
     bool open(QString* error = nullptr);
     bool write(QStringView line);   // appends CRLF
-    bool writeBytes(const QByteArray& cp1252Line);   // a line already in Windows-1252; appends CRLF
+    bool writeBytes(QByteArrayView cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
     bool writeRawBytes(const QByteArray& cp1252);   // bytes as they stand
     bool close(QString* error = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 #include "platform/TextFile.h"
+#include "writer/RecordBytes.h"
 #include "writer/RecordLayout.h"
 #include <QHash>
 
@@ -19,14 +20,6 @@ const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 
 QString FormatColumnDate(const DbValue& v) { return FormatDate(DateFromDb(v.variant()), u"ddmmyyyy"); }
 
-
-// A one-letter flag or mode: the text is exactly `letter`.
-bool IsLetter(const DbValue& v, char letter)
-{
-    if (v.kind == DbValue::Text)
-        return v.size == 1 && v.bytes[0] == letter;
-    return !v.isNull() && v.text() == QLatin1Char(letter);
-}
 
 // An amount column as a record writes it ("##########0.00" and the like: `decimals` places, rounded
 // half away from zero); nothing when Null or not a number.
@@ -62,6 +55,14 @@ bool PlainStoredDate(const DbValue& v, char (&out)[8])
                           char('0' + digits[0]), char('0' + digits[1]), char('0' + digits[2]), char('0' + digits[3])};
     std::copy(text, text + 8, out);
     return true;
+}
+
+// A one-letter flag or mode: the text is exactly `letter`.
+bool IsLetter(const DbValue& v, char letter)
+{
+    if (v.kind == DbValue::Text)
+        return v.size == 1 && v.bytes[0] == letter;
+    return !v.isNull() && v.text() == QLatin1Char(letter);
 }
 
 // The columns a DD record reads, by their position in the query's rows (found once a query).
@@ -165,20 +166,31 @@ struct DeducteeRecord {
     int filedFirst;
     const ColumnPositions& rowAt;
     const ColumnPositions& filedAt;
-    QString period;
-    QString batch;      // "C3", "C5", "C9"
+    int period;         // the challan's
+    const QString& batch;   // "C3", "C5", "C9"
     const StatementPeriod& statement;
-    QByteArray rec;   // in Windows-1252, as the file takes it
+    RecordBytes& rec;   // in Windows-1252, as the file takes it; empty when the record starts
     const RecordLayout& layout = RecordLayoutOf(statement);
+    const bool isC3 = batch == u"C3", isC5 = batch == u"C5", isC9 = batch == u"C9";
+    // The row's mode when it is one letter ("A", "U", "D"), else 0: a Null mode is none of the modes.
+    const char mode = ModeLetter(r(Mode));
 
-    bool c3() const { return batch == u"C3"; }
-    bool c5() const { return batch == u"C5"; }
-    bool c9() const { return batch == u"C9"; }
-    // A Null mode is none of the modes.
-    // A Null mode is none of the modes.
-    bool isA() const { return IsLetter(r(Mode), 'A'); }
-    bool isU() const { return IsLetter(r(Mode), 'U'); }
-    bool isD() const { return IsLetter(r(Mode), 'D'); }
+    static char ModeLetter(const DbValue& v)
+    {
+        if (v.kind == DbValue::Text)
+            return v.size == 1 ? v.bytes[0] : 0;
+        if (v.isNull())
+            return 0;
+        const QString text = v.text();
+        return text.size() == 1 && text[0].unicode() < 0x80 ? char(text[0].unicode()) : 0;
+    }
+
+    bool c3() const { return isC3; }
+    bool c5() const { return isC5; }
+    bool c9() const { return isC9; }
+    bool isA() const { return mode == 'A'; }
+    bool isU() const { return mode == 'U'; }
+    bool isD() const { return mode == 'D'; }
 
     DbValue read(int first, const ColumnPositions& at, Column c) const
     {
@@ -205,10 +217,9 @@ struct DeducteeRecord {
     // A text as a field: Windows-1252, "^", CR and LF written as blanks, then the caret.
     void field(QStringView text)
     {
-        const qsizetype at = rec.size();
-        rec.resize(at + text.size());
-        EncodeCp1252Into(text, rec.data() + at);
-        for (char* c = rec.data() + at; c != rec.data() + rec.size(); ++c)
+        char* const at = rec.extend(text.size());
+        EncodeCp1252Into(text, at);
+        for (char* c = at; c != rec.end(); ++c)
             if (*c == '^' || *c == '\r' || *c == '\n')
                 *c = ' ';
         rec += '^';
@@ -237,7 +248,7 @@ struct DeducteeRecord {
     void field(const DbValue& v)
     {
         if (v.kind == DbValue::Integer) {   // as its text gives it
-            rec += QByteArray::number(v.integer);
+            rec.appendNumber(v.integer);
             rec += '^';
             return;
         }
@@ -256,6 +267,13 @@ struct DeducteeRecord {
         field(v.text());
     }
     void empty(int n = 1) { rec.append(n, '^'); }
+    // A field of plain ASCII known here.
+    template <qsizetype N>
+    void literal(const char (&text)[N])
+    {
+        rec.append(text, N - 1);
+        rec += '^';
+    }
 
     // The PAN as filed: in C3 the corrected PAN of a PAN correction when it is a whole PAN.
     QString filedPan() const
@@ -301,15 +319,15 @@ struct DeducteeRecord {
         field(partyName());
     }
 
-    QString writtenMode() const
+    void writtenModeField()
     {
-        if (c9()) return QStringLiteral("O");
-        if (c5()) return QString();
+        if (c9()) return literal("O");
+        if (c5()) return empty();
         // A row locked by Form 26A keeps its filed mode.
         if (layout.form26AMode && rHolds(DDSrNo) && fText(UpdMode) == u"F")
-            return QStringLiteral("F");
-        if (isD()) return QStringLiteral("U");
-        return rText(Mode);
+            return literal("F");
+        if (isD()) return literal("U");
+        field(r(Mode));
     }
 
     QString partyName() const
@@ -326,30 +344,39 @@ struct DeducteeRecord {
         return fText(PartyName);
     }
 
-    QString reason() const
+    void reasonField()
     {
-        if (!rHolds(SplSection)) {
-            QString f = fText(SplSection);
-            return f == u"L" ? QString() : f;
+        const DbValue revised = r(SplSection);
+        if (revised.isNull()) {
+            const DbValue filed = f(SplSection);
+            if (IsLetter(filed, 'L'))
+                empty();
+            else
+                field(filed);
+            return;
         }
-        QString r = rText(SplSection);
-        return VbTrim(r).toUpper() == kNone ? QString() : r;
+        QString r = revised.text();
+        if (VbTrim(r).toUpper() == kNone)
+            empty();
+        else
+            field(r);
     }
 
-    QString section() const
+    void sectionField()
     {
-        QString s = rHolds(RSection) ? rText(RSection) : fText(Section);
-        if (statement.is27EQ() && s.size() == 3)
-            return s.mid(2, 1);
-        return s;
+        const DbValue v = rHolds(RSection) ? r(RSection) : f(Section);
+        if (!statement.is27EQ())
+            return field(v);
+        const QString s = v.text();
+        field(s.size() == 3 ? s.mid(2, 1) : s);
     }
 
-    QString certificate() const
+    DbValue certificate() const
     {
-        if (c3() && isD()) return fText(CertNo);
-        if (rHolds(RCertNo)) return rText(RCertNo);
-        if (!rHolds(SplSection)) return fText(CertNo);
-        return QString();
+        if (c3() && isD()) return f(CertNo);
+        if (rHolds(RCertNo)) return r(RCertNo);
+        if (!rHolds(SplSection)) return f(CertNo);
+        return DbValue();
     }
 
     // What the row changes in the challan record's amount columns (TaxAllot, GrossAmt, SurAmt,
@@ -374,14 +401,15 @@ struct DeducteeRecord {
         const bool f24 = statement.is24Q(), f27 = statement.is27Q(), f27e = statement.is27EQ();
         const bool c5 = this->c5();
 
-        rec.reserve(512);   // one allocation for the record
-        rec += QByteArray::number(w.lineNo);                                         // 1
+        rec.appendNumber(w.lineNo);                                                    // 1
         rec += '^';
-        field(QStringLiteral("DD"));                                                   // 2
-        field(QString::number(batchNo));                                               // 3
-        field(period);                                                                 // 4
+        literal("DD");                                                                 // 2
+        rec.appendNumber(batchNo);                                                     // 3
+        rec += '^';
+        rec.appendNumber(period);                                                      // 4
+        rec += '^';
         field(r(DDSrNo));                                                              // 5
-        field(writtenMode());                                                          // 6
+        writtenModeField();                                                            // 6
 
         // 7: the employee serial number of Form 24Q
         QString serial;
@@ -397,23 +425,23 @@ struct DeducteeRecord {
                 serial = v.text();
         }
         field(serial);
-        field(f24 || c5 ? QString() : textOf(Status));             // 8
+        if (f24 || c5) empty(); else field(revisedElseFiled(Status));                // 8
         if (isA() || c5)                                                               // 9
             empty();
         else
             filedPanField();
         if (c5)                                                                        // 10
-            field(rText(PartyRef));
+            field(r(PartyRef));
         else if (rHolds(Pan))
             field(r(Pan));
         else
             filedPanField();
-        field(isA() || c5 ? QString() : fText(PanRef));        // 11
-        if (c5) field(QString());                                                      // 12
+        if (isA() || c5) empty(); else field(f(PanRef));                               // 11
+        if (c5) empty();                                                               // 12
         else if (isD() && layout.panWordAsPanRefOfDeletedRow && IsPanWord(fText(Pan)))
-            field(fText(Pan));
-        else if (isD()) field(fText(PanRef));
-        else field(textOf(PanRef));
+            field(f(Pan));
+        else if (isD()) field(f(PanRef));
+        else field(revisedElseFiled(PanRef));
         if (c5)                                                                        // 13
             empty();
         else
@@ -457,42 +485,46 @@ struct DeducteeRecord {
         } else {
             dateField(revisedElseFiled(DedDt));
         }
-        field(f24 && !c5 ? w.challanDate : QString());                                                               // 25
+        if (f24 && !c5) field(w.challanDate); else empty();                                                            // 25
         field(f24 || c5 ? FieldAmount() : FieldAmount(revisedElseFiled(TdsRate).money(), 4));       // 26
 
         // 27: grossing up (Form 27Q)
         if (!f27)
-            field(QString());
+            empty();
         else if (isD() || c5 || statement.from(2013))
             field(layout.grossingUpInQuarter3 && statement.quarter() == 3 ? rText(GrossingUp) : QString());
         else
             field(textOf(GrossingUp));
         // 28
         if (isD() || c5 || f24 || statement.from(2013))
-            field(QString());
+            empty();
+        else if (rText(PaidCr) == u"Y")
+            literal("Y");
         else
-            field(rText(PaidCr) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
+            literal("N");
         empty();                                                                                                       // 29
-        field(c5 ? QString() : reason());                                                                              // 30
+        if (c5) empty(); else reasonField();                                                                           // 30
 
         // 31, 32: Form 27EQ non-resident flags
         for (const auto& [filedColumn, revisedColumn] : {std::pair{IsNRI_TCS, IsRNRI_TCS}, std::pair{IsPE_NRI_TCS, IsRPE_NRI_TCS}}) {
             if (!(f27e && statement.hasAdditionalDetails()) || c5)
-                field(QString());
+                empty();
             else if (c3() && isD())
-                field(fText(filedColumn));
+                field(f(filedColumn));
             else
-                field(rText(revisedColumn));
+                field(r(revisedColumn));
         }
         const bool from2013 = statement.from(2013) && !c5;
-        field(from2013 ? section() : QString());                                                                      // 33
-        field(from2013 ? certificate() : QString());                                                                  // 34
+        if (from2013) sectionField(); else empty();                                                                   // 33
+        if (from2013) field(certificate()); else empty();                                                             // 34
         if (statement.hasRemittanceFields())
             return;   // the remittance fields follow
 
         // 35 to 37: Form 27EQ, deduction by the collectee
+        if (!(f27e && from2013))
+            return empty(4);                                                                                           // 35 to 38
         QString liable, chlnSrNo, chlnDate;
-        if (f27e && from2013) {
+        {
             liable = rHolds(RLiableToTds) ? rText(RLiableToTds) : fText(LiableToTds);
             if (liable == u"Y") {
                 chlnSrNo = rHolds(RCHLNSrNo) ? rText(RCHLNSrNo) : fText(CHLNSrNo);
@@ -565,7 +597,8 @@ struct DeducteeRecord {
             } else if (!(isA() && panOtherThanNotAvailable)) {
                 empty();
             }
-            rec += '^' + turnoverAmount(RMore1Crore).toLatin1();
+            rec += '^';
+            rec += turnoverAmount(RMore1Crore).toLatin1();
             if (isA() && (pan.isNull() || pan.variantText() != kPanNotAvailable))
                 empty();
             return;
@@ -642,6 +675,7 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
                    {period, period});
 
     // Each row is composed as it is stepped, from the values the database holds for it.
+    RecordBytes rec;
     qint64 written = 0;
     qint64 previous = 0;
     while (rows.next()) {
@@ -666,10 +700,11 @@ qint64 WriteDeducteeRecords(WriterState& w, int batchNo, int challanPeriod, Chal
         else if (batch == u"C9") ++w.noPersonC9;
 
         ++w.lineNo;
-        DeducteeRecord dd{w, rows, 2, 2 + rowCount, rowAt, filedAt, period, batch, statement, {}};
+        rec.clear();
+        DeducteeRecord dd{w, rows, 2, 2 + rowCount, rowAt, filedAt, challanPeriod, batch, statement, rec};
         dd.composeFirstFields(batchNo);
         dd.composeLaterFields();
-        w.writeLine(dd.rec);
+        w.writeLine(rec.view());
         if (deltas)
             dd.addTo(*deltas);
     }

@@ -67,13 +67,15 @@ void WriterState::writeLine(const QString& composed)
         throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
 }
 
-void WriterState::writeLine(const QByteArray& cp1252Line)
+void WriterState::writeLine(QByteArrayView cp1252Line)
 {
-    QByteArray line = cp1252Line;
-    for (qsizetype at = 0; (at = line.indexOf('\r', at)) >= 0;)
-        line[at] = ' ';
-    for (qsizetype at = 0; (at = line.indexOf('\n', at)) >= 0;)
-        line[at] = ' ';
+    QByteArray blanked;   // a copy only for a line with a CR or LF in it
+    QByteArrayView line = cp1252Line;
+    if (line.contains('\r') || line.contains('\n')) {
+        blanked = line.toByteArray();
+        blanked.replace('\r', ' ').replace('\n', ' ');
+        line = blanked;
+    }
     if (held) {
         held->append(line);
         return;
@@ -87,13 +89,13 @@ void WriterState::writeLine(const QByteArray& cp1252Line)
 HeldLines::HeldLines(qsizetype inMemory, qint64 chunk) : m_inMemory(inMemory), m_chunk(std::max<qint64>(1, chunk)) {}
 HeldLines::~HeldLines() = default;
 
-void HeldLines::append(const QByteArray& cp1252Line)
+void HeldLines::append(QByteArrayView cp1252Line)
 {
     // Room for the whole in-memory part at once: growing a buffer of megabytes line by line
     // costs more than composing the lines.
     if (m_memory.capacity() < m_inMemory + cp1252Line.size() + 2)
         m_memory.reserve(m_inMemory + cp1252Line.size() + 2);
-    m_memory.append(cp1252Line.constData(), cp1252Line.size());
+    m_memory.append(cp1252Line.data(), cp1252Line.size());
     m_memory.append("\r\n", 2);
     if (m_memory.size() < m_inMemory)
         return;

@@ -50,7 +50,8 @@ struct WriterState {
     // must have passed RecordField; a CR or LF left in the line is written as a blank.
     void writeLine(const QString& line);
     // The same for a line composed in Windows-1252.
-    void writeLine(const QByteArray& cp1252Line);
+    void writeLine(QByteArrayView cp1252Line);
+    void writeLine(const QByteArray& cp1252Line) { writeLine(QByteArrayView(cp1252Line)); }
 
     // --- paths ------------------------------------------------------------------------------
     QString outFolder, txtPath, errHtmlPath, errPath, htmlPath, fvuPath, form27APath;
@@ -92,7 +93,7 @@ public:
     ~HeldLines();
     HeldLines(const HeldLines&) = delete;
     HeldLines& operator=(const HeldLines&) = delete;
-    void append(const QByteArray& cp1252Line);   // CRLF is added
+    void append(QByteArrayView cp1252Line);   // CRLF is added
     // Writes the held lines where w writes its lines (w.held must be unset), in order.
     void release(WriterState& w);
 private:

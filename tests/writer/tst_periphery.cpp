@@ -1,5 +1,6 @@
 #include "writer/CsiPage.h"
 #include "writer/Form27A.h"
+#include "writer/RecordBytes.h"
 #include "writer/WriterState.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <limits>
 
 using namespace mendora;
 
@@ -39,9 +42,39 @@ private Q_SLOTS:
         w.writeFields({QString::number(w.lineNo), QStringLiteral("BH"), QStringLiteral("HEAD\rPOST^")}, false);
         ++w.lineNo;
         w.writeLine(QString::number(w.lineNo) + QStringLiteral("^DD^") + RecordField(QStringLiteral("x^y")) + QStringLiteral("^z\n^"));
+        ++w.lineNo;
+        const QByteArray composed("4^DD^a\rb\nc\xe9^");
+        w.writeLine(QByteArrayView(composed));
+        QCOMPARE(composed, QByteArray("4^DD^a\rb\nc\xe9^"));   // blanked in a copy
         QCOMPARE(w.lines, (QStringList{QStringLiteral("1^S16^a b^c  d^"), QStringLiteral("2^BH^HEAD POST "),
-                                       QStringLiteral("3^DD^x y^z ^")}));
+                                       QStringLiteral("3^DD^x y^z ^"), QStringLiteral("4^DD^a b c\u00e9^")}));
         QCOMPARE(RecordField(QStringLiteral("plain")), QStringLiteral("plain"));
+    }
+
+    // A record composed in pieces keeps every piece in order as its buffer grows, and writes
+    // numbers as QByteArray::number does.
+    void recordBytes()
+    {
+        RecordBytes rec(3);
+        QByteArray expected;
+        const qint64 numbers[] = {0, 7, -7, 1234567890123LL, std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::min()};
+        for (int round = 0; round < 50; ++round) {
+            for (qint64 n : numbers) {
+                rec.appendNumber(n);
+                expected += QByteArray::number(n);
+            }
+            rec += '^';
+            rec.append(round % 5, '^');
+            rec.append("DD", 2);
+            rec += QByteArrayView("Caf\xe9");
+            expected += '^' + QByteArray(round % 5, '^') + "DD" + "Caf\xe9";
+            QCOMPARE(rec.size(), expected.size());
+        }
+        QCOMPARE(rec.view(), QByteArrayView(expected));
+        rec.clear();
+        rec.append("x", 1);
+        QCOMPARE(rec.view(), QByteArrayView("x"));
     }
 
     // Held lines reach the file and the kept lines whole and in order, from memory and from the
