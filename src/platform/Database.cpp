@@ -945,25 +945,37 @@ struct Row::Source {
     std::vector<DbValue> cells;    // the same for the values read in place
     std::vector<quint64> cellAt;
 
-    QVariant read(int column) const
+    // A column of the current row as the database holds it. The column's value is taken once and
+    // read without the connection's lock: a connection is used by the thread that opened it alone.
+    static DbValue cell(sqlite3_stmt* stmt, int column)
     {
-        switch (sqlite3_column_type(stmt, column)) {
+        DbValue c;
+        sqlite3_value* v = sqlite3_column_value(stmt, column);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
-            return QVariant();
+            break;
         case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+            c.kind = DbValue::Integer;
+            c.integer = sqlite3_value_int64(v);
+            break;
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, column));
-        case SQLITE_BLOB: {
-            const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+            c.kind = DbValue::Real;
+            c.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_BLOB:
+            c.kind = DbValue::Blob;
+            c.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+            c.size = sqlite3_value_bytes(v);
+            break;
+        default:
+            c.kind = DbValue::Text;
+            c.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.size = sqlite3_value_bytes(v);
+            break;
         }
-        default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-        }
-        }
+        return c;
     }
+    QVariant read(int column) const { return cell(stmt, column).variant(); }
 
     // A row's value, made once for the row however often it is read.
     const QVariant& at(int column)
@@ -1095,32 +1107,7 @@ DbValue RowCursor::cell(int column) const
         return s.cells[size_t(column)];
     s.cellAt[size_t(column)] = s.step;
     DbValue& c = s.cells[size_t(column)];
-    c = DbValue();
-    // The column's value is taken once and read without the connection's lock: a connection is
-    // used by the thread that opened it alone.
-    sqlite3_value* v = sqlite3_column_value(s.stmt, column);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        break;
-    case SQLITE_INTEGER:
-        c.kind = DbValue::Integer;
-        c.integer = sqlite3_value_int64(v);
-        break;
-    case SQLITE_FLOAT:
-        c.kind = DbValue::Real;
-        c.real = sqlite3_value_double(v);
-        break;
-    case SQLITE_BLOB:
-        c.kind = DbValue::Blob;
-        c.bytes = static_cast<const char*>(sqlite3_value_blob(v));
-        c.size = sqlite3_value_bytes(v);
-        break;
-    default:
-        c.kind = DbValue::Text;
-        c.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        c.size = sqlite3_value_bytes(v);
-        break;
-    }
+    c = Row::Source::cell(s.stmt, column);
     return c;
 }
 
