@@ -178,6 +178,12 @@ qint64 CountChallanRows(Database& db, const QString& period)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE Period = ?"), {period}).toLongLong();
 }
 
+qint64 CountChallanRows(Database& db, const QString& period, qint64 most)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran WHERE Period = ? LIMIT ?)"), {period, most})
+        .toLongLong();
+}
+
 QList<DeducteeListRow> LoadDeducteeRows(Database& db, const QString& period, qint64 first, qint64 count)
 {
     QList<DeducteeListRow> rows;

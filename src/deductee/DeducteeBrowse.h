@@ -67,6 +67,8 @@ private:
 };
 
 qint64 CountChallanRows(Database& db, const QString& period);
+// The same count up to `most` rows: its cost grows with the rows counted.
+qint64 CountChallanRows(Database& db, const QString& period, qint64 most);
 // Keys (Tran rowids) of the challan's rows in serial order: a list of any length holds its keys
 // only and reads its rows a block at a time (LoadDeducteeRowsById).
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period);

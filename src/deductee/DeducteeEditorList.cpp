@@ -180,7 +180,8 @@ void DeducteeEditor::LoadPage(int k)
 {
     const QString challan = m_SelectedChallan;
     try {
-        startListLoad(challan, CountChallanRows(m_session.g_WorkDb, challan));
+        // Only whether the challan has rows matters here: one row is counted, not all.
+        startListLoad(challan, CountChallanRows(m_session.g_WorkDb, challan, 1));
         if (auto page = ReadPage(m_session.g_WorkDb, k))
             fillPage(challan, page->first, page->last - page->first + 1);
         finishListLoad(challan);

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void window27QRemittance();
     void window27EQCaptions();
     void windowPaging();
+    void windowLargeChallanUnderAPage_data();
+    void windowLargeChallanUnderAPage();
     void loadFailureIsReported();
     void smallCommandsAndHub();
     void additionalDetails();
@@ -170,6 +172,10 @@ void TestDeducteeBrowser::challanTotals()
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    // Counted up to a number of rows: 6 in challan 1.
+    for (qint64 most : {1, 5, 6, 7})
+        QCOMPARE(CountChallanRows(s.db(), S("1"), most), std::min<qint64>(most, 6));
+    QCOMPARE(CountChallanRows(s.db(), S("7"), 1), 0);
 }
 
 // The list's name, date and PAN of each row of a page, whatever the stored value (Null, a number,
@@ -642,6 +648,48 @@ void TestDeducteeBrowser::windowPaging()
     QCOMPARE(m->rowCount(), 1);
     QVERIFY(!shown(pager));
     QCOMPARE(DumpTable(s.db(), S("RangeDD")).size(), 2);
+}
+
+void TestDeducteeBrowser::windowLargeChallanUnderAPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("serialStep");
+    QTest::newRow("19,999 rows") << 19999 << 1;
+    QTest::newRow("20,000 rows, read beside") << 20000 << 1;
+    QTest::newRow("20,001 rows") << 20001 << 1;
+    QTest::newRow("20,000 rows, serials far apart") << 20000 << 100000;
+}
+
+// A challan of fewer rows than a page, its totals and marks read beside its rows from 20,000
+// rows on: every row listed, the marks of its first and last serial (also when serials are too
+// far apart to be held by place), the totals, no page selector.
+void TestDeducteeBrowser::windowLargeChallanUnderAPage()
+{
+    QFETCH(int, rows);
+    QFETCH(int, serialStep);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 100000}});
+    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+                  " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
+                  " SELECT 1, '1', CAST(x AS TEXT), x * ?, 'Party ' || x, 1 FROM c"),
+                {rows, serialStep});
+    const qint64 last = qint64(rows) * serialStep;
+    s.rtran(S("1"), 1, serialStep, S("U"), {{S("TaxAllot"), 3}});
+    s.rtran(S("1"), rows, int(last), S("D"), {{S("TaxAllot"), 0}});
+    // A correction beyond the challan's last serial marks no row.
+    s.rtran(S("1"), rows + 1, int(last) + 1, S("U"), {{S("TaxAllot"), 5}});
+    frmTransFVU3 w(s.session);
+
+    DeducteeListModel* m = listModel(&w);
+    QCOMPARE(m->rowCount(), rows);
+    QCOMPARE(m->cellText(rows - 1, 0), QString::number(last));
+    QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+    QVERIFY(!m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+    QCOMPARE(m->data(m->index(rows - 1, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    // Every row at 1, the first at 3, the last deleted.
+    QCOMPARE(text(&w, "txtTotDed"), QString::number(rows + 1));
+    QVERIFY(!shown(&w, "Combo1"));
+    QCOMPARE(DumpTable(s.db(), S("RangeDD")).size(), 0);
 }
 
 void TestDeducteeBrowser::loadFailureIsReported()
