@@ -20,6 +20,16 @@ const QString kPanNotAvailable = QStringLiteral("PANNOTAVBL");
 
 QString FormatColumnDate(const DbValue& v) { return FormatDate(DateFromDb(v.variant()), u"ddmmyyyy"); }
 
+// A one-letter flag or mode: the letter when the text is one ASCII letter, else 0 (Null too).
+char OneLetter(const DbValue& v)
+{
+    if (v.kind == DbValue::Text)
+        return v.size == 1 ? v.bytes[0] : 0;
+    if (v.isNull())
+        return 0;
+    const QString text = v.text();
+    return text.size() == 1 && text[0].unicode() < 0x80 ? char(text[0].unicode()) : 0;
+}
 
 // An amount column as a record writes it ("##########0.00" and the like: `decimals` places, rounded
 // half away from zero); nothing when Null or not a number.
@@ -55,14 +65,6 @@ bool PlainStoredDate(const DbValue& v, char (&out)[8])
                           char('0' + digits[0]), char('0' + digits[1]), char('0' + digits[2]), char('0' + digits[3])};
     std::copy(text, text + 8, out);
     return true;
-}
-
-// A one-letter flag or mode: the text is exactly `letter`.
-bool IsLetter(const DbValue& v, char letter)
-{
-    if (v.kind == DbValue::Text)
-        return v.size == 1 && v.bytes[0] == letter;
-    return !v.isNull() && v.text() == QLatin1Char(letter);
 }
 
 // The columns a DD record reads, by their position in the query's rows (found once a query).
@@ -172,18 +174,8 @@ struct DeducteeRecord {
     RecordBytes& rec;   // in Windows-1252, as the file takes it; empty when the record starts
     const RecordLayout& layout = RecordLayoutOf(statement);
     const bool isC3 = batch == u"C3", isC5 = batch == u"C5", isC9 = batch == u"C9";
-    // The row's mode when it is one letter ("A", "U", "D"), else 0: a Null mode is none of the modes.
-    const char mode = ModeLetter(r(Mode));
-
-    static char ModeLetter(const DbValue& v)
-    {
-        if (v.kind == DbValue::Text)
-            return v.size == 1 ? v.bytes[0] : 0;
-        if (v.isNull())
-            return 0;
-        const QString text = v.text();
-        return text.size() == 1 && text[0].unicode() < 0x80 ? char(text[0].unicode()) : 0;
-    }
+    // The row's mode ("A", "U", "D"), read once: a Null mode is none of the modes.
+    const char mode = OneLetter(r(Mode));
 
     bool c3() const { return isC3; }
     bool c5() const { return isC5; }
@@ -349,7 +341,7 @@ struct DeducteeRecord {
         const DbValue revised = r(SplSection);
         if (revised.isNull()) {
             const DbValue filed = f(SplSection);
-            if (IsLetter(filed, 'L'))
+            if (OneLetter(filed) == 'L')
                 empty();
             else
                 field(filed);
@@ -523,13 +515,11 @@ struct DeducteeRecord {
         // 35 to 37: Form 27EQ, deduction by the collectee
         if (!(f27e && from2013))
             return empty(4);                                                                                           // 35 to 38
-        QString liable, chlnSrNo, chlnDate;
-        {
-            liable = rHolds(RLiableToTds) ? rText(RLiableToTds) : fText(LiableToTds);
-            if (liable == u"Y") {
-                chlnSrNo = rHolds(RCHLNSrNo) ? rText(RCHLNSrNo) : fText(CHLNSrNo);
-                chlnDate = FormatColumnDate(revisedElseFiled(RChallanPymtDate, ChallanPymtDate));
-            }
+        const QString liable = rHolds(RLiableToTds) ? rText(RLiableToTds) : fText(LiableToTds);
+        QString chlnSrNo, chlnDate;
+        if (liable == u"Y") {
+            chlnSrNo = rHolds(RCHLNSrNo) ? rText(RCHLNSrNo) : fText(CHLNSrNo);
+            chlnDate = FormatColumnDate(revisedElseFiled(RChallanPymtDate, ChallanPymtDate));
         }
         field(liable);
         field(chlnSrNo);
