@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTreeView>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -130,8 +131,7 @@ bool RunCase(qint64 rows, bool allCorrected)
     // Beside the time passed, the CPU time of the process (steadier on a shared machine), for the
     // figure and for its raw read.
     qint64 cpu = 0;
-    auto report = [&](const char* what, qint64 ms, qint64 first, qint64 count) {
-        const qint64 cpuMs = bench::CpuMs() - cpu;
+    auto report = [&](const char* what, qint64 ms, qint64 first, qint64 count, qint64 cpuMs) {
         const qint64 rawCpu = bench::CpuMs();
         const qint64 raw = RawPageRead(fx.path(), first, count);
         std::printf("  %-26s %6lld ms %-4s  raw C-API read of its rows %5lld ms  ratio %.2fx"
@@ -144,7 +144,17 @@ bool RunCase(qint64 rows, bool allCorrected)
     t.restart();
     cpu = bench::CpuMs();
     frmTransFVU3 w(session);
-    report("open on first page", t.elapsed(), 1, std::min<qint64>(rows, kDeducteePageRows));
+    const qint64 openMs = t.elapsed();
+    const qint64 openCpu = bench::CpuMs() - cpu;
+    // A large challan's totals follow its first page, read beside it.
+    const auto* totalBox = w.findChild<QLineEdit*>(QStringLiteral("txtTotDed"));
+    while (totalBox->text().isEmpty() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 totalsMs = t.elapsed();
+    const qint64 totalsCpu = bench::CpuMs() - cpu;
+    report("open on first page", openMs, 1, std::min<qint64>(rows, kDeducteePageRows), openCpu);
+    std::printf("  totals shown %6lld ms after the opening began (CPU %lld ms), total %s\n",
+                static_cast<long long>(totalsMs), static_cast<long long>(totalsCpu), qPrintable(totalBox->text()));
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
     const QAbstractItemModel* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"))->model();
     std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
@@ -154,7 +164,8 @@ bool RunCase(qint64 rows, bool allCorrected)
         pager->setCurrentIndex(k);
         Q_EMIT pager->activated(k);
         const QByteArray what = "page " + QByteArray::number(k + 1);
-        report(what.constData(), t.elapsed(), qint64(k) * kDeducteePageRows + 1, kDeducteePageRows);
+        const qint64 ms = t.elapsed();
+        report(what.constData(), ms, qint64(k) * kDeducteePageRows + 1, kDeducteePageRows, bench::CpuMs() - cpu);
         std::printf("  rows listed: %d\n", list->rowCount());
     }
     std::printf("  peak memory %ld MB\n", PeakMemoryKb() / 1024);

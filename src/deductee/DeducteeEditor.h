@@ -24,6 +24,7 @@
 #include <QHash>
 #include <memory>
 
+class QTimer;
 class QTreeWidgetItem;
 
 namespace mendora {
@@ -133,7 +134,10 @@ private:
     void fillPage(const QString& challan, qint64 first, qint64 count);
     void finishListLoad(const QString& challan);
     void selectListRow(int row);
-    void showChallanTotals(const QString& challan);
+    void showChallanTotals(const QString& challan, bool balance);
+    void applyChallanTotals(bool balance);
+    void awaitChallanTotals();
+    void dropTotalsWait();
     void clearDetailArea();
     bool hasShownRow() const;
 
@@ -184,8 +188,14 @@ private:
     ChallanTotals m_totals;                // of m_totalsChallan, read at m_totalsStamp
     QString m_totalsChallan;
     Database::DataStamp m_totalsStamp;
-    // Of a large challan, read on a second connection while the rows load.
+    // Of a large challan, read on a second connection once its first page is listed; the boxes
+    // stay empty until they come (m_totalsWaiting names the challan, m_totalsWaitingBalance
+    // whether the balance line waits too). Whatever reads the boxes first takes them at once.
     ReadAhead<ChallanTotals> m_totalsAhead;
+    QString m_totalsWaiting;
+    bool m_totalsWaitingBalance = false;
+    bool m_totalsDeferred = false;         // while a large challan's first page is loaded
+    QTimer* m_totalsPoll = nullptr;
     ReadAhead<PageMarksRead> m_marksAhead;
 
     // Form-level state.

@@ -218,6 +218,7 @@ void DeducteeEditor::cancelEdit()
 // with it), and the two boxes of the totals panel that belong to a row.
 void DeducteeEditor::ClearDeducteeFields()
 {
+    awaitChallanTotals();
     const FieldTables tables = m_v.rows.all();
     ClearControls(this, tables, FieldColumn::Corrected);
     ClearControls(this, tables, FieldColumn::Filed);
@@ -235,6 +236,8 @@ void DeducteeEditor::fillCorrection(const FieldValues& values)
 // What the screen holds, read once for the checks and the save.
 DeducteeScreenValues DeducteeEditor::screenValues() const
 {
+    // The totals are part of what is checked (see deducteeTotal).
+    const_cast<DeducteeEditor*>(this)->awaitChallanTotals();
     const DeducteeEditorUi& u = *ui;
     DeducteeScreenValues s = ScreenValuesFrom(ControlValues(this, m_v.rows.all()));
     s.rBookEntryEnabled = ownEnabled(u.cmbRBookEntry);
@@ -417,6 +420,7 @@ void DeducteeEditor::undeleteRow()
 {
     Database& db = m_session.g_WorkDb;
     const DeducteeListRow row = m_model->rowAt(m_shownRow);
+    awaitChallanTotals();
     try {
         if (const auto refusal =
                 m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo(), ui->txtTotAmt->text(), ui->txtTotDed->text())) {

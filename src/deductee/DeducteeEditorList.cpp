@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace mendora {
@@ -88,6 +90,7 @@ void DeducteeEditor::LoadChallanDeductees(QTreeWidgetItem* item)
         return;
     const QString challan = item->text(0);
     m_SelectedChallan = challan;
+    dropTotalsWait();
     try {
         if (m_v.pagedList)
             loadFirstPage(challan);
@@ -127,8 +130,8 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     Database& db = m_session.g_WorkDb;
     m_ListLoading = true;
     const qint64 n = CountChallanRows(db, challan);
-    if (n >= kReadAheadRows && !totalsHeld(challan))
-        startTotalsAhead(challan, n);
+    // A large challan's totals come after its first page: the rows are what the user waits for.
+    const bool totalsAfter = n >= kReadAheadRows && !totalsHeld(challan) && db.readableBeside();
     startListLoad(challan, n);
     m_pages = ComputePages(n);
     ui->Label16->setVisible(!m_pages.isEmpty());
@@ -139,7 +142,11 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     if (!m_pages.isEmpty())
         ui->Combo1->setCurrentIndex(0);
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
-    finishListLoad(challan);
+    {
+        m_totalsDeferred = totalsAfter;
+        const auto reset = qScopeGuard([this] { m_totalsDeferred = false; });
+        finishListLoad(challan);
+    }
     if (!m_pages.isEmpty()) {
         // The page table once the reads beside the rows are done (a write would wait for them).
         // It changes nothing the totals count: those held stay current.
@@ -147,6 +154,10 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
         StorePages(db, m_pages);
         if (held)
             m_totalsStamp = db.dataStamp();
+    }
+    if (m_totalsWaiting == challan) {
+        startTotalsAhead(challan, n);
+        m_totalsPoll->start();
     }
 }
 
@@ -170,7 +181,7 @@ void DeducteeEditor::lstDeducteeRefresh()
             ui->lstDeductee->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
         }
         m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, m_SelectedChallan));
-        showChallanTotals(m_SelectedChallan);
+        showChallanTotals(m_SelectedChallan, false);
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The deductee list could not be refreshed"), e.message());
     }
@@ -256,11 +267,9 @@ void DeducteeEditor::finishListLoad(const QString& challan)
     m_shownRow = -1;
     if (m_model->rowCount() > 0)
         selectListRow(0);
-    showChallanTotals(challan);
     if (auto alloc = ChallanAllocatableAmount(m_session.g_WorkDb, challan))
         ui->txtAllocateAmt->setText(PlainNumber(*alloc));
-    const double balance = Val(ui->txtAllocateAmt->text()) - Val(ui->txtTotDed->text());
-    ui->txtBal->setText(PlainNumber(Money::fromDouble(balance)));
+    showChallanTotals(challan, true);
     if (m_v.pagedList)
         rememberOldTaxDeposited();
 }
@@ -310,19 +319,34 @@ void DeducteeEditor::onDeducteeHeaderClicked(int column)
     }
 }
 
-void DeducteeEditor::showChallanTotals(const QString& challan)
+// The totals panel, with the balance line when `balance`. A large challan's totals wait for the
+// read beside its first page (m_totalsDeferred); a page chosen meanwhile keeps waiting for them.
+void DeducteeEditor::showChallanTotals(const QString& challan, bool balance)
 {
     if (QTreeWidgetItem* item = selectedChallanItem())
         ui->txtTotAmt->setText(item->text(2));
     // The totals read over the whole challan: read again only when the data may have changed
     // (a page of the list does not change them).
     if (!totalsHeld(challan)) {
+        if (m_totalsDeferred || m_totalsWaiting == challan) {
+            m_totalsWaiting = challan;
+            m_totalsWaitingBalance = m_totalsWaitingBalance || balance;
+            ui->txtTotDed->clear();
+            if (balance)
+                ui->txtBal->clear();
+            return;
+        }
         const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
         const std::optional<ChallanTotals> ahead = m_totalsAhead.take(m_session.g_WorkDb, challan);
         m_totals = ahead ? *ahead : ComputeChallanTotals(m_session.g_WorkDb, challan);
         m_totalsStamp = stamp;
         m_totalsChallan = challan;
     }
+    applyChallanTotals(balance);
+}
+
+void DeducteeEditor::applyChallanTotals(bool balance)
+{
     const ChallanTotals& t = m_totals;
     ui->txtTotDed->setText(PlainNumber(t.deducteeTotal));
     // Without a challan row the TIN figures of the challan shown before stay.
@@ -330,6 +354,33 @@ void DeducteeEditor::showChallanTotals(const QString& challan)
         ui->txtNsdlBal->setText(PlainNumber(*t.pendingBalance));
         ui->txtDedAnnexAmt->setText(PlainNumber(*t.annexAmount));
     }
+    if (balance) {
+        const double left = Val(ui->txtAllocateAmt->text()) - Val(ui->txtTotDed->text());
+        ui->txtBal->setText(PlainNumber(Money::fromDouble(left)));
+    }
+}
+
+// The totals waited for, into their boxes now: when the read beside ends, and before anything
+// reads or clears the boxes.
+void DeducteeEditor::awaitChallanTotals()
+{
+    if (m_totalsWaiting.isEmpty())
+        return;
+    const QString challan = m_totalsWaiting;
+    const bool balance = m_totalsWaitingBalance;
+    dropTotalsWait();
+    try {
+        showChallanTotals(challan, balance);
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The totals of challan %1 could not be read").arg(challan), e.message());
+    }
+}
+
+void DeducteeEditor::dropTotalsWait()
+{
+    m_totalsWaiting.clear();
+    m_totalsWaitingBalance = false;
+    m_totalsPoll->stop();
 }
 
 // Whether the totals held are those of the challan as the data stands.
@@ -349,6 +400,11 @@ void DeducteeEditor::clearDetailArea()
 
 Money DeducteeEditor::challanAmount() const { return Money::fromDouble(Val(ui->txtTotAmt->text())); }
 
-Money DeducteeEditor::deducteeTotal() const { return Money::fromDouble(Val(ui->txtTotDed->text())); }
+Money DeducteeEditor::deducteeTotal() const
+{
+    // The object is never const itself; only this reader's view of it is.
+    const_cast<DeducteeEditor*>(this)->awaitChallanTotals();
+    return Money::fromDouble(Val(ui->txtTotDed->text()));
+}
 
 } // namespace mendora

@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -71,6 +72,12 @@ public:
             return;
         m_key = key;
         m_result = ReadBeside<T>(db.path(), std::move(read));
+    }
+
+    // Whether no read is under way: none was started, it was taken, or it has finished.
+    bool idle() const
+    {
+        return !m_result.valid() || m_result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
     // The result of the read started for `key`, when it went through and the data cannot have

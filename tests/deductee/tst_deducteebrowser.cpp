@@ -67,6 +67,7 @@ private Q_SLOTS:
     void windowPaging();
     void windowLargeChallanUnderAPage_data();
     void windowLargeChallanUnderAPage();
+    void largeChallanTotalsFollowTheRows();
     void loadFailureIsReported();
     void smallCommandsAndHub();
     void additionalDetails();
@@ -629,7 +630,9 @@ void TestDeducteeBrowser::windowPaging()
              QStringList({S("SrlNo=1|frmLng=1|toLng=200000"), S("SrlNo=2|frmLng=200001|toLng=200001")}));
     // The correction on page 2 counts in the total but marks nothing on page 1; the deletion on
     // page 1 marks its row.
-    QCOMPARE(text(&w, "txtTotDed"), S("200002"));
+    // The totals follow the first page of so large a challan, the balance line with them.
+    QTRY_COMPARE(text(&w, "txtTotDed"), S("200002"));
+    QCOMPARE(text(&w, "txtBal"), S("-199002"));
     QCOMPARE(m->data(m->index(4, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     QVERIFY(!m->data(m->index(5, 0), Qt::ForegroundRole).isValid());
     QVERIFY(!m->data(m->index(199999, 0), Qt::ForegroundRole).isValid());
@@ -686,10 +689,54 @@ void TestDeducteeBrowser::windowLargeChallanUnderAPage()
     QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
     QVERIFY(!m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
     QCOMPARE(m->data(m->index(rows - 1, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
-    // Every row at 1, the first at 3, the last deleted.
-    QCOMPARE(text(&w, "txtTotDed"), QString::number(rows + 1));
+    // Every row at 1, the first at 3, the last deleted; from 20,000 rows on they follow the rows.
+    QTRY_COMPARE(text(&w, "txtTotDed"), QString::number(rows + 1));
+    QCOMPARE(text(&w, "txtBal"), QString::number(100000 - rows - 1));
     QVERIFY(!shown(&w, "Combo1"));
     QCOMPARE(DumpTable(s.db(), S("RangeDD")).size(), 0);
+}
+
+// The totals of a large challan come after its rows. Whatever reads or clears the totals panel
+// before they come takes them first; a challan chosen meanwhile shows its own.
+void TestDeducteeBrowser::largeChallanTotalsFollowTheRows()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 100000}, {S("PendingBalance"), 7.5}});
+    s.challan(S("2"), {{S("TdsAmt"), 700}});
+    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000)"
+                  " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
+                  " SELECT 1, '1', CAST(x AS TEXT), x, 'Party ' || x, 1 FROM c"));
+    s.rtran(S("1"), 1, 1, S("U"), {{S("TaxAllot"), 3}});
+    s.tran(S("2"), 40000, 1, S("Small"), 5);
+    {
+        // The total asked for at once is the challan's, and the panel shows it from then on.
+        frmTransFVU3 w(s.session);
+        QCOMPARE(text(&w, "txtTotDed"), QString());
+        QCOMPARE(PlainNumber(w.deducteeTotal()), S("30002"));
+        QCOMPARE(text(&w, "txtTotDed"), S("30002"));
+        QCOMPARE(text(&w, "txtBal"), S("69998"));
+        QTest::qWait(300);
+        QCOMPARE(text(&w, "txtTotDed"), S("30002"));
+    }
+    {
+        // A new row clears the row's boxes of the panel; the totals coming later do not refill them.
+        frmTransFVU3 w(s.session);
+        child<QPushButton>(&w, "cmdAdd")->click();
+        QCOMPARE(text(&w, "txtTotDed"), S("30002"));
+        QTest::qWait(300);
+        QCOMPARE(text(&w, "txtNsdlBal"), QString());
+    }
+    {
+        // Challan 2 chosen before challan 1's totals came.
+        frmTransFVU3 w(s.session);
+        auto* challans = child<QTreeWidget>(&w, "lstChallan");
+        challans->setCurrentItem(challans->topLevelItem(1));
+        QCOMPARE(text(&w, "txtTotDed"), S("5"));
+        QTest::qWait(300);
+        QCOMPARE(text(&w, "txtTotDed"), S("5"));
+        QCOMPARE(text(&w, "txtBal"), S("695"));
+    }
+    QVERIFY(s.fakes.messages.shown.isEmpty());
 }
 
 void TestDeducteeBrowser::loadFailureIsReported()
