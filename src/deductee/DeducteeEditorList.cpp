@@ -130,7 +130,8 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     Database& db = m_session.g_WorkDb;
     m_ListLoading = true;
     const qint64 n = CountChallanRows(db, challan);
-    // A large challan's totals come after its first page: the rows are what the user waits for.
+    // A large challan's totals are read once its first page is, and shown when they come: the
+    // rows are what the user waits for.
     const bool totalsAfter = n >= kReadAheadRows && !totalsHeld(challan) && db.readableBeside();
     startListLoad(challan, n);
     m_pages = ComputePages(n);
@@ -139,26 +140,25 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     ui->Combo1->clear();
     for (const PageRange& p : m_pages)
         ui->Combo1->addItem(QString::number(p.srlNo));
-    if (!m_pages.isEmpty())
-        ui->Combo1->setCurrentIndex(0);
-    fillPage(challan, 1, std::min(n, kDeducteePageRows));
-    {
-        m_totalsDeferred = totalsAfter;
-        const auto reset = qScopeGuard([this] { m_totalsDeferred = false; });
-        finishListLoad(challan);
-    }
     if (!m_pages.isEmpty()) {
-        // The page table once the reads beside the rows are done (a write would wait for them).
+        ui->Combo1->setCurrentIndex(0);
+        // The page table before the reads beside the rows start: a write would wait for them.
         // It changes nothing the totals count: those held stay current.
         const bool held = totalsHeld(challan);
         StorePages(db, m_pages);
         if (held)
             m_totalsStamp = db.dataStamp();
     }
-    if (m_totalsWaiting == challan) {
+    fillPage(challan, 1, std::min(n, kDeducteePageRows));
+    if (totalsAfter)
         startTotalsAhead(challan, n);
-        m_totalsPoll->start();
+    {
+        m_totalsDeferred = totalsAfter;
+        const auto reset = qScopeGuard([this] { m_totalsDeferred = false; });
+        finishListLoad(challan);
     }
+    if (m_totalsWaiting == challan)
+        m_totalsPoll->start();
 }
 
 void DeducteeEditor::lstDeducteeRefresh()
