@@ -154,7 +154,9 @@ bool RunCase(qint64 rows, bool allCorrected)
     const qint64 totalsCpu = bench::CpuMs() - cpu;
     report("open on first page", openMs, 1, std::min<qint64>(rows, kDeducteePageRows), openCpu);
     std::printf("  totals shown %6lld ms after the opening began (CPU %lld ms), total %s\n",
-                static_cast<long long>(totalsMs), static_cast<long long>(totalsCpu), qPrintable(totalBox->text()));
+                static_cast<long long>(totalsMs), static_cast<long long>(totalsCpu),
+                totalBox->text().isEmpty() ? "NEVER SHOWN" : qPrintable(totalBox->text()));
+    ok = ok && !totalBox->text().isEmpty();
     auto* pager = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
     const QAbstractItemModel* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"))->model();
     std::printf("  rows listed: %d, pages: %d\n", list->rowCount(), pager->count());
