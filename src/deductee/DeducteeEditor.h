@@ -132,9 +132,9 @@ private:
     void startTotalsAhead(const QString& challan, qint64 rows);
     bool totalsHeld(const QString& challan) const;
     void fillPage(const QString& challan, qint64 first, qint64 count);
-    void finishListLoad(const QString& challan);
+    void finishListLoad(const QString& challan, bool totalsLater = false);
     void selectListRow(int row);
-    void showChallanTotals(const QString& challan, bool balance);
+    void showChallanTotals(const QString& challan, bool balance, bool later = false);
     void applyChallanTotals(bool balance);
     void awaitChallanTotals();
     void dropTotalsWait();
@@ -194,7 +194,6 @@ private:
     ReadAhead<ChallanTotals> m_totalsAhead;
     QString m_totalsWaiting;
     bool m_totalsWaitingBalance = false;
-    bool m_totalsDeferred = false;         // while a large challan's first page is loaded
     QTimer* m_totalsPoll = nullptr;
     ReadAhead<PageMarksRead> m_marksAhead;
 

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -152,13 +151,7 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
     if (totalsAfter)
         startTotalsAhead(challan, n);
-    {
-        m_totalsDeferred = totalsAfter;
-        const auto reset = qScopeGuard([this] { m_totalsDeferred = false; });
-        finishListLoad(challan);
-    }
-    if (m_totalsWaiting == challan)
-        m_totalsPoll->start();
+    finishListLoad(challan, totalsAfter);
 }
 
 void DeducteeEditor::lstDeducteeRefresh()
@@ -251,8 +244,9 @@ void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count
     }
 }
 
-// The rows listed: the nil challan's rows closed, the marks, the first row shown, the totals.
-void DeducteeEditor::finishListLoad(const QString& challan)
+// The rows listed: the nil challan's rows closed, the marks, the first row shown, the totals (those
+// of a large challan `totalsLater`, when their read beside ends).
+void DeducteeEditor::finishListLoad(const QString& challan, bool totalsLater)
 {
     QTreeWidgetItem* item = selectedChallanItem();
     ui->Frame1->setEnabled(!(item && item->text(12) == QLatin1String("Y")));
@@ -269,7 +263,7 @@ void DeducteeEditor::finishListLoad(const QString& challan)
         selectListRow(0);
     if (auto alloc = ChallanAllocatableAmount(m_session.g_WorkDb, challan))
         ui->txtAllocateAmt->setText(PlainNumber(*alloc));
-    showChallanTotals(challan, true);
+    showChallanTotals(challan, true, totalsLater);
     if (m_v.pagedList)
         rememberOldTaxDeposited();
 }
@@ -320,20 +314,21 @@ void DeducteeEditor::onDeducteeHeaderClicked(int column)
 }
 
 // The totals panel, with the balance line when `balance`. A large challan's totals wait for the
-// read beside its first page (m_totalsDeferred); a page chosen meanwhile keeps waiting for them.
-void DeducteeEditor::showChallanTotals(const QString& challan, bool balance)
+// read beside its first page (`later`); a page chosen meanwhile keeps waiting for them.
+void DeducteeEditor::showChallanTotals(const QString& challan, bool balance, bool later)
 {
     if (QTreeWidgetItem* item = selectedChallanItem())
         ui->txtTotAmt->setText(item->text(2));
     // The totals read over the whole challan: read again only when the data may have changed
     // (a page of the list does not change them).
     if (!totalsHeld(challan)) {
-        if (m_totalsDeferred || m_totalsWaiting == challan) {
+        if (later || m_totalsWaiting == challan) {
             m_totalsWaiting = challan;
             m_totalsWaitingBalance = m_totalsWaitingBalance || balance;
             ui->txtTotDed->clear();
             if (balance)
                 ui->txtBal->clear();
+            m_totalsPoll->start();
             return;
         }
         const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
