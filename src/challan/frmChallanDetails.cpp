@@ -6,6 +6,7 @@
 #include "challan/ChallanValidation.h"
 #include "challan/frmImport.h"
 #include "platform/DateBox.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -769,10 +770,10 @@ void ChallanDetailsWindow::onImport()
 
 void ChallanDetailsWindow::onHelp()
 {
-    services().desktop->openFile(ProgramPath(QStringLiteral("\\help\\RChallan.html")));
+    OpenFileOrSay(ProgramPath(QStringLiteral("\\help\\RChallan.html")));
 }
 
-void ChallanDetailsWindow::onTinLink() { services().desktop->openUrl(TinStatusPageAddress()); }
+void ChallanDetailsWindow::onTinLink() { OpenUrlOrSay(TinStatusPageAddress()); }
 
 // ---- events ---------------------------------------------------------------------------------------------------------
 

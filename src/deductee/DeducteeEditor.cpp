@@ -7,6 +7,7 @@
 #include "deductee/PickLists.h"
 #include "deductee/ScreenLayout.h"
 #include "platform/DateBox.h"
+#include "platform/Desktop.h"
 #include "platform/MultiLineBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -304,7 +305,7 @@ void DeducteeEditor::onRemittanceChosen(bool country)
 
 void DeducteeEditor::onHelp()
 {
-    services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
+    OpenFileOrSay(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
 }
 
 void DeducteeEditor::onValid69Help()

@@ -8,6 +8,7 @@
 #include "deductee/DeducteeWorkbooks.h"
 #include "deductee/EditorWidgets.h"
 #include "deductee/OlderDeducteeRules.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -50,7 +51,7 @@ void DeducteeEditor::ExportForModify()
         ShowMessage(result.error.message, kDefaultTitle, MsgIcon::Critical);
         return;
     }
-    services().desktop->openFile(path);
+    OpenFileOrSay(path);
 }
 
 void DeducteeEditor::BeginAddDeductee()

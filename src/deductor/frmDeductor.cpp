@@ -3,6 +3,7 @@
 #include "deductor/DeductorSave.h"
 #include "deductor/DeductorValidation.h"
 #include "deductor/DeductorWidgets.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/Session.h"
@@ -376,8 +377,7 @@ void frmDeductor::cmdExit_Click()
 
 void frmDeductor::cmdHelp_Click()
 {
-    if (services().desktop)
-        services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductor.html")));
+    OpenFileOrSay(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductor.html")));
 }
 
 void frmDeductor::cmdModify_Click()

@@ -6,6 +6,7 @@
 #include "import/ImportDriver.h"
 #include "platform/AppVersion.h"
 #include "platform/Database.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/InvalidPanReport.h"
@@ -497,8 +498,7 @@ void HubController::createCorrectionFile()
 
 void HubController::openHelp()
 {
-    if (services().desktop)
-        services().desktop->openFile(ProgramPath(QStringLiteral("help/RConcepts.html")));
+    OpenFileOrSay(ProgramPath(QStringLiteral("help/RConcepts.html")));
 }
 
 void HubController::putFixedPrn()
@@ -511,8 +511,7 @@ void HubController::openBlog() { OpenBlog(); }
 
 void HubController::openStatusPage()
 {
-    if (services().desktop)
-        services().desktop->openUrl(TinStatusPageAddress());
+    OpenUrlOrSay(TinStatusPageAddress());
 }
 
 // --- closing --------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "hub/VersionCheck.h"
+#include "platform/Desktop.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
@@ -144,10 +145,8 @@ void CheckOnlineVersion(const QString& address, const QString& runningVersion, Q
 void OpenBlog()
 {
     const QString address = BlogAddress();
-    if (address.isEmpty() || !services().desktop)
-        return;
-    if (!services().desktop->openUrl(address))
-        ShowErrorBox(53, QStringLiteral("File not found"));
+    if (!address.isEmpty())
+        OpenUrlOrSay(address);
 }
 
 } // namespace mendora

@@ -44,7 +44,7 @@ void CheckOnlineVersion(const QString& address, const QString& runningVersion, Q
                         std::function<void(const VersionCheckResult&)> done,
                         int timeoutMs = kVersionCheckTimeoutMs);
 
-// Opens the blog in the browser; a failure is shown in the error box.
+// Opens the blog in the browser; one that does not open is named in a message. No address set: nothing.
 void OpenBlog();
 
 } // namespace mendora

@@ -1,6 +1,7 @@
 #include "pan/frmPan.h"
 #include "pan/PanModels.h"
 #include "pan/PanSave.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
@@ -420,7 +421,7 @@ void frmPan::cmdSearch_Click()
 
 void frmPan::cmdHelp_Click()
 {
-    services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RPan.html")));
+    OpenFileOrSay(JoinPath(ProgramFolder(), QStringLiteral("help/RPan.html")));
 }
 
 void frmPan::cmdExit_Click()

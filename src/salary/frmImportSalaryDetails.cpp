@@ -1,4 +1,5 @@
 #include "salary/frmImportSalaryDetails.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -121,9 +121,7 @@ void frmImportSalaryDetails::Command1_Click()
                     MsgButtons::YesNo)
         != MsgAnswer::Yes)
         return;
-    const QString path = ProgramPath(kSalaryImportTemplate);
-    if (QFile::exists(path))
-        services().desktop->openFile(path);
+    OpenFileOrSay(ProgramPath(kSalaryImportTemplate));
 }
 
 void frmImportSalaryDetails::btnImportSalary_Click()

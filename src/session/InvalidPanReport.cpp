@@ -1,4 +1,5 @@
 #include "session/InvalidPanReport.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -50,8 +51,7 @@ bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranConditio
     const QString path = InvalidPanListPath();
     if (!WriteInvalidPanList(db, path, tranCondition, error))
         return false;
-    if (services().desktop)
-        services().desktop->openFile(path);
+    OpenFileOrSay(path);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "wizard/frmReadChallan.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -511,8 +512,7 @@ void frmReadChallan::cmdNext_Click() { hide(); }
 
 void frmReadChallan::cmdHelp1_Click()
 {
-    if (services().desktop)
-        services().desktop->openFile(ProgramPath(kHelpPage));
+    OpenFileOrSay(ProgramPath(kHelpPage));
 }
 
 void frmReadChallan::cmdCancel_Click() { endWizard(); }

@@ -1,5 +1,6 @@
 #include "wizard/frmWelcome.h"
 #include "platform/AppVersion.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
@@ -433,14 +434,12 @@ void frmWelcome::Image1_Click()
     const QString form = cmbTdsCode->currentText();
     if (ShowMessage(TemplateQuestion(form), kDefaultTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    if (services().desktop)
-        services().desktop->openFile(ProgramPath(TemplateFileFor(form)));
+    OpenFileOrSay(ProgramPath(TemplateFileFor(form)));
 }
 
 void frmWelcome::cmdHelp1_Click()
 {
-    if (services().desktop)
-        services().desktop->openFile(ProgramPath(kHelpPage));
+    OpenFileOrSay(ProgramPath(kHelpPage));
 }
 
 void frmWelcome::cmdCancel_Click() { endWizard(); }

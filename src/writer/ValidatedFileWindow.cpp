@@ -1,4 +1,5 @@
 #include "writer/ValidatedFileWindow.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
@@ -231,22 +232,22 @@ void ValidatedFileWindow::cmdErrorFile_Click()
             ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
         return;
     }
-    services().desktop->openFile(report);
+    OpenFileOrSay(report);
 }
 
 void ValidatedFileWindow::cmdForm27a_Click()
 {
     const QString& path = m_writer.form27APath;
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(QStringLiteral("File not found"), kDefaultTitle, MsgIcon::Information);
+        ShowMessage(FileNotFoundText(path), kDefaultTitle, MsgIcon::Information);
         return;
     }
-    services().desktop->openFile(path);
+    OpenFileOrSay(path);
 }
 
 void ValidatedFileWindow::cmdLaunch_Click()
 {
-    services().desktop->openFolder(JoinPath(m_writer.outFolder, m_session.g_FormNo));
+    OpenFolderOrSay(JoinPath(m_writer.outFolder, m_session.g_FormNo));
 }
 
 void ValidatedFileWindow::cmdExit_Click() { close(); }

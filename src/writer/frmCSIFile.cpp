@@ -1,4 +1,5 @@
 #include "writer/frmCSIFile.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
@@ -255,9 +256,9 @@ void frmCSIFile::cmdCancelDownload_Click()
     downloadEnded();
 }
 
-void frmCSIFile::lblDownloadCSI_Click() { services().desktop->openUrl(OltasPageAddress()); }
+void frmCSIFile::lblDownloadCSI_Click() { OpenUrlOrSay(OltasPageAddress()); }
 
-void frmCSIFile::lblNsdlSite_Click() { services().desktop->openUrl(m_lblNsdlSite->text()); }
+void frmCSIFile::lblNsdlSite_Click() { OpenUrlOrSay(m_lblNsdlSite->text()); }
 
 bool frmCSIFile::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,6 +1,7 @@
 // What a user opens from the windows: the page every Help button opens and the template every
-// template viewer opens are in the built program folder; a template, filled and imported, is
-// taken as the import expects (the salary import; the wizard's Verify and challan step).
+// template viewer opens are in the built program folder; what the desktop does not open is named
+// in a message; a template, filled and imported, is taken as the import expects (the salary
+// import; the wizard's Verify and challan step).
 #include "Windows.h"
 #include "platform/Paths.h"
 #include "platform/SqlScript.h"
@@ -9,6 +10,7 @@
 #include "salary/SalaryFixture.h"
 #include "salary/SalaryImport.h"
 #include "salary/SalaryTemplate.h"
+#include "session/InvalidPanReport.h"
 #include "wizard/WelcomeChoices.h"
 #include "wizard/WizardTemplates.h"
 
@@ -168,6 +170,100 @@ private Q_SLOTS:
         QCOMPARE(opened, page.isEmpty() ? QStringList() : QStringList{page});
         for (const QString& relative : std::as_const(opened))
             QVERIFY2(QFileInfo(BuiltProgramFile(relative)).isFile(), qPrintable(relative + " is not in the program folder"));
+    }
+
+    // A file or page the desktop does not open is named in a message, so that the user can open it
+    // by hand: the file's full path, or the address, on a line of its own. Opened, nothing is said.
+    void openersNameWhatTheDesktopRefuses_data()
+    {
+        QTest::addColumn<QString>("window");    // as OpenWindow names it; empty: the invalid-PAN list
+        QTest::addColumn<QString>("control");   // the button or link clicked
+        QTest::addColumn<QString>("target");    // a file of the program folder, or the end of an address
+        QTest::addColumn<bool>("missing");      // the file is removed first
+        const QString q26 = QStringLiteral("26Q");
+        const struct { const char* row; QString window, control, target; bool missing; } rows[] = {
+            {"hub Help", QStringLiteral("frmRMain"), QStringLiteral("cmdHelp"), QStringLiteral("help/RConcepts.html"), false},
+            {"hub blog", QStringLiteral("frmRMain"), QStringLiteral("cmdBlog"), QStringLiteral("blog.example.test/"), false},
+            {"hub status page", QStringLiteral("frmRMain"), QStringLiteral("Label5"),
+             QStringLiteral("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp"), false},
+            {"deductor Help", kFrmDeductor, QStringLiteral("cmdHelp"), QStringLiteral("help/RDeductor.html"), false},
+            {"deductor Help, page missing", kFrmDeductor, QStringLiteral("cmdHelp"), QStringLiteral("help/RDeductor.html"), true},
+            {"challan Help", kFrmChallanDetailsFVU3, QStringLiteral("cmdHelp"), QStringLiteral("help/RChallan.html"), false},
+            {"challan status page", kFrmChallanDetailsFVU3, QStringLiteral("Label7"),
+             QStringLiteral("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp"), false},
+            {"deductee Help", kFrmTransFVU3, QStringLiteral("cmdHelp"), QStringLiteral("help/RDeductee.html"), false},
+            {"PAN Help", QStringLiteral("frmPan deductee"), QStringLiteral("cmdHelp"), QStringLiteral("help/RPan.html"), false},
+            {"wizard Help", QStringLiteral("frmWelcome first page"), QStringLiteral("cmdHelp1"), QStringLiteral("help/verify.html"), false},
+            {"wizard template", QStringLiteral("frmWelcome first page"), QStringLiteral("Image1"),
+             QStringLiteral("Template0506 Non salary.xlsx"), false},
+            {"salary template", QStringLiteral("frmImportSalaryDetails"), QStringLiteral("Command1"),
+             QStringLiteral("SalaryImportDataFinalTemplate.xlsx"), false},
+            {"salary template missing", QStringLiteral("frmImportSalaryDetails"), QStringLiteral("Command1"),
+             QStringLiteral("SalaryImportDataFinalTemplate.xlsx"), true},
+            {"CSI challan page", QStringLiteral("frmCSIFile"), QStringLiteral("lblDownloadCSI"), QStringLiteral("/oltas/index.html"), false},
+            {"CSI notes", QStringLiteral("frmCSIFile"), QStringLiteral("lblNsdlSite"), QStringLiteral("/key_features_fvu_3.6.doc"), false},
+            {"invalid-PAN list", QString(), QString(), QStringLiteral("InValidPAN.xls"), false},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.row) << r.window << r.control << r.target << r.missing;
+    }
+
+    void openersNameWhatTheDesktopRefuses()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, target);
+        QFETCH(bool, missing);
+        WindowHome h(QStringLiteral("26Q"), QStringLiteral("2020-2021"), QStringLiteral("Q2"));
+        WriteTemplates(h.home);
+        h.fakes.settings.setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/"));
+        h.session.g_CsiRequired = true;
+        WizardState wizard;
+        std::unique_ptr<QWidget> w;
+        if (!window.isEmpty()) {
+            w = OpenWindow(window, h, wizard);
+            QVERIFY(w);
+            w->show();
+        }
+        const auto open = [&] {
+            if (!w) {
+                QVERIFY(OfferInvalidPanList(h.db.db(), 1, QStringLiteral("IsPanValid=0")));
+                return;
+            }
+            auto* clicked = w->findChild<QWidget*>(control);
+            QVERIFY(clicked);
+            if (auto* b = qobject_cast<QAbstractButton*>(clicked))
+                b->click();
+            else
+                QTest::mouseClick(clicked, Qt::LeftButton);
+        };
+        const auto asked = [&] { return h.fakes.desktop.opened + h.fakes.desktop.urls; };
+
+        // Opened: only the questions that come before (the template viewers, the list) are shown.
+        h.fakes.messages.shown.clear();
+        open();
+        QCOMPARE(asked().size(), 1);
+        for (const RecordedMessage& m : std::as_const(h.fakes.messages.shown))
+            QCOMPARE(m.buttons, MsgButtons::YesNo);
+        const int questions = int(h.fakes.messages.shown.size());
+
+        // Refused: the message names it on a line of its own.
+        const QString name = asked().first();
+        QVERIFY2(name.endsWith(target), qPrintable(name));
+        if (missing)
+            QVERIFY(QFile::remove(name));
+        h.fakes.desktop.refuse = true;
+        h.fakes.messages.shown.clear();
+        open();
+        QCOMPARE(asked().size(), 2);
+        QCOMPARE(h.fakes.messages.shown.size(), questions + 1);
+        const RecordedMessage said = h.fakes.messages.shown.last();
+        const bool page = h.fakes.desktop.opened.isEmpty();
+        const QString expected = page ? name : QDir::toNativeSeparators(h.home.file(target));
+        QVERIFY2(said.text.split(u'\n').contains(expected), qPrintable(said.text));
+        QCOMPARE(said.title, kDefaultTitle);
+        QCOMPARE(said.buttons, MsgButtons::Ok);
+        QCOMPARE(said.text.startsWith(u"File not found\n"), missing);
     }
 
     // The template viewers open the templates of the program folder, and the build ships them.

@@ -37,12 +37,15 @@ public:
     QStringList captions;
 };
 
+// Records what it is asked to open; with `refuse` set it opens nothing, as a desktop without a
+// program for the file or page.
 class FakeDesktop : public Desktop {
 public:
-    bool openFile(const QString& path) override { opened.append(path); return true; }
-    bool openFolder(const QString& path) override { folders.append(path); return true; }
-    bool openUrl(const QString& url) override { urls.append(url); return true; }
+    bool openFile(const QString& path) override { opened.append(path); return !refuse; }
+    bool openFolder(const QString& path) override { folders.append(path); return !refuse; }
+    bool openUrl(const QString& url) override { urls.append(url); return !refuse; }
     QStringList opened, folders, urls;
+    bool refuse = false;
 };
 
 class FakeRunningProgram : public RunningProgram {

@@ -450,9 +450,9 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(g.w, "cmdErrorFile"), Qt::LeftButton);
         QVERIFY(f.fakes.messages.shown.isEmpty());
         QVERIFY(f.fakes.desktop.opened.isEmpty());
-        // Form 27A before the utility wrote it: "File not found".
+        // Form 27A before the utility wrote it: "File not found", and the file looked for.
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
-        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
+        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found\n" + QDir::toNativeSeparators(w.form27APath)});
         QCOMPARE(f.fakes.messages.shown.at(0).title, kDefaultTitle);
         QVERIFY(f.fakes.desktop.opened.isEmpty());
 
@@ -521,15 +521,16 @@ private Q_SLOTS:
         const WriterState& w = g.w->writerState();
         f.fakes.messages.shown.clear();
 
+        const QString utilityForm27A = QFileInfo(w.txtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
+        const QString notFound = "File not found\n" + QDir::toNativeSeparators(utilityForm27A);
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
-        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
+        QCOMPARE(f.fakes.messages.texts(), QStringList{notFound});
         QCOMPARE(f.fakes.messages.shown.at(0).icon, MsgIcon::Information);
         // An RTF made from the Form 27A template is not the utility's Form 27A.
-        const QString utilityForm27A = QFileInfo(w.txtPath).path() + QStringLiteral("/27A_MUMA12345B_26Q_Q3_202324.pdf");
         touch(Form27AOutputPath(utilityForm27A));
         f.fakes.messages.shown.clear();
         QTest::mouseClick(child<QPushButton>(g.w, "cmdForm27a"), Qt::LeftButton);
-        QCOMPARE(f.fakes.messages.texts(), QStringList{"File not found"});
+        QCOMPARE(f.fakes.messages.texts(), QStringList{notFound});
         QVERIFY(f.fakes.desktop.opened.isEmpty());
         // The PDF the utility writes opens.
         touch(utilityForm27A);
@@ -550,6 +551,36 @@ private Q_SLOTS:
         g.w->show();
         QTest::keyClick(g.w, Qt::Key_Escape);
         QVERIFY(!g.w->isVisible());
+    }
+
+    // What the desktop does not open is named in a message, its full path on a line of its own.
+    void refusedOpenNamesIt_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Form 27A") << QStringLiteral("cmdForm27a");
+        QTest::newRow("report") << QStringLiteral("cmdErrorFile");
+        QTest::newRow("output folder") << QStringLiteral("cmdLaunch");
+    }
+
+    void refusedOpenNamesIt()
+    {
+        QFETCH(QString, control);
+        WindowFixture f;
+        WindowGuard g;
+        g.w = RunCreateFileFVU3(f.s);
+        const WriterState& w = g.w->writerState();
+        touch(w.form27APath);
+        touch(w.htmlPath);
+        f.fakes.desktop.refuse = true;
+        f.fakes.messages.shown.clear();
+        QPushButton* b = child<QPushButton>(g.w, qPrintable(control));
+        b->setEnabled(true);
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QStringList asked = f.fakes.desktop.opened + f.fakes.desktop.folders;
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
+        QVERIFY2(f.fakes.messages.shown[0].text.split(u'\n').contains(QDir::toNativeSeparators(asked[0])),
+                 qPrintable(f.fakes.messages.shown[0].text));
     }
 
     // --- CSI dialog ---------------------------------------------------------------------------------
