@@ -85,6 +85,7 @@ private Q_SLOTS:
     void goodSheetStoresEveryRow();
     void form24SectionAndTableMode();
     void databaseWithoutTemplate();
+    void upgradeWizardTables();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -203,6 +204,51 @@ void TestChallanSheet::databaseWithoutTemplate()
     QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(m_home->file("Form.sys")));
+}
+
+// An old wizard database whose payee table has add4 only gets the other eight columns with their
+// types, keeps its rows, and takes values in the new columns at once; a second run changes nothing.
+void TestChallanSheet::upgradeWizardTables()
+{
+    Database db;
+    QString error;
+    QVERIFY2(db.open(m_home->file("old.sys"), &error), qPrintable(error));
+    db.exec(QStringLiteral("CREATE TABLE tran (Period TEXT(6), PAN TEXT(10))"));
+    db.exec(QStringLiteral("CREATE TABLE challan (Period TEXT(6), TDSCD TEXT(3))"));
+    db.exec(QStringLiteral("CREATE TABLE payee (Code TEXT(10), add4 TEXT(50))"));
+    db.insert(QStringLiteral("payee"), {{QStringLiteral("Code"), QStringLiteral("P1")}, {QStringLiteral("add4"), QStringLiteral("Old Road")}});
+    QCOMPARE(db.columns(QStringLiteral("challan")).size(), 2);   // the column types are known before the upgrade
+
+    const auto columns = [&db] {
+        QStringList out;
+        for (const QString& table : {QStringLiteral("tran"), QStringLiteral("challan"), QStringLiteral("payee")})
+            for (const ColumnInfo& c : db.columns(table))
+                out << table + u'.' + c.name + u' ' + c.declType;
+        return out;
+    };
+    const QStringList upgraded{
+        "tran.Period TEXT(6)",      "tran.PAN TEXT(10)",          "tran.UpdMode TEXT(1)",       "tran.TaxAllot CURRENCY",
+        "tran.DedDt DATE",          "challan.Period TEXT(6)",     "challan.TDSCD TEXT(3)",      "challan.IntAllot CURRENCY",
+        "challan.OthsAllot CURRENCY", "challan.Remark TEXT(50)",  "challan.NILChln TEXT(1)",    "payee.Code TEXT(10)",
+        "payee.add4 TEXT(50)",      "payee.StateCd TEXT(2)",
+    };
+    UpgradeWizardTables(db);
+    QCOMPARE(columns(), upgraded);
+    const QString schema = db.rows(QStringLiteral("SELECT group_concat(sql, ';') AS s FROM sqlite_master")).value(0).value("s").toString();
+
+    // The new columns take typed values, and refuse what their type refuses.
+    db.insert(QStringLiteral("challan"), {{QStringLiteral("Period"), QStringLiteral("000001")},
+                                          {QStringLiteral("IntAllot"), QStringLiteral("12.5")},
+                                          {QStringLiteral("NILChln"), QStringLiteral("Y")}});
+    QVERIFY_THROWS_EXCEPTION(DbError, db.insert(QStringLiteral("challan"), {{QStringLiteral("NILChln"), QStringLiteral("YY")}}));
+
+    UpgradeWizardTables(db);
+    QCOMPARE(columns(), upgraded);
+    QCOMPARE(db.rows(QStringLiteral("SELECT group_concat(sql, ';') AS s FROM sqlite_master")).value(0).value("s").toString(), schema);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM payee")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM payee WHERE Code = 'P1' AND add4 = 'Old Road' AND StateCd IS NULL")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan WHERE IntAllot = 12.5 AND NILChln = 'Y'")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestChallanSheet)
