@@ -793,16 +793,16 @@ void TestChallanEditor::filedCodeOutsideTheLists_data()
     QTest::addColumn<QString>("chosen");    // the Correction list's choice; empty: left alone
     QTest::addColumn<QString>("stored");    // RChallan's section code and allocated interest
     QTest::addColumn<QString>("written");   // field 21 of the challan's CD record
-    QTest::newRow("2012-13 section left alone") << 2012 << "" << "<null>|5" << "6CE";
-    QTest::newRow("2012-13 a letter chosen") << 2012 << "B" << "B|5" << "B";
-    QTest::newRow("2009-10 section left alone") << 2009 << "" << "<null>|5" << "6CE";
-    QTest::newRow("2009-10 a letter chosen") << 2009 << "B" << "B|5" << "B";
+    QTest::newRow("2012-13 section left alone") << 2012 << "" << "<null>|0" << "6CE";
+    QTest::newRow("2012-13 a letter chosen") << 2012 << "B" << "B|0" << "B";
+    QTest::newRow("2009-10 section left alone") << 2009 << "" << "<null>|0" << "6CE";
+    QTest::newRow("2009-10 a letter chosen") << 2009 << "B" << "B|0" << "B";
 }
 
 // A Form 27EQ challan filed under a code the lists do not hold ("6CE", of the earlier collection
-// codes): both lists show it first, a save that changes only an allocated amount goes through
-// and the written record keeps the code; a letter chosen replaces it. Another challan shows the
-// form's lists alone.
+// codes): both lists show it first; with the balance at 0, a save that changes only an allocated
+// amount goes through and the written record keeps the code, and a letter chosen replaces it.
+// Another challan shows the form's lists alone.
 void TestChallanEditor::filedCodeOutsideTheLists()
 {
     QFETCH(int, year);
@@ -811,9 +811,12 @@ void TestChallanEditor::filedCodeOutsideTheLists()
     QFETCH(QString, written);
     Editor e(*m_home, year, S("27EQ"), S("Q2"));
     e.session.g_FromDownloaded = true;
-    e.filed(1, {{S("TDSCD"), S("6CE")}, {S("ChallanMatchingIndicator"), S("M")}});
+    // Challan 1 is allocated in full (a balance of 0): 1030 to its deductee, 10 of interest.
+    e.filed(1, {{S("TDSCD"), S("6CE")}, {S("ChallanMatchingIndicator"), S("M")}, {S("IntAllot"), 10}});
+    e.tran(1, 1, 1030);
     e.filed(2, {{S("TDSCD"), S("A")}, {S("ChallanMatchingIndicator"), S("M")}});
     ChallanDetailsWindow* w = e.open();
+    QCOMPARE(text(w, "txtBal"), S("0"));
     const QStringList codes = ChallanSectionCodes(e.session.period());
     QCOMPARE(text(w, "cmbTdsCode(0)"), S("6CE"));
     QCOMPARE(Entries(w, "cmbTdsCode(0)"), QStringList{S("6CE")} + codes);
@@ -823,7 +826,7 @@ void TestChallanEditor::filedCodeOutsideTheLists()
     e.click("cmdModify");
     if (!chosen.isEmpty())
         choose(w, "cmbTdsCode(1)", chosen);
-    e.type("txtRIntAsPerDed", S("5"));
+    e.type("txtRIntAsPerDed", S("0"));
     e.click("cmdAdd");
     QCOMPARE(e.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
     QCOMPARE(e.dump(S("SELECT TDSCD, IntAllot FROM RChallan WHERE Period = '1'")), QStringList{stored});
