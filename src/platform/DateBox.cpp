@@ -46,8 +46,8 @@ void DateBox::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 // A click leaves the cursor where it landed; in an empty box the digits typed after it would fill
-// the year's last places and the rest would be dropped, so an empty box is typed from its start.
-// A box holding part of a date keeps the cursor at the click.
+// only the places from there on (the year's last ones, or none) and the rest would be dropped, so
+// an empty box is typed from its start. A box holding part of a date keeps the cursor at the click.
 void DateBox::startEmptyAtFirstDigit()
 {
     if (isEmptyDate())
