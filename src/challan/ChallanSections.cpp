@@ -32,4 +32,17 @@ QStringList CorrectionSectionCodes(const StatementPeriod& p)
     return ChallanSectionCodes(p) << QString();
 }
 
+ChallanSectionLists SectionListsShowing(const StatementPeriod& p, const QString& filed, const QString& stored)
+{
+    ChallanSectionLists lists{ChallanSectionCodes(p), CorrectionSectionCodes(p)};
+    if (!stored.isEmpty() && !lists.correction.contains(stored))
+        lists.correction.prepend(stored);
+    if (!filed.isEmpty() && !lists.submitted.contains(filed)) {
+        lists.submitted.prepend(filed);
+        if (!lists.correction.contains(filed))
+            lists.correction.prepend(filed);
+    }
+    return lists;
+}
+
 } // namespace mendora

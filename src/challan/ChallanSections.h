@@ -12,4 +12,14 @@ QStringList ChallanSectionCodes(const StatementPeriod& period);
 // Entries of cmbTdsCode(1), the Correction list: the same codes and one empty entry last.
 QStringList CorrectionSectionCodes(const StatementPeriod& period);
 
+// Both lists while one challan is shown. A filed code the lists do not hold (one of an earlier
+// scheme, such as "6CE" on Form 27EQ) comes first in both, and a stored correction the Correction
+// list does not hold first in that one: the challan shows its codes, and a save that leaves the
+// section alone keeps them.
+struct ChallanSectionLists {
+    QStringList submitted;
+    QStringList correction;
+};
+ChallanSectionLists SectionListsShowing(const StatementPeriod& period, const QString& filed, const QString& stored);
+
 } // namespace mendora

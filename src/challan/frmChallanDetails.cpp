@@ -318,14 +318,7 @@ void ChallanDetailsWindow::load()
         cmbNilChln->addItems({L("N"), L("Y")});
     }
     setNil(L("N"), false);
-    {
-        QSignalBlocker block0(cmbTdsCode[0]);
-        QSignalBlocker block1(cmbTdsCode[1]);
-        cmbTdsCode[0]->addItems(ChallanSectionCodes(m_period));
-        cmbTdsCode[1]->addItems(CorrectionSectionCodes(m_period));
-        ClearCombo(cmbTdsCode[0]);
-        ClearCombo(cmbTdsCode[1]);
-    }
+    showSectionLists(QString(), QString());
     LoadChallanList();
     HighlightChangedChallans();
     SelectChallanItem(lstChallan->currentItem());
@@ -423,18 +416,21 @@ void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item)
         fmTotals->setTitle(sel.totalsCaption);
 
         ClearControls(this, m_tables, FieldColumn::Filed);
+        FieldValues filed;
         if (sel.filed) {
             const QStringList texts = item->data(0, Qt::UserRole).toStringList();
-            FieldValues filed;
             for (qsizetype i = 0; i < m_submittedBoxes.size(); ++i)
                 filed.set(m_submittedBoxes[i], texts.value(i));
-            SetControlValues(this, m_tables, filed, FieldColumn::Filed);
         }
+        const std::optional<FieldValues> stored = ReadStoredCorrection(db, m_layout, challan);
+        showSectionLists(filed.text(L("cmbTdsCode(0)")), stored ? stored->text(L("cmbTdsCode(1)")) : QString());
+        if (sel.filed)
+            SetControlValues(this, m_tables, filed, FieldColumn::Filed);
         m_deletable = sel.deleteEnabled;
         m_nilShown = sel.nilShown;
         m_shortStatusShown = sel.shortStatusShown;
 
-        LoadChallanCorrection(challan);
+        LoadChallanCorrection(stored);
         showAllocation(challan);
         const ChallanBoxes b = boxes();
         setNil(NilIndicatorOnSelection(b, ComputeChallanTotals(b, m_period).corrected, m_AddMode), true);
@@ -459,6 +455,7 @@ void ChallanDetailsWindow::clearSelection()
 {
     m_ChallanMatched = false;
     m_deletable = false;
+    showSectionLists(QString(), QString());
     ClearControls(this, m_tables, FieldColumn::Filed);
     ClearControls(this, m_tables, FieldColumn::Corrected);
     for (QLineEdit* e : {txtTotAmt, txtTotDed, txtBal, txtNsdlBal, txtDedAnnexAmt})
@@ -467,15 +464,31 @@ void ChallanDetailsWindow::clearSelection()
     applyFlags();
 }
 
-void ChallanDetailsWindow::LoadChallanCorrection(const QString& challan)
+void ChallanDetailsWindow::LoadChallanCorrection(const std::optional<FieldValues>& stored)
 {
     ClearControls(this, m_tables, FieldColumn::Corrected);
-    if (const std::optional<FieldValues> stored = ReadStoredCorrection(m_session.g_WorkDb, m_layout, challan)) {
+    if (stored) {
         SetControlValues(this, m_tables, *stored, FieldColumn::Corrected);
         m_StoredCorrectionTotal =
             StoredCorrectionTotal(CorrectedChallanFrom(ControlValues(this, m_tables)), m_period);
     }
     recomputeTotals();
+}
+
+void ChallanDetailsWindow::showSectionLists(const QString& filed, const QString& stored)
+{
+    const ChallanSectionLists lists = SectionListsShowing(m_period, filed, stored);
+    for (auto [combo, entries] : {std::pair{cmbTdsCode[0], lists.submitted}, std::pair{cmbTdsCode[1], lists.correction}}) {
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QSignalBlocker block(combo);
+        if (shown != entries) {
+            combo->clear();
+            combo->addItems(entries);
+        }
+        ClearCombo(combo);
+    }
 }
 
 void ChallanDetailsWindow::showAllocation(const QString& challan)
@@ -596,6 +609,7 @@ void ChallanDetailsWindow::startAdd()
     }
     m_mode = ChallanMode::Adding;
     m_AddMode = true;
+    showSectionLists(QString(), QString());
     ClearChallanFields();
     txtTotDed->clear();
     txtTotAmt->clear();

@@ -56,7 +56,10 @@ private:
     void setNil(const QString& text, bool emptyBoxes);
     void recomputeTotals();
     void showAllocation(const QString& challan);
-    void LoadChallanCorrection(const QString& challan);
+    void LoadChallanCorrection(const std::optional<FieldValues>& stored);
+    // Fills both section lists for the challan shown: the form's codes, and first the filed and
+    // stored codes they do not hold. Both lists are left with no selection.
+    void showSectionLists(const QString& filed, const QString& stored);
     void ClearChallanFields();
     void clearSelection();
     ChallanBoxes boxes();

@@ -33,6 +33,27 @@ void DateBox::setDate(const QDate& d)
     setText(d.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+void DateBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    startEmptyAtFirstDigit();
+}
+
+void DateBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    startEmptyAtFirstDigit();
+}
+
+// A click leaves the cursor where it landed; in an empty box the digits typed after it would fill
+// only the places from there on (the year's last ones, or none) and the rest would be dropped, so
+// an empty box is typed from its start. A box holding part of a date keeps the cursor at the click.
+void DateBox::startEmptyAtFirstDigit()
+{
+    if (isEmptyDate())
+        setCursorPosition(0);
+}
+
 void DateBox::clearDate()
 {
     setText(QString());

@@ -15,6 +15,13 @@ public:
     void setDate(const QDate& date);    // an invalid date empties the box
     void clearDate();
     bool isEmptyDate() const { return state() == State::Empty; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void startEmptyAtFirstDigit();
 };
 
 } // namespace mendora

@@ -6,10 +6,13 @@
 #include "Fakes.h"
 #include "TestHome.h"
 #include "hub/HubRouting.h"
+#include "challan/ChallanSections.h"
 #include "challan/frmChallanDetails.h"
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
 #include "platform/Text.h"
+#include "writer/ChallanRecords.h"
+#include "writer/CreateFile.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -146,6 +149,15 @@ struct Editor {
     }
 };
 
+QStringList Entries(QWidget* w, const char* name)
+{
+    auto* c = child<QComboBox>(w, name);
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
 const QStringList kNilBoxes = {S("txtRSerialNo"), S("txtRTdsAmt"), S("txtRSurcharge"),   S("txtREduCess"),
                                S("txtRInterest"), S("txtROthers"), S("txtRBsrCode"),     S("txtRChequeNo"),
                                S("txtRIntAsPerDed"), S("txtROthAsPerDed")};
@@ -179,6 +191,8 @@ private Q_SLOTS:
     void modifyByStatus_data();
     void modifyByStatus();
     void modifyMatchedStoresAllocations();
+    void filedCodeOutsideTheLists_data();
+    void filedCodeOutsideTheLists();
     void saveSettlesNilAndEmpties();
     void saveSetsRefusedAllocationsToZero();
     void cancelReloads();
@@ -771,6 +785,69 @@ void TestChallanEditor::modifyMatchedStoresAllocations()
              QStringList{S("1|<null>|5|<null>|1040|N|M")});
     QCOMPARE(e.periods("Challan"), QStringList{S("1")});
     QCOMPARE(e.list()->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
+}
+
+void TestChallanEditor::filedCodeOutsideTheLists_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("chosen");    // the Correction list's choice; empty: left alone
+    QTest::addColumn<QString>("stored");    // RChallan's section code and allocated interest
+    QTest::addColumn<QString>("written");   // field 21 of the challan's CD record
+    QTest::newRow("2012-13 section left alone") << 2012 << "" << "<null>|0" << "6CE";
+    QTest::newRow("2012-13 a letter chosen") << 2012 << "B" << "B|0" << "B";
+    QTest::newRow("2009-10 section left alone") << 2009 << "" << "<null>|0" << "6CE";
+    QTest::newRow("2009-10 a letter chosen") << 2009 << "B" << "B|0" << "B";
+}
+
+// A Form 27EQ challan filed under a code the lists do not hold ("6CE", of the earlier collection
+// codes): both lists show it first; with the balance at 0, a save that changes only an allocated
+// amount goes through and the written record keeps the code, and a letter chosen replaces it.
+// Another challan shows the form's lists alone.
+void TestChallanEditor::filedCodeOutsideTheLists()
+{
+    QFETCH(int, year);
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    Editor e(*m_home, year, S("27EQ"), S("Q2"));
+    e.session.g_FromDownloaded = true;
+    // Challan 1 is allocated in full (a balance of 0): 1030 to its deductee, 10 of interest.
+    e.filed(1, {{S("TDSCD"), S("6CE")}, {S("ChallanMatchingIndicator"), S("M")}, {S("IntAllot"), 10}});
+    e.tran(1, 1, 1030);
+    e.filed(2, {{S("TDSCD"), S("A")}, {S("ChallanMatchingIndicator"), S("M")}});
+    ChallanDetailsWindow* w = e.open();
+    QCOMPARE(text(w, "txtBal"), S("0"));
+    const QStringList codes = ChallanSectionCodes(e.session.period());
+    QCOMPARE(text(w, "cmbTdsCode(0)"), S("6CE"));
+    QCOMPARE(Entries(w, "cmbTdsCode(0)"), QStringList{S("6CE")} + codes);
+    QCOMPARE(Entries(w, "cmbTdsCode(1)"), QStringList{S("6CE")} + codes + QStringList{QString()});
+    QCOMPARE(text(w, "cmbTdsCode(1)"), QString());
+
+    e.click("cmdModify");
+    if (!chosen.isEmpty())
+        choose(w, "cmbTdsCode(1)", chosen);
+    e.type("txtRIntAsPerDed", S("0"));
+    e.click("cmdAdd");
+    QCOMPARE(e.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
+    QCOMPARE(e.dump(S("SELECT TDSCD, IntAllot FROM RChallan WHERE Period = '1'")), QStringList{stored});
+    QCOMPARE(text(w, "cmbTdsCode(0)"), S("6CE"));
+    QCOMPARE(text(w, "cmbTdsCode(1)"), chosen);
+
+    WriterState ws(e.session);
+    ws.correctionType = S("C2");
+    ws.lineNo = 2;
+    SelectChallanBatch(ws, S("C2"));
+    WriteChallanRecords(ws, 1);
+    QStringList section;   // field 21 of each CD record
+    for (const QString& line : ws.lines)
+        if (line.section(QLatin1Char('^'), 1, 1) == QLatin1String("CD"))
+            section << line.section(QLatin1Char('^'), 20, 20);
+    QCOMPARE(section, QStringList{written});
+
+    e.select(S("2"));
+    QCOMPARE(text(w, "cmbTdsCode(0)"), S("A"));
+    QCOMPARE(Entries(w, "cmbTdsCode(0)"), codes);
+    QCOMPARE(Entries(w, "cmbTdsCode(1)"), codes + QStringList{QString()});
 }
 
 // An unmatched challan modified to a total of 0 becomes a nil challan at Save, with the nil

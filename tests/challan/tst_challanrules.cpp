@@ -27,6 +27,8 @@ class TestChallanRules : public QObject {
 private Q_SLOTS:
     void sectionLists_data();
     void sectionLists();
+    void sectionListsShowing_data();
+    void sectionListsShowing();
     void totals_data();
     void totals();
     void nilRule_data();
@@ -83,6 +85,34 @@ void TestChallanRules::sectionLists()
     // The Correction list is the same with one empty entry last; the Submitted one has none.
     QCOMPARE(CorrectionSectionCodes(p), split(codes) << QString());
     QVERIFY(!ChallanSectionCodes(p).contains(QString()));
+}
+
+void TestChallanRules::sectionListsShowing_data()
+{
+    QTest::addColumn<QString>("filed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("submittedFirst");    // entries before the form's codes
+    QTest::addColumn<QString>("correctionFirst");
+    QTest::newRow("codes of the list") << "B" << "C" << "" << "";
+    QTest::newRow("nothing filed or stored") << "" << "" << "" << "";
+    QTest::newRow("filed code outside") << "6CE" << "" << "6CE" << "6CE";
+    QTest::newRow("filed and stored the same") << "6CE" << "6CE" << "6CE" << "6CE";
+    QTest::newRow("filed outside, a letter stored") << "6CE" << "B" << "6CE" << "6CE";
+    QTest::newRow("both outside") << "6CE" << "6CF" << "6CE" << "6CE,6CF";
+    QTest::newRow("stored code outside") << "B" << "6CF" << "" << "6CF";
+    QTest::newRow("case matters") << "b" << "" << "b" << "b";
+}
+
+void TestChallanRules::sectionListsShowing()
+{
+    QFETCH(QString, filed);
+    QFETCH(QString, stored);
+    QFETCH(QString, submittedFirst);
+    QFETCH(QString, correctionFirst);
+    const StatementPeriod p = periodOf(S("27EQ"), 2012, 2);
+    const ChallanSectionLists lists = SectionListsShowing(p, filed, stored);
+    QCOMPARE(lists.submitted, split(submittedFirst) + ChallanSectionCodes(p));
+    QCOMPARE(lists.correction, split(correctionFirst) + CorrectionSectionCodes(p));
 }
 
 void TestChallanRules::totals_data()

@@ -2,7 +2,7 @@
 // on statements of 2009-10, 2012-13, 2014-15 and 2016-17, driven through their controls: the
 // captions and the boxes each year enables, bounded typing, the columns of a saved record,
 // Delete Entry with and without the Form 26A check, the Add refusal of 2013-14, the import
-// button's year and the hand-off to the import.
+// button's year, the hand-off to the import and a date typed after a click into its empty box.
 #include "Controls.h"
 #include "SalaryFixture.h"
 #include "SalaryTyping.h"
@@ -96,6 +96,7 @@ private Q_SLOTS:
     void addRefusedFor1314Statement();
     void importButton_data();
     void importButton();
+    void dateTypedAfterAClick();
 };
 
 void TestSalaryOlder::screenOfTheYear_data()
@@ -491,6 +492,19 @@ void TestSalaryOlder::importButton()
 
     OlderEditor without(fyText);
     QVERIFY(!shown(&without.open(), "cmdImportSalary"));
+}
+
+// "From Date" of a new record: a click at the far right of the empty box, then the date's digits.
+void TestSalaryOlder::dateTypedAfterAClick()
+{
+    OlderEditor e(QStringLiteral("2016-2017"));
+    QWidget* w = &e.open();
+    e.click("cmdAdd");
+    auto* from = child<QLineEdit>(w, "mskFromDate");
+    QVERIFY(from->isEnabled() && from->displayText() == QStringLiteral("__/__/____"));
+    QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() - 3, from->height() / 2));
+    QTest::keyClicks(from, QStringLiteral("01042016"));
+    QCOMPARE(from->displayText(), QStringLiteral("01/04/2016"));
 }
 
 QTEST_MAIN(TestSalaryOlder)
