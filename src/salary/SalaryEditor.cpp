@@ -11,9 +11,7 @@
 #include "session/SharedWidgets.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "salary/SalaryRecord.h"
 #include "platform/Database.h"
 #include "platform/Text.h"
-#include "session/DateEntry.h"
 #include "session/SharedRoutines.h"
 #include <cmath>
 
