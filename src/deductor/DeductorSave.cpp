@@ -9,16 +9,18 @@ namespace mendora {
 
 namespace {
 
-// Government rows are written empty unless the revised type is a government type.
-QVariant savedValue(const FieldRow& row, bool governmentRow, const DeductorScreen& screen, bool governmentType)
+// Government rows are written empty unless the revised type is a government type; a row its store
+// rule keeps is not written.
+std::optional<QVariant> savedValue(const FieldRow& row, bool governmentRow, const DeductorScreen& screen, bool governmentType)
 {
     if (governmentRow && !governmentType)
         return QStringLiteral("");
     const QString box = QString::fromLatin1(row.correctedBox);
-    if (row.list)
-        return row.list->storedValue(screen.index(box));
-    const QString text = screen.text(box);
-    return row.storedText ? row.storedText(text) : text;
+    const FieldStore stored = StoreFieldValue(row, screen.text(box), screen.index(box));
+    if (stored.outcome == FieldStore::Outcome::Refused)
+        throw DbError(QStringLiteral("Invalid %1 in [%2]: nothing was saved.")
+                          .arg(QLatin1String(stored.refusedAs), QString::fromLatin1(row.caption).trimmed()));
+    return stored.outcome == FieldStore::Outcome::Write ? std::optional<QVariant>(stored.value) : std::nullopt;
 }
 
 ColumnValues fieldValues(const Session& s, const DeductorScreen& screen, bool newTypeOnly)
@@ -31,7 +33,8 @@ ColumnValues fieldValues(const Session& s, const DeductorScreen& screen, bool ne
         for (const FieldRow& row : table) {
             if (!row.admits(period) || (newTypeOnly && !WrittenByNewDeductorType(row)))
                 continue;
-            values.append({QString::fromLatin1(row.correctedColumn), savedValue(row, governmentRows, screen, governmentType)});
+            if (const auto value = savedValue(row, governmentRows, screen, governmentType))
+                values.append({QString::fromLatin1(row.correctedColumn), *value});
         }
     }
     return values;

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
+#include <iterator>
 
 namespace mendora {
 
@@ -14,9 +15,6 @@ const QString kMinistryList = QStringLiteral("cmbMinistry");
 const QString kOtherMinistry = QStringLiteral("txtOtherMinistry");
 
 bool from2013(const StatementPeriod& p) { return p.from(2013); }
-
-QString upper(const QString& typed) { return typed.toUpper(); }
-QString blankAsEmpty(const QString& typed) { return VbTrim(typed).isEmpty() ? QStringLiteral("") : typed; }
 
 const QStringList& typeCaptions()
 {
@@ -30,14 +28,18 @@ const QStringList& typeCaptions()
 }
 
 // The type letter; the state code as a number; the ministry code; the government state's position,
-// empty for the blank entry.
-const FieldList kTypes{typeCaptions, [](const QVariant& v) { return DeductorTypeIndex(NullToEmpty(v)); },
+// empty for the blank entry. The lists are the same on every statement.
+const FieldList kTypes{[](const StatementPeriod&) -> const QStringList& { return typeCaptions(); },
+                       [](const QVariant& v, const StatementPeriod&) { return DeductorTypeIndex(NullToEmpty(v)); },
                        [](int i) { return QVariant(i >= 0 ? DeductorTypeLetter(i) : QStringLiteral("")); }};
-const FieldList kStates{StateEntries, [](const QVariant& v) { return StateIndexOf(NullToEmpty(v)); },
+const FieldList kStates{[](const StatementPeriod&) -> const QStringList& { return StateEntries(); },
+                        [](const QVariant& v, const StatementPeriod&) { return StateIndexOf(NullToEmpty(v)); },
                         [](int i) { return QVariant(StateCodeOf(i)); }};
-const FieldList kMinistries{MinistryList, MinistryIndexOf, [](int i) { return QVariant(MinistryCodeOf(i)); }};
-const FieldList kGovernmentStates{GovernmentStateEntries,
-                                  [](const QVariant& v) { return GovernmentStateIndexOf(NullToEmpty(v)); },
+const FieldList kMinistries{[](const StatementPeriod&) -> const QStringList& { return MinistryList(); },
+                            [](const QVariant& v, const StatementPeriod&) { return MinistryIndexOf(v); },
+                            [](int i) { return QVariant(MinistryCodeOf(i)); }};
+const FieldList kGovernmentStates{[](const StatementPeriod&) -> const QStringList& { return GovernmentStateEntries(); },
+                                  [](const QVariant& v, const StatementPeriod&) { return GovernmentStateIndexOf(NullToEmpty(v)); },
                                   [](int i) {
                                       const QStringList& entries = GovernmentStateEntries();
                                       return i >= 0 && i < entries.size() && !entries[i].isEmpty()
@@ -46,77 +48,113 @@ const FieldList kGovernmentStates{GovernmentStateEntries,
                                   }};
 
 constexpr BoxKind kList = BoxKind::List;
+constexpr KeyRule kDigits = KeyRule::Digits;
+constexpr StoreRule kText = StoreRule::Text;
+constexpr StoreRule kEntry = StoreRule::Entry;
+constexpr const char* kMain = "fmC1";
+constexpr const char* kGovt = "fraGovt";
+constexpr const char* kAlternate = "fraAlternateInfo";
 
-const FieldRow kCompanyRows[] = {
-    {.caption = "Name", .correctedColumn = "coname", .correctedBox = "txtCoName", .maxLength = 75},
-    {.caption = "Address", .correctedColumn = "add1", .correctedBox = "txtAdd1", .maxLength = 25},
-    {.correctedColumn = "add2", .correctedBox = "txtAdd2", .maxLength = 25},
-    {.correctedColumn = "add3", .correctedBox = "txtAdd3", .maxLength = 25},
-    {.correctedColumn = "add4", .correctedBox = "txtAdd4", .maxLength = 25},
-    {.correctedColumn = "add5", .correctedBox = "txtAdd5", .maxLength = 25},
-    {.caption = "State", .correctedColumn = "state", .correctedBox = "cmbState", .correctedKind = kList, .list = &kStates},
-    {.caption = "PIN", .correctedColumn = "pin", .correctedBox = "txtPIN", .maxLength = 6, .digitsOnly = true},
-    {.caption = "Phone", .correctedColumn = "Costdcode", .correctedBox = "txtStdCd", .maxLength = 5, .digitsOnly = true},
-    {.correctedColumn = "Cotelno", .correctedBox = "txtPhone", .maxLength = 10, .besidePrevious = true, .digitsOnly = true},
-    {.caption = "Email", .correctedColumn = "Coemailid", .correctedBox = "txtFax", .maxLength = 50},
-    {.caption = "Branch", .correctedColumn = "branch", .correctedBox = "txtBranch", .maxLength = 75},
-    {.caption = "PAN", .correctedColumn = "pan", .correctedBox = "txtPan", .maxLength = 10, .storedText = upper},
-    {.caption = "GSTN", .correctedColumn = "GSTN", .correctedBox = "txtGSTN", .maxLength = 15},
-    {.caption = "Status", .correctedColumn = "Status", .correctedBox = "cmbStatus", .correctedKind = kList, .list = &kTypes},
-};
+// fmC1: the company's lines, and beside them the responsible person's: a person's line without a
+// caption stands under the "Responsible Person" heading, one with a caption beside a company line
+// that has no person's line. Then fraGovt and fraAlternateInfo, a captioned line each.
+const FieldRow kRows[] = {
+    // The company, fmC1's left column.
+    {.caption = "Name", .correctedColumn = "coname", .correctedBox = "txtCoName", .maxLength = 75, .store = kText, .frame = kMain},
+    {.caption = "Address", .correctedColumn = "add1", .correctedBox = "txtAdd1", .maxLength = 25, .store = kText,
+     .frame = kMain, .line = 1},
+    {.correctedColumn = "add2", .correctedBox = "txtAdd2", .maxLength = 25, .store = kText, .frame = kMain, .line = 2},
+    {.correctedColumn = "add3", .correctedBox = "txtAdd3", .maxLength = 25, .store = kText, .frame = kMain, .line = 3},
+    {.correctedColumn = "add4", .correctedBox = "txtAdd4", .maxLength = 25, .store = kText, .frame = kMain, .line = 4},
+    {.correctedColumn = "add5", .correctedBox = "txtAdd5", .maxLength = 25, .store = kText, .frame = kMain, .line = 5},
+    {.caption = "State", .correctedColumn = "state", .correctedBox = "cmbState", .correctedKind = kList, .store = kEntry,
+     .list = &kStates, .frame = kMain, .line = 6},
+    {.caption = "PIN", .correctedColumn = "pin", .correctedBox = "txtPIN", .maxLength = 6, .keys = kDigits, .store = kText,
+     .frame = kMain, .line = 7},
+    {.caption = "Phone", .correctedColumn = "Costdcode", .correctedBox = "txtStdCd", .maxLength = 5, .keys = kDigits,
+     .store = kText, .frame = kMain, .line = 8},
+    {.correctedColumn = "Cotelno", .correctedBox = "txtPhone", .maxLength = 10, .keys = kDigits, .store = kText,
+     .frame = kMain, .line = 8},
+    {.caption = "Email", .correctedColumn = "Coemailid", .correctedBox = "txtFax", .maxLength = 50, .store = kText,
+     .frame = kMain, .line = 9},
+    {.caption = "Branch", .correctedColumn = "branch", .correctedBox = "txtBranch", .maxLength = 75, .store = kText,
+     .frame = kMain, .line = 10},
+    {.caption = "PAN", .correctedColumn = "pan", .correctedBox = "txtPan", .maxLength = 10, .store = StoreRule::UpperText,
+     .frame = kMain, .line = 11},
+    {.caption = "GSTN", .correctedColumn = "GSTN", .correctedBox = "txtGSTN", .maxLength = 15, .store = kText,
+     .frame = kMain, .line = 12},
+    {.caption = "Status", .correctedColumn = "Status", .correctedBox = "cmbStatus", .correctedKind = kList,
+     .store = kEntry, .list = &kTypes, .frame = kMain, .line = 13},
 
-// Lines without a caption stand beside the company's lines, in order.
-const FieldRow kPersonRows[] = {
-    {.correctedColumn = "person", .correctedBox = "txtPerson", .maxLength = 75},
-    {.correctedColumn = "padd1", .correctedBox = "txtAddress(0)", .maxLength = 25},
-    {.correctedColumn = "padd2", .correctedBox = "txtAddress(1)", .maxLength = 25},
-    {.correctedColumn = "padd3", .correctedBox = "txtAddress(2)", .maxLength = 25},
-    {.correctedColumn = "padd4", .correctedBox = "txtAddress(3)", .maxLength = 25},
-    {.correctedColumn = "padd5", .correctedBox = "txtAddress(4)", .maxLength = 25},
-    {.correctedColumn = "pstate", .correctedBox = "cmbState2", .correctedKind = kList, .list = &kStates},
-    {.correctedColumn = "ppin", .correctedBox = "txtPinEmployee", .maxLength = 6, .digitsOnly = true},
-    {.correctedColumn = "pstdcode", .correctedBox = "txtStdCd1", .maxLength = 5, .digitsOnly = true},
-    {.correctedColumn = "ptelno", .correctedBox = "txtPhone1", .maxLength = 10, .besidePrevious = true, .digitsOnly = true},
-    {.correctedColumn = "pemailid", .correctedBox = "txtFax1", .maxLength = 50},
+    // The responsible person, fmC1's right column.
+    {.correctedColumn = "person", .correctedBox = "txtPerson", .maxLength = 75, .store = kText, .frame = kMain, .pair = 1},
+    {.correctedColumn = "padd1", .correctedBox = "txtAddress(0)", .maxLength = 25, .store = kText, .frame = kMain,
+     .line = 1, .pair = 1},
+    {.correctedColumn = "padd2", .correctedBox = "txtAddress(1)", .maxLength = 25, .store = kText, .frame = kMain,
+     .line = 2, .pair = 1},
+    {.correctedColumn = "padd3", .correctedBox = "txtAddress(2)", .maxLength = 25, .store = kText, .frame = kMain,
+     .line = 3, .pair = 1},
+    {.correctedColumn = "padd4", .correctedBox = "txtAddress(3)", .maxLength = 25, .store = kText, .frame = kMain,
+     .line = 4, .pair = 1},
+    {.correctedColumn = "padd5", .correctedBox = "txtAddress(4)", .maxLength = 25, .store = kText, .frame = kMain,
+     .line = 5, .pair = 1},
+    {.correctedColumn = "pstate", .correctedBox = "cmbState2", .correctedKind = kList, .store = kEntry, .list = &kStates,
+     .frame = kMain, .line = 6, .pair = 1},
+    {.correctedColumn = "ppin", .correctedBox = "txtPinEmployee", .maxLength = 6, .keys = kDigits, .store = kText,
+     .frame = kMain, .line = 7, .pair = 1},
+    {.correctedColumn = "pstdcode", .correctedBox = "txtStdCd1", .maxLength = 5, .keys = kDigits, .store = kText,
+     .frame = kMain, .line = 8, .pair = 1},
+    {.correctedColumn = "ptelno", .correctedBox = "txtPhone1", .maxLength = 10, .keys = kDigits, .store = kText,
+     .frame = kMain, .line = 8, .pair = 1},
+    {.correctedColumn = "pemailid", .correctedBox = "txtFax1", .maxLength = 50, .store = kText, .frame = kMain, .line = 9,
+     .pair = 1},
     {.caption = "Mobile No", .correctedColumn = "PMobileNo", .correctedBox = "txtPMobileNo", .maxLength = 10,
-     .digitsOnly = true},
-    {.caption = "Designation", .correctedColumn = "desig", .correctedBox = "txtDesig", .maxLength = 20},
-};
+     .keys = kDigits, .store = kText, .frame = kMain, .line = 10, .pair = 1},
+    {.caption = "Designation", .correctedColumn = "desig", .correctedBox = "txtDesig", .maxLength = 20, .store = kText,
+     .frame = kMain, .line = 11, .pair = 1},
 
-const FieldRow kGovernmentRows[] = {
+    // fraGovt.
     {.caption = "State Name", .correctedColumn = "StateGovt", .correctedBox = "cmbStateGovt", .correctedKind = kList,
-     .list = &kGovernmentStates},
+     .store = kEntry, .list = &kGovernmentStates, .frame = kGovt},
     {.caption = "PAO Code", .correctedColumn = "PAOCode", .correctedBox = "txtPAOCode", .maxLength = 20,
-     .hint = "Max - 20 Char", .storedText = blankAsEmpty},
+     .store = StoreRule::TextOrEmpty, .note = "Max - 20 Char", .frame = kGovt, .line = 1},
     {.caption = "PAO Registration Number", .correctedColumn = "PAORegNo", .correctedBox = "txtPAORegNo", .maxLength = 7,
-     .hint = "Max - 7 digits"},
+     .store = kText, .note = "Max - 7 digits", .frame = kGovt, .line = 2},
     {.caption = "Ministry Name", .correctedColumn = "Ministry", .correctedBox = "cmbMinistry", .correctedKind = kList,
-     .list = &kMinistries},
+     .store = kEntry, .list = &kMinistries, .frame = kGovt, .line = 3},
     // Under the ministry list, shown while "Others" is chosen.
-    {.correctedColumn = "OtherMinistry", .correctedBox = "txtOtherMinistry", .maxLength = 150},
+    {.correctedColumn = "OtherMinistry", .correctedBox = "txtOtherMinistry", .maxLength = 150, .store = kText,
+     .frame = kGovt, .line = 4},
     {.caption = "DDO Code", .correctedColumn = "DDOCode", .correctedBox = "txtDDOCode", .maxLength = 20,
-     .hint = "Max - 20 Char", .storedText = blankAsEmpty},
+     .store = StoreRule::TextOrEmpty, .note = "Max - 20 Char", .frame = kGovt, .line = 5},
     {.caption = "DDO Registration Number ", .correctedColumn = "DDORegNo", .correctedBox = "txtDDORegNo", .maxLength = 10,
-     .hint = "Max - 10 Char"},
+     .store = kText, .note = "Max - 10 Char", .frame = kGovt, .line = 6},
     {.caption = "Account Office Identification Number (AIN) of PAO/ TO/ CDDO", .correctedColumn = "AINNo",
-     .correctedBox = "txtAINNo", .maxLength = 7, .gate = from2013},
-};
+     .correctedBox = "txtAINNo", .maxLength = 7, .gate = from2013, .store = kText, .frame = kGovt, .line = 7},
 
-const FieldRow kAlternateRows[] = {
+    // fraAlternateInfo.
     {.caption = "Deductor's STD code (Alternate)", .correctedColumn = "DedSTDNoAlt", .correctedBox = "txtDedSTDAlt",
-     .maxLength = 5, .gate = from2013},
+     .maxLength = 5, .gate = from2013, .store = kText, .frame = kAlternate},
     {.caption = "Deductor 's Tel-Phone No. (Alternate)", .correctedColumn = "DedTelNoAlt", .correctedBox = "txtDedTelNoAlt",
-     .maxLength = 10, .gate = from2013},
+     .maxLength = 10, .gate = from2013, .store = kText, .frame = kAlternate, .line = 1},
     {.caption = "Deductor Email ID (Alternate)", .correctedColumn = "DedEmailAlt", .correctedBox = "txtDedEmailAlt",
-     .maxLength = 75, .gate = from2013},
+     .maxLength = 75, .gate = from2013, .store = kText, .frame = kAlternate, .line = 2},
     {.caption = "Responsible Person's STD Code (Alternate)", .correctedColumn = "ResPerSTDNoAlt",
-     .correctedBox = "txtResSTDAlt", .maxLength = 5, .gate = from2013},
+     .correctedBox = "txtResSTDAlt", .maxLength = 5, .gate = from2013, .store = kText, .frame = kAlternate, .line = 3},
     {.caption = "Responsible Person's Tel-Phone No. (Alternate)", .correctedColumn = "ResPerTelNoAlt",
-     .correctedBox = "txtResTelAlt", .maxLength = 10, .gate = from2013},
+     .correctedBox = "txtResTelAlt", .maxLength = 10, .gate = from2013, .store = kText, .frame = kAlternate, .line = 4},
     {.caption = "Responsible Person's Email ID (Alternate)", .correctedColumn = "ResPerEmailAlt",
-     .correctedBox = "txtResEmailAlt", .maxLength = 75, .gate = from2013},
+     .correctedBox = "txtResEmailAlt", .maxLength = 75, .gate = from2013, .store = kText, .frame = kAlternate, .line = 5},
     {.caption = "Responsible person PAN", .correctedColumn = "TANRegNo", .correctedBox = "txtResponsiblePersonPAN",
-     .maxLength = 10},
+     .maxLength = 10, .store = kText, .frame = kAlternate, .line = 6},
+};
+constexpr std::size_t kCompanyCount = 15, kPersonCount = 13, kGovernmentCount = 8, kAlternateCount = 7;
+static_assert(kCompanyCount + kPersonCount + kGovernmentCount + kAlternateCount == std::size(kRows));
+
+const FieldFrame kFrames[] = {
+    {.name = kMain, .pairs = 2, .fit = BoxFit::Fill},
+    {.name = kGovt, .title = "Additional Government Details", .fit = BoxFit::Left, .gap = 6},
+    {.name = kAlternate, .title = "Alternate Information", .fit = BoxFit::Left},
 };
 
 bool isGovernmentRow(const FieldRow& row)
@@ -130,14 +168,17 @@ QString column(const FieldRow& row) { return QString::fromLatin1(row.correctedCo
 
 } // namespace
 
-FieldTable DeductorCompanyRows() { return kCompanyRows; }
-FieldTable DeductorPersonRows() { return kPersonRows; }
-FieldTable DeductorGovernmentRows() { return kGovernmentRows; }
-FieldTable DeductorAlternateRows() { return kAlternateRows; }
+FieldTable DeductorAllRows() { return kRows; }
+FieldTable DeductorCompanyRows() { return DeductorAllRows().first(kCompanyCount); }
+FieldTable DeductorPersonRows() { return DeductorAllRows().subspan(kCompanyCount, kPersonCount); }
+FieldTable DeductorGovernmentRows() { return DeductorAllRows().subspan(kCompanyCount + kPersonCount, kGovernmentCount); }
+FieldTable DeductorAlternateRows() { return DeductorAllRows().last(kAlternateCount); }
+FieldFrames DeductorFrames() { return kFrames; }
 
 const FieldTables& DeductorRows()
 {
-    static const FieldTables tables{kCompanyRows, kPersonRows, kGovernmentRows, kAlternateRows};
+    static const FieldTables tables{DeductorCompanyRows(), DeductorPersonRows(), DeductorGovernmentRows(),
+                                    DeductorAlternateRows()};
     return tables;
 }
 
@@ -150,7 +191,7 @@ const QStringList& DeductorListEntries(const QString& list)
 {
     static const QStringList none;
     const FieldRow* row = FindFieldRow(DeductorRows(), list);
-    return row && row->list ? row->list->entries() : none;
+    return row && row->list ? row->list->entries(StatementPeriod()) : none;
 }
 
 QString DeductorScreen::listText(const QString& list) const
@@ -211,7 +252,7 @@ DeductorScreen DeductorScreenFromRow(const DeductorRow& row, const StatementPeri
                 continue;
             const QVariant value = row.value(column(r));
             if (r.list)
-                screen.setIndex(box(r), r.list->positionOf(value));
+                screen.setIndex(box(r), r.list->positionOf(value, period));
             else
                 screen.setText(box(r), NullToEmpty(value));
         }

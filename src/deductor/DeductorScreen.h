@@ -1,8 +1,8 @@
 #pragma once
 // What the deductor editor (frmDeductor) shows and stores, as data: its rows as FieldRow tables
-// of one column (session/FieldRows.h), each with its caption, column, box, length limit, list and
-// year gate; the screen's values keyed by box name; the load of the stored row into a screen and
-// the handling of the type and ministry lists.
+// of one column (session/FieldRows.h), each with its caption, column, box, length limit, key rule,
+// list, store rule, year gate and place in its frame; the screen's values keyed by box name; the
+// load of the stored row into a screen and the handling of the type and ministry lists.
 //
 // The main frame fmC1 holds the company's rows in its left column ("Details of Company") and the
 // responsible person's in its right one ("Responsible Person"): a person's line without a caption
@@ -34,6 +34,8 @@ namespace mendora {
 class Session;
 class StatementPeriod;
 
+FieldTable DeductorAllRows();          // the four tables below, one after the other
+FieldFrames DeductorFrames();          // fmC1, fraGovt, fraAlternateInfo
 FieldTable DeductorCompanyRows();      // fmC1, left column
 FieldTable DeductorPersonRows();       // fmC1, right column
 FieldTable DeductorGovernmentRows();   // fraGovt

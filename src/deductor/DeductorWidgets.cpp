@@ -7,16 +7,24 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <vector>
 
 namespace mendora {
 
-QGroupBox* BuildGovtFrame(QWidget* parent, const QStringList& leaveOut)
+void FinishDeductorBox(const FieldRow&, QWidget*, QLabel* caption)
 {
-    auto* frame = new QGroupBox(QStringLiteral("Additional Government Details"), parent);
-    frame->setObjectName(QStringLiteral("fraGovt"));
+    if (caption)
+        caption->setWordWrap(false);
+}
+
+QGroupBox* BuildGovtFrame(QWidget* parent, const StatementPeriod& period, const QStringList& leaveOut)
+{
+    const FieldFrame* govt = FindFrame(DeductorFrames(), QStringLiteral("fraGovt"));
+    auto* frame = new QGroupBox(QString::fromLatin1(govt->title), parent);
+    frame->setObjectName(QString::fromLatin1(govt->name));
     auto* v = new QVBoxLayout(frame);
     auto* g = new QGridLayout;
     g->setVerticalSpacing(2);
@@ -25,7 +33,7 @@ QGroupBox* BuildGovtFrame(QWidget* parent, const QStringList& leaveOut)
     for (const FieldRow& row : DeductorGovernmentRows())
         if (!leaveOut.contains(QLatin1String(row.correctedBox)))
             rows.push_back(row);
-    AddFieldLines(g, 0, rows, frame, 6);
+    AddFrameRows(g, 0, frame->objectName(), DeductorFrames(), rows, frame, FinishDeductorBox, FrameRules::of(period));
     for (QComboBox* c : frame->findChildren<QComboBox*>())
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     g->setColumnStretch(1, 1);

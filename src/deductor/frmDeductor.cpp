@@ -25,12 +25,6 @@
 
 namespace mendora {
 
-namespace {
-
-const QString kStatusCaption = QStringLiteral("Status");
-
-} // namespace
-
 frmDeductor::frmDeductor(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_session(session)
@@ -135,59 +129,18 @@ QWidget* frmDeductor::buildMainPage()
     g->addWidget(company, 0, 1);
     g->addWidget(person, 0, 2, 1, 2);
 
-    // The boxes of one line, side by side (the STD code before the telephone number); boxes of a
-    // fixed size keep to the left.
-    auto boxes = [this](FieldTable line) -> QLayout* {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(4);
-        bool fixed = true;
-        for (const FieldRow& row : line) {
-            QWidget* box = MakeFieldBox(row, fmC1);
-            h->addWidget(box);
-            fixed = fixed && box->maximumWidth() < QWIDGETSIZE_MAX;
-        }
-        if (fixed)
-            h->addStretch(1);
-        return h;
+    // The company's column and the responsible person's; the note under the type list.
+    const auto finish = [&bold](const FieldRow& row, QWidget* box, QLabel* caption) {
+        FinishDeductorBox(row, box, caption);
+        if (caption && box->objectName() == QLatin1String("cmbStatus"))
+            caption->setFont(bold);
     };
-    const auto caption = [this](const FieldRow& row) {
-        return MakeLabel(QString(), row.caption ? QString::fromLatin1(row.caption) : QString(), fmC1);
-    };
-
-    // The person's lines in order: one without a caption stands beside the company's line under its
-    // caption, one with a caption of its own beside it in the last two columns.
-    const QList<FieldTable> personLines = FieldLines(DeductorPersonRows());
-    qsizetype nextPerson = 0;
-    const auto addPersonLine = [&](int line) {
-        const FieldTable p = personLines[nextPerson++];
-        if (p.front().caption) {
-            g->addWidget(caption(p.front()), line, 2);
-            g->addLayout(boxes(p), line, 3);
-        } else {
-            g->addLayout(boxes(p), line, 2, 1, 2);
-        }
-    };
-    int line = 1;
-    for (const FieldTable& c : FieldLines(DeductorCompanyRows())) {
-        const bool status = QLatin1String(c.front().caption) == kStatusCaption;
-        QLabel* label = caption(c.front());
-        if (status)
-            label->setFont(bold);
-        g->addWidget(label, line, 0);
-        g->addLayout(boxes(c), line, 1);
-        if (nextPerson < personLines.size())
-            addPersonLine(line);
-        ++line;
-        if (status) {
-            QLabel* note = MakeLabel(QStringLiteral("lblNote"),
-                                     QStringLiteral("Please ensure that you have selected correct status"), fmC1);
-            note->setFont(bold);
-            note->setStyleSheet(QStringLiteral("color: #ff0000;"));
-            g->addWidget(note, line++, 1, 1, 3);
-        }
-    }
-    while (nextPerson < personLines.size())
-        addPersonLine(line++);
+    int line = AddFrameRows(g, 1, fmC1->objectName(), DeductorFrames(), DeductorAllRows(), fmC1, finish,
+                            FrameRules::of(m_session.period()));
+    QLabel* note = MakeLabel(QStringLiteral("lblNote"), QStringLiteral("Please ensure that you have selected correct status"), fmC1);
+    note->setFont(bold);
+    note->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    g->addWidget(note, line++, 1, 1, 3);
 
     cmdAdditional = MakeButton("cmdAdditional", QStringLiteral("&Additional Govt Details"), fmC1);
     // Not "&Alternate Information": Alt+A belongs to the button beside it.
@@ -214,19 +167,21 @@ QWidget* frmDeductor::buildMainPage()
 
 QGroupBox* frmDeductor::buildGovtFrame()
 {
-    QGroupBox* frame = BuildGovtFrame(this);
+    QGroupBox* frame = BuildGovtFrame(this, m_session.period());
     cmdGovt = frame->findChild<QPushButton*>(QStringLiteral("cmdGovt"));
     return frame;
 }
 
 QGroupBox* frmDeductor::buildAltFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("Alternate Information"), this);
-    frame->setObjectName(QStringLiteral("fraAlternateInfo"));
+    const FieldFrame* alternate = FindFrame(DeductorFrames(), QStringLiteral("fraAlternateInfo"));
+    auto* frame = new QGroupBox(QString::fromLatin1(alternate->title), this);
+    frame->setObjectName(QString::fromLatin1(alternate->name));
     auto* v = new QVBoxLayout(frame);
     auto* g = new QGridLayout;
     v->addLayout(g);
-    AddFieldLines(g, 0, DeductorAlternateRows(), frame);
+    AddFrameRows(g, 0, frame->objectName(), DeductorFrames(), DeductorAllRows(), frame, FinishDeductorBox,
+                 FrameRules::of(m_session.period()));
     g->setColumnStretch(1, 1);
     v->addStretch(1);
     auto* ok = new QHBoxLayout;

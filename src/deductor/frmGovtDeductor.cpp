@@ -16,7 +16,7 @@ frmGovtDeductor::frmGovtDeductor(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("frmGovtDeductor"));
     setWindowTitle(QStringLiteral("Form1"));
     auto* v = new QVBoxLayout(this);
-    fraGovt = BuildGovtFrame(this, {QStringLiteral("txtAINNo")});
+    fraGovt = BuildGovtFrame(this, session.period(), {QStringLiteral("txtAINNo")});
     v->addWidget(fraGovt);
     fraGovt->hide();
     connect(fraGovt->findChild<QPushButton*>(QStringLiteral("cmdGovt")), &QPushButton::clicked, this, &frmGovtDeductor::cmdGovt_Click);

@@ -11,9 +11,7 @@
 #include "session/SharedWidgets.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,17 +28,6 @@
 namespace mendora {
 
 namespace {
-
-// The control code of Ctrl with a letter (Ctrl+A 1 ... Ctrl+V 22 ... Ctrl+Z 26); 0 for other keys.
-int ControlKeyCode(const QKeyEvent& key)
-{
-    const Qt::KeyboardModifiers m = key.modifiers();
-    if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier)))
-        return 0;
-    if (key.key() < Qt::Key_A || key.key() > Qt::Key_Z)
-        return 0;
-    return key.key() - Qt::Key_A + 1;
-}
 
 SalaryImportOpener& importOpener()
 {
@@ -63,10 +50,6 @@ std::optional<SalaryScreen::FrameTotal> frameTotal(const char* frame)
         return SalaryScreen::FrameTotal::ChapterVIA;
     return std::nullopt;
 }
-
-// Back colours of the computed boxes and of the total that may be typed over.
-const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
-const char* const kEditableTotalStyle = "background-color: rgb(201, 254, 231);";
 
 void setBoldTitle(QGroupBox* frame)
 {
@@ -127,10 +110,6 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
     showAllBoxes();
     cmdImportSalary->setEnabled(m_layout.importFromYear == 0 || m_screen.period().from(m_layout.importFromYear));
     cmdImportSalary->setVisible(QFile::exists(ProgramPath(QStringLiteral("ImpCorrection.txt"))));
-    for (const FieldRow& f : SalaryFields(m_screen.generation())) {
-        if (QWidget* w = m_boxes.value(QLatin1String(f.correctedBox)); w && f.typingGate)
-            w->setEnabled(TakesTyping(f, m_screen.period()));
-    }
     const bool regime = m_screen.period().from(2020);
     if (QWidget* box = m_boxes.value(QStringLiteral("cmbNewTaxRegime"))) {
         box->setVisible(regime);
@@ -147,12 +126,12 @@ SalaryEditor::~SalaryEditor()
 {
     // The controls outlive this object's members while the dialog is taken down.
     for (QWidget* box : std::as_const(m_boxes))
-        box->removeEventFilter(this);
+        DropBoxRules(box);
 }
 
 // --- building --------------------------------------------------------------------------------
 
-// Sizes, colours, entries and signals of a box FieldGrid has built; the caption of the statement.
+// Sizes and signals of a box FieldGrid has built; the caption of the statement.
 void SalaryEditor::finishBox(const FieldRow& row, QWidget* w, QLabel* caption)
 {
     const QString box = QLatin1String(row.correctedBox);
@@ -161,9 +140,9 @@ void SalaryEditor::finishBox(const FieldRow& row, QWidget* w, QLabel* caption)
     if (caption)
         caption->setText(SalaryCaption(m_screen.generation(), row, m_screen.period()));
     if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->addItems(box == QLatin1String("cmbCategory") ? SalaryCategoryEntries(m_screen.period())
-                                                         : m_layout.listEntries.value(box));
-        c->setCurrentIndex(-1);
+        // The lists are at least four characters wide, whatever their entries.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(4);
         if (c->isEditable())
             c->setMinimumWidth(fontMetrics().horizontalAdvance(m_layout.initialTexts.value(box)) + 40);
         connect(c, &QComboBox::currentTextChanged, this, [this, box](const QString& text) {
@@ -178,17 +157,11 @@ void SalaryEditor::finishBox(const FieldRow& row, QWidget* w, QLabel* caption)
             e->setFixedWidth(digit * 15 + 14);
         else if (row.maxLength > 0 && row.maxLength <= 10)
             e->setFixedWidth(letter * row.maxLength + 14);
-        else
+        else {
             e->setMinimumWidth(letter * 20);
-        if (row.fill == BoxFill::Computed) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a computed box
-            e->setStyleSheet(QString::fromLatin1(kComputedStyle));
-        } else if (row.fill == BoxFill::TypedTotal) {
-            e->setStyleSheet(QString::fromLatin1(kEditableTotalStyle));
+            e->setMaximumWidth(QWIDGETSIZE_MAX);
         }
         connect(e, &QLineEdit::textEdited, this, [this, box](const QString& text) { typed(box, text); });
-        e->installEventFilter(this);
     }
     m_boxes.insert(box, w);
 }
@@ -273,12 +246,18 @@ void SalaryEditor::buildWindow()
     m_frames->setContentsMargins(0, 0, 0, 0);
     const FieldTable rows = SalaryFields(m_screen.generation());
     const FinishBox finish = [this](const FieldRow& row, QWidget* box, QLabel* caption) { finishBox(row, box, caption); };
-    FraSalary = BuildFrame(QStringLiteral("FraSalary"), m_layout.frames, rows, holder, finish);
+    // The screen judges the keys (the bounds of the older editors' amounts) and the leaving of a box.
+    FrameRules rules{.period = m_screen.period(),
+                     .typedKey = [this](const FieldRow& row, int keyCode) {
+                         return m_screen.filterKey(QLatin1String(row.correctedBox), keyCode);
+                     },
+                     .left = [this](const FieldRow& row) { this->left(QLatin1String(row.correctedBox)); }};
+    FraSalary = BuildFrame(QStringLiteral("FraSalary"), m_layout.frames, rows, holder, finish, rules);
     FraPerEmp = FraSalary->findChild<QGroupBox*>(QStringLiteral("FraPerEmp"));
     m_frames->addWidget(FraSalary);
     for (int i = 0; i < m_layout.popups.size(); ++i) {
         const PopupFrame& popup = m_layout.popups[i];
-        const PopupPage page = BuildPopup(popup, m_layout.frames, rows, holder, finish);
+        const PopupPage page = BuildPopup(popup, m_layout.frames, rows, holder, finish, rules);
         connect(page.ok, &QPushButton::clicked, this, [this, i]() { closePopup(i, true); });
         connect(page.cancel, &QPushButton::clicked, this, [this, i]() { closePopup(i, false); });
         for (const QString& box : FrameBoxes(m_layout.frames, rows, QLatin1String(popup.frame)))
@@ -399,42 +378,6 @@ void SalaryEditor::left(const QString& box)
     showBoxes(r.changed);
     if (r.message)
         ShowValidationMessage(*r.message);
-}
-
-bool SalaryEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit)
-        return QDialog::eventFilter(watched, event);
-    const QString box = edit->objectName();
-    if (event->type() == QEvent::KeyPress && !m_rekeying) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        // Ctrl with a letter is its control key (Ctrl+V, the paste, is 22): judged like Backspace,
-        // by the value the box already has.
-        if (const int control = ControlKeyCode(*key); control > 0) {
-            if (m_screen.filterKey(box, control) == 0)
-                return true;
-        } else if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            const int code = text.at(0).unicode();
-            const int let = m_screen.filterKey(box, code);
-            if (let == 0)
-                return true;
-            if (let != code) {
-                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(let)));
-                m_rekeying = true;
-                QCoreApplication::sendEvent(edit, &again);
-                m_rekeying = false;
-                return true;
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Only a move of the focus within the window; another window or a menu taking it is none.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            left(box);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void SalaryEditor::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,7 @@
 #pragma once
 // The window of the salary editors. One class serves the three generations; what differs between
 // them is data: the boxes are the generation's FieldRow table (SalaryFields), built into its frames
-// and pop-up frames by FieldGrid; SalaryEditorLayout holds the frames, the lists and the commands'
-// differences. The rules live in the core (SalaryScreen for the chains and keys, SalaryValidation
+// and pop-up frames by FieldGrid; SalaryEditorLayout holds the frames and the commands' differences. The rules live in the core (SalaryScreen for the chains and keys, SalaryValidation
 // for the checks, SalaryRecord for load, save and the record commands). The window copies the
 // screen's texts into its controls and keeps the entry state.
 //
@@ -33,14 +32,13 @@ class SalaryListModel;
 
 // What one editor generation's window shows, as data: its frames (the main frame "FraSalary" and
 // the frames standing in it or shown over it, see session/FieldRows.h) for the boxes of its
-// FieldRow table (SalaryFields), its pop-up frames, the entries of its lists and its commands'
-// differences.
+// FieldRow table (SalaryFields), its pop-up frames, the starting texts of its lists and its
+// commands' differences.
 struct SalaryEditorLayout {
     QString windowName;
     QString caption;
     QList<FieldFrame> frames;
     QList<PopupFrame> popups;
-    QHash<QString, QStringList> listEntries;   // drop-down lists and their entries
     QHash<QString, QString> initialTexts;      // editable lists that start with a text
     QStringList helpTexts;
     int importFromYear = 0;                    // the import button is disabled before this year
@@ -82,7 +80,6 @@ public:
     void clickListRow(int row);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -157,7 +154,6 @@ private:
     bool m_deleteEnabled = false;
     bool m_exemptionsOpen = true;
     bool m_syncing = false;             // the program writes the controls
-    bool m_rekeying = false;            // a key sent again, upper-cased
     int m_skipClickRow = -1;
 };
 

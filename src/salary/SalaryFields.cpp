@@ -1,4 +1,6 @@
 #include "salary/SalaryFields.h"
+#include "salary/SalaryRecord.h"
+#include "session/SharedRoutines.h"
 
 namespace mendora {
 
@@ -14,6 +16,29 @@ bool regime24Q(const StatementPeriod& p) { return form24QFrom(p, 2020); }
 bool specialAllowance24Q(const StatementPeriod& p) { return form24QFrom(p, 2023); }
 
 constexpr const char* kMain = "FraSalary";
+
+// ---- lists -----------------------------------------------------------------------------------------
+
+const QStringList& yesNo(const StatementPeriod&)
+{
+    static const QStringList entries{QStringLiteral("Y"), QStringLiteral("N")};
+    return entries;
+}
+const FieldList kYesNo{yesNo};
+
+// The employee categories: "W", "S", "G", and "O" from 2011-12. A stored letter that is none of
+// them shows as "W".
+const QStringList& categories(const StatementPeriod& p)
+{
+    static const QStringList withOther{QStringLiteral("W"), QStringLiteral("S"), QStringLiteral("G"), QStringLiteral("O")};
+    static const QStringList withoutOther = withOther.first(3);
+    return p.from(2011) ? withOther : withoutOther;
+}
+int categoryOf(const QVariant& stored, const StatementPeriod& p)
+{
+    return int(categories(p).indexOf(SalaryCategoryText(NullToEmpty(stored), p.from(2011))));
+}
+const FieldList kCategories{categories, categoryOf};
 constexpr BoxKind kList = BoxKind::List;
 constexpr KeyRule kNum = KeyRule::Number;
 
@@ -28,7 +53,7 @@ const FieldRow kUpto1213[] = {
     {.caption = "Name of Employee (329)", .correctedColumn = "EmpName", .correctedBox = "txtEmpName", .maxLength = 75,
      .captionName = "lblEmpName", .store = StoreRule::TextIfFilled, .frame = kMain, .line = 1, .span = 2},
     {.caption = "Category (330)", .correctedColumn = "EmpCategory", .correctedBox = "cmbCategory",
-     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .frame = kMain, .line = 2},
+     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .list = &kCategories, .frame = kMain, .line = 2},
     {.caption = "From Date (331)", .correctedColumn = "EmpFromDate", .correctedBox = "mskFromDate",
      .captionName = "lblFromDate", .correctedKind = BoxKind::Date, .store = StoreRule::Date, .frame = "FraPerEmp"},
     {.caption = "To Date (331)", .correctedColumn = "EmpToDate", .correctedBox = "mskToDate",
@@ -99,7 +124,7 @@ const FieldRow kFrom1314[] = {
     {.caption = "Name of Employee (330)", .correctedColumn = "EmpName", .correctedBox = "txtEmpName", .maxLength = 75,
      .captionName = "lblEmpName", .store = StoreRule::TextIfFilled, .frame = kMain, .line = 1, .span = 2},
     {.caption = "Category (331)", .correctedColumn = "EmpCategory", .correctedBox = "cmbCategory",
-     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .frame = kMain, .line = 2},
+     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .list = &kCategories, .frame = kMain, .line = 2},
     {.caption = "From Date (332)", .correctedColumn = "EmpFromDate", .correctedBox = "mskFromDate",
      .captionName = "lblFromDate", .correctedKind = BoxKind::Date, .store = StoreRule::Date, .frame = "FraPerEmp"},
     {.caption = "To Date (332)", .correctedColumn = "EmpToDate", .correctedBox = "mskToDate",
@@ -173,7 +198,7 @@ const FieldRow kFrom1314[] = {
      .store = StoreRule::Amount, .frame = kMain, .line = 13, .pair = 1},
     {.caption = "Wheather Tax Deducted at higher rate due to non  furnishing of PAN by deductee   [353]",
      .correctedColumn = "TaxDedHigerRate", .correctedBox = "cmbYNHigerRate", .captionName = "lblYNHigerRate",
-     .correctedKind = kList, .store = StoreRule::TextOrN, .frame = kMain, .line = 14, .span = 2},
+     .correctedKind = kList, .store = StoreRule::TextOrN, .list = &kYesNo, .frame = kMain, .line = 14, .span = 2},
 };
 
 // frmSalary1819: the main frame, then its taxable amount, exemption and Chapter VI-A frames.
@@ -185,7 +210,7 @@ const FieldRow kFrom1819[] = {
     {.caption = "Name of Employee (332)", .correctedColumn = "EmpName", .correctedBox = "txtEmpName", .maxLength = 75,
      .captionName = "lblEmpName", .store = StoreRule::TextIfFilled, .frame = kMain, .line = 1, .span = 3},
     {.caption = "Category (333)", .correctedColumn = "EmpCategory", .correctedBox = "cmbCategory",
-     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .frame = kMain, .pair = 2},
+     .captionName = "lblCategory", .correctedKind = kList, .store = StoreRule::TextIfFilled, .list = &kCategories, .frame = kMain, .pair = 2},
     {.caption = "From Date (334)", .correctedColumn = "EmpFromDate", .correctedBox = "mskFromDate",
      .captionName = "lblFromDate", .correctedKind = BoxKind::Date, .store = StoreRule::Date, .frame = "FraPerEmp"},
     {.caption = "To Date (334)", .correctedColumn = "EmpToDate", .correctedBox = "mskToDate",
@@ -259,10 +284,10 @@ const FieldRow kFrom1819[] = {
      .keys = kNum, .store = StoreRule::Amount, .frame = kMain, .line = 9, .pair = 2},
     {.caption = "Wheather Tax Deducted at higher rate due to non  furnishing of PAN by deductee ",
      .correctedColumn = "TaxDedHigerRate", .correctedBox = "cmbYNHigerRate", .captionName = "lblYNHigerRate",
-     .correctedKind = kList, .store = StoreRule::TextOrN, .frame = kMain, .line = 10, .pair = 2},
+     .correctedKind = kList, .store = StoreRule::TextOrN, .list = &kYesNo, .frame = kMain, .line = 10, .pair = 2},
     {.caption = "New Tax Regime", .correctedColumn = "NewTaxRegime", .correctedBox = "cmbNewTaxRegime",
      .gate = regime24Q, .captionName = "lblNewTaxRegime", .correctedKind = BoxKind::EditableList,
-     .store = StoreRule::NotYes, .frame = kMain, .line = 2, .pair = 2},
+     .store = StoreRule::NotYes, .list = &kYesNo, .frame = kMain, .line = 2, .pair = 2},
     {.caption = "Tot amt exemption u/s10 (340+341+342+343+344+346) ", .correctedBox = "txtTotExamptions",
      .maxLength = 15, .captionName = "lblTotExamptions", .rightAligned = true, .fill = BoxFill::Computed,
      .frame = kMain, .line = 4},
@@ -489,14 +514,6 @@ QString SalaryCaption(SalaryGeneration generation, const FieldRow& row, const St
     // Up to 2012-13 the box holds the 80CCF deduction, but the fourth quarter of Form 24Q for
     // 2012-13 and every later statement ask for 80CCG.
     return period.reports80CCF() ? QStringLiteral("80CCF  (337)") : QStringLiteral("80CCG  (337)");
-}
-
-QStringList SalaryCategoryEntries(const StatementPeriod& period)
-{
-    QStringList entries{QStringLiteral("W"), QStringLiteral("S"), QStringLiteral("G")};
-    if (period.from(2011))
-        entries << QStringLiteral("O");
-    return entries;
 }
 
 bool IsSalaryAmount(const FieldRow& row) { return row.store == StoreRule::Amount || row.store == StoreRule::AmountText; }

@@ -2,7 +2,7 @@
 // The boxes of the three salary editors as FieldRow tables (session/FieldRows.h), one-column
 // rows: for each box its caption, the Salary column it is loaded from and saved into, its object
 // name and length, the statements that use it, its frame and place there, whether it is typed or
-// computed, its key rule, how the save writes it and whether leaving it empty writes "0". The
+// computed, its key rule, its list, how the save writes it and whether leaving it empty writes "0". The
 // windows build their frames from these tables, the core loads, saves and checks by them.
 #include "session/FieldRows.h"
 #include "session/StatementPeriod.h"
@@ -31,8 +31,6 @@ const FieldRow* FindSalaryField(SalaryGeneration generation, const QString& box)
 // The caption the statement's screen shows beside the box: the row's, but for the older editors'
 // 80CCF box, which reads "80CCF  (337)" or "80CCG  (337)" by the statement.
 QString SalaryCaption(SalaryGeneration generation, const FieldRow& row, const StatementPeriod& period);
-// The employee categories the statement offers: "W", "S", "G", and "O" from 2011-12.
-QStringList SalaryCategoryEntries(const StatementPeriod& period);
 // Whether the save writes the box as an amount.
 bool IsSalaryAmount(const FieldRow& row);
 

@@ -1,7 +1,6 @@
 #include "salary/SalaryRecord.h"
 #include "platform/Database.h"
 #include "platform/Text.h"
-#include "session/DateEntry.h"
 #include "session/SharedRoutines.h"
 #include <cmath>
 
@@ -41,8 +40,12 @@ SalaryCheckOutcome refuseBox(const FieldRow& f, const char* what)
 QString loadedText(const FieldRow& f, const QVariant& v, const StatementPeriod& period)
 {
     const bool null = Row::isNullValue(v);
-    if (boxOf(f) == QLatin1String("cmbCategory"))
-        return SalaryCategoryText(null ? QString() : CStr(v), period.from(2011));
+    // A list that maps its stored values shows the entry the value chooses.
+    if (f.list && f.list->positionOf) {
+        const int position = f.list->positionOf(null ? QVariant() : v, period);
+        const QStringList& entries = f.list->entries(period);
+        return position >= 0 && position < entries.size() ? entries[position] : QString();
+    }
     switch (f.store) {
     case StoreRule::Amount:
     case StoreRule::AmountText:
@@ -55,9 +58,6 @@ QString loadedText(const FieldRow& f, const QVariant& v, const StatementPeriod& 
         return null ? QString() : PlainText(v);
     }
 }
-
-// A text for a text column: an empty box stores the empty text, never Null.
-QVariant textValue(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 qint64 wholeNumber(const QVariant& v)
 {
@@ -228,53 +228,13 @@ SalarySaveOutcome SaveSalaryRecord(Database& db, SalaryScreen& screen, qint64 sa
                 zeroedAfterSave << boxOf(f);
             continue;
         }
-        const QString column = columnOf(f);
-        const QString text = screen.text(boxOf(f));
-        switch (f.store) {
-        case StoreRule::None:
-            break;
-        case StoreRule::Text:
-            put(column, textValue(text));
-            break;
-        case StoreRule::TextOrNull:
-            put(column, text.isEmpty() ? QVariant() : QVariant(text));
-            break;
-        case StoreRule::TextIfFilled:
-            if (!text.isEmpty())
-                put(column, text);
-            break;
-        case StoreRule::Amount:
-            put(column, QVariant::fromValue(SalaryAmount(text)));
-            break;
-        case StoreRule::AmountText: {
-            if (text.trimmed().isEmpty()) {
-                put(column, QVariant::fromValue(Money()));
-                break;
-            }
-            const std::optional<Money> amount = Money::parse(text);
-            if (!amount) {
-                out.check = refuseBox(f, "amount");
-                return out;
-            }
-            put(column, QVariant::fromValue(*amount));
-            break;
+        const FieldStore stored = StoreFieldValue(f, screen.text(boxOf(f)));
+        if (stored.outcome == FieldStore::Outcome::Refused) {
+            out.check = refuseBox(f, stored.refusedAs);
+            return out;
         }
-        case StoreRule::Date: {
-            const DateEntry d = DateEntry::fromText(text);
-            if (d.state == DateEntry::State::Invalid) {
-                out.check = refuseBox(f, "date");
-                return out;
-            }
-            put(column, d.state == DateEntry::State::Valid ? QVariant(d.date) : QVariant());
-            break;
-        }
-        case StoreRule::TextOrN:
-            put(column, text.isEmpty() ? QStringLiteral("N") : text);
-            break;
-        case StoreRule::NotYes:
-            put(column, textValue(text.isEmpty() || text == QLatin1String("Y") ? QString() : QStringLiteral("Y")));
-            break;
-        }
+        if (stored.outcome == FieldStore::Outcome::Write)
+            put(columnOf(f), stored.value);
     }
 
     // The deductions under section 16.

@@ -13,7 +13,6 @@ namespace {
 // Amounts are held within Money's saturation edge, so that sums and differences of a few of them
 // stay inside the 64-bit range; a result beyond that is held at the edge.
 constexpr int64_t kEdgeRaw = Money::kSaturationRupees * 10000;
-constexpr double kEdgeRupees = double(Money::kSaturationRupees);
 
 Money clamped(__int128 raw)
 {
@@ -57,14 +56,7 @@ const ChapterVIATest kChapterVIATests[] = {
 
 } // namespace
 
-Money SalaryAmount(const QString& text)
-{
-    double value = Val(text);
-    if (std::isnan(value))
-        return Money();
-    value = std::clamp(value, -kEdgeRupees, kEdgeRupees);
-    return Money::fromDouble(value);
-}
+Money SalaryAmount(const QString& text) { return TypedAmount(text); }
 
 QString SalaryAmountText(const Money& value) { return PlainNumber(value); }
 

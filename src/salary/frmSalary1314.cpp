@@ -14,7 +14,6 @@ SalaryEditorLayout frmSalary1314::layout()
     };
     l.frames << SalaryAdditionalFrames();
     l.popups = {SalaryAdditionalPopup()};
-    l.listEntries = {{QStringLiteral("cmbYNHigerRate"), {QStringLiteral("Y"), QStringLiteral("N")}}};
     l.helpTexts = SalaryHelpTexts();
     l.listLines = 7;
     return l;

@@ -31,10 +31,6 @@ SalaryEditorLayout frmSalary1819::layout()
         SalaryAdditionalPopup(),
     };
 
-    l.listEntries = {
-        {QStringLiteral("cmbYNHigerRate"), {QStringLiteral("Y"), QStringLiteral("N")}},
-        {QStringLiteral("cmbNewTaxRegime"), {QStringLiteral("Y"), QStringLiteral("N")}},
-    };
     l.initialTexts = {{QStringLiteral("cmbNewTaxRegime"), kRegimeInitialText}};
     l.helpTexts = SalaryHelpTexts();
     return l;

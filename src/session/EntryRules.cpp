@@ -41,6 +41,11 @@ int ApplyKeyRule(KeyRule rule, const QString& boxText, int keyCode)
     switch (rule) {
     case KeyRule::Any:
         return keyCode;
+    case KeyRule::Digits: {
+        int key = keyCode;
+        FilterNumericKey(key, false);
+        return key;
+    }
     case KeyRule::NoEnter:
         return NameKeyAllowed(keyCode) ? keyCode : 0;
     case KeyRule::Signed:

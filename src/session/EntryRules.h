@@ -24,6 +24,7 @@ inline bool NameKeyAllowed(int keyCode) { return keyCode != 13; }
 // How a correction box treats a typed key, so that an editor can declare its boxes as a table.
 enum class KeyRule {
     Any,            // every key is taken
+    Digits,         // FilterNumericKey without the decimal point
     Number,         // FilterNumericKey with the decimal point allowed
     NumberPoint,    // the filter, then PointKeyAllowed for "."
     NumberLength,   // the filter, then GrossKeyAllowed for every key, control keys included

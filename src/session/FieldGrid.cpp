@@ -5,6 +5,10 @@
 #include "session/SharedWidgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QSet>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -265,9 +269,11 @@ void SetComboText(QComboBox* combo, const QString& text)
     }
 }
 
-// ---- Forms with one column -----------------------------------------------------------------------
+// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
 
 namespace {
+
+bool isList(BoxKind kind) { return kind == BoxKind::List || kind == BoxKind::EditableList; }
 
 // A box wide enough to show all it takes: digits, or capitals and blanks as names are mostly written.
 int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
@@ -279,75 +285,131 @@ int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
     return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
 }
 
-} // namespace
+// Back colours of the boxes the rules fill and of those the user may type over.
+const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
+const char* const kTypedTotalStyle = "background-color: rgb(201, 254, 231);";
+const char* const kBoxRulesName = "qt_boxRules";   // hidden from the form's own searches
 
-QWidget* MakeFieldBox(const FieldRow& row, QWidget* parent)
+// The control code of Ctrl with a letter (Ctrl+A 1 ... Ctrl+V 22 ... Ctrl+Z 26); 0 for other keys.
+int controlKeyCode(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers m = key.modifiers();
+    if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier)))
+        return 0;
+    if (key.key() < Qt::Key_A || key.key() > Qt::Key_Z)
+        return 0;
+    return key.key() - Qt::Key_A + 1;
+}
+
+// The keys a text box takes and what leaving it does, by its row or as the form decides.
+class BoxRules : public QObject {
+public:
+    BoxRules(QWidget* box, const FieldRow& row, const FrameRules& rules)
+        : QObject(box), m_box(box), m_row(row), m_typedKey(rules.typedKey), m_left(rules.left)
+    {
+        setObjectName(QLatin1String(kBoxRulesName));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !m_rekeying)
+            return keyPressed(*static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Only a move of the focus within the window; another window or a menu taking it is none.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_box->window()->isVisible())
+                left();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int judge(int keyCode) const
+    {
+        return m_typedKey ? m_typedKey(m_row, keyCode) : ApplyKeyRule(m_row.keys, ControlText(m_box), keyCode);
+    }
+
+    // True when the key is dropped (or sent again as the rule changed it).
+    bool keyPressed(const QKeyEvent& key)
+    {
+        // Ctrl with a letter is its control key (Ctrl+V, the paste, is 22): judged like Backspace.
+        if (const int control = controlKeyCode(key); control > 0)
+            return judge(control) == 0;
+        const QString text = key.text();
+        if (text.isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const int code = text.at(0).unicode();
+        const int let = judge(code);
+        if (let == 0)
+            return true;
+        if (let != code) {
+            QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers(), QString(QChar(let)));
+            m_rekeying = true;
+            QCoreApplication::sendEvent(m_box, &again);
+            m_rekeying = false;
+            return true;
+        }
+        return false;
+    }
+
+    void left()
+    {
+        if (m_left)
+            m_left(m_row);
+        else if (m_row.emptyToZero && ControlText(m_box).isEmpty())
+            SetControlText(m_box, QStringLiteral("0"));
+    }
+
+    QWidget* m_box;
+    const FieldRow m_row;   // the form may build from a table of its own making
+    const std::function<int(const FieldRow&, int)> m_typedKey;
+    const std::function<void(const FieldRow&)> m_left;
+    bool m_rekeying = false;
+};
+
+// The control of a one-column row, named by its correctedBox.
+QWidget* makeFrameBox(const FieldRow& row, QWidget* parent, const FrameRules& rules)
 {
     QWidget* w = nullptr;
-    if (row.correctedKind == BoxKind::List || row.correctedKind == BoxKind::EditableList) {
+    if (isList(row.correctedKind)) {
         auto* c = new QComboBox(parent);
         c->setEditable(row.correctedKind == BoxKind::EditableList);
         if (row.list)
-            c->addItems(row.list->entries());
+            c->addItems(row.list->entries(rules.period));
         c->setCurrentIndex(-1);
         c->setMaxVisibleItems(20);
+        c->setObjectName(name(row.correctedBox));
         w = c;
     } else {
-        auto* e = new QLineEdit(parent);
-        if (row.maxLength > 0) {
-            e->setMaxLength(row.maxLength);
+        w = MakeBox(row.correctedKind, row.correctedBox, parent, row.maxLength, row.rightAligned);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && row.maxLength > 0) {
             // Short codes and numbers get a box that holds their widest characters; a name or an
             // address takes its column.
             const QFontMetrics fm = e->fontMetrics();
             if (row.maxLength <= 15)
-                e->setFixedWidth(row.digitsOnly ? textWidth(fm, row.maxLength, true)
-                                                : fm.horizontalAdvance(QString(row.maxLength, QLatin1Char('W'))) + 14);
+                e->setFixedWidth(row.keys == KeyRule::Digits ? textWidth(fm, row.maxLength, true)
+                                                             : fm.horizontalAdvance(QString(row.maxLength, QLatin1Char('W'))) + 14);
             else
                 e->setMinimumWidth(textWidth(fm, row.maxLength, false));
         }
-        if (row.digitsOnly)
-            InstallNumericKeyFilter(e, false);
-        w = e;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (row.fill == BoxFill::Computed) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::ClickFocus);   // Tab passes over a computed box
+                e->setStyleSheet(QString::fromLatin1(kComputedStyle));
+            } else if (row.fill == BoxFill::TypedTotal) {
+                e->setStyleSheet(QString::fromLatin1(kTypedTotalStyle));
+            }
+        }
+        if (row.keys != KeyRule::Any || row.emptyToZero || rules.typedKey || rules.left)
+            new BoxRules(w, row, rules);
     }
-    w->setObjectName(name(row.correctedBox));
+    if (row.typingGate)
+        w->setEnabled(TakesTyping(row, rules.period));
     return w;
 }
-
-int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent, int gap)
-{
-    for (const FieldTable& boxes : FieldLines(rows)) {
-        if (boxes.front().caption && *boxes.front().caption)
-            grid->addWidget(MakeLabel(QString(), name(boxes.front().caption), parent), line, 0);
-        if (boxes.size() == 1) {
-            grid->addWidget(MakeFieldBox(boxes.front(), parent), line, 1, Qt::AlignLeft);
-        } else {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(4);
-            for (const FieldRow& row : boxes)
-                h->addWidget(MakeFieldBox(row, parent));
-            h->addStretch(1);
-            grid->addLayout(h, line, 1);
-        }
-        ++line;
-        for (const FieldRow& row : boxes)
-            if (row.hint)
-                grid->addWidget(MakeLabel(QString(), name(row.hint), parent), line++, 1);
-        if (gap > 0)
-            grid->setRowMinimumHeight(line++, gap);
-    }
-    return line;
-}
-
-// ---- one-column forms: frames and pop-up frames ----------------------------------------------------
-
-namespace {
-
-// A box or a frame at its place in a frame.
-struct Placed {
-    int line, pair, span;
-    const FieldRow* row;        // a box
-    const FieldFrame* frame;    // or a frame
-};
 
 // A caption as wide as `chars` average characters, or as its longest word where that is wider.
 void sizeCaption(QLabel* caption, int chars)
@@ -361,9 +423,145 @@ void sizeCaption(QLabel* caption, int chars)
     caption->setFixedWidth(width);
 }
 
+// The boxes at one place of a frame, or a frame standing there.
+struct Place {
+    int line, pair, span;
+    QList<const FieldRow*> rows;
+    const FieldFrame* frame;
+};
+
 } // namespace
 
-QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish)
+void DropBoxRules(QWidget* box)
+{
+    if (box)
+        qDeleteAll(box->findChildren<BoxRules*>(QLatin1String(kBoxRulesName), Qt::FindDirectChildrenOnly));
+}
+
+int AddFrameRows(QGridLayout* grid, int first, const QString& frameName, FieldFrames frames, FieldTable rows,
+                 QWidget* parent, const FinishBox& finish, const FrameRules& rules)
+{
+    const FieldFrame* me = FindFrame(frames, frameName);
+    const bool table = me && me->table;
+    const BoxFit fit = me ? me->fit : BoxFit::Layout;
+
+    QList<Place> places;
+    for (const FieldRow& row : rows) {
+        if (!row.correctedBox || !row.frame || frameName != QLatin1String(row.frame))
+            continue;
+        const auto same = std::find_if(places.begin(), places.end(),
+                                       [&](const Place& p) { return p.line == row.line && p.pair == row.pair; });
+        if (same != places.end())
+            same->rows.append(&row);
+        else
+            places.append({row.line, row.pair, row.span, {&row}, nullptr});
+    }
+    for (const FieldFrame& f : frames)
+        if (f.within && frameName == QLatin1String(f.within))
+            places.append({f.line, f.pair, f.span, {}, &f});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return std::tie(a.line, a.pair) < std::tie(b.line, b.pair); });
+
+    // A table frame: the captions of the first line head the columns; the wide columns take the room.
+    if (table) {
+        for (const Place& p : places) {
+            if (p.line != 0 || p.rows.isEmpty())
+                continue;
+            auto* heading = new QLabel(name(p.rows.front()->caption), parent);
+            heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(frameName).arg(p.pair));
+            grid->addWidget(heading, first, p.pair, 1, p.span);
+            for (int c = p.pair; c < p.pair + p.span; ++c)
+                grid->setColumnStretch(c, p.span > 1 ? 1 : 0);
+        }
+        ++first;
+    }
+
+    int added = 0;   // grid lines of notes and gaps under the lines before
+    int next = first;
+    QSet<int> captioned;   // pairs with a captioned row in a line above
+    for (qsizetype i = 0; i < places.size();) {
+        const int lineNo = places[i].line;
+        const int line = first + lineNo + added;
+        QList<QPair<const FieldRow*, QPair<int, int>>> notes;   // a row's note and its box's columns
+        for (; i < places.size() && places[i].line == lineNo; ++i) {
+            const Place& p = places[i];
+            const int column = table ? p.pair : 2 * p.pair;
+            const int width = table ? p.span : 2 * p.span;
+            if (p.frame) {
+                grid->addWidget(BuildFrame(name(p.frame->name), frames, rows, parent, finish, rules), line, column, 1, width);
+                continue;
+            }
+            if (table) {
+                const FieldRow& row = *p.rows.front();
+                QWidget* box = makeFrameBox(row, parent, rules);
+                if (finish)
+                    finish(row, box, nullptr);
+                grid->addWidget(box, line, column, 1, width);
+                if (row.note)
+                    notes.append({&row, {column, width}});
+                continue;
+            }
+            // Each box after the caption of its row; a first row without one continues the captioned
+            // row above it, or takes the caption's column where none is above.
+            const bool headCaption = p.rows.front()->caption != nullptr;
+            const bool wide = !headCaption && !captioned.contains(p.pair);
+            if (headCaption)
+                captioned.insert(p.pair);
+            const int boxColumn = wide ? column : column + 1;
+            const int boxWidth = wide ? width : width - 1;
+            QList<QWidget*> placed;   // the captions beside later boxes and the boxes, in order
+            bool fixed = true;
+            for (const FieldRow* row : p.rows) {
+                QWidget* box = makeFrameBox(*row, parent, rules);
+                QLabel* caption = nullptr;
+                if (row->caption) {
+                    caption = new QLabel(name(row->caption), parent);
+                    caption->setObjectName(name(row->captionName));
+                    caption->setWordWrap(true);
+                }
+                if (finish)
+                    finish(*row, box, caption);
+                fixed = fixed && box->maximumWidth() < QWIDGETSIZE_MAX;
+                if (caption) {
+                    sizeCaption(caption, me ? me->captionChars : 0);
+                    caption->setBuddy(box);
+                    if (row == p.rows.front())
+                        grid->addWidget(caption, line, column);
+                    else
+                        placed << caption;
+                }
+                placed << box;
+                if (row->note)
+                    notes.append({row, {boxColumn, boxWidth}});
+            }
+            if (placed.size() == 1 && fit != BoxFit::Fill) {
+                if (fit == BoxFit::Left)
+                    grid->addWidget(placed.front(), line, boxColumn, 1, boxWidth, Qt::AlignLeft);
+                else
+                    grid->addWidget(placed.front(), line, boxColumn, 1, boxWidth);
+            } else {
+                auto* h = new QHBoxLayout;
+                h->setSpacing(4);
+                for (QWidget* w : std::as_const(placed))
+                    h->addWidget(w);
+                if (fit == BoxFit::Left || fixed)
+                    h->addStretch(1);
+                grid->addLayout(h, line, boxColumn, 1, boxWidth);
+            }
+        }
+        int under = 0;
+        for (const auto& [row, columns] : std::as_const(notes))
+            grid->addWidget(MakeLabel(QString(), name(row->note), parent), line + 1 + under++, columns.first, 1, columns.second);
+        if (me && me->gap > 0)
+            grid->setRowMinimumHeight(line + 1 + under++, me->gap);
+        added += under;
+        next = line + 1 + under;
+    }
+    return next;
+}
+
+QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable rows, QWidget* parent,
+                      const FinishBox& finish, const FrameRules& rules)
 {
     const FieldFrame* me = FindFrame(frames, frameName);
     auto* frame = new QGroupBox(me ? name(me->title) : QString(), parent);
@@ -372,58 +570,8 @@ QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable r
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    const bool table = me && me->table;
-
-    QList<Placed> placed;
-    for (const FieldRow& row : rows)
-        if (row.correctedBox && row.frame && frameName == QLatin1String(row.frame))
-            placed.append({row.line, row.pair, row.span, &row, nullptr});
-    for (const FieldFrame& f : frames)
-        if (f.within && frameName == QLatin1String(f.within))
-            placed.append({f.line, f.pair, f.span, nullptr, &f});
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return std::tie(a.line, a.pair) < std::tie(b.line, b.pair); });
-
-    // A table frame: the captions of the first line head the columns; the wide columns take the room.
-    const int first = table ? 1 : 0;
-    if (table) {
-        for (const Placed& p : placed) {
-            if (p.line != 0 || !p.row)
-                continue;
-            auto* heading = new QLabel(name(p.row->caption), frame);
-            heading->setObjectName(QStringLiteral("lbl%1Heading%2").arg(frameName).arg(p.pair));
-            grid->addWidget(heading, 0, p.pair, 1, p.span);
-            for (int c = p.pair; c < p.pair + p.span; ++c)
-                grid->setColumnStretch(c, p.span > 1 ? 1 : 0);
-        }
-    }
-    for (const Placed& p : placed) {
-        const int line = first + p.line;
-        const int column = table ? p.pair : 2 * p.pair;
-        const int width = table ? p.span : 2 * p.span;
-        if (p.frame) {
-            grid->addWidget(BuildFrame(name(p.frame->name), frames, rows, frame, finish), line, column, 1, width);
-            continue;
-        }
-        const FieldRow& row = *p.row;
-        QWidget* box = MakeBox(row.correctedKind, row.correctedBox, frame, row.maxLength, row.rightAligned);
-        if (table) {
-            if (finish)
-                finish(row, box, nullptr);
-            grid->addWidget(box, line, column, 1, width);
-            continue;
-        }
-        auto* caption = new QLabel(name(row.caption), frame);
-        caption->setObjectName(name(row.captionName));
-        caption->setWordWrap(true);
-        if (finish)
-            finish(row, box, caption);
-        sizeCaption(caption, me ? me->captionChars : 0);
-        caption->setBuddy(box);
-        grid->addWidget(caption, line, column);
-        grid->addWidget(box, line, column + 1, 1, width - 1);
-    }
-    if (!table && me) {
+    AddFrameRows(grid, 0, frameName, frames, rows, frame, finish, rules);
+    if (me && !me->table) {
         for (int p = 0; p < me->pairs; ++p) {
             grid->setColumnStretch(2 * p, 3);
             grid->setColumnStretch(2 * p + 1, 0);
@@ -432,13 +580,14 @@ QGroupBox* BuildFrame(const QString& frameName, FieldFrames frames, FieldTable r
     return frame;
 }
 
-PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish)
+PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable rows, QWidget* parent,
+                     const FinishBox& finish, const FrameRules& rules)
 {
     PopupPage out;
     out.page = new QWidget(parent);
     auto* column = new QVBoxLayout(out.page);
     column->setContentsMargins(0, 0, 0, 0);
-    out.frame = BuildFrame(name(popup.frame), frames, rows, out.page, finish);
+    out.frame = BuildFrame(name(popup.frame), frames, rows, out.page, finish, rules);
     out.frame->setAutoFillBackground(true);
     column->addWidget(out.frame, 1);
 

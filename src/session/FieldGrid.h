@@ -75,32 +75,48 @@ void ClearControl(QWidget* control);
 void SetComboText(QComboBox* combo, const QString& text);
 void ClearCombo(QComboBox* combo);
 
-// ---- Forms with one column (see FieldRows.h) -----------------------------------------------------
-//
-//   QWidget* box = MakeFieldBox(row, frame);                  // one control
-//   line = AddFieldLines(grid, line, kRows, frame, 6);        // caption | boxes, hint under them
-//
-// The control of a one-column row, named by its correctedBox: a list filled with its entries and
-// none chosen, or a text box of the row's length that takes digits only when the row says so.
-// A short box (15 characters or fewer) is as wide as what it takes, a longer one at least so wide.
-QWidget* MakeFieldBox(const FieldRow& row, QWidget* parent);
-// Lays the lines of a one-column table into the grid from `line` on: the caption in column 0, the
-// line's boxes in column 1 at the left, a row's hint on the line under them, and an empty line of
-// `gap` pixels after each when gap > 0. Answers the next free line.
-int AddFieldLines(QGridLayout* grid, int line, FieldTable rows, QWidget* parent, int gap = 0);
-
 // ---- one-column forms: frames and pop-up frames (see FieldFrame in FieldRows.h) -----------------
 //
-//   QGroupBox* main = BuildFrame("FraSalary", frames, rows, parent, finish);
-//   const PopupPage page = BuildPopup(popup, frames, rows, parent, finish);
+//   QGroupBox* main = BuildFrame("FraSalary", frames, rows, parent, finish, rules);
+//   const PopupPage page = BuildPopup(popup, frames, rows, parent, finish, rules);
+//   next = AddFrameRows(grid, 1, "fmC1", frames, rows, parent, finish, rules);   // into a grid of the form's own
 //
 // Each row of the table that stands in the frame, or in a frame standing in it, is built at its
 // place as its caption (named by the row) beside its Correction box, line by line, so that the
-// focus moves through the boxes in screen order. `finish` gets each box with its caption (nullptr
-// in a table frame) as soon as both are made, before the caption is sized: there the form sets
-// what its own rules add (sizes, colours, entries, signals, a caption that varies).
+// focus moves through the boxes in screen order: a list with its entries and none chosen, a date
+// box, or a text box of the row's length (a short one, 15 characters or fewer, as wide as what it
+// takes, a longer one at least so wide) that takes keys by the row's rule, is locked or coloured
+// when the rules fill it, takes no typing where the typing gate fails and gets "0" when left empty
+// where the row says so. `finish` gets each box with its caption (nullptr in a table frame) as soon
+// as both are made, before the caption is sized: there the form sets what its own rules add
+// (sizes, colours, signals, a caption that varies).
 using FinishBox = std::function<void(const FieldRow& row, QWidget* box, QLabel* caption)>;
-QGroupBox* BuildFrame(const QString& name, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish);
+
+// What the form decides for the boxes of its rows, where it knows more than the row.
+struct FrameRules {
+    static FrameRules of(const StatementPeriod& period)
+    {
+        FrameRules rules;
+        rules.period = period;
+        return rules;
+    }
+    StatementPeriod period;   // the statement: its list entries and typing gates
+    // A key typed into a text box: its character, or the control code of Ctrl with a letter
+    // (Ctrl+V 22). The code to let through, 0 to drop it. None: the row's KeyRule on the box's text.
+    std::function<int(const FieldRow& row, int keyCode)> typedKey;
+    // The focus left a text box for another control of the window. None: the row's "0" for an
+    // empty box.
+    std::function<void(const FieldRow& row)> left;
+};
+
+QGroupBox* BuildFrame(const QString& name, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish,
+                      const FrameRules& rules = {});
+// Lays the frame's rows (and the frames standing in it) into a grid the form made, from grid line
+// `first` on: a pair's caption in column 2 x pair, its box in the next. Answers the next free line.
+int AddFrameRows(QGridLayout* grid, int first, const QString& frame, FieldFrames frames, FieldTable rows,
+                 QWidget* parent, const FinishBox& finish, const FrameRules& rules = {});
+// Ends the rules of a text box built here: its form is going away.
+void DropBoxRules(QWidget* box);
 
 // A pop-up frame on a page of its own, with its Ok and Cancel: under the frame, at its foot, or in
 // their own frame beside the note (the Ok then the default button).
@@ -111,6 +127,6 @@ struct PopupPage {
     QPushButton* cancel = nullptr;
 };
 PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable rows, QWidget* parent,
-                     const FinishBox& finish);
+                     const FinishBox& finish, const FrameRules& rules = {});
 
 } // namespace mendora

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -101,16 +102,45 @@ const FieldFrame kFrames[] = {
     {.name = "fraParties", .title = "Parties", .pairs = 4, .table = true, .within = "fraMore", .line = 1},
 };
 
-// Where a control stands in its frame's grid: line, column and columns taken.
-QList<int> placeOf(QWidget* frame, const char* name)
+// Where a control stands in its frame's grid: line, column and columns taken (for a control beside
+// others at its place, those of the layout holding them).
+QList<int> placeIn(QWidget* frame, QWidget* control)
 {
     auto* grid = static_cast<QGridLayout*>(frame->layout());
-    const int i = grid->indexOf(frame->findChild<QWidget*>(QLatin1String(name)));
     int row = -1, col = -1, rs = 0, cs = 0;
-    if (i >= 0)
-        grid->getItemPosition(i, &row, &col, &rs, &cs);
+    for (int i = 0; i < grid->count(); ++i) {
+        QLayoutItem* item = grid->itemAt(i);
+        if (item->widget() == control || (item->layout() && item->layout()->indexOf(control) >= 0))
+            grid->getItemPosition(i, &row, &col, &rs, &cs);
+    }
     return {row, col, cs};
 }
+QList<int> placeOf(QWidget* frame, const char* name) { return placeIn(frame, frame->findChild<QWidget*>(QLatin1String(name))); }
+
+bool from2020(const StatementPeriod& p) { return p.from(2020); }
+
+const QStringList& codes(const StatementPeriod& p)
+{
+    static const QStringList older{S("A"), S("B")}, newer{S("A"), S("B"), S("C")};
+    return p.from(2020) ? newer : older;
+}
+const FieldList kCodes{codes};
+
+// One frame of a one-column form, its boxes left to the builder's own rules.
+const FieldRow kRuledRows[] = {
+    {.caption = "PIN", .correctedBox = "txtPin", .maxLength = 6, .keys = KeyRule::Digits, .frame = "fraRuled"},
+    {.correctedBox = "txtPin2", .maxLength = 4, .keys = KeyRule::Digits, .frame = "fraRuled"},   // beside txtPin
+    {.caption = "PAN", .correctedBox = "txtPanNo", .maxLength = 10, .keys = KeyRule::PanLetters, .frame = "fraRuled",
+     .line = 1},
+    {.caption = "Amount", .correctedBox = "txtAmount", .maxLength = 14, .emptyToZero = true, .note = "In rupees",
+     .frame = "fraRuled", .line = 2},
+    {.correctedBox = "txtMore", .frame = "fraRuled", .line = 3},   // under txtAmount's box
+    {.caption = "Total", .correctedBox = "txtTotal", .fill = BoxFill::Computed, .frame = "fraRuled", .line = 4},
+    {.caption = "Code", .correctedBox = "cmbCode", .correctedKind = BoxKind::List, .typingGate = from2020,
+     .list = &kCodes, .frame = "fraRuled", .line = 5},
+    {.correctedBox = "txtOther", .frame = "fraRuled", .line = 0, .pair = 1},   // nothing captioned above: wide
+};
+const FieldFrame kRuledFrames[] = {{.name = "fraRuled", .title = "Ruled", .pairs = 2}};
 
 } // namespace
 
@@ -143,6 +173,8 @@ private Q_SLOTS:
     void multiLineBoxTyping();
     void buildsFramesOfOneColumnForm();
     void buildsPopupFrame();
+    void boxesFollowTheirRows();
+    void formJudgesKeysAndLeaving();
 };
 
 void TstFieldGrid::buildsRowsFromTable()
@@ -311,6 +343,96 @@ void TstFieldGrid::buildsPopupFrame()
     const PopupPage foot = BuildPopup(plain, kFrames, kFormRows, &other, {});
     QCOMPARE(foot.ok->parentWidget(), foot.frame);
     QVERIFY(!other.findChild<QLabel*>(S("lblNote")));
+}
+
+// Without a form's own rules a box takes keys by its row's rule, gets "0" left empty where its row
+// says so, is locked when computed, takes no typing where its typing gate fails and lists the
+// statement's entries; rows at one place stand side by side, a note under its box, a row without a
+// caption under the box above or, with nothing captioned above, in the caption's column too.
+void TstFieldGrid::boxesFollowTheirRows()
+{
+    for (const char* fy : {"2019-2020", "2020-2021"}) {
+        QWidget w;
+        auto* v = new QVBoxLayout(&w);
+        FrameRules rules;
+        rules.period = StatementPeriod::make(S("26Q"), QLatin1String(fy), S("Q1"));
+        QGroupBox* frame = BuildFrame(S("fraRuled"), kRuledFrames, kRuledRows, &w, {}, rules);
+        auto* other = new QLineEdit(&w);
+        v->addWidget(frame);
+        v->addWidget(other);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const bool newer = QLatin1String(fy) == QLatin1String("2020-2021");
+
+        QLineEdit* pin = box(&w, "txtPin");
+        pin->setFocus();
+        QTest::keyClicks(pin, S("4a00.0-01"));
+        QCOMPARE(pin->text(), S("400001"));
+        QTest::keyClicks(box(&w, "txtPanNo"), S("ab-c1"));
+        QCOMPARE(text(&w, "txtPanNo"), S("ABC1"));
+
+        QLineEdit* amount = box(&w, "txtAmount");
+        amount->setFocus();
+        other->setFocus();
+        QCOMPARE(amount->text(), S("0"));
+        QLineEdit* more = box(&w, "txtMore");
+        more->setFocus();
+        other->setFocus();
+        QCOMPARE(more->text(), QString());
+
+        QVERIFY(box(&w, "txtTotal")->isReadOnly());
+        QCOMPARE(box(&w, "txtTotal")->focusPolicy(), Qt::ClickFocus);
+        auto* code = child<QComboBox>(&w, "cmbCode");
+        QCOMPARE(ownEnabled(code), newer);
+        QCOMPARE(code->count(), newer ? 3 : 2);
+        QCOMPARE(code->currentIndex(), -1);
+
+        QCOMPARE(placeIn(frame, pin), (QList<int>{0, 1, 1}));
+        QCOMPARE(placeIn(frame, box(&w, "txtPin2")), (QList<int>{0, 1, 1}));
+        QCOMPARE(placeIn(frame, amount), (QList<int>{2, 1, 1}));
+        QLabel* note = nullptr;
+        for (QLabel* l : frame->findChildren<QLabel*>())
+            if (l->text() == S("In rupees"))
+                note = l;
+        QVERIFY(note);
+        QCOMPARE(placeIn(frame, note), (QList<int>{3, 1, 1}));
+        QCOMPARE(placeIn(frame, more), (QList<int>{4, 1, 1}));        // under the note
+        QCOMPARE(placeIn(frame, box(&w, "txtOther")), (QList<int>{0, 2, 2}));
+    }
+}
+
+// A form's own rules decide the keys and the leaving of every text box, in place of the rows'.
+void TstFieldGrid::formJudgesKeysAndLeaving()
+{
+    QWidget w;
+    auto* v = new QVBoxLayout(&w);
+    QStringList left;
+    FrameRules rules;
+    rules.typedKey = [](const FieldRow& row, int key) {
+        // No "5" in the PIN; lower case letters typed into the PAN come out as "X".
+        if (QLatin1String(row.correctedBox) == QLatin1String("txtPin"))
+            return key == '5' ? 0 : key;
+        return key >= 'a' && key <= 'z' ? int('X') : key;
+    };
+    rules.left = [&left](const FieldRow& row) { left << QLatin1String(row.correctedBox); };
+    v->addWidget(BuildFrame(S("fraRuled"), kRuledFrames, kRuledRows, &w, {}, rules));
+    auto* other = new QLineEdit(&w);
+    v->addWidget(other);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit* pin = box(&w, "txtPin");
+    pin->setFocus();
+    QTest::keyClicks(pin, S("15a"));
+    QCOMPARE(pin->text(), S("1a"));
+    box(&w, "txtPanNo")->setFocus();
+    QTest::keyClicks(box(&w, "txtPanNo"), S("a1"));
+    QCOMPARE(text(&w, "txtPanNo"), S("X1"));
+    box(&w, "txtAmount")->setFocus();
+    other->setFocus();
+    QCOMPARE(text(&w, "txtAmount"), QString());   // the form's own leaving, not the row's "0"
+    QCOMPARE(left, (QStringList{S("txtPin"), S("txtPanNo"), S("txtAmount")}));
 }
 
 QTEST_MAIN(TstFieldGrid)

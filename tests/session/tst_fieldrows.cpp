@@ -78,6 +78,8 @@ private Q_SLOTS:
     void gates();
     void missingRecords();
     void boxNames();
+    void storesByRule_data();
+    void storesByRule();
 };
 
 void TstFieldRows::readsBothColumns()
@@ -154,6 +156,67 @@ void TstFieldRows::boxNames()
              QStringList({S("txtPan"), S("txtName"), S("mskDate"), S("txtAmt"), S("txtTot"), S("txtTyped"), S("cmbSec"),
                           S("txt15CA")}));
     QCOMPARE(BoxNames({kLater}, FieldColumn::Corrected), QStringList({S("cmbRSec"), S("txtr15CA")}));
+}
+
+const QStringList& levels(const StatementPeriod&)
+{
+    static const QStringList entries{S("Low"), S("High")};
+    return entries;
+}
+const FieldList kNamedLevels{levels};
+const FieldList kCodedLevels{levels, nullptr, [](int i) { return i < 0 ? QVariant(S("")) : QVariant(i * 10); }};
+
+// What a one-column form writes for a box: "" for Null below, "keep" for a column left as it is,
+// "refused <what>" for a text the rule cannot store.
+void TstFieldRows::storesByRule_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<const FieldList*>("list");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QVariant>("stored");
+    const auto row = [](const char* name, StoreRule rule, const QString& text, const QVariant& stored,
+                        const FieldList* list = nullptr, int position = -1) {
+        QTest::newRow(name) << int(rule) << list << text << position << stored;
+    };
+    row("text, empty", StoreRule::Text, QString(), S(""));
+    row("capitals", StoreRule::UpperText, S("aaaca1234b"), S("AAACA1234B"));
+    row("blanks as empty", StoreRule::TextOrEmpty, S("   "), S(""));
+    row("filled as typed", StoreRule::TextOrEmpty, S(" 12 "), S(" 12 "));
+    row("null when empty", StoreRule::TextOrNull, QString(), QVariant());
+    row("kept when empty", StoreRule::TextIfFilled, QString(), S("keep"));
+    row("not written", StoreRule::None, S("x"), S("keep"));
+    row("entry's value", StoreRule::Entry, S("High"), 10, &kCodedLevels, 1);
+    row("no entry's value", StoreRule::Entry, QString(), S(""), &kCodedLevels, -1);
+    row("entry's text", StoreRule::Entry, S("High"), S("High"), &kNamedLevels, 1);
+    row("leading number", StoreRule::Amount, S("12abc"), QVariant::fromValue(Money::fromRupees(12)));
+    row("no plain number", StoreRule::AmountText, S("12abc"), S("refused amount"));
+    row("half a date", StoreRule::Date, S("12/0_/____"), S("refused date"));
+    row("no date", StoreRule::Date, S("__/__/____"), QVariant());
+}
+
+void TstFieldRows::storesByRule()
+{
+    QFETCH(int, rule);
+    QFETCH(const FieldList*, list);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QVariant, stored);
+    const FieldRow row{.caption = "Box", .correctedColumn = "Col", .correctedBox = "txtBox", .store = StoreRule(rule),
+                       .list = list};
+    const FieldStore out = StoreFieldValue(row, text, position);
+    switch (out.outcome) {
+    case FieldStore::Outcome::Keep:
+        QCOMPARE(QVariant(S("keep")), stored);
+        break;
+    case FieldStore::Outcome::Refused:
+        QCOMPARE(QVariant(S("refused ") + QLatin1String(out.refusedAs)), stored);
+        break;
+    case FieldStore::Outcome::Write:
+        QCOMPARE(out.value.isNull(), stored.isNull());
+        QCOMPARE(out.value, stored);
+        break;
+    }
 }
 
 QTEST_GUILESS_MAIN(TstFieldRows)
