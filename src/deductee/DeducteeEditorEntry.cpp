@@ -155,16 +155,15 @@ void DeducteeEditor::setCorrectionBoxesForRow(bool adding)
     if (adding)
         return;
 
+    // A reason-"C" row: a PAN word lets the reason be corrected, any other PAN the purchase; the
+    // tax, grossing-up and certificate boxes stay open as above either way.
     const QString reason = TrimUpper(u.cmbSpl->currentText());
     const QString pan = u.txtPan->text();
     if (reason == QLatin1String("C")) {
         const bool panWord = IsPanWord(pan);
         u.cmbRBookEntry->setEnabled(!panWord && before2013 && !is24Q);
-        for (QWidget* w : std::initializer_list<QWidget*>{u.txtRTds, u.txtRSurcharge, u.txtREduCess, u.cmbRGrossingUp})
-            w->setEnabled(panWord);
         u.cmbRSpl->setEnabled(panWord);
         u.txtRPurchase->setEnabled(!panWord);
-        u.txtRCertNo->setEnabled(!panWord);
     }
     if (pan.isEmpty() || IsPanWord(pan)) {
         u.txtRPan->setEnabled(true);
