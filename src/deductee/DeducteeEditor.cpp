@@ -307,10 +307,14 @@ void DeducteeEditor::onHelp()
     services().desktop->openFile(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
 }
 
+// The picture in its own size over the top left of the lists, in front of them.
 void DeducteeEditor::onValid69Help()
 {
-    ui->frameValid69Help->show();
-    ui->frameValid69Help->raise();
+    QFrame* picture = ui->frameValid69Help;
+    picture->adjustSize();
+    picture->move(ui->lstChallan->pos());
+    picture->show();
+    picture->raise();
 }
 
 } // namespace mendora
