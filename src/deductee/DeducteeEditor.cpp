@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace mendora {
@@ -51,12 +50,6 @@ DeducteeEditor::DeducteeEditor(Session& session, const DeducteeEditorVariant& va
         m_model = new DeducteeListModel(
             [this](const QList<qint64>& ids) { return LoadDeducteeRowsById(m_session.g_WorkDb, ids); }, this);
     ui->lstDeductee->setModel(m_model);
-    m_totalsPoll = new QTimer(this);
-    m_totalsPoll->setInterval(10);
-    connect(m_totalsPoll, &QTimer::timeout, this, [this] {
-        if (m_totalsAhead.idle())
-            awaitChallanTotals();
-    });
     connectControls();
     runOpening();
 }

@@ -233,10 +233,10 @@ void DeducteeEditor::fillCorrection(const FieldValues& values)
 // ---- save ---------------------------------------------------------------------------------------------------
 
 // What the screen holds, read once for the checks and the save.
-DeducteeScreenValues DeducteeEditor::screenValues() const
+DeducteeScreenValues DeducteeEditor::screenValues()
 {
-    // The totals are part of what is checked (see deducteeTotal).
-    const_cast<DeducteeEditor*>(this)->awaitChallanTotals();
+    // The totals are part of what is checked.
+    awaitChallanTotals();
     const DeducteeEditorUi& u = *ui;
     DeducteeScreenValues s = ScreenValuesFrom(ControlValues(this, m_v.rows.all()));
     s.rBookEntryEnabled = ownEnabled(u.cmbRBookEntry);
