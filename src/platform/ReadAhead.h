@@ -23,22 +23,21 @@ namespace mendora {
 // watches the flag: the statement running when it is set fails, and so does every later one.
 using ReadStop = std::shared_ptr<std::atomic<bool>>;
 
+inline thread_local ReadStop t_readStop;
+
 // While it lives, `stop` is the stop of the read running on this thread: the reads that read
 // starts beside it (ReadBeside) stop with it.
 class ReadStopScope {
 public:
-    explicit ReadStopScope(ReadStop stop);
-    ~ReadStopScope();
+    explicit ReadStopScope(ReadStop stop) : m_previous(std::exchange(t_readStop, std::move(stop))) {}
+    ~ReadStopScope() { t_readStop = std::move(m_previous); }
     ReadStopScope(const ReadStopScope&) = delete;
     ReadStopScope& operator=(const ReadStopScope&) = delete;
-    static ReadStop current();
+    static ReadStop current() { return t_readStop; }
 
 private:
     ReadStop m_previous;
 };
-
-// Makes the statements of `reader` fail once `stop` is set; nothing when `stop` is null.
-void StopReadsWhenAsked(Database& reader, const ReadStop& stop);
 
 // Runs `read` on a read-only connection of its own to the database file at `path`, on the
 // calling thread. The result is nothing when the file cannot be opened, the read fails or it was
@@ -50,9 +49,11 @@ std::optional<T> ReadOnOwnConnection(const QString& path, const std::function<T(
         Database reader;
         if (!reader.openForReading(path))
             return std::nullopt;
-        StopReadsWhenAsked(reader, stop);
-        if (stop && stop->load())
-            return std::nullopt;
+        if (stop) {
+            reader.failOnceSet(stop.get());
+            if (stop->load())
+                return std::nullopt;
+        }
         ReadStopScope scope(stop);
         return read(reader);
     } catch (const DbError&) {
