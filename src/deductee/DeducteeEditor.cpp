@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace mendora {
@@ -52,12 +51,6 @@ DeducteeEditor::DeducteeEditor(Session& session, const DeducteeEditorVariant& va
         m_model = new DeducteeListModel(
             [this](const QList<qint64>& ids) { return LoadDeducteeRowsById(m_session.g_WorkDb, ids); }, this);
     ui->lstDeductee->setModel(m_model);
-    m_totalsPoll = new QTimer(this);
-    m_totalsPoll->setInterval(10);
-    connect(m_totalsPoll, &QTimer::timeout, this, [this] {
-        if (m_totalsAhead.idle())
-            awaitChallanTotals();
-    });
     connectControls();
     runOpening();
 }
@@ -308,10 +301,14 @@ void DeducteeEditor::onHelp()
     OpenFileOrSay(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
 }
 
+// The picture in its own size over the top left of the lists, in front of them.
 void DeducteeEditor::onValid69Help()
 {
-    ui->frameValid69Help->show();
-    ui->frameValid69Help->raise();
+    QFrame* picture = ui->frameValid69Help;
+    picture->adjustSize();
+    picture->move(ui->lstChallan->pos());
+    picture->show();
+    picture->raise();
 }
 
 } // namespace mendora

@@ -24,7 +24,6 @@
 #include <QHash>
 #include <memory>
 
-class QTimer;
 class QTreeWidgetItem;
 
 namespace mendora {
@@ -61,7 +60,7 @@ public:
     void cancelEdit() override;
     void setImporting(bool importing) override { m_Importing = importing; }
     Money challanAmount() const override;
-    Money deducteeTotal() const override;
+    Money deducteeTotal() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,7 +128,7 @@ private:
     void onDeducteeHeaderClicked(int column);
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
-    void startTotalsAhead(const QString& challan, qint64 rows);
+    bool startTotalsAhead(const QString& challan, qint64 rows);
     bool totalsHeld(const QString& challan) const;
     void fillPage(const QString& challan, qint64 first, qint64 count);
     void finishListLoad(const QString& challan, bool totalsLater = false);
@@ -156,7 +155,7 @@ private:
     void updateRowCommands();
     bool shownRowLocked();
     void recomputeTotal();
-    DeducteeScreenValues screenValues() const;
+    DeducteeScreenValues screenValues();
     bool runValidation(const DeducteeScreenValues& values);
     bool SaveDeducteeRecord(const DeducteeScreenValues& values);
     bool filterKey(QObject* watched, QEvent* event);
@@ -189,12 +188,11 @@ private:
     QString m_totalsChallan;
     Database::DataStamp m_totalsStamp;
     // Of a large challan, read on a second connection once its first page is listed; the boxes
-    // stay empty until they come (m_totalsWaiting names the challan, m_totalsWaitingBalance
+    // stay empty until the read ends (m_totalsWaiting names the challan, m_totalsWaitingBalance
     // whether the balance line waits too). Whatever reads the boxes first takes them at once.
-    ReadAhead<ChallanTotals> m_totalsAhead;
+    ReadAhead<ChallanTotals> m_totalsAhead{[this] { awaitChallanTotals(); }};
     QString m_totalsWaiting;
     bool m_totalsWaitingBalance = false;
-    QTimer* m_totalsPoll = nullptr;
     ReadAhead<PageMarksRead> m_marksAhead;
 
     // Form-level state.

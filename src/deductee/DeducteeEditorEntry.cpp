@@ -155,16 +155,15 @@ void DeducteeEditor::setCorrectionBoxesForRow(bool adding)
     if (adding)
         return;
 
+    // A reason-"C" row: a PAN word lets the reason be corrected, any other PAN the purchase; the
+    // tax, grossing-up and certificate boxes stay open as above either way.
     const QString reason = TrimUpper(u.cmbSpl->currentText());
     const QString pan = u.txtPan->text();
     if (reason == QLatin1String("C")) {
         const bool panWord = IsPanWord(pan);
         u.cmbRBookEntry->setEnabled(!panWord && before2013 && !is24Q);
-        for (QWidget* w : std::initializer_list<QWidget*>{u.txtRTds, u.txtRSurcharge, u.txtREduCess, u.cmbRGrossingUp})
-            w->setEnabled(panWord);
         u.cmbRSpl->setEnabled(panWord);
         u.txtRPurchase->setEnabled(!panWord);
-        u.txtRCertNo->setEnabled(!panWord);
     }
     if (pan.isEmpty() || IsPanWord(pan)) {
         u.txtRPan->setEnabled(true);
@@ -234,10 +233,10 @@ void DeducteeEditor::fillCorrection(const FieldValues& values)
 // ---- save ---------------------------------------------------------------------------------------------------
 
 // What the screen holds, read once for the checks and the save.
-DeducteeScreenValues DeducteeEditor::screenValues() const
+DeducteeScreenValues DeducteeEditor::screenValues()
 {
-    // The totals are part of what is checked (see deducteeTotal).
-    const_cast<DeducteeEditor*>(this)->awaitChallanTotals();
+    // The totals are part of what is checked.
+    awaitChallanTotals();
     const DeducteeEditorUi& u = *ui;
     DeducteeScreenValues s = ScreenValuesFrom(ControlValues(this, m_v.rows.all()));
     s.rBookEntryEnabled = ownEnabled(u.cmbRBookEntry);

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace mendora {
@@ -89,7 +88,10 @@ void DeducteeEditor::LoadChallanDeductees(QTreeWidgetItem* item)
         return;
     const QString challan = item->text(0);
     m_SelectedChallan = challan;
+    // Reads beside for the list shown before end here, before this list writes its page table.
     dropTotalsWait();
+    m_totalsAhead.drop();
+    m_marksAhead.drop();
     try {
         if (m_v.pagedList)
             loadFirstPage(challan);
@@ -149,9 +151,7 @@ void DeducteeEditor::loadFirstPage(const QString& challan)
             m_totalsStamp = db.dataStamp();
     }
     fillPage(challan, 1, std::min(n, kDeducteePageRows));
-    if (totalsAfter)
-        startTotalsAhead(challan, n);
-    finishListLoad(challan, totalsAfter);
+    finishListLoad(challan, totalsAfter && startTotalsAhead(challan, n));
 }
 
 void DeducteeEditor::lstDeducteeRefresh()
@@ -217,10 +217,11 @@ void DeducteeEditor::startListLoad(const QString& challan, qint64 rows)
     m_filling = false;
 }
 
-void DeducteeEditor::startTotalsAhead(const QString& challan, qint64 rows)
+bool DeducteeEditor::startTotalsAhead(const QString& challan, qint64 rows)
 {
-    m_totalsAhead.start(m_session.g_WorkDb, challan,
-                        [challan, rows](Database& reader) { return ComputeChallanTotalsInParts(reader, challan, rows); });
+    return m_totalsAhead.start(m_session.g_WorkDb, challan, [challan, rows](Database& reader) {
+        return ComputeChallanTotalsInParts(reader, challan, rows);
+    });
 }
 
 void DeducteeEditor::fillPage(const QString& challan, qint64 first, qint64 count)
@@ -251,7 +252,8 @@ void DeducteeEditor::finishListLoad(const QString& challan, bool totalsLater)
     QTreeWidgetItem* item = selectedChallanItem();
     ui->Frame1->setEnabled(!(item && item->text(12) == QLatin1String("Y")));
     if (m_v.pagedList) {
-        // The marks read beside the rows serve when they were read for the serials listed.
+        // The marks read beside the rows serve when they were read for the serials listed; the
+        // page is not listed without them, so their read is waited for.
         const SerialRange serials = m_model->serialRange();
         std::optional<PageMarksRead> ahead = m_marksAhead.take(m_session.g_WorkDb, challan);
         m_model->setMarks(ahead && ahead->serials == serials ? std::move(ahead->marks)
@@ -328,7 +330,6 @@ void DeducteeEditor::showChallanTotals(const QString& challan, bool balance, boo
             ui->txtTotDed->clear();
             if (balance)
                 ui->txtBal->clear();
-            m_totalsPoll->start();
             return;
         }
         const Database::DataStamp stamp = m_session.g_WorkDb.dataStamp();
@@ -356,7 +357,8 @@ void DeducteeEditor::applyChallanTotals(bool balance)
 }
 
 // The totals waited for, into their boxes now: when the read beside ends, and before anything
-// reads or clears the boxes.
+// reads or clears the boxes. A command that does so needs them first, so it waits for the read
+// under way (one pass over the challan on a read-only connection).
 void DeducteeEditor::awaitChallanTotals()
 {
     if (m_totalsWaiting.isEmpty())
@@ -375,7 +377,6 @@ void DeducteeEditor::dropTotalsWait()
 {
     m_totalsWaiting.clear();
     m_totalsWaitingBalance = false;
-    m_totalsPoll->stop();
 }
 
 // Whether the totals held are those of the challan as the data stands.
@@ -395,10 +396,9 @@ void DeducteeEditor::clearDetailArea()
 
 Money DeducteeEditor::challanAmount() const { return Money::fromDouble(Val(ui->txtTotAmt->text())); }
 
-Money DeducteeEditor::deducteeTotal() const
+Money DeducteeEditor::deducteeTotal()
 {
-    // The object is never const itself; only this reader's view of it is.
-    const_cast<DeducteeEditor*>(this)->awaitChallanTotals();
+    awaitChallanTotals();
     return Money::fromDouble(Val(ui->txtTotDed->text()));
 }
 

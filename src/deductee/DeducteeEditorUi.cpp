@@ -114,14 +114,15 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     }
 
     if (v.remittanceScreen) {
+        // Shown over the lists, outside the layout, so that nothing else moves (DeducteeEditor).
         frameValid69Help = MakeNamed<QFrame>("frameValid69Help", pane);
         frameValid69Help->setFrameShape(QFrame::Box);
+        frameValid69Help->setAutoFillBackground(true);
         auto* box = new QVBoxLayout(frameValid69Help);
         box->addWidget(MakeLabel("Picture2", kValid69Table, frameValid69Help, Qt::AutoText));
         cmdValid69OK = MakeButton("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
         box->addWidget(cmdValid69OK);
         frameValid69Help->hide();
-        left->addWidget(frameValid69Help);
     }
 
     auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);

@@ -90,9 +90,10 @@ public:
     // Ends the open edit without storing.
     virtual void cancelEdit() = 0;
     virtual void setImporting(bool importing) = 0;
-    // The selected challan's amount and what its deductee rows deposit after corrections.
+    // The selected challan's amount and what its deductee rows deposit after corrections (which
+    // may wait for a read of the totals under way).
     virtual Money challanAmount() const = 0;
-    virtual Money deducteeTotal() const = 0;
+    virtual Money deducteeTotal() = 0;
 };
 
 } // namespace older

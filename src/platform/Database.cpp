@@ -127,6 +127,14 @@ Database::DataStamp Database::dataStamp() const
     return stamp;
 }
 
+void Database::failOnceSet(std::atomic<bool>* stop)
+{
+    // SQLite's progress handler: a non-zero answer interrupts the statement running.
+    static constexpr auto stopped = [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; };
+    if (sqlite3* h = handle())
+        sqlite3_progress_handler(h, 1000, stopped, stop);
+}
+
 sqlite3* Database::handle() const
 {
     if (!m_db.isValid()) return nullptr;

@@ -21,6 +21,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -84,6 +85,9 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase connection() const { return m_db; }
     sqlite3* handle() const;
+    // Makes the statement running on this connection fail once `stop` is set, and every later one:
+    // a read that another thread may call off. `stop` must outlive the connection.
+    void failOnceSet(std::atomic<bool>* stop);
 
     // Differs from an earlier stamp whenever the data may have changed since: a row written on
     // this connection (even one rolled back), a commit by another connection, the file opened

@@ -4,30 +4,70 @@
 // beside the reads the window must make one after another.
 #include "platform/Database.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QString>
-#include <chrono>
+#include <QThreadPool>
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace mendora {
 
+// Asks a read on another thread to stop. Every connection the read opens for it (ReadBeside)
+// watches the flag: the statement running when it is set fails, and so does every later one.
+using ReadStop = std::shared_ptr<std::atomic<bool>>;
+
+inline thread_local ReadStop t_readStop;
+
+// While it lives, `stop` is the stop of the read running on this thread: the reads that read
+// starts beside it (ReadBeside) stop with it.
+class ReadStopScope {
+public:
+    explicit ReadStopScope(ReadStop stop) : m_previous(std::exchange(t_readStop, std::move(stop))) {}
+    ~ReadStopScope() { t_readStop = std::move(m_previous); }
+    ReadStopScope(const ReadStopScope&) = delete;
+    ReadStopScope& operator=(const ReadStopScope&) = delete;
+    static ReadStop current() { return t_readStop; }
+
+private:
+    ReadStop m_previous;
+};
+
+// Runs `read` on a read-only connection of its own to the database file at `path`, on the
+// calling thread. The result is nothing when the file cannot be opened, the read fails or it was
+// stopped: the caller reads again on its own connection, which reports what fails there.
+template <class T>
+std::optional<T> ReadOnOwnConnection(const QString& path, const std::function<T(Database&)>& read, const ReadStop& stop)
+{
+    try {
+        Database reader;
+        if (!reader.openForReading(path))
+            return std::nullopt;
+        if (stop) {
+            reader.failOnceSet(stop.get());
+            if (stop->load())
+                return std::nullopt;
+        }
+        ReadStopScope scope(stop);
+        return read(reader);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 // Runs `read` on a thread of its own, on a read-only connection of its own to the database file at
-// `path`. The result is nothing when the file cannot be opened or the read fails: the caller reads
-// again on its own connection, which reports what fails there.
+// `path` (ReadOnOwnConnection). Started within a read that can be stopped, it stops with it.
 template <class T>
 std::future<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
 {
-    return std::async(std::launch::async, [path, read = std::move(read)]() -> std::optional<T> {
-        try {
-            Database reader;
-            if (!reader.openForReading(path))
-                return std::nullopt;
-            return read(reader);
-        } catch (const DbError&) {
-            return std::nullopt;
-        }
+    return std::async(std::launch::async, [path, read = std::move(read), stop = ReadStopScope::current()] {
+        return ReadOnOwnConnection<T>(path, read, stop);
     });
 }
 
@@ -50,59 +90,95 @@ std::optional<std::pair<A, B>> ReadHereAndBeside(Database& db, const std::functi
     return std::pair<A, B>{std::move(mine), std::move(*theirs)};
 }
 
+// One read at a time, started ahead of the moment its result is needed, on the application's
+// thread pool (which the application waits for as it ends). A read dropped, or started over, is
+// stopped and its result thrown away when it comes: dropping never waits for it.
 template <class T>
 class ReadAhead {
 public:
     using Read = std::function<T(Database&)>;
 
-    ReadAhead() = default;
+    // `ended`, when given, runs on the thread that started the read once the read has ended
+    // (through or not), unless it was taken or dropped before.
+    explicit ReadAhead(std::function<void()> ended = {}) : m_ended(std::move(ended))
+    {
+        QObject::connect(&m_watcher, &QFutureWatcherBase::finished, &m_watcher, [this] {
+            if (m_started && m_result.isFinished() && m_ended)
+                m_ended();
+        });
+    }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead() { drop(); }
 
-    // Starts `read` for the request `key`, in place of a read not taken. Nothing starts when a
-    // second connection would not read what `db` reads (see Database::readableBeside).
-    void start(Database& db, const QString& key, Read read)
+    // Starts `read` for the request `key`, in place of a read not taken; true when it started.
+    // Nothing starts when a second connection would not read what `db` reads (see
+    // Database::readableBeside).
+    bool start(Database& db, const QString& key, Read read)
     {
         drop();
-        if (!db.readableBeside())
-            return;
+        QThreadPool* pool = QThreadPool::globalInstance();
+        if (!pool || !db.readableBeside())
+            return false;
         m_stamp = db.dataStamp();
         if (!m_stamp.read)
-            return;
+            return false;
         m_key = key;
-        m_result = ReadBeside<T>(db.path(), std::move(read));
-    }
-
-    // Whether no read is under way: none was started, it was taken, or it has finished.
-    bool idle() const
-    {
-        return !m_result.valid() || m_result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        m_stop = std::make_shared<std::atomic<bool>>(false);
+        auto promise = std::make_shared<QPromise<std::optional<T>>>();
+        m_result = promise->future();
+        m_started = true;
+        m_watcher.setFuture(m_result);
+        promise->start();
+        pool->start([promise, path = db.path(), read = std::move(read), stop = m_stop] {
+            try {
+                promise->addResult(ReadOnOwnConnection<T>(path, read, stop));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return true;
     }
 
     // The result of the read started for `key`, when it went through and the data cannot have
     // changed since it started; otherwise nothing, and the caller reads on its own connection.
+    // A read for `key` still under way is waited for, since the caller needs its result now; one
+    // for another key is dropped.
     std::optional<T> take(Database& db, const QString& key)
     {
-        if (!m_result.valid())
+        if (!m_started)
             return std::nullopt;
-        std::optional<T> result = m_result.get();
-        if (!result || key != m_key || !(db.dataStamp() == m_stamp))
+        if (key != m_key) {
+            drop();
             return std::nullopt;
-        return result;
+        }
+        m_started = false;
+        m_stop.reset();
+        std::optional<T> got = std::exchange(m_result, {}).takeResult();
+        if (!got || !(db.dataStamp() == m_stamp))
+            return std::nullopt;
+        return got;
     }
 
-private:
+    // Stops the read under way, if any, without waiting for it.
     void drop()
     {
-        if (m_result.valid())
-            m_result.wait();
+        if (m_stop)
+            m_stop->store(true);
+        m_stop.reset();
+        m_started = false;
         m_result = {};
     }
 
+private:
+    std::function<void()> m_ended;
     QString m_key;
     Database::DataStamp m_stamp;
-    std::future<std::optional<T>> m_result;
+    ReadStop m_stop;
+    bool m_started = false;   // a read started, neither taken nor dropped
+    QFuture<std::optional<T>> m_result;
+    QFutureWatcher<std::optional<T>> m_watcher;   // of the last read started
 };
 
 } // namespace mendora

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void addRefusedThenSaved();
     void modifyThenCancel();
     void modifyWithBlankedBox();
+    void modifyOpensReasonCBoxes_data();
+    void modifyOpensReasonCBoxes();
     void deleteAndUndelete();
     void deleteAddedRowRenumbers();
     void lockedRowStaysUndeletable();
@@ -142,6 +144,48 @@ void TestDeducteeCorrection::modifyWithBlankedBox()
     button(&w, "cmdAdd")->click();
     QCOMPARE(s.rtranRows().last(), S("11|2|U|<null>|Renamed|<null>|<null>|2000|<null>|<null>|<null>|<null>|<null>|<null>|"
                                       "<null>|<null>|<null>|<null>|<null>|<null>"));
+}
+
+void TestDeducteeCorrection::modifyOpensReasonCBoxes_data()
+{
+    QTest::addColumn<QString>("filedPan");
+    QTest::addColumn<bool>("panWord");
+    QTest::newRow("real PAN") << S("AAACV4321K") << false;
+    QTest::newRow("empty PAN") << S("") << false;
+    QTest::newRow("PANAPPLIED") << S("PANAPPLIED") << true;
+    QTest::newRow("PANINVALID") << S("PANINVALID") << true;
+    QTest::newRow("PANNOTAVBL") << S("PANNOTAVBL") << true;
+    QTest::newRow("lower-case word is a PAN") << S("panapplied") << false;
+}
+
+// Modify of a filed reason-"C" row: a PAN word opens the reason and closes the purchase; any
+// other PAN closes the reason and opens the purchase. The tax, the grossing-up and the
+// certificate stay open either way, also after a Modify of a row of the other kind.
+void TestDeducteeCorrection::modifyOpensReasonCBoxes()
+{
+    QFETCH(QString, filedPan);
+    QFETCH(bool, panWord);
+    Statement s(S("26Q"), S("2019-2020"), S("Q3"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    const QString otherPan = panWord ? S("AAACV4321K") : S("PANAPPLIED");
+    s.tran(S("1"), 10, 1, S("Other"), 100, {{S("SplSection"), S("C")}, {S("Pan"), otherPan}});
+    s.tran(S("1"), 11, 2, S("Reason C"), 100, {{S("SplSection"), S("C")}, {S("Pan"), filedPan}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(&w, 0);
+    button(&w, "cmdModify")->click();
+    button(&w, "cmdModify")->click();   // Cancel
+    showRow(&w, 1);
+    QCOMPARE(text(&w, "cmbSpl"), S("C"));
+    button(&w, "cmdModify")->click();
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Modifying);
+    for (const char* name : {"txtRTds", "txtRSurcharge", "txtREduCess", "cmbRGrossingUp", "txtRCertNo", "txtRGross",
+                             "txtRRate", "cmbTdsCode(1)"})
+        QVERIFY2(ownEnabled(&w, name), name);
+    QCOMPARE(ownEnabled(&w, "cmbRSpl"), panWord);
+    QCOMPARE(ownEnabled(&w, "txtRPurchase"), !panWord);
+    QCOMPARE(ownEnabled(&w, "txtRPan"), filedPan.isEmpty() || panWord);
+    QVERIFY(!ownEnabled(&w, "cmbRBookEntry"));   // from 2013-14 on
 }
 
 void TestDeducteeCorrection::deleteAndUndelete()

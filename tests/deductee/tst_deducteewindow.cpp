@@ -93,6 +93,8 @@ private Q_SLOTS:
     void olderEditorFitsCentred_data();
     void olderEditorFitsCentred();
     void hiddenControlsWhenShown();
+    void valid69PictureOverTheLists_data();
+    void valid69PictureOverTheLists();
 };
 
 // cmdExport and the access-code frame stay hidden; shown, they work: the export writes the
@@ -483,6 +485,60 @@ void TestDeducteeWindow::olderEditorFitsCentred()
     for (QLabel* l : child<QWidget>(&w, "fmEdit")->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
             QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+}
+
+void TestDeducteeWindow::valid69PictureOverTheLists_data() { centredOnTheHubsScreen_data(); }
+
+// "Valid 69 Help" lays its picture over the lists: nothing else moves, the commands stay on the
+// screen, the picture shows whole and in front; "Ok" takes it away again.
+void TestDeducteeWindow::valid69PictureOverTheLists()
+{
+    QFETCH(QSize, screen);
+    QScreen* target = screenOfSize(screen);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    for (int i = 1; i <= 30; ++i)
+        s.tran(S("1"), i, i, S("Party %1").arg(i), 10);
+    Hub hub(target);
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* picture = child<QWidget>(&w, "frameValid69Help");
+    auto placesOfTheOthers = [&] {
+        QStringList places;
+        for (QWidget* c : w.findChildren<QWidget*>())
+            if (c->isVisible() && c != picture && !picture->isAncestorOf(c))
+                places << QStringLiteral("%1 %2,%3 %4x%5")
+                              .arg(c->objectName()).arg(c->mapTo(&w, QPoint()).x()).arg(c->mapTo(&w, QPoint()).y())
+                              .arg(c->width()).arg(c->height());
+        return places;
+    };
+    const QStringList before = placesOfTheOthers();
+
+    QTest::mouseClick(button(&w, "cmdValid69Help"), Qt::LeftButton);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(placesOfTheOthers(), before);
+    auto* scroll = w.findChild<QScrollArea*>();
+    const QRect seen = QRect(scroll->viewport()->mapToGlobal(QPoint()), scroll->viewport()->size())
+                           .intersected(target->availableGeometry());
+    for (const char* name : {"cmdHelp", "cmdAdd", "cmdModify", "cmdDelete", "cmdExit", "cmdValid69Help"}) {
+        QPushButton* b = button(&w, name);
+        QVERIFY2(seen.contains(QRect(b->mapToGlobal(QPoint()), b->size())), name);
+    }
+    const QRect shownAt(picture->mapToGlobal(QPoint()), picture->size());
+    QVERIFY(seen.contains(shownAt));
+    QVERIFY(picture->width() >= picture->sizeHint().width() && picture->height() >= picture->sizeHint().height());
+    for (const char* list : {"lstChallan", "lstDeductee"}) {
+        auto* l = child<QWidget>(&w, list);
+        QVERIFY2(shownAt.intersects(QRect(l->mapToGlobal(QPoint()), l->size())), list);
+    }
+    // In front: what lies under its middle is the picture.
+    QWidget* top = w.childAt(w.mapFromGlobal(shownAt.center()));
+    QVERIFY(top && (top == picture || picture->isAncestorOf(top)));
+
+    QTest::mouseClick(button(&w, "cmdValid69OK"), Qt::LeftButton);
+    QVERIFY(!picture->isVisible());
+    QCOMPARE(placesOfTheOthers(), before);
 }
 
 int main(int argc, char** argv) { return RunOnTwoScreens<TestDeducteeWindow>(argc, argv); }

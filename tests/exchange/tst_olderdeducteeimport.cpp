@@ -43,7 +43,7 @@ public:
     void cancelEdit() override { calls << S("cancel"); open = false; }
     void setImporting(bool on) override { importing = on; }
     Money challanAmount() const override { return Money::fromRupees(1000); }
-    Money deducteeTotal() const override { return Money::fromRupees(400); }
+    Money deducteeTotal() override { return Money::fromRupees(400); }
     QStringList calls, stored;
     FieldValues current;
     bool open = false, importing = false;

@@ -5,8 +5,12 @@
 #include "Fakes.h"
 #include "TestHome.h"
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 #include <QTest>
 #include <limits>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 using namespace mendora;
@@ -235,6 +239,86 @@ private Q_SLOTS:
         if (taken)
             QCOMPARE(*got, 7);
         QVERIFY(!ahead.take(db, QStringLiteral("sum")));   // a result is taken once
+    }
+
+    void readAheadTellsItsEnd_data()
+    {
+        QTest::addColumn<QString>("then");   // what the caller does after starting the read
+        QTest::addColumn<int>("told");       // times the end is told
+        QTest::addColumn<bool>("taken");     // whether "sum" gives the result afterwards
+        QTest::newRow("waits for it") << "" << 1 << true;
+        QTest::newRow("takes it at once") << "take" << 0 << false;
+        QTest::newRow("drops it") << "drop" << 0 << false;
+        QTest::newRow("takes another") << "other" << 0 << false;
+        QTest::newRow("starts it over") << "restart" << 1 << true;
+    }
+    // The end of a read is told once, on the thread that started it, unless the read was taken
+    // or dropped first; a read started over is told for its last start only.
+    void readAheadTellsItsEnd()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, told);
+        QFETCH(bool, taken);
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        db.insert(QStringLiteral("T"), {{QStringLiteral("Name"), QStringLiteral("a")}, {QStringLiteral("N"), 7}});
+        int ends = 0;
+        ReadAhead<qint64> ahead([&] {
+            QCOMPARE(QThread::currentThread(), thread());
+            ++ends;
+        });
+        auto sum = [](Database& reader) { return reader.scalar(QStringLiteral("SELECT sum(N) FROM T")).toLongLong(); };
+        QVERIFY(ahead.start(db, QStringLiteral("sum"), sum));
+        if (then == QLatin1String("take"))
+            QCOMPARE(ahead.take(db, QStringLiteral("sum")), std::optional<qint64>(7));
+        else if (then == QLatin1String("drop"))
+            ahead.drop();
+        else if (then == QLatin1String("other"))
+            QVERIFY(!ahead.take(db, QStringLiteral("count")));
+        else if (then == QLatin1String("restart"))
+            QVERIFY(ahead.start(db, QStringLiteral("sum"), sum));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(ends, told);
+        QCOMPARE(ahead.take(db, QStringLiteral("sum")), taken ? std::optional<qint64>(7) : std::nullopt);
+    }
+
+    void droppedReadStops_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("alone") << false;
+        QTest::newRow("with a read beside it") << true;
+    }
+    // A read without end, dropped, ends; so do the reads it started beside it.
+    void droppedReadStops()
+    {
+        QFETCH(bool, beside);
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        using Endless = std::function<qint64(Database&)>;
+        const Endless endless = [](Database& reader) {
+            return reader.scalar(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                                                " SELECT count(*) FROM c")).toLongLong();
+        };
+        std::atomic<int> reading = 0;
+        {
+            ReadAhead<qint64> ahead;
+            QVERIFY(ahead.start(db, QStringLiteral("endless"), [&](Database& reader) -> qint64 {
+                ++reading;
+                if (!beside)
+                    return endless(reader);
+                return ReadHereAndBeside<qint64, qint64>(reader, endless, [&](Database& other) {
+                           ++reading;
+                           return endless(other);
+                       }) ? 1 : 0;
+            }));
+            QTRY_COMPARE(reading.load(), beside ? 2 : 1);
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     }
 
     void jetFunctions_data()
