@@ -387,8 +387,11 @@ bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, WorkbookErr
 
 class XlsxSheet : public SheetReader {
 public:
-    XlsxSheet(zip_t* zip, const QString& part, const XlsxShared* shared)
-        : m_zip(zip), m_part(part), m_shared(shared), m_xml(zip, part) {}
+    XlsxSheet(zip_t* zip, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
+        : m_zip(zip), m_part(part), m_shared(shared), m_budget(budget), m_xml(zip, part)
+    {
+        bindRows(kMaxColumn, budget);
+    }
 
     bool start(WorkbookError& error)
     {
@@ -416,7 +419,7 @@ protected:
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
-        auto other = std::make_unique<XlsxSheet>(m_zip, m_part, m_shared);
+        auto other = std::make_unique<XlsxSheet>(m_zip, m_part, m_shared, m_budget);
         if (!other->start(error))
             return nullptr;
         return other;
@@ -617,6 +620,7 @@ private:
     zip_t* m_zip;
     QString m_part;
     const XlsxShared* m_shared;
+    WorkbookBudget* m_budget;
     PartXml m_xml;
     bool m_inData = false;
     bool m_done = false;
@@ -625,8 +629,10 @@ private:
 
 class XlsxWorkbook : public Workbook {
 public:
-    bool load(const QString& path, WorkbookError& error)
+    bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
+        Q_UNUSED(progress);
+        m_shared.strings.bind(&budget());
         int code = 0;
         QByteArray native = QFile::encodeName(path);
         m_zip.reset(zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
@@ -666,7 +672,7 @@ public:
             error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
             return nullptr;
         }
-        auto reader = std::make_unique<XlsxSheet>(m_zip.get(), m_parts[size_t(index)], &m_shared);
+        auto reader = std::make_unique<XlsxSheet>(m_zip.get(), m_parts[size_t(index)], &m_shared, &budget());
         if (!reader->start(error))
             return nullptr;
         return reader;
@@ -738,10 +744,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error)
+std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error, const std::function<bool(int)>& progress)
 {
     auto book = std::make_unique<XlsxWorkbook>();
-    if (!book->load(path, error))
+    if (!book->load(path, progress, error))
         return nullptr;
     return book;
 }
