@@ -913,6 +913,25 @@ private Q_SLOTS:
         QVERIFY(!sheet->nextRow());
     }
 
+    // Opening calls the progress call while it reads a long shared strings part, and stops when
+    // it cancels.
+    void openCancelled()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("strings.xlsx");
+        QVERIFY(WriteXlsxZip(path, {{}, Worksheet({}), {}, 0, {}},
+                             {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">", "<x/>",
+                              qint64(1) << 28, "</sst>"}));
+        int calls = 0;
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error, [&](int permille) {
+            ++calls;
+            return permille < 0;
+        }));
+        QCOMPARE(error.kind, Kind::Cancelled);
+        QCOMPARE(calls, 1);
+    }
+
     // Rows without a number are numbered on from the row before, up to the last row a sheet has.
     void rowsWithoutNumberStopAtLastRow_data()
     {
