@@ -241,21 +241,67 @@ bool IsDateFormatCode(QStringView code)
 
 // --- rows ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A text of at least this many characters is looked for among the row's texts, so that a text
+// several cells share counts once.
+constexpr qsizetype kLongText = 256;
+// What a text's block holds beyond its characters (its header and the allocator's own).
+constexpr qint64 kTextOverhead = 32;
+
+} // namespace
+
+// The bytes a cell adds to the row; a long text already held by another cell of the row adds none.
+qint64 SheetRow::take(const Cell& cell)
+{
+    qint64 bytes = qint64(sizeof(std::pair<int, Cell>));
+    const QString& text = cell.m_text;
+    if (text.isEmpty())
+        return bytes;
+    if (text.size() < kLongText)
+        return bytes + qint64(text.capacity()) * 2 + kTextOverhead;
+    int& holders = m_longTexts[text.constData()];
+    if (holders++ == 0)
+        bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+    return bytes;
+}
+
+void SheetRow::release(const Cell& cell) const
+{
+    qint64 bytes = qint64(sizeof(std::pair<int, Cell>));
+    const QString& text = cell.m_text;
+    if (!text.isEmpty()) {
+        if (text.size() < kLongText) {
+            bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+        } else {
+            auto it = m_longTexts.find(text.constData());
+            if (it != m_longTexts.end() && --it.value() == 0) {
+                m_longTexts.erase(it);
+                bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+            }
+        }
+    }
+    m_share.remove(bytes);
+}
+
 void SheetRow::sort() const
 {
     if (m_sorted)
         return;
     // Of two cells in one column the one set later stands.
     std::stable_sort(m_cells.begin(), m_cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<int, Cell>> kept;
-    kept.reserve(m_cells.size());
-    for (auto& c : m_cells) {
-        if (!kept.empty() && kept.back().first == c.first)
-            kept.back() = std::move(c);
-        else
-            kept.push_back(std::move(c));
+    size_t kept = 0;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        if (kept > 0 && m_cells[kept - 1].first == m_cells[i].first) {
+            release(m_cells[kept - 1].second);
+            m_cells[kept - 1] = std::move(m_cells[i]);
+        } else {
+            if (kept != i)
+                m_cells[kept] = std::move(m_cells[i]);
+            ++kept;
+        }
     }
-    m_cells = std::move(kept);
+    m_cells.erase(m_cells.begin() + qsizetype(kept), m_cells.end());
     m_sorted = true;
 }
 
@@ -282,13 +328,57 @@ int SheetRow::firstFilled() const
     return 0;
 }
 
-void SheetRow::set(int column, Cell cell)
+void SheetRow::bound(int lastColumn, WorkbookBudget* budget)
 {
-    if (column < 1)
-        return;
-    if (!m_cells.empty() && column <= m_cells.back().first)
+    reset(m_number);
+    m_lastColumn = lastColumn;
+    m_share.bind(budget);
+}
+
+void SheetRow::reset(int number)
+{
+    m_number = number;
+    m_cells.clear();
+    m_sorted = true;
+    m_sortAt = 0;
+    m_refusal = Refusal::None;
+    m_longTexts.clear();
+    m_share.clear();
+}
+
+bool SheetRow::set(int column, Cell cell)
+{
+    if (column < 1 || column > m_lastColumn) {
+        m_refusal = Refusal::Column;
+        return false;
+    }
+    const qint64 bytes = take(cell);
+    if (!m_share.add(bytes)) {
+        if (cell.m_text.size() >= kLongText) {
+            auto it = m_longTexts.find(cell.m_text.constData());
+            if (--it.value() == 0)
+                m_longTexts.erase(it);
+        }
+        m_refusal = Refusal::Memory;
+        return false;
+    }
+    if (m_cells.empty() || column > m_cells.back().first) {
+        m_cells.emplace_back(column, std::move(cell));
+    } else if (m_sorted && column == m_cells.back().first) {
+        release(m_cells.back().second);
+        m_cells.back().second = std::move(cell);
+    } else {
+        // Sorted when asked for, or sooner when the same columns come again and again.
+        if (m_sorted)
+            m_sortAt = std::max<size_t>(64, 2 * m_cells.size());
         m_sorted = false;
-    m_cells.emplace_back(column, std::move(cell));
+        m_cells.emplace_back(column, std::move(cell));
+        if (m_cells.size() >= m_sortAt) {
+            sort();
+            m_sortAt = std::max<size_t>(64, 2 * m_cells.size());
+        }
+    }
+    return true;
 }
 
 // --- sheet reader -------------------------------------------------------------------------------
@@ -309,7 +399,17 @@ static WorkbookError OutOfMemory()
 bool SheetReader::guardedFetch(SheetRow& out)
 {
     try {
-        return fetch(out);
+        const bool fetched = fetch(out);
+        // A reader that went on past a cell the row refused gives the refusal here.
+        if (out.refusal() != SheetRow::Refusal::None && !m_error)
+            fail(out.refusal() == SheetRow::Refusal::Memory
+                     ? OverBudget()
+                     : WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("a cell past the last column")));
+        if (m_error) {
+            out.reset(0);
+            return false;
+        }
+        return fetched;
     } catch (const std::bad_alloc&) {
         out.reset(0);
         fail(OutOfMemory());
@@ -338,20 +438,36 @@ std::unique_ptr<SheetReader> SheetReader::guardedReopen()
     }
     if (!other)
         fail(err);
+    else
+        other->m_progress = m_progress;   // a read of the whole sheet can be long too
     return other;
+}
+
+void SheetReader::bindRows(int lastColumn, WorkbookBudget* budget)
+{
+    m_lastColumn = lastColumn;
+    m_budget = budget;
+    m_pending.bound(lastColumn, budget);
+    m_fetched.bound(lastColumn, budget);
+    m_hasPending = false;
+}
+
+bool SheetReader::keepGoing()
+{
+    m_sinceProgress = 0;
+    if (m_progress && !m_progress(permilleRead())) {
+        fail(WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled")));
+        return false;
+    }
+    return true;
 }
 
 bool SheetReader::advance()
 {
     if (m_ended || m_error)
         return false;
-    if (m_progress && ++m_sinceProgress >= 256) {
-        m_sinceProgress = 0;
-        if (!m_progress(permilleRead())) {
-            fail(WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled")));
-            return false;
-        }
-    }
+    if (m_progress && ++m_sinceProgress >= 256 && !keepGoing())
+        return false;
     // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
     if (guardedFetch(m_fetched)) {
         std::swap(m_pending, m_fetched);
@@ -518,6 +634,8 @@ bool TableReader::next()
 
 // --- workbook -----------------------------------------------------------------------------------
 
+Workbook::Workbook() : m_budget(limits::kWorkbookBytes) {}
+
 Workbook::~Workbook() = default;
 
 int Workbook::indexOf(const QString& name, Qt::CaseSensitivity cs) const
@@ -575,6 +693,12 @@ std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values valu
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& error)
 {
+    return open(path, error, {});
+}
+
+std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& error,
+                                         const std::function<bool(int permille)>& progress)
+{
     error = WorkbookError();
     QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) {
@@ -593,7 +717,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
     std::unique_ptr<Workbook> book;
     if (zip || compound) {
         try {
-            book = zip ? OpenXlsx(path, error) : OpenXls(path, error);
+            book = zip ? OpenXlsx(path, error, progress) : OpenXls(path, error);
         } catch (const std::bad_alloc&) {
             book.reset();
             error = OutOfMemory();

@@ -22,7 +22,9 @@
 // No call throws: a file that would make the reader hold more than its ceilings allow (see
 // WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
 #include "platform/Money.h"
+#include "platform/WorkbookBudget.h"
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -99,6 +101,7 @@ public:
     bool operator==(const Cell&) const = default;
 
 private:
+    friend class SheetRow;
     Type m_type = Type::Empty;
     bool m_formula = false;
     double m_number = 0;
@@ -111,7 +114,7 @@ double DaySerial(const QDateTime& when);
 QDateTime FromDaySerial(double serial);
 
 // A row holds the cells the file holds, by column: a row whose one cell is far to the right
-// costs that cell alone.
+// costs that cell alone. One cell per column: a cell set again in a column replaces the one there.
 class SheetRow {
 public:
     int number() const { return m_number; }
@@ -123,14 +126,31 @@ public:
     int firstFilled() const;
 
     // For the readers.
-    void reset(int number) { m_number = number; m_cells.clear(); m_sorted = true; }
-    void set(int column, Cell cell);
+    // Why a set() was refused since the last reset().
+    enum class Refusal { None, Column, Memory };
+    // The last column the row takes (the format's last) and the budget its cells count against
+    // (none: counted against nothing). Kept through reset() and handed over by a move.
+    void bound(int lastColumn, WorkbookBudget* budget);
+    void reset(int number);
+    // False, with the row unchanged, for a column outside 1..the last, or a cell whose bytes the
+    // budget has not left; refusal() then tells which.
+    bool set(int column, Cell cell);
+    Refusal refusal() const { return m_refusal; }
 private:
     void sort() const;
+    qint64 take(const Cell& cell);
+    void release(const Cell& cell) const;
     int m_number = 0;
-    // By column once sorted; a cell set left of the last one is put in order when next asked for.
+    int m_lastColumn = 16384;
+    Refusal m_refusal = Refusal::None;
+    // By column once sorted; a cell set left of the last one is put in order when next asked for,
+    // or once the cells set out of order are as many again as the row had.
     mutable std::vector<std::pair<int, Cell>> m_cells;
     mutable bool m_sorted = true;
+    mutable size_t m_sortAt = 0;
+    // What the cells hold. A long text shared by several cells (one shared string) counts once.
+    mutable BudgetShare m_share;
+    mutable QHash<const void*, int> m_longTexts;   // a long text's characters -> cells holding it
 };
 
 // The rectangle of the sheet that holds cells (the spreadsheet program's used range). An empty
@@ -162,8 +182,10 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
-    // Called every few hundred rows read, with the share of the sheet read so far in thousandths
-    // (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled.
+    // Called every few hundred rows read and every megabyte or so of the file read (a stretch
+    // without rows included), with the share of the sheet read so far in thousandths (-1 when the
+    // reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
+    // and sums, read on a reader of their own, call it too.
     void setProgress(std::function<bool(int permille)> progress) { m_progress = std::move(progress); }
 
 protected:
@@ -180,6 +202,12 @@ protected:
     // The used range when the file states it reliably; nullopt to have it counted.
     virtual std::optional<UsedRange> statedUsedRange() { return std::nullopt; }
     void fail(WorkbookError error);
+    // The format's last column and the workbook's budget, for the rows this reader fills (a reader
+    // that never calls it fills rows of up to 16,384 columns counted against nothing).
+    void bindRows(int lastColumn, WorkbookBudget* budget);
+    // For a long step inside fetch, such as a stretch of the file read without a row: calls the
+    // progress call; false, with the reader failed as Cancelled, when that cancels.
+    bool keepGoing();
     WorkbookError m_error;
 
 private:
@@ -190,6 +218,8 @@ private:
     std::unique_ptr<SheetReader> guardedReopen();
     std::function<bool(int)> m_progress;
     int m_sinceProgress = 0;
+    int m_lastColumn = 16384;
+    WorkbookBudget* m_budget = nullptr;
     SheetRow m_pending;    // the row fetched last
     SheetRow m_fetched;
     bool m_hasPending = false;
@@ -236,6 +266,10 @@ public:
     // Opens a workbook read-only. The format is taken from the content, whatever the file's
     // extension. On failure gives nullptr and fills `error` (message NotProperFormat).
     static std::unique_ptr<Workbook> open(const QString& path, WorkbookError& error);
+    // The same, calling `progress` while a long part of the workbook is read (an .xlsx's shared
+    // strings), as SheetReader::setProgress does; false from it cancels the opening (Cancelled).
+    static std::unique_ptr<Workbook> open(const QString& path, WorkbookError& error,
+                                          const std::function<bool(int permille)>& progress);
     virtual ~Workbook();
 
     QString path() const { return m_path; }
@@ -256,11 +290,16 @@ public:
     std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error);
 
 protected:
-    Workbook() = default;
+    Workbook();
     virtual std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) = 0;
+    // What the workbook's readers may hold in all (limits::kWorkbookBytes).
+    WorkbookBudget& budget() { return m_budget; }
     QString m_path;
     QStringList m_sheetNames;
     int m_activeSheet = 0;
+
+private:
+    WorkbookBudget m_budget;
 };
 
 // Runs a workbook import's work. An allocation failure anywhere in it (the reader itself turns its

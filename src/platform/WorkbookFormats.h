@@ -3,11 +3,13 @@
 #include "platform/Workbook.h"
 
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 namespace mendora {
 
-std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error);
+std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error,
+                                   const std::function<bool(int permille)>& progress = {});
 // .xls cells come from the records (BIFF8) or from FreeXL (BIFF5); tests may choose.
 enum class XlsCells { Auto, Records, FreeXl };
 std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, XlsCells cells = XlsCells::Auto);
@@ -30,21 +32,41 @@ inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // their text a
 inline constexpr int kListEntries = 1 << 16;                 // styles, formats, sheets, relationships
 inline constexpr qint64 kBufferedCells = qint64(1) << 23;    // an .xls sheet whose rows run backwards
 inline constexpr qint64 kFreeXlCells = qint64(1) << 22;      // the stated rectangle of a BIFF5 sheet
+// All that one open workbook's readers hold at once, in bytes (see WorkbookBudget): its shared
+// strings (up to kSharedStringBytes), the cells of the rows at hand, rows buffered out of order,
+// what FreeXL allocates for its sheets. Room for the shared strings at their ceiling beside a full
+// row, or for several full BIFF5 sheets; with what the reader holds outside it, a workbook stays
+// within 512 MB.
+inline constexpr qint64 kWorkbookBytes = qint64(384) << 20;
 } // namespace limits
 
+// The refusal of a workbook that would make its readers hold more than kWorkbookBytes.
+inline WorkbookError OverBudget()
+{
+    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook holds more than a workbook may make the reader hold"));
+}
+
 // The shared string table: UTF-8 one after the other, with an offset per entry. Each entry's
-// offset counts against the ceiling with its text.
+// offset counts against the ceiling with its text, and both against the workbook's budget once
+// bound to it.
 class SharedStrings {
 public:
-    // False, with nothing added, past a ceiling.
+    void bind(WorkbookBudget* budget)
+    {
+        m_share.bind(budget);
+        m_share.add(qint64(m_text.size()) + qint64(m_starts.size()) * qint64(sizeof(quint32)));
+    }
+    // False, with nothing added, past a ceiling or the budget.
     bool add(const QString& text)
     {
+        const QByteArray utf8 = text.toUtf8();
+        const qint64 offsets = m_starts.empty() ? 2 : 1;
+        const qint64 bytes = qint64(m_text.size()) + utf8.size() + qint64(m_starts.size() + offsets) * qint64(sizeof(quint32));
+        if (qint64(m_starts.size()) > limits::kSharedStrings || bytes > limits::kSharedStringBytes
+            || !m_share.add(utf8.size() + offsets * qint64(sizeof(quint32))))
+            return false;
         if (m_starts.empty())
             m_starts.push_back(0);
-        const QByteArray utf8 = text.toUtf8();
-        const qint64 bytes = qint64(m_text.size()) + utf8.size() + qint64(m_starts.size() + 1) * qint64(sizeof(quint32));
-        if (qint64(m_starts.size()) > limits::kSharedStrings || bytes > limits::kSharedStringBytes)
-            return false;
         m_text += utf8;
         m_starts.push_back(quint32(m_text.size()));
         return true;
@@ -54,10 +76,19 @@ public:
     {
         return QString::fromUtf8(m_text.constData() + m_starts[size_t(i)], qsizetype(m_starts[size_t(i) + 1] - m_starts[size_t(i)]));
     }
+    // The characters of entry i, as at(i) gives them, without decoding them.
+    qsizetype utf8Size(int i) const { return qsizetype(m_starts[size_t(i) + 1] - m_starts[size_t(i)]); }
+    // Gives back the room kept for more entries, once the table is complete.
+    void squeeze()
+    {
+        m_text.squeeze();
+        m_starts.shrink_to_fit();
+    }
 
 private:
     QByteArray m_text;
     std::vector<quint32> m_starts;   // count + 1 offsets (the text stays under 4 GB)
+    BudgetShare m_share;
 };
 
 } // namespace mendora
