@@ -734,6 +734,8 @@ private Q_SLOTS:
             << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << -1;
         QTest::newRow("95: a DIMENSION cut short")
             << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
+        QTest::newRow("95: a text cell saying it is longer than its record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
         QTest::newRow("95: a cell past column IV")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 256) + BiffNumber(0, 256, 1)})) << -1;
         QTest::newRow("95: a sheet at the ceiling") << Xls95Stated(1, ceilingRows, ceilingColumns, false) << 1;
