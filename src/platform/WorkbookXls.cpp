@@ -338,7 +338,7 @@ struct Record {
     std::vector<uchar> data;
 };
 
-bool ReadRecord(CompoundFile::Stream& s, Record& r)
+inline bool ReadRecord(CompoundFile::Stream& s, Record& r)
 {
     uchar head[4];
     if (!s.read(head, 4))
@@ -901,16 +901,11 @@ private:
 
 class XlsWorkbook;
 
-// Sets a cell of a row being filled; false, with `error` set, when the row refuses it (past the
-// format's last column or the workbook's budget).
-bool Put(SheetRow& row, int column, Cell cell, WorkbookError& error)
+// Why a row refused a cell: past the format's last column or the workbook's budget.
+WorkbookError Refused(const SheetRow& row, int column)
 {
-    if (row.set(column, std::move(cell)))
-        return true;
-    error = row.refusal() == SheetRow::Refusal::Memory
-                ? OverBudget()
-                : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column));
-    return false;
+    return row.refusal() == SheetRow::Refusal::Memory ? OverBudget()
+                                                      : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column));
 }
 
 // A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells
@@ -977,8 +972,8 @@ protected:
                 m_current.reset(row + 1);
             }
             if (row + 1 == m_current.number()) {
-                if (!Put(m_current, column + 1, std::move(cell), e)) {
-                    fail(e);
+                if (!m_current.set(column + 1, std::move(cell))) {
+                    fail(Refused(m_current, column + 1));
                     return false;
                 }
                 continue;
@@ -1109,9 +1104,8 @@ private:
         out.reset(m_rows[m_next].row);
         for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next) {
             const BufferedCell& c = m_rows[m_next];
-            WorkbookError e;
-            if (!Put(out, c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell, e)) {
-                fail(e);
+            if (!out.set(c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell)) {
+                fail(Refused(out, c.column));
                 return false;
             }
         }
@@ -1540,11 +1534,10 @@ bool FreeXlSheet::fetch(SheetRow& out)
         unsigned int r = m_next++;
         out.reset(int(r) + 1);
         for (unsigned short c = 0; c < m_columns; ++c) {
-            WorkbookError e;
             auto over = m_overlay.constFind((quint64(r) << 16) | c);
             if (over != m_overlay.cend()) {
-                if (!Put(out, c + 1, over.value(), e)) {
-                    fail(e);
+                if (!out.set(c + 1, over.value())) {
+                    fail(Refused(out, c + 1));
                     return false;
                 }
                 continue;
@@ -1587,8 +1580,8 @@ bool FreeXlSheet::fetch(SheetRow& out)
             default:
                 continue;
             }
-            if (!Put(out, c + 1, std::move(cell), e)) {
-                fail(e);
+            if (!out.set(c + 1, std::move(cell))) {
+                fail(Refused(out, c + 1));
                 return false;
             }
         }
