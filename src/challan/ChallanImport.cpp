@@ -148,9 +148,9 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     using Outcome = ChallanImportResult::Outcome;
     ChallanImportResult result;
     WorkbookError error;
-    const std::unique_ptr<Workbook> book = Workbook::open(in.path, error);
+    const std::unique_ptr<Workbook> book = Workbook::open(in.path, error, in.progress);
     if (!book) {
-        result.outcome = Outcome::CannotOpen;
+        result.outcome = error.kind == WorkbookError::Kind::Cancelled ? Outcome::Unreadable : Outcome::CannotOpen;
         result.error = error.message;
         return result;
     }

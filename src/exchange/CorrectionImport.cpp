@@ -350,9 +350,11 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     };
 
     WorkbookError error;
-    std::unique_ptr<Workbook> book = Workbook::open(path, error);
+    std::unique_ptr<Workbook> book = Workbook::open(path, error, progress);
     if (!book)
-        return fail(CorrectionImportResult::Outcome::CannotOpen, error.message);
+        return fail(error.kind == WorkbookError::Kind::Cancelled ? CorrectionImportResult::Outcome::Unreadable
+                                                                 : CorrectionImportResult::Outcome::CannotOpen,
+                    error.message);
 
     // The form sheet: its cell G3 begins with the form number.
     for (int i = 0; i < book->sheetCount(); ++i) {

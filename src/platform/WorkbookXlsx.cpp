@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTimeZone>
 #include <QXmlStreamReader>
+#include <array>
+#include <functional>
 #include <zip.h>
 
 namespace mendora {
@@ -26,10 +28,16 @@ struct ZipFileDeleter {
     void operator()(zip_file_t* f) const { if (f) zip_fclose(f); }
 };
 
+// The bytes of a part read between two calls of its progress call.
+constexpr qint64 kProgressBytes = qint64(1) << 20;
+
 // One part of the archive fed piece by piece into an XML reader.
 class PartXml {
 public:
-    PartXml(zip_t* zip, const QString& name) : m_zip(zip), m_name(name) {}
+    // `progress` is called every kProgressBytes read, with the share of the part read so far in
+    // thousandths; false from it stops the reading (Cancelled).
+    PartXml(zip_t* zip, const QString& name, std::function<bool(int)> progress = {})
+        : m_zip(zip), m_name(name), m_progress(std::move(progress)) {}
 
     // False when the part is missing (error() empty) or cannot be opened (error() set).
     bool open()
@@ -40,13 +48,19 @@ public:
         m_depth = 0;
         m_unpacked = 0;
         m_sinceToken = 0;
+        m_sinceProgress = 0;
         m_file.reset();
         QByteArray n = m_name.toUtf8();
         zip_int64_t index = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return false;
         zip_stat_t st;
-        m_stated = zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        m_statedKnown = zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+        m_stated = m_statedKnown ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(limits::kPartBytes) + 1)) : 0;
+        if (m_stated > limits::kPartBytes) {
+            m_error = Damaged(QStringLiteral("%1 states a size larger than a workbook part can be").arg(m_name));
+            return false;
+        }
         m_file.reset(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
         if (!m_file) {
             zip_error_t* e = zip_get_error(m_zip);
@@ -96,6 +110,11 @@ public:
             }
             m_unpacked += n;
             m_sinceToken += n;
+            m_sinceProgress += n;
+            if (m_statedKnown && m_unpacked > m_stated) {
+                m_error = Damaged(QStringLiteral("%1 unpacks larger than the archive states").arg(m_name));
+                return QXmlStreamReader::Invalid;
+            }
             if (m_unpacked > limits::kPartBytes) {
                 m_error = Damaged(QStringLiteral("%1 unpacks larger than a workbook part can be").arg(m_name));
                 return QXmlStreamReader::Invalid;
@@ -103,6 +122,13 @@ public:
             if (m_sinceToken > limits::kTokenBytes) {
                 m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
                 return QXmlStreamReader::Invalid;
+            }
+            if (m_sinceProgress >= kProgressBytes) {
+                m_sinceProgress = 0;
+                if (m_progress && !m_progress(permilleRead())) {
+                    m_error = WorkbookError::make(Kind::Cancelled, QStringLiteral("cancelled"));
+                    return QXmlStreamReader::Invalid;
+                }
             }
             if (n == 0)
                 m_eof = true;
@@ -178,14 +204,17 @@ public:
 private:
     zip_t* m_zip;
     QString m_name;
+    std::function<bool(int)> m_progress;
     std::unique_ptr<zip_file_t, ZipFileDeleter> m_file;
     QXmlStreamReader m_xml;
     bool m_eof = false;
     bool m_rootClosed = false;
     int m_depth = 0;
+    bool m_statedKnown = false;
     qint64 m_stated = 0;       // the part's size as the archive states it
     qint64 m_unpacked = 0;     // bytes of the part fed so far
     qint64 m_sinceToken = 0;   // bytes fed since the last token
+    qint64 m_sinceProgress = 0;
     WorkbookError m_error;
     char m_buffer[65536];
 };
@@ -272,15 +301,20 @@ QString FolderOf(const QString& part)
 struct Relationship {
     QString type;    // the last part of the type URI ("worksheet", "sharedStrings", ...)
     QString target;  // the part name inside the archive
+    int order = 0;   // its place among the part's relationships
 };
 
-// The relationships of a part; missing relationships give an empty map.
-bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relationship>& out, WorkbookError& error)
+using Progress = std::function<bool(int)>;
+
+// The relationships of a part, by id; missing relationships give an empty map. Past the ceiling on
+// their number the part is refused before any part they name is read.
+bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relationship>& out, const Progress& progress,
+                       WorkbookError& error)
 {
     QString relsName = JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
     if (part.isEmpty())
         relsName = QStringLiteral("_rels/.rels");
-    PartXml xml(zip, relsName);
+    PartXml xml(zip, relsName, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -293,7 +327,8 @@ bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relations
             if (Attr(xml.xml(), u"TargetMode") == u"External")
                 continue;
             QString type = Attr(xml.xml(), u"Type").toString();
-            Relationship rel{type.mid(type.lastIndexOf(u'/') + 1), JoinPath(FolderOf(part), Attr(xml.xml(), u"Target").toString())};
+            Relationship rel{type.mid(type.lastIndexOf(u'/') + 1), JoinPath(FolderOf(part), Attr(xml.xml(), u"Target").toString()),
+                             int(out.size())};
             out.insert(Attr(xml.xml(), u"Id").toString(), rel);
             if (out.size() > limits::kListEntries) {
                 error = Damaged(QStringLiteral("%1: too many relationships").arg(relsName));
@@ -301,6 +336,16 @@ bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relations
             }
         }
     }
+}
+
+// The target of the first relationship of a type (in the file's order); empty when there is none.
+QString FirstTarget(const QHash<QString, Relationship>& rels, QStringView type)
+{
+    const Relationship* first = nullptr;
+    for (const Relationship& rel : rels)
+        if (rel.type == type && (!first || rel.order < first->order))
+            first = &rel;
+    return first ? first->target : QString();
 }
 
 // The workbook's strings and styles, shared by its sheet readers.
@@ -312,9 +357,9 @@ struct XlsxShared {
     bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
 };
 
-bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, WorkbookError& error)
+bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
 {
-    PartXml xml(zip, part);
+    PartXml xml(zip, part, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -323,7 +368,10 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
     for (;;) {
         auto t = xml.next();
         if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-        if (t == QXmlStreamReader::EndDocument) return true;
+        if (t == QXmlStreamReader::EndDocument) {
+            shared.strings.squeeze();
+            return true;
+        }
         if (t != QXmlStreamReader::StartElement || xml.xml().name() != u"si")
             continue;
         // One string: its <t> pieces, rich-text runs included; phonetic hints left out.
@@ -346,15 +394,16 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, Work
             }
         }
         if (!shared.strings.add(DecodeEscapes(text))) {
+            shared.strings.squeeze();
             error = Damaged(QStringLiteral("shared strings larger than a workbook can hold"));
             return false;
         }
     }
 }
 
-bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, WorkbookError& error)
+bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
 {
-    PartXml xml(zip, part);
+    PartXml xml(zip, part, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -388,7 +437,8 @@ bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, WorkbookErr
 class XlsxSheet : public SheetReader {
 public:
     XlsxSheet(zip_t* zip, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
-        : m_zip(zip), m_part(part), m_shared(shared), m_budget(budget), m_xml(zip, part)
+        : m_zip(zip), m_part(part), m_shared(shared), m_budget(budget),
+          m_xml(zip, part, [this](int) { return keepGoing(); }), m_cachedShare(budget)
     {
         bindRows(kMaxColumn, budget);
     }
@@ -456,6 +506,8 @@ protected:
                     number = r.toInt(&ok);
                     if (!ok || number < 1 || number > kMaxRow)
                         return failed(Damaged(QStringLiteral("%1: bad row number %2").arg(m_part, r.toString())));
+                } else if (number > kMaxRow) {
+                    return failed(Damaged(QStringLiteral("%1: a row past the last row of a sheet").arg(m_part)));
                 }
                 if (number <= m_lastRow)
                     return failed(Damaged(QStringLiteral("%1: row %2 out of order").arg(m_part).arg(number)));
@@ -481,7 +533,7 @@ private:
 
     bool readRow(SheetRow& out)
     {
-        int column = 0;
+        int column = 0, cells = 0;
         for (;;) {
             auto t = m_xml.next();
             if (t == QXmlStreamReader::Invalid)
@@ -497,6 +549,9 @@ private:
                     return failed(m_xml.error());
                 continue;
             }
+            // A row has a cell per column at most: more means columns named again and again.
+            if (++cells > kMaxColumn)
+                return failed(Damaged(QStringLiteral("%1: a row holds more cells than a row has columns").arg(m_part)));
             QStringView ref = Attr(m_xml.xml(), u"r");
             int c = column + 1, r = 0;
             if (!ref.isEmpty() && (!ParseReference(ref, c, r) || c < 1 || (r != 0 && r != out.number())))
@@ -509,7 +564,8 @@ private:
             Cell cell;
             if (!readCell(type, style, cell))
                 return false;
-            out.set(c, std::move(cell));
+            if (!out.set(c, std::move(cell)))
+                return failed(OverBudget());
         }
     }
 
@@ -553,7 +609,7 @@ private:
             int index = value.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared->strings.count())
                 return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value.left(20))));
-            cell = Cell::text(m_shared->strings.at(index), formula);
+            cell = Cell::text(sharedString(index), formula);
         } else if (type == u"str") {
             cell = Cell::text(DecodeEscapes(value), formula);
         } else if (type == u"inlineStr") {
@@ -589,6 +645,25 @@ private:
         return true;
     }
 
+    // A shared string; a long one used again and again is decoded once and shared by its cells.
+    QString sharedString(int index)
+    {
+        const SharedStrings& strings = m_shared->strings;
+        if (strings.utf8Size(index) < kCachedBytes)
+            return strings.at(index);
+        Cached& slot = m_cached[size_t(index) % m_cached.size()];
+        if (slot.index != index) {
+            m_cachedShare.remove(slot.bytes);
+            slot = Cached{};
+            QString text = strings.at(index);
+            const qint64 bytes = qint64(text.size()) * 2;
+            if (!m_cachedShare.add(bytes))
+                return text;   // not kept: its cell alone holds it, and the row counts it
+            slot = Cached{index, std::move(text), bytes};
+        }
+        return slot.text;
+    }
+
     bool readInline(QString& text)
     {
         text.clear();
@@ -622,6 +697,15 @@ private:
     const XlsxShared* m_shared;
     WorkbookBudget* m_budget;
     PartXml m_xml;
+    // The long shared strings decoded last, by index.
+    static constexpr qsizetype kCachedBytes = 256;
+    struct Cached {
+        int index = -1;
+        QString text;
+        qint64 bytes = 0;
+    };
+    std::array<Cached, 8> m_cached;
+    BudgetShare m_cachedShare;
     bool m_inData = false;
     bool m_done = false;
     int m_lastRow = 0;
@@ -631,7 +715,6 @@ class XlsxWorkbook : public Workbook {
 public:
     bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
-        Q_UNUSED(progress);
         m_shared.strings.bind(&budget());
         int code = 0;
         QByteArray native = QFile::encodeName(path);
@@ -645,23 +728,23 @@ public:
             return false;
         }
         QHash<QString, Relationship> rootRels;
-        if (!ReadRelationships(m_zip.get(), QString(), rootRels, error))
+        if (!ReadRelationships(m_zip.get(), QString(), rootRels, progress, error))
             return false;
-        QString bookPart = QStringLiteral("xl/workbook.xml");
-        for (const Relationship& rel : std::as_const(rootRels))
-            if (rel.type == u"officeDocument")
-                bookPart = rel.target;
+        QString bookPart = FirstTarget(rootRels, u"officeDocument");
+        if (bookPart.isEmpty())
+            bookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, Relationship> rels;
-        if (!ReadRelationships(m_zip.get(), bookPart, rels, error))
+        if (!ReadRelationships(m_zip.get(), bookPart, rels, progress, error))
             return false;
-        if (!readBook(bookPart, rels, error))
+        if (!readBook(bookPart, rels, progress, error))
             return false;
-        for (const Relationship& rel : std::as_const(rels)) {
-            if (rel.type == u"sharedStrings" && !ReadSharedStrings(m_zip.get(), rel.target, m_shared, error))
-                return false;
-            if (rel.type == u"styles" && !ReadStyles(m_zip.get(), rel.target, m_shared, error))
-                return false;
-        }
+        // One part of each, read once however many relationships name it.
+        const QString strings = FirstTarget(rels, u"sharedStrings");
+        if (!strings.isEmpty() && !ReadSharedStrings(m_zip.get(), strings, m_shared, progress, error))
+            return false;
+        const QString styles = FirstTarget(rels, u"styles");
+        if (!styles.isEmpty() && !ReadStyles(m_zip.get(), styles, m_shared, progress, error))
+            return false;
         return true;
     }
 
@@ -679,9 +762,9 @@ public:
     }
 
 private:
-    bool readBook(const QString& part, const QHash<QString, Relationship>& rels, WorkbookError& error)
+    bool readBook(const QString& part, const QHash<QString, Relationship>& rels, const Progress& progress, WorkbookError& error)
     {
-        PartXml xml(m_zip.get(), part);
+        PartXml xml(m_zip.get(), part, progress);
         if (!xml.open()) {
             error = xml.error() ? xml.error() : WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
             return false;

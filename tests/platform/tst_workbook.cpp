@@ -71,29 +71,35 @@ long PeakMemoryMb()
     return u.ru_maxrss / 1024;
 }
 
-// A field of /proc/self/status in kB (VmRSS, VmHWM); -1 when it cannot be read.
-long StatusKb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+// The growth of the process's resident size while a piece of work runs: its high-water mark since
+// the start of the work (where the system can reset the mark) less the size it started at, in MiB.
+class MemoryGrowth {
+public:
+    MemoryGrowth()
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        m_startKb = Status("VmRSS:");
+    }
+    long mb() const { return (Status("VmHWM:") - m_startKb) / 1024; }
 
-// Sets the process's high-water mark of resident memory back to what is resident now, so that
-// one case's peak can be told apart from the cases before it. The resident MiB then; -1 when the
-// kernel does not let the mark be set back.
-long ResetPeakMb()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        return -1;
-    clear.close();
-    return StatusKb("VmRSS") / 1024;
-}
+private:
+    static long Status(const char* field)
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+        return 0;
+    }
+    long m_startKb = 0;
+};
+
+// What one open workbook may make the reader hold, with the reader's own beside it.
+constexpr long kWorkbookMemoryMb = 512;
 
 // The ways a crafted workbook made the reader hold or do without bound.
 enum class Hostile {
@@ -716,6 +722,252 @@ private Q_SLOTS:
         QVERIFY2(PeakMemoryMb() < 1024, qPrintable(QStringLiteral("peak %1 MiB").arg(PeakMemoryMb())));
     }
 
+    // A row keeps one cell per column however often the column is set, refuses a column past the
+    // last, and counts what its cells hold against the budget: a long text several cells share
+    // once, and everything given back when the row is reset.
+    void rowHoldsOneCellPerColumn()
+    {
+        WorkbookBudget budget(1 << 20);
+        SheetRow row;
+        row.bound(256, &budget);
+        row.reset(1);
+        bool allTaken = true;
+        for (int k = 0; k < 1000000; ++k)
+            allTaken = row.set(3 - k % 3, Cell::number(k)) && allTaken;   // columns 3, 2, 1 over and over
+        QVERIFY(allTaken);
+        QCOMPARE(row.size(), 3);
+        QCOMPARE(row.cell(1).number(), 999998.0);
+        QCOMPARE(row.cell(2).number(), 999997.0);
+        QCOMPARE(row.cell(3).number(), 999999.0);
+        QCOMPARE(row.refusal(), SheetRow::Refusal::None);
+
+        QVERIFY(!row.set(257, Cell::number(1)));
+        QCOMPARE(row.refusal(), SheetRow::Refusal::Column);
+        QVERIFY(!row.set(0, Cell::number(1)));
+        QVERIFY(row.set(256, Cell::number(256)));
+        QVERIFY(!row.set(4, Cell::text(QString(1 << 20, u'x'))));   // 2 MB: more than the budget
+        QCOMPARE(row.refusal(), SheetRow::Refusal::Memory);
+        QVERIFY(row.cell(4).isEmpty());
+
+        const QString shared(100000, u'y');   // 200 KB; 250 copies would be 50 MB
+        for (int c = 5; c < 255; ++c)
+            QVERIFY(row.set(c, Cell::text(shared)));
+        QCOMPARE(row.cell(254).text(), shared);
+        QVERIFY(budget.used() > 200000);
+        row.reset(2);
+        QCOMPARE(budget.used(), 0);
+        QVERIFY(row.set(1, Cell::text(QString(300000, u'z'))));
+        SheetRow moved = std::move(row);
+        QCOMPARE(moved.cell(1).text().size(), 300000);
+        moved.reset(3);
+        QCOMPARE(budget.used(), 0);
+    }
+
+    // One long shared string used by many cells of a row: the cells share it, and the row is read.
+    void sharedStringInManyCells_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::newRow("1,000 cells") << 1000;
+        QTest::newRow("3,000 cells") << 3000;
+    }
+    void sharedStringInManyCells()
+    {
+        QFETCH(int, cells);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shared.xlsx");
+        QVERIFY(XlsxSharedStringInCells(path, cells, 1 << 20));
+        QVERIFY(QFileInfo(path).size() < (64 << 10));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* row = sheet->nextRow();
+        QVERIFY2(row, qPrintable(sheet->error().detail));
+        QCOMPARE(row->size(), cells);
+        for (int c = 1; c <= cells; ++c)
+            QCOMPARE(row->cell(c).text().size(), 1 << 20);
+        QVERIFY(!sheet->nextRow());
+        QVERIFY(!sheet->error());
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // A cell named again in its row replaces the one there; a row naming cells more often than a
+    // row has columns is refused as it is read.
+    void repeatedReference()
+    {
+        QTemporaryDir dir;
+        const QString few = dir.filePath("few.xlsx");
+        QVERIFY(WriteXlsxParts(few, Worksheet("<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"
+                                              "<c r=\"B1\"><v>3</v></c></row>")));
+        auto book = Open(few);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* row = sheet->row(1);
+        QVERIFY(row);
+        QCOMPARE(row->size(), 2);
+        QCOMPARE(row->cell(1).text(), QString("2"));
+        QCOMPARE(row->cell(2).text(), QString("3"));
+
+        const QString many = dir.filePath("many.xlsx");
+        QVERIFY(XlsxRepeatedReference(many, 60000000));
+        QVERIFY(QFileInfo(many).size() < (8 << 20));
+        MemoryGrowth growth;
+        auto manyBook = Open(many);
+        QVERIFY(manyBook);
+        auto manySheet = manyBook->sheet(0, error);
+        QVERIFY(manySheet);
+        QVERIFY(!manySheet->nextRow());
+        QCOMPARE(manySheet->error().kind, Kind::Damaged);
+        QVERIFY2(manySheet->error().detail.contains(QLatin1String("more cells than a row has columns")),
+                 qPrintable(manySheet->error().detail));
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // A part named by many relationships is read once; more relationships than the ceiling are
+    // refused while they are read, before any part they name.
+    void relationshipsNamingOnePart_data()
+    {
+        QTest::addColumn<int>("relationships");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("60,000 naming the shared strings") << 60000 << true;
+        QTest::newRow("past the ceiling") << limits::kListEntries + 1 << false;
+    }
+    void relationshipsNamingOnePart()
+    {
+        QFETCH(int, relationships);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rels.xlsx");
+        // Read once per relationship, the table would pass its ceiling long before the last.
+        QVERIFY(XlsxManyRelationships(path, relationships, 8192));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (readable) {
+            QVERIFY2(book, qPrintable(error.detail));
+            auto sheet = book->sheet(0, error);
+            QVERIFY(sheet);
+            const SheetRow* row = sheet->row(1);
+            QVERIFY(row);
+            QCOMPARE(row->cell(1).text(), QString(8192, u'x'));
+        } else {
+            QVERIFY(!book);
+            QCOMPARE(error.kind, Kind::Damaged);
+            QVERIFY2(error.detail.contains(QLatin1String("too many relationships")), qPrintable(error.detail));
+        }
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // A sheet part whose stated size is past the ceiling is refused before it is unpacked.
+    void partPastCeilingRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.xlsx");
+        QVERIFY(XlsxSheetWithoutRows(path, limits::kPartBytes + (1 << 20)));
+        QVERIFY(QFileInfo(path).size() < (8 << 20));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        QVERIFY(!book->sheet(0, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QVERIFY2(error.detail.contains(QLatin1String("states a size larger")), qPrintable(error.detail));
+    }
+
+    // Parts that unpack to gigabytes without a row to give, or with rows and nothing else, call
+    // the progress call as they unpack, with a share that grows, and stop when it cancels.
+    void inflationCancelled_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("sheet part of 4 GiB without rows") << 0;
+        QTest::newRow("2 GiB of rows without r") << 1;
+    }
+    void inflationCancelled()
+    {
+        QFETCH(int, shape);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inflating.xlsx");
+        QVERIFY(shape == 0 ? XlsxSheetWithoutRows(path, limits::kPartBytes - (1 << 10))
+                           : XlsxRowsWithoutNumber(path, 0, (qint64(2) << 30) / 26));
+        QVERIFY(QFileInfo(path).size() < (8 << 20));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QList<int> shares;
+        sheet->setProgress([&](int permille) {
+            shares << permille;
+            return shares.size() < 3;
+        });
+        int rows = 0;
+        while (sheet->nextRow())
+            ++rows;
+        QCOMPARE(sheet->error().kind, Kind::Cancelled);
+        QCOMPARE(shares.size(), 3);
+        QVERIFY(shares[0] >= 0 && shares[0] <= shares[1] && shares[1] <= shares[2] && shares[2] < 1000);
+        QVERIFY(rows < 3 * 256);
+        QVERIFY(!sheet->nextRow());
+    }
+
+    // Opening calls the progress call while it reads a long shared strings part, and stops when
+    // it cancels.
+    void openCancelled()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("strings.xlsx");
+        QVERIFY(WriteXlsxZip(path, {{}, Worksheet({}), {}, 0, {}},
+                             {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">", "<x/>",
+                              qint64(1) << 28, "</sst>"}));
+        int calls = 0;
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error, [&](int permille) {
+            ++calls;
+            return permille < 0;
+        }));
+        QCOMPARE(error.kind, Kind::Cancelled);
+        QCOMPARE(calls, 1);
+    }
+
+    // Rows without a number are numbered on from the row before, up to the last row a sheet has.
+    void rowsWithoutNumberStopAtLastRow_data()
+    {
+        QTest::addColumn<int>("emptyRows");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("up to the last row") << 1048575 << 1 << true;
+        QTest::newRow("past the last row") << 1048576 << 10 << false;
+    }
+    void rowsWithoutNumberStopAtLastRow()
+    {
+        QFETCH(int, emptyRows);
+        QFETCH(int, rows);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("unnumbered.xlsx");
+        QVERIFY(XlsxRowsWithoutNumber(path, emptyRows, rows));
+        QVERIFY(QFileInfo(path).size() < (1 << 20));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int last = 0;
+        while (const SheetRow* row = sheet->nextRow())
+            last = row->number();
+        if (readable) {
+            QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+            QCOMPARE(last, 1048576);
+        } else {
+            QCOMPARE(last, 0);
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QVERIFY2(sheet->error().detail.contains(QLatin1String("past the last row")), qPrintable(sheet->error().detail));
+        }
+    }
+
     // .xls shapes whose cost multiplies past the per-item ceilings: a long shared string shown by
     // many cells, Excel 5/95 sheets whose stated rectangles FreeXL would allocate all at once.
     // Each is refused as damaged, or read, within a fixed memory ceiling.
@@ -752,7 +1004,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("shape.xls");
         QVERIFY(WriteFile(path, file));
 
-        const long before = ResetPeakMb();
+        MemoryGrowth growth;
         WorkbookError error;
         auto book = Workbook::open(path, error);
         int read = 0;
@@ -774,10 +1026,7 @@ private Q_SLOTS:
             QCOMPARE(error.kind, Kind::Damaged);
             QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
         }
-        if (before < 0)
-            QSKIP("the peak of resident memory cannot be set back here");
-        const long grown = StatusKb("VmHWM") / 1024 - before;
-        QVERIFY2(grown < 512, qPrintable(QStringLiteral("%1 MiB more at the peak").arg(grown)));
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
     }
 
     // A megabyte and more of a sheet read inside one fetch (rows running backwards read whole; one

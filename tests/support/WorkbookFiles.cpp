@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <zip.h>
+#include <zlib.h>
 
 namespace mendora::test {
 
@@ -274,25 +275,52 @@ QByteArray Worksheet(const QByteArray& sheetData)
            + sheetData + "</sheetData></worksheet>";
 }
 
+namespace {
+
+// The parts around a sheet: the package's relationships, the workbook and the workbook's
+// relationships (the sheet, and the shared strings `stringRelationships` times).
+const QByteArray kRootRels =
+    "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
+    " Target=\"xl/workbook.xml\"/></Relationships>";
+
+QByteArray BookXml(const QString& sheetName)
+{
+    return "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+           "<sheet name=\"" + sheetName.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+QByteArray BookRelsHead()
+{
+    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
+           " Target=\"worksheets/sheet1.xml\"/>";
+}
+
+QByteArray StringsRelationship(int id)
+{
+    return "<Relationship Id=\"rId" + QByteArray::number(id) + "\""
+           " Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\""
+           " Target=\"sharedStrings.xml\"/>";
+}
+
+QByteArray BookRels(int stringRelationships)
+{
+    QByteArray rels = BookRelsHead();
+    for (int k = 0; k < stringRelationships; ++k)
+        rels += StringsRelationship(k + 2);
+    return rels + "</Relationships>";
+}
+
+} // namespace
+
 bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml,
                     const QString& sheetName)
 {
-    const QByteArray rels =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
-        " Target=\"xl/workbook.xml\"/></Relationships>";
-    const QByteArray book =
-        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
-        " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-        "<sheet name=\"" + sheetName.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    QByteArray bookRels =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
-        " Target=\"worksheets/sheet1.xml\"/>";
-    if (!sharedStringsXml.isEmpty())
-        bookRels += "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\""
-                    " Target=\"sharedStrings.xml\"/>";
-    bookRels += "</Relationships>";
+    const QByteArray& rels = kRootRels;
+    const QByteArray book = BookXml(sheetName);
+    const QByteArray bookRels = BookRels(sharedStringsXml.isEmpty() ? 0 : 1);
 
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -318,6 +346,231 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// --- .xlsx shapes whose cost multiplies past the per-item ceilings ---------------------------
+
+namespace {
+
+// Raw deflate in pieces, each ended by a full flush: a piece is byte-aligned and refers to nothing
+// before it, so the same piece deflated twice gives the same bytes, which may be repeated.
+class Deflater {
+public:
+    Deflater() { m_ok = deflateInit2(&m_z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() { deflateEnd(&m_z); }
+    bool ok() const { return m_ok; }
+    QByteArray piece(const QByteArray& in, bool last)
+    {
+        QByteArray out;
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        m_z.avail_in = uInt(in.size());
+        char buffer[65536];
+        int rc;
+        do {
+            m_z.next_out = reinterpret_cast<Bytef*>(buffer);
+            m_z.avail_out = sizeof buffer;
+            rc = deflate(&m_z, last ? Z_FINISH : Z_FULL_FLUSH);
+            if (rc == Z_STREAM_ERROR)
+                m_ok = false;
+            out.append(buffer, qsizetype(sizeof buffer - m_z.avail_out));
+        } while (m_z.avail_out == 0 || (last && rc != Z_STREAM_END && m_ok));
+        return out;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+};
+
+// The CRC of `crc`'s bytes `times` times over (each `length` bytes long).
+uLong RepeatedCrc(uLong crc, qint64 length, qint64 times)
+{
+    uLong total = crc32(0, nullptr, 0);
+    qint64 totalLength = 0;
+    while (times > 0) {
+        if (times & 1) {
+            total = totalLength == 0 ? crc : crc32_combine64(total, crc, length);
+            totalLength += length;
+        }
+        crc = crc32_combine64(crc, crc, length);
+        length *= 2;
+        times >>= 1;
+    }
+    return total;
+}
+
+void Put64(QByteArray& b, quint64 v) { Put32(b, quint32(v)); Put32(b, quint32(v >> 32)); }
+
+struct Written {
+    QByteArray name;
+    quint32 crc = 0;
+    quint64 packed = 0, size = 0, offset = 0;
+    bool zip64() const { return packed >= 0xFFFFFFFFu || size >= 0xFFFFFFFFu; }
+    QByteArray extra() const
+    {
+        QByteArray e;
+        if (!zip64())
+            return e;
+        Put16(e, 0x0001);
+        Put16(e, 16);
+        Put64(e, size);
+        Put64(e, packed);
+        return e;
+    }
+    // The header fields from the version needed to the extra field's length.
+    QByteArray fields() const
+    {
+        QByteArray h;
+        Put16(h, zip64() ? 45 : 20);
+        Put16(h, 0);        // flags
+        Put16(h, 8);        // deflated
+        Put16(h, 0);        // time
+        Put16(h, 0x21);     // 01/01/1980
+        Put32(h, crc);
+        Put32(h, zip64() ? 0xFFFFFFFFu : quint32(packed));
+        Put32(h, zip64() ? 0xFFFFFFFFu : quint32(size));
+        Put16(h, quint16(name.size()));
+        Put16(h, quint16(extra().size()));
+        return h;
+    }
+};
+
+} // namespace
+
+bool WriteZip(const QString& path, const QList<ZipPart>& parts)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<Written> written;
+    for (const ZipPart& part : parts) {
+        // The filler gathered into pieces of about a megabyte, deflated once and written again.
+        const qint64 perPiece = part.fill.isEmpty() ? 0 : std::max<qint64>(1, (1 << 20) / part.fill.size());
+        const qint64 pieces = perPiece ? part.repeats / perPiece : 0;
+        const qint64 rest = perPiece ? part.repeats % perPiece : 0;
+        const QByteArray piece = part.fill.repeated(perPiece);
+        const QByteArray restBytes = part.fill.repeated(rest);
+        Deflater z;
+        const QByteArray head = z.piece(part.head, false);
+        QByteArray packedPiece;
+        if (pieces > 0) {
+            packedPiece = z.piece(piece, false);
+            if (pieces > 1 && z.piece(piece, false) != packedPiece)
+                return false;
+        }
+        const QByteArray packedRest = z.piece(restBytes, false);
+        const QByteArray tail = z.piece(part.tail, true);
+        if (!z.ok())
+            return false;
+
+        Written w;
+        w.name = part.name;
+        w.offset = quint64(f.pos());
+        w.size = quint64(part.head.size() + piece.size() * pieces + restBytes.size() + part.tail.size());
+        w.packed = quint64(head.size() + packedPiece.size() * pieces + packedRest.size() + tail.size());
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(part.head.constData()), uInt(part.head.size()));
+        const uLong pieceCrc = crc32(0, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size()));
+        if (pieces > 0)
+            crc = crc32_combine64(crc, RepeatedCrc(pieceCrc, piece.size(), pieces), piece.size() * pieces);
+        crc = crc32_combine64(crc, crc32(0, reinterpret_cast<const Bytef*>(restBytes.constData()), uInt(restBytes.size())), restBytes.size());
+        crc = crc32_combine64(crc, crc32(0, reinterpret_cast<const Bytef*>(part.tail.constData()), uInt(part.tail.size())), part.tail.size());
+        w.crc = quint32(crc);
+
+        QByteArray local;
+        Put32(local, 0x04034b50);
+        if (f.write(local + w.fields() + w.name + w.extra() + head) < 0)
+            return false;
+        for (qint64 k = 0; k < pieces; ++k)
+            if (f.write(packedPiece) != packedPiece.size())
+                return false;
+        if (f.write(packedRest + tail) < 0)
+            return false;
+        written.push_back(w);
+    }
+    const quint64 directory = quint64(f.pos());
+    QByteArray central;
+    for (const Written& w : written) {
+        Put32(central, 0x02014b50);
+        Put16(central, w.zip64() ? 45 : 20);   // made by
+        central += w.fields();
+        Put16(central, 0);   // comment
+        Put16(central, 0);   // disk
+        Put16(central, 0);   // internal attributes
+        Put32(central, 0);   // external attributes
+        Put32(central, quint32(w.offset));
+        central += w.name + w.extra();
+    }
+    QByteArray end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, quint16(written.size()));
+    Put16(end, quint16(written.size()));
+    Put32(end, quint32(central.size()));
+    Put32(end, quint32(directory));
+    Put16(end, 0);
+    return f.write(central + end) == central.size() + end.size();
+}
+
+bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings, int stringRelationships)
+{
+    ZipPart sheetPart = sheet;
+    sheetPart.name = "xl/worksheets/sheet1.xml";
+    QList<ZipPart> parts = {{"_rels/.rels", kRootRels, {}, 0, {}},
+                            {"xl/workbook.xml", BookXml(QStringLiteral("Sheet1")), {}, 0, {}},
+                            {"xl/_rels/workbook.xml.rels", BookRelsHead(), {}, 0, "</Relationships>"},
+                            sheetPart};
+    if (!sharedStrings.head.isEmpty()) {
+        ZipPart strings = sharedStrings;
+        strings.name = "xl/sharedStrings.xml";
+        parts.append(strings);
+        // Each relationship under an id of its own.
+        QByteArray rels;
+        for (int k = 0; k < stringRelationships; ++k)
+            rels += StringsRelationship(k + 2);
+        parts[2].head += rels;
+    }
+    return WriteZip(path, parts);
+}
+
+namespace {
+
+const QByteArray kSheetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const QByteArray kSheetTail = "</sheetData></worksheet>";
+const QByteArray kStringsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
+const QByteArray kStringsTail = "</t></si></sst>";
+
+} // namespace
+
+bool XlsxSharedStringInCells(const QString& path, int cells, int characters)
+{
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row r=\"1\">", "<c t=\"s\"><v>0</v></c>", cells, "</row>" + kSheetTail},
+                        {{}, kStringsHead, "x", characters, kStringsTail});
+}
+
+bool XlsxRepeatedReference(const QString& path, qint64 repeats)
+{
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row r=\"1\">", "<c r=\"A1\"><v>1</v></c>", repeats, "</row>" + kSheetTail});
+}
+
+bool XlsxManyRelationships(const QString& path, int relationships, int characters)
+{
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", {}, 0, kSheetTail},
+                        {{}, kStringsHead, "x", characters, kStringsTail}, relationships);
+}
+
+bool XlsxSheetWithoutRows(const QString& path, qint64 bytes)
+{
+    const QByteArray fill = "<x/>";
+    const qint64 around = kSheetHead.size() + kSheetTail.size();
+    return WriteXlsxZip(path, {{}, kSheetHead, fill, std::max<qint64>(0, bytes - around) / fill.size(), kSheetTail});
+}
+
+bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows)
+{
+    return WriteXlsxZip(path, {{}, kSheetHead + QByteArray("<row/>").repeated(emptyRows), "<row><c><v>1</v></c></row>", rows, kSheetTail});
 }
 
 } // namespace mendora::test

@@ -51,4 +51,33 @@ QByteArray Worksheet(const QByteArray& sheetData);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
+// --- .xlsx shapes whose cost multiplies past the per-item ceilings ---------------------------
+
+// A part of a zip archive: `head`, then `fill` `repeats` times, then `tail`. Deflated a megabyte
+// at a time, so that gigabytes of one filler take a few megabytes on disk.
+struct ZipPart {
+    QByteArray name;
+    QByteArray head;
+    QByteArray fill;
+    qint64 repeats = 0;
+    QByteArray tail;
+};
+// Writes the archive (ZIP64 where a part passes 4 GiB); false when it cannot be written.
+bool WriteZip(const QString& path, const QList<ZipPart>& parts);
+// The parts of an .xlsx of one sheet: `sheet` the worksheet part, `sharedStrings` (when it has a
+// head) the shared strings part, named by `stringRelationships` relationships of the workbook.
+bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings = {}, int stringRelationships = 1);
+
+// One shared string of `characters` characters used by `cells` cells of row 1.
+bool XlsxSharedStringInCells(const QString& path, int cells, int characters);
+// Row 1 holding cell A1 `repeats` times.
+bool XlsxRepeatedReference(const QString& path, qint64 repeats);
+// A shared strings part of one string of `characters` characters named by `relationships`
+// relationships; A1 uses it.
+bool XlsxManyRelationships(const QString& path, int relationships, int characters);
+// A sheet part of `bytes` bytes (about) whose sheet data holds no rows, only empty elements.
+bool XlsxSheetWithoutRows(const QString& path, qint64 bytes);
+// `emptyRows` rows without cells, then `rows` rows each with a number in A, none with an `r`.
+bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
+
 } // namespace mendora::test

@@ -1,0 +1,131 @@
+// Reads crafted .xlsx workbooks whose cost multiplies past the reader's per-item ceilings, each in
+// a process of its own, and reports how each ends (read or refused), its time and its peak memory;
+// for the shapes that unpack to gigabytes, also the time from a Cancel to the reader's stop.
+//   bench_workbook_hostile              makes every shape in a temporary folder and reads each
+//   bench_workbook_hostile read <file>  reads one workbook: every row, every cell's text
+//   bench_workbook_hostile cancel <file> <ms>   the same, cancelled at the first progress call after <ms>
+#include "BenchSupport.h"
+#include "WorkbookFiles.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookFormats.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace mendora;
+using namespace mendora::bench;
+using namespace mendora::test;
+
+namespace {
+
+// The largest resident size of this process since it started its program, in KiB (the peak the
+// system counts for a started process begins at its parent's).
+long PeakSinceStartKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return PeakMemoryKb();
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return PeakMemoryKb();
+}
+
+int Read(const QString& path, qint64 cancelAfterMs)
+{
+    const long baseKb = PeakSinceStartKb();
+    QElapsedTimer t;
+    t.start();
+    qint64 cancelledAt = -1;
+    int calls = 0;
+    auto progress = [&](int) {
+        ++calls;
+        if (cancelAfterMs >= 0 && t.elapsed() >= cancelAfterMs) {
+            cancelledAt = t.elapsed();
+            return false;
+        }
+        return true;
+    };
+    WorkbookError error;
+    auto book = Workbook::open(path, error, progress);
+    qint64 rows = 0, cells = 0;
+    if (book) {
+        auto sheet = book->sheet(0, error);
+        if (sheet) {
+            sheet->setProgress(progress);
+            while (const SheetRow* row = sheet->nextRow()) {
+                ++rows;
+                for (int c = 1; c <= row->size(); ++c)
+                    cells += row->cell(c).isEmpty() ? 0 : 1;
+            }
+            error = sheet->error();
+        }
+    }
+    const qint64 ms = t.elapsed();
+    std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d",
+                qPrintable(QFileInfo(path).completeBaseName()), error ? "refused" : "read", static_cast<long long>(rows),
+                static_cast<long long>(cells), static_cast<long long>(ms), PeakSinceStartKb(), baseKb, calls);
+    if (cancelledAt >= 0)
+        std::printf(" stop_after_cancel_ms=%lld", static_cast<long long>(ms - cancelledAt));
+    std::printf(" (%s)\n", qPrintable(error.detail));
+    return 0;
+}
+
+int RunChild(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    return p.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"read")
+        return Read(args[2], -1);
+    if (args.size() == 4 && args[1] == u"cancel")
+        return Read(args[2], args[3].toLongLong());
+
+    QTemporaryDir dir;
+    auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xlsx")); };
+    struct Shape {
+        QString path;
+        bool made;
+        qint64 cancelAfterMs;   // -1: read to the end
+    };
+    const QList<Shape> shapes = {
+        {file("string-in-1000-cells"), XlsxSharedStringInCells(file("string-in-1000-cells"), 1000, 1 << 20), -1},
+        {file("string-in-3000-cells"), XlsxSharedStringInCells(file("string-in-3000-cells"), 3000, 1 << 20), -1},
+        {file("a1-60m-times"), XlsxRepeatedReference(file("a1-60m-times"), 60000000), -1},
+        {file("60000-relationships"), XlsxManyRelationships(file("60000-relationships"), 60000, 1 << 20), -1},
+        {file("sheet-past-4gib"), XlsxSheetWithoutRows(file("sheet-past-4gib"), limits::kPartBytes + (1 << 20)), -1},
+        {file("sheet-4gib-no-rows"), XlsxSheetWithoutRows(file("sheet-4gib-no-rows"), limits::kPartBytes - 1024), 2000},
+        {file("2gib-rows-without-r"), XlsxRowsWithoutNumber(file("2gib-rows-without-r"), 0, (qint64(2) << 30) / 26), -1},
+        {file("2gib-rows-without-r"), true, 300},
+        {file("rows-past-last"), XlsxRowsWithoutNumber(file("rows-past-last"), 1048576, 10), -1},
+    };
+    int rc = 0;
+    for (const Shape& s : shapes) {
+        if (!s.made) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(s.path));
+            rc = 1;
+            continue;
+        }
+        std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
+        std::fflush(stdout);
+        rc |= s.cancelAfterMs < 0 ? RunChild({QStringLiteral("read"), s.path})
+                                  : RunChild({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
+    }
+    return rc;
+}
