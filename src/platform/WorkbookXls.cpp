@@ -153,6 +153,22 @@ public:
         return nullptr;
     }
 
+    // Whether FreeXL reads the bytes of `e` as the stream holds them. It reads a small stream from
+    // the start of the store of small streams, whatever sector the stream starts at: a small stream
+    // must be the first there, its sectors in order.
+    bool freeXlReadsAsIs(const Entry& e) const
+    {
+        if (e.size >= m_miniCutoff)
+            return true;
+        quint32 s = e.start;
+        for (quint64 k = 0; k * 64 < e.size; ++k) {
+            if (s != k || s >= m_miniFat.size())
+                return false;
+            s = m_miniFat[s];
+        }
+        return true;
+    }
+
     // A stream read forward (or moved in). Small streams are loaded whole (they are under 4 KB);
     // a large one reads through its list of sectors, checked once when it is opened.
     class Stream {
@@ -1136,12 +1152,17 @@ private:
 // the characters.
 constexpr qint64 kFreeXlCellBytes = 16;
 constexpr qint64 kFreeXlTextBytes = 32;
+// What FreeXL holds for a sheet it is told of, beside its name; for each byte of a shared strings
+// record (an empty string's three bytes become a pointer and an allocation).
+constexpr qint64 kFreeXlSheetBytes = 128;
+constexpr qint64 kFreeXlStringBytes = 16;
 
 // The bytes FreeXL will allocate for a workbook stream, found by reading the stream as FreeXL
 // does, before FreeXL is given the file. FreeXL keeps every sheet of the workbook at once: at each
 // DIMENSION record inside a sheet it allocates a cell for every place of the stated rectangle (a
 // later record does not free the earlier one); after the stream, once more for each sheet that had
-// none, as large as a sheet's rectangle; a text for each text or date cell. Refused (nullopt with
+// none, as large as a sheet's rectangle; a text for each text or date cell; each sheet it is told
+// of (by a sheet record anywhere); shared strings. Refused (nullopt with
 // `error`): a rectangle past the format's or past limits::kFreeXlCells; a DIMENSION, sheet or cell
 // record too short for what FreeXL takes from it (it would read the bytes of an earlier record);
 // a cell past the last column.
@@ -1171,6 +1192,11 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
         if (!ReadRecord(s, r) || (r.type == 0 && r.data.empty()) || r.data.size() > 8224)
             break;
         const auto& d = r.data;
+        if (r.type == kContinue) {
+            // Taken anywhere, into the shared strings after the table's record.
+            bytes += kFreeXlStringBytes * qint64(d.size());
+            continue;
+        }
         if (state != Inside) {
             if (r.type != kBof)
                 break;   // FreeXL stops: no substream starts here
@@ -1191,6 +1217,14 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
             if (!byOffset.contains(U32(d.data())))   // a later sheet declared at the same place never reads
                 byOffset.insert(U32(d.data()), qint64(sheets.size()));
             sheets.emplace_back();
+            bytes += kFreeXlSheetBytes + 4 * qint64(d.size());
+            break;
+        case kSst:
+            // A list of the strings the first one says there are (FreeXL takes at most 2^20), and
+            // each string.
+            if (d.size() >= 8)
+                bytes += qint64(sizeof(void*)) * std::min<qint64>(U32(d.data() + 4), qint64(1) << 20);
+            bytes += kFreeXlStringBytes * qint64(d.size());
             break;
         case kDimension: {
             if (d.size() < (biff8 ? 12u : 8u))
@@ -1392,7 +1426,7 @@ private:
     {
         // What FreeXL will hold for all the sheets counts against the budget before FreeXL is
         // given the file, read from the stream FreeXL reads.
-        if (m_cf.freeXlWorkbook() != m_stream || m_entry.size > 0xFFFFFFFFu) {
+        if (m_cf.freeXlWorkbook() != m_stream || !m_cf.freeXlReadsAsIs(m_entry) || m_entry.size > 0xFFFFFFFFu) {
             error = Damaged(QStringLiteral("the workbook stream is not the one FreeXL would read"));
             return false;
         }

@@ -984,6 +984,14 @@ private Q_SLOTS:
         QTest::newRow("95: 40 sheets at the ceiling") << Xls95Stated(40, ceilingRows, ceilingColumns, false) << -1;
         QTest::newRow("95: one sheet stating its rectangle 8 times")
             << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << -1;
+        QTest::newRow("95: a CONTINUE record before the sheet")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << -1;
+        QTest::newRow("95: a small workbook stream after another small stream")
+            << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
+                                        Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}))
+            << -1;
+        QTest::newRow("95: a small workbook stream")
+            << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
         QTest::newRow("95: a DIMENSION cut short")
             << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
         QTest::newRow("95: a text cell saying it is longer than its record")

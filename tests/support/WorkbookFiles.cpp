@@ -205,7 +205,7 @@ QByteArray XlsOneCellRepeated(int cells, int length)
     return CompoundFile(WithSharedStrings(OneSharedString(length), records));
 }
 
-QByteArray Biff5Workbook(const QList<QByteArray>& sheets)
+QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& between)
 {
     auto bof = [](quint16 type) {
         QByteArray d;
@@ -232,8 +232,8 @@ QByteArray Biff5Workbook(const QList<QByteArray>& sheets)
     quint32 at = quint32(globals({}).size());
     QByteArray body;
     for (const QByteArray& records : sheets) {
-        offsets.push_back(at);
-        const QByteArray sheet = bof(0x0010) + records + BiffRecord(0x000A, {});
+        offsets.push_back(at + quint32(between.size()));
+        const QByteArray sheet = between + bof(0x0010) + records + BiffRecord(0x000A, {});
         body += sheet;
         at += quint32(sheet.size());
     }
@@ -266,6 +266,36 @@ QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCel
     const QByteArray cell = BiffNumber(0, 0, 1);
     const QByteArray dimension = Biff5Dimension(rows, columns);
     return CompoundFile(Biff5Workbook(QList<QByteArray>(sheets, dimensionAfterCell ? cell + dimension : dimension + cell)));
+}
+
+QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& stream)
+{
+    // Sector 0 the allocation table, 1 the directory, 2 the small streams' table, 3 on their store.
+    auto padded = [](QByteArray b, int to) { return b.append(QByteArray((to - b.size() % to) % to, '\0')); };
+    const QByteArray store = padded(padded(other, 64) + padded(stream, 64), 512);
+    const quint32 otherSectors = quint32(padded(other, 64).size() / 64), streamSectors = quint32(padded(stream, 64).size() / 64);
+    QByteArray smallTable;
+    for (quint32 k = 0; k < 128; ++k) {
+        const quint32 end = otherSectors + streamSectors;
+        Put32(smallTable, k >= end ? kFree : k + 1 == otherSectors || k + 1 == end ? kEnd : k + 1);
+    }
+    const quint32 storeSectors = quint32(store.size() / 512);
+    QByteArray table;
+    Put32(table, kFatSector);
+    Put32(table, kEnd);
+    Put32(table, kEnd);
+    for (quint32 k = 0; k < storeSectors; ++k)
+        Put32(table, k + 1 < storeSectors ? 4 + k : kEnd);
+    while (table.size() < 512)
+        Put32(table, kFree);
+
+    QByteArray header = CompoundFile({}).left(512);
+    Set32(header, 0x3C, 2);   // the small streams' table
+    Set32(header, 0x40, 1);
+    QByteArray dir = DirectoryEntry(QStringLiteral("Root Entry"), 5, 3, quint32(store.size()), 1)
+                     + DirectoryEntry(QStringLiteral("Workbook"), 2, otherSectors, quint32(stream.size()), kFree)
+                     + DirectoryEntry(QStringLiteral("Other"), 2, 0, quint32(other.size()), kFree);
+    return header + table + padded(dir, 512) + smallTable + store;
 }
 
 QByteArray Worksheet(const QByteArray& sheetData)
