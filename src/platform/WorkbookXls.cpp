@@ -1187,9 +1187,9 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
     Record r;
     for (;;) {
         const quint64 at = s.position();
-        // FreeXL ends the stream where it ends, at a record of type and size 0 and at a record
-        // longer than its buffer.
-        if (!ReadRecord(s, r) || (r.type == 0 && r.data.empty()) || r.data.size() > 8224)
+        // FreeXL stops at the stream's end and at a record longer than its buffer. (It stops at a
+        // record of type and size 0 too, but reading a small stream it passes over one.)
+        if (!ReadRecord(s, r) || r.data.size() > 8224)
             break;
         const auto& d = r.data;
         if (r.type == kContinue) {

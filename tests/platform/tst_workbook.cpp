@@ -990,6 +990,10 @@ private Q_SLOTS:
             << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
                                         Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}))
             << -1;
+        QTest::newRow("95: a small workbook stream, an empty record before 8 DIMENSIONs")
+            << CompoundFileSmallStreams({}, Biff5Workbook({BiffRecord(0, {}) + Biff5Dimension(ceilingRows, ceilingColumns).repeated(8)
+                                                           + BiffNumber(0, 0, 1)}))
+            << -1;
         QTest::newRow("95: a small workbook stream")
             << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
         QTest::newRow("95: a DIMENSION cut short")
