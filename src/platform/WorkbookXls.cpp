@@ -429,13 +429,16 @@ struct Globals {
     QHash<int, bool> customDateFormats;   // format id -> shows a date
     SharedStrings strings;
 
-    bool isDateXf(int xf) const
+    std::vector<bool> dateXfs;            // per XF: shows a date (from the two above, once read)
+
+    bool isDateXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() && dateXfs[size_t(xf)]; }
+    void settle()
     {
-        if (xf < 0 || size_t(xf) >= xfFormats.size())
-            return false;
-        int id = xfFormats[size_t(xf)];
-        auto it = customDateFormats.constFind(id);
-        return it != customDateFormats.cend() ? it.value() : IsDateFormatId(id);
+        dateXfs.resize(xfFormats.size());
+        for (size_t k = 0; k < xfFormats.size(); ++k) {
+            auto it = customDateFormats.constFind(xfFormats[k]);
+            dateXfs[k] = it != customDateFormats.cend() ? it.value() : IsDateFormatId(xfFormats[k]);
+        }
     }
 };
 
@@ -527,8 +530,13 @@ public:
             if (avail == 0)
                 return false;
             size_t take = std::min<size_t>(count, avail);
-            for (size_t i = 0; i < take; ++i, m_off += width)
-                out += QChar(char16_t(high ? U16(d.data() + m_off) : d[m_off]));
+            if (high) {
+                for (size_t i = 0; i < take; ++i, m_off += width)
+                    out += QChar(char16_t(U16(d.data() + m_off)));
+            } else {
+                out += QLatin1StringView(reinterpret_cast<const char*>(d.data() + m_off), qsizetype(take));   // the low bytes
+                m_off += take;
+            }
             count -= quint32(take);
         }
         return true;
@@ -554,7 +562,8 @@ bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
             return false;
         if ((flags & 0x04) && !in.u32(ext))
             return false;
-        text.clear();
+        text.resize(0);
+        text.reserve(qsizetype(count));
         if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
             return false;
         if (!g.strings.add(text))
@@ -595,6 +604,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         }
         switch (r.type) {
         case kEof:
+            g.settle();
             return true;
         case kFilePass:
             g.password = true;
