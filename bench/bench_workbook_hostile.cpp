@@ -1,4 +1,4 @@
-// Reads crafted .xlsx workbooks whose cost multiplies past the reader's per-item ceilings, each in
+// Reads crafted .xlsx and .xls workbooks whose cost multiplies past the reader's per-item ceilings, each in
 // a process of its own, and reports how each ends (read or refused), its time and its peak memory;
 // for the shapes that unpack to gigabytes, also the time from a Cancel to the reader's stop.
 //   bench_workbook_hostile              makes every shape in a temporary folder and reads each
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         bool made;
         qint64 cancelAfterMs;   // -1: read to the end
     };
-    const QList<Shape> shapes = {
+    QList<Shape> shapes = {
         {file("string-in-1000-cells"), XlsxSharedStringInCells(file("string-in-1000-cells"), 1000, 1 << 20), -1},
         {file("string-in-3000-cells"), XlsxSharedStringInCells(file("string-in-3000-cells"), 3000, 1 << 20), -1},
         {file("a1-60m-times"), XlsxRepeatedReference(file("a1-60m-times"), 60000000), -1},
@@ -114,6 +114,22 @@ int main(int argc, char** argv)
         {file("2gib-rows-without-r"), XlsxRowsWithoutNumber(file("2gib-rows-without-r"), 0, (qint64(2) << 30) / 26), -1},
         {file("2gib-rows-without-r"), true, 300},
         {file("rows-past-last"), XlsxRowsWithoutNumber(file("rows-past-last"), 1048576, 10), -1},
+    };
+    // .xls: a long shared string in many cells, and Excel 5/95 sheets whose stated rectangles
+    // FreeXL would hold all at once (65,535 x 64 is the most a sheet may state).
+    auto xls = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xls"));
+        return Shape{path, WriteFile(path, bytes), -1};
+    };
+    shapes += {
+        xls("xls-backwards-string-20000", XlsBackwardsSharedString(20000, 65535)),
+        xls("xls-one-cell-20000-times", XlsOneCellRepeated(20000, 65535)),
+        xls("xls95-dimension-after-cell", Xls95Stated(1, 65535, 256, true)),
+        xls("xls95-8-dimension-after-cell", Xls95Stated(8, 65535, 64, true)),
+        xls("xls95-10-sheets-at-ceiling", Xls95Stated(10, 65535, 64, false)),
+        xls("xls95-40-sheets-at-ceiling", Xls95Stated(40, 65535, 64, false)),
+        xls("xls95-1-sheet-at-ceiling", Xls95Stated(1, 65535, 64, false)),
+        xls("xls95-5-sheets-at-ceiling", Xls95Stated(5, 65535, 64, false)),
     };
     int rc = 0;
     for (const Shape& s : shapes) {

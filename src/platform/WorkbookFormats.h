@@ -30,8 +30,11 @@ inline constexpr qint64 kSharedStrings = qint64(1) << 22;    // shared string en
                                                              // sheet of a million rows)
 inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // their text and offsets
 inline constexpr int kListEntries = 1 << 16;                 // styles, formats, sheets, relationships
-inline constexpr qint64 kBufferedCells = qint64(1) << 23;    // an .xls sheet whose rows run backwards
-inline constexpr qint64 kFreeXlCells = qint64(1) << 22;      // the stated rectangle of a BIFF5 sheet
+// Each rectangle FreeXL is to allocate for a BIFF5 sheet (at every DIMENSION record, or from the
+// cells of a sheet without one): 65,536 rows of 64 columns, 64 MiB. All of them, for every sheet,
+// count together against kWorkbookBytes before FreeXL is given the file, as do the cells of an .xls
+// sheet whose rows run backwards, read whole into memory.
+inline constexpr qint64 kFreeXlCells = qint64(1) << 22;
 // All that one open workbook's readers hold at once, in bytes (see WorkbookBudget): its shared
 // strings (up to kSharedStringBytes), the cells of the rows at hand, rows buffered out of order,
 // what FreeXL allocates for its sheets. Room for the shared strings at their ceiling beside a full

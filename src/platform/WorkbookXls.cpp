@@ -15,7 +15,10 @@
 #include <freexl.h>
 #include <cstring>
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace mendora {
 
@@ -135,6 +138,35 @@ public:
             if (e.type == 2 && e.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &e;
         return nullptr;
+    }
+
+    // The entry FreeXL reads as the workbook: the first of the directory's first sector named
+    // exactly "Workbook" or "Book" (up to a nul), whatever its type.
+    const Entry* freeXlWorkbook() const
+    {
+        const size_t inFirstSector = size_t(m_sectorSize / 128);
+        for (size_t k = 0; k < std::min(inFirstSector, m_entries.size()); ++k) {
+            const QString name = m_entries[k].name.left(m_entries[k].name.indexOf(QChar(0)));
+            if (name == u"Workbook" || name == u"Book")
+                return &m_entries[k];
+        }
+        return nullptr;
+    }
+
+    // Whether FreeXL reads the bytes of `e` as the stream holds them. It reads a small stream from
+    // the start of the store of small streams, whatever sector the stream starts at: a small stream
+    // must be the first there, its sectors in order.
+    bool freeXlReadsAsIs(const Entry& e) const
+    {
+        if (e.size >= m_miniCutoff)
+            return true;
+        quint32 s = e.start;
+        for (quint64 k = 0; k * 64 < e.size; ++k) {
+            if (s != k || s >= m_miniFat.size())
+                return false;
+            s = m_miniFat[s];
+        }
+        return true;
     }
 
     // A stream read forward (or moved in). Small streams are loaded whole (they are under 4 KB);
@@ -322,7 +354,7 @@ struct Record {
     std::vector<uchar> data;
 };
 
-bool ReadRecord(CompoundFile::Stream& s, Record& r)
+inline bool ReadRecord(CompoundFile::Stream& s, Record& r)
 {
     uchar head[4];
     if (!s.read(head, 4))
@@ -397,13 +429,16 @@ struct Globals {
     QHash<int, bool> customDateFormats;   // format id -> shows a date
     SharedStrings strings;
 
-    bool isDateXf(int xf) const
+    std::vector<bool> dateXfs;            // per XF: shows a date (from the two above, once read)
+
+    bool isDateXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() && dateXfs[size_t(xf)]; }
+    void settle()
     {
-        if (xf < 0 || size_t(xf) >= xfFormats.size())
-            return false;
-        int id = xfFormats[size_t(xf)];
-        auto it = customDateFormats.constFind(id);
-        return it != customDateFormats.cend() ? it.value() : IsDateFormatId(id);
+        dateXfs.resize(xfFormats.size());
+        for (size_t k = 0; k < xfFormats.size(); ++k) {
+            auto it = customDateFormats.constFind(xfFormats[k]);
+            dateXfs[k] = it != customDateFormats.cend() ? it.value() : IsDateFormatId(xfFormats[k]);
+        }
     }
 };
 
@@ -495,8 +530,13 @@ public:
             if (avail == 0)
                 return false;
             size_t take = std::min<size_t>(count, avail);
-            for (size_t i = 0; i < take; ++i, m_off += width)
-                out += QChar(char16_t(high ? U16(d.data() + m_off) : d[m_off]));
+            if (high) {
+                for (size_t i = 0; i < take; ++i, m_off += width)
+                    out += QChar(char16_t(U16(d.data() + m_off)));
+            } else {
+                out += QLatin1StringView(reinterpret_cast<const char*>(d.data() + m_off), qsizetype(take));   // the low bytes
+                m_off += take;
+            }
             count -= quint32(take);
         }
         return true;
@@ -522,7 +562,8 @@ bool ReadSharedStrings(const std::vector<std::vector<uchar>>& segs, Globals& g)
             return false;
         if ((flags & 0x04) && !in.u32(ext))
             return false;
-        text.clear();
+        text.resize(0);
+        text.reserve(qsizetype(count));
         if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
             return false;
         if (!g.strings.add(text))
@@ -563,6 +604,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         }
         switch (r.type) {
         case kEof:
+            g.settle();
             return true;
         case kFilePass:
             g.password = true;
@@ -650,9 +692,13 @@ public:
     }
 
     // The next cell, row and column from 0. False at the end of the sheet (error empty) or on
-    // failure. A cell past the last column a sheet has is a failure.
-    bool next(int& row, int& column, Cell& cell, WorkbookError& error)
+    // failure. A cell past the last column a sheet has is a failure. With `shared` given, a cell
+    // that shows a shared string comes back blank with *shared its index (-1 for any other cell).
+    bool next(int& row, int& column, Cell& cell, WorkbookError& error, qint64* shared = nullptr)
     {
+        m_shared = shared;
+        if (shared)
+            *shared = -1;
         if (!nextCell(row, column, cell, error))
             return false;
         if (column >= kMaxColumns) {
@@ -663,10 +709,23 @@ public:
         return true;
     }
 
+    // Shared string `index` (below the table's count). The cells that show one string share its
+    // characters while it is among the last few asked for.
+    QString sharedString(quint32 index)
+    {
+        Recent& slot = m_recent[index % kRecent];
+        if (slot.index != qint64(index)) {
+            slot.text = m_g.strings.at(int(index));
+            slot.index = index;
+        }
+        return slot.text;
+    }
+
     int permilleRead() const
     {
         return m_stream.size() > 0 ? int(std::min<quint64>(999, m_stream.position() * 1000 / m_stream.size())) : -1;
     }
+    quint64 position() const { return m_stream.position(); }
 
     // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
     Dimension dimension(WorkbookError& error)
@@ -767,7 +826,12 @@ private:
                     error = Damaged(QStringLiteral("no shared string %1").arg(index));
                     return false;
                 }
-                cell = Cell::text(m_g.strings.at(int(index)));
+                if (m_shared) {
+                    *m_shared = index;
+                    cell = Cell();
+                } else {
+                    cell = Cell::text(sharedString(index));
+                }
                 return true;
             }
             case kLabel:
@@ -852,12 +916,26 @@ private:
     int m_multiIndex = 0;
     int m_cellsLeft = 0;
     Dimension m_dimension;
+    qint64* m_shared = nullptr;
+    struct Recent {
+        qint64 index = -1;
+        QString text;
+    };
+    static constexpr quint32 kRecent = 16;
+    Recent m_recent[kRecent];
 };
 
 class XlsWorkbook;
 
+// Why a row refused a cell: past the format's last column or the workbook's budget.
+WorkbookError Refused(const SheetRow& row, int column)
+{
+    return row.refusal() == SheetRow::Refusal::Memory ? OverBudget()
+                                                      : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column));
+}
+
 // A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells
-// run backwards is read whole into memory once instead.
+// run backwards is read whole into memory once instead, within the workbook's budget.
 class XlsSheet : public SheetReader {
 public:
     XlsSheet(XlsWorkbook* book, int index);
@@ -894,6 +972,8 @@ protected:
         int row = 0, column = 0;
         Cell cell;
         for (;;) {
+            if (!pace())
+                return false;
             WorkbookError e;
             if (m_hasCell) {
                 row = m_row;
@@ -918,7 +998,10 @@ protected:
                 m_current.reset(row + 1);
             }
             if (row + 1 == m_current.number()) {
-                m_current.set(column + 1, std::move(cell));
+                if (!m_current.set(column + 1, std::move(cell))) {
+                    fail(Refused(m_current, column + 1));
+                    return false;
+                }
                 continue;
             }
             if (row + 1 < m_current.number())
@@ -942,40 +1025,98 @@ private:
         m_hasCell = false;
         m_lastGiven = 0;
         m_next = 0;
+        m_paceAt = kPaceBytes;
         if (m_buffered)
             return true;
         return m_cells.rewind(error);
     }
 
+    // Progress and Cancel every megabyte of the sheet read inside one fetch (a stretch without a
+    // row's end, or the whole sheet read into memory); false when cancelled.
+    bool pace()
+    {
+        if (m_cells.position() < m_paceAt)
+            return true;
+        m_paceAt = m_cells.position() + kPaceBytes;
+        return keepGoing();
+    }
+    static constexpr quint64 kPaceBytes = 1 << 20;
+
+    // A cell held while the sheet is buffered. A shared string is held by its index: the table
+    // holds its characters once, however many cells show it.
+    struct BufferedCell {
+        int row, column;
+        qint32 order;    // the place in the file: of two cells at one place the later stands
+        qint32 shared;   // a shared string's index, or -1 with the value in `cell`
+        Cell cell;
+    };
+
+    // What a buffered cell holds beyond the entry: a text of its own.
+    static qint64 heldBy(const Cell& cell)
+    {
+        if (cell.type() != Cell::Type::Text && cell.type() != Cell::Type::Error)
+            return 0;
+        return qint64(cell.text().capacity()) * 2 + kTextOverhead;
+    }
+
+    bool refuseBuffer(WorkbookError error)
+    {
+        fail(std::move(error));
+        m_rows = std::vector<BufferedCell>();
+        m_held.clear();
+        return false;
+    }
+
     bool backwards(SheetRow& out)
     {
         // Read the whole sheet's cells into memory, in row order, then go on after the last row
-        // given. Only the cells the file holds are kept, up to a ceiling.
+        // given. Only the cells the file holds are kept, each counted in bytes against the budget,
+        // the list's room as it grows included.
         int given = m_lastGiven;
         WorkbookError e;
-        if (!m_cells.rewind(e)) {
-            fail(e);
-            return false;
-        }
-        m_buffered = true;
-        m_rows.clear();
+        if (!m_cells.rewind(e))
+            return refuseBuffer(e);
+        m_rows = std::vector<BufferedCell>();
+        m_held.clear();
+        m_paceAt = kPaceBytes;
         int row, column;
+        qint64 shared;
         Cell cell;
-        while (m_cells.next(row, column, cell, e)) {
-            if (qint64(m_rows.size()) >= limits::kBufferedCells) {
-                fail(Damaged(QStringLiteral("too many cells in a sheet whose rows run backwards")));
-                m_rows.clear();
-                return false;
+        while (m_cells.next(row, column, cell, e, &shared)) {
+            if (!pace())
+                return refuseBuffer(error());   // cancelled
+            if (m_rows.size() == m_rows.capacity()) {
+                // Both lists are held while the cells move over.
+                const size_t grown = std::max<size_t>(1024, m_rows.capacity() * 2);
+                if (!m_held.add(qint64(grown * sizeof(BufferedCell))))
+                    return refuseBuffer(OverBudget());
+                const qint64 before = qint64(m_rows.capacity() * sizeof(BufferedCell));
+                m_rows.reserve(grown);
+                m_held.remove(before);
             }
-            m_rows.push_back(BufferedCell{row + 1, column + 1, std::move(cell)});
+            if (m_rows.size() >= size_t(std::numeric_limits<qint32>::max()) || !m_held.add(heldBy(cell)))
+                return refuseBuffer(OverBudget());
+            m_rows.push_back(BufferedCell{row + 1, column + 1, qint32(m_rows.size()), qint32(shared), std::move(cell)});
         }
-        if (e) {
-            fail(e);
-            m_rows.clear();
-            return false;
+        if (e)
+            return refuseBuffer(e);
+        m_buffered = true;
+        std::sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) {
+            return std::tie(a.row, a.column, a.order) < std::tie(b.row, b.column, b.order);
+        });
+        // One cell per place, the later in the file.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (kept > 0 && m_rows[kept - 1].row == m_rows[i].row && m_rows[kept - 1].column == m_rows[i].column) {
+                m_held.remove(heldBy(m_rows[kept - 1].cell));
+                m_rows[kept - 1] = std::move(m_rows[i]);
+            } else {
+                if (kept != i)
+                    m_rows[kept] = std::move(m_rows[i]);
+                ++kept;
+            }
         }
-        // Stable: of two cells at one place the later in the file stands.
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) { return a.row < b.row; });
+        m_rows.resize(kept);
         m_next = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), given,
                                          [](int r, const BufferedCell& c) { return r < c.row; })
                         - m_rows.begin());
@@ -987,15 +1128,18 @@ private:
         if (m_next >= m_rows.size())
             return false;
         out.reset(m_rows[m_next].row);
-        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next)
-            out.set(m_rows[m_next].column, m_rows[m_next].cell);
+        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next) {
+            const BufferedCell& c = m_rows[m_next];
+            if (!out.set(c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell)) {
+                fail(Refused(out, c.column));
+                return false;
+            }
+        }
         return true;
     }
 
-    struct BufferedCell {
-        int row, column;
-        Cell cell;
-    };
+    // What a text adds beside its characters (its block's header and the allocator's own).
+    static constexpr qint64 kTextOverhead = 32;
 
     XlsWorkbook* m_book;
     int m_index;
@@ -1007,10 +1151,143 @@ private:
     int m_lastGiven = 0;
     bool m_buffered = false;
     std::vector<BufferedCell> m_rows;   // in row order
+    BudgetShare m_held;                 // m_rows and what its cells hold
     size_t m_next = 0;
+    quint64 m_paceAt = kPaceBytes;      // the position in the stream of the next progress call
 };
 
 // --- FreeXL, for BIFF5 ------------------------------------------------------------------------
+
+// FreeXL's cell (a type and an 8-byte value), and what it allocates for a text or a date beside
+// the characters.
+constexpr qint64 kFreeXlCellBytes = 16;
+constexpr qint64 kFreeXlTextBytes = 32;
+// What FreeXL holds for a sheet it is told of, beside its name; for each byte of a shared strings
+// record (an empty string's three bytes become a pointer and an allocation).
+constexpr qint64 kFreeXlSheetBytes = 128;
+constexpr qint64 kFreeXlStringBytes = 16;
+
+// The bytes FreeXL will allocate for a workbook stream, found by reading the stream as FreeXL
+// does, before FreeXL is given the file. FreeXL keeps every sheet of the workbook at once: at each
+// DIMENSION record inside a sheet it allocates a cell for every place of the stated rectangle (a
+// later record does not free the earlier one); after the stream, once more for each sheet that had
+// none, as large as a sheet's rectangle; a text for each text or date cell; each sheet it is told
+// of (by a sheet record anywhere); shared strings. Refused (nullopt with
+// `error`): a rectangle past the format's or past limits::kFreeXlCells; a DIMENSION, sheet or cell
+// record too short for what FreeXL takes from it (it would read the bytes of an earlier record);
+// a cell past the last column.
+std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookError& error)
+{
+    struct Sheet {
+        bool stated = false;
+        qint64 rows = 0, columns = 0;   // the last stated rectangle, or what the cells reach
+    };
+    auto refuse = [&](const QString& why) {
+        error = Damaged(why);
+        return std::nullopt;
+    };
+    auto tooLarge = [](qint64 rows, qint64 columns) {
+        return rows > kMaxRows || columns > kMaxColumns || rows * columns > limits::kFreeXlCells;
+    };
+    std::vector<Sheet> sheets;
+    QHash<quint32, qint64> byOffset;   // a sheet's BOF offset -> the first sheet declared there
+    qint64 active = -1;
+    enum { First, Between, Inside } state = First;
+    qint64 bytes = 0;
+    Record r;
+    for (;;) {
+        const quint64 at = s.position();
+        // FreeXL stops at the stream's end and at a record longer than its buffer. (It stops at a
+        // record of type and size 0 too, but reading a small stream it passes over one.)
+        if (!ReadRecord(s, r) || r.data.size() > 8224)
+            break;
+        const auto& d = r.data;
+        if (r.type == kContinue) {
+            // Taken anywhere, into the shared strings after the table's record.
+            bytes += kFreeXlStringBytes * qint64(d.size());
+            continue;
+        }
+        if (state != Inside) {
+            if (r.type != kBof)
+                break;   // FreeXL stops: no substream starts here
+            if (state == Between) {
+                auto it = byOffset.constFind(quint32(at));
+                active = it != byOffset.cend() ? it.value() : -1;
+            }
+            state = Inside;
+            continue;
+        }
+        switch (r.type) {
+        case kEof:
+            state = Between;
+            break;
+        case kBoundSheet:
+            if (d.size() < 7)
+                return refuse(QStringLiteral("a sheet record cut short"));
+            if (!byOffset.contains(U32(d.data())))   // a later sheet declared at the same place never reads
+                byOffset.insert(U32(d.data()), qint64(sheets.size()));
+            sheets.emplace_back();
+            bytes += kFreeXlSheetBytes + 4 * qint64(d.size());
+            break;
+        case kSst:
+            // A list of the strings the first one says there are (FreeXL takes at most 2^20), and
+            // each string.
+            if (d.size() >= 8)
+                bytes += qint64(sizeof(void*)) * std::min<qint64>(U32(d.data() + 4), qint64(1) << 20);
+            bytes += kFreeXlStringBytes * qint64(d.size());
+            break;
+        case kDimension: {
+            if (d.size() < (biff8 ? 12u : 8u))
+                return refuse(QStringLiteral("a DIMENSION record cut short"));
+            const qint64 rows = biff8 ? U32(d.data() + 4) : U16(d.data() + 2);
+            const qint64 columns = U16(d.data() + (biff8 ? 10 : 6));
+            if (tooLarge(rows, columns))
+                return refuse(QStringLiteral("a sheet states more cells than it can hold"));
+            if (active >= 0) {
+                sheets[size_t(active)] = Sheet{true, rows, columns};
+                bytes += rows * columns * kFreeXlCellBytes;
+            }
+            break;
+        }
+        case kNumber: case kRk: case kMulRk: case kLabel: case kLabelSst: case kBoolErr: {
+            const size_t least = r.type == kNumber ? 14 : r.type == kRk || r.type == kLabelSst ? 10 : r.type == kMulRk ? 12 : 8;
+            if (d.size() < least)
+                return refuse(QStringLiteral("a cell record cut short"));
+            qint64 cells = 1;
+            if (r.type == kMulRk)
+                cells = qint64(d.size() - 6) / 6;
+            if (r.type == kLabel) {
+                // FreeXL copies as many characters as the record says it holds.
+                const quint32 count = U16(d.data() + 6);
+                const size_t need = biff8 ? 9 + size_t(count) * ((d.size() > 8 && (d[8] & 1)) ? 2 : 1) : 8 + size_t(count);
+                if (d.size() < need)
+                    return refuse(QStringLiteral("a text cell cut short"));
+            }
+            const qint64 row = U16(d.data());
+            const qint64 lastColumn = U16(d.data() + 2) + cells - 1;
+            if (lastColumn >= kMaxColumns)
+                return refuse(QStringLiteral("a cell in column %1, past the last").arg(lastColumn + 1));
+            bytes += cells * kFreeXlTextBytes + 4 * qint64(d.size());
+            if (active >= 0 && !sheets[size_t(active)].stated) {
+                Sheet& sheet = sheets[size_t(active)];
+                sheet.rows = std::max(sheet.rows, row + 1);
+                sheet.columns = std::max(sheet.columns, lastColumn + 1);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    qint64 unstated = 0, largest = 0;
+    for (const Sheet& sheet : sheets) {
+        if (tooLarge(sheet.rows, sheet.columns))
+            return refuse(QStringLiteral("a sheet's cells reach past what it can hold"));
+        largest = std::max(largest, sheet.rows * sheet.columns);
+        unstated += sheet.stated ? 0 : 1;
+    }
+    return bytes + unstated * largest * kFreeXlCellBytes;
+}
 
 QString FreeXlProblem(int code)
 {
@@ -1036,7 +1313,7 @@ struct FreeXlHandle {
 // A sheet through FreeXL, with formula results, booleans and errors taken from the records.
 class FreeXlSheet : public SheetReader {
 public:
-    FreeXlSheet(XlsWorkbook* book, int index) : m_book(book), m_index(index) {}
+    FreeXlSheet(XlsWorkbook* book, int index);
     bool start(WorkbookError& error);
 
 protected:
@@ -1062,6 +1339,7 @@ private:
     unsigned short m_columns = 0;
     unsigned int m_next = 0;
     QHash<quint64, Cell> m_overlay;   // (row << 16 | column), from 0
+    BudgetShare m_overlayHeld;
 };
 
 class XlsWorkbook : public Workbook {
@@ -1081,14 +1359,17 @@ public:
             error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a compound file without a workbook"));
             return false;
         }
+        m_stream = stream;
         m_entry = *stream;
         CompoundFile::Stream s;
         if (!s.open(&m_cf, m_entry)) {
             error = Damaged(QStringLiteral("the workbook stream is broken"));
             return false;
         }
+        m_globals.strings.bind(&budget());
         if (!ReadGlobals(s, m_globals, error))
             return false;
+        m_globals.strings.squeeze();
         if (m_globals.password) {
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;
@@ -1128,6 +1409,7 @@ public:
     }
 
     CompoundFile* compoundFile() { return &m_cf; }
+    WorkbookBudget* readersBudget() { return &budget(); }
     const CompoundFile::Entry& entry() const { return m_entry; }
     const Globals& globals() const { return m_globals; }
     quint32 offsetOf(int index) const
@@ -1152,19 +1434,24 @@ public:
 private:
     bool loadFreeXl(const QString& path, WorkbookError& error)
     {
-        // FreeXL holds a cell for every place of each sheet's stated rectangle: a stated rectangle
-        // past the format's, or past a ceiling on cells, is refused before FreeXL is given the file.
-        for (const BoundSheet& b : m_globals.sheets) {
-            if (b.type != 0)
-                continue;
-            SheetRecords records(&m_cf, m_entry, m_globals, b.offset);
-            WorkbookError unread;   // a sheet whose records cannot be read is FreeXL's to judge
-            const SheetRecords::Dimension d = records.dimension(unread);
-            if (d.found && (d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns
-                            || qint64(d.lastRowPlus1) * qint64(d.lastColumnPlus1) > limits::kFreeXlCells)) {
-                error = Damaged(QStringLiteral("a sheet states more cells than it can hold"));
-                return false;
-            }
+        // What FreeXL will hold for all the sheets counts against the budget before FreeXL is
+        // given the file, read from the stream FreeXL reads.
+        if (m_cf.freeXlWorkbook() != m_stream || !m_cf.freeXlReadsAsIs(m_entry) || m_entry.size > 0xFFFFFFFFu) {
+            error = Damaged(QStringLiteral("the workbook stream is not the one FreeXL would read"));
+            return false;
+        }
+        CompoundFile::Stream s;
+        if (!s.open(&m_cf, m_entry)) {
+            error = Damaged(QStringLiteral("the workbook stream is broken"));
+            return false;
+        }
+        const std::optional<qint64> held = FreeXlBytes(s, m_globals.biff8, error);
+        if (!held)
+            return false;
+        m_freeXlHeld.bind(&budget());
+        if (!m_freeXlHeld.add(*held)) {
+            error = OverBudget();
+            return false;
         }
         QByteArray native = QFile::encodeName(path);
         int rc = freexl_open(native.constData(), &m_freexl.handle);
@@ -1211,9 +1498,11 @@ private:
     }
 
     CompoundFile m_cf;
+    const CompoundFile::Entry* m_stream = nullptr;   // the workbook stream's entry in m_cf
     CompoundFile::Entry m_entry;
     Globals m_globals;
     bool m_useFreeXl = false;
+    BudgetShare m_freeXlHeld;   // what FreeXL holds; given back after the handle is closed
     FreeXlHandle m_freexl;
     std::vector<int> m_tabs;   // per worksheet: its BOUNDSHEET index (-1: not found)
     int m_selected = -1;
@@ -1221,8 +1510,11 @@ private:
 
 XlsSheet::XlsSheet(XlsWorkbook* book, int index)
     : m_book(book), m_index(index),
-      m_cells(book->compoundFile(), book->entry(), book->globals(), book->offsetOf(index))
+      m_cells(book->compoundFile(), book->entry(), book->globals(), book->offsetOf(index)),
+      m_held(book->readersBudget())
 {
+    bindRows(kMaxColumns, book->readersBudget());
+    m_current.bound(kMaxColumns, book->readersBudget());
 }
 
 std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
@@ -1231,6 +1523,12 @@ std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
     if (!other->start(error))
         return nullptr;
     return other;
+}
+
+FreeXlSheet::FreeXlSheet(XlsWorkbook* book, int index)
+    : m_book(book), m_index(index), m_overlayHeld(book->readersBudget())
+{
+    bindRows(kMaxColumns, book->readersBudget());
 }
 
 bool FreeXlSheet::start(WorkbookError& error)
@@ -1246,9 +1544,17 @@ bool FreeXlSheet::start(WorkbookError& error)
         return false;
     int row, column;
     Cell cell;
-    while (records.next(row, column, cell, error))
-        if (cell.isFormula() || cell.type() == Cell::Type::Boolean || cell.type() == Cell::Type::Error)
-            m_overlay.insert((quint64(row) << 16) | quint64(column), cell);
+    while (records.next(row, column, cell, error)) {
+        if (!cell.isFormula() && cell.type() != Cell::Type::Boolean && cell.type() != Cell::Type::Error)
+            continue;
+        // A hash entry with its cell, and a text of the cell's own.
+        const qint64 bytes = 64 + (cell.type() == Cell::Type::Text ? qint64(cell.text().capacity()) * 2 + 32 : 0);
+        if (!m_overlayHeld.add(bytes)) {
+            error = OverBudget();
+            return false;
+        }
+        m_overlay.insert((quint64(row) << 16) | quint64(column), cell);
+    }
     return !error;
 }
 
@@ -1274,9 +1580,13 @@ bool FreeXlSheet::fetch(SheetRow& out)
         for (unsigned short c = 0; c < m_columns; ++c) {
             auto over = m_overlay.constFind((quint64(r) << 16) | c);
             if (over != m_overlay.cend()) {
-                out.set(c + 1, over.value());
+                if (!out.set(c + 1, over.value())) {
+                    fail(Refused(out, c + 1));
+                    return false;
+                }
                 continue;
             }
+            Cell cell;
             FreeXL_CellValue v;
             if (freexl_get_cell_value(m_book->handle(), r, c, &v) != FREEXL_OK) {
                 fail(Damaged(QStringLiteral("cell %1,%2 cannot be read").arg(r + 1).arg(c + 1)));
@@ -1284,14 +1594,14 @@ bool FreeXlSheet::fetch(SheetRow& out)
             }
             switch (v.type) {
             case FREEXL_CELL_INT:
-                out.set(c + 1, Cell::number(v.value.int_value));
+                cell = Cell::number(v.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                out.set(c + 1, Cell::number(v.value.double_value));
+                cell = Cell::number(v.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                out.set(c + 1, Cell::text(QString::fromUtf8(v.value.text_value)));
+                cell = Cell::text(QString::fromUtf8(v.value.text_value));
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
@@ -1305,14 +1615,18 @@ bool FreeXlSheet::fetch(SheetRow& out)
                 else
                     dt = QDateTime(QDate(1899, 12, 30), QTime::fromString(t, QStringLiteral("HH:mm:ss")));
                 if (!dt.isValid()) {
-                    out.set(c + 1, Cell::text(t));
+                    cell = Cell::text(t);
                     break;
                 }
-                out.set(c + 1, Cell::date(DaySerial(QDateTime(dt.date(), dt.time(), QTimeZone::utc()))));
+                cell = Cell::date(DaySerial(QDateTime(dt.date(), dt.time(), QTimeZone::utc())));
                 break;
             }
             default:
-                break;
+                continue;
+            }
+            if (!out.set(c + 1, std::move(cell))) {
+                fail(Refused(out, c + 1));
+                return false;
             }
         }
         if (out.size() > 0)

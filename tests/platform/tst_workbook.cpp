@@ -968,6 +968,105 @@ private Q_SLOTS:
         }
     }
 
+    // .xls shapes whose cost multiplies past the per-item ceilings: a long shared string shown by
+    // many cells, Excel 5/95 sheets whose stated rectangles FreeXL would allocate all at once.
+    // Each is refused as damaged, or read, within a fixed memory ceiling.
+    void xlsWithinBudget_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rows");   // the rows read; -1: refused
+        const int ceilingRows = 65535, ceilingColumns = 64;   // 4,194,240 cells: under kFreeXlCells
+        QTest::newRow("rows backwards, a long shared string in 20,000 cells") << XlsBackwardsSharedString(20000, 65535) << 20000;
+        QTest::newRow("one cell set 20,000 times with a long shared string") << XlsOneCellRepeated(20000, 65535) << 1;
+        QTest::newRow("95: DIMENSION after the first cell") << Xls95Stated(1, ceilingRows, 256, true) << -1;
+        QTest::newRow("95: 8 sheets, DIMENSION after the first cell") << Xls95Stated(8, ceilingRows, ceilingColumns, true) << -1;
+        QTest::newRow("95: 10 sheets at the ceiling") << Xls95Stated(10, ceilingRows, ceilingColumns, false) << -1;
+        QTest::newRow("95: 40 sheets at the ceiling") << Xls95Stated(40, ceilingRows, ceilingColumns, false) << -1;
+        QTest::newRow("95: one sheet stating its rectangle 8 times")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << -1;
+        QTest::newRow("95: a CONTINUE record before the sheet")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << -1;
+        QTest::newRow("95: a small workbook stream after another small stream")
+            << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
+                                        Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}))
+            << -1;
+        QTest::newRow("95: a small workbook stream, an empty record before 8 DIMENSIONs")
+            << CompoundFileSmallStreams({}, Biff5Workbook({BiffRecord(0, {}) + Biff5Dimension(ceilingRows, ceilingColumns).repeated(8)
+                                                           + BiffNumber(0, 0, 1)}))
+            << -1;
+        QTest::newRow("95: a small workbook stream")
+            << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
+        QTest::newRow("95: a DIMENSION cut short")
+            << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
+        QTest::newRow("95: a text cell saying it is longer than its record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
+        QTest::newRow("95: a cell past column IV")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 256) + BiffNumber(0, 256, 1)})) << -1;
+        QTest::newRow("95: a sheet at the ceiling") << Xls95Stated(1, ceilingRows, ceilingColumns, false) << 1;
+        QTest::newRow("95: two sheets at the ceiling") << Xls95Stated(2, ceilingRows, ceilingColumns, false) << 1;
+        QTest::newRow("95: a sheet without DIMENSION")
+            << CompoundFile(Biff5Workbook({Biff5Label(0, 0, "SrNo") + BiffNumber(2, 3, 7)})) << 2;
+    }
+    void xlsWithinBudget()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rows);
+        QVERIFY2(file.size() < (1 << 20), "a reproducer is a small file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shape.xls");
+        QVERIFY(WriteFile(path, file));
+
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        int read = 0;
+        if (book) {
+            auto sheet = book->sheet(0, error);
+            if (sheet) {
+                while (const SheetRow* row = sheet->nextRow()) {
+                    for (int c = 1; c <= row->size(); ++c)
+                        row->cell(c).text();
+                    ++read;
+                }
+                error = sheet->error();
+            }
+        }
+        if (rows >= 0) {
+            QVERIFY2(!error, qPrintable(error.detail));
+            QCOMPARE(read, rows);
+        } else {
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        }
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // A megabyte and more of a sheet read inside one fetch (rows running backwards read whole; one
+    // row of many cells) calls the progress call, so that Cancel stops it before a row is given.
+    void xlsCancelReachesLongRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("rows backwards") << XlsBackwardsSharedString(100000, 1);
+        QTest::newRow("one row of many cells") << XlsOneCellRepeated(100000, 1);
+    }
+    void xlsCancelReachesLongRead()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.xls");
+        QVERIFY(WriteFile(path, file));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int calls = 0;
+        sheet->setProgress([&](int) { ++calls; return false; });
+        QVERIFY(!sheet->nextRow());
+        QCOMPARE(sheet->error().kind, Kind::Cancelled);
+        QCOMPARE(calls, 1);
+    }
+
     void writeAndReadBack()
     {
         QTemporaryDir dir;

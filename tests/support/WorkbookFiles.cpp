@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <zip.h>
 #include <zlib.h>
@@ -94,11 +95,17 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     quint32 statedSize = quint32(stream.size());
     stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
     const quint32 streamSectors = quint32(stream.size() / 512);
-    std::vector<quint32> fat(128, kFree);
+    // A stream past one table sector's reach gets more table sectors after it.
+    quint32 fatSectors = 1;
+    while (fatSectors * 128 < 2 + streamSectors + fatSectors)
+        ++fatSectors;
+    std::vector<quint32> fat(size_t(fatSectors) * 128, kFree);
     fat[0] = kFatSector;
     fat[1] = kEnd;
     for (quint32 k = 0; k < streamSectors; ++k)
         fat[2 + k] = k + 1 < streamSectors ? 3 + k : kEnd;
+    for (quint32 k = 1; k < fatSectors; ++k)
+        fat[1 + streamSectors + k] = kFatSector;
     if (tweak)
         tweak(fat, statedSize);
 
@@ -110,7 +117,7 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     qToLittleEndian(quint16(0xFFFE), header.data() + 0x1C);
     qToLittleEndian(quint16(9), header.data() + 0x1E);
     qToLittleEndian(quint16(6), header.data() + 0x20);
-    Set32(header, 0x2C, 1);      // allocation table sectors
+    Set32(header, 0x2C, fatSectors);   // allocation table sectors
     Set32(header, 0x30, 1);      // first directory sector
     Set32(header, 0x38, 4096);   // small-stream cutoff
     Set32(header, 0x3C, kEnd);
@@ -118,16 +125,177 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     Set32(header, 0x44, kEnd);
     Set32(header, 0x48, 0);
     Set32(header, 0x4C, 0);      // the allocation table is sector 0
-    for (int i = 1; i < 109; ++i)
-        Set32(header, 0x4C + 4 * i, kFree);
+    for (quint32 i = 1; i < 109; ++i)
+        Set32(header, 0x4C + 4 * i, i < fatSectors ? 1 + streamSectors + i : kFree);
 
-    QByteArray fatSector;
+    QByteArray table;
     for (quint32 v : fat)
-        Put32(fatSector, v);
+        Put32(table, v);
     QByteArray dir = DirectoryEntry(QStringLiteral("Root Entry"), 5, kEnd, 0, 1)
                      + DirectoryEntry(QStringLiteral("Workbook"), 2, 2, statedSize, kFree);
     dir.append(QByteArray(512 - dir.size(), '\0'));
-    return header + fatSector + dir + stream;
+    return header + table.left(512) + dir + stream + table.mid(512);
+}
+
+// --- .xls shapes that multiply past the per-item ceilings ---
+
+namespace {
+
+// The shared string table of one string of `length` characters 'x', in an SST and CONTINUE
+// records (each continuation starts with its flags byte).
+QByteArray OneSharedString(int length)
+{
+    QByteArray first;
+    Put32(first, 1);
+    Put32(first, 1);
+    Put16(first, quint16(length));
+    first.append('\0');   // one byte per character
+    QByteArray out;
+    int left = length;
+    int room = 8224 - int(first.size());
+    const int take = std::min(left, room);
+    out += BiffRecord(0x00FC, first + QByteArray(take, 'x'));
+    left -= take;
+    while (left > 0) {
+        const int more = std::min(left, 8223);
+        out += BiffRecord(0x003C, QByteArray(1, '\0') + QByteArray(more, 'x'));
+        left -= more;
+    }
+    return out;
+}
+
+QByteArray LabelSst(int row, int column, quint32 index)
+{
+    QByteArray d;
+    Put16(d, quint16(row));
+    Put16(d, quint16(column));
+    Put16(d, 0);
+    Put32(d, index);
+    return BiffRecord(0x00FD, d);
+}
+
+// BIFF8 globals of one sheet with `strings` (its shared string table) and that sheet.
+QByteArray WithSharedStrings(const QByteArray& strings, const QByteArray& cells)
+{
+    // The globals end at their EOF: the string table goes just before it, and the sheet moves on.
+    QByteArray book = BiffWorkbook(QStringLiteral("Sheet1"), cells);
+    const qsizetype globalsEnd = book.indexOf(QByteArray("\x0A\x00\x00\x00", 4));
+    book.insert(globalsEnd, strings);
+    const qsizetype sheetOffset = 4 + 16 + 4;   // BOF, then BOUNDSHEET's offset field
+    qToLittleEndian(qFromLittleEndian<quint32>(book.constData() + sheetOffset) + quint32(strings.size()),
+                    book.data() + sheetOffset);
+    return book;
+}
+
+} // namespace
+
+QByteArray XlsBackwardsSharedString(int cells, int length)
+{
+    QByteArray records;
+    for (int r = cells - 1; r >= 0; --r)
+        records += LabelSst(r, 0, 0);
+    return CompoundFile(WithSharedStrings(OneSharedString(length), records));
+}
+
+QByteArray XlsOneCellRepeated(int cells, int length)
+{
+    QByteArray records;
+    for (int k = 0; k < cells; ++k)
+        records += LabelSst(0, 0, 0);
+    return CompoundFile(WithSharedStrings(OneSharedString(length), records));
+}
+
+QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& between)
+{
+    auto bof = [](quint16 type) {
+        QByteArray d;
+        Put16(d, 0x0500);
+        Put16(d, type);
+        Put16(d, 0);
+        Put16(d, 0);
+        return BiffRecord(0x0809, d);
+    };
+    QByteArray codePage;
+    Put16(codePage, 1252);
+    auto globals = [&](const std::vector<quint32>& offsets) {
+        QByteArray g = bof(0x0005) + BiffRecord(0x0042, codePage);
+        for (qsizetype k = 0; k < sheets.size(); ++k) {
+            const QByteArray name = "Sheet" + QByteArray::number(k + 1);
+            QByteArray d;
+            Put32(d, offsets.empty() ? 0 : offsets[size_t(k)]);
+            d.append('\0').append('\0').append(char(name.size()));
+            g += BiffRecord(0x0085, d + name);
+        }
+        return g + BiffRecord(0x000A, {});
+    };
+    std::vector<quint32> offsets;
+    quint32 at = quint32(globals({}).size());
+    QByteArray body;
+    for (const QByteArray& records : sheets) {
+        offsets.push_back(at + quint32(between.size()));
+        const QByteArray sheet = between + bof(0x0010) + records + BiffRecord(0x000A, {});
+        body += sheet;
+        at += quint32(sheet.size());
+    }
+    return globals(offsets) + body;
+}
+
+QByteArray Biff5Dimension(int rows, int columns, int cut)
+{
+    QByteArray d;
+    Put16(d, 0);
+    Put16(d, quint16(rows));
+    Put16(d, 0);
+    Put16(d, quint16(columns));
+    Put16(d, 0);
+    return BiffRecord(0x0200, d.left(d.size() - cut));
+}
+
+QByteArray Biff5Label(int row, int column, const QByteArray& latin1)
+{
+    QByteArray d;
+    Put16(d, quint16(row));
+    Put16(d, quint16(column));
+    Put16(d, 0);
+    Put16(d, quint16(latin1.size()));
+    return BiffRecord(0x0204, d + latin1);
+}
+
+QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCell)
+{
+    const QByteArray cell = BiffNumber(0, 0, 1);
+    const QByteArray dimension = Biff5Dimension(rows, columns);
+    return CompoundFile(Biff5Workbook(QList<QByteArray>(sheets, dimensionAfterCell ? cell + dimension : dimension + cell)));
+}
+
+QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& stream)
+{
+    // Sector 0 the allocation table, 1 the directory, 2 the small streams' table, 3 on their store.
+    auto padded = [](QByteArray b, int to) { return b.append(QByteArray((to - b.size() % to) % to, '\0')); };
+    const QByteArray store = padded(padded(other, 64) + padded(stream, 64), 512);
+    const quint32 otherSectors = quint32(padded(other, 64).size() / 64), streamSectors = quint32(padded(stream, 64).size() / 64);
+    QByteArray smallTable;
+    for (quint32 k = 0; k < 128; ++k) {
+        const quint32 end = otherSectors + streamSectors;
+        Put32(smallTable, k >= end ? kFree : k + 1 == otherSectors || k + 1 == end ? kEnd : k + 1);
+    }
+    const quint32 storeSectors = quint32(store.size() / 512);
+    QByteArray table;
+    Put32(table, kFatSector);
+    Put32(table, kEnd);
+    Put32(table, kEnd);
+    for (quint32 k = 0; k < storeSectors; ++k)
+        Put32(table, k + 1 < storeSectors ? 4 + k : kEnd);
+    while (table.size() < 512)
+        Put32(table, kFree);
+
+    QByteArray header = CompoundFile({}).left(512);
+    Set32(header, 0x3C, 2);   // the small streams' table
+    Set32(header, 0x40, 1);
+    QByteArray dir = DirectoryEntry(QStringLiteral("Root Entry"), 5, 3, quint32(store.size()), 1)
+                     + DirectoryEntry(QStringLiteral("Workbook"), 2, otherSectors, quint32(stream.size()), kFree)
+                     + DirectoryEntry(QStringLiteral("Other"), 2, 0, quint32(other.size()), kFree);
+    return header + table + padded(dir, 512) + smallTable + store;
 }
 
 QByteArray Worksheet(const QByteArray& sheetData)

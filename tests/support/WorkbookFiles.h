@@ -24,6 +24,26 @@ QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells);
 using FatTweak = std::function<void(std::vector<quint32>& fat, quint32& statedSize)>;
 QByteArray CompoundFile(const QByteArray& stream, const FatTweak& tweak = {});
 
+// --- .xls shapes that multiply past the per-item ceilings ---
+// A BIFF8 workbook of one sheet whose globals hold one shared string of `length` characters and
+// whose `cells` cells all show it, one per row, the rows running backwards (the last row first).
+QByteArray XlsBackwardsSharedString(int cells, int length);
+// The same shared string in `cells` cells of row 1, all in column A.
+QByteArray XlsOneCellRepeated(int cells, int length);
+// An Excel 5/95 (BIFF5) workbook stream, one worksheet per entry of `sheets` (named Sheet1,
+// Sheet2, ...) holding those records between its BOF and EOF; `between` goes before each sheet.
+QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& between = {});
+// BIFF5 records: DIMENSION of rows 0..rows-1 and columns 0..columns-1 (`cut` leaves out its
+// last bytes), a NUMBER cell, a LABEL cell.
+QByteArray Biff5Dimension(int rows, int columns, int cut = 0);
+QByteArray Biff5Label(int row, int column, const QByteArray& latin1);
+// An Excel 5/95 workbook of `sheets` sheets, each stating rows x columns, with the DIMENSION
+// record before its one cell or after it.
+QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCell);
+// A compound file whose small streams (under 4096 bytes) are `other` (named "Other"), first in
+// the store of small streams, and then the workbook stream `stream`.
+QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& stream);
+
 // An .xlsx of one sheet (named `sheetName`) whose part is `sheetXml` (the whole worksheet
 // element) and, when given, the shared strings part `sharedStringsXml`. False when it cannot be
 // written.
