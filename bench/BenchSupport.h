@@ -2,7 +2,10 @@
 // What the benchmarks share: the peak memory of the process, its CPU time and a sheet read alone.
 #include "platform/Workbook.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <sys/resource.h>
 
@@ -10,6 +13,16 @@
 #include <ctime>
 
 namespace mendora::bench {
+
+// Runs this program again with other arguments, so that each measured step has a peak memory of its own.
+inline int RunSelf(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    return p.exitCode();
+}
 
 // The largest resident size the process has had, in KiB.
 inline long PeakMemoryKb()

@@ -124,15 +124,6 @@ int Read(const QString& path, bool asTable)
     return 0;
 }
 
-int RunChild(const QString& mode, const QString& file)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {mode, file});
-    p.waitForFinished(-1);
-    return p.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,7 +147,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(xlsx));
         return 1;
     }
-    int rc = RunChild(QStringLiteral("read"), xlsx) | RunChild(QStringLiteral("table"), xlsx);
+    int rc = RunSelf({QStringLiteral("read"), xlsx}) | RunSelf({QStringLiteral("table"), xlsx});
     QProcess python;
     python.setProcessChannelMode(QProcess::ForwardedChannels);
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -165,5 +156,5 @@ int main(int argc, char** argv)
         std::printf("xls skipped: make_bench_xls.py needs /usr/bin/python3 with python3-xlwt\n");
         return rc;
     }
-    return rc | RunChild(QStringLiteral("read"), xls) | RunChild(QStringLiteral("table"), xls);
+    return rc | RunSelf({QStringLiteral("read"), xls}) | RunSelf({QStringLiteral("table"), xls});
 }

@@ -77,15 +77,6 @@ int Read(const QString& path, qint64 cancelAfterMs)
     return 0;
 }
 
-int RunChild(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    p.waitForFinished(-1);
-    return p.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,8 +131,8 @@ int main(int argc, char** argv)
         }
         std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
         std::fflush(stdout);
-        rc |= s.cancelAfterMs < 0 ? RunChild({QStringLiteral("read"), s.path})
-                                  : RunChild({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
+        rc |= s.cancelAfterMs < 0 ? RunSelf({QStringLiteral("read"), s.path})
+                                  : RunSelf({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
     }
     return rc;
 }
