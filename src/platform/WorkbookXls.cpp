@@ -45,6 +45,8 @@ public:
         int type = 0;        // 1 storage, 2 stream, 5 root
         quint32 start = 0;
         quint64 size = 0;
+        int nameBytes = 0;   // as stated; a name holds at most 64
+        QString freeXlName;  // what FreeXL compares: the stated bytes up to the first nul
     };
 
     bool open(const QString& path, WorkbookError& error)
@@ -112,9 +114,12 @@ public:
         for (size_t off = 0; off + 128 <= dir.size(); off += 128) {
             const uchar* e = dir.data() + off;
             Entry entry;
-            int nameBytes = std::min<int>(U16(e + 0x40), 64);
+            entry.nameBytes = U16(e + 0x40);
+            const int nameBytes = std::min(entry.nameBytes, 64);
             for (int i = 0; i + 1 < nameBytes - 1; i += 2)
                 entry.name += QChar(char16_t(U16(e + i)));
+            for (int i = 0; i + 1 < nameBytes && U16(e + i) != 0; i += 2)
+                entry.freeXlName += QChar(char16_t(U16(e + i)));
             entry.type = e[0x42];
             entry.start = U32(e + 0x74);
             entry.size = m_sectorSize == 512 ? U32(e + 0x78) : (quint64(U32(e + 0x78)) | (quint64(U32(e + 0x7C)) << 32));
@@ -141,16 +146,31 @@ public:
     }
 
     // The entry FreeXL reads as the workbook: the first of the directory's first sector named
-    // exactly "Workbook" or "Book" (up to a nul), whatever its type.
+    // exactly "Workbook" or "Book" (up to a nul, the stated size counting the nul), whatever its
+    // type.
     const Entry* freeXlWorkbook() const
     {
         const size_t inFirstSector = size_t(m_sectorSize / 128);
         for (size_t k = 0; k < std::min(inFirstSector, m_entries.size()); ++k) {
-            const QString name = m_entries[k].name.left(m_entries[k].name.indexOf(QChar(0)));
+            const QString& name = m_entries[k].freeXlName;
             if (name == u"Workbook" || name == u"Book")
                 return &m_entries[k];
         }
         return nullptr;
+    }
+
+    // Whether FreeXL, looking for its workbook, converts the name of an entry with the byte count
+    // the entry states: past 64 it reads the entries after it and then past its own buffer.
+    bool freeXlNamesFit() const
+    {
+        const Entry* workbook = freeXlWorkbook();
+        for (const Entry& e : m_entries) {
+            if (e.nameBytes > 64)
+                return false;
+            if (&e == workbook)
+                break;
+        }
+        return true;
     }
 
     // Whether FreeXL reads the bytes of `e` as the stream holds them. It reads a small stream from
@@ -1176,6 +1196,14 @@ constexpr qint64 kFreeXlStringBytes = 16;
 // `error`): a rectangle past the format's or past limits::kFreeXlCells; a DIMENSION, sheet or cell
 // record too short for what FreeXL takes from it (it would read the bytes of an earlier record);
 // a cell past the last column.
+// Where the characters of an Excel 97 string whose flags are at `flags` start (after the optional
+// formatting counts), and their width; the flags must be in `d`.
+size_t TextStart(const std::vector<uchar>& d, size_t flags)
+{
+    return flags + 1 + ((d[flags] & 8) ? 2 : 0) + ((d[flags] & 4) ? 4 : 0);
+}
+size_t TextWidth(const std::vector<uchar>& d, size_t flags) { return (d[flags] & 1) ? 2 : 1; }
+
 std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookError& error)
 {
     struct Sheet {
@@ -1222,7 +1250,8 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
             state = Between;
             break;
         case kBoundSheet:
-            if (d.size() < 7)
+            // The name's characters, as many as the count says, after the count.
+            if (d.size() < 8 || d.size() < 7 + (biff8 ? 1 + size_t(d[6]) * ((d[7] & 1) ? 2 : 1) : size_t(d[6])))
                 return refuse(QStringLiteral("a sheet record cut short"));
             if (!byOffset.contains(U32(d.data())))   // a later sheet declared at the same place never reads
                 byOffset.insert(U32(d.data()), qint64(sheets.size()));
@@ -1235,6 +1264,12 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
             if (d.size() >= 8)
                 bytes += qint64(sizeof(void*)) * std::min<qint64>(U32(d.data() + 4), qint64(1) << 20);
             bytes += kFreeXlStringBytes * qint64(d.size());
+            break;
+        case kFormat:
+            // FreeXL takes an Excel 5/95 format's length from its first character, never past its
+            // buffer; an Excel 97 one as the record states it.
+            if (biff8 && (d.size() < 5 || d.size() < TextStart(d, 4) + size_t(U16(d.data() + 2)) * TextWidth(d, 4)))
+                return refuse(QStringLiteral("a number format cut short"));
             break;
         case kDimension: {
             if (d.size() < (biff8 ? 12u : 8u))
@@ -1259,8 +1294,7 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
             if (r.type == kLabel) {
                 // FreeXL copies as many characters as the record says it holds.
                 const quint32 count = U16(d.data() + 6);
-                const size_t need = biff8 ? 9 + size_t(count) * ((d.size() > 8 && (d[8] & 1)) ? 2 : 1) : 8 + size_t(count);
-                if (d.size() < need)
+                if (d.size() < (biff8 ? std::max<size_t>(9, TextStart(d, 8) + size_t(count) * TextWidth(d, 8)) : 8 + size_t(count)))
                     return refuse(QStringLiteral("a text cell cut short"));
             }
             const qint64 row = U16(d.data());
@@ -1438,6 +1472,10 @@ private:
         // given the file, read from the stream FreeXL reads.
         if (m_cf.freeXlWorkbook() != m_stream || !m_cf.freeXlReadsAsIs(m_entry) || m_entry.size > 0xFFFFFFFFu) {
             error = Damaged(QStringLiteral("the workbook stream is not the one FreeXL would read"));
+            return false;
+        }
+        if (!m_cf.freeXlNamesFit()) {
+            error = Damaged(QStringLiteral("a directory entry states a name longer than an entry holds"));
             return false;
         }
         CompoundFile::Stream s;

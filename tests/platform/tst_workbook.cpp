@@ -1000,6 +1000,14 @@ private Q_SLOTS:
             << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
         QTest::newRow("95: a text cell saying it is longer than its record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
+        QTest::newRow("95: a sheet record saying its name is longer than the record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << -1;
+        const QByteArray oneCell = CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}));
+        QTest::newRow("95: the root entry's name stated as 28,760 bytes")
+            << WithDirectoryName(oneCell, 0, QStringLiteral("Root Entry"), 28760) << -1;
+        QTest::newRow("95: an entry after the workbook's stating a long name") << WithDirectoryName(oneCell, 2, {}, 28760) << 1;
+        QTest::newRow("95: the workbook's name stated with a character past its nul, then a long name")
+            << WithDirectoryName(WithDirectoryName(oneCell, 1, QStringLiteral("Workbook\x08"), 18), 2, {}, 28760) << -1;
         QTest::newRow("95: a cell past column IV")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 256) + BiffNumber(0, 256, 1)})) << -1;
         QTest::newRow("95: a sheet at the ceiling") << Xls95Stated(1, ceilingRows, ceilingColumns, false) << 1;

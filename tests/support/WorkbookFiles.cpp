@@ -137,6 +137,16 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     return header + table.left(512) + dir + stream + table.mid(512);
 }
 
+QByteArray WithDirectoryName(QByteArray file, int entry, const QString& name, quint16 bytes)
+{
+    char* e = file.data() + 1024 + 128 * entry;   // the directory is sector 1
+    std::memset(e, 0, 64);
+    for (qsizetype i = 0; i < std::min<qsizetype>(name.size(), 32); ++i)
+        qToLittleEndian(quint16(name[i].unicode()), e + 2 * i);
+    qToLittleEndian(bytes, e + 0x40);
+    return file;
+}
+
 // --- .xls shapes that multiply past the per-item ceilings ---
 
 namespace {

@@ -23,6 +23,9 @@ QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells);
 // table itself, 1 the directory, 2 on the stream) and the size the directory states.
 using FatTweak = std::function<void(std::vector<quint32>& fat, quint32& statedSize)>;
 QByteArray CompoundFile(const QByteArray& stream, const FatTweak& tweak = {});
+// `file`, made by CompoundFile, with its directory entry `entry` (0 the root, 1 the workbook)
+// named `name` (at most 32 characters, the rest nul) and stating a name of `bytes` bytes.
+QByteArray WithDirectoryName(QByteArray file, int entry, const QString& name, quint16 bytes);
 
 // --- .xls shapes that multiply past the per-item ceilings ---
 // A BIFF8 workbook of one sheet whose globals hold one shared string of `length` characters and
