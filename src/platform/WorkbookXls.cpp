@@ -1195,7 +1195,7 @@ constexpr qint64 kFreeXlStringBytes = 16;
 // of (by a sheet record anywhere); shared strings. Refused (nullopt with
 // `error`): a rectangle past the format's or past limits::kFreeXlCells; a DIMENSION, sheet or cell
 // record too short for what FreeXL takes from it (it would read the bytes of an earlier record);
-// a cell past the last column.
+// a cell past the last column; a shared string passing the record FreeXL reads it from.
 // Where the characters of an Excel 97 string whose flags are at `flags` start (after the optional
 // formatting counts), and their width; the flags must be in `d`.
 size_t TextStart(const std::vector<uchar>& d, size_t flags)
@@ -1203,6 +1203,89 @@ size_t TextStart(const std::vector<uchar>& d, size_t flags)
     return flags + 1 + ((d[flags] & 8) ? 2 : 0) + ((d[flags] & 4) ? 4 : 0);
 }
 size_t TextWidth(const std::vector<uchar>& d, size_t flags) { return (d[flags] & 1) ? 2 : 1; }
+
+// FreeXL's reading of the shared strings, whatever the format's version: the table's record, then
+// each CONTINUE record straight after it. A string cut at a record's end it completes from the next
+// record alone; the formatting runs and extended data after a string it skips by their stated size,
+// into the next record when they pass the end. read() is false where FreeXL would take a byte past
+// the record it reads; where FreeXL gives up on the table itself, the rest is not followed.
+class FreeXlStrings
+{
+public:
+    bool read(const std::vector<uchar>& d)
+    {
+        if (m_stopped)
+            return true;
+        const qint64 n = qint64(d.size());
+        qint64 p = 0;
+        if (!m_table) {
+            if (n < 8)
+                return false;
+            m_count = U32(d.data() + 4);
+            if (m_count > (quint32(1) << 20))
+                return stop();
+            m_table = true;
+            p = 8;
+        } else if (m_length > 0) {
+            // The rest of a cut string: its own flags byte, then the characters.
+            if (n < 1)
+                return false;
+            const bool wide = d[0] & 1;
+            const qint64 rest = qint64(m_length - m_taken);
+            p = 1;
+            if (!wide && p + rest > n)
+                return stop();   // FreeXL checks this one itself
+            p += wide ? 2 * rest : rest;
+            if (p > n)
+                return false;
+            p += m_skip;
+            m_skip = quint32(p >= n ? p - n : 0);
+            m_nextSkip = 0;
+            m_length = m_taken = 0;
+            ++m_index;
+        }
+        for (; m_index < m_count; ++m_index) {
+            if (p >= n)
+                return true;
+            p += m_nextSkip;
+            if (p + 3 > n)
+                return false;
+            const uchar flags = d[size_t(p + 2)];
+            const qint64 header = 3 + ((flags & 8) ? 2 : 0) + ((flags & 4) ? 4 : 0);
+            if (p + header > n)
+                return false;
+            const quint32 length = U16(d.data() + p);
+            m_skip = ((flags & 4) ? U32(d.data() + p + 3 + ((flags & 8) ? 2 : 0)) : 0)
+                     + ((flags & 8) ? 4u * U16(d.data() + p + 3) : 0);
+            p += header;
+            m_nextSkip = 0;
+            const bool wide = flags & 1;
+            const qint64 required = wide ? 2 * qint64(length) : length;
+            if (required > n - p) {
+                m_length = length;
+                m_taken = quint32(wide ? (n - p) / 2 : n - p);
+                return true;
+            }
+            if (length == 0)
+                return stop();
+            p += required + m_skip;
+            m_nextSkip = quint32(p >= n ? p - n : 0);
+            m_skip = 0;
+        }
+        return true;
+    }
+
+private:
+    bool stop()
+    {
+        m_stopped = true;
+        return true;
+    }
+    bool m_table = false, m_stopped = false;
+    quint32 m_count = 0, m_index = 0;
+    quint32 m_length = 0, m_taken = 0;    // a string cut at a record's end, and its characters read
+    quint32 m_skip = 0, m_nextSkip = 0;   // formatting bytes after the current string; into the next record
+};
 
 std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookError& error)
 {
@@ -1222,6 +1305,8 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
     qint64 active = -1;
     enum { First, Between, Inside } state = First;
     qint64 bytes = 0;
+    FreeXlStrings strings;
+    quint16 previous = 0;   // the last record's type, CONTINUE records passed over
     Record r;
     for (;;) {
         const quint64 at = s.position();
@@ -1233,8 +1318,11 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
         if (r.type == kContinue) {
             // Taken anywhere, into the shared strings after the table's record.
             bytes += kFreeXlStringBytes * qint64(d.size());
+            if (previous == kSst && !strings.read(d))
+                return refuse(QStringLiteral("a shared string running past its record"));
             continue;
         }
+        previous = r.type;
         if (state != Inside) {
             if (r.type != kBof)
                 break;   // FreeXL stops: no substream starts here
@@ -1264,6 +1352,8 @@ std::optional<qint64> FreeXlBytes(CompoundFile::Stream& s, bool biff8, WorkbookE
             if (d.size() >= 8)
                 bytes += qint64(sizeof(void*)) * std::min<qint64>(U32(d.data() + 4), qint64(1) << 20);
             bytes += kFreeXlStringBytes * qint64(d.size());
+            if (!strings.read(d))
+                return refuse(QStringLiteral("a shared string running past its record"));
             break;
         case kFormat:
             // FreeXL takes an Excel 5/95 format's length from its first character, never past its

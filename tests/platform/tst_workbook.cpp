@@ -1008,6 +1008,22 @@ private Q_SLOTS:
         QTest::newRow("95: an entry after the workbook's stating a long name") << WithDirectoryName(oneCell, 2, {}, 28760) << 1;
         QTest::newRow("95: the workbook's name stated with a character past its nul, then a long name")
             << WithDirectoryName(WithDirectoryName(oneCell, 1, QStringLiteral("Workbook\x08"), 18), 2, {}, 28760) << -1;
+        // A shared string cut at its record's end, with two-byte characters: the rest and its
+        // formatting runs in the CONTINUE record, then another string there.
+        const QByteArray cut = BiffSharedString(4, 0, "SrNo") + BiffSharedString(6, 9, QByteArray("A\0m", 4), 1);
+        QTest::newRow("95: shared strings split across their CONTINUE record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffSharedStrings(3, cut, {QByteArray("\x01o\0u\0n\0t\0\0\0\0\0", 13) + BiffSharedString(3, 0, "abc")})
+                                           + BiffNumber(0, 0, 1)}))
+            << 1;
+        QTest::newRow("95: a shared string's rest longer than its CONTINUE record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffSharedStrings(1, BiffSharedString(65535, 1, QByteArray("A\0", 2)), {QByteArray("\x01B\0", 3)})
+                                           + BiffNumber(0, 0, 1)}))
+            << -1;
+        QTest::newRow("95: a shared string's extended data stated past its CONTINUE record")
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1)
+                                           + BiffSharedStrings(2, BiffSharedString(2, 5, QByteArray("A\0B\0", 4), 0, 0x40000000), {QByteArray("\x01\0\0C", 4)})
+                                           + BiffNumber(0, 0, 1)}))
+            << -1;
         QTest::newRow("95: a cell past column IV")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 256) + BiffNumber(0, 256, 1)})) << -1;
         QTest::newRow("95: a sheet at the ceiling") << Xls95Stated(1, ceilingRows, ceilingColumns, false) << 1;

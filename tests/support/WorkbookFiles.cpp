@@ -250,6 +250,29 @@ QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& betw
     return globals(offsets) + body;
 }
 
+QByteArray BiffSharedStrings(quint32 count, const QByteArray& strings, const QList<QByteArray>& continues)
+{
+    QByteArray d;
+    Put32(d, count);
+    Put32(d, count);
+    QByteArray records = BiffRecord(0x00FC, d + strings);
+    for (const QByteArray& more : continues)
+        records += BiffRecord(0x003C, more);
+    return records;
+}
+
+QByteArray BiffSharedString(quint16 characters, quint8 flags, const QByteArray& bytes, quint16 runs, quint32 extended)
+{
+    QByteArray d;
+    Put16(d, characters);
+    d.append(char(flags));
+    if (flags & 8)
+        Put16(d, runs);
+    if (flags & 4)
+        Put32(d, extended);
+    return d + bytes;
+}
+
 QByteArray Biff5Dimension(int rows, int columns, int cut)
 {
     QByteArray d;

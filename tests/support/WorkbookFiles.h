@@ -40,6 +40,12 @@ QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& betw
 // last bytes), a NUMBER cell, a LABEL cell.
 QByteArray Biff5Dimension(int rows, int columns, int cut = 0);
 QByteArray Biff5Label(int row, int column, const QByteArray& latin1);
+// A shared strings record stating `count` strings and holding `strings`, then a CONTINUE record
+// for each of `continues`; BiffSharedString lays one string out: its character count, flags
+// (1: two-byte characters, 8: formatting runs, 4: extended data), the run count and extended
+// data size the flags ask for, and its bytes.
+QByteArray BiffSharedStrings(quint32 count, const QByteArray& strings, const QList<QByteArray>& continues = {});
+QByteArray BiffSharedString(quint16 characters, quint8 flags, const QByteArray& bytes, quint16 runs = 0, quint32 extended = 0);
 // An Excel 5/95 workbook of `sheets` sheets, each stating rows x columns, with the DIMENSION
 // record before its one cell or after it.
 QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCell);
