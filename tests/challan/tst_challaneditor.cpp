@@ -149,15 +149,6 @@ struct Editor {
     }
 };
 
-QStringList Entries(QWidget* w, const char* name)
-{
-    auto* c = child<QComboBox>(w, name);
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
 const QStringList kNilBoxes = {S("txtRSerialNo"), S("txtRTdsAmt"), S("txtRSurcharge"),   S("txtREduCess"),
                                S("txtRInterest"), S("txtROthers"), S("txtRBsrCode"),     S("txtRChequeNo"),
                                S("txtRIntAsPerDed"), S("txtROthAsPerDed")};
@@ -819,8 +810,8 @@ void TestChallanEditor::filedCodeOutsideTheLists()
     QCOMPARE(text(w, "txtBal"), S("0"));
     const QStringList codes = ChallanSectionCodes(e.session.period());
     QCOMPARE(text(w, "cmbTdsCode(0)"), S("6CE"));
-    QCOMPARE(Entries(w, "cmbTdsCode(0)"), QStringList{S("6CE")} + codes);
-    QCOMPARE(Entries(w, "cmbTdsCode(1)"), QStringList{S("6CE")} + codes + QStringList{QString()});
+    QCOMPARE(entries(w, "cmbTdsCode(0)"), QStringList{S("6CE")} + codes);
+    QCOMPARE(entries(w, "cmbTdsCode(1)"), QStringList{S("6CE")} + codes + QStringList{QString()});
     QCOMPARE(text(w, "cmbTdsCode(1)"), QString());
 
     e.click("cmdModify");
@@ -846,8 +837,8 @@ void TestChallanEditor::filedCodeOutsideTheLists()
 
     e.select(S("2"));
     QCOMPARE(text(w, "cmbTdsCode(0)"), S("A"));
-    QCOMPARE(Entries(w, "cmbTdsCode(0)"), codes);
-    QCOMPARE(Entries(w, "cmbTdsCode(1)"), codes + QStringList{QString()});
+    QCOMPARE(entries(w, "cmbTdsCode(0)"), codes);
+    QCOMPARE(entries(w, "cmbTdsCode(1)"), codes + QStringList{QString()});
 }
 
 // An unmatched challan modified to a total of 0 becomes a nil challan at Save, with the nil

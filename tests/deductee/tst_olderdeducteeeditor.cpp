@@ -37,15 +37,6 @@ void pick(QWidget* w, int row)
 
 frmTrans::EditState state(const frmTrans& w) { return w.property("editState").value<frmTrans::EditState>(); }
 
-QStringList entries(QWidget* w, const char* name)
-{
-    auto* c = child<QComboBox>(w, name);
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
 // A date inside the given quarter of 2009-10.
 QDate inQuarter(const QString& quarter)
 {

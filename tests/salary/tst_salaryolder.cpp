@@ -55,15 +55,6 @@ struct OlderEditor {
     std::unique_ptr<SalaryEditor> w;
 };
 
-QStringList Entries(QWidget* w, const char* name)
-{
-    auto* c = child<QComboBox>(w, name);
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
 QString Caption(QWidget* w, const char* name) { return button(w, name)->text(); }
 
 void years()
@@ -141,7 +132,7 @@ void TestSalaryOlder::screenOfTheYear()
     QCOMPARE(text(w, "Label25"), label25);
     QCOMPARE(text(w, "lblShorfall"), shortfallCaption);
     QCOMPARE(ownEnabled(w, "txt80ccf"), deduction80ccf);
-    QCOMPARE(Entries(w, "cmbCategory"), categories);
+    QCOMPARE(entries(w, "cmbCategory"), categories);
     QVERIFY(!ownEnabled(w, "FraSalary"));
     QCOMPARE(Caption(w, "cmdAdd"), QStringLiteral("&Add"));
     QCOMPARE(text(w, "txt80ccf"), QStringLiteral("0"));

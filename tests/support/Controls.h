@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace mendora::test {
@@ -49,6 +50,16 @@ inline bool shown(const QWidget* c)
     return !(c->testAttribute(Qt::WA_WState_ExplicitShowHide) && c->testAttribute(Qt::WA_WState_Hidden));
 }
 inline bool shown(QWidget* w, const char* name) { return shown(child<QWidget>(w, name)); }
+
+// The entries of a combo box, in order.
+inline QStringList entries(QWidget* w, const char* name)
+{
+    auto* c = child<QComboBox>(w, name);
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
 
 // Selects the combo box entry with that text.
 inline void choose(QWidget* w, const char* name, const QString& entry)
