@@ -3,6 +3,7 @@
 #include "platform/Workbook.h"
 
 #include <QByteArray>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -49,48 +50,75 @@ inline WorkbookError OverBudget()
     return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook holds more than a workbook may make the reader hold"));
 }
 
-// The shared string table: UTF-8 one after the other, with an offset per entry. Each entry's
-// offset counts against the ceiling with its text, and both against the workbook's budget once
-// bound to it.
+// The shared string table. A short entry is kept as UTF-8, one after the other with an offset per
+// entry, and decoded when asked for; a long one (kLongBytes of UTF-8 or more) is decoded once as
+// it is added and shared by every cell that shows it, so that no order of asking makes the reader
+// decode it again. Each entry's offset counts against the ceiling with its text (a long entry's
+// decoded characters), and all of it against the workbook's budget once bound to it.
 class SharedStrings {
 public:
+    static constexpr qsizetype kLongBytes = 256;
+
     void bind(WorkbookBudget* budget)
     {
         m_share.bind(budget);
-        m_share.add(qint64(m_text.size()) + qint64(m_starts.size()) * qint64(sizeof(quint32)));
+        m_share.add(m_bytes);
     }
     // False, with nothing added, past a ceiling or the budget.
     bool add(const QString& text)
     {
         const QByteArray utf8 = text.toUtf8();
+        const bool isLong = utf8.size() >= kLongBytes;
+        // A long entry keeps its place in the long list where a short one keeps its characters.
+        const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
+        const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
         const qint64 offsets = m_starts.empty() ? 2 : 1;
-        const qint64 bytes = qint64(m_text.size()) + utf8.size() + qint64(m_starts.size() + offsets) * qint64(sizeof(quint32));
-        if (qint64(m_starts.size()) > limits::kSharedStrings || bytes > limits::kSharedStringBytes
-            || !m_share.add(utf8.size() + offsets * qint64(sizeof(quint32))))
+        const qint64 bytes = stored + held + offsets * qint64(sizeof(quint32));
+        if (qint64(m_starts.size()) > limits::kSharedStrings || m_bytes + bytes > limits::kSharedStringBytes
+            || !m_share.add(bytes))
             return false;
         if (m_starts.empty())
             m_starts.push_back(0);
-        m_text += utf8;
-        m_starts.push_back(quint32(m_text.size()));
+        if (isLong) {
+            const quint32 k = quint32(m_long.size());
+            m_long.push_back(text);
+            m_text.append(reinterpret_cast<const char*>(&k), sizeof k);
+            m_starts.push_back(quint32(m_text.size()) | kLongFlag);
+        } else {
+            m_text += utf8;
+            m_starts.push_back(quint32(m_text.size()));
+        }
+        m_bytes += bytes;
         return true;
     }
     int count() const { return m_starts.empty() ? 0 : int(m_starts.size() - 1); }
+    // Entry i (below count()). A long entry comes back sharing its characters, without copying.
     QString at(int i) const
     {
-        return QString::fromUtf8(m_text.constData() + m_starts[size_t(i)], qsizetype(m_starts[size_t(i) + 1] - m_starts[size_t(i)]));
+        const quint32 begin = m_starts[size_t(i)] & ~kLongFlag;
+        const quint32 end = m_starts[size_t(i) + 1];
+        if (end & kLongFlag) {
+            quint32 k = 0;
+            memcpy(&k, m_text.constData() + begin, sizeof k);
+            return m_long[k];
+        }
+        return QString::fromUtf8(m_text.constData() + begin, qsizetype(end - begin));
     }
-    // The characters of entry i, as at(i) gives them, without decoding them.
-    qsizetype utf8Size(int i) const { return qsizetype(m_starts[size_t(i) + 1] - m_starts[size_t(i)]); }
     // Gives back the room kept for more entries, once the table is complete.
     void squeeze()
     {
         m_text.squeeze();
         m_starts.shrink_to_fit();
+        m_long.shrink_to_fit();
     }
 
 private:
+    // Marks the end offset of a long entry; the text stays under kSharedStringBytes, far below it.
+    static constexpr quint32 kLongFlag = quint32(1) << 31;
     QByteArray m_text;
-    std::vector<quint32> m_starts;   // count + 1 offsets (the text stays under 4 GB)
+    std::vector<quint32> m_starts;   // count + 1 offsets
+    std::vector<QString> m_long;     // the long entries, decoded
+    qint64 m_bytes = 0;              // what the table holds, as counted against the ceiling
     BudgetShare m_share;
 };
 

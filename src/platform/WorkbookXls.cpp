@@ -729,17 +729,8 @@ public:
         return true;
     }
 
-    // Shared string `index` (below the table's count). The cells that show one string share its
-    // characters while it is among the last few asked for.
-    QString sharedString(quint32 index)
-    {
-        Recent& slot = m_recent[index % kRecent];
-        if (slot.index != qint64(index)) {
-            slot.text = m_g.strings.at(int(index));
-            slot.index = index;
-        }
-        return slot.text;
-    }
+    // Shared string `index` (below the table's count); a long one is shared by its cells.
+    QString sharedString(quint32 index) { return m_g.strings.at(int(index)); }
 
     int permilleRead() const
     {
@@ -937,12 +928,6 @@ private:
     int m_cellsLeft = 0;
     Dimension m_dimension;
     qint64* m_shared = nullptr;
-    struct Recent {
-        qint64 index = -1;
-        QString text;
-    };
-    static constexpr quint32 kRecent = 16;
-    Recent m_recent[kRecent];
 };
 
 class XlsWorkbook;

@@ -438,7 +438,7 @@ class XlsxSheet : public SheetReader {
 public:
     XlsxSheet(zip_t* zip, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
         : m_zip(zip), m_part(part), m_shared(shared), m_budget(budget),
-          m_xml(zip, part, [this](int) { return keepGoing(); }), m_cachedShare(budget)
+          m_xml(zip, part, [this](int) { return keepGoing(); })
     {
         bindRows(kMaxColumn, budget);
     }
@@ -645,24 +645,8 @@ private:
         return true;
     }
 
-    // A shared string; a long one used again and again is decoded once and shared by its cells.
-    QString sharedString(int index)
-    {
-        const SharedStrings& strings = m_shared->strings;
-        if (strings.utf8Size(index) < kCachedBytes)
-            return strings.at(index);
-        Cached& slot = m_cached[size_t(index) % m_cached.size()];
-        if (slot.index != index) {
-            m_cachedShare.remove(slot.bytes);
-            slot = Cached{};
-            QString text = strings.at(index);
-            const qint64 bytes = qint64(text.size()) * 2;
-            if (!m_cachedShare.add(bytes))
-                return text;   // not kept: its cell alone holds it, and the row counts it
-            slot = Cached{index, std::move(text), bytes};
-        }
-        return slot.text;
-    }
+    // A shared string; a long one is shared by its cells, not copied (see SharedStrings).
+    QString sharedString(int index) { return m_shared->strings.at(index); }
 
     bool readInline(QString& text)
     {
@@ -697,15 +681,6 @@ private:
     const XlsxShared* m_shared;
     WorkbookBudget* m_budget;
     PartXml m_xml;
-    // The long shared strings decoded last, by index.
-    static constexpr qsizetype kCachedBytes = 256;
-    struct Cached {
-        int index = -1;
-        QString text;
-        qint64 bytes = 0;
-    };
-    std::array<Cached, 8> m_cached;
-    BudgetShare m_cachedShare;
     bool m_inData = false;
     bool m_done = false;
     int m_lastRow = 0;
