@@ -64,6 +64,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // The newer editor's exchange, made public by frmTransFVU3.
     // Stores a row from values in the selected challan without messages and without reloading
@@ -112,6 +113,7 @@ private:
     void onRemittanceChosen(bool country);
     void onHelp();
     void onValid69Help();
+    void closeValid69Help();
     void reportFailure(const QString& what, const QString& error);
 
     // DeducteeEditorList.cpp: lists, pages, totals.
