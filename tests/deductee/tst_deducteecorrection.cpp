@@ -38,6 +38,8 @@ private Q_SLOTS:
     void modifyWithBlankedBox();
     void modifyOpensReasonCBoxes_data();
     void modifyOpensReasonCBoxes();
+    void nilChallanReasonCOpensAmounts_data();
+    void nilChallanReasonCOpensAmounts();
     void tabRunsDownCorrectionColumn_data();
     void tabRunsDownCorrectionColumn();
     void deleteAndUndelete();
@@ -191,6 +193,47 @@ void TestDeducteeCorrection::modifyOpensReasonCBoxes()
     QCOMPARE(ownEnabled(&w, "txtRPurchase"), !panWord);
     QCOMPARE(ownEnabled(&w, "txtRPan"), filedPan.isEmpty() || panWord);
     QVERIFY(!ownEnabled(&w, "cmbRBookEntry"));   // from 2013-14 on
+}
+
+void TestDeducteeCorrection::nilChallanReasonCOpensAmounts_data()
+{
+    QTest::addColumn<bool>("modify");   // else Add
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("pan");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("modify reason C, real PAN") << true << S("C") << S("AAACV4321K") << true;
+    QTest::newRow("modify reason C, PANNOTAVBL") << true << S("C") << S("PANNOTAVBL") << true;
+    QTest::newRow("modify reason A") << true << S("A") << S("AAACV4321K") << false;
+    QTest::newRow("add") << false << S("C") << S("AAACV4321K") << false;
+}
+
+// A nil challan keeps the amounts frame closed, except for the modification of a reason-"C" row,
+// which opens it with its tax boxes.
+void TestDeducteeCorrection::nilChallanReasonCOpensAmounts()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, reason);
+    QFETCH(QString, pan);
+    QFETCH(bool, open);
+    Statement s(S("26Q"), S("2019-2020"), S("Q3"));
+    s.challan(S("1"), {{S("TdsAmt"), 0}, {S("NILChln"), S("Y")}});
+    s.tran(S("1"), 10, 1, S("Reason row"), 0, {{S("SplSection"), reason}, {S("Pan"), pan}});
+    s.tran(S("1"), 11, 2, S("Other row"), 0, {{S("SplSection"), S("A")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(&w, 0);
+    QVERIFY(!ownEnabled(&w, "Frame1"));
+    button(&w, modify ? "cmdModify" : "cmdAdd")->click();
+    QCOMPARE(ownEnabled(&w, "Frame1"), open);
+    for (const char* name : {"txtRTds", "txtRSurcharge", "txtREduCess", "txtRPaid"}) {
+        QVERIFY2(ownEnabled(&w, name), name);
+        QCOMPARE(box(&w, name)->isEnabled(), open);
+    }
+    // The modification of another row of the challan closes them again.
+    button(&w, "cmdModify")->click();   // Cancel
+    showRow(&w, 1);
+    button(&w, "cmdModify")->click();
+    QVERIFY(!ownEnabled(&w, "Frame1"));
 }
 
 void TestDeducteeCorrection::tabRunsDownCorrectionColumn_data()
