@@ -70,6 +70,8 @@ void DeducteeEditor::connectControls()
             [this](int column) { ui->lstChallan->sortItems(column, Qt::AscendingOrder); });
     connect(u.lstDeductee->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onDeducteeCurrentChanged(current.row()); });
+    connect(u.lstDeductee, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { onDeducteeClicked(index.row()); });
     connect(u.lstDeductee->header(), &QHeaderView::sectionClicked, this, &DeducteeEditor::onDeducteeHeaderClicked);
     connect(u.cmdAdd, &QPushButton::clicked, this, &DeducteeEditor::onAddClicked);
     connect(u.cmdModify, &QPushButton::clicked, this, &DeducteeEditor::onModifyClicked);
@@ -228,6 +230,7 @@ void DeducteeEditor::ShowDeducteeRow(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_shownRow = row;
+    m_entryCommandsHeld = false;
     DeducteeEditorUi& u = *ui;
     const FieldTables tables = m_v.rows.all();
     const DeducteeListRow listed = m_model->rowAt(row);

@@ -127,6 +127,7 @@ private:
     void LoadPage(int k);
     void onChallanCurrentChanged(QTreeWidgetItem* item);
     void onDeducteeCurrentChanged(int row);
+    void onDeducteeClicked(int row);
     void onDeducteeHeaderClicked(int column);
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
@@ -204,6 +205,8 @@ private:
     bool m_filling = false;
     bool m_AddMode = false;
     bool m_Importing = false;
+    // "Read From Excel" turned Add, Modify and Delete off; the display of a row turns them on.
+    bool m_entryCommandsHeld = false;
     qint64 m_NewDDSrNo = 0;
     Money m_OldTaxDeposited;
     int m_shownRow = -1;
