@@ -14,6 +14,7 @@
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
 #include "session/SharedWidgets.h"
+#include "session/TabOrder.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -104,20 +105,11 @@ void ChallanDetailsWindow::buildWindow()
         if (!w->objectName().isEmpty())
             m_controls.insert(w->objectName(), w);
     // Tab runs down the Correction column, through the nil indicator in its line, to the buttons.
-    QList<QWidget*> tabOrder;
-    auto correctionBoxes = [&](FieldTable rows) {
-        for (const FieldRow& row : rows)
-            if (QWidget* w = row.correctedBox ? m_controls.value(L(row.correctedBox)) : nullptr)
-                tabOrder << w;
-    };
-    correctionBoxes(m_layout.upperRows);
+    QList<QWidget*> tabOrder = CorrectionColumn(this, m_layout.upperRows);
     tabOrder << cmbNilChln;
-    correctionBoxes(m_layout.lowerRows);
-    if (cmdImport)
-        tabOrder << cmdImport;
-    tabOrder << cmdHelp << cmdAdd << cmdModify << cmdDelete << cmdExit;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    tabOrder += CorrectionColumn(this, m_layout.lowerRows);
+    tabOrder << cmdImport << cmdHelp << cmdAdd << cmdModify << cmdDelete << cmdExit;
+    SetTabChain(tabOrder);
 
     cmbTdsCode[0] = qobject_cast<QComboBox*>(m_controls.value(L("cmbTdsCode(0)")));
     cmbTdsCode[1] = qobject_cast<QComboBox*>(m_controls.value(L("cmbTdsCode(1)")));

@@ -17,11 +17,13 @@
 #include "session/SharedWidgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +70,8 @@ void DeducteeEditor::connectControls()
             [this](int column) { ui->lstChallan->sortItems(column, Qt::AscendingOrder); });
     connect(u.lstDeductee->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onDeducteeCurrentChanged(current.row()); });
+    connect(u.lstDeductee, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { onDeducteeClicked(index.row()); });
     connect(u.lstDeductee->header(), &QHeaderView::sectionClicked, this, &DeducteeEditor::onDeducteeHeaderClicked);
     connect(u.cmdAdd, &QPushButton::clicked, this, &DeducteeEditor::onAddClicked);
     connect(u.cmdModify, &QPushButton::clicked, this, &DeducteeEditor::onModifyClicked);
@@ -92,7 +96,7 @@ void DeducteeEditor::connectRemittanceControls()
 {
     DeducteeEditorUi& u = *ui;
     connect(u.cmdValid69Help, &QPushButton::clicked, this, &DeducteeEditor::onValid69Help);
-    connect(u.cmdValid69OK, &QPushButton::clicked, u.frameValid69Help, &QWidget::hide);
+    connect(u.cmdValid69OK, &QPushButton::clicked, this, &DeducteeEditor::closeValid69Help);
     connect(u.cmdAdditionalDetails, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::show);
     connect(u.cmdAdditionalOK, &QPushButton::clicked, u.frmAdditionalDetail, &QWidget::hide);
     // A hidden control: nothing shows it.
@@ -226,6 +230,7 @@ void DeducteeEditor::ShowDeducteeRow(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_shownRow = row;
+    m_entryCommandsHeld = false;
     DeducteeEditorUi& u = *ui;
     const FieldTables tables = m_v.rows.all();
     const DeducteeListRow listed = m_model->rowAt(row);
@@ -301,14 +306,35 @@ void DeducteeEditor::onHelp()
     OpenFileOrSay(JoinPath(ProgramFolder(), QStringLiteral("help/RDeductee.html")));
 }
 
-// The picture in its own size over the top left of the lists, in front of them.
+// The picture in its own size over the top left of the lists, in front of them; its "Ok" takes
+// Return, and Esc closes it (keyPressEvent).
 void DeducteeEditor::onValid69Help()
 {
     QFrame* picture = ui->frameValid69Help;
     picture->adjustSize();
     picture->move(ui->lstChallan->pos());
-    picture->show();
+    setShown(picture, true);
     picture->raise();
+    ui->cmdValid69OK->setFocus();
+}
+
+void DeducteeEditor::closeValid69Help()
+{
+    const bool hadFocus = ui->frameValid69Help->isAncestorOf(QApplication::focusWidget());
+    setShown(ui->frameValid69Help, false);
+    if (hadFocus)
+        ui->cmdValid69Help->setFocus();
+}
+
+// Esc closes the help picture while it is shown; otherwise it is the editor's Exit.
+void DeducteeEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && ui->frameValid69Help
+        && isShown(ui->frameValid69Help)) {
+        closeValid69Help();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace mendora

@@ -64,6 +64,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // The newer editor's exchange, made public by frmTransFVU3.
     // Stores a row from values in the selected challan without messages and without reloading
@@ -112,6 +113,7 @@ private:
     void onRemittanceChosen(bool country);
     void onHelp();
     void onValid69Help();
+    void closeValid69Help();
     void reportFailure(const QString& what, const QString& error);
 
     // DeducteeEditorList.cpp: lists, pages, totals.
@@ -125,6 +127,7 @@ private:
     void LoadPage(int k);
     void onChallanCurrentChanged(QTreeWidgetItem* item);
     void onDeducteeCurrentChanged(int row);
+    void onDeducteeClicked(int row);
     void onDeducteeHeaderClicked(int column);
     void onPageChosen();
     void startListLoad(const QString& challan, qint64 rows);
@@ -202,6 +205,8 @@ private:
     bool m_filling = false;
     bool m_AddMode = false;
     bool m_Importing = false;
+    // "Read From Excel" turned Add, Modify and Delete off; the display of a row turns them on.
+    bool m_entryCommandsHeld = false;
     qint64 m_NewDDSrNo = 0;
     Money m_OldTaxDeposited;
     int m_shownRow = -1;

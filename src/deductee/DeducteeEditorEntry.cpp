@@ -149,17 +149,20 @@ void DeducteeEditor::setCorrectionBoxesForRow(bool adding)
         w->setEnabled(true);
     u.cmbRCode->setEnabled(!is24Q);
     u.cmbRBookEntry->setEnabled(!is24Q && before2013);
+    // The amounts of a nil challan stay closed, but for the modification of a reason-"C" row,
+    // which opens them as a new PAN typed over a PAN word does.
+    const QString reason = TrimUpper(u.cmbSpl->currentText());
+    const bool reasonC = !adding && reason == QLatin1String("C");
     QTreeWidgetItem* challan = selectedChallanItem();
-    if (challan && challan->text(12) == QLatin1String("Y"))
+    if (challan && challan->text(12) == QLatin1String("Y") && !reasonC)
         u.Frame1->setEnabled(false);
     if (adding)
         return;
 
     // A reason-"C" row: a PAN word lets the reason be corrected, any other PAN the purchase; the
     // tax, grossing-up and certificate boxes stay open as above either way.
-    const QString reason = TrimUpper(u.cmbSpl->currentText());
     const QString pan = u.txtPan->text();
-    if (reason == QLatin1String("C")) {
+    if (reasonC) {
         const bool panWord = IsPanWord(pan);
         u.cmbRBookEntry->setEnabled(!panWord && before2013 && !is24Q);
         u.cmbRSpl->setEnabled(panWord);

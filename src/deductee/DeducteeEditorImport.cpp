@@ -70,6 +70,7 @@ void DeducteeEditor::onReadExcelClicked()
     u.txtExcelSheet->clear();
     for (QPushButton* b : {u.cmdAdd, u.cmdModify, u.cmdDelete})
         b->setEnabled(false);
+    m_entryCommandsHeld = true;
     u.txtExcelSheet->setFocus();
 }
 
@@ -85,6 +86,7 @@ void DeducteeEditor::onBrowseWorkbook()
 // allows it.
 void DeducteeEditor::restoreEntryCommands()
 {
+    m_entryCommandsHeld = false;
     ui->cmdAdd->setEnabled(true);
     ui->cmdModify->setEnabled(hasShownRow());
     updateRowCommands();
@@ -96,10 +98,16 @@ void DeducteeEditor::onImportCancel()
     setShown(u.fmSelectExcel, false);
     u.txtExcelSheet->clear();
     if (m_v.compactScreen) {
-        if (m_state == EditState::Browse)
-            restoreEntryCommands();
+        // Browsing, the commands stay off until a deductee is clicked (onDeducteeClicked); with
+        // an entry open the lists are closed, so its Save and Cancel come back now.
+        if (m_state != EditState::Browse) {
+            m_entryCommandsHeld = false;
+            u.cmdAdd->setEnabled(true);
+            u.cmdModify->setEnabled(true);
+        }
         return;
     }
+    m_entryCommandsHeld = false;
     u.cmdAdd->setEnabled(true);
     u.cmdModify->setEnabled(true);
     // Delete as the entry state and the row on screen allow it.

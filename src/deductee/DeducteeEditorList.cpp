@@ -286,6 +286,14 @@ void DeducteeEditor::onDeducteeCurrentChanged(int row)
     ShowDeducteeRow(row);
 }
 
+// A click on the row already on screen shows it again when the workbook frame has held the
+// entry commands: the display gives them back.
+void DeducteeEditor::onDeducteeClicked(int row)
+{
+    if (m_entryCommandsHeld && !m_filling && row >= 0)
+        ShowDeducteeRow(row);
+}
+
 // A header sorts the rows by the text of its column; on the older screen the row on screen
 // stays selected.
 void DeducteeEditor::onDeducteeHeaderClicked(int column)

@@ -5,6 +5,7 @@
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
 #include "session/SharedWidgets.h"
+#include "session/TabOrder.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -67,6 +68,27 @@ void DeducteeEditorUi::build(QDialog* window, const DeducteeEditorVariant& v)
     fmEdit->setEnabled(false);
     if (!v.compactScreen)
         buildWorkbookChoice(window, v);
+    orderTabs(window, v);
+}
+
+// Tab runs down the Correction column: the rows, on the newer screen the "Is 115 BAC?" answer, the
+// additional details with the boxes of their frame and the rows of the section codes; then the
+// buttons under the edit screen and the commands.
+void DeducteeEditorUi::orderTabs(QDialog* window, const DeducteeEditorVariant& v)
+{
+    const DeducteeRowTables& rows = v.rows;
+    QList<QWidget*> order = CorrectionColumn(window, {rows.edit, rows.tax, rows.taxTotals, rows.later});
+    if (v.remittanceScreen) {
+        order << cmbIs115BAC << cmdAdditionalDetails;
+        order += CorrectionColumn(window, rows.additional);
+        order << cmdAdditionalOK;
+        order += CorrectionColumn(window, rows.sections);
+        order << cmdExport << cmdValid69Help << cmdReadExcel;
+    }
+    order << cmdHelp << cmdAdd << cmdModify << cmdDelete << cmdExit;
+    if (v.compactScreen)
+        order << cmdReadExcel;
+    SetTabChain(order);
 }
 
 QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVariant& v)

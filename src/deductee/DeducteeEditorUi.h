@@ -86,6 +86,7 @@ private:
     void buildPasswordFrame(QWidget* listPane);
     void buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& variant);
     void findRowBoxes(QDialog* window, const DeducteeEditorVariant& variant);
+    void orderTabs(QDialog* window, const DeducteeEditorVariant& variant);
 };
 
 } // namespace mendora

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/TabOrder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -319,8 +320,7 @@ void frmRMain::orderTabs()
     const QList<QWidget*> order = {txtOrgFVU, CmdOrg,      cmdDelete,  txtRRRNo,         txtPrevRRRNo, mskDate,
                                    mskCorrectionDate, cmdCreate, cmdDeductor, cmdChallan, cmdDeductee, cmdPan,
                                    cmdSalaryDetails, cmdPanSalary, cmdBlog, cmdHelp, cmdExit};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    SetTabChain(order);
 }
 
 // Every control forwards to the controller; the boxes pass on what they take, typed or set.

@@ -7,6 +7,7 @@
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <QComboBox>
 #include <algorithm>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void largeChallanTotalsFollowTheRows();
     void loadFailureIsReported();
     void smallCommandsAndHub();
+    void valid69PictureByKeyboard();
     void additionalDetails();
 };
 
@@ -748,6 +750,42 @@ void TestDeducteeBrowser::loadFailureIsReported()
     QVERIFY(!s.fakes.messages.shown.isEmpty());
     QCOMPARE(s.fakes.messages.shown.first().icon, MsgIcon::Critical);
     QVERIFY(s.fakes.messages.shown.first().text.contains(S("challan 1")));
+}
+
+// The help picture by keyboard: it opens with "Ok" in the focus, so that Return closes it; Esc
+// closes the picture alone, and only then the editor.
+void TestDeducteeBrowser::valid69PictureByKeyboard()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    Fill26Q(s);
+    frmTransFVU3 w(s.session);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* picture = child<QWidget>(&w, "frameValid69Help");
+    QPushButton* help = button(&w, "cmdValid69Help");
+    QPushButton* ok = button(&w, "cmdValid69OK");
+
+    help->setFocus();
+    QTest::keyClick(help, Qt::Key_Return);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
+    QVERIFY(!picture->isVisible());
+    QCOMPARE(QApplication::focusWidget(), help);
+
+    QTest::keyClick(help, Qt::Key_Space);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Escape);
+    QVERIFY(!picture->isVisible());
+    QVERIFY(w.isVisible());
+    QCOMPARE(QApplication::focusWidget(), help);
+
+    // With the picture closed, Esc is the editor's Exit.
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
 }
 
 void TestDeducteeBrowser::smallCommandsAndHub()

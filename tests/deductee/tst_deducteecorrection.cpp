@@ -2,13 +2,16 @@
 // against the Tran and RTran rows it leaves.
 #include "DeducteeFixture.h"
 #include "deductee/DeducteeSave.h"
+#include "deductee/frmTrans.h"
 #include "platform/DateBox.h"
 #include "writer/DeducteeRecords.h"
 #include "writer/WriterState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <functional>
 
 using namespace mendora;
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void modifyWithBlankedBox();
     void modifyOpensReasonCBoxes_data();
     void modifyOpensReasonCBoxes();
+    void nilChallanReasonCOpensAmounts_data();
+    void nilChallanReasonCOpensAmounts();
+    void tabRunsDownCorrectionColumn_data();
+    void tabRunsDownCorrectionColumn();
     void deleteAndUndelete();
     void deleteAddedRowRenumbers();
     void lockedRowStaysUndeletable();
@@ -186,6 +193,146 @@ void TestDeducteeCorrection::modifyOpensReasonCBoxes()
     QCOMPARE(ownEnabled(&w, "txtRPurchase"), !panWord);
     QCOMPARE(ownEnabled(&w, "txtRPan"), filedPan.isEmpty() || panWord);
     QVERIFY(!ownEnabled(&w, "cmbRBookEntry"));   // from 2013-14 on
+}
+
+void TestDeducteeCorrection::nilChallanReasonCOpensAmounts_data()
+{
+    QTest::addColumn<bool>("modify");   // else Add
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("pan");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("modify reason C, real PAN") << true << S("C") << S("AAACV4321K") << true;
+    QTest::newRow("modify reason C, PANNOTAVBL") << true << S("C") << S("PANNOTAVBL") << true;
+    QTest::newRow("modify reason A") << true << S("A") << S("AAACV4321K") << false;
+    QTest::newRow("add") << false << S("C") << S("AAACV4321K") << false;
+}
+
+// A nil challan keeps the amounts frame closed, except for the modification of a reason-"C" row,
+// which opens it with its tax boxes.
+void TestDeducteeCorrection::nilChallanReasonCOpensAmounts()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, reason);
+    QFETCH(QString, pan);
+    QFETCH(bool, open);
+    Statement s(S("26Q"), S("2019-2020"), S("Q3"));
+    s.challan(S("1"), {{S("TdsAmt"), 0}, {S("NILChln"), S("Y")}});
+    s.tran(S("1"), 10, 1, S("Reason row"), 0, {{S("SplSection"), reason}, {S("Pan"), pan}});
+    s.tran(S("1"), 11, 2, S("Other row"), 0, {{S("SplSection"), S("A")}});
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(&w, 0);
+    QVERIFY(!ownEnabled(&w, "Frame1"));
+    button(&w, modify ? "cmdModify" : "cmdAdd")->click();
+    QCOMPARE(ownEnabled(&w, "Frame1"), open);
+    for (const char* name : {"txtRTds", "txtRSurcharge", "txtREduCess", "txtRPaid"}) {
+        QVERIFY2(ownEnabled(&w, name), name);
+        QCOMPARE(box(&w, name)->isEnabled(), open);
+    }
+    // The modification of another row of the challan closes them again.
+    button(&w, "cmdModify")->click();   // Cancel
+    showRow(&w, 1);
+    button(&w, "cmdModify")->click();
+    QVERIFY(!ownEnabled(&w, "Frame1"));
+}
+
+void TestDeducteeCorrection::tabRunsDownCorrectionColumn_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("year");      // the first year; up to 2009 the older editor
+    QTest::addColumn<bool>("modify");       // else Add
+    QTest::addColumn<QString>("reason");    // of the filed row
+    QTest::addColumn<QString>("pan");       // of the filed row
+    QTest::addColumn<QStringList>("path");  // the boxes Tab visits from the first, then the button it ends on
+
+    const QStringList head = {S("txtRPan"), S("txtRPanRef"), S("cmbRCode"), S("txtRCoName"), S("mskRPayDate"), S("txtRGross")};
+    const QStringList tax = {S("txtRTds"), S("txtRSurcharge"), S("txtREduCess"), S("txtRPaid"), S("mskRDEDDate"), S("txtRRate")};
+    const QStringList section = {S("cmbTdsCode(1)"), S("txtRCertNo")};
+    const QStringList remittance = {S("cmbrItTdsRate"), S("cmbrNatureOfRemit"), S("txtr15CA"), S("cmbrCountryOfRemit")};
+    const QStringList noCode = {S("txtRPan"), S("txtRPanRef"), S("txtRCoName"), S("mskRPayDate"), S("txtRGross")};
+    const QString pan = S("ABCPE1234F");
+    const QString spl = S("cmbRSpl"), book = S("cmbRBookEntry"), grossing = S("cmbRGrossingUp");
+    // The buttons: under the edit screen (the newer editor), and Save, where leaving the reason,
+    // the grossing-up or the country sends the focus.
+    const QString help69 = S("cmdValid69Help"), save = S("cmdAdd");
+
+    // From 2013 the book entry stays closed; the section and certificate rows follow the reason.
+    QTest::newRow("26Q 2020 add") << S("26Q") << S("2020") << false << S("") << pan
+                                  << head + tax + QStringList{spl} + section + QStringList{help69};
+    QTest::newRow("26Q 2020 modify") << S("26Q") << S("2020") << true << S("") << pan
+                                     << head.mid(2) + tax + QStringList{spl} + section + QStringList{help69};
+    QTest::newRow("24Q 2020 add") << S("24Q") << S("2020") << false << S("") << pan
+                                  << noCode + tax + QStringList{spl} + section + QStringList{help69};
+    // Reason "C" with a real PAN: the PAN and the reason stay closed.
+    QTest::newRow("26Q 2019 modify reason C") << S("26Q") << S("2019") << true << S("C") << pan
+                                              << head.mid(1) + tax + section + QStringList{help69};
+    QTest::newRow("27Q 2013 add") << S("27Q") << S("2013") << false << S("") << pan
+                                  << head + tax + QStringList{spl, grossing} + section + remittance + QStringList{save};
+    QTest::newRow("27Q 2017 modify reason C PANNOTAVBL")
+        << S("27Q") << S("2017") << true << S("C") << S("PANNOTAVBL")
+        << head + tax + QStringList{spl, grossing} + section + remittance + QStringList{save};
+    QTest::newRow("27EQ 2023 add") << S("27EQ") << S("2023") << false << S("") << pan
+                                   << head + tax + QStringList{spl, S("txtRPurchase")} + section
+                                          + QStringList{S("cmbIs115BAC"), help69};
+    // Before 2013: the book entry is open but for 24Q, and the reason sends the focus to Save.
+    QTest::newRow("26Q 2012 add") << S("26Q") << S("2012") << false << S("") << pan
+                                  << head + QStringList{book} + tax + QStringList{spl, save};
+    QTest::newRow("24Q 2012 modify") << S("24Q") << S("2012") << true << S("") << pan
+                                     << noCode.mid(2) + tax + QStringList{spl, save};
+    // The older editor.
+    QTest::newRow("older 26Q 2009 add") << S("26Q") << S("2009") << false << S("") << pan
+                                        << head + QStringList{book} + tax + QStringList{spl, save};
+    QTest::newRow("older 24Q 2008 modify") << S("24Q") << S("2008") << true << S("") << pan
+                                           << noCode.mid(2) + tax + QStringList{spl, save};
+    QTest::newRow("older 27Q 2009 add") << S("27Q") << S("2009") << false << S("") << pan
+                                        << head + QStringList{book} + tax + QStringList{spl, grossing, save};
+    QTest::newRow("older 27EQ 2009 modify") << S("27EQ") << S("2009") << true << S("") << pan
+                                            << head.mid(2) + QStringList{book} + tax + QStringList{spl, save};
+}
+
+// Real Tab keys from the first open Correction box: the focus runs down the Correction column,
+// over the boxes that are hidden or closed, and never into a Submitted box, until a button.
+void TestDeducteeCorrection::tabRunsDownCorrectionColumn()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, year);
+    QFETCH(bool, modify);
+    QFETCH(QString, reason);
+    QFETCH(QString, pan);
+    QFETCH(QStringList, path);
+    const int first = year.toInt();
+    Statement s(form, QStringLiteral("%1-%2").arg(first).arg(first + 1), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    s.tran(S("1"), 10, 1, S("Filed"), 100, {{S("SplSection"), reason}, {S("Pan"), pan}});
+    std::unique_ptr<QDialog> w;
+    if (first < 2010)
+        w = std::make_unique<frmTrans>(s.session);
+    else
+        w = std::make_unique<frmTransFVU3>(s.session);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    showRow(w.get(), 0);
+    button(w.get(), modify ? "cmdModify" : "cmdAdd")->click();
+    QCoreApplication::processEvents();
+
+    auto focused = [] {
+        QWidget* f = QApplication::focusWidget();
+        while (f && f->objectName().isEmpty())
+            f = f->parentWidget();
+        return f ? f->objectName() : QString();
+    };
+    const QSet<QString> buttons = {S("cmdExport"), S("cmdValid69Help"), S("cmdReadExcel"), S("cmdHelp"),
+                                   S("cmdAdd"),    S("cmdModify"),      S("cmdDelete"),    S("cmdExit")};
+    child<QWidget>(w.get(), qPrintable(path.first()))->setFocus(Qt::TabFocusReason);
+    QStringList visited = {focused()};
+    while (!buttons.contains(visited.last()) && visited.size() <= path.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        visited << focused();
+    }
+    QCOMPARE(visited.join(QLatin1Char(' ')), path.join(QLatin1Char(' ')));
+    QVERIFY(s.fakes.messages.shown.isEmpty());
 }
 
 void TestDeducteeCorrection::deleteAndUndelete()

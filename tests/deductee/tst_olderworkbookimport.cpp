@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void checksInOrder_data();
     void checksInOrder();
     void emptyPathAndCancel();
+    void cancelWhileAdding();
     void threeRowsSecondRefused();
     void allRowsStoredThenCloses();
 };
@@ -280,8 +282,36 @@ void TestOlderWorkbookImport::emptyPathAndCancel()
     button(&w, "cmdCancel")->click();
     QVERIFY(!shown(&w, "fmSelectExcel"));
     QCOMPARE(text(&w, "txtExcelSheet"), S(""));
-    QVERIFY(button(&w, "cmdAdd")->isEnabled());
     QVERIFY(shown(&w, "cmdReadExcel"));
+    // The commands come back with a click on a deductee, the one on screen or another.
+    auto* list = child<QTableView>(&w, "lstDeductee");
+    for (int row : {0, 1}) {
+        for (const char* name : {"cmdAdd", "cmdModify", "cmdDelete"})
+            QVERIFY2(!button(&w, name)->isEnabled(), name);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+        QCOMPARE(text(&w, "txtCoName"), row == 0 ? S("First") : S("Second"));
+        for (const char* name : {"cmdAdd", "cmdModify", "cmdDelete"})
+            QVERIFY2(button(&w, name)->isEnabled(), name);
+        button(&w, "cmdReadExcel")->click();
+        button(&w, "cmdCancel")->click();
+    }
+}
+
+// Cancelled while an addition is open: the lists are closed, so Save and Cancel come back at once.
+void TestOlderWorkbookImport::cancelWhileAdding()
+{
+    auto s = MakeStatement(S("26Q"), 100000, 300);
+    frmTrans w(s->session);
+    w.show();
+    button(&w, "cmdAdd")->click();
+    OpenWorkbookFrame(w);
+    for (const char* name : {"cmdAdd", "cmdModify", "cmdDelete"})
+        QVERIFY2(!button(&w, name)->isEnabled(), name);
+    button(&w, "cmdCancel")->click();
+    QCOMPARE(button(&w, "cmdAdd")->text(), S("&Save"));
+    QVERIFY(button(&w, "cmdAdd")->isEnabled());
+    QVERIFY(button(&w, "cmdModify")->isEnabled());
+    QVERIFY(!button(&w, "cmdDelete")->isEnabled());
 }
 
 // Three rows, the second without a name: the first is stored (its amount typed "1,00,000" read
