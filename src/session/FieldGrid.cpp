@@ -338,7 +338,8 @@ private:
         if (const int control = controlKeyCode(key); control > 0)
             return judge(control) == 0;
         const QString text = key.text();
-        if (text.isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (text.isEmpty() || IsWindowKey(key)
+            || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         const int code = text.at(0).unicode();
         const int let = judge(code);
