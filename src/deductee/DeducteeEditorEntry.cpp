@@ -18,6 +18,7 @@
 #include "session/PanCheck.h"
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
+#include "session/SharedWidgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -467,6 +468,8 @@ bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
 bool DeducteeEditor::filterKey(QObject* watched, QEvent* event)
 {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (IsWindowKey(*key))
+        return false;
     const QString typed = key->text();
     int code = typed.isEmpty() ? 0 : typed.at(0).unicode();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -246,10 +246,7 @@ void frmDeductor::showScreen(const DeductorScreen& screen)
                 else
                     c->setCurrentIndex(screen.index(box));
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                // A stored text longer than the box takes is shown whole: the limit is for typing.
-                const QString text = screen.text(box);
-                e->setMaxLength(qMax(row.maxLength, int(text.size())));
-                e->setText(text);
+                SetStoredText(e, screen.text(box));
             }
         }
 }

@@ -469,6 +469,15 @@ void frmPan::cmdModify_Click()
     if (!m_editing) {
         setEditing(true);
         lstDeductee->setEnabled(false);
+        // What is typed next goes into the current row's new PAN or reason.
+        if (m_gridModel->rowCount() > 0) {
+            const QModelIndex cell = m_gridModel->index(std::max(flxDetails->currentIndex().row(), 0), kColCorrected);
+            flxDetails->setFocus();
+            if (flxDetails->currentIndex() == cell)
+                flxDetails_EnterCell();
+            else
+                flxDetails->setCurrentIndex(cell);
+        }
         return;
     }
     // A reason still in the box is checked as it would be on leaving the box.
@@ -484,9 +493,9 @@ void frmPan::cmdModify_Click()
         return;
     }
     if (refusal) {
-        if (IsPanMode(m_mode) && refusal->firstPass) {
-            // The new PANs tested so far are shown in capitals.
-            m_edits.upperCaseThrough(refusal->row, kColCorrected);
+        if (IsPanMode(m_mode)) {
+            // The first pass puts the new PANs it tested in capitals: every row, unless it refused one.
+            m_edits.upperCaseThrough(refusal->firstPass ? refusal->row : m_grid.count() - 1, kColCorrected);
             m_gridModel->valuesChanged(0, kColCorrected);
         }
         ShowMessage(refusal->text, refusal->title, refusal->icon);

@@ -353,11 +353,8 @@ void SalaryEditor::showBoxes(const QStringList& boxes, const QString& except)
             if (!combo->isEditable() && combo->currentText() != text)
                 m_screen.setText(box, combo->currentText());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (edit->text() != text) {
-                if (text.size() > edit->maxLength())
-                    edit->setMaxLength(int(text.size()));
-                edit->setText(text);
-            }
+            if (edit->text() != text)
+                SetStoredText(edit, text);
         }
     }
     m_syncing = wasSyncing;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -37,15 +38,76 @@ const char* boxOf(const FieldRow& row, FieldColumn column)
     return column == FieldColumn::Filed ? row.filedBox : row.correctedBox;
 }
 
-// A text set by the program is kept whole: the typed limit grows to hold it.
-void setLimitedText(QLineEdit* e, const QString& text)
-{
-    if (text.size() > e->maxLength())
-        e->setMaxLength(int(text.size()));
-    e->setText(text);
-}
+// The typing limit of a box that shows a longer stored text: the box's length grows to hold the
+// text, and this holds typing to the limit as the limit itself would. An edit that only removes
+// characters is taken; what an edit inserts is cut to the room the limit leaves, and refused when
+// there is none.
+class TypedLimit : public QValidator {
+public:
+    explicit TypedLimit(QLineEdit* box) : QValidator(box), m_box(box), m_limit(box->maxLength()), m_shown(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text; });
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const int limit = this->limit();
+        if (input.size() <= limit)
+            return Acceptable;
+        // The inserted characters lie between what the text before and after have in common.
+        const qsizetype shorter = std::min(input.size(), m_shown.size());
+        qsizetype head = 0;
+        while (head < shorter && input.at(head) == m_shown.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && input.at(input.size() - 1 - tail) == m_shown.at(m_shown.size() - 1 - tail))
+            ++tail;
+        const qsizetype inserted = input.size() - head - tail;
+        if (inserted == 0)
+            return Acceptable;
+        const qsizetype room = limit - (input.size() - inserted);
+        if (room <= 0)
+            return Invalid;
+        input.remove(head + room, inserted - room);
+        pos = int(head + room);
+        return Acceptable;
+    }
+
+    void show(const QString& text)
+    {
+        m_limit = limit();
+        m_shown = text;
+        m_held = std::max(m_limit, int(text.size()));
+        m_box->setMaxLength(m_held);
+        m_box->setText(text);
+    }
+
+private:
+    // A length set on the box since it last showed a text is its new limit.
+    int limit() const { return m_box->maxLength() != m_held ? m_box->maxLength() : m_limit; }
+
+    QLineEdit* m_box;
+    int m_limit;
+    int m_held = -1;   // the length the box was given to hold the text shown
+    QString m_shown;   // the box's text before the edit being judged
+};
 
 } // namespace
+
+void SetStoredText(QLineEdit* box, const QString& text)
+{
+    auto* limit = dynamic_cast<TypedLimit*>(const_cast<QValidator*>(box->validator()));
+    // A box with a mask or a check of its own keeps them; one that holds the text needs nothing.
+    if (!limit && (text.size() <= box->maxLength() || box->validator() || !box->inputMask().isEmpty())) {
+        box->setText(text);
+        return;
+    }
+    if (!limit) {
+        limit = new TypedLimit(box);
+        box->setValidator(limit);
+    }
+    limit->show(text);
+}
 
 FieldGrid::FieldGrid(QWidget* parent) : FieldGrid(new QGridLayout(parent), parent) {}
 
@@ -227,7 +289,7 @@ void SetControlText(QWidget* control, const QString& text)
     else if (auto* d = qobject_cast<DateBox*>(control))
         d->setDate(ParseDayFirst(text).value_or(QDate()));
     else if (auto* e = qobject_cast<QLineEdit*>(control))
-        setLimitedText(e, text);
+        SetStoredText(e, text);
     else if (auto* m = qobject_cast<MultiLineBox*>(control))
         m->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(control))
@@ -338,7 +400,8 @@ private:
         if (const int control = controlKeyCode(key); control > 0)
             return judge(control) == 0;
         const QString text = key.text();
-        if (text.isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (text.isEmpty() || IsWindowKey(key)
+            || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         const int code = text.at(0).unicode();
         const int let = judge(code);

@@ -23,6 +23,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -71,6 +72,10 @@ FieldValues ControlValues(const QWidget* form, const FieldTables& tables);
 // a combo box with an edit box shows it.
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
+// A text the program sets in a text box (a stored value): shown whole, even when longer than the
+// box's limit. The limit still holds for typing: the user may shorten such a text, but no typing,
+// pasting or dropping makes a text longer than the limit.
+void SetStoredText(QLineEdit* box, const QString& text);
 void ClearControl(QWidget* control);
 void SetComboText(QComboBox* combo, const QString& text);
 void ClearCombo(QComboBox* combo);

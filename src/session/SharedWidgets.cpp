@@ -139,7 +139,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!text.isEmpty()) {
+            if (!text.isEmpty() && !IsWindowKey(*key)) {
                 int code = text.at(0).unicode();
                 FilterNumericKey(code, m_decimal);
                 if (code == 0)
@@ -152,6 +152,8 @@ private:
     bool m_decimal;
 };
 } // namespace
+
+bool IsWindowKey(const QKeyEvent& key) { return key.key() == Qt::Key_Escape; }
 
 void InstallNumericKeyFilter(QLineEdit* box, bool allowDecimalPoint)
 {

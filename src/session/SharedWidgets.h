@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace mendora {
 
 // How Enter treats a button: pressed only while it has the focus, or as the dialog decides
@@ -61,6 +63,10 @@ QIcon WelcomeIcon();
 } // namespace mendora
 
 namespace mendora {
+
+// Esc belongs to the window, which cancels or closes with it (or ignores it): a box's typing rule
+// never judges it as a typed character.
+bool IsWindowKey(const QKeyEvent& key);
 
 // Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
 // allowed) and control keys reach the box.

@@ -537,6 +537,43 @@ private Q_SLOTS:
         QCOMPARE(box(w.get(), "txtGSTN")->maxLength(), 15);
     }
 
+    // A stored text longer than its box's limit is shown whole; typing never passes the limit.
+    void storedLongerTextTypedToTheLimit_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("STD code") << QStringLiteral("Costdcode") << QStringLiteral("txtStdCd") << QStringLiteral(" 0 22 ") << 5;
+        QTest::newRow("person's STD code") << QStringLiteral("pstdcode") << QStringLiteral("txtStdCd1")
+                                           << QStringLiteral("0 2 0 1") << 5;
+        QTest::newRow("telephone") << QStringLiteral("Cotelno") << QStringLiteral("txtPhone")
+                                   << QStringLiteral("2345 678 901") << 10;
+    }
+    void storedLongerTextTypedToTheLimit()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, boxName);
+        QFETCH(QString, stored);
+        QFETCH(int, limit);
+        Statement st(QStringLiteral("K"), {{column, stored}});
+        auto w = st.open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* e = box(w.get(), qPrintable(boxName));
+        QCOMPARE(e->text(), stored);
+        click(w.get(), "cmdModify");
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClicks(e, QStringLiteral("9"));
+        QCOMPARE(e->text(), stored);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, QStringLiteral("123456789012345"));
+        QCOMPARE(e->text(), QStringLiteral("123456789012345").left(limit));
+        // The text typed is what a save stores.
+        QCOMPARE(w->screenValues().text(boxName), QStringLiteral("123456789012345").left(limit));
+    }
+
     void failedSaveIsReportedAndKeepsEditing()
     {
         Statement st(QStringLiteral("O"));

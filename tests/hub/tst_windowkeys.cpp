@@ -1,10 +1,13 @@
 // Keyboard use of every window: each caption has at most one access key, no two controls shown
-// together in a window share one, and Tab passes over read-only boxes.
+// together in a window share one, Tab passes over read-only boxes, and Esc typed into a box with
+// typing rules reaches the window.
 #include "Windows.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 using namespace mendora;
@@ -57,6 +60,56 @@ QStringList Clashes(QWidget* window)
     for (auto* e : window->findChildren<QLineEdit*>())
         if (e->isReadOnly() && (e->focusPolicy() & Qt::TabFocus))
             out << QStringLiteral("read-only box %1 takes Tab").arg(e->objectName());
+    return out;
+}
+
+// The rows a window needs before its boxes take keys, and the steps that open them to typing.
+void AddRecords(WindowHome& h, const QString& window)
+{
+    const QVariant fy = h.session.g_FYText;
+    const bool deductees = window == kFrmTrans || window == kFrmTransFVU3;
+    if (deductees || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Year"), fy}});
+        h.db.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")},
+                                             {QStringLiteral("TDSCD"), QStringLiteral("194")},
+                                             {QStringLiteral("TdsAmt"), 1000}});
+    }
+    if (deductees) {
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
+                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
+                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
+                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
+                                          {QStringLiteral("TdsAmt"), 100}, {QStringLiteral("TaxAllot"), 100}});
+    } else if (window.startsWith(kFrmPan)) {
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
+                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
+                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
+                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
+                                          {QStringLiteral("IsPanValid"), true}, {QStringLiteral("PanChangedCounter"), 0}});
+    }
+}
+
+void StartEditing(QWidget* w, const QString& window)
+{
+    if (window.startsWith(kFrmPan)) {
+        auto* parties = child<QTableView>(w, "lstDeductee");
+        parties->setCurrentIndex(parties->model()->index(0, 0));
+        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+        auto* grid = child<QTableView>(w, "flxDetails");
+        grid->setCurrentIndex(grid->model()->index(0, 4));
+    } else if (window == kFrmDeductor || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
+        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+    } else if (window != u"frmRMain") {
+        QTest::mouseClick(button(w, "cmdAdd"), Qt::LeftButton);
+    }
+}
+
+// The captions of the window's buttons: the window's mode as the user sees it.
+QStringList Captions(QWidget* w)
+{
+    QStringList out;
+    for (auto* b : w->findChildren<QPushButton*>())
+        out << b->objectName() + QLatin1Char('=') + b->text();
     return out;
 }
 
@@ -114,6 +167,99 @@ private Q_SLOTS:
         w->show();
         const QStringList clashes = Clashes(w.get());
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    }
+
+    // Esc typed into a box whose typing rule refuses it as a character still reaches the window:
+    // editing is cancelled, or the window closes, as Esc does anywhere in it. The salary editors
+    // ignore Esc everywhere.
+    void escapeReachesTheWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fy");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("outcome");   // "cancels", "closes", "ignored", "blog"
+        const QString newer = QStringLiteral("2020-2021");
+        const QString older = QStringLiteral("2009-2010");
+        const QString q2 = QStringLiteral("Q2");
+        for (const char* box : {"txtPIN", "txtPinEmployee", "txtStdCd", "txtStdCd1", "txtPhone", "txtPhone1",
+                                "txtPMobileNo", "txtCoName"})
+            QTest::newRow(qPrintable(QStringLiteral("deductor ") + QLatin1String(box)))
+                << kFrmDeductor << QStringLiteral("26Q") << newer << q2 << QString::fromLatin1(box)
+                << QStringLiteral("cancels");
+        for (const char* box : {"txtRSerialNo", "txtRTdsAmt"}) {
+            QTest::newRow(qPrintable(QStringLiteral("older challans ") + QLatin1String(box)))
+                << kFrmChallanDetails << QStringLiteral("26Q") << older << q2 << QString::fromLatin1(box)
+                << QStringLiteral("cancels");
+            QTest::newRow(qPrintable(QStringLiteral("challans ") + QLatin1String(box)))
+                << kFrmChallanDetailsFVU3 << QStringLiteral("26Q") << newer << q2 << QString::fromLatin1(box)
+                << QStringLiteral("cancels");
+        }
+        for (const char* box : {"txtRGross", "txtRTds", "txtRRate", "txtRCoName"}) {
+            QTest::newRow(qPrintable(QStringLiteral("older deductees ") + QLatin1String(box)))
+                << kFrmTrans << QStringLiteral("26Q") << older << q2 << QString::fromLatin1(box)
+                << QStringLiteral("closes");
+            QTest::newRow(qPrintable(QStringLiteral("deductees ") + QLatin1String(box)))
+                << kFrmTransFVU3 << QStringLiteral("26Q") << newer << q2 << QString::fromLatin1(box)
+                << QStringLiteral("closes");
+        }
+        QTest::newRow("PAN new PAN") << QStringLiteral("frmPan deductee") << QStringLiteral("26Q") << newer << q2
+                                     << QStringLiteral("txtPAN") << QStringLiteral("cancels");
+        QTest::newRow("PAN reason") << QStringLiteral("frmPan reasons") << QStringLiteral("26Q") << newer << q2
+                                    << QStringLiteral("txtPAN") << QStringLiteral("cancels");
+        QTest::newRow("hub RRR number") << QStringLiteral("frmRMain") << QStringLiteral("26Q") << newer << q2
+                                        << QStringLiteral("txtRRRNo") << QStringLiteral("blog");
+        QTest::newRow("salary up to 2012-13") << kFrmSalary << QStringLiteral("24Q") << QStringLiteral("2012-2013")
+                                              << QStringLiteral("Q4") << QStringLiteral("txtIncomeTax")
+                                              << QStringLiteral("ignored");
+        QTest::newRow("salary 2013-14") << kFrmSalary1314 << QStringLiteral("24Q") << QStringLiteral("2016-2017")
+                                        << QStringLiteral("Q4") << QStringLiteral("txtIncomeTax")
+                                        << QStringLiteral("ignored");
+        QTest::newRow("salary 2018-19") << kFrmSalary1819 << QStringLiteral("24Q") << QStringLiteral("2023-2024")
+                                        << QStringLiteral("Q4") << QStringLiteral("txtIncomeTax")
+                                        << QStringLiteral("ignored");
+    }
+
+    void escapeReachesTheWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, form);
+        QFETCH(QString, fy);
+        QFETCH(QString, quarter);
+        QFETCH(QString, box);
+        QFETCH(QString, outcome);
+        WindowHome h(form, fy, quarter);
+        h.fakes.settings.setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/"));
+        AddRecords(h, window);
+        WizardState wizard;
+        const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        StartEditing(w.get(), window);
+        QWidget* typed = child<QWidget>(w.get(), qPrintable(box));
+        typed->setFocus();
+        QCOMPARE(QApplication::focusWidget(), typed);
+        const QString before = typed->property("text").toString();
+        const QStringList captions = Captions(w.get());
+
+        QTest::keyClick(typed, Qt::Key_Escape);
+        QCOMPARE(typed->property("text").toString(), before);
+        if (outcome == u"closes") {
+            QVERIFY(!w->isVisible());
+            return;
+        }
+        QVERIFY(w->isVisible());
+        if (outcome == u"cancels") {
+            QCOMPARE(button(w.get(), "cmdModify")->text(), QStringLiteral("&Modify"));
+        } else if (outcome == u"blog") {
+            QCOMPARE(h.fakes.desktop.urls, QStringList{QStringLiteral("https://blog.example.test/")});
+        } else {
+            QCOMPARE(Captions(w.get()), captions);
+            QCOMPARE(QApplication::focusWidget(), typed);
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "pan/PanModels.h"
 #include "pan/frmPan.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QStackedWidget>
@@ -259,6 +260,103 @@ private Q_SLOTS:
                                           "Tran|3|AAACD1234C|AAACD9999C|<null>", "Tran|4|AAACD1234C|<null>|<null>",
                                           "Tran|5|PANNOTAVBL|AAAFK5555K|<null>", "Tran|6|ABCFK5555K|<null>|<null>",
                                           "Tran|7|<null>|<null>|<null>"}));
+    }
+
+    // Modify puts the focus in the new PAN (reasons: the reason) of the current row: what is typed
+    // next goes there.
+    void modifyTypesIntoTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("current");   // the row clicked before Modify, -1 for none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("deductee PAN, second row") << int(PanMode::DeducteePan) << QStringLiteral("26Q") << 1
+                                                  << QStringLiteral("aaacd9999c") << QStringLiteral("aaacd9999c");
+        QTest::newRow("deductee PAN, no row clicked") << int(PanMode::DeducteePan) << QStringLiteral("26Q") << -1
+                                                      << QStringLiteral("AAACD9999C") << QStringLiteral("AAACD9999C");
+        QTest::newRow("employee PAN") << int(PanMode::EmployeePan) << QStringLiteral("24Q") << 0
+                                      << QStringLiteral("abcpe9999f") << QStringLiteral("abcpe9999f");
+        QTest::newRow("reason, second row") << int(PanMode::Reasons) << QStringLiteral("26Q") << 1
+                                            << QStringLiteral("b") << QStringLiteral("B");
+    }
+    void modifyTypesIntoTheCurrentRow()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, form);
+        QFETCH(int, current);
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        PanStatement st(form, QStringLiteral("2015-2016"), QStringLiteral("Q4"));
+        if (PanMode(mode) == PanMode::EmployeePan) {
+            st.salary(1, QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"));
+        } else {
+            st.tran(QStringLiteral("1"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"));
+            st.tran(QStringLiteral("2"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"));
+        }
+        frmPan w(st.session, PanMode(mode));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ClickParty(w, 0);
+        if (current >= 0)
+            QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {},
+                              Grid(w)->visualRect(GridModel(w)->index(current, 0)).center());
+        Press(&w, "cmdModify");
+        QVERIFY(w.editing());
+        const int row = std::max(current, 0);
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(row, 4));
+        QCOMPARE(QApplication::focusWidget(), Box(w));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(Cell(w, row, 4), cell);
+        for (int r = 0; r < GridModel(w)->rowCount(); ++r)
+            if (r != row)
+                QCOMPARE(Cell(w, r, 4), QString());
+    }
+
+    // The save's first pass puts every new PAN in capitals before any row is refused by Form 26A.
+    void newPansInCapitalsBeforeForm26A_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("deductee PAN") << int(PanMode::DeducteePan) << QStringLiteral("26Q");
+        QTest::newRow("employee PAN") << int(PanMode::EmployeePan) << QStringLiteral("24Q");
+    }
+    void newPansInCapitalsBeforeForm26A()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, form);
+        PanStatement st(form, QStringLiteral("2015-2016"), QStringLiteral("Q4"));
+        // Form 26A was submitted for the last row's PAN.
+        const int rows = PanMode(mode) == PanMode::EmployeePan ? 1 : 2;
+        if (rows == 1) {
+            st.tran(QStringLiteral("1"), QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"), {{"UpdMode", "F"}});
+            st.salary(1, QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"));
+        } else {
+            st.tran(QStringLiteral("1"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"));
+            st.tran(QStringLiteral("2"), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"), {{"UpdMode", "F"}});
+        }
+        frmPan w(st.session, PanMode(mode));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ClickParty(w, 0);
+        Press(&w, "cmdModify");
+        QStringList typed, capitals;
+        for (int r = 0; r < rows; ++r) {
+            QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(GridModel(w)->index(r, 4)).center());
+            typed << QStringLiteral("abcpa000%1b").arg(r + 1);
+            capitals << typed.last().toUpper();
+            Box(w)->selectAll();
+            QTest::keyClicks(Box(w), typed.last());
+        }
+        QCOMPARE(Column(w, 4), typed);
+        Press(&w, "cmdModify");
+        QCOMPARE(st.fakes.messages.texts().last(),
+                 QStringLiteral("Update in 'PAN of Employee' is not allowed as 26A has been submitted for this PAN"));
+        QVERIFY(w.editing());
+        QCOMPARE(Column(w, 4), capitals);
+        QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Tran WHERE PartyRef IS NOT NULL")).isEmpty());
     }
 
     // Form 27EQ of 2013-14: reasons and certificate numbers into RTran.

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheEntry();
     void modifyAndCancel_data() { yearRows(); }
     void modifyAndCancel();
+    void storedAmountLongerThanItsBox();
     void deleteEntryAndUndo_data() { yearRows(); }
     void deleteEntryAndUndo();
     void deleteEntryRefusedForForm26A();
@@ -363,6 +364,27 @@ void TestSalaryEditor::modifyAndCancel()
 
 // Delete Entry marks a filed record "D" without a question; pressed again before a reload it
 // changes nothing; after a reload it reads "&Undo Delete" and unmarks the record.
+// A stored amount longer than its box is shown whole; typed over, the box takes no more than its
+// 15 characters, also when a shorter record is shown after it.
+void TestSalaryEditor::storedAmountLongerThanItsBox()
+{
+    Editor e(QStringLiteral("2023-2024"));
+    e.st.row(5, 8, QStringLiteral("A"), {{"PTax16", 12345678901234.5}});
+    e.st.row(6, 9, QStringLiteral("A"), {{"PTax16", 2500.0}});
+    QWidget* w = &e.open();
+    e.w->clickListRow(e.rowOf(5));
+    const QString stored = text(w, "txtPtax");
+    QVERIFY2(stored.size() > 15, qPrintable(stored));
+    e.w->clickListRow(e.rowOf(6));
+    QCOMPARE(text(w, "txtPtax"), QStringLiteral("2500"));
+    e.click("cmdModify");
+    QLineEdit* ptax = box(w, "txtPtax");
+    ptax->setFocus();
+    QTest::keyClick(ptax, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ptax, QStringLiteral("12345678901234567890"));
+    QCOMPARE(ptax->text(), QStringLiteral("123456789012345"));
+}
+
 void TestSalaryEditor::deleteEntryAndUndo()
 {
     QFETCH(QString, fyText);

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void buildsRowsFromTable();
     void writesAndReadsValues_data();
     void writesAndReadsValues();
+    void storedValueLongerThanTheLimit_data();
     void storedValueLongerThanTheLimit();
     void clearsOneColumn();
     void multiLineBoxTyping();
@@ -236,16 +237,69 @@ void TstFieldGrid::writesAndReadsValues()
     QCOMPARE(ControlText(f.w.findChild<QWidget*>(box)), read);
 }
 
+// A stored value longer than a box's limit is shown whole; typing, pasting and replacing never
+// leave a text longer than the limit (12), however long the value shown before.
+void TstFieldGrid::storedValueLongerThanTheLimit_data()
+{
+    QTest::addColumn<QStringList>("stored");   // shown one after the other
+    QTest::addColumn<QStringList>("keys");     // "End", "ShiftLeft", "SelectAll", "Backspace", "Paste" or text typed
+    QTest::addColumn<QString>("typed");
+    const QString longer = S("1234567890123.45");
+    QTest::newRow("shown whole") << QStringList{longer} << QStringList{} << longer;
+    QTest::newRow("typed at the end") << QStringList{longer} << QStringList{S("End"), S("6")} << longer;
+    QTest::newRow("typed over a character") << QStringList{longer} << QStringList{S("End"), S("ShiftLeft"), S("9")}
+                                            << longer;
+    QTest::newRow("shortened") << QStringList{longer} << QStringList{S("End"), S("Backspace"), S("Backspace")}
+                               << S("1234567890123.");
+    QTest::newRow("shortened, then typed") << QStringList{longer}
+                                           << QStringList{S("End"), S("Backspace"), S("Backspace"), S("Backspace"),
+                                                          S("Backspace"), S("Backspace"), S("99")}
+                                           << S("123456789019");
+    QTest::newRow("typed over all") << QStringList{longer} << QStringList{S("SelectAll"), S("98765432109876")}
+                                    << S("987654321098");
+    QTest::newRow("pasted over all") << QStringList{longer} << QStringList{S("SelectAll"), S("Paste")}
+                                     << S("111122223333");
+    QTest::newRow("a shorter value shown after it") << QStringList{longer, S("1")} << QStringList{S("End"), S("234567890123456")}
+                                                    << S("123456789012");
+    QTest::newRow("cleared after it") << QStringList{longer, QString()} << QStringList{S("98765432109876")}
+                                      << S("987654321098");
+}
+
 void TstFieldGrid::storedValueLongerThanTheLimit()
 {
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
     Form f;
-    FieldValues v;
-    v.set(S("txtRAmt"), S("1234567890123.45"));
-    v.set(S("txtRName"), S("A longer name"));
-    SetControlValues(&f.w, {kRows}, v, FieldColumn::Corrected);
-    QCOMPARE(box(&f.w, "txtRAmt")->text(), S("1234567890123.45"));
-    QCOMPARE(ControlText(child<QWidget>(&f.w, "txtRName")), S("A longer name"));
-    QCOMPARE(ControlValues(&f.w, {kRows}).text(S("txtRAmt")), S("1234567890123.45"));
+    f.w.show();
+    f.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
+    QLineEdit* amount = box(&f.w, "txtRAmt");
+    for (const QString& value : stored) {
+        FieldValues v;
+        v.set(S("txtRAmt"), value);
+        v.set(S("txtRName"), S("A longer name"));
+        SetControlValues(&f.w, {kRows}, v, FieldColumn::Corrected);
+        QCOMPARE(ControlValues(&f.w, {kRows}).text(S("txtRAmt")), value);
+        QCOMPARE(ControlText(child<QWidget>(&f.w, "txtRName")), S("A longer name"));
+    }
+    QGuiApplication::clipboard()->setText(S("11112222333344445555"));
+    amount->setFocus();
+    for (const QString& key : keys) {
+        if (key == S("End"))
+            QTest::keyClick(amount, Qt::Key_End);
+        else if (key == S("ShiftLeft"))
+            QTest::keyClick(amount, Qt::Key_Left, Qt::ShiftModifier);
+        else if (key == S("SelectAll"))
+            QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        else if (key == S("Backspace"))
+            QTest::keyClick(amount, Qt::Key_Backspace);
+        else if (key == S("Paste"))
+            QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClicks(amount, key);
+    }
+    QCOMPARE(amount->text(), typed);
 }
 
 void TstFieldGrid::clearsOneColumn()
