@@ -340,6 +340,11 @@ QByteArray Biff5TextFormula(int row, int column, const QByteArray& bytes)
 
 QByteArray Xls95FullWidth(int rows)
 {
+    return Xls95Sheet(rows, 256);
+}
+
+QByteArray Xls95Sheet(int rows, int columns, bool dates)
+{
     QByteArray globals;
     QByteArray format;
     Put16(format, 164);
@@ -350,16 +355,17 @@ QByteArray Xls95FullWidth(int rows)
         qToLittleEndian(quint16(k == 16 ? 164 : 0), xf.data() + 2);
         globals += BiffRecord(0x00E0, xf);
     }
-    QByteArray cells = Biff5Dimension(rows, 256);
-    for (int c = 0; c < 256; ++c)
+    QByteArray cells = Biff5Dimension(rows, columns);
+    for (int c = 0; c < columns; ++c)
         cells += Biff5Label(0, c, "Column " + QByteArray::number(c + 1));
     for (int r = 1; r < rows; ++r) {
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (c % 3 == 0) {
                 cells += BiffNumber(r, c, r * 256.0 + c);
             } else if (c % 3 == 1) {
                 QByteArray date = BiffNumber(r, c, 43936 + r % 365);
-                date[8] = 16;   // XF 16: a date
+                if (dates)
+                    date[8] = 16;   // XF 16: a date
                 cells += date;
             } else {
                 cells += Biff5Label(r, c, "Zo\xEB " + QByteArray::number(r));

@@ -59,6 +59,8 @@ QByteArray Biff5TextFormula(int row, int column, const QByteArray& bytes);
 // A full-width Excel 5/95 sheet: `rows` rows of 256 cells, numbers, dates (XF 16, "dd/mm/yyyy")
 // and texts in turn by column; the first row holds headings.
 QByteArray Xls95FullWidth(int rows);
+// The same with `columns` columns; without `dates` the date column's numbers are plain numbers.
+QByteArray Xls95Sheet(int rows, int columns, bool dates = true);
 // An Excel 97 workbook whose `sheets` sheet records all name one sheet of `rows` rows.
 QByteArray XlsSheetsAtOneOffset(int sheets, int rows);
 // An Excel 97 workbook of `depth` substreams each opened inside the one before (none closed),
