@@ -54,13 +54,25 @@ void CodePage::set(int number)
 {
     m_name = CodePageName(number);
     QStringDecoder probe(m_name.constData());
-    if (!probe.isValid())
+    if (!probe.isValid()) {
         m_name = "windows-1252";
+        probe = QStringDecoder(m_name.constData());
+    }
     m_multiByte = IsMultiByte(number);
+    if (m_multiByte)
+        return;
+    // Every byte at once: a single-byte page gives one character for each.
+    char bytes[256];
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    const QString all = probe.decode(QByteArrayView(bytes, 256));
     for (int b = 0; b < 256; ++b) {
+        if (all.size() == 256) {
+            m_table[size_t(b)] = all[b].unicode();
+            continue;
+        }
         QStringDecoder one(m_name.constData());
-        const char c = char(b);
-        const QString s = one.decode(QByteArrayView(&c, 1));
+        const QString s = one.decode(QByteArrayView(bytes + b, 1));
         m_table[size_t(b)] = s.size() == 1 ? s[0].unicode() : (b < 0x80 ? char16_t(b) : char16_t(0xFFFD));
     }
 }
