@@ -3,6 +3,8 @@
 // for the shapes that unpack to gigabytes, also the time from a Cancel to the reader's stop.
 //   bench_workbook_hostile              makes every shape in a temporary folder and reads each
 //   bench_workbook_hostile read <file>  reads one workbook: every row, every cell's text
+//   bench_workbook_hostile read-all <file>  the same, for every sheet of the workbook
+//   bench_workbook_hostile make <folder>    only makes every shape, in that folder
 //   bench_workbook_hostile cancel <file> <ms>   the same, cancelled at the first progress call after <ms>
 #include "BenchSupport.h"
 #include "WorkbookFiles.h"
@@ -10,6 +12,7 @@
 #include "platform/WorkbookFormats.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +40,7 @@ long PeakSinceStartKb()
     return PeakMemoryKb();
 }
 
-int Read(const QString& path, qint64 cancelAfterMs)
+int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
 {
     const long baseKb = PeakSinceStartKb();
     QElapsedTimer t;
@@ -55,8 +58,9 @@ int Read(const QString& path, qint64 cancelAfterMs)
     WorkbookError error;
     auto book = Workbook::open(path, error, progress);
     qint64 rows = 0, cells = 0;
-    if (book) {
-        auto sheet = book->sheet(0, error);
+    int refusedSheets = 0;
+    for (int s = 0; book && s < (allSheets ? book->sheetCount() : 1); ++s) {
+        auto sheet = book->sheet(s, error);
         if (sheet) {
             sheet->setProgress(progress);
             while (const SheetRow* row = sheet->nextRow()) {
@@ -66,7 +70,13 @@ int Read(const QString& path, qint64 cancelAfterMs)
             }
             error = sheet->error();
         }
+        if (error)
+            ++refusedSheets;
+        if (error.kind == WorkbookError::Kind::Cancelled)
+            break;
     }
+    if (allSheets && book)
+        std::printf("sheets=%d refused_sheets=%d ", int(book->sheetCount()), refusedSheets);
     const qint64 ms = t.elapsed();
     std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d",
                 qPrintable(QFileInfo(path).completeBaseName()), error ? "refused" : "read", static_cast<long long>(rows),
@@ -85,15 +95,20 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == u"read")
         return Read(args[2], -1);
+    if (args.size() == 3 && args[1] == u"read-all")
+        return Read(args[2], -1, true);
     if (args.size() == 4 && args[1] == u"cancel")
         return Read(args[2], args[3].toLongLong());
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const bool makeOnly = args.size() == 3 && args[1] == u"make";
+    const QDir dir(makeOnly ? args[2] : temporary.path());
     auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xlsx")); };
     struct Shape {
         QString path;
         bool made;
         qint64 cancelAfterMs;   // -1: read to the end
+        bool allSheets = false;
     };
     QList<Shape> shapes = {
         {file("string-in-1000-cells"), XlsxSharedStringInCells(file("string-in-1000-cells"), 1000, 1 << 20), -1},
@@ -106,11 +121,12 @@ int main(int argc, char** argv)
         {file("2gib-rows-without-r"), true, 300},
         {file("rows-past-last"), XlsxRowsWithoutNumber(file("rows-past-last"), 1048576, 10), -1},
     };
-    // .xls: a long shared string in many cells, and Excel 5/95 sheets whose stated rectangles
-    // FreeXL would hold all at once (65,535 x 64 is the most a sheet may state).
-    auto xls = [&](const char* name, const QByteArray& bytes) {
+    // .xls: a long shared string in many cells; long shared strings named in turn; a string
+    // table followed by ten million CONTINUE records; sheets that would read one stretch of the
+    // stream again (read all of them); Excel 5/95 sheets stating large rectangles, and a full one.
+    auto xls = [&](const char* name, const QByteArray& bytes, bool allSheets = false) {
         const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xls"));
-        return Shape{path, WriteFile(path, bytes), -1};
+        return Shape{path, WriteFile(path, bytes), -1, allSheets};
     };
     shapes += {
         xls("xls-backwards-string-20000", XlsBackwardsSharedString(20000, 65535)),
@@ -121,9 +137,23 @@ int main(int argc, char** argv)
         xls("xls95-40-sheets-at-ceiling", Xls95Stated(40, 65535, 64, false)),
         xls("xls95-1-sheet-at-ceiling", Xls95Stated(1, 65535, 64, false)),
         xls("xls95-5-sheets-at-ceiling", Xls95Stated(5, 65535, 64, false)),
+        xls("xls-17-strings-in-turn", XlsLongStringsAlternating(17, 65535, 65536, 8)),
+        xls("xls-sst-10m-continues", XlsStringTableThenContinues(10000000)),
+        xls("xls-65536-sheets-one-place", XlsSheetsAtOneOffset(65536, 2000), true),
+        xls("xls-65536-nested-sheets", XlsNestedSubstreams(65536), true),
+        xls("xls95-full-sheet", Xls95FullWidth(16384)),
     };
+    // Excel 5/95 sheets of ordinary shape, for timing the reader against an earlier one (these
+    // read before the full sheet could be).
+    if (makeOnly)
+        shapes += {xls("xls95-65000x12", Xls95Sheet(65000, 12)), xls("xls95-65000x12-no-dates", Xls95Sheet(65000, 12, false)),
+                   xls("xls95-4096x256", Xls95Sheet(4096, 256))};
     int rc = 0;
     for (const Shape& s : shapes) {
+        if (makeOnly) {
+            rc |= s.made ? 0 : 1;
+            continue;
+        }
         if (!s.made) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(s.path));
             rc = 1;
@@ -131,7 +161,7 @@ int main(int argc, char** argv)
         }
         std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
         std::fflush(stdout);
-        rc |= s.cancelAfterMs < 0 ? RunSelf({QStringLiteral("read"), s.path})
+        rc |= s.cancelAfterMs < 0 ? RunSelf({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path})
                                   : RunSelf({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
     }
     return rc;

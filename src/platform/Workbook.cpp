@@ -717,7 +717,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
     std::unique_ptr<Workbook> book;
     if (zip || compound) {
         try {
-            book = zip ? OpenXlsx(path, error, progress) : OpenXls(path, error);
+            book = zip ? OpenXlsx(path, error, progress) : OpenXls(path, error, progress);
         } catch (const std::bad_alloc&) {
             book.reset();
             error = OutOfMemory();

@@ -1,6 +1,6 @@
 #pragma once
-// Reading workbooks: .xls (its records read here; FreeXL for the older BIFF5 files) and .xlsx
-// (through libzip and QXmlStreamReader).
+// Reading workbooks: .xls, Excel 5/95 and Excel 97 on (their records read by the project's own
+// reader, src/platform/workbook/xls) and .xlsx (through libzip and QXmlStreamReader).
 // Stands in for opening a workbook in the spreadsheet program and for the database engine's
 // "Excel 5.0" tables. Nothing in a workbook is ever run: formulas give the result cached in
 // the file, macros are not looked at.

@@ -1,8 +1,8 @@
 #pragma once
 // The memory an open workbook lets its readers hold, in bytes, across everything they keep:
-// shared strings, the cells of the rows at hand, rows buffered out of order, what a library is
-// about to allocate for a sheet. Each Workbook has one (its figure is limits::kWorkbookBytes in
-// WorkbookFormats.h); a reader that would go past it refuses the file as damaged.
+// shared strings, the cells of the rows at hand, rows buffered out of order. Each Workbook has one
+// (its figure is limits::kWorkbookBytes in WorkbookFormats.h); a reader that would go past it
+// refuses the file as damaged.
 //
 //   BudgetShare share(&budget);            // gives back what it holds when it goes
 //   if (!share.add(bytes)) refuse;         // nothing taken when the budget has not that much left

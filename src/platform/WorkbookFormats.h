@@ -11,9 +11,10 @@ namespace mendora {
 
 std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error,
                                    const std::function<bool(int permille)>& progress = {});
-// .xls cells come from the records (BIFF8) or from FreeXL (BIFF5); tests may choose.
-enum class XlsCells { Auto, Records, FreeXl };
-std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, XlsCells cells = XlsCells::Auto);
+// Excel 5/95 and Excel 97 on (src/platform/workbook/xls). `progress` is called while the
+// globals are read, as for OpenXlsx.
+std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
+                                  const std::function<bool(int permille)>& progress = {});
 
 // Whether a number format shows a date or a time (built-in format ids 14-22, 27-36, 45-47,
 // 50-58; a format text with d, m, y, h or s outside quotes, escapes and [colour] parts).
@@ -31,16 +32,11 @@ inline constexpr qint64 kSharedStrings = qint64(1) << 22;    // shared string en
                                                              // sheet of a million rows)
 inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // their text and offsets
 inline constexpr int kListEntries = 1 << 16;                 // styles, formats, sheets, relationships
-// Each rectangle FreeXL is to allocate for a BIFF5 sheet (at every DIMENSION record, or from the
-// cells of a sheet without one): 65,536 rows of 64 columns, 64 MiB. All of them, for every sheet,
-// count together against kWorkbookBytes before FreeXL is given the file, as do the cells of an .xls
-// sheet whose rows run backwards, read whole into memory.
-inline constexpr qint64 kFreeXlCells = qint64(1) << 22;
 // All that one open workbook's readers hold at once, in bytes (see WorkbookBudget): its shared
-// strings (up to kSharedStringBytes), the cells of the rows at hand, rows buffered out of order,
-// what FreeXL allocates for its sheets. Room for the shared strings at their ceiling beside a full
-// row, or for several full BIFF5 sheets; with what the reader holds outside it, a workbook stays
-// within 512 MB.
+// strings (up to kSharedStringBytes), the cells of the rows at hand, the cells of an .xls sheet
+// whose rows run backwards (read whole into memory, only the cells the file holds). Room for the
+// shared strings at their ceiling beside a full row; with what the reader holds outside it, a
+// workbook stays within 512 MB.
 inline constexpr qint64 kWorkbookBytes = qint64(384) << 20;
 } // namespace limits
 

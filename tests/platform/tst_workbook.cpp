@@ -1,6 +1,6 @@
 // Workbook reading and writing. Fixtures under tests/data/workbook are made by make_fixtures.py
-// beside them (.xls through xlwt, .xlsx through openpyxl and by hand); damaged copies and
-// written workbooks are made here.
+// beside them (.xls through xlwt, its Excel 5/95 copy and .xlsx through openpyxl and by hand);
+// damaged copies and written workbooks are made here.
 #include "platform/Workbook.h"
 #include "platform/WorkbookFormats.h"
 #include "platform/WorkbookWriter.h"
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
+#include <QtEndian>
 #include <sys/resource.h>
 
 using namespace mendora;
@@ -24,15 +25,12 @@ Q_DECLARE_METATYPE(WorkbookError::Kind)
 
 namespace {
 
-// "types.xls:freexl" reads the fixture through FreeXL, the way BIFF5 workbooks are read.
 QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workbook/") + name); }
 
-std::unique_ptr<Workbook> Open(QString path)
+std::unique_ptr<Workbook> Open(const QString& path)
 {
     WorkbookError error;
-    const bool freexl = path.endsWith(QLatin1String(":freexl"));
-    path.remove(QLatin1String(":freexl"));
-    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
+    auto book = Workbook::open(path, error);
     if (!book)
         qWarning("%s: %s", qPrintable(path), qPrintable(error.detail));
     return book;
@@ -40,10 +38,10 @@ std::unique_ptr<Workbook> Open(QString path)
 
 // Reads every cell of every sheet, the used ranges and the table views; any failure is fine,
 // only a crash or a hang is not.
-void ReadEverything(const QString& path, bool freexl = false)
+void ReadEverything(const QString& path)
 {
     WorkbookError error;
-    auto book = freexl ? OpenXls(path, error, XlsCells::FreeXl) : Workbook::open(path, error);
+    auto book = Workbook::open(path, error);
     if (!book) {
         QVERIFY(error);
         QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
@@ -179,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("active");
         const QStringList types{"First", "Challan_Addition", "Hidden", "third"};
         QTest::newRow("xls") << "types.xls" << types << 1;
-        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << types << 1;
+        QTest::newRow("xls, Excel 5/95") << "types95.xls" << types << 1;
         QTest::newRow("xlsx") << "types.xlsx" << types << 1;
         // A chart sheet is no worksheet; the active tab after it maps to the second worksheet.
         QTest::newRow("xlsx with chart sheet") << "edge.xlsx" << QStringList{"Data", "MAC sheet"} << 1;
@@ -207,7 +205,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("formula");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("value");
-        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
+        for (const char* file : {"types.xls", "types95.xls", "types.xlsx"}) {
             auto row = [&](const char* name, int r, int c, Type t, bool f, const char* text, QVariant v) {
                 QTest::addRow("%s %s", file, name) << QString::fromLatin1(file) << r << c << t << f << QString::fromUtf8(text) << v;
             };
@@ -283,7 +281,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("xls") << "types.xls";
-        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
+        QTest::newRow("xls, Excel 5/95") << "types95.xls";
         QTest::newRow("xlsx") << "types.xlsx";
     }
     void rowsReadForwardAndBack()
@@ -330,17 +328,34 @@ private Q_SLOTS:
         QCOMPARE(error.kind, Kind::BadArgument);
     }
 
-    // A shared string table longer than one record, strings split across its CONTINUE records.
+    // 300 rows of distinct texts, Latin and another script: in Excel 97 a shared string table
+    // longer than one record, strings split across its CONTINUE records; in Excel 5/95 text cells
+    // in the workbook's code page (Cyrillic, 1251).
     void longStringTable_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("records") << "strings.xls";
-        QTest::newRow("FreeXL") << "strings.xls:freexl";
+        QTest::addColumn<QString>("second");   // column B of row r: this with %1 as r
+        QTest::newRow("records") << "strings.xls" << QString::fromUtf8("\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940 %1");
+        QTest::newRow("Excel 5/95") << "" << QString::fromUtf8("\u0421\u0442\u0440\u043e\u043a\u0430 %1");
     }
     void longStringTable()
     {
         QFETCH(QString, file);
-        auto book = Open(Fixture(file));
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        if (file.isEmpty()) {
+            // The same texts, column B in code page 1251.
+            QByteArray cells;
+            for (int r = 0; r < 300; ++r) {
+                cells += Biff5Label(r, 0, QStringLiteral("ascii text number %1 padded to forty ch").arg(r, 4, 10, QChar(u'0')).toLatin1());
+                cells += Biff5Label(r, 1, "\xD1\xF2\xF0\xEE\xEA\xE0 " + QByteArray::number(r));
+            }
+            file = dir.filePath("strings95.xls");
+            QVERIFY(WriteFile(file, CompoundFile(Biff5WorkbookIn(1251, {cells}))));
+        } else {
+            file = Fixture(file);
+        }
+        auto book = Open(file);
         QVERIFY(book);
         WorkbookError error;
         auto sheet = book->sheet(0, error);
@@ -349,7 +364,7 @@ private Q_SLOTS:
         while (const SheetRow* row = sheet->nextRow()) {
             const int r = row->number() - 1;
             QCOMPARE(row->cell(1).text(), QStringLiteral("ascii text number %1 padded to forty ch").arg(r, 4, 10, QChar(u'0')));
-            QCOMPARE(row->cell(2).text(), QString::fromUtf8("\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940 %1").arg(r));
+            QCOMPARE(row->cell(2).text(), second.arg(r));
             ++rows;
         }
         QVERIFY(!sheet->error());
@@ -383,7 +398,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastColumn");
         QTest::addColumn<int>("rowAfter3");
         QTest::newRow("xls") << "types.xls" << 1 << 6 << 14 << 4;
-        QTest::newRow("xls through FreeXL") << "types.xls:freexl" << 1 << 6 << 14 << 4;
+        QTest::newRow("xls, Excel 5/95") << "types95.xls" << 1 << 6 << 14 << 4;
         QTest::newRow("xlsx") << "types.xlsx" << 1 << 6 << 14 << 4;
         // The file states A1, wrongly; a formatted blank cell at H6 counts, as in the program.
         QTest::newRow("xlsx stated wrongly") << "edge.xlsx" << 0 << 6 << 8 << 6;
@@ -419,7 +434,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("r2");
         QTest::addColumn<int>("c2");
         QTest::addColumn<QString>("expected");   // "" for an error value in the range
-        for (const char* file : {"types.xls", "types.xls:freexl", "types.xlsx"}) {
+        for (const char* file : {"types.xls", "types95.xls", "types.xlsx"}) {
             // B2:B6 holds 12.5, the text 1,250.00, 1000.25, a blank and 100.
             QTest::addRow("%s column skips text", file) << file << 2 << 2 << 6 << 2 << "1112.75";
             QTest::addRow("%s corners reversed", file) << file << 6 << 2 << 2 << 2 << "1112.75";
@@ -455,7 +470,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("xls") << "types.xls";
-        QTest::newRow("xls through FreeXL") << "types.xls:freexl";
+        QTest::newRow("xls, Excel 5/95") << "types95.xls";
         QTest::newRow("xlsx") << "types.xlsx";
     }
     void tableView()
@@ -583,15 +598,13 @@ private Q_SLOTS:
     void damagedNeverCrashes_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* f : {"types.xls", "types.xls:freexl", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx",
+        for (const char* f : {"types.xls", "types95.xls", "types.xlsx", "edge.xlsx", "password.xls", "encrypted.xlsx",
                               "unordered.xls"})
             QTest::newRow(f) << f;
     }
     void damagedNeverCrashes()
     {
         QFETCH(QString, file);
-        const bool freexl = file.endsWith(QLatin1String(":freexl"));
-        file.remove(QLatin1String(":freexl"));
         QFile in(Fixture(file));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray all = in.readAll();
@@ -604,7 +617,7 @@ private Q_SLOTS:
         };
         for (qsizetype cut = 0; cut < all.size(); cut += 61) {
             write(all.left(cut));
-            ReadEverything(path, freexl);
+            ReadEverything(path);
         }
         quint32 seed = 12345;
         for (int round = 0; round < 300; ++round) {
@@ -616,7 +629,7 @@ private Q_SLOTS:
                 bytes[at] = char(seed >> 16);
             }
             write(bytes);
-            ReadEverything(path, freexl);
+            ReadEverything(path);
         }
     }
 
@@ -968,48 +981,49 @@ private Q_SLOTS:
         }
     }
 
-    // .xls shapes whose cost multiplies past the per-item ceilings: a long shared string shown by
-    // many cells, Excel 5/95 sheets whose stated rectangles FreeXL would allocate all at once.
-    // Each is refused as damaged, or read, within a fixed memory ceiling.
+    // .xls shapes whose cost multiplies past the per-item ceilings (a long shared string shown by
+    // many cells), and Excel 5/95 files that once had to be checked before another library read
+    // them (sheets stating large rectangles, records cut short, small streams, long directory
+    // names): each is read, or refused where it is damaged, within a fixed memory ceiling.
     void xlsWithinBudget_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("rows");   // the rows read; -1: refused
-        const int ceilingRows = 65535, ceilingColumns = 64;   // 4,194,240 cells: under kFreeXlCells
+        const int ceilingRows = 65535, ceilingColumns = 64;
         QTest::newRow("rows backwards, a long shared string in 20,000 cells") << XlsBackwardsSharedString(20000, 65535) << 20000;
         QTest::newRow("one cell set 20,000 times with a long shared string") << XlsOneCellRepeated(20000, 65535) << 1;
-        QTest::newRow("95: DIMENSION after the first cell") << Xls95Stated(1, ceilingRows, 256, true) << -1;
-        QTest::newRow("95: 8 sheets, DIMENSION after the first cell") << Xls95Stated(8, ceilingRows, ceilingColumns, true) << -1;
-        QTest::newRow("95: 10 sheets at the ceiling") << Xls95Stated(10, ceilingRows, ceilingColumns, false) << -1;
-        QTest::newRow("95: 40 sheets at the ceiling") << Xls95Stated(40, ceilingRows, ceilingColumns, false) << -1;
+        QTest::newRow("95: DIMENSION after the first cell") << Xls95Stated(1, ceilingRows, 256, true) << 1;
+        QTest::newRow("95: 8 sheets, DIMENSION after the first cell") << Xls95Stated(8, ceilingRows, ceilingColumns, true) << 1;
+        QTest::newRow("95: 10 sheets at the ceiling") << Xls95Stated(10, ceilingRows, ceilingColumns, false) << 1;
+        QTest::newRow("95: 40 sheets at the ceiling") << Xls95Stated(40, ceilingRows, ceilingColumns, false) << 1;
+        QTest::newRow("95: 40 sheets stating all rows and columns") << Xls95Stated(40, ceilingRows, 256, false) << 1;
         QTest::newRow("95: one sheet stating its rectangle 8 times")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << -1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << 1;
         QTest::newRow("95: a CONTINUE record before the sheet")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << -1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << 1;
         QTest::newRow("95: a small workbook stream after another small stream")
             << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
-                                        Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}))
-            << -1;
+                                        Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1) + BiffNumber(1, 0, 2)}))
+            << 2;
         QTest::newRow("95: a small workbook stream, an empty record before 8 DIMENSIONs")
             << CompoundFileSmallStreams({}, Biff5Workbook({BiffRecord(0, {}) + Biff5Dimension(ceilingRows, ceilingColumns).repeated(8)
                                                            + BiffNumber(0, 0, 1)}))
-            << -1;
+            << 1;
         QTest::newRow("95: a small workbook stream")
             << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
         QTest::newRow("95: a DIMENSION cut short")
-            << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
+            << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << 1;
         QTest::newRow("95: a text cell saying it is longer than its record")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << 1;
         QTest::newRow("95: a sheet record saying its name is longer than the record")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << -1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << 1;
         const QByteArray oneCell = CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}));
         QTest::newRow("95: the root entry's name stated as 28,760 bytes")
-            << WithDirectoryName(oneCell, 0, QStringLiteral("Root Entry"), 28760) << -1;
+            << WithDirectoryName(oneCell, 0, QStringLiteral("Root Entry"), 28760) << 1;
         QTest::newRow("95: an entry after the workbook's stating a long name") << WithDirectoryName(oneCell, 2, {}, 28760) << 1;
         QTest::newRow("95: the workbook's name stated with a character past its nul, then a long name")
-            << WithDirectoryName(WithDirectoryName(oneCell, 1, QStringLiteral("Workbook\x08"), 18), 2, {}, 28760) << -1;
-        // A shared string cut at its record's end, with two-byte characters: the rest and its
-        // formatting runs in the CONTINUE record, then another string there.
+            << WithDirectoryName(WithDirectoryName(oneCell, 1, QStringLiteral("Workbook\x08"), 18), 2, {}, 28760) << 1;
+        // Excel 5/95 has no shared strings: a table inside a sheet is passed over.
         const QByteArray cut = BiffSharedString(4, 0, "SrNo") + BiffSharedString(6, 9, QByteArray("A\0m", 4), 1);
         QTest::newRow("95: shared strings split across their CONTINUE record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffSharedStrings(3, cut, {QByteArray("\x01o\0u\0n\0t\0\0\0\0\0", 13) + BiffSharedString(3, 0, "abc")})
@@ -1018,12 +1032,12 @@ private Q_SLOTS:
         QTest::newRow("95: a shared string's rest longer than its CONTINUE record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffSharedStrings(1, BiffSharedString(65535, 1, QByteArray("A\0", 2)), {QByteArray("\x01B\0", 3)})
                                            + BiffNumber(0, 0, 1)}))
-            << -1;
+            << 1;
         QTest::newRow("95: a shared string's extended data stated past its CONTINUE record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1)
                                            + BiffSharedStrings(2, BiffSharedString(2, 5, QByteArray("A\0B\0", 4), 0, 0x40000000), {QByteArray("\x01\0\0C", 4)})
                                            + BiffNumber(0, 0, 1)}))
-            << -1;
+            << 1;
         QTest::newRow("95: a cell past column IV")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 256) + BiffNumber(0, 256, 1)})) << -1;
         QTest::newRow("95: a sheet at the ceiling") << Xls95Stated(1, ceilingRows, ceilingColumns, false) << 1;
@@ -1088,6 +1102,202 @@ private Q_SLOTS:
         sheet->setProgress([&](int) { ++calls; return false; });
         QVERIFY(!sheet->nextRow());
         QCOMPARE(sheet->error().kind, Kind::Cancelled);
+        QCOMPARE(calls, 1);
+    }
+
+    // Excel 5/95 text is in the workbook's code page: sheet names, text cells (plain and rich), a
+    // formula's text result. A workbook without a CODEPAGE record reads as Windows-1252.
+    void excel95CodePages_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1252") << 1252 << QByteArray("Zo\xEB \x80 5") << QString::fromUtf8("Zo\u00EB \u20AC 5");
+        QTest::newRow("no CODEPAGE record") << 0 << QByteArray("Zo\xEB \x80 5") << QString::fromUtf8("Zo\u00EB \u20AC 5");
+        QTest::newRow("1251") << 1251 << QByteArray("\xD1\xF2\xF0\xEE\xEA\xE0") << QString::fromUtf8("\u0421\u0442\u0440\u043E\u043A\u0430");
+        QTest::newRow("1250") << 1250 << QByteArray("\xB3\xF3" "d\x9F") << QString::fromUtf8("\u0142\u00F3d\u017A");
+        QTest::newRow("932, two bytes a character") << 932 << QByteArray("\x93\xFA\x96\x7B") << QString::fromUtf8("\u65E5\u672C");
+        QTest::newRow("Macintosh") << 10000 << QByteArray("caf\x8E") << QString::fromUtf8("caf\u00E9");
+    }
+    void excel95CodePages()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QByteArray rich = Biff5Label(0, 1, bytes) + QByteArray(1, '\0');   // RSTRING: no formatting runs
+        rich[0] = char(0xD6);
+        rich[1] = 0;
+        qToLittleEndian(quint16(rich.size() - 4), rich.data() + 2);
+        const QByteArray cells = Biff5Label(0, 0, bytes) + rich + Biff5TextFormula(1, 0, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pages.xls");
+        QVERIFY(WriteFile(path, CompoundFile(Biff5WorkbookIn(codePage, {cells, BiffNumber(0, 0, 1)}, {}, {bytes, "Two"}))));
+        auto book = Open(path);
+        QVERIFY(book);
+        QCOMPARE(book->sheetNames(), (QStringList{text, "Two"}));
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* row = sheet->row(1);
+        QVERIFY(row);
+        QCOMPARE(row->cell(1).text(), text);
+        QCOMPARE(row->cell(2).text(), text);
+        row = sheet->row(2);
+        QVERIFY(row);
+        QCOMPARE(row->cell(1).type(), Type::Text);
+        QVERIFY(row->cell(1).isFormula());
+        QCOMPARE(row->cell(1).text(), text);
+        QVERIFY(!sheet->error());
+    }
+
+    // A full-width Excel 5/95 sheet (all 256 columns; numbers, dates and texts) reads row by row,
+    // its stated used range kept, within the memory bound: the reader holds a row, not the sheet.
+    void excel95FullWidthSheet()
+    {
+        const int rows = 2048;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.xls");
+        QVERIFY(WriteFile(path, Xls95FullWidth(rows)));
+        MemoryGrowth growth;
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        auto used = sheet->usedRange();
+        QVERIFY(used);
+        QCOMPARE(used->lastRow, rows);
+        QCOMPARE(used->lastColumn, 256);
+        int read = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            ++read;
+            QCOMPARE(row->number(), read);
+            QCOMPARE(row->size(), 256);
+            if (read == 1) {
+                QCOMPARE(row->cell(256).text(), QString("Column 256"));
+                continue;
+            }
+            const int r = read - 1;
+            for (int c = 0; c < 256; ++c) {
+                const Cell& cell = row->cell(c + 1);
+                const bool right = c % 3 == 0   ? cell.type() == Type::Number && cell.number() == r * 256.0 + c
+                                   : c % 3 == 1 ? cell.value() == QVariant(QDate(2020, 4, 15).addDays(r % 365))
+                                                : cell.text() == QString::fromUtf8("Zo\u00EB %1").arg(r);
+                if (!right)
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2 read as %3").arg(read).arg(c + 1).arg(cell.text())));
+            }
+        }
+        QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+        QCOMPARE(read, rows);
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // Sheets that would each read the same stretch of the workbook stream again: sheet records
+    // naming one place are refused at opening; substreams opened inside one another past what a
+    // sheet holds are refused as each sheet reaches them. Every sheet is tried, within the bound.
+    void xlsSheetsReadingOnePlace_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("65,536 sheet records at one sheet") << XlsSheetsAtOneOffset(65536, 2000) << "two sheets start at one place";
+        QTest::newRow("two sheet records at one sheet") << XlsSheetsAtOneOffset(2, 1) << "two sheets start at one place";
+        QTest::newRow("65,536 sheets, each inside the one before") << XlsNestedSubstreams(65536) << "inside one another";
+    }
+    void xlsSheetsReadingOnePlace()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, detail);
+        QVERIFY2(file.size() < (4 << 20), "a reproducer is a small file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheets.xls");
+        QVERIFY(WriteFile(path, file));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        int refused = 0;
+        if (book) {
+            for (int s = 0; s < book->sheetCount(); ++s) {
+                auto sheet = book->sheet(s, error);
+                if (sheet) {
+                    while (sheet->nextRow()) {}
+                    error = sheet->error();
+                }
+                // The last sheets reach the end of the stream before they are deep enough.
+                QCOMPARE(error.kind, Kind::Damaged);
+                QVERIFY2(error.detail.contains(detail) || error.detail.contains(QLatin1String("ends too soon")),
+                         qPrintable(error.detail));
+                ++refused;
+            }
+            QCOMPARE(refused, 65536);
+        } else {
+            QCOMPARE(error.kind, Kind::Damaged);
+            QVERIFY2(error.detail.contains(detail), qPrintable(error.detail));
+        }
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // Long shared strings named in turn by the cells of many rows: each is decoded once and shared
+    // by its cells, whatever the order they are asked in; Cancel stops the reading.
+    void xlsLongStringsInTurn()
+    {
+        const int rows = 4096, cells = 8;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("strings.xls");
+        QVERIFY(WriteFile(path, XlsLongStringsAlternating(17, 65535, rows, cells)));
+        MemoryGrowth growth;
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int read = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            QCOMPARE(row->size(), cells);
+            for (int c = 1; c <= cells; ++c) {
+                const QString text = row->cell(c).text();
+                if (text.size() != 65535 || text.front() != QChar(((read * cells + c - 1) % 2) ? u'q' : u'a'))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2").arg(read + 1).arg(c)));
+            }
+            ++read;
+        }
+        QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+        QCOMPARE(read, rows);
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+
+        auto cancelled = book->sheet(0, error);
+        QVERIFY(cancelled);
+        cancelled->setProgress([](int) { return false; });
+        int before = 0;
+        while (cancelled->nextRow())
+            ++before;
+        QCOMPARE(cancelled->error().kind, Kind::Cancelled);
+        QVERIFY(before < rows);
+    }
+
+    // A shared string table followed by ten million CONTINUE records of one byte: the table is read
+    // as a stream of records, one held at a time, and opening calls the progress call on the way
+    // (Cancel stops it).
+    void xlsStringTableThenContinues()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("continues.xls");
+        QVERIFY(WriteFile(path, XlsStringTableThenContinues(10000000)));
+        MemoryGrowth growth;
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->row(1)->cell(1).text(), QString(10, u'x'));
+        QVERIFY(!sheet->error());
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+
+        int calls = 0;
+        QVERIFY(!Workbook::open(path, error, [&](int permille) {
+            ++calls;
+            return permille < 0;
+        }));
+        QCOMPARE(error.kind, Kind::Cancelled);
         QCOMPARE(calls, 1);
     }
 

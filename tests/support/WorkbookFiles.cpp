@@ -93,13 +93,18 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     if (stream.size() < 4096)
         stream.append(QByteArray(4096 - stream.size(), '\0'));
     quint32 statedSize = quint32(stream.size());
-    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
-    const quint32 streamSectors = quint32(stream.size() / 512);
+    // A stream past what 109 table sectors of 512 bytes reach (about 7 MB) is kept in sectors of
+    // 4096 bytes, as the format's version 4 has them.
+    const bool large = stream.size() > 109 * 128 * 512 - 8192;
+    const int sectorSize = large ? 4096 : 512;
+    const quint32 perSector = quint32(sectorSize / 4);
+    stream.append(QByteArray((sectorSize - stream.size() % sectorSize) % sectorSize, '\0'));
+    const quint32 streamSectors = quint32(stream.size() / sectorSize);
     // A stream past one table sector's reach gets more table sectors after it.
     quint32 fatSectors = 1;
-    while (fatSectors * 128 < 2 + streamSectors + fatSectors)
+    while (fatSectors * perSector < 2 + streamSectors + fatSectors)
         ++fatSectors;
-    std::vector<quint32> fat(size_t(fatSectors) * 128, kFree);
+    std::vector<quint32> fat(size_t(fatSectors) * perSector, kFree);
     fat[0] = kFatSector;
     fat[1] = kEnd;
     for (quint32 k = 0; k < streamSectors; ++k)
@@ -109,14 +114,15 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
     if (tweak)
         tweak(fat, statedSize);
 
-    QByteArray header(512, '\0');
+    QByteArray header(sectorSize, '\0');
     const char sig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     std::memcpy(header.data(), sig, 8);
     qToLittleEndian(quint16(0x3E), header.data() + 0x18);
-    qToLittleEndian(quint16(3), header.data() + 0x1A);
+    qToLittleEndian(quint16(large ? 4 : 3), header.data() + 0x1A);
     qToLittleEndian(quint16(0xFFFE), header.data() + 0x1C);
-    qToLittleEndian(quint16(9), header.data() + 0x1E);
+    qToLittleEndian(quint16(large ? 12 : 9), header.data() + 0x1E);
     qToLittleEndian(quint16(6), header.data() + 0x20);
+    Set32(header, 0x28, large ? 1 : 0);   // directory sectors (version 4 only)
     Set32(header, 0x2C, fatSectors);   // allocation table sectors
     Set32(header, 0x30, 1);      // first directory sector
     Set32(header, 0x38, 4096);   // small-stream cutoff
@@ -133,8 +139,8 @@ QByteArray CompoundFile(const QByteArray& streamIn, const FatTweak& tweak)
         Put32(table, v);
     QByteArray dir = DirectoryEntry(QStringLiteral("Root Entry"), 5, kEnd, 0, 1)
                      + DirectoryEntry(QStringLiteral("Workbook"), 2, 2, statedSize, kFree);
-    dir.append(QByteArray(512 - dir.size(), '\0'));
-    return header + table.left(512) + dir + stream + table.mid(512);
+    dir.append(QByteArray(sectorSize - dir.size(), '\0'));
+    return header + table.left(sectorSize) + dir + stream + table.mid(sectorSize);
 }
 
 QByteArray WithDirectoryName(QByteArray file, int entry, const QString& name, quint16 bytes)
@@ -215,7 +221,10 @@ QByteArray XlsOneCellRepeated(int cells, int length)
     return CompoundFile(WithSharedStrings(OneSharedString(length), records));
 }
 
-QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& between)
+namespace {
+
+QByteArray Biff5Book(int codePageNumber, const QList<QByteArray>& sheets, const QByteArray& extra,
+                     const QList<QByteArray>& names, const QByteArray& between)
 {
     auto bof = [](quint16 type) {
         QByteArray d;
@@ -226,11 +235,11 @@ QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& betw
         return BiffRecord(0x0809, d);
     };
     QByteArray codePage;
-    Put16(codePage, 1252);
+    Put16(codePage, quint16(codePageNumber));
     auto globals = [&](const std::vector<quint32>& offsets) {
-        QByteArray g = bof(0x0005) + BiffRecord(0x0042, codePage);
+        QByteArray g = bof(0x0005) + (codePageNumber ? BiffRecord(0x0042, codePage) : QByteArray()) + extra;
         for (qsizetype k = 0; k < sheets.size(); ++k) {
-            const QByteArray name = "Sheet" + QByteArray::number(k + 1);
+            const QByteArray name = k < names.size() ? names[k] : "Sheet" + QByteArray::number(k + 1);
             QByteArray d;
             Put32(d, offsets.empty() ? 0 : offsets[size_t(k)]);
             d.append('\0').append('\0').append(char(name.size()));
@@ -248,6 +257,19 @@ QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& betw
         at += quint32(sheet.size());
     }
     return globals(offsets) + body;
+}
+
+} // namespace
+
+QByteArray Biff5Workbook(const QList<QByteArray>& sheets, const QByteArray& between)
+{
+    return Biff5Book(1252, sheets, {}, {}, between);
+}
+
+QByteArray Biff5WorkbookIn(int codePage, const QList<QByteArray>& sheets, const QByteArray& globals,
+                           const QList<QByteArray>& names)
+{
+    return Biff5Book(codePage, sheets, globals, names, {});
 }
 
 QByteArray BiffSharedStrings(quint32 count, const QByteArray& strings, const QList<QByteArray>& continues)
@@ -299,6 +321,162 @@ QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCel
     const QByteArray cell = BiffNumber(0, 0, 1);
     const QByteArray dimension = Biff5Dimension(rows, columns);
     return CompoundFile(Biff5Workbook(QList<QByteArray>(sheets, dimensionAfterCell ? cell + dimension : dimension + cell)));
+}
+
+QByteArray Biff5TextFormula(int row, int column, const QByteArray& bytes)
+{
+    QByteArray d;
+    Put16(d, quint16(row));
+    Put16(d, quint16(column));
+    Put16(d, 0);
+    d += QByteArray("\0\0\0\0\0\0\xFF\xFF", 8);   // a text result: a STRING record follows
+    Put16(d, 0);
+    Put32(d, 0);
+    Put16(d, 0);   // no formula tokens
+    QByteArray text;
+    Put16(text, quint16(bytes.size()));
+    return BiffRecord(0x0006, d) + BiffRecord(0x0207, text + bytes);
+}
+
+QByteArray Xls95FullWidth(int rows)
+{
+    return Xls95Sheet(rows, 256);
+}
+
+QByteArray Xls95Sheet(int rows, int columns, bool dates)
+{
+    QByteArray globals;
+    QByteArray format;
+    Put16(format, 164);
+    format.append(char(10)).append("dd/mm/yyyy");
+    globals += BiffRecord(0x041E, format);
+    for (int k = 0; k <= 16; ++k) {
+        QByteArray xf(16, '\0');
+        qToLittleEndian(quint16(k == 16 ? 164 : 0), xf.data() + 2);
+        globals += BiffRecord(0x00E0, xf);
+    }
+    QByteArray cells = Biff5Dimension(rows, columns);
+    for (int c = 0; c < columns; ++c)
+        cells += Biff5Label(0, c, "Column " + QByteArray::number(c + 1));
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c % 3 == 0) {
+                cells += BiffNumber(r, c, r * 256.0 + c);
+            } else if (c % 3 == 1) {
+                QByteArray date = BiffNumber(r, c, 43936 + r % 365);
+                if (dates)
+                    date[8] = 16;   // XF 16: a date
+                cells += date;
+            } else {
+                cells += Biff5Label(r, c, "Zo\xEB " + QByteArray::number(r));
+            }
+        }
+    }
+    return CompoundFile(Biff5WorkbookIn(1252, {cells}, globals));
+}
+
+namespace {
+
+QByteArray Bof8(quint16 type)
+{
+    QByteArray bof;
+    Put16(bof, 0x0600);
+    Put16(bof, type);
+    Put32(bof, 0);
+    Put32(bof, 0);
+    Put32(bof, 0);
+    return BiffRecord(0x0809, bof);
+}
+
+QByteArray BoundSheet8(quint32 offset, const QByteArray& name)
+{
+    QByteArray sheet;
+    Put32(sheet, offset);
+    sheet.append('\0').append('\0').append(char(name.size())).append('\0');
+    return BiffRecord(0x0085, sheet + name);
+}
+
+// The shared string table of `strings`, laid out in an SST record and CONTINUE records as the
+// spreadsheet program lays it out: a string's characters go on in the next record after a flags
+// byte, a string's header is never cut.
+QByteArray SharedStringTable(const QList<QByteArray>& strings)
+{
+    QByteArray out, record;
+    bool first = true;
+    auto flush = [&] {
+        out += BiffRecord(first ? 0x00FC : 0x003C, record);
+        first = false;
+        record.clear();
+    };
+    Put32(record, quint32(strings.size()));
+    Put32(record, quint32(strings.size()));
+    for (const QByteArray& text : strings) {
+        if (8224 - record.size() < 4)
+            flush();
+        Put16(record, quint16(text.size()));
+        record.append('\0');
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype take = std::min<qsizetype>(text.size() - at, 8224 - record.size());
+            record += text.mid(at, take);
+            at += take;
+            if (at < text.size()) {
+                flush();
+                record.append('\0');   // the rest's flags: one byte per character
+            }
+        }
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+QByteArray XlsSheetsAtOneOffset(int sheets, int rows)
+{
+    const QByteArray name = "Sheet";
+    qsizetype globalsSize = Bof8(5).size() + BiffRecord(0x000A, {}).size();
+    globalsSize += qsizetype(sheets) * BoundSheet8(0, name).size();
+    QByteArray book = Bof8(5);
+    for (int k = 0; k < sheets; ++k)
+        book += BoundSheet8(quint32(globalsSize), name);
+    book += BiffRecord(0x000A, {}) + Bof8(0x10);
+    for (int r = 0; r < rows; ++r)
+        book += BiffNumber(r, 0, r);
+    return CompoundFile(book + BiffRecord(0x000A, {}));
+}
+
+QByteArray XlsNestedSubstreams(int depth)
+{
+    const QByteArray name = "Sheet";
+    const qsizetype globalsSize = Bof8(5).size() + BiffRecord(0x000A, {}).size() + qsizetype(depth) * BoundSheet8(0, name).size();
+    const qsizetype step = Bof8(0x10).size() + BiffNumber(0, 0, 0).size();
+    QByteArray book = Bof8(5);
+    for (int k = 0; k < depth; ++k)
+        book += BoundSheet8(quint32(globalsSize + k * step), name);
+    book += BiffRecord(0x000A, {});
+    for (int k = 0; k < depth; ++k)
+        book += Bof8(0x10) + BiffNumber(0, 0, k);
+    return CompoundFile(book);
+}
+
+QByteArray XlsLongStringsAlternating(int strings, int length, int rows, int cells)
+{
+    QList<QByteArray> texts;
+    for (int k = 0; k < strings; ++k)
+        texts.append(QByteArray(length, char('a' + k % 26)));
+    QByteArray records;
+    records.reserve(qsizetype(rows) * cells * 14);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cells; ++c)
+            records += LabelSst(r, c, (r * cells + c) % 2 == 0 ? 0 : quint32(strings - 1));
+    return CompoundFile(WithSharedStrings(SharedStringTable(texts), records));
+}
+
+QByteArray XlsStringTableThenContinues(int continues)
+{
+    return CompoundFile(WithSharedStrings(OneSharedString(10) + BiffRecord(0x003C, QByteArray(1, '\0')).repeated(continues),
+                                          LabelSst(0, 0, 0)));
 }
 
 QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& stream)

@@ -49,6 +49,30 @@ QByteArray BiffSharedString(quint16 characters, quint8 flags, const QByteArray& 
 // An Excel 5/95 workbook of `sheets` sheets, each stating rows x columns, with the DIMENSION
 // record before its one cell or after it.
 QByteArray Xls95Stated(int sheets, int rows, int columns, bool dimensionAfterCell);
+// The same as Biff5Workbook, with the globals' CODEPAGE record stating `codePage` (none for 0)
+// and `globals` (FORMAT, XF, DATEMODE records) before the sheet records.
+QByteArray Biff5WorkbookIn(int codePage, const QList<QByteArray>& sheets, const QByteArray& globals = {},
+                           const QList<QByteArray>& names = {});
+// BIFF5 records: a text cell whose bytes are already in the workbook's code page, and a formula
+// whose text result (a STRING record) follows it.
+QByteArray Biff5TextFormula(int row, int column, const QByteArray& bytes);
+// A full-width Excel 5/95 sheet: `rows` rows of 256 cells, numbers, dates (XF 16, "dd/mm/yyyy")
+// and texts in turn by column; the first row holds headings.
+QByteArray Xls95FullWidth(int rows);
+// The same with `columns` columns; without `dates` the date column's numbers are plain numbers.
+QByteArray Xls95Sheet(int rows, int columns, bool dates = true);
+// An Excel 97 workbook whose `sheets` sheet records all name one sheet of `rows` rows.
+QByteArray XlsSheetsAtOneOffset(int sheets, int rows);
+// An Excel 97 workbook of `depth` substreams each opened inside the one before (none closed),
+// each named by a sheet record.
+QByteArray XlsNestedSubstreams(int depth);
+// An Excel 97 workbook whose shared string table holds `strings` strings of `length` characters
+// (each its own letter), and `rows` rows of `cells` cells naming the first and the last string in
+// turn.
+QByteArray XlsLongStringsAlternating(int strings, int length, int rows, int cells);
+// An Excel 97 workbook whose shared string table of one string is followed by `continues`
+// CONTINUE records of one byte each; A1 shows the string.
+QByteArray XlsStringTableThenContinues(int continues);
 // A compound file whose small streams (under 4096 bytes) are `other` (named "Other"), first in
 // the store of small streams, and then the workbook stream `stream`.
 QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& stream);

@@ -14,6 +14,8 @@ not use them). The files are committed; run this again only to change them.
   strings.xls             300 rows of distinct texts, Latin and Devanagari, so that the shared
                           string table goes on in CONTINUE records with strings split across them
   unordered.xls           rows stored out of order (row 5, 1, 3, 2), as some programs write them
+  types95.xls             types.xls as Excel 5/95 saves it (BIFF5, stream "Book"): its records
+                          turned into the older layouts, texts as LABEL cells in code page 1252
   edge.xlsx               written part by part: 1904 dates, a chart sheet among the tabs, rich
                           and phonetic shared strings, escapes, inline strings, cells without
                           references, date styles told from format codes
@@ -243,6 +245,134 @@ def make_encrypted_xlsx(path):
         f.write(header + struct.pack('<128I', *fat) + directory + info + package)
 
 
+def read_compound_stream(path, name):
+    """The bytes of stream `name` of a compound file of 512-byte sectors (as xlwt writes one)."""
+    data = open(path, 'rb').read()
+    sector = 512
+    fat_sectors = struct.unpack_from('<109I', data, 0x4C)[:struct.unpack_from('<I', data, 0x2C)[0]]
+    fat = []
+    for s in fat_sectors:
+        fat += struct.unpack_from('<128I', data, (s + 1) * sector)
+
+    def chain(start):
+        out = b''
+        while start < 0xFFFFFFFD:
+            out += data[(start + 1) * sector:(start + 2) * sector]
+            start = fat[start]
+        return out
+    directory = chain(struct.unpack_from('<I', data, 0x30)[0])
+    for off in range(0, len(directory), 128):
+        e = directory[off:off + 128]
+        n = struct.unpack_from('<H', e, 0x40)[0]
+        if e[:max(n - 2, 0)].decode('utf-16-le') == name:
+            start, size = struct.unpack_from('<II', e, 0x74)
+            return chain(start)[:size]
+    raise KeyError(name)
+
+
+def write_compound_file(path, name, stream):
+    """A compound file of 512-byte sectors whose only stream is `name` (padded to 4096 bytes)."""
+    sector = 512
+    end, free, fatsect, nostream = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+    stream = stream.ljust(max(4096, len(stream)), b'\x00')
+    size = len(stream)
+    stream = stream.ljust((len(stream) + sector - 1) // sector * sector, b'\x00')
+    count = len(stream) // sector
+    assert count + 2 <= 128
+    fat = [fatsect, end] + [3 + k if k + 1 < count else end for k in range(count)]
+    fat += [free] * (128 - len(fat))
+
+    def entry(text, kind, child, start, size):
+        n = (text + '\x00').encode('utf-16-le') if text else b''
+        return (n.ljust(64, b'\x00') + struct.pack('<HBB3I', len(n), kind, 1, nostream, nostream, child)
+                + b'\x00' * 36 + struct.pack('<IQ', start, size))
+    directory = (entry('Root Entry', 5, 1, end, 0) + entry(name, 2, nostream, 2, size)).ljust(sector, b'\x00')
+    header = (bytes.fromhex('D0CF11E0A1B11AE1') + b'\x00' * 16
+              + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + b'\x00' * 6
+              + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, end, 0, end, 0)
+              + struct.pack('<I', 0) + struct.pack('<I', free) * 108)
+    with open(path, 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + directory + stream)
+
+
+def biff8_text(d, at, long_length):
+    """A BIFF8 text at `at`: its characters and the offset after it."""
+    count = struct.unpack_from('<H', d, at)[0] if long_length else d[at]
+    p = at + (2 if long_length else 1)
+    flags = d[p]
+    p += 1 + (2 if flags & 8 else 0) + (4 if flags & 4 else 0)
+    if flags & 1:
+        return d[p:p + 2 * count].decode('utf-16-le'), p + 2 * count
+    return d[p:p + count].decode('latin-1'), p + count
+
+
+def make_types95_xls(source, path):
+    """`source` (BIFF8, as xlwt writes it) as Excel 5/95 writes it: BIFF5 records in code page 1252."""
+    book = read_compound_stream(source, 'Workbook')
+    records = []
+    at = 0
+    while at + 4 <= len(book):
+        kind, size = struct.unpack_from('<HH', book, at)
+        records.append((kind, book[at + 4:at + 4 + size]))
+        at += 4 + size
+    strings = []
+    cp = lambda text: text.encode('cp1252')
+    out = []   # substreams: lists of (kind, data)
+    for kind, d in records:
+        if kind == 0x0809:   # BOF: version 5, its first eight bytes
+            out.append([])
+            d = struct.pack('<H', 0x0500) + d[2:8]
+        elif kind == 0x0042:   # CODEPAGE
+            d = struct.pack('<H', 1252)
+        elif kind == 0x00FC:   # SST: kept here, as LABEL cells
+            count = struct.unpack_from('<I', d, 4)[0]
+            p = 8
+            for _ in range(count):
+                text, p = biff8_text(d, p, True)
+                strings.append(text)
+            continue
+        elif kind in (0x00FF, 0x01C1, 0x0160, 0x013D, 0x01AF, 0x01BC, 0x0161, 0x00E1, 0x00E2, 0x00C1, 0x0863):
+            continue   # BIFF8 only
+        elif kind == 0x0085:   # BOUNDSHEET: the name as a byte count and bytes
+            name, _ = biff8_text(d, 6, False)
+            d = d[:6] + bytes([len(cp(name))]) + cp(name)
+        elif kind == 0x041E:   # FORMAT
+            text, _ = biff8_text(d, 2, True)
+            d = d[:2] + bytes([len(cp(text))]) + cp(text)
+        elif kind == 0x0031:   # FONT
+            name, _ = biff8_text(d, 14, False)
+            d = d[:14] + bytes([len(cp(name))]) + cp(name)
+        elif kind == 0x00E0:   # XF: BIFF5's sixteen bytes (font and format where BIFF8 has them)
+            d = d[:16]
+        elif kind == 0x023E:   # WINDOW2
+            d = d[:10]
+        elif kind == 0x0200:   # DIMENSION: 16-bit rows
+            r0, r1, c0, c1 = struct.unpack_from('<IIHH', d)
+            d = struct.pack('<HHHHH', r0, r1, c0, c1, 0)
+        elif kind == 0x00FD:   # LABELSST -> LABEL
+            row, col, xf, index = struct.unpack_from('<HHHI', d)
+            text = cp(strings[index])
+            kind, d = 0x0204, struct.pack('<HHHH', row, col, xf, len(text)) + text
+        elif kind == 0x0207:   # STRING
+            text, _ = biff8_text(d, 0, True)
+            d = struct.pack('<H', len(cp(text))) + cp(text)
+        out[-1].append((kind, d))
+    # The sheets' offsets, from the lengths of the substreams before them.
+    lengths = [sum(4 + len(d) for _, d in sub) for sub in out]
+    offsets = [sum(lengths[:k + 1]) for k in range(len(out) - 1)]
+    sheet = 0
+    stream = b''
+    for kind, d in out[0]:
+        if kind == 0x0085:
+            d = struct.pack('<I', offsets[sheet]) + d[4:]
+            sheet += 1
+        stream += struct.pack('<HH', kind, len(d)) + d
+    for sub in out[1:]:
+        for kind, d in sub:
+            stream += struct.pack('<HH', kind, len(d)) + d
+    write_compound_file(path, 'Book', stream)
+
+
 EDGE_PARTS = {
     '[Content_Types].xml': '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
@@ -318,6 +448,7 @@ def make_edge_xlsx(path):
 
 if __name__ == '__main__':
     make_types_xls(os.path.join(HERE, 'types.xls'))
+    make_types95_xls(os.path.join(HERE, 'types.xls'), os.path.join(HERE, 'types95.xls'))
     make_types_xls(os.path.join(HERE, 'password.xls'), password=True)
     make_strings_xls(os.path.join(HERE, 'strings.xls'))
     make_unordered_xls(os.path.join(HERE, 'unordered.xls'))

@@ -1,0 +1,627 @@
+// The cells of an .xls sheet and the workbook: a sheet read from its records as a stream of rows
+// (SheetRecords gives its cells one after the other, XlsSheet gathers them into rows), and the
+// workbook that reads the globals once and opens its worksheets. Excel 5/95 and Excel 97 on are
+// read alike; Biff.h tells their records apart.
+#include "platform/WorkbookFormats.h"
+#include "platform/workbook/xls/Biff.h"
+#include "platform/workbook/xls/CompoundFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <tuple>
+
+namespace mendora {
+
+namespace {
+
+using namespace xls;
+using Kind = WorkbookError::Kind;
+
+constexpr int kMaxRows = 65536;     // the most an .xls sheet holds
+constexpr int kMaxColumns = 256;
+
+double RkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+// The cells of one sheet, read from its records one after the other.
+class SheetRecords {
+public:
+    SheetRecords(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, quint32 offset)
+        : m_g(g), m_offset(offset), m_records(m_stream), m_ok(m_stream.open(cf, entry)) {}
+
+    struct Dimension { int firstRow = 0, lastRowPlus1 = 0, firstColumn = 0, lastColumnPlus1 = 0; bool found = false; };
+
+    bool rewind(WorkbookError& error)
+    {
+        m_depth = 0;
+        m_pendingString = -1;
+        m_done = false;
+        m_cellsLeft = 0;
+        Record r;
+        if (!m_ok || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
+            error = Damaged(QStringLiteral("a sheet does not start with BOF"));
+            return false;
+        }
+        m_depth = 1;
+        return true;
+    }
+
+    // The next cell, row and column from 0. False at the end of the sheet (error empty) or on
+    // failure. A cell past the last column a sheet has is a failure. With `shared` given, a cell
+    // that shows a shared string comes back blank with *shared its index (-1 for any other cell).
+    bool next(int& row, int& column, Cell& cell, WorkbookError& error, qint64* shared = nullptr)
+    {
+        m_shared = shared;
+        if (shared)
+            *shared = -1;
+        if (!nextCell(row, column, cell, error))
+            return false;
+        if (column >= kMaxColumns) {
+            error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
+            m_done = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Shared string `index` (below the table's count); a long one is shared by its cells.
+    QString sharedString(quint32 index) { return m_g.strings.at(int(index)); }
+
+    int permilleRead() const
+    {
+        return m_stream.size() > 0 ? int(std::min<quint64>(999, m_stream.position() * 1000 / m_stream.size())) : -1;
+    }
+    quint64 position() const { return m_stream.position(); }
+
+    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
+    Dimension dimension(WorkbookError& error)
+    {
+        m_dimension = Dimension();
+        if (!rewind(error))
+            return m_dimension;
+        Record r;
+        while (m_records.next(r)) {
+            if (r.type == kEof || isCell(r.type))
+                break;
+            if (r.type == kDimension) {
+                m_records.unread(r);
+                int row, column;
+                Cell cell;
+                next(row, column, cell, error);   // takes the DIMENSION record in
+                break;
+            }
+        }
+        return m_dimension;
+    }
+
+private:
+    bool nextCell(int& row, int& column, Cell& cell, WorkbookError& error)
+    {
+        Record r;
+        for (;;) {
+            if (m_done)
+                return false;
+            if (m_cellsLeft > 0) {   // the rest of a MULRK or MULBLANK
+                const auto& d = m_multi.data;
+                size_t at = 4 + size_t(m_multiIndex) * (m_multi.type == kMulRk ? 6 : 2);
+                row = U16(d.data());
+                column = U16(d.data() + 2) + m_multiIndex;
+                if (m_multi.type == kMulRk)
+                    cell = number(U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
+                else
+                    cell = Cell();
+                ++m_multiIndex;
+                --m_cellsLeft;
+                return true;
+            }
+            if (!m_records.next(r)) {
+                error = Damaged(QStringLiteral("a sheet ends too soon"));
+                return false;
+            }
+            const auto& d = r.data;
+            if (r.type == kBof) {
+                // A worksheet holds charts, and nothing deeper: a sheet that opens more substreams
+                // inside one another is damaged, so that no part of the stream is read for more
+                // than a few sheets.
+                if (++m_depth > kMaxDepth) {
+                    error = Damaged(QStringLiteral("substreams inside one another, deeper than a sheet holds"));
+                    m_done = true;
+                    return false;
+                }
+                continue;
+            }
+            if (r.type == kEof) {
+                if (--m_depth == 0)
+                    m_done = true;
+                continue;
+            }
+            if (m_depth != 1)
+                continue;   // an embedded chart
+            if (m_pendingString >= 0 && r.type != kString && isCell(r.type)) {
+                // A text result without its STRING record: the result is unknown.
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                cell = Cell::emptyFormula();
+                m_pendingString = -1;
+                m_records.unread(r);
+                return true;
+            }
+            switch (r.type) {
+            case kNumber: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                double v;
+                std::memcpy(&v, d.data() + 6, 8);
+                cell = number(U16(d.data() + 4), v);
+                return true;
+            }
+            case kRk:
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
+                return true;
+            case kMulRk:
+            case kMulBlank: {
+                size_t width = r.type == kMulRk ? 6 : 2;
+                if (d.size() < 6 + width) break;
+                std::swap(m_multi, r);
+                m_multiIndex = 0;
+                m_cellsLeft = int((m_multi.data.size() - 6) / width);
+                continue;
+            }
+            case kBlank:
+                if (d.size() < 6) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell();
+                return true;
+            case kLabelSst: {
+                if (d.size() < 10) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                quint32 index = U32(d.data() + 6);
+                if (index >= quint32(m_g.strings.count())) {
+                    error = Damaged(QStringLiteral("no shared string %1").arg(index));
+                    return false;
+                }
+                if (m_shared) {
+                    *m_shared = index;
+                    cell = Cell();
+                } else {
+                    cell = Cell::text(sharedString(index));
+                }
+                return true;
+            }
+            case kLabel:
+            case kRString:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = Cell::text(m_g.text(d, 6));
+                return true;
+            case kBoolErr:
+                if (d.size() < 8) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
+                return true;
+            case kFormula: {
+                if (d.size() < 14) break;
+                row = U16(d.data()); column = U16(d.data() + 2);
+                const uchar* v = d.data() + 6;
+                if (U16(v + 6) == 0xFFFF) {
+                    switch (v[0]) {
+                    case 0: m_pendingString = (qint64(row) << 16) | column; continue;   // a STRING record follows
+                    case 1: cell = Cell::boolean(v[2] != 0, true); return true;
+                    case 2: cell = Cell::error(ErrorCode(v[2]), true); return true;
+                    case 3: cell = Cell::text(QString(), true); return true;
+                    default: cell = Cell::emptyFormula(); return true;
+                    }
+                }
+                double value;
+                std::memcpy(&value, v, 8);
+                cell = number(U16(d.data() + 4), value, true);
+                return true;
+            }
+            case kString:
+                if (m_pendingString < 0) break;
+                row = int(m_pendingString >> 16);
+                column = int(m_pendingString & 0xFFFF);
+                m_pendingString = -1;
+                // A result longer than one record is cut at the record's end.
+                cell = Cell::text(m_g.text(d, 0), true);
+                return true;
+            case kDimension:
+                if (d.size() >= (m_g.biff8 ? 12u : 8u)) {
+                    m_dimension.found = true;
+                    m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
+                    m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
+                    m_dimension.firstColumn = U16(d.data() + (m_g.biff8 ? 8 : 4));
+                    m_dimension.lastColumnPlus1 = U16(d.data() + (m_g.biff8 ? 10 : 6));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    static bool isCell(quint16 type)
+    {
+        switch (type) {
+        case kNumber: case kRk: case kMulRk: case kMulBlank: case kBlank: case kLabelSst: case kLabel:
+        case kRString: case kBoolErr: case kFormula:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Cell number(int xf, double value, bool formula = false) const
+    {
+        if (m_g.isDateXf(xf) && value >= 0)
+            return Cell::date(m_g.date1904 ? value + 1462 : value, formula);
+        return Cell::number(value, formula);
+    }
+
+    static constexpr int kMaxDepth = 4;
+    const Globals& m_g;
+    quint32 m_offset;
+    CompoundFile::Stream m_stream;
+    Records m_records;
+    bool m_ok;
+    int m_depth = 0;
+    qint64 m_pendingString = -1;
+    bool m_done = false;
+    Record m_multi;
+    int m_multiIndex = 0;
+    int m_cellsLeft = 0;
+    Dimension m_dimension;
+    qint64* m_shared = nullptr;
+};
+
+class XlsWorkbook;
+
+// Why a row refused a cell: past the format's last column or the workbook's budget.
+WorkbookError Refused(const SheetRow& row, int column)
+{
+    return row.refusal() == SheetRow::Refusal::Memory ? OverBudget()
+                                                      : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column));
+}
+
+// A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells
+// run backwards is read whole into memory once instead, within the workbook's budget.
+class XlsSheet : public SheetReader {
+public:
+    XlsSheet(XlsWorkbook* book, int index);
+    bool start(WorkbookError& error) { return restart(error); }
+
+protected:
+    bool rewind() override
+    {
+        WorkbookError e;
+        if (!restart(e)) {
+            fail(e);
+            return false;
+        }
+        return true;
+    }
+    std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
+    int permilleRead() const override { return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_rows.size(), 1)) : m_cells.permilleRead(); }
+    std::optional<UsedRange> statedUsedRange() override
+    {
+        // Read on a reader of its own, so that this one keeps its place.
+        WorkbookError e;
+        auto other = std::make_unique<XlsSheet>(m_book, m_index);
+        SheetRecords::Dimension d = other->m_cells.dimension(e);
+        if (e || !d.found || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
+            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
+            return std::nullopt;   // counted instead
+        return UsedRange{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+    }
+
+    bool fetch(SheetRow& out) override
+    {
+        if (m_buffered)
+            return fetchBuffered(out);
+        int row = 0, column = 0;
+        Cell cell;
+        for (;;) {
+            if (!pace())
+                return false;
+            WorkbookError e;
+            if (m_hasCell) {
+                row = m_row;
+                column = m_column;
+                cell = std::move(m_cell);
+                m_hasCell = false;
+            } else if (!m_cells.next(row, column, cell, e)) {
+                if (e) {
+                    fail(e);
+                    return false;
+                }
+                if (m_current.number() > 0) {
+                    out = std::move(m_current);
+                    m_current.reset(0);
+                    return true;
+                }
+                return false;
+            }
+            if (m_current.number() == 0) {
+                if (row + 1 <= m_lastGiven)
+                    return backwards(out);
+                m_current.reset(row + 1);
+            }
+            if (row + 1 == m_current.number()) {
+                if (!m_current.set(column + 1, std::move(cell))) {
+                    fail(Refused(m_current, column + 1));
+                    return false;
+                }
+                continue;
+            }
+            if (row + 1 < m_current.number())
+                return backwards(out);
+            // A later row begins: give the one gathered and keep this cell for the next call.
+            m_row = row;
+            m_column = column;
+            m_cell = std::move(cell);
+            m_hasCell = true;
+            m_lastGiven = m_current.number();
+            out = std::move(m_current);
+            m_current.reset(0);
+            return true;
+        }
+    }
+
+private:
+    bool restart(WorkbookError& error)
+    {
+        m_current.reset(0);
+        m_hasCell = false;
+        m_lastGiven = 0;
+        m_next = 0;
+        m_paceAt = kPaceBytes;
+        if (m_buffered)
+            return true;
+        return m_cells.rewind(error);
+    }
+
+    // Progress and Cancel every megabyte of the sheet read inside one fetch (a stretch without a
+    // row's end, or the whole sheet read into memory); false when cancelled.
+    bool pace()
+    {
+        if (m_cells.position() < m_paceAt)
+            return true;
+        m_paceAt = m_cells.position() + kPaceBytes;
+        return keepGoing();
+    }
+    static constexpr quint64 kPaceBytes = 1 << 20;
+
+    // A cell held while the sheet is buffered. A shared string is held by its index: the table
+    // holds its characters once, however many cells show it.
+    struct BufferedCell {
+        int row, column;
+        qint32 order;    // the place in the file: of two cells at one place the later stands
+        qint32 shared;   // a shared string's index, or -1 with the value in `cell`
+        Cell cell;
+    };
+
+    // What a buffered cell holds beyond the entry: a text of its own.
+    static qint64 heldBy(const Cell& cell)
+    {
+        if (cell.type() != Cell::Type::Text && cell.type() != Cell::Type::Error)
+            return 0;
+        return qint64(cell.text().capacity()) * 2 + kTextOverhead;
+    }
+
+    bool refuseBuffer(WorkbookError error)
+    {
+        fail(std::move(error));
+        m_rows = std::vector<BufferedCell>();
+        m_held.clear();
+        return false;
+    }
+
+    bool backwards(SheetRow& out)
+    {
+        // Read the whole sheet's cells into memory, in row order, then go on after the last row
+        // given. Only the cells the file holds are kept, each counted in bytes against the budget,
+        // the list's room as it grows included.
+        int given = m_lastGiven;
+        WorkbookError e;
+        if (!m_cells.rewind(e))
+            return refuseBuffer(e);
+        m_rows = std::vector<BufferedCell>();
+        m_held.clear();
+        m_paceAt = kPaceBytes;
+        int row, column;
+        qint64 shared;
+        Cell cell;
+        while (m_cells.next(row, column, cell, e, &shared)) {
+            if (!pace())
+                return refuseBuffer(error());   // cancelled
+            if (m_rows.size() == m_rows.capacity()) {
+                // Both lists are held while the cells move over.
+                const size_t grown = std::max<size_t>(1024, m_rows.capacity() * 2);
+                if (!m_held.add(qint64(grown * sizeof(BufferedCell))))
+                    return refuseBuffer(OverBudget());
+                const qint64 before = qint64(m_rows.capacity() * sizeof(BufferedCell));
+                m_rows.reserve(grown);
+                m_held.remove(before);
+            }
+            if (m_rows.size() >= size_t(std::numeric_limits<qint32>::max()) || !m_held.add(heldBy(cell)))
+                return refuseBuffer(OverBudget());
+            m_rows.push_back(BufferedCell{row + 1, column + 1, qint32(m_rows.size()), qint32(shared), std::move(cell)});
+        }
+        if (e)
+            return refuseBuffer(e);
+        m_buffered = true;
+        std::sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) {
+            return std::tie(a.row, a.column, a.order) < std::tie(b.row, b.column, b.order);
+        });
+        // One cell per place, the later in the file.
+        size_t kept = 0;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (kept > 0 && m_rows[kept - 1].row == m_rows[i].row && m_rows[kept - 1].column == m_rows[i].column) {
+                m_held.remove(heldBy(m_rows[kept - 1].cell));
+                m_rows[kept - 1] = std::move(m_rows[i]);
+            } else {
+                if (kept != i)
+                    m_rows[kept] = std::move(m_rows[i]);
+                ++kept;
+            }
+        }
+        m_rows.resize(kept);
+        m_next = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), given,
+                                         [](int r, const BufferedCell& c) { return r < c.row; })
+                        - m_rows.begin());
+        return fetchBuffered(out);
+    }
+
+    bool fetchBuffered(SheetRow& out)
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        out.reset(m_rows[m_next].row);
+        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next) {
+            const BufferedCell& c = m_rows[m_next];
+            if (!out.set(c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell)) {
+                fail(Refused(out, c.column));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What a text adds beside its characters (its block's header and the allocator's own).
+    static constexpr qint64 kTextOverhead = 32;
+
+    XlsWorkbook* m_book;
+    int m_index;
+    SheetRecords m_cells;
+    SheetRow m_current;
+    int m_row = 0, m_column = 0;
+    Cell m_cell;
+    bool m_hasCell = false;
+    int m_lastGiven = 0;
+    bool m_buffered = false;
+    std::vector<BufferedCell> m_rows;   // in row order
+    BudgetShare m_held;                 // m_rows and what its cells hold
+    size_t m_next = 0;
+    quint64 m_paceAt = kPaceBytes;      // the position in the stream of the next progress call
+};
+
+class XlsWorkbook : public Workbook {
+public:
+    bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
+    {
+        if (!m_cf.open(path, error))
+            return false;
+        if (m_cf.find(QStringLiteral("EncryptedPackage")) || m_cf.find(QStringLiteral("EncryptionInfo"))) {
+            error = WorkbookError::make(Kind::Password, QStringLiteral("an encrypted workbook"));
+            return false;
+        }
+        const CompoundFile::Entry* stream = m_cf.find(QStringLiteral("Workbook"));
+        if (!stream)
+            stream = m_cf.find(QStringLiteral("Book"));
+        if (!stream) {
+            error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a compound file without a workbook"));
+            return false;
+        }
+        m_entry = *stream;
+        CompoundFile::Stream s;
+        if (!s.open(&m_cf, m_entry)) {
+            error = Damaged(QStringLiteral("the workbook stream is broken"));
+            return false;
+        }
+        m_globals.strings.bind(&budget());
+        if (!ReadGlobals(s, m_globals, error, progress))
+            return false;
+        m_globals.strings.squeeze();
+        if (m_globals.password) {
+            error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
+            return false;
+        }
+        // Each sheet starts at a place of its own: sheets sharing one would each read it again.
+        std::vector<quint32> offsets;
+        offsets.reserve(m_globals.sheets.size());
+        for (const BoundSheet& b : m_globals.sheets)
+            offsets.push_back(b.offset);
+        std::sort(offsets.begin(), offsets.end());
+        if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) {
+            error = Damaged(QStringLiteral("two sheets start at one place in the workbook stream"));
+            return false;
+        }
+        m_activeSheet = -1;
+        for (size_t k = 0; k < m_globals.sheets.size(); ++k) {
+            if (m_globals.sheets[k].type != 0)
+                continue;   // chart sheets, macro sheets, modules
+            if (int(k) == m_globals.activeTab)
+                m_activeSheet = int(m_sheetNames.size());
+            m_sheetNames.append(m_globals.sheets[k].name);
+            m_offsets.push_back(m_globals.sheets[k].offset);
+        }
+        return true;
+    }
+
+    std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) override
+    {
+        error = WorkbookError();
+        if (index < 0 || index >= m_sheetNames.size()) {
+            error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
+            return nullptr;
+        }
+        auto reader = std::make_unique<XlsSheet>(this, index);
+        if (!reader->start(error))
+            return nullptr;
+        return reader;
+    }
+
+    CompoundFile* compoundFile() { return &m_cf; }
+    WorkbookBudget* readersBudget() { return &budget(); }
+    const CompoundFile::Entry& entry() const { return m_entry; }
+    const Globals& globals() const { return m_globals; }
+    quint32 offsetOf(int index) const { return m_offsets[size_t(index)]; }
+
+private:
+    CompoundFile m_cf;
+    CompoundFile::Entry m_entry;
+    Globals m_globals;
+    std::vector<quint32> m_offsets;   // per worksheet: where its substream starts
+};
+
+XlsSheet::XlsSheet(XlsWorkbook* book, int index)
+    : m_book(book), m_index(index),
+      m_cells(book->compoundFile(), book->entry(), book->globals(), book->offsetOf(index)),
+      m_held(book->readersBudget())
+{
+    bindRows(kMaxColumns, book->readersBudget());
+    m_current.bound(kMaxColumns, book->readersBudget());
+}
+
+std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
+{
+    auto other = std::make_unique<XlsSheet>(m_book, m_index);
+    if (!other->start(error))
+        return nullptr;
+    return other;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, const std::function<bool(int)>& progress)
+{
+    auto book = std::make_unique<XlsWorkbook>();
+    if (!book->load(path, progress, error))
+        return nullptr;
+    return book;
+}
+
+} // namespace mendora
