@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/Vb.h"
 #include "wizard/FvuHeader.h"
+#include "platform/WorkbookProgress.h"
 #include "wizard/WorkbookVerify.h"
 #include "wizard/frmWelcome.h"
 #include "session/SharedWidgets.h"
@@ -609,9 +610,13 @@ void frmWelcome::verifyWorkbook()
     shapeRed->hide();
     ShapeYellow->show();
     setReadEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const WorkbookVerifyResult result = CheckWorkbookSheets(input, ProgramFolder(), m_state);
-    QApplication::restoreOverrideCursor();
+    WorkbookVerifyResult result;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WorkbookProgress progress(this, QStringLiteral("Verifying the workbook..."));
+        result = CheckWorkbookSheets(input, ProgramFolder(), m_state, progress.callback());
+        QApplication::restoreOverrideCursor();
+    }
     ShapeYellow->hide();
     setReadEnabled(true);
     if (result.ok)
