@@ -1,6 +1,7 @@
 #include "platform/WorkbookProgress.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <algorithm>
@@ -23,7 +24,11 @@ WorkbookProgress::WorkbookProgress(QWidget* parent, const QString& label)
     m_dialog->setValue(0);
 }
 
-WorkbookProgress::~WorkbookProgress() = default;
+WorkbookProgress::~WorkbookProgress()
+{
+    if (m_arrowCursor)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 std::function<bool(int)> WorkbookProgress::callback()
 {
@@ -36,12 +41,23 @@ std::function<bool(int)> WorkbookProgress::callback()
             // Never the minimum again: that would start the moment before showing anew.
             m_dialog->setValue(std::clamp(permille, 1, 1000));
         }
+        arrowWhileShown();
         // Until the window shows, the window behind it takes no clicks or keys (they wait): a
         // second command must not start inside this one. Once shown, the window is modal.
         QCoreApplication::processEvents(m_dialog->isVisible() ? QEventLoop::AllEvents
                                                               : QEventLoop::ExcludeUserInputEvents);
+        arrowWhileShown();
         return !m_dialog->wasCanceled();
     };
+}
+
+// A wait cursor the window set for the work would hide that Cancel can be clicked.
+void WorkbookProgress::arrowWhileShown()
+{
+    if (m_dialog->isVisible() && !m_arrowCursor && QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_arrowCursor = true;
+    }
 }
 
 bool WorkbookProgress::cancelled() const { return m_dialog->wasCanceled(); }

@@ -611,12 +611,12 @@ void frmWelcome::verifyWorkbook()
     ShapeYellow->show();
     setReadEnabled(false);
     WorkbookVerifyResult result;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         WorkbookProgress progress(this, QStringLiteral("Verifying the workbook..."));
         result = CheckWorkbookSheets(input, ProgramFolder(), m_state, progress.callback());
-        QApplication::restoreOverrideCursor();
     }
+    QApplication::restoreOverrideCursor();
     ShapeYellow->hide();
     setReadEnabled(true);
     if (result.ok)
