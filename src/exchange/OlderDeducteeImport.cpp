@@ -145,9 +145,9 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     using End = WorkbookImportEnd;
     // A workbook or sheet that could not be read: Cancelled when the reading was cancelled.
     auto unreadable = [](const WorkbookError& e, const QString& message) {
-        return e.kind == WorkbookError::Kind::Cancelled
-                   ? ended(End::Cancelled, e.message + L("\nNothing was imported."), MsgIcon::Information)
-                                                        : ended(End::Unreadable, message, MsgIcon::Critical);
+        if (e.kind == WorkbookError::Kind::Cancelled)
+            return ended(End::Cancelled, e.message + L("\nNothing was imported."), MsgIcon::Information);
+        return ended(End::Unreadable, message, MsgIcon::Critical);
     };
     auto open = [&](int index, WorkbookError& e, Workbook& book) {
         std::unique_ptr<SheetReader> sheet = book.sheet(index, e);

@@ -54,8 +54,10 @@ public:
             const SheetRow* row = sheet.row(r);
             if (!row) {
                 m_result.outcome = Outcome::Unreadable;
-                m_result.error = Cancelled(sheet) ? sheet.error().message
-                                                  : QStringLiteral("The sheet could not be read past row %1; nothing was imported.").arg(r - 1);
+                m_result.error = Cancelled(sheet)
+                                     ? sheet.error().message
+                                     : QStringLiteral("The sheet could not be read past row %1; nothing was imported.")
+                                           .arg(r - 1);
                 return false;
             }
             if (IsBlankCell(row->cell(1)))
@@ -88,8 +90,9 @@ private:
         const SheetRow* head = sheet.row(1);
         if (!head) {
             m_result.outcome = Outcome::Unreadable;
-            m_result.error = Cancelled(sheet) ? sheet.error().message
-                                              : QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
+            m_result.error = Cancelled(sheet)
+                                 ? sheet.error().message
+                                 : QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
             return false;
         }
         const int columns = AdditionColumnCount(m_id);

@@ -495,10 +495,10 @@ bool frmReadChallan::DisplayRecords()
         // A Cancel ends the reading as a failure of it: nothing of the run is stored.
         WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
         sheet->setProgress(progress.callback());
-        outcome = ReadChallanSheet(*sheet, options, m_db, validator, m_errors,
-                                   [this, &validator](const QStringList& cells, const ChallanRowValidator::Result& result) {
-                                       showRow(validator, cells, result);
-                                   });
+        const auto onRow = [this, &validator](const QStringList& cells, const ChallanRowValidator::Result& result) {
+            showRow(validator, cells, result);
+        };
+        outcome = ReadChallanSheet(*sheet, options, m_db, validator, m_errors, onRow);
     }
     showCounters(validator);
     m_state.g_WizChallanCount = validator.readCount();
