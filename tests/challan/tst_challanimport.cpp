@@ -507,6 +507,30 @@ private Q_SLOTS:
         QCOMPARE(count("RChallan"), 0);
     }
 
+    // Import of a workbook slow to open, named in the box after Browse: Cancel on the progress
+    // window stores nothing, the window says so and takes another run.
+    void importCancelled()
+    {
+        const QString slow = m_home->file(S("slow.xlsx"));
+        QVERIFY(XlsxLargeWorkbook(slow, kChallanImportSheet, 1, 1, 4'000'000));
+        frmImport w(*m_session);
+        w.show();
+        m_fakes->dialogs.results.enqueue(workbook(S("xlsx"), "three_rows"));
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        child<QComboBox>(&w, "cmbSheet")->setCurrentIndex(1);
+        setText(&w, "txtFileName", slow);
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(progress.label(), S("Reading the challans of the workbook..."));
+        QCOMPARE(m_fakes->messages.texts(),
+                 QStringList{S("The reading of the workbook was cancelled.\nNo challan has been imported.")});
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
+        QVERIFY(!shown(&w, "lblWait"));
+        QVERIFY(ownEnabled(&w, "btnImport"));
+    }
+
     // An ordinary workbook opens and imports without a progress window.
     void smallWorkbookShowsNoProgress()
     {
