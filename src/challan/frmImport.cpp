@@ -95,9 +95,17 @@ void frmImport::btnBrowse_Click()
     if (m_chosenFile.isEmpty())
         return;
     WorkbookError error;
-    const std::unique_ptr<Workbook> book = Workbook::open(m_chosenFile, error);
+    std::unique_ptr<Workbook> book;
+    {
+        WorkbookProgress progress(this, QStringLiteral("Opening the workbook..."));
+        book = Workbook::open(m_chosenFile, error, progress.callback());
+    }
     if (!book) {
-        ShowMessage(error.message, kChallanImportTitle, MsgIcon::Critical);
+        // Cancelled: no sheet of the file is offered, and nothing is said.
+        if (error.kind == WorkbookError::Kind::Cancelled)
+            cmbSheet->clear();
+        else
+            ShowMessage(error.message, kChallanImportTitle, MsgIcon::Critical);
         return;
     }
     // Only the first worksheet is offered.
@@ -125,20 +133,17 @@ void frmImport::ImportChallanRows()
     in.path = txtFileName->text();
     in.fromDownloaded = m_session.g_FromDownloaded;
     in.serialFloor = m_session.g_ChallanSerialFloor;
-    WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
-    in.progress = progress.callback();
     ChallanImportResult result;
-    bool failed = false;
     try {
+        WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
+        in.progress = progress.callback();
         result = ImportChallanWorkbook(m_session.g_WorkDb, m_session.period(), in);
     } catch (const DbError& e) {
-        failed = true;
         lblWait->hide();
         btnImport->setEnabled(true);
         ShowFailure(e, QStringLiteral("The challans were not imported; nothing was stored: "));
-    }
-    if (failed)
         return;
+    }
     // Nothing is stored unless every row was: the workbook can be put right and imported again.
     lblWait->hide();
     btnImport->setEnabled(true);

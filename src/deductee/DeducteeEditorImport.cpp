@@ -147,11 +147,26 @@ void DeducteeEditor::importOlderWorkbook()
         return;
     }
     older::WorkbookImportResult result;
-    {
+    try {
         WaitCursor wait;
-        result = workbooks.importOlderWorkbook(*this, m_id, path);
+        WorkbookProgress progress(this, QStringLiteral("Reading the deductee rows of the workbook..."));
+        // The rows are stored one by one as the entry saves them; a cancelled reading takes back
+        // those stored before it.
+        Transaction rows(m_session.g_WorkDb);
+        result = workbooks.importOlderWorkbook(*this, m_id, path, progress.callback());
+        if (result.end != End::Cancelled)
+            rows.commit();
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The workbook was not imported"), e.message());
+        return;
     }
     switch (result.end) {
+    case End::Cancelled:
+        if (result.stored > 0)
+            LoadChallanDeductees(selectedChallanItem());
+        ShowMessage(result.message, kDefaultTitle, result.icon);
+        u.txtExcelSheet->setFocus();
+        return;
     case End::ChallanExceeded:
         ShowMessage(result.message, kDefaultTitle, result.icon);
         u.fmSelectExcel->hide();

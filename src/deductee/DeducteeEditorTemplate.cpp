@@ -11,6 +11,7 @@
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 
@@ -103,6 +104,8 @@ void DeducteeEditor::ImportTemplateSheet()
     TemplateImportResult result;
     try {
         WaitCursor busy;
+        WorkbookProgress progress(this, QStringLiteral("Reading the deductee rows of the workbook..."));
+        hooks.reading = progress.callback();
         result = workbooks.importTemplate(m_session.g_WorkDb, m_id, request, hooks);
     } catch (const DbError& e) {
         stopTemplateImport();
@@ -121,8 +124,12 @@ void DeducteeEditor::ImportTemplateSheet()
         ui->txtExcelSheet->setFocus();
     };
     switch (result.outcome) {
-    case Outcome::CannotOpen:
     case Outcome::Unreadable:
+        // Nothing of the sheet was stored: an add the rows read before began ends with them.
+        if (m_Importing)
+            stopTemplateImport();
+        [[fallthrough]];
+    case Outcome::CannotOpen:
         ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
         ui->txtExcelSheet->setFocus();
         return;

@@ -45,6 +45,9 @@ struct TemplateImportHooks {
     std::function<void(int added)> added;
     // Every few hundred rows read, with the count read so far.
     std::function<void(int rowsRead)> progress;
+    // The reading of the workbook, its opening included (see SheetReader::setProgress): false
+    // cancels, and nothing of the sheet is stored.
+    std::function<bool(int permille)> reading;
     // The question of an addition row whose tax deposited differs from its tax deducted.
     ValidationPresenter present = ShowValidationMessage;
 };
@@ -122,6 +125,7 @@ enum class WorkbookImportEnd {
     NoDeducteeSheet,   // no worksheet named "Deductee"
     CannotAdd,         // no challan selected, or an entry already open
     RowRefused,        // a row could not be read or the editor's checks refused it
+    Cancelled,         // the reading was cancelled: the caller undoes the rows stored (`stored`)
 };
 
 struct WorkbookImportResult {
@@ -153,7 +157,7 @@ struct DeducteeWorkbooks {
     std::function<void(const CorrectionImportResult& result, const QString& formNo)> reportCorrectionImport;
     // older::ImportDeducteeWorkbook
     std::function<older::WorkbookImportResult(older::DeducteeEntry& entry, const StatementPeriod& period,
-                                              const QString& path)>
+                                              const QString& path, const std::function<bool(int permille)>& progress)>
         importOlderWorkbook;
 };
 

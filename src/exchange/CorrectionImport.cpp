@@ -361,10 +361,14 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
         if (book->sheetNames()[i] != u"Welcome")
             continue;
         std::unique_ptr<SheetReader> welcome = book->sheet(i, error);
+        if (welcome && progress)
+            welcome->setProgress(progress);
         const SheetRow* row = welcome ? welcome->row(3) : nullptr;
         if (!row)
             return fail(CorrectionImportResult::Outcome::Unreadable,
-                        QStringLiteral("The \"Welcome\" sheet of the workbook could not be read."));
+                        welcome && welcome->error().kind == WorkbookError::Kind::Cancelled
+                            ? welcome->error().message
+                            : QStringLiteral("The \"Welcome\" sheet of the workbook could not be read."));
         if (row->cell(7).text().left(3) != period.formNo()) {
             result.outcome = CorrectionImportResult::Outcome::WrongForm;
             return result;

@@ -139,13 +139,26 @@ DeducteeRowFill ReadDeducteeRow(const QStringList& headings, const SheetRow& row
     return fill;
 }
 
-static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const StatementPeriod& p, const QString& path)
+static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const StatementPeriod& p, const QString& path,
+                                               const std::function<bool(int)>& progress)
 {
     using End = WorkbookImportEnd;
+    // A workbook or sheet that could not be read: Cancelled when the reading was cancelled.
+    auto unreadable = [](const WorkbookError& e, const QString& message) {
+        if (e.kind == WorkbookError::Kind::Cancelled)
+            return ended(End::Cancelled, e.message + L("\nNothing was imported."), MsgIcon::Information);
+        return ended(End::Unreadable, message, MsgIcon::Critical);
+    };
+    auto open = [&](int index, WorkbookError& e, Workbook& book) {
+        std::unique_ptr<SheetReader> sheet = book.sheet(index, e);
+        if (sheet && progress)
+            sheet->setProgress(progress);
+        return sheet;
+    };
     WorkbookError error;
-    const std::unique_ptr<Workbook> book = Workbook::open(path, error);
+    const std::unique_ptr<Workbook> book = Workbook::open(path, error, progress);
     if (!book)
-        return ended(End::Unreadable, error.message, MsgIcon::Critical);
+        return unreadable(error, error.message);
 
     // Headings, checks and rows all come from the "Deductee" sheet; a workbook without one is
     // checked on its front sheet so that the messages keep their order.
@@ -154,17 +167,17 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     Money sheetTotal;
     QString a1;
     if (checked >= 0) {
-        std::unique_ptr<SheetReader> sheet = book->sheet(checked, error);
+        std::unique_ptr<SheetReader> sheet = open(checked, error, *book);
         if (!sheet)
-            return ended(End::Unreadable, error.message, MsgIcon::Critical);
+            return unreadable(error, error.message);
         QString problem;
         const std::optional<Money> total = sheetTaxDeposited(*sheet, problem);
         if (!total)
-            return ended(End::Unreadable, problem, MsgIcon::Critical);
+            return unreadable(sheet->error(), problem);
         sheetTotal = *total;
         const SheetRow* first = sheet->row(1);
         if (!first)
-            return ended(End::Unreadable, sheet->error().message, MsgIcon::Critical);
+            return unreadable(sheet->error(), sheet->error().message);
         a1 = first->cell(1).text();
     }
 
@@ -177,15 +190,15 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     if (deductee < 0)
         return ended(End::NoDeducteeSheet, L("Wrong Excel File"));
 
-    std::unique_ptr<SheetReader> sheet = book->sheet(deductee, error);
+    std::unique_ptr<SheetReader> sheet = open(deductee, error, *book);
     if (!sheet)
-        return ended(End::Unreadable, error.message, MsgIcon::Critical);
+        return unreadable(error, error.message);
     QStringList headings;
     if (const SheetRow* first = sheet->row(1)) {
         for (int c = 1; c <= LastImportColumn(p); ++c)
             headings << first->cell(c).text();
     } else {
-        return ended(End::Unreadable, sheet->error().message, MsgIcon::Critical);
+        return unreadable(sheet->error(), sheet->error().message);
     }
 
     WorkbookImportResult result;
@@ -204,6 +217,12 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     };
     for (int r = 2;; ++r) {
         const SheetRow* row = sheet->row(r);
+        if (!row && sheet->error().kind == WorkbookError::Kind::Cancelled) {
+            entry.setImporting(false);
+            WorkbookImportResult cancelled = unreadable(sheet->error(), QString());
+            cancelled.stored = result.stored;
+            return cancelled;
+        }
         if (!row)
             return refuse(r, sheet->error().message);
         if (row->cell(1).isEmpty())
@@ -233,9 +252,10 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     return result;
 }
 
-WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& p, const QString& path)
+WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& p, const QString& path,
+                                            const std::function<bool(int permille)>& progress)
 {
-    return GuardedImport([&] { return ImportDeducteeRows(entry, p, path); }, [&] {
+    return GuardedImport([&] { return ImportDeducteeRows(entry, p, path, progress); }, [&] {
         entry.setImporting(false);
         return ended(WorkbookImportEnd::Unreadable, QString::fromLatin1(NotProperFormat), MsgIcon::Critical);
     });

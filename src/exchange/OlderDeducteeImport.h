@@ -10,7 +10,9 @@
 // from row 2 down to the first row whose column A is blank.
 //
 //   if (!older::AccessCodeAccepted(typed)) refuse;
-//   const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, period, path);
+//   Transaction t(db);
+//   const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, period, path, progress);
+//   if (r.end != older::WorkbookImportEnd::Cancelled) t.commit();
 //   show r.message with r.icon; then act on r.end
 #include "deductee/DeducteeWorkbooks.h"
 #include "deductee/OlderDeducteeScreen.h"
@@ -25,7 +27,11 @@ namespace mendora::older {
 
 // Runs the checks (challan amount, the tag of A1, the "Deductee" sheet, in this order) and then
 // imports the rows, stopping at the first row refused; the rows before it stay stored.
-WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& period, const QString& path);
+// `progress` hears of the reading, the opening included (see SheetReader::setProgress); false from
+// it ends the import as Cancelled, and the caller, who holds the database, rolls back the rows
+// stored by then (run the import inside a transaction).
+WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const StatementPeriod& period, const QString& path,
+                                            const std::function<bool(int permille)>& progress = {});
 
 // The Correction boxes that one data row fills, by the headings of row 1 (headings[c - 1] is
 // the heading of column c). `problem` tells why a cell cannot be taken; the row is then refused.

@@ -34,6 +34,8 @@ Refusal CellRefusal(int column, const QString& problem)
     return Refuse(QStringLiteral("Column %1: %2.").arg(column).arg(problem));
 }
 
+bool Cancelled(const SheetReader& sheet) { return sheet.error().kind == WorkbookError::Kind::Cancelled; }
+
 // Stores the rows of one sheet; it lives inside the import's transaction.
 class TemplateStore {
 public:
@@ -52,7 +54,10 @@ public:
             const SheetRow* row = sheet.row(r);
             if (!row) {
                 m_result.outcome = Outcome::Unreadable;
-                m_result.error = QStringLiteral("The sheet could not be read past row %1; nothing was imported.").arg(r - 1);
+                m_result.error = Cancelled(sheet)
+                                     ? sheet.error().message
+                                     : QStringLiteral("The sheet could not be read past row %1; nothing was imported.")
+                                           .arg(r - 1);
                 return false;
             }
             if (IsBlankCell(row->cell(1)))
@@ -85,7 +90,9 @@ private:
         const SheetRow* head = sheet.row(1);
         if (!head) {
             m_result.outcome = Outcome::Unreadable;
-            m_result.error = QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
+            m_result.error = Cancelled(sheet)
+                                 ? sheet.error().message
+                                 : QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
             return false;
         }
         const int columns = AdditionColumnCount(m_id);
@@ -352,9 +359,10 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     };
 
     WorkbookError error;
-    std::unique_ptr<Workbook> book = Workbook::open(request.path, error);
+    std::unique_ptr<Workbook> book = Workbook::open(request.path, error, hooks.reading);
     if (!book)
-        return fail(Outcome::CannotOpen, error.message);
+        return fail(error.kind == WorkbookError::Kind::Cancelled ? Outcome::Unreadable : Outcome::CannotOpen,
+                    error.message);
 
     int dataSheet = -1;
     for (int i = 0; i < book->sheetCount() && dataSheet < 0; ++i)
@@ -368,6 +376,8 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
         sheet = book->sheet(headSheet, error);
         if (!sheet)
             return fail(Outcome::Unreadable, error.message);
+        if (hooks.reading)
+            sheet->setProgress(hooks.reading);
     }
     const QString tag = TemplateFormTag(id);
     if (!tag.isEmpty()) {

@@ -656,11 +656,14 @@ std::unique_ptr<SheetReader> Workbook::sheet(int index, WorkbookError& error)
     }
 }
 
-std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values values, WorkbookError& error)
+std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values values, WorkbookError& error,
+                                             const std::function<bool(int permille)>& progress)
 {
     auto sheetReader = sheet(index, error);
     if (!sheetReader)
         return nullptr;
+    if (progress)
+        sheetReader->setProgress(progress);
     auto used = sheetReader->usedRange();
     if (!used) {
         error = sheetReader->error();

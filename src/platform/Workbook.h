@@ -286,8 +286,10 @@ public:
     // A reader on worksheet `index`; nullptr with `error` set when it cannot be read.
     std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error);
     // The worksheet as a table (see TableReader); nullptr with `error` set on failure, Kind
-    // TooManyFields past 255 columns.
-    std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error);
+    // TooManyFields past 255 columns. `progress` goes to its sheet reader (see
+    // SheetReader::setProgress) before the used range is read.
+    std::unique_ptr<TableReader> table(int index, TableReader::Values values, WorkbookError& error,
+                                       const std::function<bool(int permille)>& progress = {});
 
 protected:
     Workbook();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace mendora {
 
@@ -99,9 +100,17 @@ void frmImportSalaryDetails::btnBrowseSalary_Click()
     if (txtFileNameSalary->text().isEmpty())
         return;
     WorkbookError error;
-    const std::unique_ptr<Workbook> book = Workbook::open(txtFileNameSalary->text(), error);
+    std::unique_ptr<Workbook> book;
+    {
+        WorkbookProgress progress(this, QStringLiteral("Opening the workbook..."));
+        book = Workbook::open(txtFileNameSalary->text(), error, progress.callback());
+    }
     if (!book) {
-        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
+        // Cancelled: no sheet of the file is offered, and nothing is said.
+        if (error.kind == WorkbookError::Kind::Cancelled)
+            cmbSheetSalary->clear();
+        else
+            ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
         return;
     }
     cmbSheetSalary->clear();
@@ -136,35 +145,43 @@ void frmImportSalaryDetails::btnImportSalary_Click()
 
 void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
 {
-    // The workbook named in the box now, and in it the sheet chosen.
-    WorkbookError error;
-    const std::unique_ptr<Workbook> book = Workbook::open(txtFileNameSalary->text(), error);
-    if (!book) {
-        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
-        return;
-    }
-    int index = book->indexOf(sheetName);
-    if (index < 0)
-        index = book->indexOf(sheetName, Qt::CaseInsensitive);
-    if (index < 0) {
-        ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
-        return;
-    }
-    std::unique_ptr<SheetReader> sheet = book->sheet(index, error);
-    if (!sheet) {
-        ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
-        return;
-    }
-
-    setWaiting(true);
-    lblWait->repaint();
-    WorkbookProgress progress(this, QStringLiteral("Reading the salary details of the workbook..."));
-    sheet->setProgress(progress.callback());
     SalaryImportResult result;
+    std::optional<QString> refusal;   // the workbook or its sheet, before any row
     {
         WaitCursor wait;
-        result = ImportSalaryRows(m_session.g_WorkDb, *sheet, m_session.g_SalRecFloor,
-                                  [](int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        WorkbookProgress progress(this, QStringLiteral("Reading the salary details of the workbook..."));
+        // The workbook named in the box now, and in it the sheet chosen.
+        WorkbookError error;
+        const std::unique_ptr<Workbook> book = Workbook::open(txtFileNameSalary->text(), error, progress.callback());
+        int index = -1;
+        std::unique_ptr<SheetReader> sheet;
+        if (book) {
+            index = book->indexOf(sheetName);
+            if (index < 0)
+                index = book->indexOf(sheetName, Qt::CaseInsensitive);
+            if (index >= 0)
+                sheet = book->sheet(index, error);
+        }
+        if (!book && error.kind == WorkbookError::Kind::Cancelled) {
+            result.failure = SalaryImportFailure{0, 0, error.message};
+        } else if (!book || (index >= 0 && !sheet)) {
+            refusal = error.message;
+        } else if (index < 0) {
+            refusal = QString();
+        } else {
+            setWaiting(true);
+            lblWait->repaint();
+            sheet->setProgress(progress.callback());
+            result = ImportSalaryRows(m_session.g_WorkDb, *sheet, m_session.g_SalRecFloor);
+        }
+    }
+    // A workbook or sheet refused before the run leaves the window as it was.
+    if (refusal) {
+        if (refusal->isEmpty())
+            ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
+        else
+            ShowMessage(*refusal, kDefaultTitle, MsgIcon::Critical);
+        return;
     }
     setWaiting(false);
     if (result.failure)

@@ -22,6 +22,8 @@ WorkbookVerifyResult Ends(const QString& text, MsgIcon icon, const QString& focu
 WorkbookVerifyResult WorkbookFailure(const WorkbookError& error, const QString& formCode)
 {
     switch (error.kind) {
+    case WorkbookError::Kind::Cancelled:
+        return WorkbookVerifyResult();   // the user stopped it: nothing to say
     case WorkbookError::Kind::NotFound:
         return Ends(QStringLiteral("Not a proper Excel File"), MsgIcon::Critical);
     case WorkbookError::Kind::TooManyFields:
@@ -41,9 +43,10 @@ struct SheetCount {
     int fields = 0;
     int rows = 0;
 };
-bool CountSheet(Workbook& book, int index, int limit, SheetCount& out, WorkbookError& error)
+bool CountSheet(Workbook& book, int index, int limit, SheetCount& out, WorkbookError& error,
+                const std::function<bool(int)>& progress)
 {
-    auto table = book.table(index, TableReader::Values::AsText, error);
+    auto table = book.table(index, TableReader::Values::AsText, error, progress);
     if (!table)
         return false;
     out.fields = table->fieldCount();
@@ -128,11 +131,12 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
 
 namespace {
 
-WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString& programFolder, WizardState& state)
+WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString& programFolder, WizardState& state,
+                                 const std::function<bool(int)>& progress)
 {
     const QString& form = state.g_FormNo;
     WorkbookError error;
-    state.g_WizWorkbook = Workbook::open(input.fileName, error);
+    state.g_WizWorkbook = Workbook::open(input.fileName, error, progress);
     if (!state.g_WizWorkbook)
         return WorkbookFailure(error, form);
     Workbook& book = *state.g_WizWorkbook;
@@ -144,7 +148,7 @@ WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString
         const QString name = book.sheetNames()[i].toUpper();
         SheetCount count;
         if (name == u"CHALLAN") {
-            if (!CountSheet(book, i, kManyChallanRows, count, error))
+            if (!CountSheet(book, i, kManyChallanRows, count, error, progress))
                 return WorkbookFailure(error, form);
             state.g_WizChallanSheet = i;
             state.g_WizManyChallans = count.rows >= kManyChallanRows;
@@ -152,7 +156,7 @@ WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString
                 return Ends(QStringLiteral("Pls Check your Challan WorkSheet It must be as per RevisedTemplate"),
                             MsgIcon::Critical);
         } else if (name == u"DEDUCTEE") {
-            if (!CountSheet(book, i, kManyDeducteeRows, count, error))
+            if (!CountSheet(book, i, kManyDeducteeRows, count, error, progress))
                 return WorkbookFailure(error, form);
             state.g_WizDeducteeSheet = i;
             state.g_WizManyDeductees = count.rows >= kManyDeducteeRows;
@@ -163,14 +167,14 @@ WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString
                 return Ends(QStringLiteral("Pls Check your Deductee worksheet. It must be as per Template "),
                             MsgIcon::Critical);
         } else if (name == u"DEDUCTOR") {
-            if (!CountSheet(book, i, 0, count, error))
+            if (!CountSheet(book, i, 0, count, error, progress))
                 return WorkbookFailure(error, form);
             state.g_WizDeductorSheet = i;
         } else if (name == u"SALARY") {
             if (form != u"24")
                 return Ends(QStringLiteral("Pls check your Form Selection. Your Excel File contains the 'SALARY' Sheet"),
                             MsgIcon::Critical);
-            if (!CountSheet(book, i, 0, count, error))
+            if (!CountSheet(book, i, 0, count, error, progress))
                 return WorkbookFailure(error, form);
             state.g_WizSalarySheet = i;
         }
@@ -201,9 +205,9 @@ WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString
 } // namespace
 
 WorkbookVerifyResult CheckWorkbookSheets(const WorkbookVerifyInput& input, const QString& programFolder,
-                                         WizardState& state)
+                                         WizardState& state, const std::function<bool(int permille)>& progress)
 {
-    WorkbookVerifyResult result = CheckSheets(input, programFolder, state);
+    WorkbookVerifyResult result = CheckSheets(input, programFolder, state, progress);
     // A refused workbook is not kept: nothing after a failed Verify reads it.
     if (!result.ok)
         state.releaseWorkbook();

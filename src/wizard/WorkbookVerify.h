@@ -27,8 +27,10 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
 
 // Opens the workbook and checks its sheets (after PrepareWorkbookVerify). `programFolder` is
 // looked at for the marker files "Dao.ini" and "Dao.txt", which have both large-sheet flags set.
+// `progress` hears of the opening and of every sheet read (see SheetReader::setProgress); false
+// from it ends Verify without a message, the workbook released.
 WorkbookVerifyResult CheckWorkbookSheets(const WorkbookVerifyInput& input, const QString& programFolder,
-                                         WizardState& state);
+                                         WizardState& state, const std::function<bool(int permille)>& progress = {});
 
 // The form codes of the wizard: "26", "27", "24", "27E"; a null text for any other list text.
 QString WizardFormCode(const QString& formText);

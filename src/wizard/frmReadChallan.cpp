@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/WorkbookProgress.h"
 #include "session/SharedWidgets.h"
 
 #include <QAbstractTableModel>
@@ -489,11 +490,16 @@ bool frmReadChallan::DisplayRecords()
                                   [this](const QString& period) { return ChallanPeriodStored(m_db, period); });
     m_sincePaint.invalidate();
     showCounters(validator);
-    const ChallanSheetOutcome outcome =
-        ReadChallanSheet(*sheet, options, m_db, validator, m_errors,
-                         [this, &validator](const QStringList& cells, const ChallanRowValidator::Result& result) {
-                             showRow(validator, cells, result);
-                         });
+    ChallanSheetOutcome outcome;
+    {
+        // A Cancel ends the reading as a failure of it: nothing of the run is stored.
+        WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
+        sheet->setProgress(progress.callback());
+        const auto onRow = [this, &validator](const QStringList& cells, const ChallanRowValidator::Result& result) {
+            showRow(validator, cells, result);
+        };
+        outcome = ReadChallanSheet(*sheet, options, m_db, validator, m_errors, onRow);
+    }
     showCounters(validator);
     m_state.g_WizChallanCount = validator.readCount();
     m_state.g_ChallanTotal = validator.challanTotal();

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookProgress.h"
 #include "wizard/FvuHeader.h"
 #include "wizard/WorkbookVerify.h"
 #include "wizard/frmWelcome.h"
@@ -609,8 +610,12 @@ void frmWelcome::verifyWorkbook()
     shapeRed->hide();
     ShapeYellow->show();
     setReadEnabled(false);
+    WorkbookVerifyResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const WorkbookVerifyResult result = CheckWorkbookSheets(input, ProgramFolder(), m_state);
+    {
+        WorkbookProgress progress(this, QStringLiteral("Verifying the workbook..."));
+        result = CheckWorkbookSheets(input, ProgramFolder(), m_state, progress.callback());
+    }
     QApplication::restoreOverrideCursor();
     ShapeYellow->hide();
     setReadEnabled(true);

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "ProgressWatch.h"
 #include "TestHome.h"
 #include "WorkbookFiles.h"
 #include "challan/ChallanImport.h"
@@ -478,6 +479,67 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "txtFileName"), path);
         QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
         QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
+    // Browse on a workbook slow to open (a large shared string table): the progress window shows,
+    // and its Cancel ends the opening; no sheet is offered, the last file's included, and nothing
+    // is said.
+    void browseCancelled()
+    {
+        const QString slow = m_home->file(S("slow.xlsx"));
+        QVERIFY(XlsxLargeWorkbook(slow, kChallanImportSheet, 1, 1, 4'000'000));
+        frmImport w(*m_session);
+        w.show();
+        m_fakes->dialogs.results.enqueue(workbook(S("xlsx"), "three_rows"));
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
+
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        m_fakes->dialogs.results.enqueue(slow);
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(progress.label(), S("Opening the workbook..."));
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 0);
+        QCOMPARE(text(&w, "txtFileName"), slow);
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
+        QCOMPARE(m_fakes->messages.texts(), QStringList{S("Invalid Sheet Name")});
+        QCOMPARE(count("RChallan"), 0);
+    }
+
+    // Import of a workbook slow to open, named in the box after Browse: Cancel on the progress
+    // window stores nothing, the window says so and takes another run.
+    void importCancelled()
+    {
+        const QString slow = m_home->file(S("slow.xlsx"));
+        QVERIFY(XlsxLargeWorkbook(slow, kChallanImportSheet, 1, 1, 4'000'000));
+        frmImport w(*m_session);
+        w.show();
+        m_fakes->dialogs.results.enqueue(workbook(S("xlsx"), "three_rows"));
+        QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
+        child<QComboBox>(&w, "cmbSheet")->setCurrentIndex(1);
+        setText(&w, "txtFileName", slow);
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(progress.label(), S("Reading the challans of the workbook..."));
+        QCOMPARE(m_fakes->messages.texts(),
+                 QStringList{S("The reading of the workbook was cancelled.\nNo challan has been imported.")});
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
+        QVERIFY(!shown(&w, "lblWait"));
+        QVERIFY(ownEnabled(&w, "btnImport"));
+    }
+
+    // An ordinary workbook opens and imports without a progress window.
+    void smallWorkbookShowsNoProgress()
+    {
+        ProgressWatch progress;
+        frmImport w(*m_session);
+        w.show();
+        importFile(w, workbook(S("xlsx"), "three_rows"));
+        QCOMPARE(count("RChallan"), 3);
+        QVERIFY(!progress.shown());
     }
 
     void escapeLeaves()

@@ -4,12 +4,14 @@
 #include "DeducteeFixture.h"
 #include "deductee/frmTrans.h"
 #include "exchange/ExchangeWorkbooks.h"
+#include "exchange/OlderDeducteeImport.h"
 #include "platform/WorkbookWriter.h"
 
 #include <QLayout>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace mendora;
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void cancelWhileAdding();
     void threeRowsSecondRefused();
     void allRowsStoredThenCloses();
+    void cancelledTakesBackTheRows();
 };
 
 void TestOlderWorkbookImport::accessCode_data()
@@ -363,6 +366,39 @@ void TestOlderWorkbookImport::allRowsStoredThenCloses()
     QCOMPARE(Stored(*s), QStringList({S("3|A|One|ABCPZ9876K|1000|2009-08-15|2009-08-16|100|N"),
                                       S("4|A|Two|ABCPZ9876K|12345.5|2009-08-15|2009-08-16|50|N")}));
     QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+// Cancel once rows have been stored (the editor stores each as it goes): the window takes back
+// every row of the import, says so, and stays browsing with the workbook frame open.
+void TestOlderWorkbookImport::cancelledTakesBackTheRows()
+{
+    auto s = MakeStatement(S("26Q"), 100000, 300);
+    DeducteeWorkbooks workbooks = ExchangeWorkbooks();
+    int storedAtCancel = 0;
+    workbooks.importOlderWorkbook = [&s, &storedAtCancel](older::DeducteeEntry& entry, const StatementPeriod& period,
+                                                          const QString& path, const std::function<bool(int)>&) {
+        return older::ImportDeducteeWorkbook(entry, period, path, [&s, &storedAtCancel](int) {
+            storedAtCancel = s->db().scalar(S("SELECT COUNT(*) FROM RTran")).toInt();
+            return storedAtCancel == 0;
+        });
+    };
+    SetDeducteeWorkbooks(workbooks);
+    const auto restore = qScopeGuard([] { SetDeducteeWorkbooks(ExchangeWorkbooks()); });
+
+    frmTrans w(s->session);
+    w.show();
+    OpenWorkbookFrame(w);
+    Sheet sheet{S("Deductee"), S("Sr. No. (414)"), {}, {}};
+    for (int k = 1; k <= 300; ++k)
+        sheet.rows.append(DataRow(k, QStringLiteral("Party %1").arg(k), 1000, 10));
+    RunImport(w, WriteBook(s->home.file(S("many.xlsx")), {sheet}));
+    QVERIFY(storedAtCancel > 0);
+    QCOMPARE(s->fakes.messages.texts(), QStringList({S("The reading of the workbook was cancelled.\nNothing was imported.")}));
+    QCOMPARE(Stored(*s), QStringList());
+    QCOMPARE(s->db().transactionDepth(), 0);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.property("editState").value<frmTrans::EditState>(), frmTrans::EditState::Browse);
+    QVERIFY(shown(&w, "fmSelectExcel"));
 }
 
 QTEST_MAIN(TestOlderWorkbookImport)

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void failureStoresNothing();
     void tooManyRefusedStops();
     void cancelledStoresNothing();
+    void cancelledOnTheFormSheet();
     void hostileWorkbookStoresNothing();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
@@ -762,6 +763,29 @@ void TestCorrectionImport::cancelledStoresNothing()
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+}
+
+// The form sheet is read under the same progress: a long stretch before its row 3 is where a
+// Cancel ends the import, said as cancelled.
+void TestCorrectionImport::cancelledOnTheFormSheet()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    const QString path = s.home.file(S("welcome.xlsx"));
+    const QByteArray text = "<c t=\"inlineStr\"><is><t>" + QByteArray(600'000, 'x') + "</t></is></c>";
+    QVERIFY(WriteXlsxParts(path, Worksheet("<row r=\"1\">" + text + text + text + "</row>"
+                                            "<row r=\"3\"><c r=\"G3\" t=\"inlineStr\"><is><t>26Q</t></is></c></row>"),
+                           {}, S("Welcome")));
+    int calls = 0;
+    const CorrectionImportResult r = ImportCorrectionWorkbook(s.db(), s.session.period(), path, [&calls](int) {
+        ++calls;
+        return false;
+    });
+    QCOMPARE(calls, 1);
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+    QCOMPARE(r.error, S("The reading of the workbook was cancelled."));
+    QCOMPARE(s.db().transactionDepth(), 0);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }
 
 // A crafted workbook (here an allocation chain that loops) is refused as not a workbook.

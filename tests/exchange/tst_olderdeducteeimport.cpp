@@ -62,6 +62,8 @@ private Q_SLOTS:
     void laterColumnWins();
     void importDrivesTheController();
     void unreadableWorkbook();
+    void cancelledReading_data();
+    void cancelledReading();
     void headingOnlySheet_data();
     void headingOnlySheet();
 };
@@ -188,6 +190,44 @@ void TestOlderDeducteeImport::unreadableWorkbook()
     QCOMPARE(r.end, older::WorkbookImportEnd::Unreadable);
     QCOMPARE(r.message, S(NotProperFormat));
     QVERIFY(entry.calls.isEmpty());
+}
+
+// Cancel in the check that reads the whole sheet, or once rows are stored: the import ends as
+// Cancelled with the count stored (for the caller to take back), no edit left open.
+void TestOlderDeducteeImport::cancelledReading_data()
+{
+    QTest::addColumn<int>("goOn");     // progress calls answered "go on" before the Cancel
+    QTest::addColumn<int>("stored");
+    QTest::newRow("while checking") << 0 << 0;
+    // A call every 256 rows: once in the check, then at row 256 of the rows stored.
+    QTest::newRow("while storing") << 1 << 254;
+}
+
+void TestOlderDeducteeImport::cancelledReading()
+{
+    QFETCH(int, goOn);
+    QFETCH(int, stored);
+    FakeServices services;
+    TestHome home;
+    const QString path = home.file(S("many.xlsx"));
+    {
+        WorkbookWriter out(path);
+        out.addSheet(S("Deductee"));
+        out.writeHeading({S("Sr (414)"), S("B"), S("Name (417)"), S("Book (420)")});
+        for (int r = 2; r <= 400; ++r)
+            out.writeRow(r, {r - 1, QVariant(), QStringLiteral("row %1").arg(r), S("Y")});
+        QVERIFY(out.close());
+    }
+    RecordingEntry entry;
+    int calls = 0;
+    const older::WorkbookImportResult r =
+        older::ImportDeducteeWorkbook(entry, k26Q, path, [&calls, goOn](int) { return calls++ < goOn; });
+    QCOMPARE(r.end, older::WorkbookImportEnd::Cancelled);
+    QCOMPARE(r.message, S("The reading of the workbook was cancelled.\nNothing was imported."));
+    QCOMPARE(r.stored, stored);
+    QCOMPARE(entry.stored.size(), stored);
+    QVERIFY(!entry.importing);
+    QVERIFY(!entry.open);
 }
 
 // A "Deductee" sheet of its heading row alone is read to its end for the total, then asked for

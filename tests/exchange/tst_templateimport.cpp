@@ -120,6 +120,7 @@ private Q_SLOTS:
     void refusedModificationRow_data();
     void refusedModificationRow();
     void databaseRefusalStoresNothing();
+    void cancelledStoresNothing();
     void additionRows();
     void additionColumnsByForm_data();
     void additionColumnsByForm();
@@ -609,6 +610,31 @@ void TestTemplateImport::databaseRefusalStoresNothing()
         QVERIFY2(e.message().startsWith(S("Row 3 of the sheet: ")), qPrintable(e.message()));
     }
     QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
+    QCOMPARE(s.db().transactionDepth(), 0);
+}
+
+// Cancelling the reading part way takes back the rows added before it, and says it was cancelled.
+void TestTemplateImport::cancelledStoresNothing()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    QList<Cells> rows;
+    for (int k = 1; k <= 700; ++k)
+        rows.append(AdditionRow(k, QStringLiteral("Party %1").arg(k)));
+    int added = 0;
+    int calls = 0;
+    TemplateImportHooks hooks;
+    hooks.added = [&added](int n) { added = n; };
+    hooks.reading = [&calls](int) { return ++calls < 2; };
+    const QStringList tran = Filled(s.db(), S("Tran"));
+    const TemplateImportResult r = ImportSheets(s, {AdditionSheetOf(kAdditionHeadings, rows)}, S("3"), hooks);
+    QCOMPARE(calls, 2);
+    QVERIFY(added > 0);   // rows were stored in the import's transaction before the Cancel
+    QCOMPARE(r.outcome, TemplateImportResult::Outcome::Unreadable);
+    QCOMPARE(r.error, S("The reading of the workbook was cancelled."));
+    QCOMPARE(r.added, 0);
+    QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
+    QCOMPARE(Filled(s.db(), S("Tran")), tran);
     QCOMPARE(s.db().transactionDepth(), 0);
 }
 

@@ -5,10 +5,12 @@
 #include "deductee/DeducteeFixture.h"
 #include "exchange/ExchangeWorkbooks.h"
 #include "exchange/ModificationSheet.h"
+#include "exchange/TemplateImport.h"
 #include "platform/Paths.h"
 #include <QTableView>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void modificationSheet();
     void refusedRowKeepsEditorOpen_data();
     void refusedRowKeepsEditorOpen();
+    void cancelledKeepsEditorOpen();
     void refusedWorkbooks_data();
     void refusedWorkbooks();
     void otherSheetNameChangesNothing();
@@ -230,6 +233,48 @@ void TestTemplateWindow::refusedRowKeepsEditorOpen()
     QVERIFY(!shown(&w, "lblNoOfRecord"));
     for (const char* name : {"cmdAdd", "cmdModify", "cmdDelete"})
         QVERIFY2(!button(&w, name)->isEnabled(), name);
+}
+
+// Cancel while the rows of an addition sheet are being added: nothing of the sheet stays, the
+// add the rows began ends, and the window says the reading was cancelled.
+void TestTemplateWindow::cancelledKeepsEditorOpen()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillStatement(s);
+    DeducteeWorkbooks workbooks = ExchangeWorkbooks();
+    int added = 0;
+    workbooks.importTemplate = [&added](Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
+                                        const TemplateImportHooks& hooks) {
+        TemplateImportHooks cancelling = hooks;
+        cancelling.added = [&added, &hooks](int n) {
+            added = n;
+            hooks.added(n);
+        };
+        cancelling.reading = [&added](int) { return added == 0; };   // Cancel once rows are added
+        return ImportTemplateWorkbook(db, id, request, cancelling);
+    };
+    SetDeducteeWorkbooks(workbooks);
+    const auto restore = qScopeGuard([] { SetDeducteeWorkbooks(ExchangeWorkbooks()); });
+    frmTransFVU3 w(s.session);
+    w.show();
+    QList<Cells> rows;
+    for (int k = 1; k <= 300; ++k)
+        rows.append(Addition(k, QStringLiteral("Added %1").arg(k)));
+    const QString path = TemplateBook(s, {AdditionSheetOf(kHeadings, rows)});
+    ChooseWorkbook(w, path);
+    w.ImportTemplateSheet();
+
+    QVERIFY(added > 0);
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("The reading of the workbook was cancelled.")});
+    QVERIFY(s.rtranRows().isEmpty());
+    QCOMPARE(s.tranRows().size(), 3);
+    QCOMPARE(s.db().transactionDepth(), 0);
+    QVERIFY(w.isVisible());
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Browse);
+    QCOMPARE(button(&w, "cmdAdd")->text(), S("&Add"));
+    QVERIFY(shown(&w, "fmSelectExcel"));
+    QCOMPARE(text(&w, "txtExcelSheet"), path);
+    QVERIFY(!shown(&w, "lblNoOfRecord"));
 }
 
 void TestTemplateWindow::refusedWorkbooks_data()

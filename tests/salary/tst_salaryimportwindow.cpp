@@ -1,6 +1,8 @@
 // The salary import window offscreen: the sheet check, the sheet read by the name chosen, the
 // closing messages, the template, and Exit showing the calling editor again.
 #include "Controls.h"
+#include "ProgressWatch.h"
+#include "WorkbookFiles.h"
 #include "SalaryFixture.h"
 #include "hub/HubWindows.h"
 #include "platform/WorkbookWriter.h"
@@ -20,6 +22,7 @@ using mendora::test::button;
 using mendora::test::choose;
 using mendora::test::shown;
 using mendora::test::ownEnabled;
+using mendora::test::ProgressWatch;
 
 namespace {
 
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void invalidSheetName();
     void importsTheSheetChosen();
     void failureReportsRowAndColumn();
+    void cancelledOpening();
     void templateViewer();
     void exitReopensCaller_data();
     void exitReopensCaller();
@@ -166,6 +170,44 @@ void TestSalaryImportWindow::failureReportsRowAndColumn()
     // The window takes another run.
     QVERIFY(w.importEnabled());
     QVERIFY(ownEnabled(&w, "btnImportSalary"));
+}
+
+// Both openings of a workbook slow to open (a large shared string table) show the progress
+// window, and its Cancel ends them: Browse offers no sheet and says nothing; Import stores nothing
+// and says so.
+void TestSalaryImportWindow::cancelledOpening()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("slow.xlsx"));
+    QVERIFY(mendora::test::XlsxLargeWorkbook(slow, kSalaryImportSheet, 1, 1, 4'000'000));
+    frmImportSalaryDetails w(st.s);
+    w.show();
+    st.fakes.dialogs.results.enqueue(WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))}));
+    button(&w, "btnBrowseSalary")->click();
+    {
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        st.fakes.dialogs.results.enqueue(slow);
+        button(&w, "btnBrowseSalary")->click();
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(progress.label(), QStringLiteral("Opening the workbook..."));
+    }
+    QCOMPARE(mendora::test::child<QComboBox>(&w, "cmbSheetSalary")->count(), 0);
+    QVERIFY(st.fakes.messages.shown.isEmpty());
+
+    // The sheet chosen from the workbook browsed to, then the box naming the slow one.
+    st.fakes.dialogs.results.enqueue(dir.filePath(QStringLiteral("salary.xlsx")));
+    button(&w, "btnBrowseSalary")->click();
+    choose(&w, "cmbSheetSalary", kSalaryImportSheet);
+    mendora::test::setText(&w, "txtFileNameSalary", slow);
+    ProgressWatch progress(ProgressWatch::Then::Cancel);
+    button(&w, "btnImportSalary")->click();
+    QVERIFY(progress.cancelClicked());
+    QCOMPARE(st.fakes.messages.texts(),
+             QStringList{QStringLiteral("The reading of the workbook was cancelled.\nNothing was imported.")});
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+    QVERIFY(w.importEnabled());
 }
 
 void TestSalaryImportWindow::templateViewer()

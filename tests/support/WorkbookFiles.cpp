@@ -815,3 +815,26 @@ bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows)
 }
 
 } // namespace mendora::test
+
+namespace mendora::test {
+
+bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings)
+{
+    QByteArray row = "<row>";
+    for (int c = 0; c < columns; ++c)
+        row += "<c><v>1</v></c>";
+    row += "</row>";
+    QList<ZipPart> parts = {{"_rels/.rels", kRootRels, {}, 0, {}},
+                            {"xl/workbook.xml", BookXml(sheetName), {}, 0, {}},
+                            {"xl/_rels/workbook.xml.rels", BookRelsHead() + (strings > 0 ? StringsRelationship(2) : QByteArray()),
+                             {}, 0, "</Relationships>"},
+                            {"xl/worksheets/sheet1.xml", kSheetHead, row, rows, kSheetTail}};
+    if (strings > 0)
+        parts.append({"xl/sharedStrings.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
+                      "<si><t>Text</t></si>", strings, "</sst>"});
+    return WriteZip(path, parts);
+}
+
+} // namespace mendora::test

@@ -116,4 +116,9 @@ bool XlsxSheetWithoutRows(const QString& path, qint64 bytes);
 // `emptyRows` rows without cells, then `rows` rows each with a number in A, none with an `r`.
 bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
 
+// A large workbook that takes little disk: one sheet named `sheetName` of `rows` rows, each of
+// `columns` numbers (the rows numbered in turn from 1), and, when `strings` is not 0, a shared
+// strings table of that many short entries (read whole when the workbook opens).
+bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings = 0);
+
 } // namespace mendora::test

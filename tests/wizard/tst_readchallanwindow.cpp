@@ -4,7 +4,9 @@
 // window's size.
 #include "Controls.h"
 #include "Fakes.h"
+#include "ProgressWatch.h"
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 #include "platform/SqlScript.h"
 #include "platform/WorkbookWriter.h"
 #include "wizard/frmReadChallan.h"
@@ -332,6 +334,28 @@ private Q_SLOTS:
         Run(w);
         QCOMPARE(z.fakes.messages.shown.size(), 1);
         QVERIFY(z.fakes.messages.texts()[0].startsWith(QStringLiteral("The challan sheet was not read; nothing was stored: ")));
+        QVERIFY(!ownEnabled(&w, "cmdNext"));
+        QVERIFY(z.stored().isEmpty());
+    }
+
+    // Cancel on the progress window of a long sheet ends the step as a reading that failed:
+    // nothing is stored and Next waits.
+    void cancelledReading()
+    {
+        Wizard z({kGood1});
+        const QString slow = z.home.file(QStringLiteral("slow.xlsx"));
+        QVERIFY(XlsxLargeWorkbook(slow, QStringLiteral("CHALLAN"), 1'000'000, 21));
+        WorkbookError error;
+        z.state.g_WizWorkbook = Workbook::open(slow, error);
+        QVERIFY(z.state.g_WizWorkbook);
+        z.state.g_WizExcelFile = slow;
+        frmReadChallan w(z.state);
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        Run(w);
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(z.fakes.messages.texts(),
+                 QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: "
+                                            "The reading of the workbook was cancelled.")});
         QVERIFY(!ownEnabled(&w, "cmdNext"));
         QVERIFY(z.stored().isEmpty());
     }

@@ -5,7 +5,9 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "FvuFixture.h"
+#include "ProgressWatch.h"
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 #include "platform/MultiLineBox.h"
 #include "platform/WorkbookWriter.h"
 #include "wizard/frmWelcome.h"
@@ -319,7 +321,9 @@ private Q_SLOTS:
         Press(&w, "cmdNext");
         z.fakes.dialogs.results.enqueue(z.home.file(QStringLiteral("tds.xlsx")));
         Press(&w, "cmdSelect");
+        ProgressWatch progress;
         Press(&w, "cmdRead");
+        QVERIFY(!progress.shown());   // a small workbook is verified without a progress window
         QCOMPARE(z.fakes.messages.texts(), QStringList{"Verified OK"});
         QVERIFY(ownEnabled(&w, "cmdNext") && ownEnabled(&w, "cmdRead"));
         QVERIFY(shown(&w, "ShapeGreen") && !shown(&w, "ShapeYellow"));
@@ -335,6 +339,31 @@ private Q_SLOTS:
         w.close();
         QVERIFY(w.ended());
         QVERIFY(!z.state.g_WizWorkbook);
+    }
+
+    // Verify on a workbook whose challan sheet is slow to read: the progress window shows, and its
+    // Cancel ends Verify without a word; nothing of the workbook is kept and Next waits.
+    void workbookVerifyCancelled()
+    {
+        Wizard z;
+        const QString slow = z.home.file(QStringLiteral("slow.xlsx"));
+        QVERIFY(XlsxLargeWorkbook(slow, QStringLiteral("CHALLAN"), 1'000'000, 21));
+        z.state.g_WizExcelMode = 1;
+        frmWelcome w(z.state);
+        w.show();
+        Tick(&w, "chkC9");
+        Press(&w, "cmdNext");
+        z.fakes.dialogs.results.enqueue(slow);
+        Press(&w, "cmdSelect");
+        ProgressWatch progress(ProgressWatch::Then::Cancel);
+        Press(&w, "cmdRead");
+        QVERIFY(progress.cancelClicked());
+        QCOMPARE(progress.label(), QStringLiteral("Verifying the workbook..."));
+        QVERIFY(z.fakes.messages.shown.isEmpty());
+        QVERIFY(!z.state.g_WizWorkbook);
+        QCOMPARE(z.state.g_WizChallanSheet, -1);
+        QVERIFY(!ownEnabled(&w, "cmdNext") && ownEnabled(&w, "cmdRead"));
+        QVERIFY(!shown(&w, "ShapeGreen") && !shown(&w, "ShapeYellow"));
     }
 
     void templateAndHelp()
