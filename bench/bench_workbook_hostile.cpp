@@ -1,8 +1,9 @@
 // Reads crafted .xlsx and .xls workbooks whose cost multiplies past the reader's per-item ceilings, each in
 // a process of its own, and reports how each ends (read or refused), its time and its peak memory;
 // for the shapes that unpack to gigabytes, also the time from a Cancel to the reader's stop.
-//   bench_workbook_hostile              makes every shape in a temporary folder and reads each
-//   bench_workbook_hostile read <file>  reads one workbook: every row, every cell's text
+//   bench_workbook_hostile [folder]     makes every shape in a temporary folder (or in `folder`,
+//                                       where they are kept) and reads each
+//   bench_workbook_hostile read <file>  reads one workbook: every sheet's rows, every cell's text
 //   bench_workbook_hostile cancel <file> <ms>   the same, cancelled at the first progress call after <ms>
 #include "BenchSupport.h"
 #include "WorkbookFiles.h"
@@ -10,6 +11,7 @@
 #include "platform/WorkbookFormats.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +57,8 @@ int Read(const QString& path, qint64 cancelAfterMs)
     WorkbookError error;
     auto book = Workbook::open(path, error, progress);
     qint64 rows = 0, cells = 0;
-    if (book) {
-        auto sheet = book->sheet(0, error);
+    for (int s = 0; book && s < book->sheetCount() && !error; ++s) {
+        auto sheet = book->sheet(s, error);
         if (sheet) {
             sheet->setProgress(progress);
             while (const SheetRow* row = sheet->nextRow()) {
@@ -88,7 +90,8 @@ int main(int argc, char** argv)
     if (args.size() == 4 && args[1] == u"cancel")
         return Read(args[2], args[3].toLongLong());
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(args.size() == 2 ? args[1] : temporary.path());
     auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xlsx")); };
     struct Shape {
         QString path;
@@ -105,6 +108,18 @@ int main(int argc, char** argv)
         {file("2gib-rows-without-r"), XlsxRowsWithoutNumber(file("2gib-rows-without-r"), 0, (qint64(2) << 30) / 26), -1},
         {file("2gib-rows-without-r"), true, 300},
         {file("rows-past-last"), XlsxRowsWithoutNumber(file("rows-past-last"), 1048576, 10), -1},
+        // Shapes whose cost grew with the square of what they state, and a legitimate large read
+        // packed as far as the reader takes, cancelled.
+        {file("tag-100000-attributes"), XlsxTagAttributes(file("tag-100000-attributes"), 100000), -1},
+        {file("tag-350000-attributes"), XlsxTagAttributes(file("tag-350000-attributes"), 350000), -1},
+        {file("root-200000-prefixes"), XlsxDeclaredPrefixes(file("root-200000-prefixes"), 0, 200000, 20000), -1},
+        {file("48-levels-100000-prefixes"), XlsxDeclaredPrefixes(file("48-levels-100000-prefixes"), 48, 100000, 20000), -1},
+        {file("2978-end-records"), XlsxEndRecords(file("2978-end-records"), 2978, 10000), -1},
+        {file("65536-sheets-one-part"), XlsxSheetsOnePart(file("65536-sheets-one-part"), 65536, 2000), -1},
+        {file("9-long-strings-in-turn"), XlsxLongStringsInTurn(file("9-long-strings-in-turn"), 9, 1 << 20, 1 << 20), -1},
+        {file("strings-4gib-empty"), XlsxEmptyElementsAfterString(file("strings-4gib-empty"), (qint64(4) << 30) - (1 << 20)), -1},
+        {file("1gib-rows-packed-100"), XlsxPackedFiller(file("1gib-rows-packed-100"), qint64(1) << 30, true), -1},
+        {file("1gib-rows-packed-100"), true, 300},
     };
     // .xls: a long shared string in many cells, and Excel 5/95 sheets whose stated rectangles
     // FreeXL would hold all at once (65,535 x 64 is the most a sheet may state).
