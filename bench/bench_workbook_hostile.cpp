@@ -115,11 +115,12 @@ int main(int argc, char** argv)
         {file("root-200000-prefixes"), XlsxDeclaredPrefixes(file("root-200000-prefixes"), 0, 200000, 20000), -1},
         {file("48-levels-100000-prefixes"), XlsxDeclaredPrefixes(file("48-levels-100000-prefixes"), 48, 100000, 20000), -1},
         {file("2978-end-records"), XlsxEndRecords(file("2978-end-records"), 2978, 10000), -1},
+        {file("65536-colliding-names"), XlsxCollidingNames(file("65536-colliding-names"), 65536), -1},
         {file("65536-sheets-one-part"), XlsxSheetsOnePart(file("65536-sheets-one-part"), 65536, 2000), -1},
         {file("9-long-strings-in-turn"), XlsxLongStringsInTurn(file("9-long-strings-in-turn"), 9, 1 << 20, 1 << 20), -1},
         {file("strings-4gib-empty"), XlsxEmptyElementsAfterString(file("strings-4gib-empty"), (qint64(4) << 30) - (1 << 20)), -1},
-        {file("1gib-rows-packed-100"), XlsxPackedFiller(file("1gib-rows-packed-100"), qint64(1) << 30, true), -1},
-        {file("1gib-rows-packed-100"), true, 300},
+        {file("1gib-packed-100"), XlsxPackedFiller(file("1gib-packed-100"), qint64(1) << 30, false), -1},
+        {file("1gib-packed-100"), true, 300},
     };
     // .xls: a long shared string in many cells, and Excel 5/95 sheets whose stated rectangles
     // FreeXL would hold all at once (65,535 x 64 is the most a sheet may state).

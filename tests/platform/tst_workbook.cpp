@@ -976,15 +976,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         using xlsx::limits::kNamespaces;
         using xlsx::limits::kTagAttributes;
-        QTest::newRow("100,000 attributes on a row") << 0 << 0 << "more than 512 attributes";
-        QTest::newRow("350,000 attributes on a row") << 1 << 0 << "more than 512 attributes";
+        QTest::newRow("100,000 attributes on a row") << 0 << 0 << "attributes";
+        QTest::newRow("350,000 attributes on a row") << 1 << 0 << "attributes";
         QTest::newRow("attributes at the ceiling") << 2 << 1 << "";
-        QTest::newRow("200,000 prefixes on the root, then 20,000 rows") << 3 << 0 << "more than 128 namespace declarations";
-        QTest::newRow("4 nested elements of 100,000 prefixes") << 4 << 0 << "more than 128 namespace declarations";
+        QTest::newRow("200,000 prefixes on the root, then 20,000 rows") << 3 << 0 << "namespace declarations in scope";
+        QTest::newRow("4 nested elements of 100,000 prefixes") << 4 << 0 << "namespace declarations in scope";
         QTest::newRow("prefixes up to the ceiling on the root, then 20,000 rows") << 5 << 20000 << "";
         QTest::newRow("prefixes up to the ceiling over 3 levels") << 6 << 20000 << "";
         QTest::newRow("1,000 cells declaring 100 prefixes each") << 7 << 1 << "";
-        QTest::newRow("past the ceiling on a row after 1,000 rows") << 8 << 1000 << "more than 128 namespace declarations";
+        QTest::newRow("past the ceiling on a row after 1,000 rows") << 8 << 1000 << "namespace declarations in scope";
         QTest::newRow("markup in comments, CDATA, instructions, values") << 9 << 2 << "";
         QTest::newRow("document type declaration") << 10 << 0 << "document type";
         Q_UNUSED(kNamespaces);
@@ -1100,23 +1100,31 @@ private Q_SLOTS:
 
     // The end of an archive is looked at before libzip opens it: more end records than a handful
     // are refused at once; a few, or one in front of many entries, open and read.
+    // So are the entries the archive states, up to a ceiling that bounds what names colliding in
+    // libzip's table of names cost.
     void archiveEnd_data()
     {
         QTest::addColumn<int>("endRecords");
         QTest::addColumn<int>("entries");
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("2,978 end records, 10,000 entries") << 2978 << 10000 << false;
-        QTest::newRow("3 end records, 10,000 entries") << 3 << 10000 << true;
-        QTest::newRow("one end record, 60,000 entries") << 1 << 60000 << true;
+        QTest::addColumn<bool>("colliding");
+        QTest::addColumn<QString>("refusal");
+        const int most = int(xlsx::limits::kEntries);
+        QTest::newRow("2,978 end records, 10,000 entries") << 2978 << 10000 << false << "end records";
+        QTest::newRow("3 end records, 10,000 entries") << 3 << 10000 << false << "";
+        QTest::newRow("entries at the ceiling") << 1 << most << false << "";
+        QTest::newRow("entries at the ceiling, names colliding") << 1 << most << true << "";
+        QTest::newRow("65,536 entries, names colliding") << 1 << 65536 << true << "more than a workbook has";
     }
     void archiveEnd()
     {
         QFETCH(int, endRecords);
         QFETCH(int, entries);
-        QFETCH(bool, readable);
+        QFETCH(bool, colliding);
+        QFETCH(QString, refusal);
+        const bool readable = refusal.isEmpty();
         QTemporaryDir dir;
         const QString path = dir.filePath("ends.xlsx");
-        QVERIFY(XlsxEndRecords(path, endRecords, entries));
+        QVERIFY(colliding ? XlsxCollidingNames(path, entries) : XlsxEndRecords(path, endRecords, entries));
         MemoryGrowth growth;
         WorkbookError error;
         auto book = Workbook::open(path, error);
@@ -1130,7 +1138,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(!book);
             QCOMPARE(error.kind, Kind::Damaged);
-            QVERIFY2(error.detail.contains(QLatin1String("end records")), qPrintable(error.detail));
+            QVERIFY2(error.detail.contains(refusal), qPrintable(error.detail));
         }
         QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
     }

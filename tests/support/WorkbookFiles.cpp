@@ -745,4 +745,17 @@ bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes)
                         {{}, head, "<x/>", (bytes - head.size()) / 4, "</sst>"});
 }
 
+bool XlsxCollidingNames(const QString& path, int entries)
+{
+    // "Ac" and "BB" hash alike under the multiply-by-33 string hash, and so does any string of them.
+    QList<ZipPart> more;
+    for (int k = 0; more.size() + 5 < entries; ++k) {
+        QByteArray name = "c/";
+        for (int bit = 0; bit < 16; ++bit)
+            name += (k >> bit) & 1 ? "BB" : "Ac";
+        more.append({name, "x", {}, 0, {}});
+    }
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row><c><v>1</v></c></row>", {}, 0, kSheetTail}, {}, 1, more);
+}
+
 } // namespace mendora::test

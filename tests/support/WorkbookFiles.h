@@ -118,4 +118,8 @@ bool XlsxLongStringsInTurn(const QString& path, int strings, int characters, int
 // A shared strings part of about `bytes` bytes: one string, then empty elements.
 bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes);
 
+// An archive of `entries` entries (the workbook's and small ones) whose names collide in the
+// archive library's table of names.
+bool XlsxCollidingNames(const QString& path, int entries);
+
 } // namespace mendora::test

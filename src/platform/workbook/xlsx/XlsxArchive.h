@@ -18,9 +18,11 @@ namespace limits {
 // names and compares it with every entry's local header, so its cost is this times the entries: an
 // archive has one, and another inside a stored member or the comment is rare.
 inline constexpr int kEndRecords = 4;
-// Entries of the archive (libzip holds each in memory and hashes its name): room for a workbook of
-// as many sheets as it may have, each with a few parts of its own.
-inline constexpr qint64 kEntries = qint64(1) << 18;
+// Entries of the archive. libzip keeps their names in a hash table whose function a file can make
+// collide, so that opening costs the square of the entries (65,536 such names: 28 s); at this
+// ceiling that is under two seconds, and a workbook of a thousand sheets, each with a drawing,
+// comments and a table, has room.
+inline constexpr qint64 kEntries = qint64(1) << 14;
 // A part larger than kPackedRatioFrom unpacked may unpack to kPackedRatio times its packed size at
 // most. Parts a spreadsheet program writes pack 5 to 40 times (a million rows of twenty columns,
 // numbers and shared strings, about 12 times); deflate can pack empty filler a thousand times, so
