@@ -19,6 +19,20 @@ using Kind = WorkbookError::Kind;
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
 
+// A cell's t attribute: what its value is. Anything else is a number.
+enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date };
+
+ValueType TypeOf(QStringView t)
+{
+    if (t == u"s") return ValueType::Shared;
+    if (t == u"str") return ValueType::Formula;
+    if (t == u"inlineStr") return ValueType::Inline;
+    if (t == u"b") return ValueType::Boolean;
+    if (t == u"e") return ValueType::Error;
+    if (t == u"d") return ValueType::Date;
+    return ValueType::Number;
+}
+
 // Characters the file format cannot carry in XML are written as _xHHHH_.
 QString DecodeEscapes(QString s)
 {
@@ -351,7 +365,7 @@ private:
             if (c > kMaxColumn)
                 return failed(Damaged(QStringLiteral("%1: column past the last").arg(m_part)));
             column = c;
-            QString type = Attr(m_xml.xml(), u"t").toString();
+            const ValueType type = TypeOf(Attr(m_xml.xml(), u"t"));
             int style = Attr(m_xml.xml(), u"s").toInt();
             Cell cell;
             if (!readCell(type, style, cell))
@@ -361,7 +375,7 @@ private:
         }
     }
 
-    bool readCell(const QString& type, int style, Cell& cell)
+    bool readCell(ValueType type, int style, Cell& cell)
     {
         bool formula = false, hasValue = false;
         QString value, inlineText, piece;
@@ -396,21 +410,21 @@ private:
             cell = formula ? Cell::emptyFormula() : Cell();
             return true;
         }
-        if (type == u"s") {
+        if (type == ValueType::Shared) {
             bool ok = false;
             int index = value.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared->strings.count())
                 return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value.left(20))));
             cell = Cell::text(sharedString(index), formula);
-        } else if (type == u"str") {
+        } else if (type == ValueType::Formula) {
             cell = Cell::text(DecodeEscapes(value), formula);
-        } else if (type == u"inlineStr") {
+        } else if (type == ValueType::Inline) {
             cell = Cell::text(DecodeEscapes(inlineText), formula);
-        } else if (type == u"b") {
+        } else if (type == ValueType::Boolean) {
             cell = Cell::boolean(value.trimmed() == u"1" || value.trimmed() == u"true", formula);
-        } else if (type == u"e") {
+        } else if (type == ValueType::Error) {
             cell = Cell::error(value.trimmed(), formula);
-        } else if (type == u"d") {
+        } else if (type == ValueType::Date) {
             QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
             if (!dt.isValid()) {
                 QDate d = QDate::fromString(value.trimmed(), Qt::ISODate);

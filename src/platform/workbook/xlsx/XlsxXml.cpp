@@ -1,12 +1,33 @@
 #include "platform/workbook/xlsx/XlsxXml.h"
 
+#include <array>
 #include <cstring>
 
 namespace mendora::xlsx {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What a byte is to a tag: part of a name (or of the tag's name), or one of the bytes that end one.
+enum TagByte : unsigned char { kNameByte = 0, kSpace, kQuote, kClose, kSlash, kEquals };
+constexpr std::array<unsigned char, 256> kTagBytes = [] {
+    std::array<unsigned char, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = kSpace;
+    t['"'] = t['\''] = kQuote;
+    t['>'] = kClose;
+    t['/'] = kSlash;
+    t['='] = kEquals;
+    return t;
+}();
+
+TagByte Kind(char c) { return TagByte(kTagBytes[static_cast<unsigned char>(c)]); }
+
+// The last byte of the name that goes on at bytes[i].
+qsizetype NameEnd(const char* bytes, qsizetype i, qsizetype size)
+{
+    while (i + 1 < size && Kind(bytes[i + 1]) == kNameByte)
+        ++i;
+    return i;
+}
 
 // The position of `c` in bytes[from, size), or -1.
 qsizetype Find(const char* bytes, qsizetype from, qsizetype size, char c)
@@ -48,40 +69,44 @@ qsizetype MarkupBounds::scan(const char* bytes, qsizetype size)
             }
             break;
         case State::Name:
-            if (c == '>') {
-                endStartTag(false);
-            } else if (c == '/') {
-                m_slash = true;
-                m_state = State::Tag;
-            } else if (IsSpace(c)) {
-                m_state = State::Tag;
+            switch (Kind(c)) {
+            case kNameByte: i = NameEnd(bytes, i, size); break;
+            case kClose: endStartTag(false); break;
+            case kSlash: m_slash = true; m_state = State::Tag; break;
+            default: m_state = State::Tag; break;
             }
             break;
-        case State::Tag:
-            if (c == '"' || c == '\'' || c == '>' || c == '/' || c == '=' || IsSpace(c)) {
-                if (!endAttributeName())
-                    return i;
-                if (c == '"' || c == '\'') {
-                    m_quote = c;
-                    m_state = State::Value;
-                } else if (c == '>') {
-                    endStartTag(m_slash);
-                } else if (c == '=' && ++m_attributes > limits::kTagAttributes) {
-                    m_problem = QStringLiteral("a tag with more than %1 attributes").arg(limits::kTagAttributes);
-                    return i;
-                }
-                m_slash = c == '/';
-            } else {
+        case State::Tag: {
+            const TagByte kind = Kind(c);
+            if (kind == kNameByte) {
+                // Only whether the name is "xmlns" or begins "xmlns:" matters: its first bytes.
                 m_slash = false;
                 if (!m_inName) {
                     m_inName = true;
                     m_nameBytes = 0;
                 }
-                if (m_nameBytes < int(sizeof m_name))
-                    m_name[m_nameBytes] = c;
-                ++m_nameBytes;
+                const qsizetype end = NameEnd(bytes, i, size);
+                for (; i <= end && m_nameBytes < int(sizeof m_name); ++i)
+                    m_name[m_nameBytes++] = bytes[i];
+                if (i <= end)
+                    m_nameBytes = int(sizeof m_name) + 1;   // longer than the bytes kept
+                i = end;
+                break;
             }
+            if (!endAttributeName())
+                return i;
+            if (kind == kQuote) {
+                m_quote = c;
+                m_state = State::Value;
+            } else if (kind == kClose) {
+                endStartTag(m_slash);
+            } else if (kind == kEquals && ++m_attributes > limits::kTagAttributes) {
+                m_problem = QStringLiteral("a tag with more than %1 attributes").arg(limits::kTagAttributes);
+                return i;
+            }
+            m_slash = kind == kSlash;
             break;
+        }
         case State::Value:
             i = Find(bytes, i, size, m_quote);
             if (i < 0)
