@@ -1113,7 +1113,7 @@ private Q_SLOTS:
         QTest::newRow("3 end records, 10,000 entries") << 3 << 10000 << false << "";
         QTest::newRow("entries at the ceiling") << 1 << most << false << "";
         QTest::newRow("entries at the ceiling, names colliding") << 1 << most << true << "";
-        QTest::newRow("65,536 entries, names colliding") << 1 << 65536 << true << "more than a workbook has";
+        QTest::newRow("past the ceiling, names colliding") << 1 << most + 2 << true << "more than a workbook has";
     }
     void archiveEnd()
     {
