@@ -24,9 +24,11 @@ inline constexpr int kEndRecords = 4;
 // comments and a table, has room.
 inline constexpr qint64 kEntries = qint64(1) << 14;
 // A part larger than kPackedRatioFrom unpacked may unpack to kPackedRatio times its packed size at
-// most. Parts a spreadsheet program writes pack 5 to 40 times (a million rows of twenty columns,
-// numbers and shared strings, about 12 times); deflate can pack empty filler a thousand times, so
-// that a few megabytes of file would take minutes to unpack.
+// most. Parts a spreadsheet program writes pack 5 to 20 times (a million rows of twelve columns:
+// the sheet 7 times, its shared strings 13; twenty columns of one number, 18; styled empty rows,
+// 21), a long text repeated inline in every row about 80; deflate packs empty filler a thousand
+// times, so that a few megabytes of file would take minutes to unpack. Under the ratio a part costs
+// in proportion to the file's bytes, and a large one is read under the progress call.
 inline constexpr qint64 kPackedRatioFrom = qint64(64) << 20;
 inline constexpr qint64 kPackedRatio = 256;
 } // namespace limits
