@@ -120,6 +120,19 @@ int main(int argc, char** argv)
         {file("2gib-rows-without-r"), XlsxRowsWithoutNumber(file("2gib-rows-without-r"), 0, (qint64(2) << 30) / 26), -1},
         {file("2gib-rows-without-r"), true, 300},
         {file("rows-past-last"), XlsxRowsWithoutNumber(file("rows-past-last"), 1048576, 10), -1},
+        // Shapes whose cost grew with the square of what they state, and a legitimate large read
+        // packed as far as the reader takes, cancelled.
+        {file("tag-100000-attributes"), XlsxTagAttributes(file("tag-100000-attributes"), 100000), -1},
+        {file("tag-350000-attributes"), XlsxTagAttributes(file("tag-350000-attributes"), 350000), -1},
+        {file("root-200000-prefixes"), XlsxDeclaredPrefixes(file("root-200000-prefixes"), 0, 200000, 20000), -1},
+        {file("48-levels-100000-prefixes"), XlsxDeclaredPrefixes(file("48-levels-100000-prefixes"), 48, 100000, 20000), -1},
+        {file("2978-end-records"), XlsxEndRecords(file("2978-end-records"), 2978, 10000), -1},
+        {file("65536-colliding-names"), XlsxCollidingNames(file("65536-colliding-names"), 65536), -1},
+        {file("65536-sheets-one-part"), XlsxSheetsOnePart(file("65536-sheets-one-part"), 65536, 2000), -1, true},
+        {file("9-long-strings-in-turn"), XlsxLongStringsInTurn(file("9-long-strings-in-turn"), 9, 1 << 20, 1 << 20), -1},
+        {file("strings-4gib-empty"), XlsxEmptyElementsAfterString(file("strings-4gib-empty"), (qint64(4) << 30) - (1 << 20)), -1},
+        {file("1gib-packed-100"), XlsxPackedFiller(file("1gib-packed-100"), qint64(1) << 30, false), -1},
+        {file("1gib-packed-100"), true, 300},
     };
     // .xls: a long shared string in many cells; long shared strings named in turn; a string
     // table followed by ten million CONTINUE records; sheets that would read one stretch of the

@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookFormats.h"
 #include "platform/WorkbookWriter.h"
+#include "platform/workbook/xlsx/XlsxXml.h"
 #include "TestHome.h"
 #include "WorkbookFiles.h"
 
@@ -826,8 +827,8 @@ private Q_SLOTS:
         QCOMPARE(row->cell(2).text(), QString("3"));
 
         const QString many = dir.filePath("many.xlsx");
-        QVERIFY(XlsxRepeatedReference(many, 60000000));
-        QVERIFY(QFileInfo(many).size() < (8 << 20));
+        QVERIFY(XlsxRepeatedReference(many, 2000000));
+        QVERIFY(QFileInfo(many).size() < (1 << 20));
         MemoryGrowth growth;
         auto manyBook = Open(many);
         QVERIFY(manyBook);
@@ -890,39 +891,39 @@ private Q_SLOTS:
         QVERIFY2(error.detail.contains(QLatin1String("states a size larger")), qPrintable(error.detail));
     }
 
-    // Parts that unpack to gigabytes without a row to give, or with rows and nothing else, call
-    // the progress call as they unpack, with a share that grows, and stop when it cancels.
+    // Parts that unpack to hundreds of megabytes (within the ceiling on packing) without a row to
+    // give, or with rows and nothing else, call the progress call as they unpack, with a share that
+    // grows, and stop when it cancels.
     void inflationCancelled_data()
     {
-        QTest::addColumn<int>("shape");
-        QTest::newRow("sheet part of 4 GiB without rows") << 0;
-        QTest::newRow("2 GiB of rows without r") << 1;
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("512 MiB without rows") << false;
+        QTest::newRow("512 MiB of rows without r") << true;
     }
     void inflationCancelled()
     {
-        QFETCH(int, shape);
+        QFETCH(bool, rows);
         QTemporaryDir dir;
         const QString path = dir.filePath("inflating.xlsx");
-        QVERIFY(shape == 0 ? XlsxSheetWithoutRows(path, limits::kPartBytes - (1 << 10))
-                           : XlsxRowsWithoutNumber(path, 0, (qint64(2) << 30) / 26));
+        QVERIFY(XlsxPackedFiller(path, qint64(512) << 20, rows));
         QVERIFY(QFileInfo(path).size() < (8 << 20));
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;
         auto sheet = book->sheet(0, error);
-        QVERIFY(sheet);
+        QVERIFY2(sheet, qPrintable(error.detail));
         QList<int> shares;
         sheet->setProgress([&](int permille) {
             shares << permille;
             return shares.size() < 3;
         });
-        int rows = 0;
+        int read = 0;
         while (sheet->nextRow())
-            ++rows;
+            ++read;
         QCOMPARE(sheet->error().kind, Kind::Cancelled);
         QCOMPARE(shares.size(), 3);
         QVERIFY(shares[0] >= 0 && shares[0] <= shares[1] && shares[1] <= shares[2] && shares[2] < 1000);
-        QVERIFY(rows < 3 * 256);
+        QVERIFY(read < 3 * 256);
         QVERIFY(!sheet->nextRow());
     }
 
@@ -932,9 +933,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("strings.xlsx");
-        QVERIFY(WriteXlsxZip(path, {{}, Worksheet({}), {}, 0, {}},
-                             {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">", "<x/>",
-                              qint64(1) << 28, "</sst>"}));
+        QVERIFY(XlsxStringsPackedFiller(path, qint64(256) << 20));
         int calls = 0;
         WorkbookError error;
         QVERIFY(!Workbook::open(path, error, [&](int permille) {
@@ -943,6 +942,279 @@ private Q_SLOTS:
         }));
         QCOMPARE(error.kind, Kind::Cancelled);
         QCOMPARE(calls, 1);
+    }
+
+    // A part that unpacks to more than the ceiling's ratio of its packed size, once past the size
+    // where the ratio applies, is refused before a byte of it is unpacked; the shared strings at
+    // opening, a sheet when it is opened.
+    void packedPastRatioRefused_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("shared strings: 4 GiB - 1 MiB of empty elements after one string") << 0;
+        QTest::newRow("sheet: 4 GiB without rows") << 1;
+        QTest::newRow("sheet: 2 GiB of rows without r") << 2;
+    }
+    void packedPastRatioRefused()
+    {
+        QFETCH(int, shape);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("packed.xlsx");
+        QVERIFY(shape == 0   ? XlsxEmptyElementsAfterString(path, (qint64(4) << 30) - (1 << 20))
+                : shape == 1 ? XlsxSheetWithoutRows(path, limits::kPartBytes - (1 << 10))
+                             : XlsxRowsWithoutNumber(path, 0, (qint64(2) << 30) / 26));
+        QVERIFY(QFileInfo(path).size() < (8 << 20));
+        MemoryGrowth growth;
+        int calls = 0;
+        WorkbookError error;
+        auto book = Workbook::open(path, error, [&](int) { return ++calls > 0; });
+        if (book) {
+            QVERIFY(shape != 0);
+            QVERIFY(!book->sheet(0, error));
+        }
+        QCOMPARE(error.kind, Kind::Damaged);
+        QVERIFY2(error.detail.contains(QLatin1String("times its packed size")), qPrintable(error.detail));
+        QCOMPARE(calls, 0);
+        QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // Tags whose attributes, or namespace declarations in scope, Qt's reader would compare with
+    // each other or walk for every name are refused past their ceilings as the bytes come, the
+    // rows before them read; up to the ceilings they are read. Markup inside comments, CDATA,
+    // processing instructions and attribute values is not counted; a document type declaration is
+    // refused.
+    void markupBounded_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("rows");     // rows read before the end or the refusal
+        QTest::addColumn<QString>("refusal");
+        using xlsx::limits::kNamespaces;
+        using xlsx::limits::kTagAttributes;
+        QTest::newRow("100,000 attributes on a row") << 0 << 0 << "attributes";
+        QTest::newRow("350,000 attributes on a row") << 1 << 0 << "attributes";
+        QTest::newRow("attributes at the ceiling") << 2 << 1 << "";
+        QTest::newRow("200,000 prefixes on the root, then 20,000 rows") << 3 << 0 << "namespace declarations in scope";
+        QTest::newRow("4 nested elements of 100,000 prefixes") << 4 << 0 << "namespace declarations in scope";
+        QTest::newRow("prefixes up to the ceiling on the root, then 20,000 rows") << 5 << 20000 << "";
+        QTest::newRow("prefixes up to the ceiling over 3 levels") << 6 << 20000 << "";
+        QTest::newRow("1,000 cells declaring 100 prefixes each") << 7 << 1 << "";
+        QTest::newRow("past the ceiling on a row after 1,000 rows") << 8 << 1000 << "namespace declarations in scope";
+        QTest::newRow("markup in comments, CDATA, instructions, values") << 9 << 2 << "";
+        QTest::newRow("document type declaration") << 10 << 0 << "document type";
+        Q_UNUSED(kNamespaces);
+        Q_UNUSED(kTagAttributes);
+    }
+    void markupBounded()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, rows);
+        QFETCH(QString, refusal);
+        using xlsx::limits::kNamespaces;
+        using xlsx::limits::kTagAttributes;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("markup.xlsx");
+        auto declaring = [](int n) {
+            QByteArray d;
+            for (int k = 0; k < n; ++k)
+                d += " xmlns:q" + QByteArray::number(k) + "=\"urn:q\"";
+            return d;
+        };
+        const QByteArray row = "<row><c><v>1</v></c></row>";
+        bool made = false;
+        switch (shape) {
+        case 0: made = XlsxTagAttributes(path, 100000); break;
+        case 1: made = XlsxTagAttributes(path, 350000); break;
+        case 2: made = XlsxTagAttributes(path, kTagAttributes - 1); break;   // and r
+        case 3: made = XlsxDeclaredPrefixes(path, 0, 200000, 20000); break;
+        case 4: made = XlsxDeclaredPrefixes(path, 4, 100000, 20000); break;
+        case 5: made = XlsxDeclaredPrefixes(path, 0, kNamespaces - 1, 20000); break;   // and the default
+        case 6: made = XlsxDeclaredPrefixes(path, 3, (kNamespaces - 1) / 3, 20000); break;
+        case 7: {
+            QByteArray cells;
+            for (int k = 0; k < 1000; ++k)
+                cells += "<c" + declaring(100) + (k % 2 ? "/>" : "><v>1</v></c>");
+            made = WriteXlsxParts(path, Worksheet("<row>" + cells + "</row>"));
+            break;
+        }
+        case 8:
+            made = WriteXlsxParts(path, Worksheet(row.repeated(1000) + "<row" + declaring(kNamespaces) + "/>" + row));
+            break;
+        case 9: {
+            const QByteArray many = "<row" + declaring(kNamespaces + 1) + " " + QByteArray("a=\"\" ").repeated(kTagAttributes + 1) + ">";
+            made = WriteXlsxParts(path, Worksheet("<!-- " + many + " -->" + "<?note " + many + " ?>"
+                                                  "<row r=\"1\" spans=\"" + QByteArray("x=&quot; xmlns:z=&quot;").repeated(1000)
+                                                  + "'>\"><c t=\"str\"><v><![CDATA[" + many + "]]></v></c></row>"
+                                                  "<row r='2'><c><v>2</v></c></row>"));
+            break;
+        }
+        case 10:
+            made = WriteXlsxParts(path, "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY e \"x\">]>" + Worksheet(row).mid(21));
+            break;
+        }
+        QVERIFY(made);
+        QVERIFY(QFileInfo(path).size() < (4 << 20));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        int read = 0;
+        QString text;
+        if (sheet) {
+            while (const SheetRow* r = sheet->nextRow()) {
+                ++read;
+                text = r->cell(1).text();
+            }
+            error = sheet->error();
+        }
+        QCOMPARE(read, rows);
+        if (refusal.isEmpty()) {
+            QVERIFY2(!error, qPrintable(error.detail));
+        } else {
+            QCOMPARE(error.kind, Kind::Damaged);
+            QVERIFY2(error.detail.contains(refusal), qPrintable(error.detail));
+        }
+        if (shape == 9)
+            QCOMPARE(text, QString("2"));
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // The bounds follow the markup across the pieces the bytes come in: however a part is cut,
+    // they stop at the same byte.
+    void markupBoundsAcrossPieces()
+    {
+        const QByteArray part = "<?xml version=\"1.0\"?><w xmlns=\"urn:w\"><!-- <a b=\"\"> --><?p ?>-->?><x a='>' b=\"/\"/>"
+                                "<![CDATA[ <y xmlns:z=\"\"> ]]]]><r" + QByteArray(" a=\"\"").repeated(10) + "/>"
+                                "<t xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"/><t xmlns:s=\"urn:s\"></t>"
+                                "<u" + QByteArray(" c=\"=\"").repeated(xlsx::limits::kTagAttributes + 1) + "/></w>";
+        // Fed up to the "=" of the attribute past the ceiling.
+        const qsizetype cut = part.indexOf("<u") + 2 + 6 * xlsx::limits::kTagAttributes + 2;
+        for (int piece = 1; piece <= 17; ++piece) {
+            xlsx::MarkupBounds bounds;
+            qsizetype fed = 0;
+            for (qsizetype at = 0; at < part.size(); at += piece) {
+                const qsizetype size = std::min<qsizetype>(piece, part.size() - at);
+                const qsizetype taken = bounds.scan(part.constData() + at, size);
+                fed += taken;
+                if (taken < size)
+                    break;
+            }
+            QCOMPARE(fed, cut);
+            QVERIFY(bounds.problem().contains(QLatin1String("attributes")));
+        }
+        // Declarations leave scope with their element, an empty one at once.
+        QByteArray scoped = "<w>";
+        for (int k = 0; k < 10 * xlsx::limits::kNamespaces; ++k)
+            scoped += k % 2 ? "<t xmlns:p=\"urn:p\"/>" : "<t xmlns:p=\"urn:p\"><i xmlns='urn:i'/></t>";
+        scoped += "</w>";
+        xlsx::MarkupBounds bounds;
+        QCOMPARE(bounds.scan(scoped.constData(), scoped.size()), scoped.size());
+        QVERIFY(bounds.problem().isEmpty());
+    }
+
+    // The end of an archive is looked at before libzip opens it: more end records than a handful
+    // are refused at once; a few, or one in front of many entries, open and read.
+    // So are the entries the archive states, up to a ceiling that bounds what names colliding in
+    // libzip's table of names cost.
+    void archiveEnd_data()
+    {
+        QTest::addColumn<int>("endRecords");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("colliding");
+        QTest::addColumn<QString>("refusal");
+        const int most = int(xlsx::limits::kEntries);
+        QTest::newRow("2,978 end records, 10,000 entries") << 2978 << 10000 << false << "end records";
+        QTest::newRow("3 end records, 10,000 entries") << 3 << 10000 << false << "";
+        QTest::newRow("entries at the ceiling") << 1 << most << false << "";
+        QTest::newRow("entries at the ceiling, names colliding") << 1 << most << true << "";
+        QTest::newRow("past the ceiling, names colliding") << 1 << most + 2 << true << "more than a workbook has";
+    }
+    void archiveEnd()
+    {
+        QFETCH(int, endRecords);
+        QFETCH(int, entries);
+        QFETCH(bool, colliding);
+        QFETCH(QString, refusal);
+        const bool readable = refusal.isEmpty();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ends.xlsx");
+        QVERIFY(colliding ? XlsxCollidingNames(path, entries) : XlsxEndRecords(path, endRecords, entries));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (readable) {
+            QVERIFY2(book, qPrintable(error.detail));
+            auto sheet = book->sheet(0, error);
+            QVERIFY(sheet);
+            const SheetRow* row = sheet->nextRow();
+            QVERIFY2(row, qPrintable(sheet->error().detail));
+            QCOMPARE(row->cell(1).number(), 1.0);
+        } else {
+            QVERIFY(!book);
+            QCOMPARE(error.kind, Kind::Damaged);
+            QVERIFY2(error.detail.contains(refusal), qPrintable(error.detail));
+        }
+        QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // Each sheet has a part of its own: sheets naming one part are refused at opening.
+    void sheetsNamingOnePart_data()
+    {
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("2 sheets") << 2;
+        QTest::newRow("65,536 sheets") << 65536;
+    }
+    void sheetsNamingOnePart()
+    {
+        QFETCH(int, sheets);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheets.xlsx");
+        QVERIFY(XlsxSheetsOnePart(path, sheets, 2000));
+        QVERIFY(QFileInfo(path).size() < (4 << 20));
+        MemoryGrowth growth;
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QVERIFY2(error.detail.contains(QLatin1String("two sheets name one part")), qPrintable(error.detail));
+        QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+        QVERIFY(XlsxSheetsOnePart(path, 1, 2000));
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+    }
+
+    // Long shared strings named in turn by a million rows are each decoded once and shared: the
+    // rows read within the memory bound, and Cancel stops the reading.
+    void longStringsInTurn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("strings.xlsx");
+        QVERIFY(XlsxLongStringsInTurn(path, 9, 1 << 20, 1 << 20));
+        QVERIFY(QFileInfo(path).size() < (1 << 20));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int rows = 0;
+        bool allRight = true;
+        while (const SheetRow* row = sheet->nextRow()) {
+            const QString text = row->cell(1).text();
+            allRight = allRight && text.size() == (1 << 20) && text[0] == QChar(rows % 2 ? u'i' : u'a');
+            ++rows;
+        }
+        QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+        QCOMPARE(rows, 1 << 20);
+        QVERIFY(allRight);
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+
+        auto cancelled = book->sheet(0, error);
+        QVERIFY(cancelled);
+        cancelled->setProgress([](int) { return false; });
+        rows = 0;
+        while (cancelled->nextRow())
+            ++rows;
+        QCOMPARE(cancelled->error().kind, Kind::Cancelled);
+        QVERIFY(rows < 1000);
     }
 
     // Rows without a number are numbered on from the row before, up to the last row a sheet has.

@@ -678,7 +678,7 @@ struct Written {
 
 } // namespace
 
-bool WriteZip(const QString& path, const QList<ZipPart>& parts)
+bool WriteZip(const QString& path, const QList<ZipPart>& parts, int endRecords)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -741,19 +741,25 @@ bool WriteZip(const QString& path, const QList<ZipPart>& parts)
         Put32(central, quint32(w.offset));
         central += w.name + w.extra();
     }
-    QByteArray end;
-    Put32(end, 0x06054b50);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, quint16(written.size()));
-    Put16(end, quint16(written.size()));
-    Put32(end, quint32(central.size()));
-    Put32(end, quint32(directory));
-    Put16(end, 0);
-    return f.write(central + end) == central.size() + end.size();
+    // Each end record's comment holds the records after it, so that every one of them is whole.
+    QByteArray ends;
+    for (int k = endRecords - 1; k >= 0; --k) {
+        QByteArray end;
+        Put32(end, 0x06054b50);
+        Put16(end, 0);
+        Put16(end, 0);
+        Put16(end, quint16(written.size()));
+        Put16(end, quint16(written.size()));
+        Put32(end, quint32(central.size()));
+        Put32(end, quint32(directory));
+        Put16(end, quint16(ends.size()));
+        ends.prepend(end);
+    }
+    return f.write(central + ends) == central.size() + ends.size();
 }
 
-bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings, int stringRelationships)
+bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings, int stringRelationships,
+                  const QList<ZipPart>& more, int endRecords)
 {
     ZipPart sheetPart = sheet;
     sheetPart.name = "xl/worksheets/sheet1.xml";
@@ -771,7 +777,7 @@ bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& shar
             rels += StringsRelationship(k + 2);
         parts[2].head += rels;
     }
-    return WriteZip(path, parts);
+    return WriteZip(path, parts + more, endRecords);
 }
 
 namespace {
@@ -812,6 +818,122 @@ bool XlsxSheetWithoutRows(const QString& path, qint64 bytes)
 bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows)
 {
     return WriteXlsxZip(path, {{}, kSheetHead + QByteArray("<row/>").repeated(emptyRows), "<row><c><v>1</v></c></row>", rows, kSheetTail});
+}
+
+// --- .xlsx shapes whose cost grows with the square of what they state ---------------------------
+
+namespace {
+
+// A filler of `bytes` bytes (about) made of `items` with numbers that vary, so that it packs about
+// a hundred times, as far as deflate packs text that repeats only every few kilobytes.
+QByteArray VaryingItems(const QByteArray& before, const QByteArray& after)
+{
+    QByteArray block;
+    quint32 seed = 12345;
+    for (int k = 0; k < 128; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        block += before + QByteArray::number(seed % 1000000) + after;
+    }
+    return block;
+}
+
+QByteArray Attributes(int count, const QByteArray& prefix, const QByteArray& value)
+{
+    QByteArray out;
+    out.reserve(qsizetype(count) * (prefix.size() + value.size() + 10));
+    for (int k = 0; k < count; ++k)
+        out += " " + prefix + QByteArray::number(k, 36) + "=\"" + value + "\"";
+    return out;
+}
+
+} // namespace
+
+bool XlsxPackedFiller(const QString& path, qint64 bytes, bool rows)
+{
+    const QByteArray fill = rows ? VaryingItems("<row><c><v>", "</v></c></row>") : VaryingItems("<x>", "</x>");
+    return WriteXlsxZip(path, {{}, kSheetHead, fill, std::max<qint64>(1, bytes / fill.size()), kSheetTail});
+}
+
+bool XlsxStringsPackedFiller(const QString& path, qint64 bytes)
+{
+    const QByteArray fill = VaryingItems("<x>", "</x>");
+    return WriteXlsxZip(path, {{}, kSheetHead, {}, 0, kSheetTail},
+                        {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">", fill,
+                         std::max<qint64>(1, bytes / fill.size()), "</sst>"});
+}
+
+bool XlsxTagAttributes(const QString& path, int attributes)
+{
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row r=\"1\"" + Attributes(attributes, "a", "") + "><c><v>1</v></c></row>", {}, 0,
+                               kSheetTail});
+}
+
+bool XlsxDeclaredPrefixes(const QString& path, int levels, int prefixes, int rows)
+{
+    const QByteArray declarations = Attributes(prefixes, "xmlns:p", "urn:p");
+    QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                      + (levels == 0 ? declarations : QByteArray()) + ">";
+    QByteArray tail = "</sheetData>";
+    for (int k = 0; k < levels; ++k) {
+        head += "<e" + declarations + ">";
+        tail += "</e>";
+    }
+    return WriteXlsxZip(path, {{}, head + "<sheetData>", "<row><c><v>1</v></c></row>", rows, tail + "</worksheet>"});
+}
+
+bool XlsxEndRecords(const QString& path, int endRecords, int entries)
+{
+    QList<ZipPart> more;
+    for (int k = 5; k < entries; ++k)
+        more.append({"f/" + QByteArray::number(k), "x", {}, 0, {}});
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row><c><v>1</v></c></row>", {}, 0, kSheetTail}, {}, 1, more, endRecords);
+}
+
+bool XlsxSheetsOnePart(const QString& path, int sheets, int rows)
+{
+    QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    for (int k = 1; k <= sheets; ++k)
+        book += "<sheet name=\"S" + QByteArray::number(k) + "\" sheetId=\"" + QByteArray::number(k) + "\" r:id=\"rId1\"/>";
+    book += "</sheets></workbook>";
+    QList<ZipPart> parts = {{"_rels/.rels", kRootRels, {}, 0, {}},
+                            {"xl/workbook.xml", book, {}, 0, {}},
+                            {"xl/_rels/workbook.xml.rels", BookRelsHead(), {}, 0, "</Relationships>"},
+                            {"xl/worksheets/sheet1.xml", kSheetHead, "<row><c><v>1</v></c></row>", rows, kSheetTail}};
+    return WriteZip(path, parts);
+}
+
+bool XlsxLongStringsInTurn(const QString& path, int strings, int characters, int rows)
+{
+    QByteArray table = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (int k = 0; k < strings; ++k)
+        table += "<si><t>" + QByteArray(1, char('a' + k % 26)) + QByteArray(characters - 1, 'x') + "</t></si>";
+    table += "</sst>";
+    const QByteArray last = QByteArray::number(strings - 1);
+    return WriteXlsxZip(path, {{}, kSheetHead, "<row><c t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>" + last + "</v></c></row>",
+                               rows / 2, kSheetTail},
+                        {{}, table, {}, 0, {}});
+}
+
+bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes)
+{
+    const QByteArray head = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si>";
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row><c t=\"s\"><v>0</v></c></row>", {}, 0, kSheetTail},
+                        {{}, head, "<x/>", (bytes - head.size()) / 4, "</sst>"});
+}
+
+bool XlsxCollidingNames(const QString& path, int entries)
+{
+    // "Ac" and "BB" hash alike under the multiply-by-33 string hash, and so does any string of them.
+    QList<ZipPart> more;
+    for (int k = 0; more.size() + 5 < entries; ++k) {
+        QByteArray name = "c/";
+        for (int bit = 0; bit < 16; ++bit)
+            name += (k >> bit) & 1 ? "BB" : "Ac";
+        more.append({name, "x", {}, 0, {}});
+    }
+    return WriteXlsxZip(path, {{}, kSheetHead + "<row><c><v>1</v></c></row>", {}, 0, kSheetTail}, {}, 1, more);
 }
 
 } // namespace mendora::test

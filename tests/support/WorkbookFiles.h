@@ -98,11 +98,14 @@ struct ZipPart {
     qint64 repeats = 0;
     QByteArray tail;
 };
-// Writes the archive (ZIP64 where a part passes 4 GiB); false when it cannot be written.
-bool WriteZip(const QString& path, const QList<ZipPart>& parts);
+// Writes the archive (ZIP64 where a part passes 4 GiB), ended by `endRecords` end records that all
+// name its one central directory; false when it cannot be written.
+bool WriteZip(const QString& path, const QList<ZipPart>& parts, int endRecords = 1);
 // The parts of an .xlsx of one sheet: `sheet` the worksheet part, `sharedStrings` (when it has a
-// head) the shared strings part, named by `stringRelationships` relationships of the workbook.
-bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings = {}, int stringRelationships = 1);
+// head) the shared strings part, named by `stringRelationships` relationships of the workbook;
+// `more` parts after them, and `endRecords` as WriteZip takes it.
+bool WriteXlsxZip(const QString& path, const ZipPart& sheet, const ZipPart& sharedStrings = {}, int stringRelationships = 1,
+                  const QList<ZipPart>& more = {}, int endRecords = 1);
 
 // One shared string of `characters` characters used by `cells` cells of row 1.
 bool XlsxSharedStringInCells(const QString& path, int cells, int characters);
@@ -120,5 +123,32 @@ bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
 // `columns` numbers (the rows numbered in turn from 1), and, when `strings` is not 0, a shared
 // strings table of that many short entries (read whole when the workbook opens).
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings = 0);
+
+// --- .xlsx shapes whose cost grows with the square of what they state ---------------------------
+
+// A sheet part of about `bytes` bytes that packs about a hundred times, as large real parts never
+// do but the reader still takes: rows without `r`, each a number in A (`rows`), or elements the
+// reader skips.
+bool XlsxPackedFiller(const QString& path, qint64 bytes, bool rows);
+// A shared strings part of about `bytes` bytes of such elements, holding no string.
+bool XlsxStringsPackedFiller(const QString& path, qint64 bytes);
+// Row 1's start tag with `attributes` distinct attributes.
+bool XlsxTagAttributes(const QString& path, int attributes);
+// `prefixes` namespace prefixes declared by the worksheet element (`levels` 0) or by each of
+// `levels` elements inside one another around the sheet data; then `rows` rows.
+bool XlsxDeclaredPrefixes(const QString& path, int levels, int prefixes, int rows);
+// An archive of `entries` entries (the workbook's and small ones) ended by `endRecords` end records.
+bool XlsxEndRecords(const QString& path, int endRecords, int entries);
+// `sheets` sheets that all name one part of `rows` rows.
+bool XlsxSheetsOnePart(const QString& path, int sheets, int rows);
+// `strings` shared strings of `characters` characters each; `rows` rows naming the first and the
+// last in turn.
+bool XlsxLongStringsInTurn(const QString& path, int strings, int characters, int rows);
+// A shared strings part of about `bytes` bytes: one string, then empty elements.
+bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes);
+
+// An archive of `entries` entries (the workbook's and small ones) whose names collide in the
+// archive library's table of names.
+bool XlsxCollidingNames(const QString& path, int entries);
 
 } // namespace mendora::test

@@ -1,230 +1,36 @@
-// .xlsx reading: the zip archive through libzip, each part streamed into QXmlStreamReader.
-// Shared strings are kept compactly (UTF-8 in one buffer); sheets are never held whole.
-#include "platform/WorkbookFormats.h"
+// .xlsx cells, sheets and the workbook: the package's relationships, the workbook part's sheet list,
+// the shared strings (kept compactly, see SharedStrings) and the styles that show dates, and each
+// sheet's rows read as a stream from its part. Sheets are never held whole.
+#include "platform/workbook/xlsx/XlsxXml.h"
 
-#include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
-#include <QXmlStreamReader>
-#include <array>
 #include <functional>
-#include <zip.h>
 
 namespace mendora {
+
+namespace xlsx {
 
 namespace {
 
 using Kind = WorkbookError::Kind;
 
-WorkbookError Damaged(const QString& detail) { return WorkbookError::make(Kind::Damaged, detail); }
-
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
 
-struct ZipDeleter {
-    void operator()(zip_t* z) const { if (z) zip_discard(z); }
-};
-struct ZipFileDeleter {
-    void operator()(zip_file_t* f) const { if (f) zip_fclose(f); }
-};
+// A cell's t attribute: what its value is. Anything else is a number.
+enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date };
 
-// The bytes of a part read between two calls of its progress call.
-constexpr qint64 kProgressBytes = qint64(1) << 20;
-
-// One part of the archive fed piece by piece into an XML reader.
-class PartXml {
-public:
-    // `progress` is called every kProgressBytes read, with the share of the part read so far in
-    // thousandths; false from it stops the reading (Cancelled).
-    PartXml(zip_t* zip, const QString& name, std::function<bool(int)> progress = {})
-        : m_zip(zip), m_name(name), m_progress(std::move(progress)) {}
-
-    // False when the part is missing (error() empty) or cannot be opened (error() set).
-    bool open()
-    {
-        m_xml.clear();
-        m_eof = false;
-        m_rootClosed = false;
-        m_depth = 0;
-        m_unpacked = 0;
-        m_sinceToken = 0;
-        m_sinceProgress = 0;
-        m_file.reset();
-        QByteArray n = m_name.toUtf8();
-        zip_int64_t index = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
-        if (index < 0)
-            return false;
-        zip_stat_t st;
-        m_statedKnown = zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
-        m_stated = m_statedKnown ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(limits::kPartBytes) + 1)) : 0;
-        if (m_stated > limits::kPartBytes) {
-            m_error = Damaged(QStringLiteral("%1 states a size larger than a workbook part can be").arg(m_name));
-            return false;
-        }
-        m_file.reset(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
-        if (!m_file) {
-            zip_error_t* e = zip_get_error(m_zip);
-            if (zip_error_code_zip(e) == ZIP_ER_ENCRNOTSUPP || zip_error_code_zip(e) == ZIP_ER_NOPASSWD)
-                m_error = WorkbookError::make(Kind::Password, QStringLiteral("%1 is encrypted").arg(m_name));
-            else
-                m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_error_strerror(e))));
-            return false;
-        }
-        return true;
-    }
-
-    // The next token; Invalid at a failure (error() set). EndDocument at the end.
-    // The XML reader holds a token whole until it ends, so the bytes fed since the last token
-    // are what it holds: past the ceiling the part is refused before it holds more.
-    QXmlStreamReader::TokenType next()
-    {
-        for (;;) {
-            QXmlStreamReader::TokenType t = m_xml.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                if (++m_depth > limits::kDepth) {
-                    m_error = Damaged(QStringLiteral("%1: elements nested too deep").arg(m_name));
-                    return QXmlStreamReader::Invalid;
-                }
-            } else if (t == QXmlStreamReader::EndElement) {
-                if (--m_depth == 0)
-                    m_rootClosed = true;
-            }
-            if (t != QXmlStreamReader::Invalid) {
-                m_sinceToken = 0;
-                return t;
-            }
-            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-                m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, m_xml.errorString()));
-                return QXmlStreamReader::Invalid;
-            }
-            if (m_eof) {
-                if (m_rootClosed)
-                    return QXmlStreamReader::EndDocument;
-                m_error = Damaged(QStringLiteral("%1 ends too soon").arg(m_name));
-                return QXmlStreamReader::Invalid;
-            }
-            zip_int64_t n = zip_fread(m_file.get(), m_buffer, sizeof m_buffer);
-            if (n < 0) {
-                m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
-                return QXmlStreamReader::Invalid;
-            }
-            m_unpacked += n;
-            m_sinceToken += n;
-            m_sinceProgress += n;
-            if (m_statedKnown && m_unpacked > m_stated) {
-                m_error = Damaged(QStringLiteral("%1 unpacks larger than the archive states").arg(m_name));
-                return QXmlStreamReader::Invalid;
-            }
-            if (m_unpacked > limits::kPartBytes) {
-                m_error = Damaged(QStringLiteral("%1 unpacks larger than a workbook part can be").arg(m_name));
-                return QXmlStreamReader::Invalid;
-            }
-            if (m_sinceToken > limits::kTokenBytes) {
-                m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
-                return QXmlStreamReader::Invalid;
-            }
-            if (m_sinceProgress >= kProgressBytes) {
-                m_sinceProgress = 0;
-                if (m_progress && !m_progress(permilleRead())) {
-                    m_error = WorkbookError::make(Kind::Cancelled, QStringLiteral("cancelled"));
-                    return QXmlStreamReader::Invalid;
-                }
-            }
-            if (n == 0)
-                m_eof = true;
-            else
-                m_xml.addData(QByteArray(m_buffer, qsizetype(n)));
-        }
-    }
-
-    // The text inside the current element, up to its end (nested elements' text included).
-    bool readText(QString& out)
-    {
-        out.clear();
-        int depth = 1;
-        for (;;) {
-            switch (next()) {
-            case QXmlStreamReader::Characters:
-                if (!appendText(out, m_xml.text()))
-                    return false;
-                break;
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                break;
-            case QXmlStreamReader::EndElement:
-                if (--depth == 0)
-                    return true;
-                break;
-            case QXmlStreamReader::Invalid:
-                return false;
-            case QXmlStreamReader::EndDocument:
-                m_error = Damaged(QStringLiteral("%1 ends inside an element").arg(m_name));
-                return false;
-            default:
-                break;
-            }
-        }
-    }
-
-    // Adds a piece of a cell's text; false (error() set) past the ceiling on a cell's text.
-    bool appendText(QString& out, QStringView piece)
-    {
-        if (out.size() + piece.size() > limits::kCellText) {
-            m_error = Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(m_name));
-            return false;
-        }
-        out += piece;
-        return true;
-    }
-
-    // Skips the current element.
-    bool skip()
-    {
-        int depth = 1;
-        for (;;) {
-            switch (next()) {
-            case QXmlStreamReader::StartElement: ++depth; break;
-            case QXmlStreamReader::EndElement: if (--depth == 0) return true; break;
-            case QXmlStreamReader::Invalid: return false;
-            case QXmlStreamReader::EndDocument:
-                m_error = Damaged(QStringLiteral("%1 ends inside an element").arg(m_name));
-                return false;
-            default: break;
-            }
-        }
-    }
-
-    // The share of the part read, in thousandths, by the size the archive states.
-    int permilleRead() const { return m_stated > 0 ? int(std::min<qint64>(999, m_unpacked * 1000 / m_stated)) : -1; }
-
-    QXmlStreamReader& xml() { return m_xml; }
-    const WorkbookError& error() const { return m_error; }
-    const QString& name() const { return m_name; }
-
-private:
-    zip_t* m_zip;
-    QString m_name;
-    std::function<bool(int)> m_progress;
-    std::unique_ptr<zip_file_t, ZipFileDeleter> m_file;
-    QXmlStreamReader m_xml;
-    bool m_eof = false;
-    bool m_rootClosed = false;
-    int m_depth = 0;
-    bool m_statedKnown = false;
-    qint64 m_stated = 0;       // the part's size as the archive states it
-    qint64 m_unpacked = 0;     // bytes of the part fed so far
-    qint64 m_sinceToken = 0;   // bytes fed since the last token
-    qint64 m_sinceProgress = 0;
-    WorkbookError m_error;
-    char m_buffer[65536];
-};
-
-QStringView Attr(const QXmlStreamReader& xml, QStringView name)
+ValueType TypeOf(QStringView t)
 {
-    for (const QXmlStreamAttribute& a : xml.attributes())
-        if (a.name() == name)
-            return a.value();
-    return QStringView();
+    if (t == u"s") return ValueType::Shared;
+    if (t == u"str") return ValueType::Formula;
+    if (t == u"inlineStr") return ValueType::Inline;
+    if (t == u"b") return ValueType::Boolean;
+    if (t == u"e") return ValueType::Error;
+    if (t == u"d") return ValueType::Date;
+    return ValueType::Number;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -308,13 +114,13 @@ using Progress = std::function<bool(int)>;
 
 // The relationships of a part, by id; missing relationships give an empty map. Past the ceiling on
 // their number the part is refused before any part they name is read.
-bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relationship>& out, const Progress& progress,
+bool ReadRelationships(const Archive& archive, const QString& part, QHash<QString, Relationship>& out, const Progress& progress,
                        WorkbookError& error)
 {
     QString relsName = JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
     if (part.isEmpty())
         relsName = QStringLiteral("_rels/.rels");
-    PartXml xml(zip, relsName, progress);
+    PartXml xml(archive, relsName, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -330,7 +136,7 @@ bool ReadRelationships(zip_t* zip, const QString& part, QHash<QString, Relations
             Relationship rel{type.mid(type.lastIndexOf(u'/') + 1), JoinPath(FolderOf(part), Attr(xml.xml(), u"Target").toString()),
                              int(out.size())};
             out.insert(Attr(xml.xml(), u"Id").toString(), rel);
-            if (out.size() > limits::kListEntries) {
+            if (out.size() > mendora::limits::kListEntries) {
                 error = Damaged(QStringLiteral("%1: too many relationships").arg(relsName));
                 return false;
             }
@@ -357,9 +163,9 @@ struct XlsxShared {
     bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
 };
 
-bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
+bool ReadSharedStrings(const Archive& archive, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
 {
-    PartXml xml(zip, part, progress);
+    PartXml xml(archive, part, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -401,9 +207,9 @@ bool ReadSharedStrings(zip_t* zip, const QString& part, XlsxShared& shared, cons
     }
 }
 
-bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
+bool ReadStyles(const Archive& archive, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
 {
-    PartXml xml(zip, part, progress);
+    PartXml xml(archive, part, progress);
     if (!xml.open()) {
         error = xml.error();
         return !error;
@@ -424,7 +230,7 @@ bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, const Progr
                 int id = Attr(xml.xml(), u"numFmtId").toInt();
                 shared.dateStyles.push_back(customDate.contains(id) ? customDate.value(id) : IsDateFormatId(id));
             }
-            if (customDate.size() > limits::kListEntries || shared.dateStyles.size() > size_t(limits::kListEntries)) {
+            if (customDate.size() > mendora::limits::kListEntries || shared.dateStyles.size() > size_t(mendora::limits::kListEntries)) {
                 error = Damaged(QStringLiteral("%1: too many formats").arg(part));
                 return false;
             }
@@ -436,9 +242,9 @@ bool ReadStyles(zip_t* zip, const QString& part, XlsxShared& shared, const Progr
 
 class XlsxSheet : public SheetReader {
 public:
-    XlsxSheet(zip_t* zip, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
-        : m_zip(zip), m_part(part), m_shared(shared), m_budget(budget),
-          m_xml(zip, part, [this](int) { return keepGoing(); })
+    XlsxSheet(const Archive& archive, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
+        : m_archive(archive), m_part(part), m_shared(shared), m_budget(budget),
+          m_xml(archive, part, [this](int) { return keepGoing(); })
     {
         bindRows(kMaxColumn, budget);
     }
@@ -469,7 +275,7 @@ protected:
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
-        auto other = std::make_unique<XlsxSheet>(m_zip, m_part, m_shared, m_budget);
+        auto other = std::make_unique<XlsxSheet>(m_archive, m_part, m_shared, m_budget);
         if (!other->start(error))
             return nullptr;
         return other;
@@ -559,7 +365,7 @@ private:
             if (c > kMaxColumn)
                 return failed(Damaged(QStringLiteral("%1: column past the last").arg(m_part)));
             column = c;
-            QString type = Attr(m_xml.xml(), u"t").toString();
+            const ValueType type = TypeOf(Attr(m_xml.xml(), u"t"));
             int style = Attr(m_xml.xml(), u"s").toInt();
             Cell cell;
             if (!readCell(type, style, cell))
@@ -569,7 +375,7 @@ private:
         }
     }
 
-    bool readCell(const QString& type, int style, Cell& cell)
+    bool readCell(ValueType type, int style, Cell& cell)
     {
         bool formula = false, hasValue = false;
         QString value, inlineText, piece;
@@ -604,21 +410,21 @@ private:
             cell = formula ? Cell::emptyFormula() : Cell();
             return true;
         }
-        if (type == u"s") {
+        if (type == ValueType::Shared) {
             bool ok = false;
             int index = value.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared->strings.count())
                 return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value.left(20))));
             cell = Cell::text(sharedString(index), formula);
-        } else if (type == u"str") {
+        } else if (type == ValueType::Formula) {
             cell = Cell::text(DecodeEscapes(value), formula);
-        } else if (type == u"inlineStr") {
+        } else if (type == ValueType::Inline) {
             cell = Cell::text(DecodeEscapes(inlineText), formula);
-        } else if (type == u"b") {
+        } else if (type == ValueType::Boolean) {
             cell = Cell::boolean(value.trimmed() == u"1" || value.trimmed() == u"true", formula);
-        } else if (type == u"e") {
+        } else if (type == ValueType::Error) {
             cell = Cell::error(value.trimmed(), formula);
-        } else if (type == u"d") {
+        } else if (type == ValueType::Date) {
             QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
             if (!dt.isValid()) {
                 QDate d = QDate::fromString(value.trimmed(), Qt::ISODate);
@@ -676,7 +482,7 @@ private:
         return true;
     }
 
-    zip_t* m_zip;
+    const Archive& m_archive;
     QString m_part;
     const XlsxShared* m_shared;
     WorkbookBudget* m_budget;
@@ -691,34 +497,25 @@ public:
     bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
         m_shared.strings.bind(&budget());
-        int code = 0;
-        QByteArray native = QFile::encodeName(path);
-        m_zip.reset(zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-        if (!m_zip) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, code);
-            QString why = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
-            error = WorkbookError::make(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? Kind::NotFound : Kind::Damaged, why);
+        if (!m_archive.open(path, error))
             return false;
-        }
         QHash<QString, Relationship> rootRels;
-        if (!ReadRelationships(m_zip.get(), QString(), rootRels, progress, error))
+        if (!ReadRelationships(m_archive, QString(), rootRels, progress, error))
             return false;
         QString bookPart = FirstTarget(rootRels, u"officeDocument");
         if (bookPart.isEmpty())
             bookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, Relationship> rels;
-        if (!ReadRelationships(m_zip.get(), bookPart, rels, progress, error))
+        if (!ReadRelationships(m_archive, bookPart, rels, progress, error))
             return false;
         if (!readBook(bookPart, rels, progress, error))
             return false;
         // One part of each, read once however many relationships name it.
         const QString strings = FirstTarget(rels, u"sharedStrings");
-        if (!strings.isEmpty() && !ReadSharedStrings(m_zip.get(), strings, m_shared, progress, error))
+        if (!strings.isEmpty() && !ReadSharedStrings(m_archive, strings, m_shared, progress, error))
             return false;
         const QString styles = FirstTarget(rels, u"styles");
-        if (!styles.isEmpty() && !ReadStyles(m_zip.get(), styles, m_shared, progress, error))
+        if (!styles.isEmpty() && !ReadStyles(m_archive, styles, m_shared, progress, error))
             return false;
         return true;
     }
@@ -730,7 +527,7 @@ public:
             error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
             return nullptr;
         }
-        auto reader = std::make_unique<XlsxSheet>(m_zip.get(), m_parts[size_t(index)], &m_shared, &budget());
+        auto reader = std::make_unique<XlsxSheet>(m_archive, m_parts[size_t(index)], &m_shared, &budget());
         if (!reader->start(error))
             return nullptr;
         return reader;
@@ -739,7 +536,7 @@ public:
 private:
     bool readBook(const QString& part, const QHash<QString, Relationship>& rels, const Progress& progress, WorkbookError& error)
     {
-        PartXml xml(m_zip.get(), part, progress);
+        PartXml xml(m_archive, part, progress);
         if (!xml.open()) {
             error = xml.error() ? xml.error() : WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
             return false;
@@ -748,6 +545,7 @@ private:
         int activeTab = 0, tab = 0;
         m_activeSheet = -1;
         std::vector<int> tabOfSheet;
+        QSet<qint64> sheetEntries;
         for (;;) {
             auto t = xml.next();
             if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
@@ -774,10 +572,18 @@ private:
                         id = a.value().toString();
                 Relationship rel = rels.value(id);
                 if (rel.type == u"worksheet") {
-                    if (m_sheetNames.size() >= limits::kListEntries) {
+                    if (m_sheetNames.size() >= mendora::limits::kListEntries) {
                         error = Damaged(QStringLiteral("%1: too many sheets").arg(part));
                         return false;
                     }
+                    // Each sheet has a part of its own: sheets sharing one would have its bytes
+                    // read once for each of them.
+                    const qint64 entry = m_archive.locate(rel.target);
+                    if (entry >= 0 && sheetEntries.contains(entry)) {
+                        error = Damaged(QStringLiteral("%1: two sheets name one part, %2").arg(part, rel.target));
+                        return false;
+                    }
+                    sheetEntries.insert(entry);
                     m_sheetNames.append(Attr(xml.xml(), u"name").toString());
                     m_parts.push_back(rel.target);
                     tabOfSheet.push_back(tab);
@@ -795,16 +601,18 @@ private:
         return true;
     }
 
-    std::unique_ptr<zip_t, ZipDeleter> m_zip;
+    Archive m_archive;
     std::vector<QString> m_parts;
     XlsxShared m_shared;
 };
 
 } // namespace
 
+} // namespace xlsx
+
 std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error, const std::function<bool(int)>& progress)
 {
-    auto book = std::make_unique<XlsxWorkbook>();
+    auto book = std::make_unique<xlsx::XlsxWorkbook>();
     if (!book->load(path, progress, error))
         return nullptr;
     return book;

@@ -1,0 +1,234 @@
+#include "platform/workbook/xlsx/XlsxArchive.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+namespace mendora::xlsx {
+
+namespace {
+
+using Kind = WorkbookError::Kind;
+
+constexpr qint64 kEndRecordBytes = 22;
+constexpr qint64 kTailBytes = 65535 + kEndRecordBytes;   // the end record and the longest comment
+constexpr qint64 kLocalHeaderBytes = 30;
+
+quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+quint64 U64(const char* p) { return qFromLittleEndian<quint64>(p); }
+
+QByteArray ReadAt(QFile& f, qint64 at, qint64 bytes)
+{
+    if (at < 0 || bytes < 0 || at > f.size() || !f.seek(at))
+        return {};
+    return f.read(bytes);
+}
+
+// What one end record states: where its central directory is, how large, how many entries.
+struct EndRecord {
+    quint64 entries = 0, size = 0, offset = 0;
+};
+
+// The end record at `at` (its signature checked by the caller), through its ZIP64 record when it
+// points to one; false when it cannot be read.
+bool ReadEnd(QFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end)
+{
+    const char* p = tail.constData() + (at - tailAt);
+    end.entries = U16(p + 10);
+    end.size = U32(p + 12);
+    end.offset = U32(p + 16);
+    if (end.entries != 0xFFFF && end.size != 0xFFFFFFFFu && end.offset != 0xFFFFFFFFu)
+        return true;
+    const QByteArray locator = ReadAt(f, at - 20, 20);
+    if (locator.size() != 20 || !locator.startsWith("PK\x06\x07"))
+        return true;   // libzip takes the fields as they are
+    const QByteArray record = ReadAt(f, qint64(std::min<quint64>(U64(locator.constData() + 8), quint64(f.size()))), 56);
+    if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
+        return false;
+    end.entries = U64(record.constData() + 32);
+    end.size = U64(record.constData() + 40);
+    end.offset = U64(record.constData() + 48);
+    return true;
+}
+
+// Whether the central directory an end record names gives two entries one stretch of packed
+// bytes: each entry's local header and data must end before the next entry's begins. Entries that
+// share their bytes would let a small file name gigabytes of parts. True when the directory cannot
+// be read at all (libzip then refuses it or passes it over).
+bool EntriesOverlap(QFile& f, const EndRecord& end)
+{
+    if (end.offset > quint64(f.size()) || end.size > quint64(f.size()) - end.offset || !f.seek(qint64(end.offset)))
+        return false;
+    std::vector<std::pair<quint64, quint64>> spans;   // offset, packed size
+    spans.reserve(size_t(std::min<quint64>(end.entries, quint64(limits::kEntries))));
+    for (quint64 k = 0; k < end.entries; ++k) {
+        const QByteArray head = f.read(46);
+        if (head.size() != 46 || !head.startsWith("PK\x01\x02"))
+            return false;
+        const char* h = head.constData();
+        quint64 packed = U32(h + 20), size = U32(h + 24), offset = U32(h + 42);
+        const qint64 nameBytes = U16(h + 28), extraBytes = U16(h + 30), commentBytes = U16(h + 32);
+        if (!f.skip(nameBytes))
+            return false;
+        const QByteArray extra = f.read(extraBytes);
+        if (extra.size() != extraBytes || !f.skip(commentBytes))
+            return false;
+        // The ZIP64 field holds, in this order, the fields stated as all ones.
+        for (qsizetype e = 0; e + 4 <= extra.size();) {
+            const quint16 id = U16(extra.constData() + e), length = U16(extra.constData() + e + 2);
+            if (id == 0x0001) {
+                qsizetype at = e + 4;
+                const qsizetype stop = std::min<qsizetype>(extra.size(), at + length);
+                auto take = [&](quint64& field) {
+                    if (field == 0xFFFFFFFFu && at + 8 <= stop) {
+                        field = U64(extra.constData() + at);
+                        at += 8;
+                    }
+                };
+                take(size);
+                take(packed);
+                take(offset);
+                break;
+            }
+            e += 4 + length;
+        }
+        spans.emplace_back(offset, packed);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t k = 1; k < spans.size(); ++k) {
+        const auto& [offset, packed] = spans[k - 1];
+        if (offset + kLocalHeaderBytes + packed > spans[k].first || offset + kLocalHeaderBytes + packed < offset)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Archive::checkEnd(const QString& path, WorkbookError& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = WorkbookError::make(Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    const qint64 tailAt = std::max<qint64>(0, f.size() - kTailBytes);
+    const QByteArray tail = ReadAt(f, tailAt, f.size() - tailAt);
+    std::vector<qint64> ends;
+    for (qsizetype at = tail.size() - kEndRecordBytes; at >= 0; --at) {
+        at = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), at);
+        if (at < 0)
+            break;
+        ends.push_back(tailAt + at);
+        if (qsizetype(ends.size()) > limits::kEndRecords) {
+            error = Damaged(QStringLiteral("the end of the archive holds more than %1 end records").arg(limits::kEndRecords));
+            return false;
+        }
+    }
+    for (qint64 at : ends) {
+        EndRecord end;
+        if (!ReadEnd(f, at, tail, tailAt, end))
+            continue;
+        if (end.entries > quint64(limits::kEntries)) {
+            error = Damaged(QStringLiteral("the archive states %1 entries, more than a workbook has").arg(end.entries));
+            return false;
+        }
+        if (EntriesOverlap(f, end)) {
+            error = Damaged(QStringLiteral("two entries of the archive share their packed bytes"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Archive::open(const QString& path, WorkbookError& error)
+{
+    if (!checkEnd(path, error))
+        return false;
+    int code = 0;
+    const QByteArray native = QFile::encodeName(path);
+    m_zip.reset(zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!m_zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        const QString why = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        error = WorkbookError::make(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? Kind::NotFound : Kind::Damaged, why);
+        return false;
+    }
+    // One index for every lookup: libzip's lookup without case walks every entry each time.
+    const zip_int64_t entries = zip_get_num_entries(m_zip.get(), 0);
+    if (entries > limits::kEntries) {
+        error = Damaged(QStringLiteral("the archive holds %1 entries, more than a workbook has").arg(entries));
+        return false;
+    }
+    m_index.reserve(qsizetype(std::max<zip_int64_t>(0, entries)));
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(m_zip.get(), zip_uint64_t(i), 0);
+        if (name)
+            m_index.insert(QByteArray(name).toLower(), zip_uint64_t(i));   // the first of a name stays
+    }
+    return true;
+}
+
+qint64 Archive::locate(const QString& name) const
+{
+    auto it = m_index.constFind(name.toUtf8().toLower());
+    return it == m_index.cend() ? -1 : qint64(it.value());
+}
+
+bool PartStream::open(const Archive& archive, const QString& name)
+{
+    m_name = name;
+    m_file.reset();
+    m_error = WorkbookError();
+    m_unpacked = 0;
+    const qint64 index = archive.locate(name);
+    if (index < 0)
+        return false;
+    zip_stat_t st;
+    m_statedKnown = zip_stat_index(archive.zip(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+    m_stated = m_statedKnown ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(mendora::limits::kPartBytes) + 1)) : 0;
+    if (m_stated > mendora::limits::kPartBytes) {
+        m_error = Damaged(QStringLiteral("%1 states a size larger than a workbook part can be").arg(name));
+        return false;
+    }
+    if (m_statedKnown && (st.valid & ZIP_STAT_COMP_SIZE) && m_stated > limits::kPackedRatioFrom
+        && quint64(m_stated) / limits::kPackedRatio > st.comp_size) {
+        m_error = Damaged(QStringLiteral("%1 unpacks to more than %2 times its packed size").arg(name).arg(limits::kPackedRatio));
+        return false;
+    }
+    m_file.reset(zip_fopen_index(archive.zip(), zip_uint64_t(index), 0));
+    if (!m_file) {
+        zip_error_t* e = zip_get_error(archive.zip());
+        if (zip_error_code_zip(e) == ZIP_ER_ENCRNOTSUPP || zip_error_code_zip(e) == ZIP_ER_NOPASSWD)
+            m_error = WorkbookError::make(Kind::Password, QStringLiteral("%1 is encrypted").arg(name));
+        else
+            m_error = Damaged(QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_error_strerror(e))));
+        return false;
+    }
+    return true;
+}
+
+qint64 PartStream::read(char* buffer, qint64 size)
+{
+    const zip_int64_t n = zip_fread(m_file.get(), buffer, zip_uint64_t(size));
+    if (n < 0) {
+        m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+        return -1;
+    }
+    m_unpacked += n;
+    if (m_statedKnown && m_unpacked > m_stated) {
+        m_error = Damaged(QStringLiteral("%1 unpacks larger than the archive states").arg(m_name));
+        return -1;
+    }
+    if (m_unpacked > mendora::limits::kPartBytes) {
+        m_error = Damaged(QStringLiteral("%1 unpacks larger than a workbook part can be").arg(m_name));
+        return -1;
+    }
+    return n;
+}
+
+} // namespace mendora::xlsx
