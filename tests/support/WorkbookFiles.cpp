@@ -942,20 +942,24 @@ namespace mendora::test {
 
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings)
 {
-    QByteArray row = "<row>";
-    for (int c = 0; c < columns; ++c)
-        row += "<c><v>1</v></c>";
-    row += "</row>";
+    // Pieces of 128 rows or strings whose numbers vary, so that the parts pack about as far as a
+    // real sheet does (the reader refuses a large part packed much further).
+    constexpr qint64 kPiece = 128;
+    QByteArray otherCells;
+    for (int c = 1; c < columns; ++c)
+        otherCells += "<c><v>1</v></c>";
+    const QByteArray rowPiece = VaryingItems("<row><c><v>", "</v></c>" + otherCells + "</row>");
+    const QByteArray stringPiece = VaryingItems("<si><t>Text", "</t></si>");
     QList<ZipPart> parts = {{"_rels/.rels", kRootRels, {}, 0, {}},
                             {"xl/workbook.xml", BookXml(sheetName), {}, 0, {}},
                             {"xl/_rels/workbook.xml.rels", BookRelsHead() + (strings > 0 ? StringsRelationship(2) : QByteArray()),
                              {}, 0, "</Relationships>"},
-                            {"xl/worksheets/sheet1.xml", kSheetHead, row, rows, kSheetTail}};
+                            {"xl/worksheets/sheet1.xml", kSheetHead, rowPiece, (rows + kPiece - 1) / kPiece, kSheetTail}};
     if (strings > 0)
         parts.append({"xl/sharedStrings.xml",
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
-                      "<si><t>Text</t></si>", strings, "</sst>"});
+                      stringPiece, (strings + kPiece - 1) / kPiece, "</sst>"});
     return WriteZip(path, parts);
 }
 

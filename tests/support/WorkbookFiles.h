@@ -119,9 +119,10 @@ bool XlsxSheetWithoutRows(const QString& path, qint64 bytes);
 // `emptyRows` rows without cells, then `rows` rows each with a number in A, none with an `r`.
 bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
 
-// A large workbook that takes little disk: one sheet named `sheetName` of `rows` rows, each of
-// `columns` numbers (the rows numbered in turn from 1), and, when `strings` is not 0, a shared
-// strings table of that many short entries (read whole when the workbook opens).
+// A large workbook that takes little disk, its parts packed about as far as a real workbook's: one
+// sheet named `sheetName` of `rows` rows (rounded up to a multiple of 128), each of `columns` numbers
+// (the rows numbered in turn from 1), and, when `strings` is not 0, a shared strings table of that
+// many short entries (rounded up likewise; read whole when the workbook opens).
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings = 0);
 
 // --- .xlsx shapes whose cost grows with the square of what they state ---------------------------
