@@ -22,7 +22,7 @@
 // No call throws: a file that would make the reader hold more than its ceilings allow (see
 // WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
 #include "platform/Money.h"
-#include "platform/WorkbookBudget.h"
+#include "platform/workbook/WorkbookBudget.h"
 #include <QDateTime>
 #include <QHash>
 #include <QString>

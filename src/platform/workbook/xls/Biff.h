@@ -3,7 +3,7 @@
 // record reader, text in either version (8-bit text in the workbook's code page, BIFF8's
 // compressed or two-byte characters), the shared string table read on through its CONTINUE
 // records as a stream, and the workbook globals (sheets, active tab, date system, formats).
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xls/CompoundFile.h"
 
 #include <QHash>

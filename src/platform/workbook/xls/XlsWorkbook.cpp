@@ -2,7 +2,7 @@
 // (SheetRecords gives its cells one after the other, XlsSheet gathers them into rows), and the
 // workbook that reads the globals once and opens its worksheets. Excel 5/95 and Excel 97 on are
 // read alike; Biff.h tells their records apart.
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xls/Biff.h"
 #include "platform/workbook/xls/CompoundFile.h"
 

@@ -3,7 +3,7 @@
 // index made once, and each part's bytes streamed with its stated size and packing checked.
 // The ceilings here keep the cost of opening an archive and unpacking its parts in proportion to
 // the file's bytes, whatever the archive states.
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 
 #include <QHash>
 #include <memory>

@@ -1,6 +1,8 @@
+// What both workbook formats share: cells, rows, the sheet and table readers, and the opening that
+// tells the format from the content. Each format lives in its own folder beside this file.
 #include "platform/Text.h"
 #include "platform/Workbook.h"
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 #include "platform/Vb.h"
 
 #include <QFile>
