@@ -9,7 +9,7 @@
 #include "BenchSupport.h"
 #include "WorkbookFiles.h"
 #include "platform/Workbook.h"
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // beside them (.xls through xlwt, its Excel 5/95 copy and .xlsx through openpyxl and by hand);
 // damaged copies and written workbooks are made here.
 #include "platform/Workbook.h"
-#include "platform/WorkbookFormats.h"
+#include "platform/workbook/WorkbookFormats.h"
 #include "platform/WorkbookWriter.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
 #include "TestHome.h"
