@@ -256,6 +256,9 @@ private:
     Values m_values = Values::Typed;
     QStringList m_names;
     QVariantList m_record;
+    // The fields of m_record that hold a value: a record of a row without cells costs nothing, so
+    // that a sheet stating a large range it does not fill reads in time for what it holds.
+    std::vector<int> m_filled;
     int m_row = 1;
     int m_lastRow = 0;
     WorkbookError m_error;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
@@ -1424,6 +1425,41 @@ private Q_SLOTS:
 
     // A full-width Excel 5/95 sheet (all 256 columns; numbers, dates and texts) reads row by row,
     // its stated used range kept, within the memory bound: the reader holds a row, not the sheet.
+    // A table over the whole range a sheet states, which its cells hardly fill: each record holds
+    // its own row's values and Null everywhere else, whatever the record before held.
+    void tableOfAStatedRange()
+    {
+        const int rows = 4096, columns = 255;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stated.xls");
+        const QByteArray cells = Biff5Dimension(rows, columns) + Biff5Label(0, 0, "Head") + BiffNumber(1, columns - 1, 7)
+                                 + BiffNumber(2, 0, 8) + BiffNumber(rows - 1, 100, 9);
+        QVERIFY(WriteFile(path, CompoundFile(Biff5WorkbookIn(1252, {cells}))));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto table = book->table(0, TableReader::Values::Typed, error);
+        QVERIFY2(table, qPrintable(error.detail));
+        QCOMPARE(table->fieldCount(), columns);
+        QCOMPARE(table->fieldNames().constFirst(), QString("Head"));
+        QCOMPARE(table->fieldNames().constLast(), QString("F255"));
+        const QMap<QPair<int, int>, double> filled = {{{2, columns - 1}, 7}, {{3, 0}, 8}, {{rows, 100}, 9}};
+        int records = 0;
+        while (table->next()) {
+            ++records;
+            QCOMPARE(table->record().size(), columns);
+            for (int k = 0; k < columns; ++k) {
+                const auto at = filled.constFind({table->rowNumber(), k});
+                if (at == filled.cend())
+                    QVERIFY2(!table->field(k).isValid(), qPrintable(QString("row %1 field %2").arg(table->rowNumber()).arg(k)));
+                else
+                    QCOMPARE(table->field(k), QVariant(*at));
+            }
+        }
+        QVERIFY(!table->error());
+        QCOMPARE(records, rows - 1);
+    }
+
     void excel95FullWidthSheet()
     {
         const int rows = 2048;

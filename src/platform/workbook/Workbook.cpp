@@ -620,16 +620,18 @@ bool TableReader::next()
         m_error = m_sheet->error();
         return false;
     }
-    m_record.clear();
-    m_record.reserve(m_names.size());
-    for (int k = 0; k < m_names.size(); ++k) {
+    if (m_record.size() != m_names.size())
+        m_record = QVariantList(m_names.size());
+    for (int k : m_filled)
+        m_record[k] = QVariant();
+    m_filled.clear();
+    const int last = std::min<int>(row->size(), int(m_names.size()));
+    for (int k = 0; k < last; ++k) {
         const Cell& cell = row->cell(k + 1);
         if (cell.isEmpty())
-            m_record.append(QVariant());
-        else if (m_values == Values::AsText)
-            m_record.append(cell.text());
-        else
-            m_record.append(cell.value());
+            continue;
+        m_record[k] = m_values == Values::AsText ? QVariant(cell.text()) : cell.value();
+        m_filled.push_back(k);
     }
     return true;
 }
