@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "session/FieldGrid.h"
 #include "session/SharedWidgets.h"
+#include "session/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,18 +76,10 @@ void frmDeductor::buildControls()
     }
 
     // Tab goes down the company's column, then down the responsible person's.
-    QWidget* previous = nullptr;
-    for (FieldTable table : {DeductorCompanyRows(), DeductorPersonRows()})
-        for (const FieldRow& row : table) {
-            QWidget* w = findChild<QWidget*>(QString::fromLatin1(row.correctedBox));
-            if (previous)
-                setTabOrder(previous, w);
-            previous = w;
-        }
-    for (QWidget* w : {cmdAdditional, cmdAltInfo, cmdModify, cmdExit, cmdHelp}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    QList<QWidget*> order = CorrectionColumn(this, DeductorCompanyRows());
+    order += CorrectionColumn(this, DeductorPersonRows());
+    order << cmdAdditional << cmdAltInfo << cmdModify << cmdExit << cmdHelp;
+    SetTabChain(order);
 
     connect(cmbStatus, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!m_filling)
