@@ -22,7 +22,9 @@
 // No call throws: a file that would make the reader hold more than its ceilings allow (see
 // WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
 #include "platform/Money.h"
+#include "platform/workbook/WorkMeter.h"
 #include "platform/workbook/WorkbookBudget.h"
+#include "platform/workbook/WorkbookError.h"
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -37,32 +39,6 @@
 
 namespace mendora {
 
-struct WorkbookError {
-    enum class Kind {
-        None,
-        NotFound,       // no file at the path
-        NotWorkbook,    // neither an .xls nor an .xlsx workbook
-        Damaged,        // a workbook, but truncated or damaged
-        Password,       // protected by a password (encrypted); cannot be read
-        TooManyFields,  // a table view of more than 255 columns
-        ErrorValue,     // a sum over a range holding an error value such as #N/A
-        WriteFailed,    // the writer could not write the file
-        BadArgument,    // a writer call with a value it cannot take (bad sheet name, row order)
-        Cancelled,      // the reading was cancelled through the progress call
-    };
-    Kind kind = Kind::None;
-    // What the user is shown: for a file that cannot be opened, NotProperFormat.
-    QString message;
-    // What exactly went wrong, for a log or a second line.
-    QString detail;
-
-    explicit operator bool() const { return kind != Kind::None; }
-    static WorkbookError make(Kind kind, const QString& detail);
-};
-
-// The message for a file that does not open as a workbook (any of NotFound, NotWorkbook,
-// Damaged, Password).
-inline constexpr const char* NotProperFormat = "The file selected is not in proper EXCEL format";
 
 // One cell's value, as the file holds it. A formula cell holds its cached result.
 class Cell {
@@ -205,6 +181,9 @@ protected:
     // The format's last column and the workbook's budget, for the rows this reader fills (a reader
     // that never calls it fills rows of up to 16,384 columns counted against nothing).
     void bindRows(int lastColumn, WorkbookBudget* budget);
+    // The workbook's work meter: while this reader fetches, the meter's progress calls come to this
+    // reader's progress call (a reader that never calls it is paced by its rows alone).
+    void bindMeter(WorkMeter* meter) { m_meter = meter; }
     // For a long step inside fetch, such as a stretch of the file read without a row: calls the
     // progress call; false, with the reader failed as Cancelled, when that cancels.
     bool keepGoing();
@@ -220,6 +199,7 @@ private:
     int m_sinceProgress = 0;
     int m_lastColumn = 16384;
     WorkbookBudget* m_budget = nullptr;
+    WorkMeter* m_meter = nullptr;
     SheetRow m_pending;    // the row fetched last
     SheetRow m_fetched;
     bool m_hasPending = false;
@@ -299,12 +279,18 @@ protected:
     virtual std::unique_ptr<SheetReader> openSheet(int index, WorkbookError& error) = 0;
     // What the workbook's readers may hold in all (limits::kWorkbookBytes).
     WorkbookBudget& budget() { return m_budget; }
+    // What the workbook's readers may do in all (see WorkMeter).
+    WorkMeter& meter() { return m_meter; }
     QString m_path;
     QStringList m_sheetNames;
     int m_activeSheet = 0;
 
+public:
+    const WorkMeter& workMeter() const { return m_meter; }
+
 private:
     WorkbookBudget m_budget;
+    WorkMeter m_meter;
 };
 
 // Runs a workbook import's work. An allocation failure anywhere in it (the reader itself turns its

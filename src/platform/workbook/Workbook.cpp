@@ -470,6 +470,8 @@ bool SheetReader::advance()
         return false;
     if (m_progress && ++m_sinceProgress >= 256 && !keepGoing())
         return false;
+    // The meter's progress calls while fetching come to this reader's own call.
+    WorkMeter::Pace pace(m_meter, [this] { return !m_progress || m_progress(permilleRead()); });
     // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
     if (guardedFetch(m_fetched)) {
         std::swap(m_pending, m_fetched);
