@@ -498,6 +498,14 @@ void frmPan::cmdModify_Click()
             // The first pass puts the new PANs it tested in capitals: every row, unless it refused one.
             m_edits.upperCaseThrough(refusal->firstPass ? refusal->row : m_grid.count() - 1, kColCorrected);
             m_gridModel->valuesChanged(0, kColCorrected);
+            // The open box shows its cell as the grid does.
+            if (m_overlayOpen && m_editColumn == kColCorrected) {
+                const int cursor = txtPAN->cursorPosition();
+                m_loadingBox = true;
+                txtPAN->setText(m_gridModel->cellText(m_editRow, kColCorrected));
+                m_loadingBox = false;
+                txtPAN->setCursorPosition(cursor);
+            }
         }
         ShowMessage(refusal->text, refusal->title, refusal->icon);
         if (refusal->firstPass) {

@@ -558,6 +558,36 @@ private Q_SLOTS:
                  reasons ? QStringList() : QStringList{"aaacd5555c"});
     }
 
+    // A save refused on the row whose box is open: the box shows the new PAN in capitals as its
+    // cell does, and keeps the focus.
+    void refusedSaveShowsTheOpenBoxInCapitals_data()
+    {
+        QTest::addColumn<bool>("fromTheBox");
+        QTest::newRow("a click on Save") << false;
+        QTest::newRow("Alt+S in the box") << true;
+    }
+    void refusedSaveShowsTheOpenBoxInCapitals()
+    {
+        QFETCH(bool, fromTheBox);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::EmployeePan);
+        frmPan w(st->session, PanMode::EmployeePan);
+        OpenBox(w, 0, kColCorrected);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(Box(w), QStringLiteral("abcca0003b"));   // a company's PAN: refused for an employee
+        if (fromTheBox)
+            QTest::keyClick(Box(w), Qt::Key_S, Qt::AltModifier);
+        else
+            Press(&w, "cmdModify");
+        QTRY_COMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Invalid Pan")});
+        QCOMPARE(Cell(w, 0, kColCorrected), QStringLiteral("ABCCA0003B"));
+        QCOMPARE(Box(w)->text(), QStringLiteral("ABCCA0003B"));
+        QCOMPARE(QApplication::focusWidget(), Box(w));
+        QTest::keyClick(Box(w), Qt::Key_Backspace);
+        QTest::keyClicks(Box(w), QStringLiteral("c"));
+        QCOMPARE(Cell(w, 0, kColCorrected), QStringLiteral("ABCCA0003c"));
+    }
+
     // The save's first pass puts every new PAN in capitals before any row is refused by Form 26A.
     void newPansInCapitalsBeforeForm26A_data()
     {
@@ -600,6 +630,7 @@ private Q_SLOTS:
                  QStringLiteral("Update in 'PAN of Employee' is not allowed as 26A has been submitted for this PAN"));
         QVERIFY(w.editing());
         QCOMPARE(Column(w, 4), capitals);
+        QCOMPARE(Box(w)->text(), capitals.last());   // still open on the last row
         QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Tran WHERE PartyRef IS NOT NULL")).isEmpty());
     }
 
