@@ -2,6 +2,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace mendora {
@@ -321,6 +322,7 @@ void PanGridEdits::clear()
 {
     m_cells.clear();
     m_repeats.clear();
+    m_capitalsThrough.clear();
 }
 
 void PanGridEdits::set(qint64 row, int column, const QString& value)
@@ -341,6 +343,7 @@ void PanGridEdits::upperCaseThrough(qint64 lastRow, int column)
     for (Repeat& r : m_repeats)
         if (r.fromRow < lastRow && r.column == column)
             r.value = r.value.toUpper();
+    m_capitalsThrough[column] = std::max(m_capitalsThrough.value(column, -1), lastRow);
 }
 
 bool PanGridEdits::takesRepeat(const PanGridRow& row) const
@@ -371,11 +374,10 @@ QString PanGridEdits::value(qint64 row, int column, const PanGridRow& stored) co
 {
     if (const std::optional<Entry> e = latest(row, column, stored))
         return e->value;
-    switch (column) {
-    case kColCorrected: return stored.corrected;
-    case kColCertificate: return stored.certificate;
-    default: return QString();
-    }
+    const QString shown = column == kColCorrected ? stored.corrected
+                          : column == kColCertificate ? stored.certificate
+                                                      : QString();
+    return row <= m_capitalsThrough.value(column, -1) ? shown.toUpper() : shown;
 }
 
 bool PanGridEdits::touched(qint64 row, int column, const PanGridRow& stored) const

@@ -187,7 +187,7 @@ public:
     void set(qint64 row, int column, const QString& value);
     // F3: the value goes into `column` of every row after `fromRow` that takes a repeat.
     void repeatBelow(qint64 fromRow, int column, const QString& value);
-    // The first save pass shows the new PANs of the rows it tested in capitals.
+    // The first save pass shows the new PANs of the rows it tested in capitals, stored ones too.
     void upperCaseThrough(qint64 lastRow, int column);
 
     // The value a cell shows: the latest typed or repeated value, else the stored one.
@@ -216,6 +216,7 @@ private:
     QHash<QPair<qint64, int>, Entry> m_cells;
     QList<Repeat> m_repeats;
     quint64 m_seq = 0;
+    QHash<int, qint64> m_capitalsThrough;   // by column: the stored values of rows up to it in capitals
 };
 
 } // namespace mendora

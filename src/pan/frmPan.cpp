@@ -300,6 +300,7 @@ void frmPan::buildWindow()
         }
         flxDetails_EnterCell();
     });
+    flxDetails->installEventFilter(this);
     flxDetails->viewport()->installEventFilter(this);
     lstDeductee->viewport()->installEventFilter(this);
     connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
@@ -497,13 +498,25 @@ void frmPan::cmdModify_Click()
             // The first pass puts the new PANs it tested in capitals: every row, unless it refused one.
             m_edits.upperCaseThrough(refusal->firstPass ? refusal->row : m_grid.count() - 1, kColCorrected);
             m_gridModel->valuesChanged(0, kColCorrected);
+            // The open box shows its cell as the grid does.
+            if (m_overlayOpen && m_editColumn == kColCorrected) {
+                const int cursor = txtPAN->cursorPosition();
+                m_loadingBox = true;
+                txtPAN->setText(m_gridModel->cellText(m_editRow, kColCorrected));
+                m_loadingBox = false;
+                txtPAN->setCursorPosition(cursor);
+            }
         }
         ShowMessage(refusal->text, refusal->title, refusal->icon);
         if (refusal->firstPass) {
             const QModelIndex cell = m_gridModel->index(int(refusal->row), kColCorrected);
             flxDetails->scrollTo(cell);
             flxDetails->setCurrentIndex(cell);
-            flxDetails->setFocus();
+            // The grid takes the focus: the refused cell's box where it opened, so that typing goes there.
+            if (m_overlayOpen)
+                txtPAN->setFocus();
+            else
+                flxDetails->setFocus();
         }
         return;
     }
@@ -552,19 +565,9 @@ void frmPan::flxDetails_EnterCell()
         m_PanLocked = IsNewPanLocked(stored.panChangedCounter);
         if (m_PanLocked)
             ShowMessage(kPanLockMessage, kPanTitle, MsgIcon::Critical);
-        if (column != kColCorrected || m_PanLocked)
-            return;
     }
-    if (!m_editing || VbTrim(stored.filed).toUpper() == QLatin1String("C"))
+    if (!m_editing || !cellOpens(stored, column))
         return;
-    if (m_mode == PanMode::Reasons) {
-        const bool certificate = column == kColCertificate && HasCertificateColumn(m_mode, m_period);
-        if (column != kColCorrected && !certificate)
-            return;
-        // A deleted row takes no reason.
-        if (stored.deleted())
-            return;
-    }
     m_editRow = row;
     m_editColumn = column;
     m_overlayOpen = true;
@@ -582,13 +585,94 @@ void frmPan::flxDetails_EnterCell()
     txtPAN->selectAll();
 }
 
+bool frmPan::cellOpens(const PanGridRow& row, int column) const
+{
+    // A filed "C" makes the row read-only, its certificate included.
+    if (VbTrim(row.filed).toUpper() == QLatin1String("C"))
+        return false;
+    if (IsPanMode(m_mode))
+        return column == kColCorrected && !IsNewPanLocked(row.panChangedCounter);
+    // A deleted row takes no reason.
+    const bool certificate = column == kColCertificate && HasCertificateColumn(m_mode, m_period);
+    return (column == kColCorrected || certificate) && !row.deleted();
+}
+
 void frmPan::flxDetails_LeaveCell() { hideOverlay(); }
 
 void frmPan::hideOverlay()
 {
     m_overlayOpen = false;
+    // A focus widget that hides hands the focus on through the grid, which takes that as Tab and
+    // moves its current cell once more: the grid takes the focus first.
+    if (focusWidget() == txtPAN)
+        flxDetails->setFocus();
     txtPAN->hide();
     lblHelp->hide();
+}
+
+bool frmPan::leaveCellKey(const QKeyEvent& key, bool fromBox)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int k = key.key();
+    const bool tab = k == Qt::Key_Tab || k == Qt::Key_Backtab;
+    const bool down = k == Qt::Key_Down || k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool page = k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+    if (!tab && !down && !page && k != Qt::Key_Up)
+        return false;
+    // The box's edit ends first; a refused reason keeps the focus in the box.
+    if (fromBox && !txtPan_Validate())
+        return true;
+    const QModelIndex current = flxDetails->currentIndex();
+    if (page || !current.isValid())
+        return false;   // the grid moves as it does
+    if (tab) {
+        tabFrom(current, k == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    const int row = current.row() + (down ? 1 : -1);
+    if (row >= 0 && row < m_gridModel->rowCount())
+        flxDetails->setCurrentIndex(m_gridModel->index(row, current.column()));
+    return true;
+}
+
+void frmPan::tabFrom(const QModelIndex& cell, bool forward)
+{
+    const int columns = m_gridModel->columnCount();
+    const int rows = m_gridModel->rowCount();
+    int row = cell.row();
+    int column = cell.column();
+    try {
+        for (;;) {
+            column += forward ? 1 : -1;
+            if (column >= columns) {
+                column = 0;
+                ++row;
+            } else if (column < 0) {
+                column = columns - 1;
+                --row;
+            }
+            if (row < 0 || row >= rows)
+                break;
+            if ((column == kColCorrected || column == kColCertificate) && cellOpens(m_grid.at(row), column)) {
+                flxDetails->setCurrentIndex(m_gridModel->index(row, column));
+                return;
+            }
+        }
+    } catch (const DbError& e) {
+        reportFailure(e);
+        return;
+    }
+    // No cell left that opens: the control before or after the grid.
+    QWidget* const from = forward ? static_cast<QWidget*>(txtPAN) : static_cast<QWidget*>(flxDetails);
+    const auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w != from; w = step(w)) {
+        if (w != flxDetails && !flxDetails->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+            && w->isVisible()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 void frmPan::placeOverlay()
@@ -696,12 +780,24 @@ void frmPan::txtPan_Repeat()
 bool frmPan::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtPAN) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-            txtPan_Repeat();
-            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F3) {
+                txtPan_Repeat();
+                return true;
+            }
+            if (m_overlayOpen && leaveCellKey(*key, true))
+                return true;
         }
         if (event->type() == QEvent::FocusOut && m_overlayOpen && !txtPan_Validate())
             QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
+    } else if (watched == flxDetails && event->type() == QEvent::KeyPress && m_editing) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (leaveCellKey(*key, false))
+            return true;
+        // A cell without the box takes no typing: a letter does not search the grid for another cell.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            return true;
     } else if (watched == flxDetails->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A refused reason keeps the focus in the box: the click does not reach the grid.
         if (m_overlayOpen && !txtPan_Validate())

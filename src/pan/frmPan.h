@@ -9,8 +9,10 @@
 #include <memory>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -63,6 +65,14 @@ private:
     void clearGrid();
     void placeOverlay();
     void hideOverlay();
+    // Whether the box opens on a cell of the row while editing.
+    bool cellOpens(const PanGridRow& row, int column) const;
+    // Up, Down, Return, Tab and the page keys typed into the open box or the grid while editing:
+    // the box's edit is finished, then the current cell moves (Up, Down, Return: the same column
+    // of the row above or below). True when the key is done with.
+    bool leaveCellKey(const QKeyEvent& key, bool fromBox);
+    // Tab: the next (or previous) cell that opens, in reading order, else the control beside the grid.
+    void tabFrom(const QModelIndex& cell, bool forward);
     void txtPan_Change(const QString& text);
     void setBoxText(const QString& text);   // as the program sets it: the change rule runs
     void reportFailure(const DbError& e);

@@ -42,54 +42,87 @@ const char* boxOf(const FieldRow& row, FieldColumn column)
 // text, and this holds typing to the limit as the limit itself would. An edit that only removes
 // characters is taken; what an edit inserts is cut to the room the limit leaves, and refused when
 // there is none.
+//
+// An edit is judged by where it happened: the box's selection (or its cursor) before it. A key,
+// a paste or a drop replaces the selection with what it inserts, so the text before the place and
+// after the replaced characters is found unchanged in the new text, and what lies between is the
+// inserted text, whatever the characters around it (typing "N" over "NNN" inserts one "N").
 class TypedLimit : public QValidator {
 public:
-    explicit TypedLimit(QLineEdit* box) : QValidator(box), m_box(box), m_limit(box->maxLength()), m_shown(box->text())
+    explicit TypedLimit(QLineEdit* box) : QValidator(box), m_box(box), m_limit(box->maxLength())
     {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text; });
+        // The box reports each change after this has judged it: what it reports is the state
+        // the next edit starts from.
+        note();
+        connect(box, &QLineEdit::textChanged, this, &TypedLimit::note);
+        connect(box, &QLineEdit::selectionChanged, this, &TypedLimit::note);
+        connect(box, &QLineEdit::cursorPositionChanged, this, &TypedLimit::note);
     }
 
     State validate(QString& input, int& pos) const override
     {
         const int limit = this->limit();
-        if (input.size() <= limit)
+        if (m_showing || input.size() <= limit)
             return Acceptable;
-        // The inserted characters lie between what the text before and after have in common.
-        const qsizetype shorter = std::min(input.size(), m_shown.size());
-        qsizetype head = 0;
-        while (head < shorter && input.at(head) == m_shown.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < shorter - head && input.at(input.size() - 1 - tail) == m_shown.at(m_shown.size() - 1 - tail))
-            ++tail;
-        const qsizetype inserted = input.size() - head - tail;
+        const QString& before = m_before.text;
+        const qsizetype kept = before.size() - m_before.replaced;   // characters outside the selection
+        const qsizetype inserted = input.size() - kept;
+        const qsizetype tail = before.size() - m_before.at - m_before.replaced;
+        const bool atPlace = inserted >= 0 && QStringView(input).left(m_before.at) == QStringView(before).left(m_before.at)
+                             && QStringView(input).right(tail) == QStringView(before).right(tail);
+        if (!atPlace) {
+            // Elsewhere than the selection a key only deletes (Backspace, Delete and the like); any
+            // other such change (an undo, a text set by the program) counts as the whole text typed.
+            if (input.size() > before.size()) {
+                input.truncate(limit);
+                pos = std::min(pos, limit);
+            }
+            return Acceptable;
+        }
         if (inserted == 0)
             return Acceptable;
-        const qsizetype room = limit - (input.size() - inserted);
+        const qsizetype room = limit - kept;
         if (room <= 0)
             return Invalid;
-        input.remove(head + room, inserted - room);
-        pos = int(head + room);
+        if (room < inserted)
+            input.remove(m_before.at + room, inserted - room);
+        pos = int(m_before.at + std::min(room, inserted));
         return Acceptable;
     }
 
     void show(const QString& text)
     {
         m_limit = limit();
-        m_shown = text;
         m_held = std::max(m_limit, int(text.size()));
         m_box->setMaxLength(m_held);
+        m_showing = true;
         m_box->setText(text);
+        m_showing = false;
+        note();
     }
 
 private:
     // A length set on the box since it last showed a text is its new limit.
     int limit() const { return m_box->maxLength() != m_held ? m_box->maxLength() : m_limit; }
 
+    void note()
+    {
+        m_before.text = m_box->text();
+        m_before.replaced = m_box->hasSelectedText() ? m_box->selectionLength() : 0;
+        m_before.at = m_before.replaced > 0 ? m_box->selectionStart() : m_box->cursorPosition();
+    }
+
     QLineEdit* m_box;
     int m_limit;
     int m_held = -1;   // the length the box was given to hold the text shown
-    QString m_shown;   // the box's text before the edit being judged
+    bool m_showing = false;   // the program sets the text: no typing to judge
+    // The text before the edit being judged, and the place the edit replaces: the selection, or
+    // nothing at the cursor.
+    struct {
+        QString text;
+        qsizetype at = 0;
+        qsizetype replaced = 0;
+    } m_before;
 };
 
 } // namespace

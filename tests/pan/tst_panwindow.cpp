@@ -50,6 +50,47 @@ void Type(frmPan& w, const QString& text)
     QTest::keyClicks(Box(w), text);
 }
 void Press(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+void ClickCell(frmPan& w, int row, int column)
+{
+    QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(GridModel(w)->index(row, column)).center());
+}
+QString Focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// One party whose rows the keys walk. Deductee PANs: four rows, the third locked. Employee PAN:
+// the one salary record. Reasons (27EQ of 2013-14, with certificates): four rows, the third
+// filed "C".
+std::unique_ptr<PanStatement> KeysStatement(PanMode mode)
+{
+    if (mode == PanMode::EmployeePan) {
+        auto st = std::make_unique<PanStatement>(QStringLiteral("24Q"), QStringLiteral("2015-2016"));
+        st->salary(1, QStringLiteral("ASHA RANI"), QStringLiteral("ABCPA0001A"));
+        return st;
+    }
+    const bool reasons = mode == PanMode::Reasons;
+    auto st = std::make_unique<PanStatement>(reasons ? QStringLiteral("27EQ") : QStringLiteral("26Q"),
+                                             reasons ? QStringLiteral("2013-2014") : QStringLiteral("2015-2016"));
+    for (int r = 1; r <= 4; ++r) {
+        ColumnValues more;
+        if (r == 3)
+            more = reasons ? ColumnValues{{"SplSection", "C"}} : ColumnValues{{"PanChangedCounter", 2}};
+        st->tran(QString::number(r), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"), more);
+    }
+    return st;
+}
+
+// Opens the party in editing with the box on a cell, the window active.
+void OpenBox(frmPan& w, int row, int column)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ClickParty(w, 0);
+    Press(&w, "cmdModify");
+    ClickCell(w, row, column);
+    QCOMPARE(w.editedRow(), row);
+    QCOMPARE(w.editedColumn(), column);
+    QCOMPARE(QApplication::focusWidget(), Box(w));
+}
 
 // Every row of the three tables the editor may write.
 QStringList Tables(PanStatement& st)
@@ -314,6 +355,239 @@ private Q_SLOTS:
                 QCOMPARE(Cell(w, r, 4), QString());
     }
 
+    // Up, Down, Return and Tab typed into the open box: the current cell moves once, to the cell
+    // the key names, the box opens there with the focus, and what is typed next lands in that cell
+    // and in no other.
+    void boxKeysMoveToTheCellOnTheScreen_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QPoint>("from");   // (column, row)
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("open");     // the box stands on the cell `to`
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const int none = Qt::NoModifier;
+        const int shift = Qt::ShiftModifier;
+        const int pan = int(PanMode::DeducteePan);
+        const QString box = QStringLiteral("txtPAN");
+        const QString typedPan = QStringLiteral("aaacd9999c");
+        QTest::newRow("deductee, Down") << pan << int(Qt::Key_Down) << none << QPoint(4, 0) << QPoint(4, 1) << box << true
+                                        << typedPan << typedPan;
+        QTest::newRow("deductee, Up") << pan << int(Qt::Key_Up) << none << QPoint(4, 1) << QPoint(4, 0) << box << true
+                                      << typedPan << typedPan;
+        QTest::newRow("deductee, Return") << pan << int(Qt::Key_Return) << none << QPoint(4, 0) << QPoint(4, 1) << box << true
+                                          << typedPan << typedPan;
+        QTest::newRow("deductee, keypad Enter") << pan << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QPoint(4, 1)
+                                                << QPoint(4, 2) << QStringLiteral("flxDetails") << false << typedPan << QString();
+        QTest::newRow("deductee, Down onto a locked row") << pan << int(Qt::Key_Down) << none << QPoint(4, 1)
+                                                          << QPoint(4, 2) << QStringLiteral("flxDetails") << false << typedPan
+                                                          << QString();
+        QTest::newRow("deductee, Tab over a locked row") << pan << int(Qt::Key_Tab) << none << QPoint(4, 1)
+                                                         << QPoint(4, 3) << box << true << typedPan << typedPan;
+        QTest::newRow("deductee, Shift+Tab over a locked row") << pan << int(Qt::Key_Backtab) << shift << QPoint(4, 3)
+                                                               << QPoint(4, 1) << box << true << typedPan << typedPan;
+        QTest::newRow("deductee, Tab from the last row") << pan << int(Qt::Key_Tab) << none << QPoint(4, 3)
+                                                         << QPoint(4, 3) << QStringLiteral("cmdHelp") << true << typedPan
+                                                         << QString();
+        QTest::newRow("deductee, Shift+Tab from the first row") << pan << int(Qt::Key_Tab) << shift << QPoint(4, 0)
+                                                                << QPoint(4, 0) << QStringLiteral("cmdSearch") << true
+                                                                << typedPan << QString();
+
+        const int employee = int(PanMode::EmployeePan);
+        const QString typedEmployee = QStringLiteral("abcpe9999f");
+        for (const auto& [name, key] : {std::pair{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"Return", Qt::Key_Return}})
+            QTest::addRow("employee, %s on the one row", name) << employee << int(key) << none << QPoint(4, 0)
+                                                               << QPoint(4, 0) << box << true << typedEmployee << typedEmployee;
+        QTest::newRow("employee, Tab") << employee << int(Qt::Key_Tab) << none << QPoint(4, 0) << QPoint(4, 0)
+                                       << QStringLiteral("cmdHelp") << true << typedEmployee << QString();
+
+        const int reasons = int(PanMode::Reasons);
+        const QString t = QStringLiteral("t");
+        const QString T = QStringLiteral("T");
+        QTest::newRow("reasons, Down") << reasons << int(Qt::Key_Down) << none << QPoint(4, 0) << QPoint(4, 1) << box << true
+                                       << t << T;
+        QTest::newRow("reasons, Up") << reasons << int(Qt::Key_Up) << none << QPoint(4, 1) << QPoint(4, 0) << box << true << t
+                                     << T;
+        QTest::newRow("reasons, Return") << reasons << int(Qt::Key_Return) << none << QPoint(4, 0) << QPoint(4, 1)
+                                         << box << true << t << T;
+        QTest::newRow("reasons, Down in the certificates") << reasons << int(Qt::Key_Down) << none << QPoint(5, 0)
+                                                           << QPoint(5, 1) << box << true << QStringLiteral("ao/1")
+                                                           << QStringLiteral("AO/1");
+        QTest::newRow("reasons, Tab to the certificate") << reasons << int(Qt::Key_Tab) << none << QPoint(4, 0)
+                                                         << QPoint(5, 0) << box << true << QStringLiteral("ao/1")
+                                                         << QStringLiteral("AO/1");
+        QTest::newRow("reasons, Tab to the next row") << reasons << int(Qt::Key_Tab) << none << QPoint(5, 0)
+                                                      << QPoint(4, 1) << box << true << t << T;
+        QTest::newRow("reasons, Tab over a filed C row") << reasons << int(Qt::Key_Tab) << none << QPoint(5, 1)
+                                                         << QPoint(4, 3) << box << true << t << T;
+        QTest::newRow("reasons, Shift+Tab") << reasons << int(Qt::Key_Backtab) << shift << QPoint(4, 1)
+                                            << QPoint(5, 0) << box << true << QStringLiteral("ao/1") << QStringLiteral("AO/1");
+    }
+    void boxKeysMoveToTheCellOnTheScreen()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QString, focus);
+        QFETCH(bool, open);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode(mode));
+        frmPan w(st->session, PanMode(mode));
+        OpenBox(w, from.y(), from.x());
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(to.y(), to.x()));
+        QCOMPARE(Focused(), focus);
+        QCOMPARE(w.editedRow(), open ? to.y() : -1);
+        QCOMPARE(w.editedColumn(), open ? to.x() : -1);
+        QVERIFY(Box(w)->isVisible() == open);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(to.y(), to.x()));
+        for (int r = 0; r < GridModel(w)->rowCount(); ++r)
+            for (int c = kColCorrected; c < GridModel(w)->columnCount(); ++c)
+                QCOMPARE(Cell(w, r, c), QPoint(c, r) == to ? shown : QString());
+    }
+
+    // A reason refused on leaving stays refused whichever key leaves: the box keeps the focus on
+    // its cell, emptied, and what is typed next goes there.
+    void boxKeysFinishTheEditFirst_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier);
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+    }
+    void boxKeysFinishTheEditFirst()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::Reasons);
+        frmPan w(st->session, PanMode::Reasons);
+        OpenBox(w, 1, kColCorrected);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(Box(w), QStringLiteral("NO"));
+        QCOMPARE(Cell(w, 1, kColCorrected), QStringLiteral("NO"));
+        QTest::keyClick(Box(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Not a valid reason")});
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(1, kColCorrected));
+        QCOMPARE(w.editedRow(), 1);
+        QCOMPARE(QApplication::focusWidget(), Box(w));
+        QCOMPARE(Cell(w, 1, kColCorrected), QString());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+        QCOMPARE(Column(w, kColCorrected), (QStringList{"", "Y", "", ""}));
+        QCOMPARE(Column(w, kColCertificate), (QStringList{"", "", "", ""}));
+    }
+
+    // Save with the focus in the box ends as a click on Save ends: a row refused by the first pass
+    // is the current cell, its box open with the focus, so that the correction typed next goes
+    // there; the new PANs tested are shown in capitals, a stored one in lower case too.
+    void saveFromTheBoxEndsAsAClick_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fromTheBox");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("corrections");   // column 4 after the refusal
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("retyped");           // the refused row's cell after typing
+        const QStringList pans{"AAACD9999C", "AAACD5555C", "AAACD999"};
+        for (const bool box : {false, true}) {
+            const char* how = box ? "Alt+S in the box" : "a click on Save";
+            QTest::addRow("deductee PAN, %s", how) << int(PanMode::DeducteePan) << box << QStringLiteral("Invalid Pan")
+                                                   << pans << QStringLiteral("aaacd8888c")
+                                                   << QStringLiteral("aaacd8888c");
+            QTest::addRow("reasons, %s", how) << int(PanMode::Reasons) << box
+                                              << QStringLiteral("Flag 'S' is not applicable for 3000")
+                                              << QStringList{"B", "", "S"} << QStringLiteral("t")
+                                              << QStringLiteral("T");
+        }
+    }
+    void saveFromTheBoxEndsAsAClick()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, fromTheBox);
+        QFETCH(QString, message);
+        QFETCH(QStringList, corrections);
+        QFETCH(QString, typed);
+        QFETCH(QString, retyped);
+        const bool reasons = PanMode(mode) == PanMode::Reasons;
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2013-2014"));
+        for (int r = 1; r <= 3; ++r) {
+            ColumnValues more;
+            if (r == 2 && !reasons)
+                more = {{"PartyRef", "aaacd5555c"}};   // stored in lower case
+            st.tran(QString::number(r), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"), more);
+        }
+        frmPan w(st.session, PanMode(mode));
+        OpenBox(w, 2, kColCorrected);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Cell(w, 1, kColCorrected), reasons ? QString() : QStringLiteral("aaacd5555c"));
+        // The row refused is typed first, then the box is left open on the first row.
+        QTest::keyClicks(Box(w), reasons ? QStringLiteral("s") : QStringLiteral("aaacd999"));
+        ClickCell(w, 0, kColCorrected);
+        QTest::keyClicks(Box(w), reasons ? QStringLiteral("b") : QStringLiteral("aaacd9999c"));
+        if (fromTheBox) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTRY_COMPARE(st.fakes.messages.texts(), QStringList{message});
+        } else {
+            Press(&w, "cmdModify");
+            QCOMPARE(st.fakes.messages.texts(), QStringList{message});
+        }
+        QVERIFY(w.editing());
+        QCOMPARE(Column(w, kColCorrected), corrections);
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(2, kColCorrected));
+        QCOMPARE(w.editedRow(), 2);
+        QCOMPARE(QApplication::focusWidget(), Box(w));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        corrections[2] = retyped;
+        QCOMPARE(Column(w, kColCorrected), corrections);
+        QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM RTran")).isEmpty());
+        QCOMPARE(st.dump(QStringLiteral("SELECT PartyRef FROM Tran WHERE PartyRef IS NOT NULL")),
+                 reasons ? QStringList() : QStringList{"aaacd5555c"});
+    }
+
+    // A save refused on the row whose box is open: the box shows the new PAN in capitals as its
+    // cell does, and keeps the focus.
+    void refusedSaveShowsTheOpenBoxInCapitals_data()
+    {
+        QTest::addColumn<bool>("fromTheBox");
+        QTest::newRow("a click on Save") << false;
+        QTest::newRow("Alt+S in the box") << true;
+    }
+    void refusedSaveShowsTheOpenBoxInCapitals()
+    {
+        QFETCH(bool, fromTheBox);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::EmployeePan);
+        frmPan w(st->session, PanMode::EmployeePan);
+        OpenBox(w, 0, kColCorrected);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(Box(w), QStringLiteral("abcca0003b"));   // a company's PAN: refused for an employee
+        if (fromTheBox)
+            QTest::keyClick(Box(w), Qt::Key_S, Qt::AltModifier);
+        else
+            Press(&w, "cmdModify");
+        QTRY_COMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Invalid Pan")});
+        QCOMPARE(Cell(w, 0, kColCorrected), QStringLiteral("ABCCA0003B"));
+        QCOMPARE(Box(w)->text(), QStringLiteral("ABCCA0003B"));
+        QCOMPARE(QApplication::focusWidget(), Box(w));
+        QTest::keyClick(Box(w), Qt::Key_Backspace);
+        QTest::keyClicks(Box(w), QStringLiteral("c"));
+        QCOMPARE(Cell(w, 0, kColCorrected), QStringLiteral("ABCCA0003c"));
+    }
+
     // The save's first pass puts every new PAN in capitals before any row is refused by Form 26A.
     void newPansInCapitalsBeforeForm26A_data()
     {
@@ -356,6 +630,7 @@ private Q_SLOTS:
                  QStringLiteral("Update in 'PAN of Employee' is not allowed as 26A has been submitted for this PAN"));
         QVERIFY(w.editing());
         QCOMPARE(Column(w, 4), capitals);
+        QCOMPARE(Box(w)->text(), capitals.last());   // still open on the last row
         QVERIFY(st.dump(QStringLiteral("SELECT 1 FROM Tran WHERE PartyRef IS NOT NULL")).isEmpty());
     }
 

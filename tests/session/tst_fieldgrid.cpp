@@ -242,7 +242,8 @@ void TstFieldGrid::writesAndReadsValues()
 void TstFieldGrid::storedValueLongerThanTheLimit_data()
 {
     QTest::addColumn<QStringList>("stored");   // shown one after the other
-    QTest::addColumn<QStringList>("keys");     // "End", "ShiftLeft", "SelectAll", "Backspace", "Paste" or text typed
+    // "Home", "End", "ShiftLeft", "ShiftRight", "SelectAll", "Backspace", "Copy", "Paste" or text typed
+    QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("typed");
     const QString longer = S("1234567890123.45");
     QTest::newRow("shown whole") << QStringList{longer} << QStringList{} << longer;
@@ -263,6 +264,21 @@ void TstFieldGrid::storedValueLongerThanTheLimit_data()
                                                     << S("123456789012");
     QTest::newRow("cleared after it") << QStringList{longer, QString()} << QStringList{S("98765432109876")}
                                       << S("987654321098");
+    // A selection typed over inserts what is typed, whatever the characters around it.
+    const QString same(16, QLatin1Char('7'));
+    const QStringList lastThree{S("End"), S("ShiftLeft"), S("ShiftLeft"), S("ShiftLeft")};
+    QTest::newRow("typed over equal characters at the end") << QStringList{same} << lastThree + QStringList{S("7")}
+                                                             << same;
+    QTest::newRow("typed over equal characters inside")
+        << QStringList{same} << QStringList{S("Home"), S("ShiftRight"), S("ShiftRight"), S("ShiftRight"), S("7")}
+        << same;
+    QTest::newRow("pasted over equal characters")
+        << QStringList{same}
+        << QStringList{S("End"), S("ShiftLeft"), S("Copy"), S("ShiftLeft"), S("ShiftLeft"), S("Paste")} << same;
+    QTest::newRow("typed over a selection ending as it begins") << QStringList{longer} << lastThree + QStringList{S("5")}
+                                                                << longer;
+    QTest::newRow("selection deleted") << QStringList{same} << lastThree + QStringList{S("Backspace")}
+                                       << QString(13, QLatin1Char('7'));
 }
 
 void TstFieldGrid::storedValueLongerThanTheLimit()
@@ -286,10 +302,16 @@ void TstFieldGrid::storedValueLongerThanTheLimit()
     QGuiApplication::clipboard()->setText(S("11112222333344445555"));
     amount->setFocus();
     for (const QString& key : keys) {
-        if (key == S("End"))
+        if (key == S("Home"))
+            QTest::keyClick(amount, Qt::Key_Home);
+        else if (key == S("End"))
             QTest::keyClick(amount, Qt::Key_End);
         else if (key == S("ShiftLeft"))
             QTest::keyClick(amount, Qt::Key_Left, Qt::ShiftModifier);
+        else if (key == S("ShiftRight"))
+            QTest::keyClick(amount, Qt::Key_Right, Qt::ShiftModifier);
+        else if (key == S("Copy"))
+            QTest::keyClick(amount, Qt::Key_C, Qt::ControlModifier);
         else if (key == S("SelectAll"))
             QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
         else if (key == S("Backspace"))
