@@ -19,4 +19,9 @@ QString WithReaderReason(const QString& sentence, const WorkbookError& error)
 
 QString WorkbookRefusalText(const WorkbookError& error) { return WithReaderReason(error.message, error); }
 
+QString OutOfMemoryRefusalText()
+{
+    return QString::fromLatin1(NotProperFormat) + QStringLiteral(": the import needs more memory than there is");
+}
+
 } // namespace mendora

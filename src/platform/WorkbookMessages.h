@@ -19,5 +19,7 @@ void ShowCancelledReading();
 QString WithReaderReason(const QString& sentence, const WorkbookError& error);
 // The reader's own sentence for the failure, with its reason.
 QString WorkbookRefusalText(const WorkbookError& error);
+// An import that ran out of memory on the way (see GuardedImport).
+QString OutOfMemoryRefusalText();
 
 } // namespace mendora

@@ -359,7 +359,7 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
     } catch (const DbError& e) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message()}};
     } catch (const std::bad_alloc&) {
-        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, QString::fromLatin1(NotProperFormat)}};
+        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, OutOfMemoryRefusalText()}};
     }
     return result;
 }
