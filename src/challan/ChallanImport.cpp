@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookMessages.h"
 
 namespace mendora {
 
@@ -99,10 +100,12 @@ std::optional<ValidationMessage> Unstorable(Database& db, const SheetRow& row)
 ChallanImportResult Unreadable(const SheetReader& sheet, int row)
 {
     ChallanImportResult r;
+    if (sheet.error().kind == WorkbookError::Kind::Cancelled) {
+        r.outcome = ChallanImportResult::Outcome::Cancelled;
+        return r;
+    }
     r.outcome = ChallanImportResult::Outcome::Unreadable;
-    r.error = sheet.error().kind == WorkbookError::Kind::Cancelled
-                  ? sheet.error().message
-                  : QStringLiteral("The sheet could not be read past row %1: %2").arg(row - 1).arg(sheet.error().detail);
+    r.error = WithReaderReason(QStringLiteral("The sheet could not be read past row %1").arg(row - 1), sheet.error());
     return r;
 }
 
@@ -150,8 +153,8 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     WorkbookError error;
     const std::unique_ptr<Workbook> book = Workbook::open(in.path, error, in.progress);
     if (!book) {
-        result.outcome = error.kind == WorkbookError::Kind::Cancelled ? Outcome::Unreadable : Outcome::CannotOpen;
-        result.error = error.message;
+        result.outcome = error.kind == WorkbookError::Kind::Cancelled ? Outcome::Cancelled : Outcome::CannotOpen;
+        result.error = WorkbookRefusalText(error);
         return result;
     }
     const int index = book->indexOf(kChallanImportSheet, Qt::CaseInsensitive);
@@ -162,7 +165,7 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     const std::unique_ptr<SheetReader> sheet = book->sheet(index, error);
     if (!sheet) {
         result.outcome = Outcome::CannotOpen;
-        result.error = error.message;
+        result.error = WorkbookRefusalText(error);
         return result;
     }
     sheet->setProgress(in.progress);
@@ -211,7 +214,7 @@ ChallanImportResult ImportChallanWorkbook(Database& db, const StatementPeriod& p
     return GuardedImport([&] { return ImportChallanRows(db, period, in); }, [] {
         ChallanImportResult r;
         r.outcome = ChallanImportResult::Outcome::CannotOpen;
-        r.error = QString::fromLatin1(NotProperFormat);
+        r.error = OutOfMemoryRefusalText();
         return r;
     });
 }

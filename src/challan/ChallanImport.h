@@ -42,13 +42,14 @@ struct ChallanImportResult {
         InvalidSheet,   // the workbook has no sheet of the import's name: nothing was read
         CannotOpen,     // the file does not open as a workbook
         Unreadable,     // the sheet could not be read to its end: nothing was stored
+        Cancelled,      // the reading was cancelled: nothing was stored
         Refused,        // a row failed its checks: nothing was stored
     };
     Outcome outcome = Outcome::Imported;
     int stored = 0;                 // Imported: rows stored
     int refusedRow = 0;             // Refused: the sheet row
     ValidationMessage refusal;      // Refused: why
-    QString error;                  // CannotOpen, Unreadable: what went wrong
+    QString error;                  // CannotOpen, Unreadable: what went wrong, with the reader's reason
 };
 
 struct ChallanImportInput {

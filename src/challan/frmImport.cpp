@@ -2,6 +2,7 @@
 #include "challan/ChallanImport.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -100,16 +101,15 @@ void frmImport::btnBrowse_Click()
         WorkbookProgress progress(this, QStringLiteral("Opening the workbook..."));
         book = Workbook::open(m_chosenFile, error, progress.callback());
     }
+    // No sheet of an earlier workbook stays offered.
+    cmbSheet->clear();
     if (!book) {
-        // Cancelled: no sheet of the file is offered, and nothing is said.
-        if (error.kind == WorkbookError::Kind::Cancelled)
-            cmbSheet->clear();
-        else
-            ShowMessage(error.message, kChallanImportTitle, MsgIcon::Critical);
+        // Cancelled: nothing is said.
+        if (error.kind != WorkbookError::Kind::Cancelled)
+            ShowMessage(WorkbookRefusalText(error), kChallanImportTitle, MsgIcon::Critical);
         return;
     }
     // Only the first worksheet is offered.
-    cmbSheet->clear();
     cmbSheet->addItem(QString());
     if (book->sheetCount() > 0)
         cmbSheet->addItem(book->sheetNames().first());
@@ -159,6 +159,9 @@ void frmImport::ImportChallanRows()
     case Outcome::Unreadable:
         ShowMessage(result.error + QStringLiteral("\nNo challan has been imported."), kChallanImportTitle,
                     MsgIcon::Critical);
+        break;
+    case Outcome::Cancelled:
+        ShowCancelledReading();
         break;
     case Outcome::Imported:
     case Outcome::Refused:

@@ -11,6 +11,7 @@
 #include "deductee/DeducteeWorkbooks.h"
 #include "deductee/EditorWidgets.h"
 #include "platform/Services.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -164,7 +165,7 @@ void DeducteeEditor::importOlderWorkbook()
     case End::Cancelled:
         if (result.stored > 0)
             LoadChallanDeductees(selectedChallanItem());
-        ShowMessage(result.message, kDefaultTitle, result.icon);
+        ShowCancelledReading();
         u.txtExcelSheet->setFocus();
         return;
     case End::ChallanExceeded:

@@ -11,6 +11,7 @@
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
@@ -124,13 +125,17 @@ void DeducteeEditor::ImportTemplateSheet()
         ui->txtExcelSheet->setFocus();
     };
     switch (result.outcome) {
+    case Outcome::Cancelled:
     case Outcome::Unreadable:
         // Nothing of the sheet was stored: an add the rows read before began ends with them.
         if (m_Importing)
             stopTemplateImport();
         [[fallthrough]];
     case Outcome::CannotOpen:
-        ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
+        if (result.outcome == Outcome::Cancelled)
+            ShowCancelledReading();
+        else
+            ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
         ui->txtExcelSheet->setFocus();
         return;
     case Outcome::WrongLayout:

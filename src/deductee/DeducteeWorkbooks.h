@@ -61,6 +61,7 @@ struct TemplateImportResult {
         NoChallan,     // an addition sheet, but no challan to add to
         Stopped,       // a row was refused (refusal, stoppedAt): nothing of the sheet was stored
         Unreadable,    // the sheet could not be read to its end: nothing was stored (error)
+        Cancelled,     // the reading was cancelled: nothing was stored
     };
     Outcome outcome = Outcome::Imported;
     QString sheet;                // the data sheet's name (m_ImportSheet)
@@ -92,6 +93,7 @@ struct CorrectionImportResult {
         CannotOpen,    // the file does not open as a workbook
         Unreadable,    // the workbook could not be read to its end, or more than kMostRefusedRows rows
                        // were refused; nothing was stored
+        Cancelled,     // the reading was cancelled: nothing was stored
     };
     Outcome outcome = Outcome::Imported;
     // Rows read, from row 2 down to the first row without an operation word; rows with another

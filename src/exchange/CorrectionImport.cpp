@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookMessages.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QScopeGuard>
@@ -352,9 +353,9 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     WorkbookError error;
     std::unique_ptr<Workbook> book = Workbook::open(path, error, progress);
     if (!book)
-        return fail(error.kind == WorkbookError::Kind::Cancelled ? CorrectionImportResult::Outcome::Unreadable
+        return fail(error.kind == WorkbookError::Kind::Cancelled ? CorrectionImportResult::Outcome::Cancelled
                                                                  : CorrectionImportResult::Outcome::CannotOpen,
-                    error.message);
+                    WorkbookRefusalText(error));
 
     // The form sheet: its cell G3 begins with the form number.
     for (int i = 0; i < book->sheetCount(); ++i) {
@@ -364,11 +365,14 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
         if (welcome && progress)
             welcome->setProgress(progress);
         const SheetRow* row = welcome ? welcome->row(3) : nullptr;
-        if (!row)
+        if (!row) {
+            const WorkbookError& why = welcome ? welcome->error() : error;
+            if (why.kind == WorkbookError::Kind::Cancelled)
+                return fail(CorrectionImportResult::Outcome::Cancelled, QString());
             return fail(CorrectionImportResult::Outcome::Unreadable,
-                        welcome && welcome->error().kind == WorkbookError::Kind::Cancelled
-                            ? welcome->error().message
-                            : QStringLiteral("The \"Welcome\" sheet of the workbook could not be read."));
+                        WithReaderReason(QStringLiteral("The \"Welcome\" sheet of the workbook could not be read"), why)
+                            + QStringLiteral("\nNothing was imported."));
+        }
         if (row->cell(7).text().left(3) != period.formNo()) {
             result.outcome = CorrectionImportResult::Outcome::WrongForm;
             return result;
@@ -379,9 +383,11 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     std::unique_ptr<SheetReader> sheet = book->activeSheet() >= 0 ? book->sheet(book->activeSheet(), error) : nullptr;
     if (!sheet)
         return fail(CorrectionImportResult::Outcome::Unreadable,
-                    book->activeSheet() < 0 ? QStringLiteral("The workbook was saved with a chart in front; save it with the"
-                                                             " deductee sheet in front and import it again.")
-                                            : QStringLiteral("The deductee sheet of the workbook could not be read."));
+                    book->activeSheet() < 0
+                        ? QStringLiteral("The workbook was saved with a chart in front; save it with the"
+                                         " deductee sheet in front and import it again.")
+                        : WithReaderReason(QStringLiteral("The deductee sheet of the workbook could not be read"), error)
+                              + QStringLiteral("\nNothing was imported."));
     if (progress)
         sheet->setProgress(progress);
 
@@ -403,9 +409,11 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
             const int read = result.rowsRead;
             result = CorrectionImportResult();
             if (sheet->error().kind == WorkbookError::Kind::Cancelled)
-                return fail(CorrectionImportResult::Outcome::Unreadable, sheet->error().message);
+                return fail(CorrectionImportResult::Outcome::Cancelled, QString());
             return fail(CorrectionImportResult::Outcome::Unreadable,
-                        QStringLiteral("The workbook could not be read past row %1; nothing was imported.").arg(read + 1));
+                        WithReaderReason(QStringLiteral("The workbook could not be read past row %1").arg(read + 1),
+                                         sheet->error())
+                            + QStringLiteral("\nNothing was imported."));
         }
         if (IsBlankCell(row->cell(layout->operationColumn)))
             break;
@@ -427,7 +435,7 @@ CorrectionImportResult ImportCorrectionWorkbook(Database& db, const StatementPer
     return GuardedImport([&] { return ImportCorrectionRows(db, period, path, progress); }, [] {
         CorrectionImportResult r;
         r.outcome = CorrectionImportResult::Outcome::CannotOpen;
-        r.error = QString::fromLatin1(NotProperFormat);
+        r.error = OutOfMemoryRefusalText();
         return r;
     });
 }
@@ -480,6 +488,9 @@ void ReportCorrectionImport(const CorrectionImportResult& result, const QString&
     case Outcome::CannotOpen:
     case Outcome::Unreadable:
         ShowMessage(result.error, kDefaultTitle, MsgIcon::Critical);
+        return;
+    case Outcome::Cancelled:
+        ShowCancelledReading();
         return;
     case Outcome::Imported:
         ShowMessage(CompletionMessage(result.rowsRead), kDefaultTitle, MsgIcon::Information);

@@ -2,6 +2,7 @@
 #include "exchange/CorrectionCells.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookMessages.h"
 
 namespace mendora::older {
 
@@ -89,7 +90,7 @@ std::optional<Money> sheetTaxDeposited(SheetReader& sheet, QString& problem)
         }
     }
     if (sheet.error()) {
-        problem = sheet.error().message;
+        problem = WorkbookRefusalText(sheet.error());
         return std::nullopt;
     }
     return total;
@@ -146,7 +147,7 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     // A workbook or sheet that could not be read: Cancelled when the reading was cancelled.
     auto unreadable = [](const WorkbookError& e, const QString& message) {
         if (e.kind == WorkbookError::Kind::Cancelled)
-            return ended(End::Cancelled, e.message + L("\nNothing was imported."), MsgIcon::Information);
+            return ended(End::Cancelled, CancelledReadingMessage(), kCancelledReadingIcon);
         return ended(End::Unreadable, message, MsgIcon::Critical);
     };
     auto open = [&](int index, WorkbookError& e, Workbook& book) {
@@ -158,7 +159,7 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     WorkbookError error;
     const std::unique_ptr<Workbook> book = Workbook::open(path, error, progress);
     if (!book)
-        return unreadable(error, error.message);
+        return unreadable(error, WorkbookRefusalText(error));
 
     // Headings, checks and rows all come from the "Deductee" sheet; a workbook without one is
     // checked on its front sheet so that the messages keep their order.
@@ -169,7 +170,7 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     if (checked >= 0) {
         std::unique_ptr<SheetReader> sheet = open(checked, error, *book);
         if (!sheet)
-            return unreadable(error, error.message);
+            return unreadable(error, WorkbookRefusalText(error));
         QString problem;
         const std::optional<Money> total = sheetTaxDeposited(*sheet, problem);
         if (!total)
@@ -177,7 +178,7 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
         sheetTotal = *total;
         const SheetRow* first = sheet->row(1);
         if (!first)
-            return unreadable(sheet->error(), sheet->error().message);
+            return unreadable(sheet->error(), WorkbookRefusalText(sheet->error()));
         a1 = first->cell(1).text();
     }
 
@@ -192,13 +193,13 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
 
     std::unique_ptr<SheetReader> sheet = open(deductee, error, *book);
     if (!sheet)
-        return unreadable(error, error.message);
+        return unreadable(error, WorkbookRefusalText(error));
     QStringList headings;
     if (const SheetRow* first = sheet->row(1)) {
         for (int c = 1; c <= LastImportColumn(p); ++c)
             headings << first->cell(c).text();
     } else {
-        return unreadable(sheet->error(), sheet->error().message);
+        return unreadable(sheet->error(), WorkbookRefusalText(sheet->error()));
     }
 
     WorkbookImportResult result;
@@ -224,7 +225,7 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
             return cancelled;
         }
         if (!row)
-            return refuse(r, sheet->error().message);
+            return refuse(r, WorkbookRefusalText(sheet->error()) + QLatin1Char('.'));
         if (row->cell(1).isEmpty())
             break;
         const DeducteeRowFill fill = ReadDeducteeRow(headings, *row, p);
@@ -257,7 +258,7 @@ WorkbookImportResult ImportDeducteeWorkbook(DeducteeEntry& entry, const Statemen
 {
     return GuardedImport([&] { return ImportDeducteeRows(entry, p, path, progress); }, [&] {
         entry.setImporting(false);
-        return ended(WorkbookImportEnd::Unreadable, QString::fromLatin1(NotProperFormat), MsgIcon::Critical);
+        return ended(WorkbookImportEnd::Unreadable, OutOfMemoryRefusalText(), MsgIcon::Critical);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookMessages.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
@@ -36,6 +37,14 @@ Refusal CellRefusal(int column, const QString& problem)
 
 bool Cancelled(const SheetReader& sheet) { return sheet.error().kind == WorkbookError::Kind::Cancelled; }
 
+// A sheet that could not be read past `lastRowRead` (0: not even its headings).
+QString SheetUnreadable(const SheetReader& sheet, int lastRowRead)
+{
+    const QString sentence = lastRowRead < 1 ? QStringLiteral("The headings of the sheet could not be read")
+                                             : QStringLiteral("The sheet could not be read past row %1").arg(lastRowRead);
+    return WithReaderReason(sentence, sheet.error()) + QStringLiteral("\nNothing was imported.");
+}
+
 // Stores the rows of one sheet; it lives inside the import's transaction.
 class TemplateStore {
 public:
@@ -53,11 +62,9 @@ public:
         for (int r = 2;; ++r) {
             const SheetRow* row = sheet.row(r);
             if (!row) {
-                m_result.outcome = Outcome::Unreadable;
-                m_result.error = Cancelled(sheet)
-                                     ? sheet.error().message
-                                     : QStringLiteral("The sheet could not be read past row %1; nothing was imported.")
-                                           .arg(r - 1);
+                m_result.outcome = Cancelled(sheet) ? Outcome::Cancelled : Outcome::Unreadable;
+                if (!Cancelled(sheet))
+                    m_result.error = SheetUnreadable(sheet, r - 1);
                 return false;
             }
             if (IsBlankCell(row->cell(1)))
@@ -89,10 +96,9 @@ private:
     {
         const SheetRow* head = sheet.row(1);
         if (!head) {
-            m_result.outcome = Outcome::Unreadable;
-            m_result.error = Cancelled(sheet)
-                                 ? sheet.error().message
-                                 : QStringLiteral("The headings of the sheet could not be read; nothing was imported.");
+            m_result.outcome = Cancelled(sheet) ? Outcome::Cancelled : Outcome::Unreadable;
+            if (!Cancelled(sheet))
+                m_result.error = SheetUnreadable(sheet, 0);
             return false;
         }
         const int columns = AdditionColumnCount(m_id);
@@ -361,8 +367,8 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     WorkbookError error;
     std::unique_ptr<Workbook> book = Workbook::open(request.path, error, hooks.reading);
     if (!book)
-        return fail(error.kind == WorkbookError::Kind::Cancelled ? Outcome::Unreadable : Outcome::CannotOpen,
-                    error.message);
+        return fail(error.kind == WorkbookError::Kind::Cancelled ? Outcome::Cancelled : Outcome::CannotOpen,
+                    WorkbookRefusalText(error));
 
     int dataSheet = -1;
     for (int i = 0; i < book->sheetCount() && dataSheet < 0; ++i)
@@ -375,7 +381,7 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     if (headSheet >= 0) {
         sheet = book->sheet(headSheet, error);
         if (!sheet)
-            return fail(Outcome::Unreadable, error.message);
+            return fail(Outcome::Unreadable, WorkbookRefusalText(error));
         if (hooks.reading)
             sheet->setProgress(hooks.reading);
     }
@@ -383,7 +389,7 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     if (!tag.isEmpty()) {
         const SheetRow* head = sheet ? sheet->row(1) : nullptr;
         if (sheet && !head)
-            return fail(Outcome::Unreadable, sheet->error().message);
+            return Cancelled(*sheet) ? fail(Outcome::Cancelled) : fail(Outcome::Unreadable, SheetUnreadable(*sheet, 0));
         if (!head || head->cell(1).text().right(5) != tag)
             return fail(Outcome::WrongLayout);
     }
@@ -412,7 +418,7 @@ TemplateImportResult ImportTemplateWorkbook(Database& db, const DeducteeIdentity
     return GuardedImport([&] { return ImportTemplateRows(db, id, request, hooks); }, [] {
         TemplateImportResult r;
         r.outcome = Outcome::CannotOpen;
-        r.error = QString::fromLatin1(NotProperFormat);
+        r.error = OutOfMemoryRefusalText();
         return r;
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/AppVersion.h"
 #include "platform/DateBox.h"
 #include "platform/Services.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 #include "session/TabOrder.h"
@@ -68,7 +69,27 @@ frmRMain::frmRMain(Session& session, QWidget* parent)
 
 frmRMain::~frmRMain() = default;
 
-void frmRMain::Activate() { m_controller.activate(); }
+void frmRMain::Activate()
+{
+    // Counts and the deductor type prompt wait for the reading: they would run inside it.
+    if (WorkbookProgress::running()) {
+        if (!m_activationPending) {
+            m_activationPending = true;
+            WorkbookProgress::afterwards(this, [this] { runPendingActivation(); });
+        }
+        return;
+    }
+    m_activationPending = false;
+    m_controller.activate();
+}
+
+void frmRMain::runPendingActivation()
+{
+    // With a window still in front (the import's own window, its closing message) the activation
+    // follows when the hub is free again (WindowUnblocked).
+    if (m_activationPending && !m_blocked)
+        Activate();
+}
 void frmRMain::RefreshChangeCounts() { m_controller.refreshChangeCounts(); }
 void frmRMain::ShowEditorFrame() { m_controller.showEditorFrame(); }
 void frmRMain::OpenEditor(const EditorRoute& route) { m_controller.openEditor(route); }
@@ -448,6 +469,12 @@ bool frmRMain::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate && m_backFromModeless) {
         m_backFromModeless = false;
         QTimer::singleShot(0, this, &frmRMain::Activate);
+    } else if (e->type() == QEvent::WindowBlocked) {
+        m_blocked = true;
+    } else if (e->type() == QEvent::WindowUnblocked) {
+        m_blocked = false;
+        if (m_activationPending)
+            QTimer::singleShot(0, this, &frmRMain::runPendingActivation);
     }
     return QWidget::event(e);
 }

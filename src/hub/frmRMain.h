@@ -28,6 +28,8 @@ public:
 
     // One activation: counts, then the online version check. Runs on the first show, after each
     // modal editor closes and when the user comes back from a modeless window; never nested.
+    // Asked while a workbook is read under its progress window, it waits for the reading and the
+    // windows in front of the hub to end, then runs once, however often it was asked.
     void Activate();
     // Recounts the corrections into the count labels.
     void RefreshChangeCounts();
@@ -58,11 +60,14 @@ private:
     QWidget* buildHelpFrame();
     void orderTabs();
     void connectControls();
+    void runPendingActivation();
 
     Session& m_session;
     HubController m_controller;
     bool m_shownOnce = false;
     bool m_backFromModeless = false;
+    bool m_activationPending = false;   // asked for while a workbook was read
+    bool m_blocked = false;             // a modal window in front holds the user
     QHash<QString, QPointer<QWidget>> m_modeless;
 
     QGroupBox* fmFVU = nullptr;

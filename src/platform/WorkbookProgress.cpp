@@ -1,22 +1,61 @@
 #include "platform/WorkbookProgress.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace mendora {
 
+namespace {
+
+int g_running = 0;   // the works under a progress window now
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_afterwards;
+
+} // namespace
+
+// A window behind the work that the user clicks (or the window manager activates) must not take
+// the keyboard: Esc would no longer reach Cancel, and the window's own routines on activation
+// would run inside the work. The window in front, the progress window once shown, takes it back.
+class WorkbookProgress::KeepActivation : public QObject {
+public:
+    KeepActivation() { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeepActivation() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowActivate || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        QWidget* front = QApplication::activeModalWidget();
+        if (!window->isWindow() || !front || front == window)
+            return false;
+        // A window the one in front opened (and owns) is not behind it.
+        for (QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+            if (w == front)
+                return false;
+        front->activateWindow();
+        return true;
+    }
+};
+
 WorkbookProgress::WorkbookProgress(QWidget* parent, const QString& label)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QString(), 0, 1000, parent))
+    : m_dialog(std::make_unique<QProgressDialog>(label, QString(), 0, 1000, parent)),
+      m_keep(std::make_unique<KeepActivation>())
 {
+    ++g_running;
     m_dialog->setObjectName(QStringLiteral("dlgWorkbookProgress"));
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), m_dialog.get());
     cancel->setObjectName(QStringLiteral("cmdProgressCancel"));
     m_dialog->setCancelButton(cancel);
     m_dialog->setWindowTitle(QCoreApplication::applicationName());
-    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setMinimumDuration(700);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
@@ -28,6 +67,23 @@ WorkbookProgress::~WorkbookProgress()
 {
     if (m_arrowCursor)
         QGuiApplication::restoreOverrideCursor();
+    m_keep.reset();
+    m_dialog.reset();
+    if (--g_running > 0)
+        return;
+    for (auto& [context, call] : std::exchange(g_afterwards, {}))
+        if (context)
+            QTimer::singleShot(0, context.data(), std::move(call));
+}
+
+bool WorkbookProgress::running() { return g_running > 0; }
+
+void WorkbookProgress::afterwards(QObject* context, std::function<void()> call)
+{
+    if (running())
+        g_afterwards.emplace_back(context, std::move(call));
+    else
+        QTimer::singleShot(0, context, std::move(call));
 }
 
 std::function<bool(int)> WorkbookProgress::callback()

@@ -7,10 +7,16 @@
 //   WorkbookProgress progress(this, QStringLiteral("Reading the workbook..."));
 //   auto book = Workbook::open(path, error, progress.callback());
 //   sheet->setProgress(progress.callback());   // the reader fails with Cancelled on Cancel
+//
+// While it lives the work runs: the window is modal to the whole application and, once shown, keeps
+// the keyboard whatever window is clicked (the window in front of the work takes back the
+// activation another window of the application was given, which never hears of it). Windows put
+// their own routines off until the work ends (see running() and afterwards()).
 #include <QString>
 #include <functional>
 #include <memory>
 
+class QObject;
 class QProgressDialog;
 class QWidget;
 
@@ -24,9 +30,17 @@ public:
     std::function<bool(int permille)> callback();
     bool cancelled() const;
 
+    // Whether some work runs under a progress window now.
+    static bool running();
+    // Runs `call` from the event loop once no work runs (soon, when none runs now); dropped when
+    // `context` is gone by then.
+    static void afterwards(QObject* context, std::function<void()> call);
+
 private:
+    class KeepActivation;
     void arrowWhileShown();
     std::unique_ptr<QProgressDialog> m_dialog;
+    std::unique_ptr<KeepActivation> m_keep;
     bool m_arrowCursor = false;   // an arrow put over the caller's wait cursor while shown
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookMessages.h"
 #include "salary/SalaryRecord.h"
 #include <QHash>
 #include <QSqlQuery>
@@ -340,8 +341,10 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
         for (rowNumber = 2;; ++rowNumber) {
             const SheetRow* row = sheet.row(rowNumber);
             if (!row) {
-                result.failure = SalaryImportFailure{rowNumber, 0, sheet.error().message};
-                return SalaryImportResult{0, 0, 0, 0, result.failure};
+                if (sheet.error().kind == WorkbookError::Kind::Cancelled)
+                    return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{0, 0, QString(), true}};
+                return SalaryImportResult{0, 0, 0, 0,
+                                          SalaryImportFailure{rowNumber, 0, WorkbookRefusalText(sheet.error())}};
             }
             const Cell& action = row->cell(kSalaryActionColumn);
             if (action.isEmpty() || action.text().isEmpty())
@@ -356,7 +359,7 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
     } catch (const DbError& e) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message()}};
     } catch (const std::bad_alloc&) {
-        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, QString::fromLatin1(NotProperFormat)}};
+        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, OutOfMemoryRefusalText()}};
     }
     return result;
 }
@@ -368,6 +371,8 @@ QString SalaryImportCountMessage(int added)
 
 QString SalaryImportFailureMessage(const SalaryImportFailure& failure)
 {
+    if (failure.cancelled)
+        return CancelledReadingMessage();
     QString where;
     if (failure.row > 0)
         where = failure.column > 0 ? QStringLiteral("Row %1, column %2: ").arg(failure.row).arg(failure.column)

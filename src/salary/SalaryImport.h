@@ -52,6 +52,7 @@ struct SalaryImportFailure {
     int row = 0;        // the sheet row (0: before the first row)
     int column = 0;     // the sheet column (0: the row as a whole)
     QString reason;
+    bool cancelled = false;   // the reading was cancelled (row and reason say nothing)
 };
 
 struct SalaryImportResult {
@@ -68,7 +69,7 @@ struct SalaryImportResult {
 SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 salRecFloor,
                                     const std::function<void(int rowsRead)>& progress = {});
 
-// What the closing messages say.
+// What the closing messages say. A cancelled run says CancelledReadingMessage.
 QString SalaryImportCountMessage(int added);
 QString SalaryImportFailureMessage(const SalaryImportFailure& failure);
 

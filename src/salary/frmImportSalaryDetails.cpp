@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "salary/SalaryImport.h"
 #include "session/Session.h"
@@ -105,15 +106,14 @@ void frmImportSalaryDetails::btnBrowseSalary_Click()
         WorkbookProgress progress(this, QStringLiteral("Opening the workbook..."));
         book = Workbook::open(txtFileNameSalary->text(), error, progress.callback());
     }
+    // No sheet of an earlier workbook stays offered.
+    cmbSheetSalary->clear();
     if (!book) {
-        // Cancelled: no sheet of the file is offered, and nothing is said.
-        if (error.kind == WorkbookError::Kind::Cancelled)
-            cmbSheetSalary->clear();
-        else
-            ShowMessage(error.message, kDefaultTitle, MsgIcon::Critical);
+        // Cancelled: nothing is said.
+        if (error.kind != WorkbookError::Kind::Cancelled)
+            ShowMessage(WorkbookRefusalText(error), kDefaultTitle, MsgIcon::Critical);
         return;
     }
-    cmbSheetSalary->clear();
     cmbSheetSalary->addItem(QString());
     for (const QString& name : book->sheetNames())
         if (name == kSalaryImportSheet)
@@ -163,9 +163,9 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
                 sheet = book->sheet(index, error);
         }
         if (!book && error.kind == WorkbookError::Kind::Cancelled) {
-            result.failure = SalaryImportFailure{0, 0, error.message};
+            result.failure = SalaryImportFailure{0, 0, QString(), true};
         } else if (!book || (index >= 0 && !sheet)) {
-            refusal = error.message;
+            refusal = WorkbookRefusalText(error);
         } else if (index < 0) {
             refusal = QString();
         } else {
@@ -184,7 +184,9 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
         return;
     }
     setWaiting(false);
-    if (result.failure)
+    if (result.failure && result.failure->cancelled)
+        ShowCancelledReading();
+    else if (result.failure)
         ShowMessage(SalaryImportFailureMessage(*result.failure));
     else
         ShowMessage(SalaryImportCountMessage(result.added), kDefaultTitle, MsgIcon::Information);

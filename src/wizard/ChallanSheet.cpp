@@ -1,5 +1,6 @@
 #include "wizard/ChallanSheet.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookMessages.h"
 #include <QDir>
 #include <QStringConverter>
 
@@ -173,8 +174,12 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
         for (int r = 2;; ++r) {
             const SheetRow* row = options.tableMode ? sheet.nextRow() : sheet.row(r);
             if (!row) {
+                if (sheet.error().kind == WorkbookError::Kind::Cancelled) {
+                    out.cancelled = true;
+                    return out;   // rolled back on the way out
+                }
                 if (sheet.error())
-                    throw DbError(sheet.error().message);
+                    throw DbError(WorkbookRefusalText(sheet.error()));
                 break;
             }
             if (options.tableMode && row->number() < 2)
@@ -207,7 +212,7 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
     } catch (const DbError& e) {
         out.failure = e.message();
     } catch (const std::bad_alloc&) {
-        out.failure = QString::fromLatin1(NotProperFormat);   // rolled back on the way out
+        out.failure = OutOfMemoryRefusalText();   // rolled back on the way out
     }
     return out;
 }

@@ -57,6 +57,7 @@ struct ChallanSheetOptions {
 struct ChallanSheetOutcome {
     qint64 rowsRead = 0;
     QString failure;           // a reading or storing failure; nothing of the run is stored then
+    bool cancelled = false;    // the reading was cancelled; nothing of the run is stored
 };
 
 // Reads the sheet from row 2 (cell mode: up to the first row without a serial number; table mode:

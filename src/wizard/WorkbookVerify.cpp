@@ -1,6 +1,7 @@
 #include "wizard/WorkbookVerify.h"
 #include "platform/Paths.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,15 +26,16 @@ WorkbookVerifyResult WorkbookFailure(const WorkbookError& error, const QString& 
     case WorkbookError::Kind::Cancelled:
         return WorkbookVerifyResult();   // the user stopped it: nothing to say
     case WorkbookError::Kind::NotFound:
-        return Ends(QStringLiteral("Not a proper Excel File"), MsgIcon::Critical);
+        return Ends(WithReaderReason(QStringLiteral("Not a proper Excel File"), error), MsgIcon::Critical);
     case WorkbookError::Kind::TooManyFields:
         return Ends((formCode == u"24" ? QStringLiteral("Pls Open your Excel File. Delete the Columns After 'AD'.")
                                        : QStringLiteral("Pls Open your Excel File. Delete the Columns After 'W'."))
                         + QStringLiteral("\r\nSave the Excel File. Then Try again"),
                     MsgIcon::Information);
     default:
-        return Ends(QStringLiteral("The Excel File contains Invalid Formula references or formatting error \r\n"
-                                   "Please check the Excel File"),
+        return Ends(WithReaderReason(QStringLiteral("The Excel File contains Invalid Formula references or formatting "
+                                                    "error \r\nPlease check the Excel File"),
+                                     error),
                     MsgIcon::Critical);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/SharedWidgets.h"
 
@@ -492,7 +493,7 @@ bool frmReadChallan::DisplayRecords()
     showCounters(validator);
     ChallanSheetOutcome outcome;
     {
-        // A Cancel ends the reading as a failure of it: nothing of the run is stored.
+        // A Cancel ends the reading: nothing of the run is stored.
         WorkbookProgress progress(this, QStringLiteral("Reading the challans of the workbook..."));
         sheet->setProgress(progress.callback());
         const auto onRow = [this, &validator](const QStringList& cells, const ChallanRowValidator::Result& result) {
@@ -503,6 +504,10 @@ bool frmReadChallan::DisplayRecords()
     showCounters(validator);
     m_state.g_WizChallanCount = validator.readCount();
     m_state.g_ChallanTotal = validator.challanTotal();
+    if (outcome.cancelled) {
+        ShowCancelledReading();
+        return false;
+    }
     if (!outcome.failure.isEmpty()) {
         ShowFailure(DbError(outcome.failure), QStringLiteral("The challan sheet was not read; nothing was stored: "));
         return false;

@@ -17,6 +17,7 @@
 #include "writer/ChallanRecords.h"
 #include "writer/CreateFile.h"
 
+#include "platform/WorkbookMessages.h"
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -325,18 +326,18 @@ private Q_SLOTS:
         QCOMPARE(dump(S("SELECT Period FROM Challan ORDER BY rowid")), QStringList({S("1"), S("2"), S("10")}) + numbers);
     }
 
-    // A workbook that cannot be read, or whose reading is cancelled, stores nothing; the window
-    // says why.
+    // A workbook that cannot be read, or whose reading is cancelled, stores nothing; a refusal
+    // carries the reader's reason.
     void unreadableStoresNothing_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message");   // the start of the error, the reason after it
         const int cannotOpen = int(ChallanImportResult::Outcome::CannotOpen);
         const int unreadable = int(ChallanImportResult::Outcome::Unreadable);
-        QTest::newRow("xls allocation chain loops") << S("loop") << cannotOpen << QString::fromLatin1(NotProperFormat);
-        QTest::newRow("xlsx value past the ceiling") << S("huge") << unreadable << S("The sheet could not be read past row 2");
-        QTest::newRow("cancelled") << S("cancel") << unreadable << S("The reading of the workbook was cancelled.");
+        QTest::newRow("xls allocation chain loops") << S("loop") << cannotOpen << QString::fromLatin1(NotProperFormat) + S(": ");
+        QTest::newRow("xlsx value past the ceiling") << S("huge") << unreadable << S("The sheet could not be read past row 2: ");
+        QTest::newRow("cancelled") << S("cancel") << int(ChallanImportResult::Outcome::Cancelled) << QString();
     }
     void unreadableStoresNothing()
     {
@@ -365,6 +366,7 @@ private Q_SLOTS:
         const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
         QCOMPARE(int(result.outcome), outcome);
         QVERIFY2(result.error.startsWith(message), qPrintable(result.error));
+        QVERIFY2(result.error.size() > message.size() || message.isEmpty(), qPrintable(result.error));
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 3);
         QCOMPARE(db().transactionDepth(), 0);
@@ -523,8 +525,8 @@ private Q_SLOTS:
         QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
         QVERIFY(progress.cancelClicked());
         QCOMPARE(progress.label(), S("Reading the challans of the workbook..."));
-        QCOMPARE(m_fakes->messages.texts(),
-                 QStringList{S("The reading of the workbook was cancelled.\nNo challan has been imported.")});
+        QCOMPARE(m_fakes->messages.texts(), QStringList{CancelledReadingMessage()});
+        QCOMPARE(m_fakes->messages.shown[0].icon, kCancelledReadingIcon);
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 3);
         QVERIFY(!shown(&w, "lblWait"));

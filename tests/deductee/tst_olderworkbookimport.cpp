@@ -7,6 +7,7 @@
 #include "exchange/OlderDeducteeImport.h"
 #include "platform/WorkbookWriter.h"
 
+#include "platform/WorkbookMessages.h"
 #include <QLayout>
 #include <QLineEdit>
 #include <QMap>
@@ -393,7 +394,8 @@ void TestOlderWorkbookImport::cancelledTakesBackTheRows()
         sheet.rows.append(DataRow(k, QStringLiteral("Party %1").arg(k), 1000, 10));
     RunImport(w, WriteBook(s->home.file(S("many.xlsx")), {sheet}));
     QVERIFY(storedAtCancel > 0);
-    QCOMPARE(s->fakes.messages.texts(), QStringList({S("The reading of the workbook was cancelled.\nNothing was imported.")}));
+    QCOMPARE(s->fakes.messages.texts(), QStringList({CancelledReadingMessage()}));
+    QCOMPARE(s->fakes.messages.shown[0].icon, kCancelledReadingIcon);
     QCOMPARE(Stored(*s), QStringList());
     QCOMPARE(s->db().transactionDepth(), 0);
     QVERIFY(w.isVisible());

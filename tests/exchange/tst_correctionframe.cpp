@@ -4,6 +4,7 @@
 #include "deductee/DeducteeFixture.h"
 #include "exchange/ExchangeWorkbooks.h"
 #include "platform/DateBox.h"
+#include "platform/WorkbookMessages.h"
 #include <QtTest>
 
 using namespace mendora;
@@ -135,7 +136,9 @@ void TestCorrectionFrame::emptyPathRefused()
     s.fakes.messages.shown.clear();
     setText(&w, "txtExcelSheet", S("   "));
     button(&w, "cmdOk")->click();
-    QCOMPARE(s.fakes.messages.texts(), QStringList{QString::fromLatin1(NotProperFormat)});
+    QCOMPARE(s.fakes.messages.texts().size(), 1);
+    QVERIFY2(s.fakes.messages.texts()[0].startsWith(QString::fromLatin1(NotProperFormat) + S(": no file at")),
+             qPrintable(s.fakes.messages.texts()[0]));
 }
 
 void TestCorrectionFrame::browseFillsThePath()

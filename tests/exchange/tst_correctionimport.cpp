@@ -7,6 +7,7 @@
 #include "exchange/CorrectionImport.h"
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
+#include "platform/WorkbookMessages.h"
 #include <QtTest>
 
 using namespace mendora;
@@ -757,8 +758,10 @@ void TestCorrectionImport::cancelledStoresNothing()
         return ++calls < 3;
     });
     QCOMPARE(calls, 3);
-    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
-    QVERIFY2(r.error.contains(S("cancelled")), qPrintable(r.error));
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Cancelled);
+    ReportCorrectionImport(r, S("26Q"));
+    QCOMPARE(services.messages.texts(), QStringList{CancelledReadingMessage()});
+    QCOMPARE(services.messages.shown[0].icon, kCancelledReadingIcon);
     QCOMPARE(r.added, 0);
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
@@ -782,8 +785,7 @@ void TestCorrectionImport::cancelledOnTheFormSheet()
         return false;
     });
     QCOMPARE(calls, 1);
-    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
-    QCOMPARE(r.error, S("The reading of the workbook was cancelled."));
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Cancelled);
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }
@@ -798,7 +800,7 @@ void TestCorrectionImport::hostileWorkbookStoresNothing()
                                          [](std::vector<quint32>& fat, quint32&) { fat[2] = 2; })));
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::CannotOpen);
-    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat));
+    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat) + S(": the workbook stream is broken"));
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }
@@ -811,8 +813,10 @@ void TestCorrectionImport::workbooksThatDoNotImport_data()
     QTest::addColumn<QStringList>("messages");
     using O = CorrectionImportResult::Outcome;
     QTest::newRow("27EQ has no layout") << S("27EQ") << S("workbook") << O::NoLayout << QStringList();
-    QTest::newRow("not a workbook") << S("26Q") << S("text") << O::CannotOpen << QStringList{QString::fromLatin1(NotProperFormat)};
-    QTest::newRow("no such file") << S("26Q") << S("missing") << O::CannotOpen << QStringList{QString::fromLatin1(NotProperFormat)};
+    QTest::newRow("not a workbook") << S("26Q") << S("text") << O::CannotOpen
+                                    << QStringList{QString::fromLatin1(NotProperFormat) + S(": not a workbook file")};
+    QTest::newRow("no such file") << S("26Q") << S("missing") << O::CannotOpen
+                                  << QStringList{QString::fromLatin1(NotProperFormat) + S(": no file at %1")};
 }
 
 void TestCorrectionImport::workbooksThatDoNotImport()
@@ -832,6 +836,8 @@ void TestCorrectionImport::workbooksThatDoNotImport()
     ReportCorrectionImport(r, form);
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.rowsRead, 0);
+    for (QString& m : messages)
+        m = m.arg(path);
     QCOMPARE(services.messages.texts(), messages);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }

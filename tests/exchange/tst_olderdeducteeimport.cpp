@@ -5,6 +5,7 @@
 #include "WorkbookFiles.h"
 #include "exchange/OlderDeducteeImport.h"
 #include "platform/WorkbookWriter.h"
+#include "platform/WorkbookMessages.h"
 #include <QtTest>
 
 using namespace mendora;
@@ -188,7 +189,7 @@ void TestOlderDeducteeImport::unreadableWorkbook()
     RecordingEntry entry;
     const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, k26Q, home.file(S("missing.xls")));
     QCOMPARE(r.end, older::WorkbookImportEnd::Unreadable);
-    QCOMPARE(r.message, S(NotProperFormat));
+    QCOMPARE(r.message, S(NotProperFormat) + S(": no file at ") + home.file(S("missing.xls")));
     QVERIFY(entry.calls.isEmpty());
 }
 
@@ -223,7 +224,7 @@ void TestOlderDeducteeImport::cancelledReading()
     const older::WorkbookImportResult r =
         older::ImportDeducteeWorkbook(entry, k26Q, path, [&calls, goOn](int) { return calls++ < goOn; });
     QCOMPARE(r.end, older::WorkbookImportEnd::Cancelled);
-    QCOMPARE(r.message, S("The reading of the workbook was cancelled.\nNothing was imported."));
+    QCOMPARE(r.message, CancelledReadingMessage());
     QCOMPARE(r.stored, stored);
     QCOMPARE(entry.stored.size(), stored);
     QVERIFY(!entry.importing);

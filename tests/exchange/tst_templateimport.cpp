@@ -630,8 +630,7 @@ void TestTemplateImport::cancelledStoresNothing()
     const TemplateImportResult r = ImportSheets(s, {AdditionSheetOf(kAdditionHeadings, rows)}, S("3"), hooks);
     QCOMPARE(calls, 2);
     QVERIFY(added > 0);   // rows were stored in the import's transaction before the Cancel
-    QCOMPARE(r.outcome, TemplateImportResult::Outcome::Unreadable);
-    QCOMPARE(r.error, S("The reading of the workbook was cancelled."));
+    QCOMPARE(r.outcome, TemplateImportResult::Outcome::Cancelled);
     QCOMPARE(r.added, 0);
     QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
     QCOMPARE(Filled(s.db(), S("Tran")), tran);

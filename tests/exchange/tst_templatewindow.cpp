@@ -7,6 +7,7 @@
 #include "exchange/ModificationSheet.h"
 #include "exchange/TemplateImport.h"
 #include "platform/Paths.h"
+#include "platform/WorkbookMessages.h"
 #include <QTableView>
 #include <QFile>
 #include <QLabel>
@@ -265,7 +266,8 @@ void TestTemplateWindow::cancelledKeepsEditorOpen()
     w.ImportTemplateSheet();
 
     QVERIFY(added > 0);
-    QCOMPARE(s.fakes.messages.texts(), QStringList{S("The reading of the workbook was cancelled.")});
+    QCOMPARE(s.fakes.messages.texts(), QStringList{CancelledReadingMessage()});
+    QCOMPARE(s.fakes.messages.shown[0].icon, kCancelledReadingIcon);
     QVERIFY(s.rtranRows().isEmpty());
     QCOMPARE(s.tranRows().size(), 3);
     QCOMPARE(s.db().transactionDepth(), 0);

@@ -1,5 +1,6 @@
 // The start-up pages and the correction hub, driven by object name on fixture databases.
 #include "platform/DateBox.h"
+#include "platform/WorkbookProgress.h"
 #include "platform/Vb.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
@@ -182,6 +183,64 @@ private Q_SLOTS:
         h.hub->Activate();
         QCOMPARE(deductorOpened, 2);
         QCOMPARE(h.fakes.messages.shown.size(), 2);
+    }
+
+    // Coming back to the hub while a workbook is read (before its progress window shows, when the
+    // window manager hands the hub the focus) runs no activation inside the reading: it follows once
+    // the reading has ended and no window in front holds the user, once however often it was asked.
+    void activationWaitsForTheReading_data()
+    {
+        QTest::addColumn<bool>("windowInFront");
+        QTest::newRow("nothing in front") << false;
+        QTest::newRow("a window in front until after the reading") << true;
+    }
+    void activationWaitsForTheReading()
+    {
+        QFETCH(bool, windowInFront);
+        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+        int prompts = 0;
+        HubWindows::add(kFrmDeductor, [&](Session&, QWidget*) -> QWidget* {
+            ++prompts;
+            return nullptr;
+        });
+        QPointer<QWidget> salary;
+        HubWindows::add(kFrmSalary1819, [&](Session&, QWidget*) -> QWidget* { return salary = new QWidget; });
+        h.hub->show();
+        h.hub->ShowEditorFrame();
+        QTRY_COMPARE(prompts, 1);
+        QTest::mouseClick(child<QPushButton>(h.hub, "cmdSalaryDetails"), Qt::LeftButton);
+        QVERIFY(salary);
+        salary->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(salary));
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
+
+        auto reading = std::make_unique<WorkbookProgress>(salary, QStringLiteral("Reading the workbook..."));
+        for (int k = 0; k < 2; ++k) {
+            salary->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(salary));
+            h.hub->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(h.hub));
+            QTest::qWait(20);
+        }
+        QCOMPARE(prompts, 1);
+        QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
+
+        QDialog front;
+        front.setWindowModality(Qt::ApplicationModal);
+        if (windowInFront)
+            front.show();
+        reading.reset();
+        QTest::qWait(50);
+        if (windowInFront) {
+            QCOMPARE(prompts, 1);
+            QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
+            front.hide();
+        }
+        QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
+        QTest::qWait(50);
+        QCOMPARE(prompts, 2);
+        delete salary.data();
     }
 
     void routingByButton_data()

@@ -4,7 +4,10 @@
 #include "ProgressWatch.h"
 #include "WorkbookFiles.h"
 #include "SalaryFixture.h"
+#include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
+#include "hub/frmRMain.h"
+#include "platform/WorkbookMessages.h"
 #include "platform/WorkbookWriter.h"
 #include "salary/SalaryEditor.h"
 #include "salary/SalaryListModel.h"
@@ -12,6 +15,7 @@
 #include "salary/frmImportSalaryDetails.h"
 #include "salary/frmSalary1819.h"
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +87,7 @@ private Q_SLOTS:
     void exitReopensCaller_data();
     void exitReopensCaller();
     void editorRoundTrip();
+    void hubWaitsBehindTheImport();
 };
 
 void TestSalaryImportWindow::opening()
@@ -204,8 +209,8 @@ void TestSalaryImportWindow::cancelledOpening()
     ProgressWatch progress(ProgressWatch::Then::Cancel);
     button(&w, "btnImportSalary")->click();
     QVERIFY(progress.cancelClicked());
-    QCOMPARE(st.fakes.messages.texts(),
-             QStringList{QStringLiteral("The reading of the workbook was cancelled.\nNothing was imported.")});
+    QCOMPARE(st.fakes.messages.texts(), QStringList{CancelledReadingMessage()});
+    QCOMPARE(st.fakes.messages.shown[0].icon, kCancelledReadingIcon);
     QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
     QVERIFY(w.importEnabled());
 }
@@ -302,6 +307,96 @@ void TestSalaryImportWindow::editorRoundTrip()
     QCOMPARE(again->listModel()->rowCount(), rowsBefore + 1);
     delete again;
     HubWindows::clear();
+}
+
+// The import run from the hub's salary editor: a click on the hub while the workbook is read leaves
+// the keyboard with the progress window, so that Esc cancels; the hub's activation (its counts and
+// the deductor type prompt) waits for the import and runs once after it.
+void TestSalaryImportWindow::hubWaitsBehindTheImport()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+    const QString prompt = QStringLiteral("Please select new deductor type before proceeding");
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("slow.xlsx"));
+    QVERIFY(mendora::test::XlsxLargeWorkbook(slow, kSalaryImportSheet, 1, 1, 4'000'000));
+    const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
+
+    HubWindows::clear();
+    WireHubWindows();
+    HubWindows::add(kFrmDeductor, [](Session&, QWidget*) -> QWidget* { return nullptr; });
+    QPointer<frmRMain> hub = new frmRMain(st.s);
+    const auto closeHub = qScopeGuard([&] {
+        delete hub.data();
+        HubWindows::clear();
+    });
+    mendora::test::setText(hub, "txtFormNo", QStringLiteral("24Q"));
+    mendora::test::setText(hub, "txtFYear", QStringLiteral("2023-2024"));
+    mendora::test::setText(hub, "txtQuarter", QStringLiteral("Q4"));
+    hub->show();
+    hub->ShowEditorFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(hub));
+    QTRY_COMPARE(st.fakes.messages.texts(), QStringList{prompt});   // the first activation
+    st.fakes.messages.shown.clear();
+    auto* salaryAdded = mendora::test::child<QLabel>(hub, "LblSalAdd");
+    const QString countBefore = salaryAdded->text();
+
+    // The salary editor, modeless beside the hub, has been the active window.
+    QTest::mouseClick(button(hub, "cmdSalaryDetails"), Qt::LeftButton);
+    QPointer<QWidget> editor;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmSalary1819*>(w) && w->isVisible())
+            editor = w;
+    QVERIFY(editor);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    // A record the hub has not counted yet.
+    st.row(2, 2, QStringLiteral("A"));
+    const int stored = st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt();
+
+    bool keyboardKept = false;
+    QStringList messagesDuring;
+    QString countDuring, countAfterImport;
+    ProgressWatch progress([&](QWidget* window) {
+        // A click on the hub's deductor button, and the window manager giving the hub the focus.
+        QPushButton* deductor = button(hub, "cmdDeductor");
+        QTest::mouseClick(hub->windowHandle(), Qt::LeftButton, {}, deductor->mapTo(hub, deductor->rect().center()));
+        hub->activateWindow();
+        QTest::qWait(50);
+        keyboardKept = QGuiApplication::focusWindow() == window->windowHandle();
+        messagesDuring = st.fakes.messages.texts();
+        countDuring = salaryAdded->text();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* w = qobject_cast<frmImportSalaryDetails*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        poll.stop();
+        st.fakes.dialogs.results.enqueue(path);
+        button(w, "btnBrowseSalary")->click();
+        choose(w, "cmbSheetSalary", kSalaryImportSheet);
+        mendora::test::setText(w, "txtFileNameSalary", slow);
+        button(w, "btnImportSalary")->click();
+        countAfterImport = salaryAdded->text();
+        w->close();   // the close box: back at the hub
+    });
+    poll.start(10);
+    QTest::mouseClick(button(editor, "cmdImportSalary"), Qt::LeftButton);
+    QTRY_VERIFY(!poll.isActive() && !QApplication::activeModalWidget());
+
+    QVERIFY(progress.shown());
+    QVERIFY(keyboardKept);
+    QCOMPARE(messagesDuring, QStringList());
+    QCOMPARE(countDuring, countBefore);
+    QCOMPARE(countAfterImport, countBefore);
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), stored);
+    // Brought up to date once the import window has closed, and once only.
+    QTRY_COMPARE(salaryAdded->text(), QStringLiteral("Added: 1"));
+    QTest::qWait(100);
+    QCOMPARE(st.fakes.messages.texts(), (QStringList{CancelledReadingMessage(), prompt}));
 }
 
 QTEST_MAIN(TestSalaryImportWindow)

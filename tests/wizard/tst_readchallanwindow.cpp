@@ -12,6 +12,7 @@
 #include "wizard/frmReadChallan.h"
 #include "wizard/frmWelcome.h"
 
+#include "platform/WorkbookMessages.h"
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTableView>
@@ -338,8 +339,8 @@ private Q_SLOTS:
         QVERIFY(z.stored().isEmpty());
     }
 
-    // Cancel on the progress window of a long sheet ends the step as a reading that failed:
-    // nothing is stored and Next waits.
+    // Cancel on the progress window of a long sheet ends the step: it says so as every workbook
+    // road does, nothing is stored and Next waits.
     void cancelledReading()
     {
         Wizard z({kGood1});
@@ -353,9 +354,38 @@ private Q_SLOTS:
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         Run(w);
         QVERIFY(progress.cancelClicked());
-        QCOMPARE(z.fakes.messages.texts(),
-                 QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: "
-                                            "The reading of the workbook was cancelled.")});
+        QCOMPARE(z.fakes.messages.texts(), QStringList{CancelledReadingMessage()});
+        QCOMPARE(z.fakes.messages.shown[0].icon, kCancelledReadingIcon);
+        QVERIFY(!ownEnabled(&w, "cmdNext"));
+        QVERIFY(z.stored().isEmpty());
+    }
+
+    // A sheet the reader cannot read to its end (a value past what a cell holds, in row 3) ends
+    // the step with the reader's reason; nothing of the rows before is stored.
+    void damagedSheetNamesItsCause()
+    {
+        Wizard z({kGood1});
+        const QString damaged = z.home.file(QStringLiteral("damaged.xlsx"));
+        const QByteArray row2 = "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>1000</v></c></row>";
+        QVERIFY(WriteXlsxParts(damaged,
+                               Worksheet(row2 + "<row r=\"3\"><c r=\"A3\"><v>" + QByteArray(16 << 20, '7') + "</v></c></row>"),
+                               {}, QStringLiteral("CHALLAN")));
+        WorkbookError error;
+        z.state.g_WizWorkbook = Workbook::open(damaged, error);
+        QVERIFY(z.state.g_WizWorkbook);
+        z.state.g_WizExcelFile = damaged;
+        QString reason;
+        {
+            auto sheet = z.state.g_WizWorkbook->sheet(0, error);
+            QVERIFY(sheet && sheet->row(2) && !sheet->row(3));
+            reason = sheet->error().detail;
+        }
+        QVERIFY(!reason.isEmpty());
+        frmReadChallan w(z.state);
+        Run(w);
+        QCOMPARE(z.fakes.messages.texts(), QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: ")
+                                                       + QString::fromLatin1(NotProperFormat) + QStringLiteral(": ")
+                                                       + reason});
         QVERIFY(!ownEnabled(&w, "cmdNext"));
         QVERIFY(z.stored().isEmpty());
     }

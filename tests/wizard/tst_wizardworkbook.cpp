@@ -255,28 +255,35 @@ private Q_SLOTS:
         QVERIFY(state.g_WizManyDeductees);
     }
 
-    // Files that do not open as workbooks.
+    // Files that do not open as workbooks: the message of their kind, then the reader's reason.
     void unreadableFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");   // empty: the archive library's own words
         const QString format = QStringLiteral("The Excel File contains Invalid Formula references or formatting error \r\n"
                                               "Please check the Excel File");
-        QTest::newRow("missing") << QByteArray() << "Not a proper Excel File";
-        QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format;
-        QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format;
+        QTest::newRow("missing") << QByteArray() << "Not a proper Excel File" << "no file at %1";
+        QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format << "not a workbook file";
+        QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format << "";
     }
     void unreadableFiles()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         TestHome home(false);
         const QString path = content.isEmpty() ? home.file(QStringLiteral("none.xls"))
                                                : home.writeFile(QStringLiteral("bad.xls"), content);
         WizardState state;
         const WorkbookVerifyResult r = Verify(Input(path), home.path(), state);
         QVERIFY(!r.ok);
-        QCOMPARE(r.message.text, message);
+        if (reason.isEmpty()) {
+            QVERIFY2(r.message.text.startsWith(message + QStringLiteral(": ")), qPrintable(r.message.text));
+            QVERIFY(r.message.text.size() > message.size() + 2);
+        } else {
+            QCOMPARE(r.message.text, message + QStringLiteral(": ") + reason.arg(path));
+        }
         QCOMPARE(r.message.icon, MsgIcon::Critical);
         QVERIFY(!state.g_WizWorkbook);
     }

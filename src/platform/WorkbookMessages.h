@@ -1,0 +1,25 @@
+#pragma once
+// What the workbook roads (the imports, the wizard's steps) say when a reading was cancelled or
+// the reader refused a workbook: the same on every road.
+#include "platform/Services.h"
+#include "platform/Workbook.h"
+#include <QString>
+
+namespace mendora {
+
+// A reading cancelled through its progress window: that it was cancelled and that nothing of it
+// was kept, whatever row it had reached.
+QString CancelledReadingMessage();
+inline constexpr MsgIcon kCancelledReadingIcon = MsgIcon::Information;
+// The message with the default title and its icon.
+void ShowCancelledReading();
+
+// A road's sentence for a workbook the reader refused, followed by the reader's reason
+// ("sentence: reason"); the sentence alone when the reader gave none.
+QString WithReaderReason(const QString& sentence, const WorkbookError& error);
+// The reader's own sentence for the failure, with its reason.
+QString WorkbookRefusalText(const WorkbookError& error);
+// An import that ran out of memory on the way (see GuardedImport).
+QString OutOfMemoryRefusalText();
+
+} // namespace mendora
