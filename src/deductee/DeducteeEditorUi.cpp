@@ -171,6 +171,9 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
     cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
     cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    // Exit closes the window, and Modify reads "&Cancel" whenever a box of the edit screen is open.
+    MarkClosingCommand(cmdExit);
+    MarkClosingCommand(cmdModify);
     if (v.compactScreen)
         buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
