@@ -801,8 +801,8 @@ bool ChallanDetailsWindow::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        const bool left = watched->isWidgetType()
+                          && LeftWithinWindow(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event));
         const QString name = watched->objectName();
         // Leaving the last box of an edit moves on to Save.
         if (left

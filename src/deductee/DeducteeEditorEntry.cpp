@@ -21,6 +21,7 @@
 #include "session/SharedWidgets.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -457,10 +458,12 @@ bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_v.compactScreen && watched == ui->cmdAdd && onAddPressed(event))
         return false;
-    if (event->type() == QEvent::FocusOut)
-        leaveBox(watched);
-    else if (event->type() == QEvent::KeyPress && filterKey(watched, event))
+    if (event->type() == QEvent::FocusOut) {
+        if (watched->isWidgetType() && LeftWithinWindow(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event)))
+            leaveBox(watched);
+    } else if (event->type() == QEvent::KeyPress && filterKey(watched, event)) {
         return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -33,6 +33,8 @@ void DeducteeEditor::connectImportControls()
         u.cmdAdd->installEventFilter(this);
     connect(u.cmdPassOK, &QPushButton::clicked, this,
             [this] { editorui::AccessCodeOk(ui->fraPassword, ui->txtPassword, ui->cmdReadExcel); });
+    // Return in the code's box is its OK.
+    connect(u.txtPassword, &QLineEdit::returnPressed, u.cmdPassOK, &QPushButton::click);
     connect(u.cmdReadExcel, &QPushButton::clicked, this, &DeducteeEditor::onReadExcelClicked);
     connect(u.cmdBrowse, &QPushButton::clicked, this, &DeducteeEditor::onBrowseWorkbook);
     connect(u.cmdOk, &QPushButton::clicked, this, &DeducteeEditor::onImportOk);

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mendora {
 
 using namespace editorui;
@@ -58,9 +60,9 @@ void DeducteeEditorUi::build(QDialog* window, const DeducteeEditorVariant& v)
     mainRow->addWidget(listPane);
     mainRow->addWidget(buildEditPane(fmMain, v));
     outer->addWidget(ScrollingContent(fmMain, window), 1);
-    // The older screen's access-code frame and workbook choice are made with the panes.
+    // The older screen's access-code frame and workbook choice stand over the panes.
     if (v.compactScreen) {
-        buildPasswordFrame(listPane);
+        buildPasswordFrame(listPane, v);
         buildWorkbookChoice(window, v);
     }
 
@@ -171,6 +173,9 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
     cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
     cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    // Exit closes the window, and Modify reads "&Cancel" whenever a box of the edit screen is open.
+    MarkClosingCommand(cmdExit);
+    MarkClosingCommand(cmdModify);
     if (v.compactScreen)
         buttons->addStretch();
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
@@ -182,15 +187,16 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     }
     left->addLayout(buttons);
     if (!v.compactScreen)
-        buildPasswordFrame(pane);
+        buildPasswordFrame(pane, v);
     return pane;
 }
 
-// The access-code frame under the commands.
-void DeducteeEditorUi::buildPasswordFrame(QWidget* listPane)
+// The access-code frame: on the older screen over the totals panel, in front of it, so that
+// nothing else moves; on the newer one, where nothing shows it, under the commands.
+void DeducteeEditorUi::buildPasswordFrame(QWidget* listPane, const DeducteeEditorVariant& v)
 {
     fraPassword = MakeNamed<QFrame>("fraPassword", listPane);
-    auto* row = new QHBoxLayout(fraPassword);
+    auto* row = new QHBoxLayout;
     row->addWidget(MakeLabel("lblPassword", QStringLiteral("Enter a Password"), fraPassword, Qt::AutoText));
     txtPassword = MakeNamed<QLineEdit>("txtPassword", fraPassword);
     txtPassword->setEchoMode(QLineEdit::Password);
@@ -198,7 +204,20 @@ void DeducteeEditorUi::buildPasswordFrame(QWidget* listPane)
     cmdPassOK = MakeButton("cmdPassOK", QStringLiteral("OK"), fraPassword);
     row->addWidget(cmdPassOK);
     fraPassword->hide();
-    listPane->layout()->addWidget(fraPassword);
+    if (!v.compactScreen) {
+        fraPassword->setLayout(row);
+        listPane->layout()->addWidget(fraPassword);
+        return;
+    }
+    // Borderless, the totals hidden under it; its line in the middle, the box as wide as an amount's.
+    txtPassword->setFixedWidth(boxWidthFor(txtPassword, kAmountSample));
+    row->addStretch(1);
+    auto* column = new QVBoxLayout(fraPassword);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    fraPassword->setAutoFillBackground(true);
+    StandOver(fraPassword, fmTotal, [](const QRect& totals) { return totals; });
 }
 
 QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVariant& v)
@@ -285,26 +304,50 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVa
 void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& v)
 {
     fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", window);
-    auto* row = new QHBoxLayout(fmSelectExcel);
-    row->addWidget(MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText));
+    fmSelectExcel->setFrameShape(QFrame::Box);
+    fmSelectExcel->setAutoFillBackground(true);
+    fmSelectExcel->hide();
+    auto* label = MakeLabel("lblSelectExcelSheet", QStringLiteral("Select Excel sheet"), fmSelectExcel, Qt::AutoText);
     txtExcelSheet = MakeNamed<QLineEdit>("txtExcelSheet", fmSelectExcel);
-    row->addWidget(txtExcelSheet, 1);
     cmdBrowse = MakeButton("cmdBrowse", QStringLiteral("...."), fmSelectExcel);
     cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
     cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
-    for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
-        row->addWidget(b);
-    fmSelectExcel->hide();
+    const QFontMetrics fm = txtExcelSheet->fontMetrics();
     if (v.compactScreen) {
-        window->layout()->addWidget(fmSelectExcel);
+        // At the foot of the edit screen, in front of its last rows and as wide as it: the path
+        // with its "...." on one line, Ok and Cancel under it.
+        auto* lines = new QGridLayout(fmSelectExcel);
+        lines->addWidget(label, 0, 0);
+        lines->addWidget(txtExcelSheet, 0, 1);
+        lines->addWidget(cmdBrowse, 0, 2);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(cmdOk);
+        buttons->addWidget(cmdCancel);
+        lines->addLayout(buttons, 1, 0, 1, 3);
+        lines->setColumnStretch(1, 1);
+        txtExcelSheet->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('W'))));
+        QFrame* frame = fmSelectExcel;
+        StandOver(frame, fmEdit, [frame](const QRect& edit) {
+            const int inset = 6;
+            const int room = frame->parentWidget()->width();
+            const QSize wanted = frame->sizeHint();
+            const int w = std::min(std::max(edit.width() - 2 * inset, wanted.width()), room);
+            const int x = std::clamp(edit.left() + inset, 0, room - w);
+            const int y = std::max(edit.bottom() - inset - wanted.height(), edit.top());
+            return QRect(x, y, w, wanted.height());
+        });
         return;
     }
-    fmSelectExcel->setFrameShape(QFrame::Box);
-    fmSelectExcel->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(fmSelectExcel);
+    row->addWidget(label);
+    row->addWidget(txtExcelSheet, 1);
+    for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
+        row->addWidget(b);
     QPalette p = fmSelectExcel->palette();
     p.setColor(QPalette::Window, kLightGreen);
     fmSelectExcel->setPalette(p);
-    txtExcelSheet->setMinimumWidth(txtExcelSheet->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('W'))));
+    txtExcelSheet->setMinimumWidth(fm.horizontalAdvance(QString(40, QLatin1Char('W'))));
     // Not used by the import; hidden by the opening layout.
     lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
     row->addWidget(lblNoOfRecord);

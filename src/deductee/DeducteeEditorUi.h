@@ -8,7 +8,8 @@
 // tables, and the hint lblReason. The newer screen adds the page selector, the "Valid 69" help,
 // the hand-made lines ("Is 115 BAC?", "Additional Details"), the section rows and the frame
 // frmAdditionalDetail over the rows. The spreadsheet exchange's controls (fraPassword,
-// cmdReadExcel, fmSelectExcel) are built hidden. The whole of fmMain scrolls when the screen is
+// cmdReadExcel, fmSelectExcel) are built hidden; on the older screen the two frames stand over the
+// totals panel and the foot of the edit screen when shown. The whole of fmMain scrolls when the screen is
 // smaller than the window wants to be.
 #include <QString>
 
@@ -83,7 +84,7 @@ struct DeducteeEditorUi {
 private:
     QWidget* buildListPane(QWidget* parent, const DeducteeEditorVariant& variant);
     QWidget* buildEditPane(QWidget* parent, const DeducteeEditorVariant& variant);
-    void buildPasswordFrame(QWidget* listPane);
+    void buildPasswordFrame(QWidget* listPane, const DeducteeEditorVariant& variant);
     void buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& variant);
     void findRowBoxes(QDialog* window, const DeducteeEditorVariant& variant);
     void orderTabs(QDialog* window, const DeducteeEditorVariant& variant);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
@@ -286,6 +287,50 @@ void FillChallanList(QTreeWidget* list, const QList<ChallanListItem>& items)
     }
     if (list->topLevelItemCount() > 0)
         list->setCurrentItem(list->topLevelItem(0));
+}
+
+namespace {
+
+class Overlay : public QObject {
+public:
+    Overlay(QWidget* frame, QWidget* covered, std::function<QRect(const QRect&)> place)
+        : QObject(frame), m_frame(frame), m_covered(covered), m_place(std::move(place))
+    {
+        frame->installEventFilter(this);
+        covered->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_frame && event->type() == QEvent::Show)
+            stand();
+        else if (watched == m_covered && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                 && m_frame->isVisible())
+            stand();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void stand()
+    {
+        if (!m_covered)
+            return;
+        const QRect covered(m_covered->mapTo(m_frame->parentWidget(), QPoint(0, 0)), m_covered->size());
+        m_frame->setGeometry(m_place(covered));
+        m_frame->raise();
+    }
+
+    QWidget* m_frame;
+    QPointer<QWidget> m_covered;
+    std::function<QRect(const QRect&)> m_place;
+};
+
+} // namespace
+
+void StandOver(QWidget* frame, QWidget* covered, std::function<QRect(const QRect& covered)> place)
+{
+    new Overlay(frame, covered, std::move(place));
 }
 
 void AccessCodeOk(QWidget* fraPassword, QLineEdit* txtPassword, QWidget* cmdReadExcel)

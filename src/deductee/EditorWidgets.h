@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 #include <initializer_list>
 
 class QFrame;
@@ -81,6 +82,11 @@ struct TotalsPanel {
               *txtNsdlBal = nullptr, *txtBal = nullptr;
 };
 TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
+
+// A frame that stands over other controls, outside every layout: each time it is shown, and while
+// it is shown and the control it covers moves or changes size, it takes the place that `place`
+// gives from the covered control's rectangle (in the frame's parent), and stands in front.
+void StandOver(QWidget* frame, QWidget* covered, std::function<QRect(const QRect& covered)> place);
 
 // The OK of either editor's access-code frame: the right code empties txtPassword, hides
 // fraPassword and shows cmdReadExcel; any other text is refused, and the box keeps it and the

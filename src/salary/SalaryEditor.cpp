@@ -324,6 +324,7 @@ void SalaryEditor::buildWindow()
     right->addWidget(help);
     right->addStretch(1);
     cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this, QString(), EnterPress::AsDialogDecides);
+    MarkClosingCommand(cmdExit);
     right->addWidget(cmdExit);
 
     connect(cmdAdd, &QPushButton::clicked, this, &SalaryEditor::cmdAdd_Click);

@@ -411,12 +411,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && !m_rekeying)
             return keyPressed(*static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // Only a move of the focus within the window; another window or a menu taking it is none.
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_box->window()->isVisible())
-                left();
-        }
+        if (event->type() == QEvent::FocusOut && LeftWithinWindow(m_box, *static_cast<QFocusEvent*>(event)))
+            left();
         return QObject::eventFilter(watched, event);
     }
 
@@ -689,6 +685,7 @@ PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable row
 
     out.ok = MakeButton(name(popup.okButton), name(popup.okCaption), out.page, QString(), EnterPress::AsDialogDecides);
     out.cancel = MakeButton(name(popup.cancelButton), name(popup.cancelCaption), out.page, QString(), EnterPress::AsDialogDecides);
+    MarkClosingCommand(out.cancel);
     if (popup.buttonsFrame) {
         auto* buttonsFrame = new QGroupBox(out.page);
         buttonsFrame->setObjectName(name(popup.buttonsFrame));

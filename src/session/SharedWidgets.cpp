@@ -3,6 +3,9 @@
 #include "session/SharedRoutines.h"
 #include "platform/GuiServices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -88,6 +91,8 @@ QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
 {
     auto* area = new FittingScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
+    // It shows nothing of its own: the Tab cycle passes over it to the controls it holds.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(content);
     return area;
@@ -154,6 +159,32 @@ private:
 } // namespace
 
 bool IsWindowKey(const QKeyEvent& key) { return key.key() == Qt::Key_Escape; }
+
+namespace {
+const char* const kClosingCommand = "mendoraClosingCommand";
+}
+
+void MarkClosingCommand(QAbstractButton* command) { command->setProperty(kClosingCommand, true); }
+
+bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
+{
+    switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:   // another window or application, or this one closing
+    case Qt::PopupFocusReason:          // a menu or a list's drop-down over the window
+    case Qt::NoFocusReason:
+        return false;
+    default:
+        break;
+    }
+    // By the time the box hears of it, the focus is where it went.
+    const QWidget* next = QApplication::focusWidget();
+    if (!next || next == box || next->window() != box->window())
+        return false;
+    // A box the program hid or closed (its own entry ended) is no longer the user's to leave.
+    if (!box->isVisible() || !box->isEnabled() || !box->window()->isVisible())
+        return false;
+    return !next->property(kClosingCommand).toBool();
+}
 
 void InstallNumericKeyFilter(QLineEdit* box, bool allowDecimalPoint)
 {

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+class QAbstractButton;
+class QFocusEvent;
 class QKeyEvent;
 
 namespace mendora {
@@ -67,6 +69,17 @@ namespace mendora {
 // Esc belongs to the window, which cancels or closes with it (or ignores it): a box's typing rule
 // never judges it as a typed character.
 bool IsWindowKey(const QKeyEvent& key);
+
+// Whether a box's loss of the focus is a move to another control of its own window, the only one
+// that runs the box's leaving check. It is none when the window closes or another window or
+// application takes the focus, when the program hides or closes the box (or the frame that holds
+// it), and when the focus goes to a command that closes the window or drops the entry
+// (MarkClosingCommand): nothing typed there is kept, so nothing is checked.
+//   if (event->type() == QEvent::FocusOut && LeftWithinWindow(box, *static_cast<QFocusEvent*>(event)))
+//       runTheLeavingCheck();
+bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event);
+// A command whose press closes the window or drops the entry open in it (Exit, Cancel).
+void MarkClosingCommand(QAbstractButton* command);
 
 // Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
 // allowed) and control keys reach the box.

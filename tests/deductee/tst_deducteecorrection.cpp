@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <functional>
 
@@ -28,6 +29,30 @@ void FillChallan(Statement& s)
     s.fullTran(11, 2, S("Second"), 200);
 }
 
+// The editor of the statement's first year (up to 2009 the older one), shown and active.
+std::unique_ptr<QDialog> ShowEditor(Statement& s, int firstYear)
+{
+    std::unique_ptr<QDialog> w;
+    if (firstYear < 2010)
+        w = std::make_unique<frmTrans>(s.session);
+    else
+        w = std::make_unique<frmTransFVU3>(s.session);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qFatal("the deductee editor did not become active");
+    return w;
+}
+
+// 26Q, second quarter of the year: challan 1 of 5000 with one filed row.
+std::unique_ptr<Statement> OneRowStatement(int firstYear)
+{
+    auto s = std::make_unique<Statement>(S("26Q"), QStringLiteral("%1-%2").arg(firstYear).arg(firstYear + 1), S("Q2"));
+    s->challan(S("1"), {{S("TdsAmt"), 5000}});
+    s->tran(S("1"), 10, 1, S("Filed"), 100);
+    return s;
+}
+
 } // namespace
 
 class TestDeducteeCorrection : public QObject {
@@ -42,6 +67,10 @@ private Q_SLOTS:
     void nilChallanReasonCOpensAmounts();
     void tabRunsDownCorrectionColumn_data();
     void tabRunsDownCorrectionColumn();
+    void leavingCheckWithinTheWindowOnly_data();
+    void leavingCheckWithinTheWindowOnly();
+    void tabWhileBrowsingStopsOnShownControls_data();
+    void tabWhileBrowsingStopsOnShownControls();
     void deleteAndUndelete();
     void deleteAddedRowRenumbers();
     void lockedRowStaysUndeletable();
@@ -304,14 +333,7 @@ void TestDeducteeCorrection::tabRunsDownCorrectionColumn()
     Statement s(form, QStringLiteral("%1-%2").arg(first).arg(first + 1), S("Q2"));
     s.challan(S("1"), {{S("TdsAmt"), 5000}});
     s.tran(S("1"), 10, 1, S("Filed"), 100, {{S("SplSection"), reason}, {S("Pan"), pan}});
-    std::unique_ptr<QDialog> w;
-    if (first < 2010)
-        w = std::make_unique<frmTrans>(s.session);
-    else
-        w = std::make_unique<frmTransFVU3>(s.session);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const std::unique_ptr<QDialog> w = ShowEditor(s, first);
     showRow(w.get(), 0);
     button(w.get(), modify ? "cmdModify" : "cmdAdd")->click();
     QCoreApplication::processEvents();
@@ -333,6 +355,113 @@ void TestDeducteeCorrection::tabRunsDownCorrectionColumn()
     }
     QCOMPARE(visited.join(QLatin1Char(' ')), path.join(QLatin1Char(' ')));
     QVERIFY(s.fakes.messages.shown.isEmpty());
+}
+
+void TestDeducteeCorrection::leavingCheckWithinTheWindowOnly_data()
+{
+    QTest::addColumn<int>("year");       // the first year; up to 2009 the older editor
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");    // how the box loses the focus
+    QTest::addColumn<QString>("message");   // shown for 12.345 left in the box; "" none
+
+    const QString decimals = S("Only 2 decimal places are allowed");
+    const QString paid = S("Please enter maximum 2 digits after decimal places");
+    for (int year : {2009, 2020}) {
+        const QString editor = year < 2010 ? S("older ") : S("newer ");
+        for (const char* name : {"txtRTds", "txtRPaid"}) {
+            const QString b = S(name);
+            const QString at = editor + b + S(" ");
+            // The window closes, the entry is dropped, or another window takes the focus.
+            for (const char* how : {"Esc", "Alt+X", "close box", "Exit clicked", "Cancel clicked", "window switch"})
+                QTest::newRow(qPrintable(at + S(how))) << year << b << S(how) << S("");
+            // The focus moves on within the window.
+            const QString shown = b == S("txtRPaid") ? paid : decimals;
+            QTest::newRow(qPrintable(at + S("Tab"))) << year << b << S("Tab") << shown;
+            QTest::newRow(qPrintable(at + S("another box clicked"))) << year << b << S("another box clicked") << shown;
+        }
+    }
+}
+
+// A box's leaving check answers a move of the focus to another control of the editor only: with
+// 12.345 typed into an amount box, closing the window by keys or mouse, cancelling the entry or
+// switching to another window shows nothing; Tab or a click on another box still shows the check.
+void TestDeducteeCorrection::leavingCheckWithinTheWindowOnly()
+{
+    QFETCH(int, year);
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    const std::unique_ptr<Statement> statement = OneRowStatement(year);
+    Statement& s = *statement;
+    const std::unique_ptr<QDialog> w = ShowEditor(s, year);
+    QTest::mouseClick(button(w.get(), "cmdAdd"), Qt::LeftButton);
+    QLineEdit* amount = mendora::test::box(w.get(), qPrintable(box));
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClicks(amount, S("12.345"));
+    QCOMPARE(amount->text(), S("12.345"));
+
+    QWidget other;
+    if (how == S("Esc")) {
+        QTest::keyClick(amount, Qt::Key_Escape);
+    } else if (how == S("Alt+X")) {
+        QTest::keyClick(amount, Qt::Key_X, Qt::AltModifier);
+    } else if (how == S("close box")) {
+        w->close();
+    } else if (how == S("Exit clicked")) {
+        QTest::mouseClick(button(w.get(), "cmdExit"), Qt::LeftButton);
+    } else if (how == S("Cancel clicked")) {
+        QCOMPARE(button(w.get(), "cmdModify")->text(), S("&Cancel"));
+        QTest::mouseClick(button(w.get(), "cmdModify"), Qt::LeftButton);
+        QCOMPARE(w->property("editState").value<DeducteeEditor::EditState>(), DeducteeEditor::EditState::Browse);
+    } else if (how == S("window switch")) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else if (how == S("Tab")) {
+        QTest::keyClick(amount, Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(mendora::test::box(w.get(), "txtRGross"), Qt::LeftButton);
+    }
+    if (how == S("Alt+X"))   // the shortcut's click comes a moment later
+        QTRY_VERIFY(!w->isVisible());
+    if (how == S("Esc") || how == S("close box") || how == S("Exit clicked"))
+        QVERIFY(!w->isVisible());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(s.fakes.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget(), amount);   // the check keeps the focus in the box
+    QVERIFY(s.rtranRows().isEmpty());
+}
+
+void TestDeducteeCorrection::tabWhileBrowsingStopsOnShownControls_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("older") << 2009;
+    QTest::newRow("newer") << 2020;
+}
+
+// While browsing, every stop of the Tab cycle is a control on the screen, named, never the frame
+// that scrolls the window's content.
+void TestDeducteeCorrection::tabWhileBrowsingStopsOnShownControls()
+{
+    QFETCH(int, year);
+    const std::unique_ptr<Statement> s = OneRowStatement(year);
+    const std::unique_ptr<QDialog> w = ShowEditor(*s, year);
+    child<QWidget>(w.get(), "lstChallan")->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    for (int k = 0; k < 30; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        QVERIFY(f);
+        const QString name = f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
+        stops << name;
+        QVERIFY2(f->window() == w.get() && f->isVisible() && !f->objectName().isEmpty() && !qobject_cast<QScrollArea*>(f),
+                 qPrintable(stops.join(S(" "))));
+    }
+    QVERIFY(stops.contains(S("lstDeductee")));
+    QVERIFY(stops.contains(S("cmdExit")));
 }
 
 void TestDeducteeCorrection::deleteAndUndelete()

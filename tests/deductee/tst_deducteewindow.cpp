@@ -92,6 +92,8 @@ private Q_SLOTS:
     void rowsShowTheirOwnValuesOnly();
     void olderEditorFitsCentred_data();
     void olderEditorFitsCentred();
+    void olderEditorFramesInPlace_data();
+    void olderEditorFramesInPlace();
     void hiddenControlsWhenShown();
     void valid69PictureOverTheLists_data();
     void valid69PictureOverTheLists();
@@ -485,6 +487,93 @@ void TestDeducteeWindow::olderEditorFitsCentred()
     for (QLabel* l : child<QWidget>(&w, "fmEdit")->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty())
             QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+}
+
+void TestDeducteeWindow::olderEditorFramesInPlace_data() { centredOnTheHubsScreen_data(); }
+
+// The older editor's access-code frame stands over the totals panel and its workbook choice at the
+// foot of the edit screen, in front: the window stays whole, without scroll bars, its commands
+// in view. Return in the code's box is its OK.
+void TestDeducteeWindow::olderEditorFramesInPlace()
+{
+    QFETCH(QSize, screen);
+    QScreen* target = screenOfSize(screen);
+    Statement s(S("26Q"), S("2009-2010"), S("Q3"));
+    s.challan(S("12345"), {{S("TdsAmt"), 1234567890123.45}});
+    for (int i = 1; i <= 30; ++i)
+        s.tran(S("12345"), i, i, S("A DEDUCTEE NAME OF SEVENTY FIVE CHARACTERS %1").arg(i), 1,
+               {{S("DocAmt"), 1234567890123.45}, {S("Pan"), S("WWWPW9999W")}});
+    Hub hub(target);
+    frmTrans w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* scroll = w.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    const QRect window(w.mapToGlobal(QPoint()), w.size());
+    auto globalRect = [](const QWidget* c) { return QRect(c->mapToGlobal(QPoint()), c->size()); };
+    // Whole: no scroll bar, the window on the screen and every command shown in it.
+    auto whole = [&](const QString& state) -> QString {
+        QCoreApplication::processEvents();   // the scroll bars follow the content's size queued
+        if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+            return state + S(": scroll bars");
+        if (!target->availableGeometry().contains(w.frameGeometry()))
+            return state + S(": off the screen");
+        const QRect seen = globalRect(scroll->viewport()).intersected(window);
+        for (const char* name : {"cmdHelp", "cmdAdd", "cmdModify", "cmdDelete", "cmdExit", "cmdReadExcel"}) {
+            QPushButton* b = button(&w, name);
+            if (b->isVisible() && !seen.contains(globalRect(b)))
+                return state + S(": ") + S(name) + S(" cut off");
+        }
+        return QString();
+    };
+    // In front of what it covers, every control of it whole and inside it.
+    auto standsWhole = [&](QWidget* frame) -> QString {
+        if (!window.contains(globalRect(frame)))
+            return frame->objectName() + S(" outside the window");
+        QWidget* top = w.childAt(w.mapFromGlobal(globalRect(frame).center()));
+        if (!top || !(top == frame || frame->isAncestorOf(top)))
+            return frame->objectName() + S(" behind another control");
+        for (QWidget* c : frame->findChildren<QWidget*>()) {
+            if (!c->isVisible())
+                continue;
+            if (!globalRect(frame).contains(globalRect(c)) || c->width() < c->minimumSizeHint().width())
+                return c->objectName() + S(" cut off");
+        }
+        return QString();
+    };
+    QVERIFY2(whole(S("browsing")).isEmpty(), qPrintable(whole(S("browsing"))));
+
+    auto* password = child<QWidget>(&w, "fraPassword");
+    QTest::mousePress(button(&w, "cmdAdd"), Qt::RightButton);
+    QVERIFY(password->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box(&w, "txtPassword"));
+    QVERIFY2(whole(S("code")).isEmpty(), qPrintable(whole(S("code"))));
+    QCOMPARE(globalRect(password), globalRect(child<QWidget>(&w, "fmTotal")));
+    QVERIFY2(standsWhole(password).isEmpty(), qPrintable(standsWhole(password)));
+
+    QTest::keyClicks(box(&w, "txtPassword"), S("wrong"));
+    QTest::keyClick(box(&w, "txtPassword"), Qt::Key_Return);
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("Invalid Password! Please try again!")});
+    QVERIFY(password->isVisible());
+    box(&w, "txtPassword")->selectAll();
+    QTest::keyClicks(box(&w, "txtPassword"), S("QuBinta"));
+    QTest::keyClick(box(&w, "txtPassword"), Qt::Key_Return);
+    QCOMPARE(s.fakes.messages.shown.size(), 1);
+    QVERIFY(!password->isVisible());
+    QVERIFY(button(&w, "cmdReadExcel")->isVisible());
+    QVERIFY2(whole(S("code taken")).isEmpty(), qPrintable(whole(S("code taken"))));
+
+    auto* choice = child<QWidget>(&w, "fmSelectExcel");
+    QTest::mouseClick(button(&w, "cmdReadExcel"), Qt::LeftButton);
+    QVERIFY(choice->isVisible());
+    QVERIFY2(whole(S("workbook")).isEmpty(), qPrintable(whole(S("workbook"))));
+    QVERIFY2(standsWhole(choice).isEmpty(), qPrintable(standsWhole(choice)));
+    QVERIFY(globalRect(child<QWidget>(&w, "fmEdit")).contains(globalRect(choice).center()));
+    QTest::mouseClick(button(&w, "cmdCancel"), Qt::LeftButton);
+    QVERIFY(!choice->isVisible());
+    QVERIFY2(whole(S("workbook cancelled")).isEmpty(), qPrintable(whole(S("workbook cancelled"))));
 }
 
 void TestDeducteeWindow::valid69PictureOverTheLists_data() { centredOnTheHubsScreen_data(); }
