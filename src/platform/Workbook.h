@@ -191,6 +191,8 @@ protected:
 
 private:
     bool advance();
+    // The meter's progress call while this reader reads: its own, with the share read.
+    bool paceCall() { return !m_progress || m_progress(permilleRead()); }
     // fetch, rewind and reopen with an allocation failure turned into a failure of the reader.
     bool guardedFetch(SheetRow& out);
     bool guardedRewind();
