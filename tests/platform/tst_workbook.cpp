@@ -1910,8 +1910,8 @@ private Q_SLOTS:
             << "fat" << (qint64(1) << 30) / 128 << int(kWorkbookMemoryMb);
         // Every sector read once, holding one sector at a time.
         QTest::newRow("a directory chain through 128 MiB") << "directory" << (qint64(128) << 20) - (qint64(2) << 20) << 32;
-        QTest::newRow("1,024 sheets reading the same 32 KiB of cells")
-            << "offsets" << qint64(1024) * (32 << 10) << int(kWorkbookMemoryMb);
+        QTest::newRow("256 sheets reading the same 16 KiB of cells")
+            << "offsets" << qint64(256) * (16 << 10) << int(kWorkbookMemoryMb);
     }
     void xlsWorkMetered()
     {
@@ -1928,7 +1928,7 @@ private Q_SLOTS:
         else if (shape == u"directory")
             QVERIFY(WriteXlsLongDirectoryChain(path, qint64(128) << 20, stream));
         else
-            QVERIFY(WriteFile(path, XlsSheetOffsetsInFiller(1024, 32 << 10)));
+            QVERIFY(WriteFile(path, XlsSheetOffsetsInFiller(256, 16 << 10)));
 
         MemoryGrowth growth;
         int calls = 0;

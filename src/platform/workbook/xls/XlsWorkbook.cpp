@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <tuple>
 
 namespace mendora {
 
@@ -50,7 +49,7 @@ public:
         m_done = false;
         m_cellsLeft = 0;
         Record r;
-        if (!m_ok || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
+        if (!m_ok || !m_records.charge(kStartUnits) || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
             error = m_records.failure(QStringLiteral("a sheet does not start with BOF"));
             return false;
         }
@@ -68,6 +67,11 @@ public:
             *shared = -1;
         if (!nextCell(row, column, cell, error))
             return false;
+        if (!m_records.charge(kCellUnits)) {
+            error = m_records.failure(QString());
+            m_done = true;
+            return false;
+        }
         if (column >= kMaxColumns) {
             error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
             m_done = true;
@@ -315,6 +319,10 @@ private:
     }
 
     static constexpr int kMaxDepth = 4;
+    // Work units for a cell beside its record's (a MULRK or MULBLANK record holds many), and for
+    // starting the sheet's reading.
+    static constexpr qint64 kCellUnits = 8;
+    static constexpr qint64 kStartUnits = 256;
     const Globals& m_g;
     quint32 m_offset;
     CompoundFile::Stream m_stream;
@@ -362,7 +370,7 @@ protected:
     {
         if (m_scanning)
             return m_scanning->permilleRead();
-        return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_rows.size(), 1)) : m_cells.permilleRead();
+        return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_order.size(), 1)) : m_cells.permilleRead();
     }
     std::optional<UsedRange> statedUsedRange() override;
 
@@ -433,7 +441,6 @@ private:
     // holds its characters once, however many cells show it.
     struct BufferedCell {
         int row, column;
-        qint32 order;    // the place in the file: of two cells at one place the later stands
         qint32 shared;   // a shared string's index, or -1 with the value in `cell`
         Cell cell;
     };
@@ -449,75 +456,104 @@ private:
     bool refuseBuffer(WorkbookError error)
     {
         fail(std::move(error));
-        m_rows = std::vector<BufferedCell>();
+        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_order = std::vector<quint32>();
         m_held.clear();
         return false;
     }
 
+    // The buffered cell `k` in file order.
+    BufferedCell& buffered(size_t k) { return m_chunks[k / kChunk][k % kChunk]; }
+    // Its place as one number, rows before columns.
+    quint32 place(size_t k) { return (quint32(buffered(k).row - 1) << 8) | quint32(buffered(k).column - 1); }
+
     bool backwards(SheetRow& out)
     {
-        // Read the whole sheet's cells into memory, in row order, then go on after the last row
-        // given. Only the cells the file holds are kept, each counted in bytes against the budget,
-        // the list's room as it grows included.
+        // Read the whole sheet's cells into memory, then go on after the last row given. Only the
+        // cells the file holds are kept, in chunks that never move, each counted in bytes against
+        // the budget.
         int given = m_lastGiven;
         WorkbookError e;
         if (!m_cells.rewind(e))
             return refuseBuffer(e);
-        m_rows = std::vector<BufferedCell>();
+        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_order = std::vector<quint32>();
         m_held.clear();
+        size_t count = 0;
         int row, column;
         qint64 shared;
         Cell cell;
         while (m_cells.next(row, column, cell, e, &shared)) {
-            if (m_rows.size() == m_rows.capacity()) {
-                // Both lists are held while the cells move over.
-                const size_t grown = std::max<size_t>(1024, m_rows.capacity() * 2);
-                if (!m_held.add(qint64(grown * sizeof(BufferedCell))))
+            if (count % kChunk == 0) {
+                // A chunk's memory costs work as it is first written, besides its bytes held.
+                const qint64 bytes = qint64(kChunk * (sizeof(BufferedCell) + sizeof(quint32)));
+                if (count >= size_t(std::numeric_limits<quint32>::max()) - kChunk || !m_held.add(bytes))
                     return refuseBuffer(OverBudget());
-                const qint64 before = qint64(m_rows.capacity() * sizeof(BufferedCell));
-                m_rows.reserve(grown);
-                m_held.remove(before);
+                if (!m_cells.charge(bytes))
+                    return refuseBuffer(m_cells.failure(QString()));
+                m_chunks.emplace_back().reserve(kChunk);
             }
-            if (m_rows.size() >= size_t(std::numeric_limits<qint32>::max()) || !m_held.add(heldBy(cell)))
+            if (!m_held.add(heldBy(cell)))
                 return refuseBuffer(OverBudget());
-            m_rows.push_back(BufferedCell{row + 1, column + 1, qint32(m_rows.size()), qint32(shared), std::move(cell)});
+            m_chunks.back().push_back(BufferedCell{row + 1, column + 1, qint32(shared), std::move(cell)});
+            ++count;
         }
         if (e)
             return refuseBuffer(e);
-        m_buffered = true;
-        std::sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) {
-            return std::tie(a.row, a.column, a.order) < std::tie(b.row, b.column, b.order);
-        });
+        // In row order, then column, then file order: a counting sort on the place, twelve bits
+        // at a time, its work counted as it goes. The second list is held while it is made.
+        if (!m_held.add(qint64(count * sizeof(quint32))))
+            return refuseBuffer(OverBudget());
+        std::vector<quint32> order(count), sorted(count);
+        for (size_t k = 0; k < count; ++k)
+            order[k] = quint32(k);
+        for (int shift : {0, 12}) {
+            std::vector<size_t> starts(4097, 0);
+            for (size_t k = 0; k < count; ++k) {
+                if (k % kChunk == 0 && !m_cells.charge(kSortUnits * qint64(std::min(kChunk, count - k))))
+                    return refuseBuffer(m_cells.failure(QString()));
+                ++starts[((place(order[k]) >> shift) & 0xFFF) + 1];
+            }
+            for (size_t d = 1; d < starts.size(); ++d)
+                starts[d] += starts[d - 1];
+            for (size_t k = 0; k < count; ++k)
+                sorted[starts[(place(order[k]) >> shift) & 0xFFF]++] = order[k];
+            std::swap(order, sorted);
+        }
+        sorted = std::vector<quint32>();
+        m_held.remove(qint64(count * sizeof(quint32)));
         // One cell per place, the later in the file.
         size_t kept = 0;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (kept > 0 && m_rows[kept - 1].row == m_rows[i].row && m_rows[kept - 1].column == m_rows[i].column) {
-                m_held.remove(heldBy(m_rows[kept - 1].cell));
-                m_rows[kept - 1] = std::move(m_rows[i]);
+        for (size_t k = 0; k < count; ++k) {
+            if (kept > 0 && place(order[kept - 1]) == place(order[k])) {
+                Cell& dropped = buffered(order[kept - 1]).cell;
+                m_held.remove(heldBy(dropped));
+                dropped = Cell();
+                order[kept - 1] = order[k];
             } else {
-                if (kept != i)
-                    m_rows[kept] = std::move(m_rows[i]);
-                ++kept;
+                order[kept++] = order[k];
             }
         }
-        m_rows.resize(kept);
-        m_next = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), given,
-                                         [](int r, const BufferedCell& c) { return r < c.row; })
-                        - m_rows.begin());
+        order.resize(kept);
+        m_order = std::move(order);
+        m_buffered = true;
+        m_next = size_t(std::upper_bound(m_order.begin(), m_order.end(), given,
+                                         [this](int r, quint32 k) { return r < buffered(k).row; })
+                        - m_order.begin());
         return fetchBuffered(out);
     }
 
     bool fetchBuffered(SheetRow& out)
     {
-        if (m_next >= m_rows.size())
+        if (m_next >= m_order.size())
             return false;
-        out.reset(m_rows[m_next].row);
-        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next) {
+        out.reset(buffered(m_order[m_next]).row);
+        for (; m_next < m_order.size() && buffered(m_order[m_next]).row == out.number(); ++m_next) {
             if (!m_cells.charge(kBufferedCellUnits)) {
                 fail(m_cells.failure(QString()));
                 return false;
             }
-            const BufferedCell& c = m_rows[m_next];
+            const BufferedCell& c = buffered(m_order[m_next]);
             if (!out.set(c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell)) {
                 fail(Refused(out, c.column));
                 return false;
@@ -528,8 +564,11 @@ private:
 
     // What a text adds beside its characters (its block's header and the allocator's own).
     static constexpr qint64 kTextOverhead = 32;
-    // Work units for a cell given again from memory.
+    // Cells buffered a chunk at a time; work units for a cell given again from memory, and for
+    // each cell in each pass of the sort.
+    static constexpr size_t kChunk = 4096;
     static constexpr qint64 kBufferedCellUnits = 16;
+    static constexpr qint64 kSortUnits = 8;
 
     XlsWorkbook* m_book;
     int m_index;
@@ -540,8 +579,9 @@ private:
     bool m_hasCell = false;
     int m_lastGiven = 0;
     bool m_buffered = false;
-    std::vector<BufferedCell> m_rows;   // in row order
-    BudgetShare m_held;                 // m_rows and what its cells hold
+    std::vector<std::vector<BufferedCell>> m_chunks;   // in file order
+    std::vector<quint32> m_order;                      // their indexes in row order, one a place
+    BudgetShare m_held;                                // both and what the cells hold
     size_t m_next = 0;
     const SheetRecords* m_scanning = nullptr;   // while a used range is read: its records
 };
