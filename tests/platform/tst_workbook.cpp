@@ -1953,8 +1953,8 @@ private Q_SLOTS:
             QCOMPARE(book->sheet(0, error)->row(1)->cell(1).text(), QString::fromUtf8("\u4E2D\u6587"));
         const WorkMeter& meter = book->workMeter();
         QVERIFY2(meter.used() >= least, qPrintable(QStringLiteral("%1 units").arg(meter.used())));
-        // Nothing is charged at once past a run of sectors read or a decoder made.
-        QVERIFY2(meter.longestStretch() <= WorkMeter::kPace + (qint64(1) << 17),
+        // Nothing is charged at once past a decoder made (the most) or a run of sectors read.
+        QVERIFY2(meter.longestStretch() <= WorkMeter::kPace + (qint64(1) << 19),
                  qPrintable(QStringLiteral("%1 units").arg(meter.longestStretch())));
         QVERIFY2(calls >= meter.used() / (2 * WorkMeter::kPace), qPrintable(QStringLiteral("%1 calls for %2 units").arg(calls).arg(meter.used())));
         QVERIFY2(growth.mb() < memoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));

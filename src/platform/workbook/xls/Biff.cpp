@@ -65,10 +65,11 @@ std::optional<PageName> NameOf(int number)
     return std::nullopt;
 }
 
-// Work units for making a decoder: looking its name up and decoding a page of characters; Johab's
-// table of KS X 1001 is some 8,700 characters.
-constexpr qint64 kDecoderUnits = 4096;
-constexpr qint64 kJohabUnits = 65536;
+// Work units for making a decoder: looking its name up, decoding a page of characters, and the
+// first time in the program the converter's tables loaded (up to a few milliseconds); Johab's
+// table of KS X 1001 is some 8,700 characters more.
+constexpr qint64 kDecoderUnits = qint64(1) << 18;
+constexpr qint64 kJohabUnits = qint64(1) << 16;
 
 // Johab: two bytes a character past ASCII. A Hangul syllable or letter packs its initial, medial
 // and final in five bits each; symbols and Hanja are KS X 1001's, in rows laid out two to a lead

@@ -118,8 +118,8 @@ public:
         if (error)
             return false;
         const Dimension& d = m_dimension;
-        if (!d.found || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn || d.lastRowPlus1 > kMaxRows
-            || d.lastColumnPlus1 > kMaxColumns)
+        if (!d.found || d.firstRow < 0 || d.firstColumn < 0 || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
+            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
             return true;
         UsedRange range{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
         if (cells.lastRow > 0)
