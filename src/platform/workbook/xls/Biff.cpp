@@ -253,25 +253,40 @@ QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength)
     return out;
 }
 
+namespace {
+
+// Where a BIFF5 text's characters start and how many it states; false where the record does not
+// hold the count.
+bool Biff5Count(const std::vector<uchar>& d, size_t at, bool longLength, size_t& from, size_t& count)
+{
+    from = at + (longLength ? 2 : 1);
+    if (from > d.size())
+        return false;
+    count = longLength ? U16(d.data() + at) : d[at];
+    return true;
+}
+
+} // namespace
+
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength)
 {
-    size_t need = longLength ? 2 : 1;
-    if (at + need > d.size())
+    size_t from, count;
+    if (!Biff5Count(d, at, longLength, from, count))
         return QString();
-    quint32 count = longLength ? U16(d.data() + at) : d[at];
-    size_t p = at + need;
-    return codePage.decode(d.data() + p, std::min<size_t>(count, d.size() - p));
+    return codePage.decode(d.data() + from, std::min(count, d.size() - from));
+}
+
+bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength)
+{
+    size_t from, count;
+    return Biff5Count(d, at, longLength, from, count) && count <= d.size() - from;
 }
 
 bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out)
 {
-    const size_t need = longLength ? 2 : 1;
-    if (at + need > d.size())
+    if (!Biff5TextHeld(d, at, longLength))
         return false;
-    const size_t count = longLength ? U16(d.data() + at) : d[at];
-    if (count > d.size() - at - need)
-        return false;
-    out = codePage.decode(d.data() + at + need, count);
+    out = codePage.decode(d.data() + at + (longLength ? 2 : 1), longLength ? U16(d.data() + at) : d[at]);
     return true;
 }
 

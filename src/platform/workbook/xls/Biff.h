@@ -91,7 +91,9 @@ private:
 // its flags byte, BIFF5's as 8-bit characters in `codePage`. Cut at the record's end.
 QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength);
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength);
-// The same for BIFF5, false where the record does not hold the count or the characters it states.
+// Whether a BIFF5 record holds the count and the characters its text states; the text, false where
+// it does not.
+bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength);
 bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out);
 
 // An error value's code ("#N/A") from its BIFF number.

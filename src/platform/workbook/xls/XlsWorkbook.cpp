@@ -285,7 +285,7 @@ private:
     {
         if (m_placesOnly) {
             cell = Cell();
-            return m_g.biff8 || (at + 2 <= d.size() && U16(d.data() + at) <= d.size() - at - 2);
+            return m_g.biff8 || Biff5TextHeld(d, at, true);
         }
         QString value;
         if (!m_g.text(d, at, value))
