@@ -69,6 +69,8 @@ std::optional<PageName> NameOf(int number)
 // first time in the program the converter's tables loaded (up to a few milliseconds); Johab's
 // table of KS X 1001 is some 8,700 characters more.
 constexpr qint64 kDecoderUnits = qint64(1) << 18;
+// Work units for a sheet or a number format kept from the globals.
+constexpr qint64 kEntryUnits = 256;
 constexpr qint64 kJohabUnits = qint64(1) << 16;
 
 // Johab: two bytes a character past ASCII. A Hangul syllable or letter packs its initial, medial
@@ -498,7 +500,19 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             if (d.size() >= 12) g.activeTab = U16(d.data() + 10);
             break;
         case kBoundSheet:
-            if (d.size() >= 7) {
+        case kFormat:
+            // A sheet or a format costs what keeping it takes besides its record: its name or code
+            // made, the lists and the workbook's list of names grown.
+            if (!records.charge(kEntryUnits)) {
+                error = records.failure(QString());
+                return false;
+            }
+            if (r.type == kFormat) {
+                if (d.size() >= 3) {
+                    QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
+                    g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
+                }
+            } else if (d.size() >= 7) {
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
@@ -508,12 +522,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             break;
         case kXf:
             if (d.size() >= 4) g.xfFormats.push_back(U16(d.data() + 2));
-            break;
-        case kFormat:
-            if (d.size() >= 3) {
-                QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
-                g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
-            }
             break;
         case kSst:
             if (g.biff8) {
