@@ -6,9 +6,17 @@
 //   bench_workbook_hostile read-all <file>  the same, for every sheet of the workbook
 //   bench_workbook_hostile make <folder>    only makes every shape, in that folder
 //   bench_workbook_hostile cancel <file> <ms>   the same, cancelled at the first progress call after <ms>
+//   bench_workbook_hostile challan <file>   the challan import of the workbook into a statement
+// Each reading also reports the longest stretch between two progress calls (from the start to the
+// first and from the last to the end included).
 #include "BenchSupport.h"
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
 #include "WorkbookFiles.h"
+#include "challan/ChallanImport.h"
 #include "platform/Workbook.h"
+#include "session/Session.h"
 #include "platform/workbook/WorkbookFormats.h"
 
 #include <QCoreApplication>
@@ -20,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace mendora;
 using namespace mendora::bench;
@@ -40,15 +49,34 @@ long PeakSinceStartKb()
     return PeakMemoryKb();
 }
 
+// The longest time between two progress calls, the start and the end counting as calls.
+class Gaps {
+public:
+    Gaps() { m_timer.start(); }
+    void call()
+    {
+        const qint64 now = m_timer.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    double longestSeconds() const { return double(std::max(m_longest, m_timer.nsecsElapsed() - m_last)) / 1e9; }
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_last = 0, m_longest = 0;
+};
+
 int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
 {
     const long baseKb = PeakSinceStartKb();
     QElapsedTimer t;
     t.start();
+    Gaps gaps;
     qint64 cancelledAt = -1;
     int calls = 0;
     auto progress = [&](int) {
         ++calls;
+        gaps.call();
         if (cancelAfterMs >= 0 && t.elapsed() >= cancelAfterMs) {
             cancelledAt = t.elapsed();
             return false;
@@ -78,12 +106,42 @@ int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
     if (allSheets && book)
         std::printf("sheets=%d refused_sheets=%d ", int(book->sheetCount()), refusedSheets);
     const qint64 ms = t.elapsed();
-    std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d",
+    std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d longest_gap_s=%.3f",
                 qPrintable(QFileInfo(path).completeBaseName()), error ? "refused" : "read", static_cast<long long>(rows),
-                static_cast<long long>(cells), static_cast<long long>(ms), PeakSinceStartKb(), baseKb, calls);
+                static_cast<long long>(cells), static_cast<long long>(ms), PeakSinceStartKb(), baseKb, calls,
+                gaps.longestSeconds());
     if (cancelledAt >= 0)
         std::printf(" stop_after_cancel_ms=%lld", static_cast<long long>(ms - cancelledAt));
     std::printf(" (%s)\n", qPrintable(error.detail));
+    return 0;
+}
+
+// The challan import of the workbook into a statement of 2013-14, as the Import window runs it.
+int Challan(const QString& path)
+{
+    FakeServices services;
+    TestHome home;
+    Session session;
+    FixtureDb fx(home, session, QStringLiteral("26Q"), QStringLiteral("2013-14"), QStringLiteral("Q2"),
+                 QStringLiteral("hostile-C.data"));
+    const long baseKb = PeakSinceStartKb();
+    QElapsedTimer t;
+    t.start();
+    Gaps gaps;
+    int calls = 0;
+    ChallanImportInput in;
+    in.path = path;
+    in.progress = [&](int) {
+        ++calls;
+        gaps.call();
+        return true;
+    };
+    const ChallanImportResult result = ImportChallanWorkbook(fx.db(), session.period(), in);
+    const std::optional<ValidationMessage> message = ChallanImportMessage(result);
+    std::printf("%-28s challan outcome=%d stored=%d ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d longest_gap_s=%.3f (%s)\n",
+                qPrintable(QFileInfo(path).completeBaseName()), int(result.outcome), result.stored,
+                static_cast<long long>(t.elapsed()), PeakSinceStartKb(), baseKb, calls, gaps.longestSeconds(),
+                qPrintable(message ? message->text.simplified() : result.error));
     return 0;
 }
 
@@ -99,6 +157,8 @@ int main(int argc, char** argv)
         return Read(args[2], -1, true);
     if (args.size() == 4 && args[1] == u"cancel")
         return Read(args[2], args[3].toLongLong());
+    if (args.size() == 3 && args[1] == u"challan")
+        return Challan(args[2]);
 
     QTemporaryDir temporary;
     const bool makeOnly = args.size() == 3 && args[1] == u"make";
@@ -109,6 +169,7 @@ int main(int argc, char** argv)
         bool made;
         qint64 cancelAfterMs;   // -1: read to the end
         bool allSheets = false;
+        bool road = false;      // also through the challan import
     };
     QList<Shape> shapes = {
         {file("string-in-1000-cells"), XlsxSharedStringInCells(file("string-in-1000-cells"), 1000, 1 << 20), -1},
@@ -156,6 +217,32 @@ int main(int argc, char** argv)
         xls("xls-65536-nested-sheets", XlsNestedSubstreams(65536), true),
         xls("xls95-full-sheet", Xls95FullWidth(16384)),
     };
+    // .xls shapes whose work the meter counts, each also through the challan import: a CODEPAGE
+    // record repeated (a decoder made for each, once); compound files whose header names every
+    // sector as the allocation table's, or whose directory chain runs through the whole file;
+    // sheet records naming places inside filler records, from each of which a sheet reads the
+    // same cells (read all of them).
+    const QByteArray road = "Challan_Addition";
+    const QByteArray roadStream = BiffWorkbook(QString::fromLatin1(road), BiffLabel(0, 0, "Sr") + BiffNumber(1, 0, 1));
+    auto metered = [&](const char* name, const QByteArray& bytes, bool allSheets = false) {
+        Shape shape = xls(name, bytes, allSheets);
+        shape.road = true;
+        return shape;
+    };
+    auto sparse = [&](const char* name, const std::function<bool(const QString&)>& write) {
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".xls"));
+        return Shape{path, write(path), -1, false, true};
+    };
+    shapes += {
+        metered("xls95-codepage-54936-60000", Xls95RepeatedCodePage(54936, 60000, "\xD6\xD0\xCE\xC4", road)),
+        metered("xls95-codepage-54936-2m", Xls95RepeatedCodePage(54936, 2000000, "\xD6\xD0\xCE\xC4", road)),
+        sparse("xls-fat-everywhere-1gib",
+               [&](const QString& path) { return WriteXlsFatEverywhere(path, qint64(1) << 30, roadStream); }),
+        sparse("xls-directory-chain-768mib",
+               [&](const QString& path) { return WriteXlsLongDirectoryChain(path, qint64(768) << 20, roadStream); }),
+        metered("xls-256-offsets-in-filler", XlsSheetOffsetsInFiller(256, 1 << 20, road), true),
+        metered("xls-16384-offsets-in-filler", XlsSheetOffsetsInFiller(16384, 1 << 20, road), true),
+    };
     // Excel 5/95 sheets of ordinary shape, for timing the reader against an earlier one (these
     // read before the full sheet could be).
     if (makeOnly)
@@ -176,6 +263,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         rc |= s.cancelAfterMs < 0 ? RunSelf({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path})
                                   : RunSelf({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
+        if (s.road) {
+            std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
+            std::fflush(stdout);
+            rc |= RunSelf({QStringLiteral("challan"), s.path});
+        }
     }
     return rc;
 }

@@ -158,7 +158,7 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
-    // Called every few hundred rows read and every megabyte or so of the file read (a stretch
+    // Called every few hundred rows read and at the workbook's work meter's pace (a stretch
     // without rows included), with the share of the sheet read so far in thousandths (-1 when the
     // reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
     // and sums, read on a reader of their own, call it too.
@@ -175,7 +175,9 @@ protected:
     virtual bool rewind() = 0;
     // A fresh reader on the same sheet (used for the used range and sums).
     virtual std::unique_ptr<SheetReader> reopen(WorkbookError& error) const = 0;
-    // The used range when the file states it reliably; nullopt to have it counted.
+    // The used range when the format finds it more cheaply than by reading the rows (its reading
+    // reports through this reader's progress call; a failure it gives fails this reader); nullopt
+    // to have it counted.
     virtual std::optional<UsedRange> statedUsedRange() { return std::nullopt; }
     void fail(WorkbookError error);
     // The format's last column and the workbook's budget, for the rows this reader fills (a reader
@@ -191,6 +193,8 @@ protected:
 
 private:
     bool advance();
+    // The meter's progress call while this reader reads: its own, with the share read.
+    bool paceCall() { return !m_progress || m_progress(permilleRead()); }
     // fetch, rewind and reopen with an allocation failure turned into a failure of the reader.
     bool guardedFetch(SheetRow& out);
     bool guardedRewind();

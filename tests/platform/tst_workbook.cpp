@@ -1287,7 +1287,7 @@ private Q_SLOTS:
         QTest::newRow("95: a DIMENSION cut short")
             << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << 1;
         QTest::newRow("95: a text cell saying it is longer than its record")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << 1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
         QTest::newRow("95: a sheet record saying its name is longer than the record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << 1;
         const QByteArray oneCell = CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}));
@@ -1391,6 +1391,11 @@ private Q_SLOTS:
         QTest::newRow("1250") << 1250 << QByteArray("\xB3\xF3" "d\x9F") << QString::fromUtf8("\u0142\u00F3d\u017A");
         QTest::newRow("932, two bytes a character") << 932 << QByteArray("\x93\xFA\x96\x7B") << QString::fromUtf8("\u65E5\u672C");
         QTest::newRow("Macintosh") << 10000 << QByteArray("caf\x8E") << QString::fromUtf8("caf\u00E9");
+        QTest::newRow("28591") << 28591 << QByteArray("caf\xE9 \x80") << QString::fromUtf8("caf\u00E9 \u0080");
+        // Johab: two Hangul syllables, made from their letters, and a Hanja from KS X 1001.
+        QTest::newRow("1361, Johab") << 1361 << QByteArray("\xD0\x65\x8B\x69 \xE0\x31") << QString::fromUtf8("\uD55C\uAE00 \u4F3D");
+        QTest::newRow("65001, UTF-8") << 65001 << QByteArray("Zo\xC3\xAB \xE2\x82\xAC") << QString::fromUtf8("Zo\u00EB \u20AC");
+        QTest::newRow("54936, GB 18030") << 54936 << QByteArray("\xD6\xD0\xCE\xC4") << QString::fromUtf8("\u4E2D\u6587");
     }
     void excel95CodePages()
     {
@@ -1773,6 +1778,186 @@ private Q_SLOTS:
         QCOMPARE(DaySerial(when), serial);
         QCOMPARE(Cell::date(0.25).text(), QString("06:00:00"));
         QVERIFY(!FromDaySerial(-1).isValid());
+    }
+
+    // --- .xls: code pages without a decoder, text cut short, cells past the DIMENSION, the work
+    // meter ------------------------------------------------------------------------------------
+
+    // An Excel 5/95 code page that no decoder reads is refused by its number, not read as another.
+    void excel95CodePageWithoutDecoder_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("10001, Macintosh Japanese") << 10001;
+        QTest::newRow("10003, Macintosh Korean") << 10003;
+        QTest::newRow("10008, Macintosh Simplified Chinese") << 10008;
+        QTest::newRow("a number that names no code page") << 4242;
+    }
+    void excel95CodePageWithoutDecoder()
+    {
+        QFETCH(int, codePage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.xls");
+        QVERIFY(WriteFile(path, CompoundFile(Biff5WorkbookIn(codePage, {Biff5Label(0, 0, "\x93\xFA")}))));
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QCOMPARE(error.detail, QStringLiteral("the workbook's code page %1 cannot be read").arg(codePage));
+    }
+
+    // Excel 5/95 text cells (LABEL, RSTRING, a formula's STRING result) stating more characters
+    // than their record holds, and a LABEL too short for its count, are refused where they stand.
+    void excel95TextCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QString>("where");
+        const QByteArray before = Biff5Label(0, 0, "SrNo") + BiffNumber(0, 1, 1);
+        QTest::newRow("LABEL") << before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04") << "row 2, column 1";
+        QTest::newRow("LABEL without its count") << before + BiffRecord(0x0204, Biff5Label(2, 1, {}).mid(4, 7)) << "row 3, column 2";
+        QTest::newRow("RSTRING") << before + Biff5RString(1, 2, "abc", 5) << "row 2, column 3";
+        QTest::newRow("a formula's STRING") << before + Biff5TextFormulaStating(3, 0, "abc", 200) << "row 4, column 1";
+    }
+    void excel95TextCutShort()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.xls");
+        QVERIFY(WriteFile(path, CompoundFile(Biff5Workbook({cells}))));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        while (sheet->nextRow()) {}
+        QCOMPARE(sheet->error().kind, Kind::Damaged);
+        QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
+    }
+
+    // Cells past what a sheet's DIMENSION record states are in its used range and its table view,
+    // as nextRow() gives them; a DIMENSION stating more than the cells reach keeps its rectangle.
+    void xlsCellsPastDimension_data()
+    {
+        QTest::addColumn<bool>("biff8");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("lastColumn");
+        for (bool biff8 : {true, false}) {
+            const char* version = biff8 ? "Excel 97" : "Excel 5/95";
+            QTest::addRow("%s, rows and columns past it", version) << biff8 << 2 << 2 << 40 << 9;
+            QTest::addRow("%s, rows past it", version) << biff8 << 3 << 5 << 70 << 5;
+            QTest::addRow("%s, stating more than the cells reach", version) << biff8 << 50 << 12 << 40 << 9;
+        }
+    }
+    void xlsCellsPastDimension()
+    {
+        QFETCH(bool, biff8);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(int, lastRow);
+        QFETCH(int, lastColumn);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("past.xls");
+        QVERIFY(WriteFile(path, XlsDimensionSmaller(biff8, rows, columns, lastRow, lastColumn)));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int rowsSeen = 0, columnsSeen = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            rowsSeen = std::max(rowsSeen, row->number());
+            columnsSeen = std::max(columnsSeen, row->size());
+        }
+        QCOMPARE(rowsSeen, std::max(rows, lastRow));
+        QCOMPARE(columnsSeen, std::max(columns, lastColumn));
+        auto used = sheet->usedRange();
+        QVERIFY2(used, qPrintable(sheet->error().detail));
+        QCOMPARE(used->firstRow, 1);
+        QCOMPARE(used->firstColumn, 1);
+        QCOMPARE(used->lastRow, std::max(rows, lastRow));
+        QCOMPARE(used->lastColumn, std::max(columns, lastColumn));
+
+        auto table = book->table(0, TableReader::Values::Typed, error);
+        QVERIFY2(table, qPrintable(error.detail));
+        QCOMPARE(table->fieldCount(), std::max(columns, lastColumn));
+        // Row 1 holds 2 in the last column the cells reach.
+        QCOMPARE(table->fieldNames().constLast(), lastColumn >= columns ? QStringLiteral("2") : QStringLiteral("F%1").arg(columns));
+        int records = 0;
+        QVariant lastRowsFirst;
+        while (table->next()) {
+            ++records;
+            if (table->rowNumber() == lastRow)
+                lastRowsFirst = table->field(0);
+        }
+        QVERIFY(!table->error());
+        QCOMPARE(records, std::max(rows, lastRow) - 1);
+        QCOMPARE(lastRowsFirst, QVariant(4.0));
+    }
+
+    // Shapes whose reading was once out of proportion to the file, each read within the memory
+    // bound: the work meter counts the work each time it is done (sheets reading the same cells
+    // pay again), and the progress call comes at the meter's pace all through.
+    void xlsWorkMetered_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<qint64>("least");   // the work the reading counts at least
+        QTest::addColumn<int>("memoryMb");
+        QTest::newRow("100,000 CODEPAGE records naming 54936") << "codepage" << qint64(100000) * 6 << int(kWorkbookMemoryMb);
+        // The table's sectors that name a sector of the file: a sixteenth of a 512-byte sector each.
+        QTest::newRow("a header naming every sector of 1 GiB as the table's")
+            << "fat" << (qint64(1) << 30) / 128 << int(kWorkbookMemoryMb);
+        // Every sector read once, holding one sector at a time.
+        QTest::newRow("a directory chain through 128 MiB") << "directory" << (qint64(128) << 20) - (qint64(2) << 20) << 32;
+        QTest::newRow("256 sheets reading the same 16 KiB of cells")
+            << "offsets" << qint64(256) * (16 << 10) << int(kWorkbookMemoryMb);
+    }
+    void xlsWorkMetered()
+    {
+        QFETCH(QString, shape);
+        QFETCH(qint64, least);
+        QFETCH(int, memoryMb);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shape.xls");
+        const QByteArray stream = BiffWorkbook(QStringLiteral("Sheet1"), BiffLabel(0, 0, "heading") + BiffNumber(1, 0, 1));
+        if (shape == u"codepage")
+            QVERIFY(WriteFile(path, Xls95RepeatedCodePage(54936, 100000, "\xD6\xD0\xCE\xC4")));
+        else if (shape == u"fat")
+            QVERIFY(WriteXlsFatEverywhere(path, qint64(1) << 30, stream));
+        else if (shape == u"directory")
+            QVERIFY(WriteXlsLongDirectoryChain(path, qint64(128) << 20, stream));
+        else
+            QVERIFY(WriteFile(path, XlsSheetOffsetsInFiller(256, 16 << 10)));
+
+        MemoryGrowth growth;
+        int calls = 0;
+        const auto progress = [&](int) {
+            ++calls;
+            return true;
+        };
+        WorkbookError error;
+        auto book = Workbook::open(path, error, progress);
+        QVERIFY2(book, qPrintable(error.detail));
+        for (int s = 0; s < book->sheetCount(); ++s) {
+            auto sheet = book->sheet(s, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            sheet->setProgress(progress);
+            int rows = 0;
+            while (sheet->nextRow())
+                ++rows;
+            QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+            QVERIFY(rows > 0);
+        }
+        if (shape == u"codepage")
+            QCOMPARE(book->sheet(0, error)->row(1)->cell(1).text(), QString::fromUtf8("\u4E2D\u6587"));
+        const WorkMeter& meter = book->workMeter();
+        QVERIFY2(meter.used() >= least, qPrintable(QStringLiteral("%1 units").arg(meter.used())));
+        // Nothing is charged at once past a decoder made (the most) or a run of sectors read.
+        QVERIFY2(meter.longestStretch() <= WorkMeter::kPace + (qint64(1) << 19),
+                 qPrintable(QStringLiteral("%1 units").arg(meter.longestStretch())));
+        QVERIFY2(calls >= meter.used() / (2 * WorkMeter::kPace), qPrintable(QStringLiteral("%1 calls for %2 units").arg(calls).arg(meter.used())));
+        QVERIFY2(growth.mb() < memoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "WorkbookFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -961,6 +962,221 @@ bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 row
                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
                       stringPiece, (strings + kPiece - 1) / kPiece, "</sst>"});
     return WriteZip(path, parts);
+}
+
+} // namespace mendora::test
+
+// --- .xls shapes whose work the meter counts ----------------------------------------------------
+
+namespace mendora::test {
+
+QByteArray Xls95RepeatedCodePage(int codePage, int records, const QByteArray& text, const QByteArray& sheetName)
+{
+    QByteArray number;
+    Put16(number, quint16(codePage));
+    // The book's own CODEPAGE record comes first; the rest repeat it.
+    return CompoundFile(Biff5WorkbookIn(codePage, {Biff5Label(0, 0, text)}, BiffRecord(0x0042, number).repeated(records - 1),
+                                        {sheetName}));
+}
+
+namespace {
+
+constexpr quint32 kDifatSector = 0xFFFFFFFC;
+
+// A file written a sector (512 bytes) at a time, the sectors never written left as holes.
+class SparseSectors {
+public:
+    SparseSectors(const QString& path, qint64 bytes) : m_file(path), m_bytes(bytes)
+    {
+        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) && m_file.resize(bytes);
+    }
+    // Sector -1 is the header.
+    void write(qint64 sector, const QByteArray& data)
+    {
+        m_ok = m_ok && m_file.seek((sector + 1) * 512) && m_file.write(data) == data.size();
+    }
+    bool finish()
+    {
+        m_file.close();
+        return m_ok && QFileInfo(m_file.fileName()).size() == m_bytes;
+    }
+
+private:
+    QFile m_file;
+    qint64 m_bytes;
+    bool m_ok = false;
+};
+
+QByteArray Entries(const std::vector<quint32>& entries)
+{
+    QByteArray out;
+    out.reserve(qsizetype(entries.size()) * 4);
+    for (quint32 v : entries)
+        Put32(out, v);
+    return out;
+}
+
+// The header of a file of 512-byte sectors: the allocation table's sectors (the first 109 of
+// `fatList`, `fatSectors` stated), the list's sectors from `difatStart` on (`difatCount`), the
+// directory's first sector.
+QByteArray Header(const std::vector<quint32>& fatList, quint32 fatSectors, quint32 difatStart, quint32 difatCount, quint32 firstDir)
+{
+    QByteArray header = CompoundFile({}).left(512);
+    Set32(header, 0x2C, fatSectors);
+    Set32(header, 0x30, firstDir);
+    Set32(header, 0x44, difatCount ? difatStart : kEnd);
+    Set32(header, 0x48, difatCount);
+    for (quint32 i = 0; i < 109; ++i)
+        Set32(header, 0x4C + 4 * i, i < fatList.size() ? fatList[i] : kFree);
+    return header;
+}
+
+// The sectors of the allocation list past the header's 109: 127 table sectors each, then the next.
+std::vector<QByteArray> DifatSectors(const std::vector<quint32>& fatList, quint32 first)
+{
+    std::vector<QByteArray> sectors;
+    for (size_t at = 109; at < fatList.size(); at += 127) {
+        std::vector<quint32> entries(128, kFree);
+        for (size_t i = 0; i < 127 && at + i < fatList.size(); ++i)
+            entries[i] = fatList[at + i];
+        entries[127] = at + 127 < fatList.size() ? first + quint32(sectors.size()) + 1 : kEnd;
+        sectors.push_back(Entries(entries));
+    }
+    return sectors;
+}
+
+QByteArray Padded(QByteArray bytes, qsizetype to)
+{
+    return bytes.append(QByteArray((to - bytes.size() % to) % to, '\0'));
+}
+
+} // namespace
+
+bool WriteXlsFatEverywhere(const QString& path, qint64 bytes, const QByteArray& streamIn)
+{
+    // The stream from sector 0, the directory after it, then the one real table sector; the list
+    // of table sectors names that one first, then every other sector of the file.
+    const QByteArray stream = Padded(streamIn.size() < 4096 ? Padded(streamIn, 4096) : streamIn, 512);
+    const quint32 streamSectors = quint32(stream.size() / 512);
+    const quint32 sectors = quint32(bytes / 512 - 1);
+    const quint32 dir = streamSectors, table = streamSectors + 1;
+    if (table >= 128)
+        return false;   // the real table sector covers the stream and the directory
+    std::vector<quint32> fatList;
+    fatList.reserve(sectors);
+    fatList.push_back(table);
+    for (quint32 s = 0; s < sectors; ++s)
+        if (s != table)
+            fatList.push_back(s);
+    const quint32 difatCount = quint32((fatList.size() - 109 + 126) / 127);
+    const quint32 difatStart = sectors - difatCount;
+    std::vector<quint32> fat(128, kFree);
+    for (quint32 k = 0; k < streamSectors; ++k)
+        fat[k] = k + 1 < streamSectors ? k + 1 : kEnd;
+    fat[dir] = kEnd;
+    fat[table] = kFatSector;
+    const QByteArray directory = Padded(DirectoryEntry(QStringLiteral("Root Entry"), 5, kEnd, 0, 1)
+                                            + DirectoryEntry(QStringLiteral("Workbook"), 2, 0, quint32(stream.size()), kFree),
+                                        512);
+    SparseSectors file(path, bytes);
+    file.write(-1, Header(fatList, sectors, difatStart, difatCount, dir));
+    file.write(0, stream + directory + Entries(fat));
+    const std::vector<QByteArray> difat = DifatSectors(fatList, difatStart);
+    QByteArray all;
+    for (const QByteArray& s : difat)
+        all += s;
+    file.write(difatStart, all);
+    return file.finish();
+}
+
+bool WriteXlsLongDirectoryChain(const QString& path, qint64 bytes, const QByteArray& streamIn)
+{
+    // The stream from sector 0, the directory's first sector, the table's sectors, the list's
+    // sectors; every sector after them goes on in the directory's chain.
+    const QByteArray stream = Padded(streamIn.size() < 4096 ? Padded(streamIn, 4096) : streamIn, 512);
+    const quint32 streamSectors = quint32(stream.size() / 512);
+    const quint32 sectors = quint32(bytes / 512 - 1);
+    const quint32 dir = streamSectors, firstTable = dir + 1;
+    const quint32 tableSectors = (sectors + 127) / 128;
+    const quint32 difatCount = tableSectors > 109 ? (tableSectors - 109 + 126) / 127 : 0;
+    const quint32 difatStart = firstTable + tableSectors, rest = difatStart + difatCount;
+    std::vector<quint32> fat(size_t(tableSectors) * 128, kFree);
+    for (quint32 k = 0; k < streamSectors; ++k)
+        fat[k] = k + 1 < streamSectors ? k + 1 : kEnd;
+    fat[dir] = rest < sectors ? rest : kEnd;
+    std::vector<quint32> fatList;
+    for (quint32 k = 0; k < tableSectors; ++k) {
+        fat[firstTable + k] = kFatSector;
+        fatList.push_back(firstTable + k);
+    }
+    for (quint32 k = 0; k < difatCount; ++k)
+        fat[difatStart + k] = kDifatSector;
+    for (quint32 s = rest; s < sectors; ++s)
+        fat[s] = s + 1 < sectors ? s + 1 : kEnd;
+    const QByteArray directory = Padded(DirectoryEntry(QStringLiteral("Root Entry"), 5, kEnd, 0, 1)
+                                            + DirectoryEntry(QStringLiteral("Workbook"), 2, 0, quint32(stream.size()), kFree),
+                                        512);
+    QByteArray all = stream + directory + Entries(fat);
+    for (const QByteArray& s : DifatSectors(fatList, difatStart))
+        all += s;
+    SparseSectors file(path, bytes);
+    file.write(-1, Header(fatList, tableSectors, difatStart, difatCount, dir));
+    file.write(0, all);
+    return file.finish();
+}
+
+QByteArray XlsSheetOffsetsInFiller(int sheets, int cellBytes, const QByteArray& sheetName)
+{
+    // Each filler record's data is a sheet's BOF record: a sheet starting there reads the BOF, then
+    // the filler records after it (passed over) and the cells.
+    const QByteArray bof = Bof8(0x10);
+    const QByteArray filler = BiffRecord(0x0099, bof);
+    const qsizetype globalsSize = Bof8(5).size() + qsizetype(sheets) * BoundSheet8(0, sheetName).size() + 4;
+    QByteArray book = Bof8(5);
+    for (int k = 0; k < sheets; ++k)
+        book += BoundSheet8(quint32(globalsSize + k * filler.size() + 4), sheetName);
+    book += BiffRecord(0x000A, {}) + filler.repeated(sheets);
+    const qsizetype cellsFrom = book.size();
+    for (int r = 0; book.size() - cellsFrom < cellBytes; ++r)
+        for (int c = 0; c < 16; ++c)
+            book += BiffNumber(r, c, r * 16 + c);
+    return CompoundFile(book + BiffRecord(0x000A, {}));
+}
+
+QByteArray XlsDimensionSmaller(bool biff8, int rows, int columns, int lastRow, int lastColumn)
+{
+    QByteArray d;
+    if (biff8) {
+        Put32(d, 0);
+        Put32(d, quint32(rows));
+    } else {
+        Put16(d, 0);
+        Put16(d, quint16(rows));
+    }
+    Put16(d, 0);
+    Put16(d, quint16(columns));
+    Put16(d, 0);
+    const QByteArray cells = BiffRecord(0x0200, d) + BiffNumber(0, 0, 1) + BiffNumber(0, lastColumn - 1, 2)
+                             + BiffNumber(rows - 1, columns - 1, 3) + BiffNumber(lastRow - 1, 0, 4);
+    return CompoundFile(biff8 ? BiffWorkbook(QStringLiteral("Sheet1"), cells) : Biff5Workbook({cells}));
+}
+
+QByteArray Biff5RString(int row, int column, const QByteArray& bytes, int stated)
+{
+    QByteArray d;
+    Put16(d, quint16(row));
+    Put16(d, quint16(column));
+    Put16(d, 0);
+    Put16(d, quint16(stated >= 0 ? stated : bytes.size()));
+    return BiffRecord(0x00D6, d + bytes + QByteArray(1, '\0'));   // no formatting runs
+}
+
+QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes, int stated)
+{
+    QByteArray records = Biff5TextFormula(row, column, bytes);
+    const qsizetype count = records.size() - bytes.size() - 2;   // the STRING record's count
+    qToLittleEndian(quint16(stated), records.data() + count);
+    return records;
 }
 
 } // namespace mendora::test

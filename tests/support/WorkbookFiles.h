@@ -153,3 +153,34 @@ bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes);
 bool XlsxCollidingNames(const QString& path, int entries);
 
 } // namespace mendora::test
+
+namespace mendora::test {
+
+// --- .xls shapes whose work the meter counts ----------------------------------------------------
+
+// An Excel 5/95 workbook whose globals hold `records` CODEPAGE records, all naming `codePage`,
+// before its one sheet (named `sheetName`): A1 holds `text`, given in that page's bytes.
+QByteArray Xls95RepeatedCodePage(int codePage, int records, const QByteArray& text, const QByteArray& sheetName = "Sheet1");
+// A compound file of `bytes` bytes (a multiple of 512; 512-byte sectors) holding the workbook stream
+// `stream`, written sparsely: the sectors nothing needs are holes. Its header says that every
+// sector of the file is a sector of the allocation table, the list of them going on in sectors
+// at the file's end. False when it cannot be written.
+bool WriteXlsFatEverywhere(const QString& path, qint64 bytes, const QByteArray& stream);
+// The same with a plain allocation table, whose directory chain goes on from its one sector
+// through every sector of the file after the tables (holes, read as empty entries).
+bool WriteXlsLongDirectoryChain(const QString& path, qint64 bytes, const QByteArray& stream);
+// An Excel 97 workbook of `sheets` sheet records (named `sheetName`), each naming a place of its
+// own inside filler records whose data is a BOF record; from each place a sheet reads the rest of
+// the filler, then the same `cellBytes` bytes of cells (numbers, 16 a row).
+QByteArray XlsSheetOffsetsInFiller(int sheets, int cellBytes, const QByteArray& sheetName = "Sheet");
+// A sheet whose DIMENSION record states `rows` x `columns` from A1 while its cells reach row
+// `lastRow` and column `lastColumn` (numbers in A1, at the stated corner, in the last row's first
+// column and in the first row's last column): Excel 97, or Excel 5/95.
+QByteArray XlsDimensionSmaller(bool biff8, int rows, int columns, int lastRow, int lastColumn);
+// Excel 5/95 text records, the characters given in the workbook's code page: a RSTRING cell (no
+// formatting runs), and a formula with its text result as Biff5TextFormula makes them, each
+// stating `stated` characters (the true count when negative).
+QByteArray Biff5RString(int row, int column, const QByteArray& bytes, int stated = -1);
+QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes, int stated);
+
+} // namespace mendora::test

@@ -471,7 +471,7 @@ bool SheetReader::advance()
     if (m_progress && ++m_sinceProgress >= 256 && !keepGoing())
         return false;
     // The meter's progress calls while fetching come to this reader's own call.
-    WorkMeter::Pace pace(m_meter, [this] { return !m_progress || m_progress(permilleRead()); });
+    WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
     // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
     if (guardedFetch(m_fetched)) {
         std::swap(m_pending, m_fetched);
@@ -536,11 +536,15 @@ std::optional<UsedRange> SheetReader::usedRange()
         return std::nullopt;
     std::optional<UsedRange> stated;
     try {
+        // A format that reads the range on its own reports through this reader's progress call.
+        WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
         stated = statedUsedRange();
     } catch (const std::bad_alloc&) {
         fail(OutOfMemory());
         return std::nullopt;
     }
+    if (m_error)
+        return std::nullopt;
     if (stated)
         return stated;
     auto other = guardedReopen();

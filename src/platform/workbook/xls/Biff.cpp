@@ -1,6 +1,9 @@
 #include "platform/workbook/xls/Biff.h"
 
+#include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace mendora::xls {
 
@@ -17,77 +20,218 @@ bool ReadRecord(CompoundFile::Stream& s, Record& r)
 
 namespace {
 
-// The name a decoder knows a code page by, as a CODEPAGE record numbers it.
-QByteArray CodePageName(int number)
+// How the text of a code page is read: its decoder's name, and whether a character may take more
+// than one byte.
+struct PageName {
+    QByteArray name;
+    bool multiByte = false;
+};
+
+std::optional<PageName> NameOf(int number)
 {
     switch (number) {
-    case 367: case 1200: case 32769: return "windows-1252";   // ASCII, or numbers that mean no 8-bit page
-    case 932: return "windows-31j";
-    case 10000: case 32768: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-centraleurroman";
-    case 10081: return "x-mac-turkish";
+    case 367: case 1200: case 32769: return PageName{"windows-1252"};   // ASCII, or numbers that mean no 8-bit page
+    case 932: return PageName{"windows-31j", true};
+    case 1361: return PageName{"johab", true};
+    case 10000: case 32768: return PageName{"macintosh"};
+    case 10006: return PageName{"x-mac-greek"};
+    case 10007: return PageName{"x-mac-cyrillic"};
+    case 10029: return PageName{"x-mac-centraleurroman"};
+    case 10081: return PageName{"x-mac-turkish"};
+    case 20866: return PageName{"koi8-r"};
+    case 21866: return PageName{"koi8-u"};
+    case 28603: return PageName{"iso-8859-13"};
+    case 28605: return PageName{"iso-8859-15"};
+    case 54936: return PageName{"gb18030", true};
+    case 65001: return PageName{"utf-8", true};
     default: break;
+    }
+    if (number >= 28591 && number <= 28599)
+        return PageName{"iso-8859-" + QByteArray::number(number - 28590)};
+    bool multiByte = false;
+    switch (number) {
+    case 936: case 949: case 950: case 20932: case 20936: case 50220: case 50221: case 50222: case 50225:
+    case 51932: case 51936: case 51949: case 52936: case 65000:
+        multiByte = true;
+        break;
+    default:
+        break;
     }
     for (const char* form : {"windows-%1", "cp%1", "ibm-%1"}) {
         const QByteArray name = QByteArray(form).replace("%1", QByteArray::number(number));
         if (QStringDecoder(name.constData()).isValid())
-            return name;
+            return PageName{name, multiByte};
     }
-    return "windows-1252";
+    return std::nullopt;
 }
 
-bool IsMultiByte(int number)
+// Work units for making a decoder: looking its name up, decoding a page of characters, and the
+// first time in the program the converter's tables loaded (up to a few milliseconds); Johab's
+// table of KS X 1001 is some 8,700 characters more.
+constexpr qint64 kDecoderUnits = qint64(1) << 18;
+// Work units for a sheet or a number format kept from the globals.
+constexpr qint64 kEntryUnits = 256;
+constexpr qint64 kJohabUnits = qint64(1) << 16;
+
+// Johab: two bytes a character past ASCII. A Hangul syllable or letter packs its initial, medial
+// and final in five bits each; symbols and Hanja are KS X 1001's, in rows laid out two to a lead
+// byte. The five-bit codes' places among the letters (kNone: no letter; kFill: the letter left out):
+constexpr uchar kNone = 0xFF, kFill = 0xFE;
+constexpr uchar kInitial[32] = {kNone, kFill, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+constexpr uchar kMedial[32] = {kNone, kNone, kFill, 0, 1, 2, 3, 4, kNone, kNone, 5, 6, 7, 8, 9, 10,
+                               kNone, kNone, 11, 12, 13, 14, 15, 16, kNone, kNone, 17, 18, 19, 20, kNone, kNone};
+constexpr uchar kFinal[32] = {kNone, kFill, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                              15, 16, kNone, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, kNone, kNone};
+// A letter alone, as a compatibility letter (U+3131 on): an initial, a final.
+constexpr char16_t kInitialLetter[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141, 0x3142, 0x3143, 0x3145,
+                                         0x3146, 0x3147, 0x3148, 0x3149, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char16_t kFinalLetter[28] = {0, 0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136, 0x3137, 0x3139, 0x313A,
+                                       0x313B, 0x313C, 0x313D, 0x313E, 0x313F, 0x3140, 0x3141, 0x3142, 0x3144, 0x3145,
+                                       0x3146, 0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr int kKsRows = 0x7D - 0x21 + 1;
+
+// KS X 1001's characters by row (0x21-0x7D) and column (0x21-0x7E), from Windows-949's decoder;
+// empty when there is none.
+std::vector<char16_t> KsX1001()
 {
-    switch (number) {
-    case 932: case 936: case 949: case 950: case 1361: case 10001: case 10002: case 10003: case 10008:
-        return true;
-    default:
-        return false;
+    QStringDecoder decoder("windows-949", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+    std::vector<char16_t> table(size_t(kKsRows) * 94, 0);
+    for (int row = 0; row < kKsRows; ++row) {
+        QByteArray bytes;
+        for (int column = 0; column < 94; ++column)
+            bytes.append(char(0xA1 + row)).append(char(0xA1 + column));
+        const QString all = decoder.decode(bytes);
+        for (int column = 0; column < 94; ++column) {
+            QString one = all.size() == 94 ? QString(all[column]) : QString(decoder.decode(bytes.mid(2 * column, 2)));
+            if (one.size() == 1 && one[0] != QChar::ReplacementCharacter)
+                table[size_t(row * 94 + column)] = one[0].unicode();
+        }
     }
+    return table;
+}
+
+// The character of a Johab pair; 0 where it names none.
+char16_t JohabCharacter(uchar lead, uchar trail, const std::vector<char16_t>& ks)
+{
+    if (lead < 0xD8) {
+        const unsigned code = (unsigned(lead) << 8) | trail;
+        const uchar i = kInitial[(code >> 10) & 31], m = kMedial[(code >> 5) & 31], f = kFinal[code & 31];
+        if (i == kNone || m == kNone || f == kNone)
+            return 0;
+        if (i == kFill && m == kFill)
+            return f == kFill ? char16_t(0x3000) : kFinalLetter[f];
+        if (i == kFill)
+            return f == kFill ? char16_t(0x314F + m) : 0;
+        if (m == kFill)
+            return f == kFill ? kInitialLetter[i] : 0;
+        return char16_t(0xAC00 + (i * 21 + m) * 28 + (f == kFill ? 0 : f));
+    }
+    // KS X 1001 past its Hangul: symbols after lead D9, Hanja after E0; the compatibility letters
+    // of row 0x24 are the Hangul area's.
+    if (lead == 0xD8 || lead == 0xDF || lead > 0xF9 || trail < 0x31 || (trail >= 0x7F && trail < 0x91) || trail == 0xFF
+        || (lead == 0xDA && trail >= 0xA1 && trail <= 0xD3))
+        return 0;
+    const int pair = lead < 0xE0 ? 2 * (lead - 0xD9) : 2 * lead - 0x197;
+    const int at = trail < 0x91 ? trail - 0x31 : trail - 0x43;
+    const int row = pair + (at < 94 ? 0 : 1), column = at < 94 ? at : at - 94;
+    return row < kKsRows ? ks[size_t(row * 94 + column)] : char16_t(0);
 }
 
 } // namespace
 
-void CodePage::set(int number)
+struct CodePage::Decoder {
+    enum class Kind { Table, Johab, Converter } kind = Kind::Table;
+    std::array<char16_t, 256> table{};
+    std::vector<char16_t> ks;              // Johab
+    mutable QStringDecoder converter;      // each text decoded on its own
+};
+
+CodePage::CodePage()
 {
-    m_name = CodePageName(number);
-    QStringDecoder probe(m_name.constData());
-    if (!probe.isValid()) {
-        m_name = "windows-1252";
-        probe = QStringDecoder(m_name.constData());
+    qint64 work = 0;
+    set(1252, work);
+}
+
+bool CodePage::set(int number, qint64& work)
+{
+    work = 0;
+    if (auto it = m_made.find(number); it != m_made.end()) {
+        m_current = it->second;
+        return true;
     }
-    m_multiByte = IsMultiByte(number);
-    if (m_multiByte)
-        return;
-    // Every byte at once: a single-byte page gives one character for each.
-    char bytes[256];
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    const QString all = probe.decode(QByteArrayView(bytes, 256));
-    for (int b = 0; b < 256; ++b) {
-        if (all.size() == 256) {
-            m_table[size_t(b)] = all[b].unicode();
-            continue;
+    const std::optional<PageName> page = NameOf(number);
+    if (!page)
+        return false;
+    auto decoder = std::make_shared<Decoder>();
+    work = kDecoderUnits;
+    if (page->name == "johab") {
+        decoder->kind = Decoder::Kind::Johab;
+        decoder->ks = KsX1001();
+        work += kJohabUnits;
+        if (decoder->ks.empty())
+            return false;
+    } else {
+        decoder->converter = QStringDecoder(page->name.constData(), QStringConverter::Flag::Stateless);
+        if (!decoder->converter.isValid())
+            return false;
+        if (!page->multiByte) {
+            // Every byte at once: a single-byte page gives one character for each.
+            char bytes[256];
+            for (int b = 0; b < 256; ++b)
+                bytes[b] = char(b);
+            const QString all = decoder->converter.decode(QByteArrayView(bytes, 256));
+            if (all.size() == 256) {
+                for (int b = 0; b < 256; ++b)
+                    decoder->table[size_t(b)] = all[b].unicode();
+            } else {
+                decoder->kind = Decoder::Kind::Converter;   // more than one byte to a character after all
+            }
+        } else {
+            decoder->kind = Decoder::Kind::Converter;
         }
-        QStringDecoder one(m_name.constData());
-        const QString s = one.decode(QByteArrayView(bytes + b, 1));
-        m_table[size_t(b)] = s.size() == 1 ? s[0].unicode() : (b < 0x80 ? char16_t(b) : char16_t(0xFFFD));
     }
+    m_made.emplace(number, decoder);
+    m_current = std::move(decoder);
+    return true;
 }
 
 QString CodePage::decode(const uchar* p, size_t n) const
 {
-    if (m_multiByte) {
-        QStringDecoder decoder(m_name.constData());
-        return decoder.decode(QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(n)));
+    const Decoder& d = *m_current;
+    switch (d.kind) {
+    case Decoder::Kind::Table: {
+        QString out(qsizetype(n), Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        for (size_t i = 0; i < n; ++i)
+            o[i] = d.table[p[i]];
+        return out;
     }
-    QString out(qsizetype(n), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (size_t i = 0; i < n; ++i)
-        o[i] = m_table[p[i]];
-    return out;
+    case Decoder::Kind::Johab: {
+        QString out(qsizetype(n), Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        qsizetype k = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] < 0x80) {
+                o[k++] = p[i];
+            } else if (i + 1 < n) {
+                const char16_t c = JohabCharacter(p[i], p[i + 1], d.ks);
+                o[k++] = c ? c : char16_t(0xFFFD);
+                if (c || p[i] < 0xD8)
+                    ++i;   // an unknown pair in the Hangul area is passed over whole
+            } else {
+                o[k++] = 0xFFFD;
+            }
+        }
+        out.truncate(k);
+        return out;
+    }
+    case Decoder::Kind::Converter:
+        return d.converter.decode(QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(n)));
+    }
+    return QString();
 }
 
 QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength)
@@ -111,14 +255,41 @@ QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength)
     return out;
 }
 
+namespace {
+
+// Where a BIFF5 text's characters start and how many it states; false where the record does not
+// hold the count.
+bool Biff5Count(const std::vector<uchar>& d, size_t at, bool longLength, size_t& from, size_t& count)
+{
+    from = at + (longLength ? 2 : 1);
+    if (from > d.size())
+        return false;
+    count = longLength ? U16(d.data() + at) : d[at];
+    return true;
+}
+
+} // namespace
+
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength)
 {
-    size_t need = longLength ? 2 : 1;
-    if (at + need > d.size())
+    size_t from, count;
+    if (!Biff5Count(d, at, longLength, from, count))
         return QString();
-    quint32 count = longLength ? U16(d.data() + at) : d[at];
-    size_t p = at + need;
-    return codePage.decode(d.data() + p, std::min<size_t>(count, d.size() - p));
+    return codePage.decode(d.data() + from, std::min(count, d.size() - from));
+}
+
+bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength)
+{
+    size_t from, count;
+    return Biff5Count(d, at, longLength, from, count) && count <= d.size() - from;
+}
+
+bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out)
+{
+    if (!Biff5TextHeld(d, at, longLength))
+        return false;
+    out = codePage.decode(d.data() + at + (longLength ? 2 : 1), longLength ? U16(d.data() + at) : d[at]);
+    return true;
 }
 
 QString ErrorCode(quint8 code)
@@ -145,33 +316,12 @@ void Globals::settle()
 
 namespace {
 
-// Calls the progress call every megabyte of the stream read; false when it cancels.
-class Pace {
-public:
-    Pace(const Records& records, const std::function<bool(int)>& progress) : m_records(records), m_progress(progress) {}
-    bool operator()()
-    {
-        if (!m_progress || m_records.position() < m_next)
-            return true;
-        m_next = m_records.position() + kBytes;
-        const quint64 size = std::max<quint64>(m_records.size(), 1);
-        return m_progress(int(std::min<quint64>(999, m_records.position() * 1000 / size)));
-    }
-
-private:
-    static constexpr quint64 kBytes = 1 << 20;
-    const Records& m_records;
-    const std::function<bool(int)>& m_progress;
-    quint64 m_next = kBytes;
-};
-
 // A record and the CONTINUE records after it read as one stream of bytes, one record held at a
 // time (the shared string table). Where a string's characters go on in the next record, that
 // record starts with a flags byte. The CONTINUE records past what is read are left for drain().
 class Continued {
 public:
-    Continued(Records& records, std::vector<uchar> first, Pace& pace)
-        : m_records(records), m_data(std::move(first)), m_pace(pace) {}
+    Continued(Records& records, std::vector<uchar> first) : m_records(records), m_data(std::move(first)) {}
 
     bool byte(uchar& out)
     {
@@ -237,23 +387,18 @@ public:
         }
         return true;
     }
-    // Passes over the CONTINUE records left; false when cancelled.
+    // Passes over the CONTINUE records left; false when the work meter stops it.
     bool drain()
     {
         while (nextRecord()) {}
-        return !m_cancelled;
+        return !m_records.stopped();
     }
-    bool cancelled() const { return m_cancelled; }
 
 private:
     bool nextRecord()
     {
         if (m_ended)
             return false;
-        if (!m_pace()) {
-            m_cancelled = m_ended = true;
-            return false;
-        }
         if (!m_records.next(m_next)) {
             m_ended = true;
             return false;
@@ -272,8 +417,7 @@ private:
     std::vector<uchar> m_data;
     Record m_next;
     size_t m_off = 0;
-    bool m_ended = false, m_cancelled = false;
-    Pace& m_pace;
+    bool m_ended = false;
 };
 
 bool ReadSharedStrings(Continued& in, Globals& g)
@@ -301,17 +445,14 @@ bool ReadSharedStrings(Continued& in, Globals& g)
     return true;
 }
 
-WorkbookError Cancelled() { return WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled")); }
-
 } // namespace
 
-bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error, const std::function<bool(int)>& progress)
+bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
     Records records(s);
-    Pace pace(records, progress);
     Record r;
     if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
-        error = Damaged(QStringLiteral("the workbook stream does not start with BOF"));
+        error = records.failure(QStringLiteral("the workbook stream does not start with BOF"));
         return false;
     }
     quint16 version = U16(r.data.data());
@@ -321,12 +462,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error, cons
         return false;
     }
     for (;;) {
-        if (!pace()) {
-            error = Cancelled();
-            return false;
-        }
         if (!records.next(r)) {
-            error = Damaged(QStringLiteral("the workbook globals end too soon"));
+            error = records.failure(QStringLiteral("the workbook globals end too soon"));
             return false;
         }
         const auto& d = r.data;
@@ -346,13 +483,36 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error, cons
             if (d.size() >= 2) g.date1904 = U16(d.data()) == 1;
             break;
         case kCodePage:
-            if (d.size() >= 2 && !g.biff8) g.codePage.set(U16(d.data()));
+            if (d.size() >= 2 && !g.biff8) {
+                const int number = U16(d.data());
+                qint64 work = 0;
+                if (!g.codePage.set(number, work)) {
+                    error = Damaged(QStringLiteral("the workbook's code page %1 cannot be read").arg(number));
+                    return false;
+                }
+                if (!records.charge(work)) {
+                    error = records.failure(QString());
+                    return false;
+                }
+            }
             break;
         case kWindow1:
             if (d.size() >= 12) g.activeTab = U16(d.data() + 10);
             break;
         case kBoundSheet:
-            if (d.size() >= 7) {
+        case kFormat:
+            // A sheet or a format costs what keeping it takes besides its record: its name or code
+            // made, the lists and the workbook's list of names grown.
+            if (!records.charge(kEntryUnits)) {
+                error = records.failure(QString());
+                return false;
+            }
+            if (r.type == kFormat) {
+                if (d.size() >= 3) {
+                    QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
+                    g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
+                }
+            } else if (d.size() >= 7) {
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
@@ -363,24 +523,13 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error, cons
         case kXf:
             if (d.size() >= 4) g.xfFormats.push_back(U16(d.data() + 2));
             break;
-        case kFormat:
-            if (d.size() >= 3) {
-                QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
-                g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
-            }
-            break;
         case kSst:
             if (g.biff8) {
                 // Read as a stream, one record held at a time, whatever the count of CONTINUE
                 // records after it.
-                Continued in(records, std::move(r.data), pace);
-                const bool read = ReadSharedStrings(in, g);
-                if (in.cancelled() || !in.drain()) {
-                    error = Cancelled();
-                    return false;
-                }
-                if (!read) {
-                    error = Damaged(QStringLiteral("the shared string table is broken"));
+                Continued in(records, std::move(r.data));
+                if (!ReadSharedStrings(in, g) || !in.drain()) {
+                    error = records.failure(QStringLiteral("the shared string table is broken"));
                     return false;
                 }
             }

@@ -7,8 +7,8 @@
 #include "platform/workbook/xls/CompoundFile.h"
 
 #include <QHash>
-#include <QStringDecoder>
-#include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace mendora::xls {
@@ -29,9 +29,12 @@ struct Record {
 // The next record of the stream; false at its end or where a record runs past it.
 bool ReadRecord(CompoundFile::Stream& s, Record& r);
 
-// Records with one record of look-ahead.
+// Records with one record of look-ahead. Each record read counts kRecordUnits on the workbook's
+// work meter beside its bytes (what taking it in and making its cell costs).
 class Records {
 public:
+    static constexpr qint64 kRecordUnits = 32;
+
     explicit Records(CompoundFile::Stream& s) : m_s(s) {}
     bool next(Record& r)
     {
@@ -40,7 +43,7 @@ public:
             m_has = false;
             return true;
         }
-        return ReadRecord(m_s, r);
+        return ReadRecord(m_s, r) && m_s.charge(kRecordUnits);
     }
     void unread(Record& r)
     {
@@ -54,6 +57,10 @@ public:
     }
     quint64 position() const { return m_s.position(); }
     quint64 size() const { return m_s.size(); }
+    bool charge(qint64 units) { return m_s.charge(units); }
+    // Whether the last failure was the work meter's; why a reading failed (see CompoundFile).
+    bool stopped() const { return m_s.stopped(); }
+    WorkbookError failure(const QString& damage) { return m_s.failure(damage); }
 
 private:
     CompoundFile::Stream& m_s;
@@ -62,24 +69,32 @@ private:
 };
 
 // The code page of a BIFF5 workbook's 8-bit text (its CODEPAGE record; Windows-1252 when it has
-// none or names one not known). A single-byte code page is decoded through a table made once;
-// a double-byte one (the East Asian pages) through a decoder made for each text.
+// none). Each page's decoder is made once for the workbook, however often a CODEPAGE record names
+// it: a single-byte page as a table of its 256 characters, Johab (1361) by its own rules over a
+// table of KS X 1001, UTF-8 and the other multi-byte pages by one decoder kept for the workbook.
 class CodePage {
 public:
-    CodePage() { set(1252); }
-    void set(int number);
+    CodePage();
+    // Makes `number` the page of the text that follows; false, with the page unchanged, when no
+    // decoder reads it. `work` gets what making its decoder cost in work units (0 when it was made
+    // before).
+    bool set(int number, qint64& work);
     QString decode(const uchar* p, size_t n) const;
 
 private:
-    std::array<char16_t, 256> m_table{};
-    bool m_multiByte = false;
-    QByteArray m_name;
+    struct Decoder;
+    std::shared_ptr<Decoder> m_current;
+    std::map<int, std::shared_ptr<Decoder>> m_made;
 };
 
 // A text with a 16-bit (long) or 8-bit (short) character count starting at `at`: BIFF8's with
 // its flags byte, BIFF5's as 8-bit characters in `codePage`. Cut at the record's end.
 QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength);
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength);
+// Whether a BIFF5 record holds the count and the characters its text states; the text, false where
+// it does not.
+bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength);
+bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out);
 
 // An error value's code ("#N/A") from its BIFF number.
 QString ErrorCode(quint8 code);
@@ -104,17 +119,20 @@ struct Globals {
     std::vector<bool> dateXfs;            // per XF: shows a date (from the two above, once read)
 
     bool isDateXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() && dateXfs[size_t(xf)]; }
-    // A text of a cell or a formula's result, as the version lays it out.
-    QString text(const std::vector<uchar>& d, size_t at) const
+    // A text of a cell or a formula's result, as the version lays it out; false for an Excel 5/95
+    // text its record does not hold whole.
+    bool text(const std::vector<uchar>& d, size_t at, QString& out) const
     {
-        return biff8 ? Biff8String(d, at, true) : Biff5String(codePage, d, at, true);
+        if (!biff8)
+            return Biff5Text(codePage, d, at, true, out);
+        out = Biff8String(d, at, true);
+        return true;
     }
     void settle();
 };
 
 // Reads the globals from the start of the workbook stream up to their EOF (or a FILEPASS record,
-// after which all is encrypted). `progress` is called every megabyte or so; false from it cancels.
-bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error,
-                 const std::function<bool(int permille)>& progress = {});
+// after which all is encrypted), counted on the stream's work meter.
+bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error);
 
 } // namespace mendora::xls

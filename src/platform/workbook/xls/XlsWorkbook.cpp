@@ -6,11 +6,11 @@
 #include "platform/workbook/xls/Biff.h"
 #include "platform/workbook/xls/CompoundFile.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <tuple>
 
 namespace mendora {
 
@@ -49,8 +49,8 @@ public:
         m_done = false;
         m_cellsLeft = 0;
         Record r;
-        if (!m_ok || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
-            error = Damaged(QStringLiteral("a sheet does not start with BOF"));
+        if (!m_ok || !m_records.charge(kStartUnits) || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
+            error = m_records.failure(QStringLiteral("a sheet does not start with BOF"));
             return false;
         }
         m_depth = 1;
@@ -67,6 +67,11 @@ public:
             *shared = -1;
         if (!nextCell(row, column, cell, error))
             return false;
+        if (!m_records.charge(kCellUnits)) {
+            error = m_records.failure(QString());
+            m_done = true;
+            return false;
+        }
         if (column >= kMaxColumns) {
             error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
             m_done = true;
@@ -78,31 +83,50 @@ public:
     // Shared string `index` (below the table's count); a long one is shared by its cells.
     QString sharedString(quint32 index) { return m_g.strings.at(int(index)); }
 
+    // Counts work done on what this sheet read (see CompoundFile).
+    bool charge(qint64 units) { return m_records.charge(units); }
+    WorkbookError failure(const QString& damage) { return m_records.failure(damage); }
+
     int permilleRead() const
     {
         return m_stream.size() > 0 ? int(std::min<quint64>(999, m_stream.position() * 1000 / m_stream.size())) : -1;
     }
     quint64 position() const { return m_stream.position(); }
 
-    // The sheet's DIMENSION record (it comes before the cells). Leaves the position anywhere.
-    Dimension dimension(WorkbookError& error)
+    // The rectangle the sheet's DIMENSION record states, grown to take in every cell the sheet
+    // holds: the cells' places are read through, not their values. Nothing when the sheet has no
+    // DIMENSION record that makes sense (its range is counted from its rows instead). Leaves the
+    // position anywhere.
+    bool extent(std::optional<UsedRange>& out, WorkbookError& error)
     {
+        out.reset();
         m_dimension = Dimension();
         if (!rewind(error))
-            return m_dimension;
-        Record r;
-        while (m_records.next(r)) {
-            if (r.type == kEof || isCell(r.type))
-                break;
-            if (r.type == kDimension) {
-                m_records.unread(r);
-                int row, column;
-                Cell cell;
-                next(row, column, cell, error);   // takes the DIMENSION record in
-                break;
-            }
+            return false;
+        m_placesOnly = true;
+        int row, column;
+        Cell cell;
+        qint64 shared;
+        UsedRange cells{kMaxRows, kMaxColumns, 0, 0};
+        while (next(row, column, cell, error, &shared)) {
+            cells.firstRow = std::min(cells.firstRow, row + 1);
+            cells.lastRow = std::max(cells.lastRow, row + 1);
+            cells.firstColumn = std::min(cells.firstColumn, column + 1);
+            cells.lastColumn = std::max(cells.lastColumn, column + 1);
         }
-        return m_dimension;
+        m_placesOnly = false;
+        if (error)
+            return false;
+        const Dimension& d = m_dimension;
+        if (!d.found || d.firstRow < 0 || d.firstColumn < 0 || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
+            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
+            return true;
+        UsedRange range{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+        if (cells.lastRow > 0)
+            range = UsedRange{std::min(range.firstRow, cells.firstRow), std::min(range.firstColumn, cells.firstColumn),
+                              std::max(range.lastRow, cells.lastRow), std::max(range.lastColumn, cells.lastColumn)};
+        out = range;
+        return true;
     }
 
 private:
@@ -126,7 +150,7 @@ private:
                 return true;
             }
             if (!m_records.next(r)) {
-                error = Damaged(QStringLiteral("a sheet ends too soon"));
+                error = m_records.failure(QStringLiteral("a sheet ends too soon"));
                 return false;
             }
             const auto& d = r.data;
@@ -203,9 +227,10 @@ private:
             }
             case kLabel:
             case kRString:
-                if (d.size() < 8) break;
-                row = U16(d.data()); column = U16(d.data() + 2);
-                cell = Cell::text(m_g.text(d, 6));
+                row = d.size() >= 4 ? U16(d.data()) : 0;
+                column = d.size() >= 4 ? U16(d.data() + 2) : 0;
+                if (d.size() < 8 || !text(d, 6, cell))
+                    return cutShort(row, column, error);
                 return true;
             case kBoolErr:
                 if (d.size() < 8) break;
@@ -235,8 +260,9 @@ private:
                 row = int(m_pendingString >> 16);
                 column = int(m_pendingString & 0xFFFF);
                 m_pendingString = -1;
-                // A result longer than one record is cut at the record's end.
-                cell = Cell::text(m_g.text(d, 0), true);
+                // An Excel 97 result longer than one record is cut at the record's end.
+                if (!text(d, 0, cell, true))
+                    return cutShort(row, column, error);
                 return true;
             case kDimension:
                 if (d.size() >= (m_g.biff8 ? 12u : 8u)) {
@@ -251,6 +277,27 @@ private:
                 break;
             }
         }
+    }
+
+    // A text cell's value (none while only the cells' places are read); false when an Excel 5/95
+    // record does not hold the characters it states.
+    bool text(const std::vector<uchar>& d, size_t at, Cell& cell, bool formula = false)
+    {
+        if (m_placesOnly) {
+            cell = Cell();
+            return m_g.biff8 || Biff5TextHeld(d, at, true);
+        }
+        QString value;
+        if (!m_g.text(d, at, value))
+            return false;
+        cell = Cell::text(std::move(value), formula);
+        return true;
+    }
+    bool cutShort(int row, int column, WorkbookError& error)
+    {
+        error = Damaged(QStringLiteral("a text cell cut short in row %1, column %2").arg(row + 1).arg(column + 1));
+        m_done = true;
+        return false;
     }
 
     static bool isCell(quint16 type)
@@ -272,6 +319,10 @@ private:
     }
 
     static constexpr int kMaxDepth = 4;
+    // Work units for a cell beside its record's (a MULRK or MULBLANK record holds many), and for
+    // starting the sheet's reading.
+    static constexpr qint64 kCellUnits = 8;
+    static constexpr qint64 kStartUnits = 256;
     const Globals& m_g;
     quint32 m_offset;
     CompoundFile::Stream m_stream;
@@ -285,6 +336,7 @@ private:
     int m_cellsLeft = 0;
     Dimension m_dimension;
     qint64* m_shared = nullptr;
+    bool m_placesOnly = false;
 };
 
 class XlsWorkbook;
@@ -314,18 +366,13 @@ protected:
         return true;
     }
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override;
-    int permilleRead() const override { return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_rows.size(), 1)) : m_cells.permilleRead(); }
-    std::optional<UsedRange> statedUsedRange() override
+    int permilleRead() const override
     {
-        // Read on a reader of its own, so that this one keeps its place.
-        WorkbookError e;
-        auto other = std::make_unique<XlsSheet>(m_book, m_index);
-        SheetRecords::Dimension d = other->m_cells.dimension(e);
-        if (e || !d.found || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
-            || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
-            return std::nullopt;   // counted instead
-        return UsedRange{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+        if (m_scanning)
+            return m_scanning->permilleRead();
+        return m_buffered ? int(m_next * 1000 / std::max<size_t>(m_order.size(), 1)) : m_cells.permilleRead();
     }
+    std::optional<UsedRange> statedUsedRange() override;
 
     bool fetch(SheetRow& out) override
     {
@@ -334,8 +381,6 @@ protected:
         int row = 0, column = 0;
         Cell cell;
         for (;;) {
-            if (!pace())
-                return false;
             WorkbookError e;
             if (m_hasCell) {
                 row = m_row;
@@ -387,28 +432,15 @@ private:
         m_hasCell = false;
         m_lastGiven = 0;
         m_next = 0;
-        m_paceAt = kPaceBytes;
         if (m_buffered)
             return true;
         return m_cells.rewind(error);
     }
 
-    // Progress and Cancel every megabyte of the sheet read inside one fetch (a stretch without a
-    // row's end, or the whole sheet read into memory); false when cancelled.
-    bool pace()
-    {
-        if (m_cells.position() < m_paceAt)
-            return true;
-        m_paceAt = m_cells.position() + kPaceBytes;
-        return keepGoing();
-    }
-    static constexpr quint64 kPaceBytes = 1 << 20;
-
     // A cell held while the sheet is buffered. A shared string is held by its index: the table
     // holds its characters once, however many cells show it.
     struct BufferedCell {
         int row, column;
-        qint32 order;    // the place in the file: of two cells at one place the later stands
         qint32 shared;   // a shared string's index, or -1 with the value in `cell`
         Cell cell;
     };
@@ -424,74 +456,104 @@ private:
     bool refuseBuffer(WorkbookError error)
     {
         fail(std::move(error));
-        m_rows = std::vector<BufferedCell>();
+        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_order = std::vector<quint32>();
         m_held.clear();
         return false;
     }
 
+    // The buffered cell `k` in file order.
+    BufferedCell& buffered(size_t k) { return m_chunks[k / kChunk][k % kChunk]; }
+    // Its place as one number, rows before columns.
+    quint32 place(size_t k) { return (quint32(buffered(k).row - 1) << 8) | quint32(buffered(k).column - 1); }
+
     bool backwards(SheetRow& out)
     {
-        // Read the whole sheet's cells into memory, in row order, then go on after the last row
-        // given. Only the cells the file holds are kept, each counted in bytes against the budget,
-        // the list's room as it grows included.
+        // Read the whole sheet's cells into memory, then go on after the last row given. Only the
+        // cells the file holds are kept, in chunks that never move, each counted in bytes against
+        // the budget.
         int given = m_lastGiven;
         WorkbookError e;
         if (!m_cells.rewind(e))
             return refuseBuffer(e);
-        m_rows = std::vector<BufferedCell>();
+        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_order = std::vector<quint32>();
         m_held.clear();
-        m_paceAt = kPaceBytes;
+        size_t count = 0;
         int row, column;
         qint64 shared;
         Cell cell;
         while (m_cells.next(row, column, cell, e, &shared)) {
-            if (!pace())
-                return refuseBuffer(error());   // cancelled
-            if (m_rows.size() == m_rows.capacity()) {
-                // Both lists are held while the cells move over.
-                const size_t grown = std::max<size_t>(1024, m_rows.capacity() * 2);
-                if (!m_held.add(qint64(grown * sizeof(BufferedCell))))
+            if (count % kChunk == 0) {
+                // A chunk's memory costs work as it is first written, besides its bytes held.
+                const qint64 bytes = qint64(kChunk * (sizeof(BufferedCell) + sizeof(quint32)));
+                if (count >= size_t(std::numeric_limits<quint32>::max()) - kChunk || !m_held.add(bytes))
                     return refuseBuffer(OverBudget());
-                const qint64 before = qint64(m_rows.capacity() * sizeof(BufferedCell));
-                m_rows.reserve(grown);
-                m_held.remove(before);
+                if (!m_cells.charge(bytes))
+                    return refuseBuffer(m_cells.failure(QString()));
+                m_chunks.emplace_back().reserve(kChunk);
             }
-            if (m_rows.size() >= size_t(std::numeric_limits<qint32>::max()) || !m_held.add(heldBy(cell)))
+            if (!m_held.add(heldBy(cell)))
                 return refuseBuffer(OverBudget());
-            m_rows.push_back(BufferedCell{row + 1, column + 1, qint32(m_rows.size()), qint32(shared), std::move(cell)});
+            m_chunks.back().push_back(BufferedCell{row + 1, column + 1, qint32(shared), std::move(cell)});
+            ++count;
         }
         if (e)
             return refuseBuffer(e);
-        m_buffered = true;
-        std::sort(m_rows.begin(), m_rows.end(), [](const BufferedCell& a, const BufferedCell& b) {
-            return std::tie(a.row, a.column, a.order) < std::tie(b.row, b.column, b.order);
-        });
+        // In row order, then column, then file order: a counting sort on the place, twelve bits
+        // at a time, its work counted as it goes. The second list is held while it is made.
+        if (!m_held.add(qint64(count * sizeof(quint32))))
+            return refuseBuffer(OverBudget());
+        std::vector<quint32> order(count), sorted(count);
+        for (size_t k = 0; k < count; ++k)
+            order[k] = quint32(k);
+        for (int shift : {0, 12}) {
+            std::vector<size_t> starts(4097, 0);
+            for (size_t k = 0; k < count; ++k) {
+                if (k % kChunk == 0 && !m_cells.charge(kSortUnits * qint64(std::min(kChunk, count - k))))
+                    return refuseBuffer(m_cells.failure(QString()));
+                ++starts[((place(order[k]) >> shift) & 0xFFF) + 1];
+            }
+            for (size_t d = 1; d < starts.size(); ++d)
+                starts[d] += starts[d - 1];
+            for (size_t k = 0; k < count; ++k)
+                sorted[starts[(place(order[k]) >> shift) & 0xFFF]++] = order[k];
+            std::swap(order, sorted);
+        }
+        sorted = std::vector<quint32>();
+        m_held.remove(qint64(count * sizeof(quint32)));
         // One cell per place, the later in the file.
         size_t kept = 0;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (kept > 0 && m_rows[kept - 1].row == m_rows[i].row && m_rows[kept - 1].column == m_rows[i].column) {
-                m_held.remove(heldBy(m_rows[kept - 1].cell));
-                m_rows[kept - 1] = std::move(m_rows[i]);
+        for (size_t k = 0; k < count; ++k) {
+            if (kept > 0 && place(order[kept - 1]) == place(order[k])) {
+                Cell& dropped = buffered(order[kept - 1]).cell;
+                m_held.remove(heldBy(dropped));
+                dropped = Cell();
+                order[kept - 1] = order[k];
             } else {
-                if (kept != i)
-                    m_rows[kept] = std::move(m_rows[i]);
-                ++kept;
+                order[kept++] = order[k];
             }
         }
-        m_rows.resize(kept);
-        m_next = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), given,
-                                         [](int r, const BufferedCell& c) { return r < c.row; })
-                        - m_rows.begin());
+        order.resize(kept);
+        m_order = std::move(order);
+        m_buffered = true;
+        m_next = size_t(std::upper_bound(m_order.begin(), m_order.end(), given,
+                                         [this](int r, quint32 k) { return r < buffered(k).row; })
+                        - m_order.begin());
         return fetchBuffered(out);
     }
 
     bool fetchBuffered(SheetRow& out)
     {
-        if (m_next >= m_rows.size())
+        if (m_next >= m_order.size())
             return false;
-        out.reset(m_rows[m_next].row);
-        for (; m_next < m_rows.size() && m_rows[m_next].row == out.number(); ++m_next) {
-            const BufferedCell& c = m_rows[m_next];
+        out.reset(buffered(m_order[m_next]).row);
+        for (; m_next < m_order.size() && buffered(m_order[m_next]).row == out.number(); ++m_next) {
+            if (!m_cells.charge(kBufferedCellUnits)) {
+                fail(m_cells.failure(QString()));
+                return false;
+            }
+            const BufferedCell& c = buffered(m_order[m_next]);
             if (!out.set(c.column, c.shared >= 0 ? Cell::text(m_cells.sharedString(quint32(c.shared))) : c.cell)) {
                 fail(Refused(out, c.column));
                 return false;
@@ -502,6 +564,11 @@ private:
 
     // What a text adds beside its characters (its block's header and the allocator's own).
     static constexpr qint64 kTextOverhead = 32;
+    // Cells buffered a chunk at a time; work units for a cell given again from memory, and for
+    // each cell in each pass of the sort.
+    static constexpr size_t kChunk = 4096;
+    static constexpr qint64 kBufferedCellUnits = 16;
+    static constexpr qint64 kSortUnits = 8;
 
     XlsWorkbook* m_book;
     int m_index;
@@ -512,17 +579,28 @@ private:
     bool m_hasCell = false;
     int m_lastGiven = 0;
     bool m_buffered = false;
-    std::vector<BufferedCell> m_rows;   // in row order
-    BudgetShare m_held;                 // m_rows and what its cells hold
+    std::vector<std::vector<BufferedCell>> m_chunks;   // in file order
+    std::vector<quint32> m_order;                      // their indexes in row order, one a place
+    BudgetShare m_held;                                // both and what the cells hold
     size_t m_next = 0;
-    quint64 m_paceAt = kPaceBytes;      // the position in the stream of the next progress call
+    const SheetRecords* m_scanning = nullptr;   // while a used range is read: its records
 };
 
 class XlsWorkbook : public Workbook {
 public:
     bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
-        if (!m_cf.open(path, error))
+        meter().addSize(QFileInfo(path).size());
+        // The meter's progress calls while the workbook opens: the share of the globals read.
+        CompoundFile::Stream s;
+        bool reading = false;
+        WorkMeter::Pace pace(&meter(), [&] {
+            const quint64 size = std::max<quint64>(s.size(), 1);
+            return !progress || progress(reading ? int(std::min<quint64>(999, s.position() * 1000 / size)) : 0);
+        });
+        const QStringList streams = {QStringLiteral("Workbook"), QStringLiteral("Book"), QStringLiteral("EncryptedPackage"),
+                                     QStringLiteral("EncryptionInfo")};
+        if (!m_cf.open(path, streams, &meter(), &budget(), error))
             return false;
         if (m_cf.find(QStringLiteral("EncryptedPackage")) || m_cf.find(QStringLiteral("EncryptionInfo"))) {
             error = WorkbookError::make(Kind::Password, QStringLiteral("an encrypted workbook"));
@@ -536,13 +614,13 @@ public:
             return false;
         }
         m_entry = *stream;
-        CompoundFile::Stream s;
         if (!s.open(&m_cf, m_entry)) {
-            error = Damaged(QStringLiteral("the workbook stream is broken"));
+            error = s.failure(QStringLiteral("the workbook stream is broken"));
             return false;
         }
+        reading = true;
         m_globals.strings.bind(&budget());
-        if (!ReadGlobals(s, m_globals, error, progress))
+        if (!ReadGlobals(s, m_globals, error))
             return false;
         m_globals.strings.squeeze();
         if (m_globals.password) {
@@ -586,6 +664,7 @@ public:
 
     CompoundFile* compoundFile() { return &m_cf; }
     WorkbookBudget* readersBudget() { return &budget(); }
+    WorkMeter* readersMeter() { return &meter(); }
     const CompoundFile::Entry& entry() const { return m_entry; }
     const Globals& globals() const { return m_globals; }
     quint32 offsetOf(int index) const { return m_offsets[size_t(index)]; }
@@ -603,7 +682,22 @@ XlsSheet::XlsSheet(XlsWorkbook* book, int index)
       m_held(book->readersBudget())
 {
     bindRows(kMaxColumns, book->readersBudget());
+    bindMeter(book->readersMeter());
     m_current.bound(kMaxColumns, book->readersBudget());
+}
+
+std::optional<UsedRange> XlsSheet::statedUsedRange()
+{
+    // Read on records of their own, so that this reader keeps its place.
+    SheetRecords other(m_book->compoundFile(), m_book->entry(), m_book->globals(), m_book->offsetOf(m_index));
+    m_scanning = &other;
+    WorkbookError e;
+    std::optional<UsedRange> range;
+    const bool read = other.extent(range, e);
+    m_scanning = nullptr;
+    if (!read)
+        fail(e);
+    return range;
 }
 
 std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
