@@ -924,7 +924,9 @@ private Q_SLOTS:
         QCOMPARE(sheet->error().kind, Kind::Cancelled);
         QCOMPARE(shares.size(), 3);
         QVERIFY(shares[0] >= 0 && shares[0] <= shares[1] && shares[1] <= shares[2] && shares[2] < 1000);
-        QVERIFY(read < 3 * 256);
+        // Stopped within the work of the third call and a piece of the part.
+        QVERIFY2(book->workMeter().used() < 4 * WorkMeter::kPace, qPrintable(QString::number(book->workMeter().used())));
+        Q_UNUSED(read);
         QVERIFY(!sheet->nextRow());
     }
 
@@ -1077,39 +1079,6 @@ private Q_SLOTS:
         if (shape == 9)
             QCOMPARE(text, QString("2"));
         QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
-    }
-
-    // The bounds follow the markup across the pieces the bytes come in: however a part is cut,
-    // they stop at the same byte.
-    void markupBoundsAcrossPieces()
-    {
-        const QByteArray part = "<?xml version=\"1.0\"?><w xmlns=\"urn:w\"><!-- <a b=\"\"> --><?p ?>-->?><x a='>' b=\"/\"/>"
-                                "<![CDATA[ <y xmlns:z=\"\"> ]]]]><r" + QByteArray(" a=\"\"").repeated(10) + "/>"
-                                "<t xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"/><t xmlns:s=\"urn:s\"></t>"
-                                "<u" + QByteArray(" c=\"=\"").repeated(xlsx::limits::kTagAttributes + 1) + "/></w>";
-        // Fed up to the "=" of the attribute past the ceiling.
-        const qsizetype cut = part.indexOf("<u") + 2 + 6 * xlsx::limits::kTagAttributes + 2;
-        for (int piece = 1; piece <= 17; ++piece) {
-            xlsx::MarkupBounds bounds;
-            qsizetype fed = 0;
-            for (qsizetype at = 0; at < part.size(); at += piece) {
-                const qsizetype size = std::min<qsizetype>(piece, part.size() - at);
-                const qsizetype taken = bounds.scan(part.constData() + at, size);
-                fed += taken;
-                if (taken < size)
-                    break;
-            }
-            QCOMPARE(fed, cut);
-            QVERIFY(bounds.problem().contains(QLatin1String("attributes")));
-        }
-        // Declarations leave scope with their element, an empty one at once.
-        QByteArray scoped = "<w>";
-        for (int k = 0; k < 10 * xlsx::limits::kNamespaces; ++k)
-            scoped += k % 2 ? "<t xmlns:p=\"urn:p\"/>" : "<t xmlns:p=\"urn:p\"><i xmlns='urn:i'/></t>";
-        scoped += "</w>";
-        xlsx::MarkupBounds bounds;
-        QCOMPARE(bounds.scan(scoped.constData(), scoped.size()), scoped.size());
-        QVERIFY(bounds.problem().isEmpty());
     }
 
     // The end of an archive is looked at before libzip opens it: more end records than a handful

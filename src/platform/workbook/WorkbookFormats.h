@@ -61,10 +61,12 @@ public:
         m_share.add(m_bytes);
     }
     // False, with nothing added, past a ceiling or the budget.
-    bool add(const QString& text)
+    bool add(const QString& text) { return addUtf8(text.toUtf8()); }
+    // The same for a text already in UTF-8.
+    bool addUtf8(QByteArrayView utf8)
     {
-        const QByteArray utf8 = text.toUtf8();
         const bool isLong = utf8.size() >= kLongBytes;
+        const QString text = isLong ? QString::fromUtf8(utf8) : QString();
         // A long entry keeps its place in the long list where a short one keeps its characters.
         const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
         const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
@@ -81,7 +83,7 @@ public:
             m_text.append(reinterpret_cast<const char*>(&k), sizeof k);
             m_starts.push_back(quint32(m_text.size()) | kLongFlag);
         } else {
-            m_text += utf8;
+            m_text.append(utf8);
             m_starts.push_back(quint32(m_text.size()));
         }
         m_bytes += bytes;
