@@ -158,9 +158,9 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
-    // Called at every fixed amount of work the reading does (see WorkMeter; a stretch without rows
-    // included), with the share of the sheet read so far in thousandths (-1 when the reader cannot
-    // tell). Returning false cancels: the reader fails with Cancelled. The used range
+    // Called every few hundred rows given, and at every fixed amount of work the reading does (see
+    // WorkMeter; a stretch without rows included), with the share of the sheet read so far in
+    // thousandths (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
     // and sums, read on a reader of their own, call it too.
     void setProgress(std::function<bool(int permille)> progress) { m_progress = std::move(progress); }
 

@@ -924,9 +924,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->error().kind, Kind::Cancelled);
         QCOMPARE(shares.size(), 3);
         QVERIFY(shares[0] >= 0 && shares[0] <= shares[1] && shares[1] <= shares[2] && shares[2] < 1000);
-        // Stopped within the work of the third call and a piece of the part.
-        QVERIFY2(book->workMeter().used() < 4 * WorkMeter::kPace, qPrintable(QString::number(book->workMeter().used())));
-        Q_UNUSED(read);
+        QVERIFY(read < 3 * 256);
         QVERIFY(!sheet->nextRow());
     }
 

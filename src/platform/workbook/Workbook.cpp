@@ -468,8 +468,7 @@ bool SheetReader::advance()
 {
     if (m_ended || m_error)
         return false;
-    // A reader bound to the meter is paced by the work it does; one without it by its rows.
-    if (!m_meter && m_progress && ++m_sinceProgress >= 256 && !keepGoing())
+    if (m_progress && ++m_sinceProgress >= 256 && !keepGoing())
         return false;
     // The meter's progress calls while fetching come to this reader's own call.
     WorkMeter::Pace pace(m_meter, [this] { return !m_progress || m_progress(permilleRead()); });

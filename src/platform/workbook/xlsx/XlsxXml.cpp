@@ -78,6 +78,73 @@ void Release(void* block)
 
 const XML_Memory_Handling_Suite kMemory{Allocate, Reallocate, Release};
 
+// What a start tag's characters so far hold: its attributes and the namespace declarations among
+// them. `bytes` begin at the tag's '<', in code units of `unit` bytes; a tag's grammar leaves only
+// quoted values to follow (they hold no '<'), so every '=' outside them is an attribute's.
+struct TagCount {
+    int attributes = 0;
+    int declared = 0;
+};
+
+TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int most)
+{
+    auto at = [&](qint64 i) -> char16_t {
+        const auto b = reinterpret_cast<const unsigned char*>(bytes);
+        if (unit == 1)
+            return b[i];
+        return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i + 1] << 8 | b[i]);
+    };
+    TagCount count;
+    if (size < 2 * unit || at(0) != u'<' || at(unit) == u'!' || at(unit) == u'?' || at(unit) == u'/')
+        return count;
+    static constexpr char16_t kXmlns[] = u"xmlns";
+    char16_t quote = 0;
+    int name = -1;   // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
+    bool inName = false;
+    for (qint64 i = unit; i + unit <= size; i += unit) {
+        const char16_t c = at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        switch (c) {
+        case u'"':
+        case u'\'':
+            quote = c;
+            inName = false;
+            break;
+        case u' ':
+        case u'\t':
+        case u'\r':
+        case u'\n':
+            inName = false;
+            break;
+        case u'=':
+            if (name >= 5)
+                ++count.declared;
+            inName = false;
+            name = -1;
+            if (++count.attributes > most)
+                return count;
+            break;
+        case u'>':
+            return count;
+        default:
+            if (!inName) {
+                inName = true;
+                name = 0;
+            }
+            if (name >= 0 && name < 5)
+                name = c == kXmlns[name] ? name + 1 : -1;
+            else if (name == 5)
+                name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
+            break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 const char* Attr(const char** attributes, const char* name)
@@ -190,6 +257,8 @@ bool PartXml::feed(XML_Status& status)
         m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
         return false;
     }
+    if (pending >= kCountTagFrom && !checkPendingTag(pending))
+        return false;
     // As large as the token at hand, so that it is read again a few times at most, but never past
     // the ceiling on it by more than a piece.
     const qint64 piece = std::max(kPieceBytes, std::min(pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
@@ -203,6 +272,16 @@ bool PartXml::feed(XML_Status& status)
         m_error = m_part.error();
         return false;
     }
+    if (m_fed == 0 && n >= 2) {
+        // The encoding's code unit, as the parser tells it: by a byte order mark, or by the first
+        // character, '<', in UTF-16; anything else it reads is one byte a unit.
+        const auto* b = static_cast<const unsigned char*>(buffer);
+        m_unit = (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == '<' && b[1] == 0)
+                         || (b[0] == 0 && b[1] == '<')
+                     ? 2
+                     : 1;
+        m_bigEndian = b[0] == 0xFE || b[0] == 0;
+    }
     m_fed += n;
     // The piece unpacked and parsed, and the token at hand parsed again.
     if (m_meter && !m_meter->charge(2 * n + pending)) {
@@ -212,6 +291,27 @@ bool PartXml::feed(XML_Status& status)
     m_final = n == 0;
     status = XML_ParseBuffer(m_parser, int(n), m_final);
     return true;
+}
+
+WorkbookError PartXml::tagRefusal(int attributes, int declared) const
+{
+    if (declared > 0 && m_inScope + declared > limits::kNamespaces)
+        return Damaged(QStringLiteral("%1: more than %2 namespace declarations in scope").arg(m_name).arg(limits::kNamespaces));
+    if (attributes > limits::kTagAttributes)
+        return Damaged(QStringLiteral("%1: a tag with more than %2 attributes").arg(m_name).arg(limits::kTagAttributes));
+    return WorkbookError();
+}
+
+bool PartXml::checkPendingTag(qint64 pending)
+{
+    int offset = 0, size = 0;
+    const char* buffer = XML_GetInputContext(m_parser, &offset, &size);
+    if (!buffer || size - offset != pending)
+        return true;
+    const TagCount count = CountTag(buffer + offset, pending, m_unit, m_bigEndian,
+                                    std::max(limits::kTagAttributes, limits::kNamespaces));
+    m_error = tagRefusal(count.attributes, count.declared);
+    return !m_error;
 }
 
 bool PartXml::chargeElements()
@@ -324,17 +424,13 @@ void PartXml::start(const char* name, const char** attributes)
         if (a[0] == 'x' && std::strncmp(a, "xmlns", 5) == 0 && (a[5] == '\0' || a[5] == ':'))
             ++declared;
     }
+    if (const WorkbookError refusal = tagRefusal(count, declared)) {
+        fail(refusal);
+        return;
+    }
     if (declared > 0) {
         m_inScope += declared;
         m_declaring.emplace_back(m_depth, declared);
-        if (m_inScope > limits::kNamespaces) {
-            fail(Damaged(QStringLiteral("%1: more than %2 namespace declarations in scope").arg(m_name).arg(limits::kNamespaces)));
-            return;
-        }
-    }
-    if (count > limits::kTagAttributes) {
-        fail(Damaged(QStringLiteral("%1: a tag with more than %2 attributes").arg(m_name).arg(limits::kTagAttributes)));
-        return;
     }
     if (m_skipDepth > 0)
         return;

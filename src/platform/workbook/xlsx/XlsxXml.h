@@ -70,7 +70,11 @@ public:
     // parser keeps of the piece before its buffer stays at one. A token that spans pieces is read
     // again from its start with each new piece; the next piece is as large as what the parser holds
     // of it (up to the ceiling on a token), so that a token costs at most a few times its bytes.
-    static constexpr qint64 kPieceBytes = (qint64(256) << 10) - (qint64(4) << 10);
+    static constexpr qint64 kPieceBytes = (qint64(64) << 10) - (qint64(4) << 10);
+    // A start tag the parser has not finished at the end of a piece, once this long, has its
+    // attributes counted before the parser takes them in: it costs a few microseconds for each
+    // attribute of one tag, so that a tag of a hundred thousand would hold it for a second.
+    static constexpr qint64 kCountTagFrom = qint64(4) << 10;
     // Work units for what a part does beyond its bytes: an element (the handler's work on it) and
     // an attribute.
     static constexpr qint64 kElementUnits = 8;
@@ -129,6 +133,12 @@ private:
     // Unpacks the next piece and gives it to the parser.
     bool feed(XML_Status& status);
     WorkbookError expatError() const;
+    // Refuses the start tag the parser holds unfinished past the ceilings on a tag, counted on its
+    // characters so far.
+    bool checkPendingTag(qint64 pending);
+    // The refusal of a tag with `attributes` attributes, `declared` of them namespace declarations,
+    // past a ceiling; empty when within them.
+    WorkbookError tagRefusal(int attributes, int declared) const;
 
     const Archive& m_archive;
     QString m_name;
@@ -137,6 +147,8 @@ private:
     PartStream m_part;
     BudgetShare m_share;   // what the parser holds
     XML_Parser m_parser = nullptr;
+    int m_unit = 1;              // bytes of a character's code: 2 in UTF-16
+    bool m_bigEndian = false;
     bool m_suspended = false;
     bool m_final = false;
     bool m_ended = false;
