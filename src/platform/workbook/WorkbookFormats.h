@@ -61,12 +61,37 @@ public:
         m_share.add(m_bytes);
     }
     // False, with nothing added, past a ceiling or the budget.
-    bool add(const QString& text) { return addUtf8(text.toUtf8()); }
-    // The same for a text already in UTF-8.
-    bool addUtf8(QByteArrayView utf8)
+    bool add(const QString& text) { return addEntry(text.toUtf8(), &text); }
+    // The same for a text in UTF-8.
+    bool addUtf8(QByteArrayView utf8) { return addEntry(utf8, nullptr); }
+    int count() const { return m_starts.empty() ? 0 : int(m_starts.size() - 1); }
+
+    // Entry i (below count()). A long entry comes back sharing its characters, without copying.
+    QString at(int i) const
+    {
+        const quint32 begin = m_starts[size_t(i)] & ~kLongFlag;
+        const quint32 end = m_starts[size_t(i) + 1];
+        if (end & kLongFlag) {
+            quint32 k = 0;
+            memcpy(&k, m_text.constData() + begin, sizeof k);
+            return m_long[k];
+        }
+        return QString::fromUtf8(m_text.constData() + begin, qsizetype(end - begin));
+    }
+    // Gives back the room kept for more entries, once the table is complete.
+    void squeeze()
+    {
+        m_text.squeeze();
+        m_starts.shrink_to_fit();
+        m_long.shrink_to_fit();
+    }
+
+private:
+    // Adds the entry `utf8`, whose characters are `decoded` when the caller has them.
+    bool addEntry(QByteArrayView utf8, const QString* decoded)
     {
         const bool isLong = utf8.size() >= kLongBytes;
-        const QString text = isLong ? QString::fromUtf8(utf8) : QString();
+        const QString text = !isLong ? QString() : decoded ? *decoded : QString::fromUtf8(utf8);
         // A long entry keeps its place in the long list where a short one keeps its characters.
         const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
         const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
@@ -89,28 +114,7 @@ public:
         m_bytes += bytes;
         return true;
     }
-    int count() const { return m_starts.empty() ? 0 : int(m_starts.size() - 1); }
-    // Entry i (below count()). A long entry comes back sharing its characters, without copying.
-    QString at(int i) const
-    {
-        const quint32 begin = m_starts[size_t(i)] & ~kLongFlag;
-        const quint32 end = m_starts[size_t(i) + 1];
-        if (end & kLongFlag) {
-            quint32 k = 0;
-            memcpy(&k, m_text.constData() + begin, sizeof k);
-            return m_long[k];
-        }
-        return QString::fromUtf8(m_text.constData() + begin, qsizetype(end - begin));
-    }
-    // Gives back the room kept for more entries, once the table is complete.
-    void squeeze()
-    {
-        m_text.squeeze();
-        m_starts.shrink_to_fit();
-        m_long.shrink_to_fit();
-    }
 
-private:
     // Marks the end offset of a long entry; the text stays under kSharedStringBytes, far below it.
     static constexpr quint32 kLongFlag = quint32(1) << 31;
     QByteArray m_text;

@@ -24,8 +24,9 @@ namespace mendora::xlsx {
 
 namespace limits {
 // Attributes of one tag, namespace declarations included. A spreadsheet program writes 25 at
-// most (a sheet's protection); expat reads a tag of this many in about the time of the same
-// bytes with one attribute.
+// most (a sheet's protection). Expat's cost grows with a tag's attributes, not faster: rows of 32
+// to 128 attributes read in two to three times the time of the same bytes in one attribute, and
+// the meter charges each attribute.
 inline constexpr int kTagAttributes = 128;
 // Namespace declarations in scope: a spreadsheet program declares a dozen or two on a part's root
 // and a few on an extension.
