@@ -5,6 +5,7 @@
 #include "platform/Workbook.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
+#include "MemoryGrowth.h"
 #include "WorkbookFiles.h"
 
 #include <QFile>
@@ -17,33 +18,6 @@ using namespace mendora::test;
 using Kind = WorkbookError::Kind;
 
 namespace {
-
-// The growth of the process's resident size while a piece of work runs, in MiB (the high-water
-// mark reset at the start where the system can).
-class MemoryGrowth {
-public:
-    MemoryGrowth()
-    {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5");
-        m_startKb = Status("VmRSS:");
-    }
-    long mb() const { return (Status("VmHWM:") - m_startKb) / 1024; }
-
-private:
-    static long Status(const char* field)
-    {
-        QFile f(QStringLiteral("/proc/self/status"));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-        return 0;
-    }
-    long m_startKb = 0;
-};
 
 constexpr long kWorkbookMemoryMb = 512;
 // The most work the meter may count between two progress calls.
@@ -146,17 +120,17 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("token.xlsx");
         QVERIFY(Make(Shape::TokenAtCeiling, path));
-        auto book = Workbook::open(path, *std::make_unique<WorkbookError>());
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
         QVERIFY(book);
         const qint64 before = book->workMeter().used();
-        WorkbookError error;
         auto sheet = book->sheet(0, error);
         QVERIFY(sheet);
         while (sheet->nextRow()) {}
         QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
         const qint64 units = book->workMeter().used() - before;
         QVERIFY(limits::kTokenBytes > 8 * xlsx::PartXml::kPieceBytes);   // many pieces
-        QVERIFY2(units < 4 * limits::kTokenBytes, qPrintable(QString::number(units)));
+        QVERIFY2(units >= limits::kTokenBytes && units < 4 * limits::kTokenBytes, qPrintable(QString::number(units)));
     }
 
     // The ceilings on a tag count the real characters however the part is cut into pieces: a tag

@@ -590,11 +590,6 @@ private:
             endCell();
             break;
         case In::Value:
-            if (m_nested > 0)
-                --m_nested;
-            else
-                m_in = In::Cell;
-            break;
         case In::Inline:
             if (m_nested > 0)
                 --m_nested;
