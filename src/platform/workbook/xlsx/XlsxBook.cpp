@@ -205,10 +205,16 @@ public:
         : m_folder(FolderOf(part)), m_name(name), m_out(out) {}
     PartXml* xml = nullptr;
 
+    // What a relationship costs beyond its bytes: its texts made and its target's path joined,
+    // kept by id.
+    static constexpr qint64 kRelationshipUnits = 2048;
+
     Go start(const char* name, const char** attributes) override
     {
         if (!Is(name, "Relationship"))
             return Go::Enter;
+        if (!xml->charge(kRelationshipUnits))
+            return Go::Skip;
         const char *mode = nullptr, *type = nullptr, *target = nullptr, *id = nullptr;
         for (const char** a = attributes; *a; a += 2) {
             const char* local = LocalName(*a);

@@ -314,15 +314,20 @@ bool PartXml::checkPendingTag(qint64 pending)
     return !m_error;
 }
 
-bool PartXml::chargeElements()
+bool PartXml::charge(qint64 units)
 {
-    const qint64 units = m_elements * kElementUnits + m_attributes * kAttributeUnits;
-    m_elements = m_attributes = 0;
     if (m_meter && !m_meter->charge(units)) {
         fail(m_meter->error());
         return false;
     }
     return true;
+}
+
+bool PartXml::chargeElements()
+{
+    const qint64 units = m_elements * kElementUnits + m_attributes * kAttributeUnits;
+    m_elements = m_attributes = 0;
+    return charge(units);
 }
 
 PartXml::Step PartXml::run()

@@ -109,6 +109,9 @@ public:
     // on with run()), or fails with `error`.
     void pause();
     void fail(const WorkbookError& error);
+    // Charges `units` of work the handler does beyond what its element costs (see kElementUnits);
+    // false, with the reading failed, when the meter refuses or cancels.
+    bool charge(qint64 units);
     bool failed() const { return bool(m_error); }
     // Adds a piece of a cell's text to `out`; fails the reading past the ceiling on a cell's text.
     bool appendText(QByteArray& out, const char* characters, int length);
