@@ -6,17 +6,18 @@
 //   bench_workbook_hostile read-all <file>  the same, for every sheet of the workbook
 //   bench_workbook_hostile make <folder>    only makes every shape, in that folder
 //   bench_workbook_hostile cancel <file> <ms>   the same, cancelled at the first progress call after <ms>
-//   bench_workbook_hostile challan <file>   the challan import of the workbook into a statement
+//   bench_workbook_hostile challan <file>   the challan import of the workbook into a 26Q statement
+//   bench_workbook_hostile make-large <file> <rows> <columns>   only makes a large workbook of numbers
 // Each reading also reports the longest stretch between two progress calls (from the start to the
-// first and from the last to the end included).
+// first and from the last to the end included), in milliseconds, and the work its meter counted.
 #include "BenchSupport.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "WorkbookFiles.h"
 #include "challan/ChallanImport.h"
-#include "platform/Workbook.h"
 #include "session/Session.h"
+#include "platform/Workbook.h"
 #include "platform/workbook/WorkbookFormats.h"
 
 #include <QCoreApplication>
@@ -52,18 +53,23 @@ long PeakSinceStartKb()
 // The longest time between two progress calls, the start and the end counting as calls.
 class Gaps {
 public:
-    Gaps() { m_timer.start(); }
+    Gaps() { m_clock.start(); }
     void call()
     {
-        const qint64 now = m_timer.nsecsElapsed();
+        const qint64 now = m_clock.nsecsElapsed();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
-    double longestSeconds() const { return double(std::max(m_longest, m_timer.nsecsElapsed() - m_last)) / 1e9; }
+    double longestMs()
+    {
+        call();
+        return double(m_longest) / 1e6;
+    }
 
 private:
-    QElapsedTimer m_timer;
-    qint64 m_last = 0, m_longest = 0;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
 };
 
 int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
@@ -71,9 +77,9 @@ int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
     const long baseKb = PeakSinceStartKb();
     QElapsedTimer t;
     t.start();
-    Gaps gaps;
     qint64 cancelledAt = -1;
     int calls = 0;
+    Gaps gaps;
     auto progress = [&](int) {
         ++calls;
         gaps.call();
@@ -106,17 +112,20 @@ int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
     if (allSheets && book)
         std::printf("sheets=%d refused_sheets=%d ", int(book->sheetCount()), refusedSheets);
     const qint64 ms = t.elapsed();
-    std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d longest_gap_s=%.3f",
+    std::printf("%-28s %-9s rows=%lld cells=%lld ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d",
                 qPrintable(QFileInfo(path).completeBaseName()), error ? "refused" : "read", static_cast<long long>(rows),
-                static_cast<long long>(cells), static_cast<long long>(ms), PeakSinceStartKb(), baseKb, calls,
-                gaps.longestSeconds());
+                static_cast<long long>(cells), static_cast<long long>(ms), PeakSinceStartKb(), baseKb, calls);
     if (cancelledAt >= 0)
         std::printf(" stop_after_cancel_ms=%lld", static_cast<long long>(ms - cancelledAt));
+    std::printf(" longest_gap_ms=%.0f", gaps.longestMs());
+    if (book)
+        std::printf(" work=%lld longest_work=%lld", static_cast<long long>(book->workMeter().used()),
+                    static_cast<long long>(book->workMeter().longestStretch()));
     std::printf(" (%s)\n", qPrintable(error.detail));
     return 0;
 }
 
-// The challan import of the workbook into a statement of 2013-14, as the Import window runs it.
+// The challan import of the workbook, as the window runs it, into a 26Q statement.
 int Challan(const QString& path)
 {
     FakeServices services;
@@ -125,10 +134,8 @@ int Challan(const QString& path)
     FixtureDb fx(home, session, QStringLiteral("26Q"), QStringLiteral("2013-14"), QStringLiteral("Q2"),
                  QStringLiteral("hostile-C.data"));
     const long baseKb = PeakSinceStartKb();
-    QElapsedTimer t;
-    t.start();
-    Gaps gaps;
     int calls = 0;
+    Gaps gaps;
     ChallanImportInput in;
     in.path = path;
     in.progress = [&](int) {
@@ -136,11 +143,13 @@ int Challan(const QString& path)
         gaps.call();
         return true;
     };
+    QElapsedTimer t;
+    t.start();
     const ChallanImportResult result = ImportChallanWorkbook(fx.db(), session.period(), in);
     const std::optional<ValidationMessage> message = ChallanImportMessage(result);
-    std::printf("%-28s challan outcome=%d stored=%d ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d longest_gap_s=%.3f (%s)\n",
+    std::printf("%-28s challan   outcome=%d stored=%d ms=%lld peak_kb=%ld base_kb=%ld progress_calls=%d longest_gap_ms=%.0f (%s)\n",
                 qPrintable(QFileInfo(path).completeBaseName()), int(result.outcome), result.stored,
-                static_cast<long long>(t.elapsed()), PeakSinceStartKb(), baseKb, calls, gaps.longestSeconds(),
+                static_cast<long long>(t.elapsed()), PeakSinceStartKb(), baseKb, calls, gaps.longestMs(),
                 qPrintable(message ? message->text.simplified() : result.error));
     return 0;
 }
@@ -159,6 +168,8 @@ int main(int argc, char** argv)
         return Read(args[2], args[3].toLongLong());
     if (args.size() == 3 && args[1] == u"challan")
         return Challan(args[2]);
+    if (args.size() == 5 && args[1] == u"make-large")
+        return XlsxLargeWorkbook(args[2], QStringLiteral("Sheet1"), args[3].toLongLong(), args[4].toInt()) ? 0 : 1;
 
     QTemporaryDir temporary;
     const bool makeOnly = args.size() == 3 && args[1] == u"make";
@@ -169,7 +180,7 @@ int main(int argc, char** argv)
         bool made;
         qint64 cancelAfterMs;   // -1: read to the end
         bool allSheets = false;
-        bool road = false;      // also through the challan import
+        bool challan = false;   // read on the challan import too
     };
     QList<Shape> shapes = {
         {file("string-in-1000-cells"), XlsxSharedStringInCells(file("string-in-1000-cells"), 1000, 1 << 20), -1},
@@ -248,6 +259,23 @@ int main(int argc, char** argv)
     if (makeOnly)
         shapes += {xls("xls95-65000x12", Xls95Sheet(65000, 12)), xls("xls95-65000x12-no-dates", Xls95Sheet(65000, 12, false)),
                    xls("xls95-4096x256", Xls95Sheet(4096, 256))};
+    // Parts in UTF-16 (names holding characters whose code holds the byte of '>' or '<'), tags
+    // that cost by their attributes against the same bytes in one, a token at the ceiling given in
+    // many pieces, each on the reader and the challan import; and a full sheet of numbers.
+    {
+        const QString sheet = kChallanImportSheet;
+        auto road = [&](const char* name, bool made) { return Shape{file(name), made, -1, false, true}; };
+        shapes += {
+            road("utf16-100000-attributes", XlsxUtf16TagAttributes(file("utf16-100000-attributes"), 100000, sheet)),
+            road("utf16-100000-ns-20000-rows", XlsxUtf16Declarations(file("utf16-100000-ns-20000-rows"), 100000, 20000, sheet)),
+            road("utf16-string-le", XlsxUtf16SharedString(file("utf16-string-le"), false, sheet)),
+            road("utf16-string-be", XlsxUtf16SharedString(file("utf16-string-be"), true, sheet)),
+            road("20000-rows-128-attributes", XlsxRowsOfAttributes(file("20000-rows-128-attributes"), 20000, 128, false, sheet)),
+            road("20000-rows-1-long-attribute", XlsxRowsOfAttributes(file("20000-rows-1-long-attribute"), 20000, 128, true, sheet)),
+            road("token-at-ceiling", XlsxLongToken(file("token-at-ceiling"), limits::kTokenBytes - 40, 1000, sheet)),
+            Shape{file("1048576x20"), XlsxLargeWorkbook(file("1048576x20"), sheet, 1048576, 20), -1},
+        };
+    }
     int rc = 0;
     for (const Shape& s : shapes) {
         if (makeOnly) {
@@ -263,11 +291,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         rc |= s.cancelAfterMs < 0 ? RunSelf({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path})
                                   : RunSelf({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
-        if (s.road) {
-            std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
-            std::fflush(stdout);
+        if (s.challan)
             rc |= RunSelf({QStringLiteral("challan"), s.path});
-        }
     }
     return rc;
 }

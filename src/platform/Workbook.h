@@ -1,6 +1,6 @@
 #pragma once
 // Reading workbooks: .xls, Excel 5/95 and Excel 97 on (their records read by the project's own
-// reader, src/platform/workbook/xls) and .xlsx (through libzip and QXmlStreamReader).
+// reader, src/platform/workbook/xls) and .xlsx (through libzip and expat).
 // Stands in for opening a workbook in the spreadsheet program and for the database engine's
 // "Excel 5.0" tables. Nothing in a workbook is ever run: formulas give the result cached in
 // the file, macros are not looked at.
@@ -158,9 +158,9 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
-    // Called every few hundred rows read and at the workbook's work meter's pace (a stretch
-    // without rows included), with the share of the sheet read so far in thousandths (-1 when the
-    // reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
+    // Called every few hundred rows given, and at every fixed amount of work the reading does (see
+    // WorkMeter; a stretch without rows included), with the share of the sheet read so far in
+    // thousandths (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
     // and sums, read on a reader of their own, call it too.
     void setProgress(std::function<bool(int permille)> progress) { m_progress = std::move(progress); }
 

@@ -6,6 +6,7 @@
 #include "platform/WorkbookWriter.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
 #include "TestHome.h"
+#include "MemoryGrowth.h"
 #include "WorkbookFiles.h"
 
 #include <QFile>
@@ -70,33 +71,6 @@ long PeakMemoryMb()
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
 }
-
-// The growth of the process's resident size while a piece of work runs: its high-water mark since
-// the start of the work (where the system can reset the mark) less the size it started at, in MiB.
-class MemoryGrowth {
-public:
-    MemoryGrowth()
-    {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5");
-        m_startKb = Status("VmRSS:");
-    }
-    long mb() const { return (Status("VmHWM:") - m_startKb) / 1024; }
-
-private:
-    static long Status(const char* field)
-    {
-        QFile f(QStringLiteral("/proc/self/status"));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-        return 0;
-    }
-    long m_startKb = 0;
-};
 
 // What one open workbook may make the reader hold, with the reader's own beside it.
 constexpr long kWorkbookMemoryMb = 512;
@@ -1077,39 +1051,6 @@ private Q_SLOTS:
         if (shape == 9)
             QCOMPARE(text, QString("2"));
         QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
-    }
-
-    // The bounds follow the markup across the pieces the bytes come in: however a part is cut,
-    // they stop at the same byte.
-    void markupBoundsAcrossPieces()
-    {
-        const QByteArray part = "<?xml version=\"1.0\"?><w xmlns=\"urn:w\"><!-- <a b=\"\"> --><?p ?>-->?><x a='>' b=\"/\"/>"
-                                "<![CDATA[ <y xmlns:z=\"\"> ]]]]><r" + QByteArray(" a=\"\"").repeated(10) + "/>"
-                                "<t xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"/><t xmlns:s=\"urn:s\"></t>"
-                                "<u" + QByteArray(" c=\"=\"").repeated(xlsx::limits::kTagAttributes + 1) + "/></w>";
-        // Fed up to the "=" of the attribute past the ceiling.
-        const qsizetype cut = part.indexOf("<u") + 2 + 6 * xlsx::limits::kTagAttributes + 2;
-        for (int piece = 1; piece <= 17; ++piece) {
-            xlsx::MarkupBounds bounds;
-            qsizetype fed = 0;
-            for (qsizetype at = 0; at < part.size(); at += piece) {
-                const qsizetype size = std::min<qsizetype>(piece, part.size() - at);
-                const qsizetype taken = bounds.scan(part.constData() + at, size);
-                fed += taken;
-                if (taken < size)
-                    break;
-            }
-            QCOMPARE(fed, cut);
-            QVERIFY(bounds.problem().contains(QLatin1String("attributes")));
-        }
-        // Declarations leave scope with their element, an empty one at once.
-        QByteArray scoped = "<w>";
-        for (int k = 0; k < 10 * xlsx::limits::kNamespaces; ++k)
-            scoped += k % 2 ? "<t xmlns:p=\"urn:p\"/>" : "<t xmlns:p=\"urn:p\"><i xmlns='urn:i'/></t>";
-        scoped += "</w>";
-        xlsx::MarkupBounds bounds;
-        QCOMPARE(bounds.scan(scoped.constData(), scoped.size()), scoped.size());
-        QVERIFY(bounds.problem().isEmpty());
     }
 
     // The end of an archive is looked at before libzip opens it: more end records than a handful

@@ -1180,3 +1180,91 @@ QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes,
 }
 
 } // namespace mendora::test
+
+// --- .xlsx parts in UTF-16, and tags that cost by what they hold -------------------------------
+
+namespace mendora::test {
+
+QByteArray Utf16(const QByteArray& xml, bool bigEndian)
+{
+    QString text = QString::fromUtf8(xml);
+    text.replace(QLatin1String("encoding=\"UTF-8\""), QLatin1String("encoding=\"UTF-16\""));
+    if (!text.startsWith(QLatin1String("<?xml")))
+        text.prepend(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    else if (!text.left(text.indexOf(u'>')).contains(QLatin1String("encoding")))
+        text.insert(text.indexOf(QLatin1String("?>")), QLatin1String(" encoding=\"UTF-16\""));
+    text.prepend(QChar(0xFEFF));
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (QChar c : std::as_const(text)) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return out;
+}
+
+namespace {
+
+// Attribute names (or prefixes) holding U+4E3E, whose UTF-16 code holds the byte of '>'.
+QByteArray CjkNames(int count, const QByteArray& before, const QByteArray& value)
+{
+    const QByteArray cjk = QString(QChar(0x4E3E)).toUtf8();
+    QByteArray out;
+    out.reserve(qsizetype(count) * (before.size() + value.size() + 12));
+    for (int k = 0; k < count; ++k)
+        out += " " + before + cjk + QByteArray::number(k, 36) + "=\"" + value + "\"";
+    return out;
+}
+
+const QByteArray kNumberRow = "<row><c><v>1</v></c></row>";
+
+} // namespace
+
+bool XlsxUtf16TagAttributes(const QString& path, int attributes, const QString& sheetName)
+{
+    return WriteXlsxParts(path, Utf16(Worksheet("<row r=\"1\"" + CjkNames(attributes, "a", "1") + "><c><v>1</v></c></row>"), false),
+                          {}, sheetName);
+}
+
+bool XlsxUtf16Declarations(const QString& path, int declarations, int rows, const QString& sheetName)
+{
+    const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                             + CjkNames(declarations, "xmlns:p", "urn:p") + "><sheetData>" + kNumberRow.repeated(rows)
+                             + "</sheetData></worksheet>";
+    return WriteXlsxParts(path, Utf16(sheet, false), {}, sheetName);
+}
+
+QString Utf16SharedText()
+{
+    return QChar(0x4F3C) + QString(200, u'=');
+}
+
+bool XlsxUtf16SharedString(const QString& path, bool bigEndian, const QString& sheetName)
+{
+    const QByteArray strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\">"
+                               "<si><t>" + Utf16SharedText().toUtf8() + "</t></si></sst>";
+    return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), Utf16(strings, bigEndian),
+                          sheetName);
+}
+
+bool XlsxRowsOfAttributes(const QString& path, int rows, int attributes, bool oneLong, const QString& sheetName)
+{
+    const QByteArray others = Attributes(attributes - 1, "a", "1");
+    const QByteArray tagTail = oneLong ? " a=\"" + QByteArray(others.size() - 5, 'x') + "\"" : others;
+    QByteArray data;
+    data.reserve(qsizetype(rows) * (tagTail.size() + 40));
+    for (int r = 1; r <= rows; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\"" + tagTail + "><c><v>1</v></c></row>";
+    return WriteXlsxParts(path, Worksheet(data), {}, sheetName);
+}
+
+bool XlsxLongToken(const QString& path, qint64 bytes, int rows, const QString& sheetName)
+{
+    return WriteXlsxParts(path, Worksheet("<row r=\"1\" spans=\"" + QByteArray(bytes, 'x') + "\"><c><v>1</v></c></row>"
+                                          + kNumberRow.repeated(rows)),
+                          {}, sheetName);
+}
+
+} // namespace mendora::test

@@ -152,6 +152,30 @@ bool XlsxEmptyElementsAfterString(const QString& path, qint64 bytes);
 // archive library's table of names.
 bool XlsxCollidingNames(const QString& path, int entries);
 
+// --- .xlsx parts in UTF-16, and tags that cost by what they hold -------------------------------
+
+// `xml` (UTF-8, its declaration naming UTF-8 or no encoding) in UTF-16 of the order asked, with a
+// byte order mark and a declaration naming UTF-16.
+QByteArray Utf16(const QByteArray& xml, bool bigEndian);
+// A UTF-16 sheet part (little-endian) whose row 1 start tag has `attributes` attributes, each name
+// holding U+4E3E, whose code holds the byte of '>'; the sheet named `sheetName`.
+bool XlsxUtf16TagAttributes(const QString& path, int attributes, const QString& sheetName = QStringLiteral("Sheet1"));
+// A UTF-16 sheet part whose worksheet element declares `declarations` namespace prefixes (each
+// holding U+4E3E), then `rows` rows of a number in A.
+bool XlsxUtf16Declarations(const QString& path, int declarations, int rows, const QString& sheetName = QStringLiteral("Sheet1"));
+// The text of Utf16SharedString: U+4F3C, whose code holds the byte of '<', and 200 '='.
+QString Utf16SharedText();
+// A workbook whose shared strings part, in UTF-16 of the order asked, holds Utf16SharedText(),
+// shown in A1 (the sheet part in UTF-8).
+bool XlsxUtf16SharedString(const QString& path, bool bigEndian, const QString& sheetName = QStringLiteral("Sheet1"));
+// `rows` rows, each start tag holding `attributes` attributes (r one of them); with `oneLong`,
+// r and one attribute whose value takes the same bytes as the others would.
+bool XlsxRowsOfAttributes(const QString& path, int rows, int attributes, bool oneLong = false,
+                          const QString& sheetName = QStringLiteral("Sheet1"));
+// Row 1 with an attribute value of `bytes` bytes (one token, which the parser is given in many
+// pieces), then `rows` more rows of a number in A.
+bool XlsxLongToken(const QString& path, qint64 bytes, int rows, const QString& sheetName = QStringLiteral("Sheet1"));
+
 } // namespace mendora::test
 
 namespace mendora::test {

@@ -61,33 +61,11 @@ public:
         m_share.add(m_bytes);
     }
     // False, with nothing added, past a ceiling or the budget.
-    bool add(const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        const bool isLong = utf8.size() >= kLongBytes;
-        // A long entry keeps its place in the long list where a short one keeps its characters.
-        const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
-        const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
-        const qint64 offsets = m_starts.empty() ? 2 : 1;
-        const qint64 bytes = stored + held + offsets * qint64(sizeof(quint32));
-        if (qint64(m_starts.size()) > limits::kSharedStrings || m_bytes + bytes > limits::kSharedStringBytes
-            || !m_share.add(bytes))
-            return false;
-        if (m_starts.empty())
-            m_starts.push_back(0);
-        if (isLong) {
-            const quint32 k = quint32(m_long.size());
-            m_long.push_back(text);
-            m_text.append(reinterpret_cast<const char*>(&k), sizeof k);
-            m_starts.push_back(quint32(m_text.size()) | kLongFlag);
-        } else {
-            m_text += utf8;
-            m_starts.push_back(quint32(m_text.size()));
-        }
-        m_bytes += bytes;
-        return true;
-    }
+    bool add(const QString& text) { return addEntry(text.toUtf8(), &text); }
+    // The same for a text in UTF-8.
+    bool addUtf8(QByteArrayView utf8) { return addEntry(utf8, nullptr); }
     int count() const { return m_starts.empty() ? 0 : int(m_starts.size() - 1); }
+
     // Entry i (below count()). A long entry comes back sharing its characters, without copying.
     QString at(int i) const
     {
@@ -109,6 +87,34 @@ public:
     }
 
 private:
+    // Adds the entry `utf8`, whose characters are `decoded` when the caller has them.
+    bool addEntry(QByteArrayView utf8, const QString* decoded)
+    {
+        const bool isLong = utf8.size() >= kLongBytes;
+        const QString text = !isLong ? QString() : decoded ? *decoded : QString::fromUtf8(utf8);
+        // A long entry keeps its place in the long list where a short one keeps its characters.
+        const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
+        const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
+        const qint64 offsets = m_starts.empty() ? 2 : 1;
+        const qint64 bytes = stored + held + offsets * qint64(sizeof(quint32));
+        if (qint64(m_starts.size()) > limits::kSharedStrings || m_bytes + bytes > limits::kSharedStringBytes
+            || !m_share.add(bytes))
+            return false;
+        if (m_starts.empty())
+            m_starts.push_back(0);
+        if (isLong) {
+            const quint32 k = quint32(m_long.size());
+            m_long.push_back(text);
+            m_text.append(reinterpret_cast<const char*>(&k), sizeof k);
+            m_starts.push_back(quint32(m_text.size()) | kLongFlag);
+        } else {
+            m_text.append(utf8);
+            m_starts.push_back(quint32(m_text.size()));
+        }
+        m_bytes += bytes;
+        return true;
+    }
+
     // Marks the end offset of a long entry; the text stays under kSharedStringBytes, far below it.
     static constexpr quint32 kLongFlag = quint32(1) << 31;
     QByteArray m_text;

@@ -179,13 +179,26 @@ qint64 Archive::locate(const QString& name) const
     return it == m_index.cend() ? -1 : qint64(it.value());
 }
 
+void Archive::unpacked(qint64 index, qint64 bytes) const
+{
+    if (!m_meter)
+        return;
+    qint64& sized = m_sized[index];
+    if (bytes > sized) {
+        m_meter->addSize(bytes - sized);
+        sized = bytes;
+    }
+}
+
 bool PartStream::open(const Archive& archive, const QString& name)
 {
     m_name = name;
+    m_archive = &archive;
     m_file.reset();
     m_error = WorkbookError();
     m_unpacked = 0;
     const qint64 index = archive.locate(name);
+    m_index = index;
     if (index < 0)
         return false;
     zip_stat_t st;
@@ -220,6 +233,7 @@ qint64 PartStream::read(char* buffer, qint64 size)
         return -1;
     }
     m_unpacked += n;
+    m_archive->unpacked(m_index, m_unpacked);
     if (m_statedKnown && m_unpacked > m_stated) {
         m_error = Damaged(QStringLiteral("%1 unpacks larger than the archive states").arg(m_name));
         return -1;

@@ -47,11 +47,19 @@ public:
     // The entry of a part, its name compared without ASCII case (as the format asks); -1 when none.
     qint64 locate(const QString& name) const;
     zip_t* zip() const { return m_zip.get(); }
+    // The workbook's work meter: the file's bytes and what each entry unpacks to (once, however
+    // often it is read) count in its size.
+    void bindMeter(WorkMeter* meter) { m_meter = meter; }
+    WorkMeter* meter() const { return m_meter; }
+    // Entry `index` has unpacked `bytes` so far.
+    void unpacked(qint64 index, qint64 bytes) const;
 
 private:
     bool checkEnd(const QString& path, WorkbookError& error);
     std::unique_ptr<zip_t, ZipDeleter> m_zip;
     QHash<QByteArray, zip_uint64_t> m_index;   // ASCII-lowercased name -> first entry of that name
+    WorkMeter* m_meter = nullptr;
+    mutable QHash<qint64, qint64> m_sized;     // entry -> its bytes counted in the meter's size
 };
 
 // One part's bytes, unpacked piece by piece.
@@ -68,6 +76,8 @@ public:
 
 private:
     QString m_name;
+    const Archive* m_archive = nullptr;
+    qint64 m_index = -1;
     std::unique_ptr<zip_file_t, ZipFileDeleter> m_file;
     bool m_statedKnown = false;
     qint64 m_stated = 0;     // the part's size as the archive states it

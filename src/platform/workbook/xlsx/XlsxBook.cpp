@@ -3,10 +3,13 @@
 // sheet's rows read as a stream from its part. Sheets are never held whole.
 #include "platform/workbook/xlsx/XlsxXml.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
+#include <charconv>
 #include <functional>
+#include <string_view>
 
 namespace mendora {
 
@@ -22,15 +25,59 @@ constexpr int kMaxColumn = 16384;
 // A cell's t attribute: what its value is. Anything else is a number.
 enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date };
 
-ValueType TypeOf(QStringView t)
+ValueType TypeOf(const char* t)
 {
-    if (t == u"s") return ValueType::Shared;
-    if (t == u"str") return ValueType::Formula;
-    if (t == u"inlineStr") return ValueType::Inline;
-    if (t == u"b") return ValueType::Boolean;
-    if (t == u"e") return ValueType::Error;
-    if (t == u"d") return ValueType::Date;
+    if (!t) return ValueType::Number;
+    if (Is(t, "s")) return ValueType::Shared;
+    if (Is(t, "str")) return ValueType::Formula;
+    if (Is(t, "inlineStr")) return ValueType::Inline;
+    if (Is(t, "b")) return ValueType::Boolean;
+    if (Is(t, "e")) return ValueType::Error;
+    if (Is(t, "d")) return ValueType::Date;
     return ValueType::Number;
+}
+
+// The bytes without the white space XML allows around them.
+std::string_view Trimmed(std::string_view v)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!v.empty() && space(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && space(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+std::string_view View(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
+
+// A number written in the file's way ("-12.5", "1E-3", "+7"); false for anything else.
+bool ParseNumber(std::string_view v, double& out)
+{
+    v = Trimmed(v);
+    if (v.size() > 1 && v[0] == '+' && v[1] != '-')
+        v.remove_prefix(1);
+    if (v.empty())
+        return false;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return error == std::errc() && end == v.data() + v.size();
+}
+
+bool ParseInt(std::string_view v, int& out)
+{
+    v = Trimmed(v);
+    if (v.size() > 1 && v[0] == '+' && v[1] != '-')
+        v.remove_prefix(1);
+    if (v.empty())
+        return false;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return error == std::errc() && end == v.data() + v.size();
+}
+
+// An attribute's whole number; 0 when it has none or it is not a number.
+int IntOr0(const char* value)
+{
+    int n = 0;
+    return value && ParseInt(value, n) ? n : 0;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -55,24 +102,36 @@ QString DecodeEscapes(QString s)
     return out;
 }
 
-// "AB12" -> column 28, row 12. Either part may be missing; false when malformed.
-bool ParseReference(QStringView ref, int& column, int& row)
+// A text from the file: its UTF-8 decoded, its escapes too.
+QString TextOf(const QByteArray& utf8)
 {
-    qsizetype i = 0;
+    QString text = QString::fromUtf8(utf8);
+    return utf8.contains("_x") ? DecodeEscapes(std::move(text)) : text;
+}
+
+WorkbookError TooLong(const QString& part)
+{
+    return Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(part));
+}
+
+// "AB12" -> column 28, row 12. Either part may be missing; false when malformed.
+bool ParseReference(std::string_view ref, int& column, int& row)
+{
+    size_t i = 0;
     qint64 c = 0, r = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        char16_t ch = ref[i].toUpper().unicode();
-        if (ch < u'A' || ch > u'Z')
-            return false;
-        c = c * 26 + (ch - u'A' + 1);
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
         if (c > kMaxColumn)
             return false;
         ++i;
     }
-    while (i < ref.size() && ref[i] == u'$') ++i;
-    qsizetype digits = i;
-    while (i < ref.size() && ref[i].isDigit()) {
-        r = r * 10 + (ref[i].unicode() - u'0');
+    // A letter outside A-Z (any other alphabet) makes the reference malformed.
+    if (i < ref.size() && static_cast<unsigned char>(ref[i]) >= 0x80)
+        return false;
+    while (i < ref.size() && ref[i] == '$') ++i;
+    size_t digits = i;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9') {
+        r = r * 10 + (ref[i] - '0');
         if (r > kMaxRow)
             return false;
         ++i;
@@ -110,38 +169,86 @@ struct Relationship {
     int order = 0;   // its place among the part's relationships
 };
 
-using Progress = std::function<bool(int)>;
+// What the parts read at opening share: the archive, and the budget and meter they count against.
+// `reading` is the part being read, for the share the progress call is given.
+struct Opening {
+    const Archive& archive;
+    WorkbookBudget* budget;
+    WorkMeter* meter;
+    const PartXml* reading = nullptr;
 
-// The relationships of a part, by id; missing relationships give an empty map. Past the ceiling on
-// their number the part is refused before any part they name is read.
-bool ReadRelationships(const Archive& archive, const QString& part, QHash<QString, Relationship>& out, const Progress& progress,
-                       WorkbookError& error)
+    int permille() const { return reading ? reading->permilleRead() : -1; }
+};
+
+// Reads a part whole through `handler`, which fails it through its `xml`. False with `error` set on
+// failure; true when it is read, or missing (`opened` then false).
+template <class Handler>
+bool ReadWith(Opening& opening, const QString& part, Handler& handler, WorkbookError& error, bool* opened = nullptr)
+{
+    PartXml xml(opening.archive, part, handler, opening.budget, opening.meter);
+    handler.xml = &xml;
+    opening.reading = &xml;
+    const bool open = xml.open();
+    const bool read = open && xml.readAll();
+    opening.reading = nullptr;
+    if (opened)
+        *opened = open;
+    error = xml.error();
+    return read || (!open && !error);
+}
+
+// The relationships of a part, by id. Past the ceiling on their number the part is refused before
+// any part they name is read.
+class RelationshipsPart : public XmlHandler {
+public:
+    RelationshipsPart(const QString& part, const QString& name, QHash<QString, Relationship>& out)
+        : m_folder(FolderOf(part)), m_name(name), m_out(out) {}
+    PartXml* xml = nullptr;
+
+    // What a relationship costs beyond its bytes: its texts made and its target's path joined,
+    // kept by id.
+    static constexpr qint64 kRelationshipUnits = 2048;
+
+    Go start(const char* name, const char** attributes) override
+    {
+        if (!Is(name, "Relationship"))
+            return Go::Enter;
+        if (!xml->charge(kRelationshipUnits))
+            return Go::Skip;
+        const char *mode = nullptr, *type = nullptr, *target = nullptr, *id = nullptr;
+        for (const char** a = attributes; *a; a += 2) {
+            const char* local = LocalName(*a);
+            if (Is(local, "TargetMode")) mode = a[1];
+            else if (Is(local, "Type")) type = a[1];
+            else if (Is(local, "Target")) target = a[1];
+            else if (Is(local, "Id")) id = a[1];
+        }
+        if (mode && Is(mode, "External"))
+            return Go::Skip;
+        const QString typeUri = QString::fromUtf8(type ? type : "");
+        Relationship rel{typeUri.mid(typeUri.lastIndexOf(u'/') + 1), JoinPath(m_folder, QString::fromUtf8(target ? target : "")),
+                         int(m_out.size())};
+        m_out.insert(QString::fromUtf8(id ? id : ""), rel);
+        if (m_out.size() > mendora::limits::kListEntries)
+            xml->fail(Damaged(QStringLiteral("%1: too many relationships").arg(m_name)));
+        return Go::Skip;
+    }
+    void end(const char*) override {}
+    void text(const char*, int) override {}
+
+private:
+    QString m_folder;
+    QString m_name;
+    QHash<QString, Relationship>& m_out;
+};
+
+bool ReadRelationships(Opening& opening, const QString& part, QHash<QString, Relationship>& out, WorkbookError& error)
 {
     QString relsName = JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
     if (part.isEmpty())
         relsName = QStringLiteral("_rels/.rels");
-    PartXml xml(archive, relsName, progress);
-    if (!xml.open()) {
-        error = xml.error();
-        return !error;
-    }
-    for (;;) {
-        auto t = xml.next();
-        if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-        if (t == QXmlStreamReader::EndDocument) return true;
-        if (t == QXmlStreamReader::StartElement && xml.xml().name() == u"Relationship") {
-            if (Attr(xml.xml(), u"TargetMode") == u"External")
-                continue;
-            QString type = Attr(xml.xml(), u"Type").toString();
-            Relationship rel{type.mid(type.lastIndexOf(u'/') + 1), JoinPath(FolderOf(part), Attr(xml.xml(), u"Target").toString()),
-                             int(out.size())};
-            out.insert(Attr(xml.xml(), u"Id").toString(), rel);
-            if (out.size() > mendora::limits::kListEntries) {
-                error = Damaged(QStringLiteral("%1: too many relationships").arg(relsName));
-                return false;
-            }
-        }
-    }
+    RelationshipsPart handler(part, relsName, out);
+    return ReadWith(opening, relsName, handler, error);
 }
 
 // The target of the first relationship of a type (in the file's order); empty when there is none.
@@ -163,90 +270,188 @@ struct XlsxShared {
     bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
 };
 
-bool ReadSharedStrings(const Archive& archive, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
-{
-    PartXml xml(archive, part, progress);
-    if (!xml.open()) {
-        error = xml.error();
-        return !error;
-    }
-    QString text, piece;
-    for (;;) {
-        auto t = xml.next();
-        if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-        if (t == QXmlStreamReader::EndDocument) {
-            shared.strings.squeeze();
-            return true;
-        }
-        if (t != QXmlStreamReader::StartElement || xml.xml().name() != u"si")
-            continue;
-        // One string: its <t> pieces, rich-text runs included; phonetic hints left out.
-        text.clear();
-        int depth = 1;
-        while (depth > 0) {
-            auto u = xml.next();
-            if (u == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-            if (u == QXmlStreamReader::EndDocument) { error = Damaged(QStringLiteral("shared strings end too soon")); return false; }
-            if (u == QXmlStreamReader::StartElement) {
-                if (xml.xml().name() == u"t") {
-                    if (!xml.readText(piece) || !xml.appendText(text, piece)) { error = xml.error(); return false; }
-                } else if (xml.xml().name() == u"rPh" || xml.xml().name() == u"phoneticPr") {
-                    if (!xml.skip()) { error = xml.error(); return false; }
-                } else {
-                    ++depth;
-                }
-            } else if (u == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-        }
-        if (!shared.strings.add(DecodeEscapes(text))) {
-            shared.strings.squeeze();
-            error = Damaged(QStringLiteral("shared strings larger than a workbook can hold"));
-            return false;
-        }
-    }
-}
-
-bool ReadStyles(const Archive& archive, const QString& part, XlsxShared& shared, const Progress& progress, WorkbookError& error)
-{
-    PartXml xml(archive, part, progress);
-    if (!xml.open()) {
-        error = xml.error();
-        return !error;
-    }
-    QHash<int, bool> customDate;
-    bool inCellXfs = false;
-    for (;;) {
-        auto t = xml.next();
-        if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-        if (t == QXmlStreamReader::EndDocument) return true;
-        if (t == QXmlStreamReader::StartElement) {
-            auto name = xml.xml().name();
-            if (name == u"numFmt") {
-                customDate.insert(Attr(xml.xml(), u"numFmtId").toInt(), IsDateFormatCode(Attr(xml.xml(), u"formatCode")));
-            } else if (name == u"cellXfs") {
-                inCellXfs = true;
-            } else if (name == u"xf" && inCellXfs) {
-                int id = Attr(xml.xml(), u"numFmtId").toInt();
-                shared.dateStyles.push_back(customDate.contains(id) ? customDate.value(id) : IsDateFormatId(id));
-            }
-            if (customDate.size() > mendora::limits::kListEntries || shared.dateStyles.size() > size_t(mendora::limits::kListEntries)) {
-                error = Damaged(QStringLiteral("%1: too many formats").arg(part));
-                return false;
-            }
-        } else if (t == QXmlStreamReader::EndElement && xml.xml().name() == u"cellXfs") {
-            inCellXfs = false;
-        }
-    }
-}
-
-class XlsxSheet : public SheetReader {
+// The shared strings: each <si>'s <t> pieces, rich-text runs included; phonetic hints left out.
+class SharedStringsPart : public XmlHandler {
 public:
-    XlsxSheet(const Archive& archive, const QString& part, const XlsxShared* shared, WorkbookBudget* budget)
-        : m_archive(archive), m_part(part), m_shared(shared), m_budget(budget),
-          m_xml(archive, part, [this](int) { return keepGoing(); })
+    explicit SharedStringsPart(XlsxShared& shared) : m_shared(shared) {}
+    PartXml* xml = nullptr;
+
+    Go start(const char* name, const char**) override
+    {
+        if (!m_inString) {
+            if (Is(name, "si")) {
+                m_inString = true;
+                m_text.clear();
+            }
+            return Go::Enter;
+        }
+        if (m_textDepth > 0) {
+            ++m_textDepth;
+            return Go::Enter;
+        }
+        if (Is(name, "t")) {
+            m_textDepth = 1;
+            return Go::Enter;
+        }
+        if (Is(name, "rPh") || Is(name, "phoneticPr"))
+            return Go::Skip;
+        return Go::Enter;
+    }
+    void end(const char* name) override
+    {
+        if (m_textDepth > 0) {
+            --m_textDepth;
+            return;
+        }
+        if (!m_inString || !Is(name, "si"))
+            return;
+        m_inString = false;
+        bool added = false;
+        if (m_text.size() > mendora::limits::kCellText || m_text.contains("_x")) {
+            const QString text = TextOf(m_text);
+            if (text.size() > mendora::limits::kCellText) {
+                xml->fail(TooLong(xml->name()));
+                return;
+            }
+            added = m_shared.strings.add(text);
+        } else {
+            added = m_shared.strings.addUtf8(m_text);   // no more characters than bytes
+        }
+        if (!added)
+            xml->fail(Damaged(QStringLiteral("shared strings larger than a workbook can hold")));
+    }
+    void text(const char* characters, int length) override
+    {
+        if (m_textDepth > 0)
+            xml->appendText(m_text, characters, length);
+    }
+
+private:
+    XlsxShared& m_shared;
+    bool m_inString = false;
+    int m_textDepth = 0;   // inside a <t>: its depth
+    QByteArray m_text;
+};
+
+// The styles: which cell formats show a date.
+class StylesPart : public XmlHandler {
+public:
+    StylesPart(XlsxShared& shared, const QString& part) : m_shared(shared), m_part(part) {}
+    PartXml* xml = nullptr;
+
+    Go start(const char* name, const char** attributes) override
+    {
+        if (Is(name, "numFmt")) {
+            const char* code = Attr(attributes, "formatCode");
+            m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), IsDateFormatCode(QString::fromUtf8(code ? code : "")));
+        } else if (Is(name, "cellXfs")) {
+            m_inCellXfs = true;
+        } else if (Is(name, "xf") && m_inCellXfs) {
+            const int id = IntOr0(Attr(attributes, "numFmtId"));
+            auto it = m_customDate.constFind(id);
+            m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : IsDateFormatId(id));
+        }
+        if (m_customDate.size() > mendora::limits::kListEntries || m_shared.dateStyles.size() > size_t(mendora::limits::kListEntries))
+            xml->fail(Damaged(QStringLiteral("%1: too many formats").arg(m_part)));
+        return Go::Enter;
+    }
+    void end(const char* name) override
+    {
+        if (Is(name, "cellXfs"))
+            m_inCellXfs = false;
+    }
+    void text(const char*, int) override {}
+
+private:
+    XlsxShared& m_shared;
+    QString m_part;
+    QHash<int, bool> m_customDate;
+    bool m_inCellXfs = false;
+};
+
+// The workbook part: its worksheets in order, the active tab and the date system.
+class BookPart : public XmlHandler {
+public:
+    BookPart(const Archive& archive, const QString& part, const QHash<QString, Relationship>& rels)
+        : m_archive(archive), m_part(part), m_rels(rels) {}
+    PartXml* xml = nullptr;
+    bool root = true;
+    bool date1904 = false;
+    int activeTab = 0;
+    QStringList names;
+    std::vector<QString> parts;
+    std::vector<int> tabs;
+
+    Go start(const char* name, const char** attributes) override
+    {
+        if (root) {
+            root = false;
+            if (!Is(name, "workbook"))
+                xml->fail(WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook")));
+            return Go::Enter;
+        }
+        if (Is(name, "workbookPr")) {
+            const char* d = Attr(attributes, "date1904");
+            date1904 = d && (Is(d, "1") || Is(d, "true"));
+        } else if (Is(name, "workbookView")) {
+            if (const char* tab = Attr(attributes, "activeTab"))
+                activeTab = IntOr0(tab);
+        } else if (Is(name, "sheet")) {
+            sheet(attributes);
+            return Go::Skip;
+        }
+        return Go::Enter;
+    }
+    void end(const char*) override {}
+    void text(const char*, int) override {}
+
+private:
+    void sheet(const char** attributes)
+    {
+        const char *sheetName = "", *id = "";
+        for (const char** a = attributes; *a; a += 2) {
+            const char* local = LocalName(*a);
+            if (Is(local, "name"))
+                sheetName = a[1];
+            else if (Is(local, "id") && local != *a)   // r:id, the relationship; a bare id is another thing
+                id = a[1];
+        }
+        const int tab = m_tab++;
+        const Relationship rel = m_rels.value(QString::fromUtf8(id));
+        if (rel.type != u"worksheet")
+            return;
+        if (names.size() >= mendora::limits::kListEntries) {
+            xml->fail(Damaged(QStringLiteral("%1: too many sheets").arg(m_part)));
+            return;
+        }
+        // Each sheet has a part of its own: sheets sharing one would have its bytes read once for
+        // each of them.
+        const qint64 entry = m_archive.locate(rel.target);
+        if (entry >= 0 && m_entries.contains(entry)) {
+            xml->fail(Damaged(QStringLiteral("%1: two sheets name one part, %2").arg(m_part, rel.target)));
+            return;
+        }
+        m_entries.insert(entry);
+        names.append(QString::fromUtf8(sheetName));
+        parts.push_back(rel.target);
+        tabs.push_back(tab);
+    }
+
+    const Archive& m_archive;
+    QString m_part;
+    const QHash<QString, Relationship>& m_rels;
+    QSet<qint64> m_entries;
+    int m_tab = 0;
+};
+
+class XlsxSheet : public SheetReader, private XmlHandler {
+public:
+    XlsxSheet(const Archive& archive, const QString& part, const XlsxShared* shared, WorkbookBudget* budget, WorkMeter* meter)
+        : m_archive(archive), m_part(part), m_shared(shared), m_budget(budget), m_meter(meter),
+          m_xml(archive, part, *this, budget, meter)
     {
         bindRows(kMaxColumn, budget);
+        bindMeter(meter);
     }
 
     bool start(WorkbookError& error)
@@ -261,9 +466,10 @@ public:
 protected:
     bool rewind() override
     {
-        m_inData = false;
+        m_in = In::Outside;
         m_done = false;
         m_lastRow = 0;
+        m_out = nullptr;
         if (!m_xml.open()) {
             fail(m_xml.error() ? m_xml.error() : Damaged(QStringLiteral("%1 is missing").arg(m_part)));
             return false;
@@ -275,7 +481,7 @@ protected:
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
-        auto other = std::make_unique<XlsxSheet>(m_archive, m_part, m_shared, m_budget);
+        auto other = std::make_unique<XlsxSheet>(m_archive, m_part, m_shared, m_budget, m_meter);
         if (!other->start(error))
             return nullptr;
         return other;
@@ -285,45 +491,18 @@ protected:
     {
         if (m_done)
             return false;
+        m_out = &out;
+        m_rowReady = false;
         for (;;) {
-            auto t = m_xml.next();
-            if (t == QXmlStreamReader::Invalid)
-                return failed(m_xml.error());
-            if (t == QXmlStreamReader::EndDocument) {
+            const PartXml::Step step = m_xml.run();
+            if (step == PartXml::Step::Failed) {
                 m_done = true;
+                fail(m_xml.error());
                 return false;
             }
-            if (t == QXmlStreamReader::StartElement) {
-                auto name = m_xml.xml().name();
-                if (!m_inData) {
-                    if (name == u"sheetData")
-                        m_inData = true;
-                    continue;
-                }
-                if (name != u"row") {
-                    if (!m_xml.skip())
-                        return failed(m_xml.error());
-                    continue;
-                }
-                int number = m_lastRow + 1;
-                QStringView r = Attr(m_xml.xml(), u"r");
-                if (!r.isEmpty()) {
-                    bool ok = false;
-                    number = r.toInt(&ok);
-                    if (!ok || number < 1 || number > kMaxRow)
-                        return failed(Damaged(QStringLiteral("%1: bad row number %2").arg(m_part, r.toString())));
-                } else if (number > kMaxRow) {
-                    return failed(Damaged(QStringLiteral("%1: a row past the last row of a sheet").arg(m_part)));
-                }
-                if (number <= m_lastRow)
-                    return failed(Damaged(QStringLiteral("%1: row %2 out of order").arg(m_part).arg(number)));
-                m_lastRow = number;
-                out.reset(number);
-                if (!readRow(out))
-                    return false;
-                if (out.size() > 0)
-                    return true;
-            } else if (t == QXmlStreamReader::EndElement && m_inData && m_xml.xml().name() == u"sheetData") {
+            if (m_rowReady)
+                return true;
+            if (step == PartXml::Step::Ended || m_in == In::Done) {
                 m_done = true;
                 return false;
             }
@@ -331,165 +510,270 @@ protected:
     }
 
 private:
-    bool failed(const WorkbookError& e)
+    // Where the reading is: outside the sheet data, in it between rows, in a row between cells, in
+    // a cell, in its value, in its inline string, in a text of the inline string, past the data.
+    enum class In { Outside, Data, Row, Cell, Value, Inline, InlineText, Done };
+
+    Go start(const char* name, const char** attributes) override
     {
-        fail(e);
-        return false;
+        switch (m_in) {
+        case In::Outside:
+            if (Is(name, "sheetData"))
+                m_in = In::Data;
+            return Go::Enter;
+        case In::Data:
+            if (!Is(name, "row"))
+                return Go::Skip;
+            startRow(attributes);
+            return Go::Enter;
+        case In::Row:
+            if (!Is(name, "c"))
+                return Go::Skip;
+            startCell(attributes);
+            return Go::Enter;
+        case In::Cell:
+            if (Is(name, "v")) {
+                m_in = In::Value;
+                m_value.clear();
+                m_hasValue = true;
+                m_nested = 0;
+                return Go::Enter;
+            }
+            if (Is(name, "f")) {
+                m_formula = true;
+                return Go::Skip;
+            }
+            if (Is(name, "is")) {
+                m_in = In::Inline;
+                m_inline.clear();
+                m_hasValue = true;
+                m_nested = 0;
+                return Go::Enter;
+            }
+            return Go::Skip;
+        case In::Inline:
+            if (Is(name, "t")) {
+                m_in = In::InlineText;
+                m_textNested = 0;
+                return Go::Enter;
+            }
+            if (Is(name, "rPh"))
+                return Go::Skip;
+            ++m_nested;
+            return Go::Enter;
+        case In::Value:
+            ++m_nested;
+            return Go::Enter;
+        case In::InlineText:
+            ++m_textNested;
+            return Go::Enter;
+        case In::Done:
+            return Go::Skip;
+        }
+        return Go::Skip;
     }
 
-    bool readRow(SheetRow& out)
+    void end(const char*) override
     {
-        int column = 0, cells = 0;
-        for (;;) {
-            auto t = m_xml.next();
-            if (t == QXmlStreamReader::Invalid)
-                return failed(m_xml.error());
-            if (t == QXmlStreamReader::EndDocument)
-                return failed(Damaged(QStringLiteral("%1 ends inside a row").arg(m_part)));
-            if (t == QXmlStreamReader::EndElement)
-                return true;   // </row>
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            if (m_xml.xml().name() != u"c") {
-                if (!m_xml.skip())
-                    return failed(m_xml.error());
-                continue;
+        switch (m_in) {
+        case In::Outside:
+        case In::Done:
+            break;
+        case In::Data:
+            // The end of the sheet data: nothing after it is read.
+            m_in = In::Done;
+            m_xml.pause();
+            break;
+        case In::Row:
+            m_in = In::Data;
+            if (m_out->size() > 0) {
+                m_rowReady = true;
+                m_xml.pause();
             }
-            // A row has a cell per column at most: more means columns named again and again.
-            if (++cells > kMaxColumn)
-                return failed(Damaged(QStringLiteral("%1: a row holds more cells than a row has columns").arg(m_part)));
-            QStringView ref = Attr(m_xml.xml(), u"r");
-            int c = column + 1, r = 0;
-            if (!ref.isEmpty() && (!ParseReference(ref, c, r) || c < 1 || (r != 0 && r != out.number())))
-                return failed(Damaged(QStringLiteral("%1: bad cell reference %2").arg(m_part, ref.toString())));
-            if (c > kMaxColumn)
-                return failed(Damaged(QStringLiteral("%1: column past the last").arg(m_part)));
-            column = c;
-            const ValueType type = TypeOf(Attr(m_xml.xml(), u"t"));
-            int style = Attr(m_xml.xml(), u"s").toInt();
-            Cell cell;
-            if (!readCell(type, style, cell))
-                return false;
-            if (!out.set(c, std::move(cell)))
-                return failed(OverBudget());
+            break;
+        case In::Cell:
+            m_in = In::Row;
+            endCell();
+            break;
+        case In::Value:
+        case In::Inline:
+            if (m_nested > 0)
+                --m_nested;
+            else
+                m_in = In::Cell;
+            break;
+        case In::InlineText:
+            if (m_textNested > 0)
+                --m_textNested;
+            else
+                m_in = In::Inline;
+            break;
         }
     }
 
-    bool readCell(ValueType type, int style, Cell& cell)
+    void text(const char* characters, int length) override
     {
-        bool formula = false, hasValue = false;
-        QString value, inlineText, piece;
-        for (;;) {
-            auto t = m_xml.next();
-            if (t == QXmlStreamReader::Invalid)
-                return failed(m_xml.error());
-            if (t == QXmlStreamReader::EndDocument)
-                return failed(Damaged(QStringLiteral("%1 ends inside a cell").arg(m_part)));
-            if (t == QXmlStreamReader::EndElement)
-                break;   // </c>
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            auto name = m_xml.xml().name();
-            if (name == u"v") {
-                if (!m_xml.readText(value))
-                    return failed(m_xml.error());
-                hasValue = true;
-            } else if (name == u"f") {
-                formula = true;
-                if (!m_xml.skip())
-                    return failed(m_xml.error());
-            } else if (name == u"is") {
-                if (!readInline(inlineText))
-                    return false;
-                hasValue = true;
-            } else if (!m_xml.skip()) {
-                return failed(m_xml.error());
+        if (m_in == In::Value)
+            m_xml.appendText(m_value, characters, length);
+        else if (m_in == In::InlineText)
+            m_xml.appendText(m_inline, characters, length);
+    }
+
+    void startRow(const char** attributes)
+    {
+        int number = m_lastRow + 1;
+        if (const char* r = Attr(attributes, "r")) {
+            if (!ParseInt(r, number) || number < 1 || number > kMaxRow) {
+                m_xml.fail(Damaged(QStringLiteral("%1: bad row number %2").arg(m_part, QString::fromUtf8(r).left(20))));
+                return;
+            }
+        } else if (number > kMaxRow) {
+            m_xml.fail(Damaged(QStringLiteral("%1: a row past the last row of a sheet").arg(m_part)));
+            return;
+        }
+        if (number <= m_lastRow) {
+            m_xml.fail(Damaged(QStringLiteral("%1: row %2 out of order").arg(m_part).arg(number)));
+            return;
+        }
+        m_lastRow = number;
+        m_out->reset(number);
+        m_in = In::Row;
+        m_column = 0;
+        m_cells = 0;
+    }
+
+    void startCell(const char** attributes)
+    {
+        // A row has a cell per column at most: more means columns named again and again.
+        if (++m_cells > kMaxColumn) {
+            m_xml.fail(Damaged(QStringLiteral("%1: a row holds more cells than a row has columns").arg(m_part)));
+            return;
+        }
+        const char *ref = nullptr, *type = nullptr, *style = nullptr;
+        for (const char** a = attributes; *a; a += 2) {
+            const char* local = LocalName(*a);
+            if (local[1] == '\0') {
+                if (local[0] == 'r') ref = a[1];
+                else if (local[0] == 't') type = a[1];
+                else if (local[0] == 's') style = a[1];
             }
         }
-        if (!hasValue) {
-            cell = formula ? Cell::emptyFormula() : Cell();
+        int c = m_column + 1, r = 0;
+        if (ref && *ref && (!ParseReference(ref, c, r) || c < 1 || (r != 0 && r != m_out->number()))) {
+            m_xml.fail(Damaged(QStringLiteral("%1: bad cell reference %2").arg(m_part, QString::fromUtf8(ref).left(20))));
+            return;
+        }
+        if (c > kMaxColumn) {
+            m_xml.fail(Damaged(QStringLiteral("%1: column past the last").arg(m_part)));
+            return;
+        }
+        m_column = c;
+        m_type = TypeOf(type);
+        m_style = IntOr0(style);
+        m_formula = false;
+        m_hasValue = false;
+        m_in = In::Cell;
+    }
+
+    void endCell()
+    {
+        Cell cell;
+        if (!makeCell(cell))
+            return;
+        if (!m_out->set(m_column, std::move(cell)))
+            m_xml.fail(OverBudget());
+    }
+
+    bool makeCell(Cell& cell)
+    {
+        if (!m_hasValue) {
+            cell = m_formula ? Cell::emptyFormula() : Cell();
             return true;
         }
-        if (type == ValueType::Shared) {
-            bool ok = false;
-            int index = value.trimmed().toInt(&ok);
-            if (!ok || index < 0 || index >= m_shared->strings.count())
-                return failed(Damaged(QStringLiteral("%1: no shared string %2").arg(m_part, value.left(20))));
-            cell = Cell::text(sharedString(index), formula);
-        } else if (type == ValueType::Formula) {
-            cell = Cell::text(DecodeEscapes(value), formula);
-        } else if (type == ValueType::Inline) {
-            cell = Cell::text(DecodeEscapes(inlineText), formula);
-        } else if (type == ValueType::Boolean) {
-            cell = Cell::boolean(value.trimmed() == u"1" || value.trimmed() == u"true", formula);
-        } else if (type == ValueType::Error) {
-            cell = Cell::error(value.trimmed(), formula);
-        } else if (type == ValueType::Date) {
-            QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+        const std::string_view value = Trimmed(View(m_value));
+        auto bad = [&](const char* what) {
+            m_xml.fail(Damaged(QStringLiteral("%1: %2 %3").arg(m_part, QLatin1String(what), QString::fromUtf8(m_value.left(20)))));
+            return false;
+        };
+        switch (m_type) {
+        case ValueType::Shared: {
+            int index = 0;
+            if (!ParseInt(value, index) || index < 0 || index >= m_shared->strings.count())
+                return bad("no shared string");
+            // A long shared string is shared by its cells, not copied (see SharedStrings).
+            cell = Cell::text(m_shared->strings.at(index), m_formula);
+            return true;
+        }
+        case ValueType::Formula:
+        case ValueType::Inline: {
+            QString text = TextOf(m_type == ValueType::Inline ? m_inline : m_value);
+            if (text.size() > mendora::limits::kCellText) {
+                m_xml.fail(TooLong(m_part));
+                return false;
+            }
+            cell = Cell::text(std::move(text), m_formula);
+            return true;
+        }
+        case ValueType::Boolean:
+            cell = Cell::boolean(value == "1" || value == "true", m_formula);
+            return true;
+        case ValueType::Error:
+            cell = Cell::error(QString::fromUtf8(value.data(), qsizetype(value.size())), m_formula);
+            return true;
+        case ValueType::Date: {
+            const QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
             if (!dt.isValid()) {
-                QDate d = QDate::fromString(value.trimmed(), Qt::ISODate);
+                QDate d = QDate::fromString(text, Qt::ISODate);
                 if (d.isValid())
                     dt = d.startOfDay(QTimeZone::utc());
             }
             if (!dt.isValid())
-                return failed(Damaged(QStringLiteral("%1: bad date %2").arg(m_part, value.left(20))));
+                return bad("bad date");
             dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
-            cell = Cell::date(DaySerial(dt), formula);
-        } else {
-            bool ok = false;
-            double d = value.trimmed().toDouble(&ok);
-            if (!ok)
-                return failed(Damaged(QStringLiteral("%1: bad number %2").arg(m_part, value.left(20))));
-            if (m_shared->isDateStyle(style) && d >= 0) {
+            cell = Cell::date(DaySerial(dt), m_formula);
+            return true;
+        }
+        case ValueType::Number: {
+            double d = 0;
+            if (!ParseNumber(value, d))
+                return bad("bad number");
+            if (m_shared->isDateStyle(m_style) && d >= 0) {
                 if (m_shared->date1904)
                     d += 1462;   // days from 01/01/1900 to 01/01/1904 in the 1900 count
-                cell = Cell::date(d, formula);
+                cell = Cell::date(d, m_formula);
             } else {
-                cell = Cell::number(d, formula);
+                cell = Cell::number(d, m_formula);
             }
+            return true;
         }
-        return true;
-    }
-
-    // A shared string; a long one is shared by its cells, not copied (see SharedStrings).
-    QString sharedString(int index) { return m_shared->strings.at(index); }
-
-    bool readInline(QString& text)
-    {
-        text.clear();
-        QString piece;
-        int depth = 1;
-        while (depth > 0) {
-            auto t = m_xml.next();
-            if (t == QXmlStreamReader::Invalid)
-                return failed(m_xml.error());
-            if (t == QXmlStreamReader::EndDocument)
-                return failed(Damaged(QStringLiteral("%1 ends inside a cell").arg(m_part)));
-            if (t == QXmlStreamReader::StartElement) {
-                if (m_xml.xml().name() == u"t") {
-                    if (!m_xml.readText(piece) || !m_xml.appendText(text, piece))
-                        return failed(m_xml.error());
-                } else if (m_xml.xml().name() == u"rPh") {
-                    if (!m_xml.skip())
-                        return failed(m_xml.error());
-                } else {
-                    ++depth;
-                }
-            } else if (t == QXmlStreamReader::EndElement) {
-                --depth;
-            }
         }
-        return true;
+        return false;
     }
 
     const Archive& m_archive;
     QString m_part;
     const XlsxShared* m_shared;
     WorkbookBudget* m_budget;
+    WorkMeter* m_meter;
     PartXml m_xml;
-    bool m_inData = false;
+    In m_in = In::Outside;
     bool m_done = false;
+    bool m_rowReady = false;
     int m_lastRow = 0;
+    SheetRow* m_out = nullptr;   // the row being filled, while fetch runs
+    // The row at hand.
+    int m_column = 0;
+    int m_cells = 0;
+    // The cell at hand.
+    ValueType m_type = ValueType::Number;
+    int m_style = 0;
+    bool m_formula = false;
+    bool m_hasValue = false;
+    int m_nested = 0;       // elements inside its <v> or <is>
+    int m_textNested = 0;   // elements inside a <t> of its <is>
+    QByteArray m_value;
+    QByteArray m_inline;
 };
 
 class XlsxWorkbook : public Workbook {
@@ -497,26 +781,37 @@ public:
     bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
         m_shared.strings.bind(&budget());
+        m_archive.bindMeter(&meter());
+        meter().addSize(QFileInfo(path).size());
+        Opening opening{m_archive, &budget(), &meter()};
+        WorkMeter::Pace pace(&meter(), [&] { return !progress || progress(opening.permille()); });
         if (!m_archive.open(path, error))
             return false;
         QHash<QString, Relationship> rootRels;
-        if (!ReadRelationships(m_archive, QString(), rootRels, progress, error))
+        if (!ReadRelationships(opening, QString(), rootRels, error))
             return false;
         QString bookPart = FirstTarget(rootRels, u"officeDocument");
         if (bookPart.isEmpty())
             bookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, Relationship> rels;
-        if (!ReadRelationships(m_archive, bookPart, rels, progress, error))
+        if (!ReadRelationships(opening, bookPart, rels, error))
             return false;
-        if (!readBook(bookPart, rels, progress, error))
+        if (!readBook(opening, bookPart, rels, error))
             return false;
         // One part of each, read once however many relationships name it.
         const QString strings = FirstTarget(rels, u"sharedStrings");
-        if (!strings.isEmpty() && !ReadSharedStrings(m_archive, strings, m_shared, progress, error))
-            return false;
+        if (!strings.isEmpty()) {
+            SharedStringsPart handler(m_shared);
+            if (!ReadWith(opening, strings, handler, error))
+                return false;
+            m_shared.strings.squeeze();
+        }
         const QString styles = FirstTarget(rels, u"styles");
-        if (!styles.isEmpty() && !ReadStyles(m_archive, styles, m_shared, progress, error))
-            return false;
+        if (!styles.isEmpty()) {
+            StylesPart handler(m_shared, styles);
+            if (!ReadWith(opening, styles, handler, error))
+                return false;
+        }
         return true;
     }
 
@@ -527,76 +822,31 @@ public:
             error = WorkbookError::make(Kind::BadArgument, QStringLiteral("no worksheet %1").arg(index));
             return nullptr;
         }
-        auto reader = std::make_unique<XlsxSheet>(m_archive, m_parts[size_t(index)], &m_shared, &budget());
+        auto reader = std::make_unique<XlsxSheet>(m_archive, m_parts[size_t(index)], &m_shared, &budget(), &meter());
         if (!reader->start(error))
             return nullptr;
         return reader;
     }
 
 private:
-    bool readBook(const QString& part, const QHash<QString, Relationship>& rels, const Progress& progress, WorkbookError& error)
+    bool readBook(Opening& opening, const QString& part, const QHash<QString, Relationship>& rels, WorkbookError& error)
     {
-        PartXml xml(m_archive, part, progress);
-        if (!xml.open()) {
-            error = xml.error() ? xml.error() : WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
+        BookPart book(m_archive, part, rels);
+        bool opened = false;
+        const bool read = ReadWith(opening, part, book, error, &opened);
+        if (!opened || (read && book.root)) {
+            if (!error)
+                error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
             return false;
         }
-        bool root = true;
-        int activeTab = 0, tab = 0;
+        if (!read)
+            return false;
+        m_shared.date1904 = book.date1904;
+        m_sheetNames = book.names;
+        m_parts = std::move(book.parts);
         m_activeSheet = -1;
-        std::vector<int> tabOfSheet;
-        QSet<qint64> sheetEntries;
-        for (;;) {
-            auto t = xml.next();
-            if (t == QXmlStreamReader::Invalid) { error = xml.error(); return false; }
-            if (t == QXmlStreamReader::EndDocument) break;
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            auto name = xml.xml().name();
-            if (root) {
-                if (name != u"workbook") {
-                    error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
-                    return false;
-                }
-                root = false;
-            } else if (name == u"workbookPr") {
-                QStringView d = Attr(xml.xml(), u"date1904");
-                m_shared.date1904 = d == u"1" || d == u"true";
-            } else if (name == u"workbookView") {
-                if (!Attr(xml.xml(), u"activeTab").isEmpty())
-                    activeTab = Attr(xml.xml(), u"activeTab").toInt();
-            } else if (name == u"sheet") {
-                QString id;
-                for (const QXmlStreamAttribute& a : xml.xml().attributes())
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-                        id = a.value().toString();
-                Relationship rel = rels.value(id);
-                if (rel.type == u"worksheet") {
-                    if (m_sheetNames.size() >= mendora::limits::kListEntries) {
-                        error = Damaged(QStringLiteral("%1: too many sheets").arg(part));
-                        return false;
-                    }
-                    // Each sheet has a part of its own: sheets sharing one would have its bytes
-                    // read once for each of them.
-                    const qint64 entry = m_archive.locate(rel.target);
-                    if (entry >= 0 && sheetEntries.contains(entry)) {
-                        error = Damaged(QStringLiteral("%1: two sheets name one part, %2").arg(part, rel.target));
-                        return false;
-                    }
-                    sheetEntries.insert(entry);
-                    m_sheetNames.append(Attr(xml.xml(), u"name").toString());
-                    m_parts.push_back(rel.target);
-                    tabOfSheet.push_back(tab);
-                }
-                ++tab;
-            }
-        }
-        if (root) {
-            error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
-            return false;
-        }
-        for (size_t i = 0; i < tabOfSheet.size(); ++i)
-            if (tabOfSheet[i] == activeTab)
+        for (size_t i = 0; i < book.tabs.size(); ++i)
+            if (book.tabs[i] == book.activeTab)
                 m_activeSheet = int(i);
         return true;
     }

@@ -1,341 +1,464 @@
 #include "platform/workbook/xlsx/XlsxXml.h"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 
 namespace mendora::xlsx {
 
 namespace {
 
-// What a byte is to a tag: part of a name (or of the tag's name), or one of the bytes that end one.
-enum TagByte : unsigned char { kNameByte = 0, kSpace, kQuote, kClose, kSlash, kEquals };
-constexpr std::array<unsigned char, 256> kTagBytes = [] {
-    std::array<unsigned char, 256> t{};
-    t[' '] = t['\t'] = t['\n'] = t['\r'] = kSpace;
-    t['"'] = t['\''] = kQuote;
-    t['>'] = kClose;
-    t['/'] = kSlash;
-    t['='] = kEquals;
-    return t;
-}();
+// Expat's memory, counted against the share of the part whose parser asks for it. Expat's
+// allocation calls carry no context: the share is set for the time of each call into expat, and
+// each block keeps the share it was counted against.
+thread_local BudgetShare* t_share = nullptr;
 
-TagByte Kind(char c) { return TagByte(kTagBytes[static_cast<unsigned char>(c)]); }
+class ShareScope {
+public:
+    explicit ShareScope(BudgetShare* share) : m_previous(std::exchange(t_share, share)) {}
+    ~ShareScope() { t_share = m_previous; }
+    ShareScope(const ShareScope&) = delete;
+    ShareScope& operator=(const ShareScope&) = delete;
 
-// The last byte of the name that goes on at bytes[i].
-qsizetype NameEnd(const char* bytes, qsizetype i, qsizetype size)
+private:
+    BudgetShare* m_previous;
+};
+
+struct alignas(16) BlockHead {
+    BudgetShare* share;
+    size_t size;
+};
+
+void* Allocate(size_t size)
 {
-    while (i + 1 < size && Kind(bytes[i + 1]) == kNameByte)
-        ++i;
-    return i;
+    const qint64 bytes = qint64(size + sizeof(BlockHead));
+    BudgetShare* share = t_share;
+    if (share && !share->add(bytes))
+        return nullptr;
+    auto* head = static_cast<BlockHead*>(std::malloc(size + sizeof(BlockHead)));
+    if (!head) {
+        if (share)
+            share->remove(bytes);
+        return nullptr;
+    }
+    head->share = share;
+    head->size = size;
+    return head + 1;
 }
 
-// The position of `c` in bytes[from, size), or -1.
-qsizetype Find(const char* bytes, qsizetype from, qsizetype size, char c)
+void* Reallocate(void* block, size_t size)
 {
-    const void* at = std::memchr(bytes + from, c, size_t(size - from));
-    return at ? static_cast<const char*>(at) - bytes : -1;
+    if (!block)
+        return Allocate(size);
+    BlockHead* head = static_cast<BlockHead*>(block) - 1;
+    BudgetShare* share = head->share;
+    const size_t was = head->size;
+    if (size > was && share && !share->add(qint64(size - was)))
+        return nullptr;
+    auto* moved = static_cast<BlockHead*>(std::realloc(head, size + sizeof(BlockHead)));
+    if (!moved) {
+        if (size > was && share)
+            share->remove(qint64(size - was));
+        return nullptr;
+    }
+    if (size < was && share)
+        share->remove(qint64(was - size));
+    moved->size = size;
+    return moved + 1;
+}
+
+void Release(void* block)
+{
+    if (!block)
+        return;
+    BlockHead* head = static_cast<BlockHead*>(block) - 1;
+    if (head->share)
+        head->share->remove(qint64(head->size + sizeof(BlockHead)));
+    std::free(head);
+}
+
+const XML_Memory_Handling_Suite kMemory{Allocate, Reallocate, Release};
+
+// What a start tag's characters so far hold: its attributes and the namespace declarations among
+// them. `bytes` begin at the tag's '<', in code units of `unit` bytes; a tag's grammar leaves only
+// quoted values to follow (they hold no '<'), so every '=' outside them is an attribute's.
+struct TagCount {
+    int attributes = 0;
+    int declared = 0;
+};
+
+TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int most)
+{
+    auto at = [&](qint64 i) -> char16_t {
+        const auto b = reinterpret_cast<const unsigned char*>(bytes);
+        if (unit == 1)
+            return b[i];
+        return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i + 1] << 8 | b[i]);
+    };
+    TagCount count;
+    if (size < 2 * unit || at(0) != u'<' || at(unit) == u'!' || at(unit) == u'?' || at(unit) == u'/')
+        return count;
+    static constexpr char16_t kXmlns[] = u"xmlns";
+    char16_t quote = 0;
+    int name = -1;   // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
+    bool inName = false;
+    for (qint64 i = unit; i + unit <= size; i += unit) {
+        const char16_t c = at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        switch (c) {
+        case u'"':
+        case u'\'':
+            quote = c;
+            inName = false;
+            break;
+        case u' ':
+        case u'\t':
+        case u'\r':
+        case u'\n':
+            inName = false;
+            break;
+        case u'=':
+            if (name >= 5)
+                ++count.declared;
+            inName = false;
+            name = -1;
+            if (++count.attributes > most)
+                return count;
+            break;
+        case u'>':
+            return count;
+        default:
+            if (!inName) {
+                inName = true;
+                name = 0;
+            }
+            if (name >= 0 && name < 5)
+                name = c == kXmlns[name] ? name + 1 : -1;
+            else if (name == 5)
+                name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
+            break;
+        }
+    }
+    return count;
 }
 
 } // namespace
 
-qsizetype MarkupBounds::scan(const char* bytes, qsizetype size)
+const char* Attr(const char** attributes, const char* name)
 {
-    if (!m_problem.isEmpty())
-        return 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        switch (m_state) {
-        case State::Text:
-            i = Find(bytes, i, size, '<');
-            if (i < 0)
-                return size;
-            m_state = State::Open;
-            break;
-        case State::Open:
-            if (c == '/') {
-                m_state = State::EndTag;
-            } else if (c == '?') {
-                m_state = State::Instruction;
-                m_marks = 0;
-            } else if (c == '!') {
-                m_state = State::Bang;
-                m_marks = 0;
-            } else {
-                m_state = State::Name;
-                m_attributes = 0;
-                m_declared = 0;
-                m_slash = false;
-                m_inName = false;
-            }
-            break;
-        case State::Name:
-            switch (Kind(c)) {
-            case kNameByte: i = NameEnd(bytes, i, size); break;
-            case kClose: endStartTag(false); break;
-            case kSlash: m_slash = true; m_state = State::Tag; break;
-            default: m_state = State::Tag; break;
-            }
-            break;
-        case State::Tag: {
-            const TagByte kind = Kind(c);
-            if (kind == kNameByte) {
-                // Only whether the name is "xmlns" or begins "xmlns:" matters: its first bytes.
-                m_slash = false;
-                if (!m_inName) {
-                    m_inName = true;
-                    m_nameBytes = 0;
-                }
-                const qsizetype end = NameEnd(bytes, i, size);
-                for (; i <= end && m_nameBytes < int(sizeof m_name); ++i)
-                    m_name[m_nameBytes++] = bytes[i];
-                if (i <= end)
-                    m_nameBytes = int(sizeof m_name) + 1;   // longer than the bytes kept
-                i = end;
-                break;
-            }
-            if (!endAttributeName())
-                return i;
-            if (kind == kQuote) {
-                m_quote = c;
-                m_state = State::Value;
-            } else if (kind == kClose) {
-                endStartTag(m_slash);
-            } else if (kind == kEquals && ++m_attributes > limits::kTagAttributes) {
-                m_problem = QStringLiteral("a tag with more than %1 attributes").arg(limits::kTagAttributes);
-                return i;
-            }
-            m_slash = kind == kSlash;
-            break;
-        }
-        case State::Value:
-            i = Find(bytes, i, size, m_quote);
-            if (i < 0)
-                return size;
-            m_state = State::Tag;
-            break;
-        case State::EndTag:
-            i = Find(bytes, i, size, '>');
-            if (i < 0)
-                return size;
-            endElement();
-            m_state = State::Text;
-            break;
-        case State::Bang: {
-            // "<!--" opens a comment, "<![CDATA[" a CDATA section; nothing else belongs in a part.
-            static const char kComment[] = "--", kCData[] = "[CDATA[";
-            if (m_marks == 0)
-                m_quote = c;
-            const char* want = m_quote == '-' ? kComment : kCData;
-            if (c != want[m_marks]) {
-                m_problem = QStringLiteral("a document type or other declaration, which a workbook part never holds");
-                return i;
-            }
-            if (want[++m_marks] == '\0') {
-                m_state = m_quote == '-' ? State::Comment : State::CData;
-                m_marks = 0;
-            }
-            break;
-        }
-        case State::Comment:
-        case State::CData:
-            if (c == (m_state == State::Comment ? '-' : ']')) {
-                ++m_marks;
-            } else {
-                if (c == '>' && m_marks >= 2)
-                    m_state = State::Text;
-                m_marks = 0;
-            }
-            break;
-        case State::Instruction:
-            if (c == '>' && m_marks)
-                m_state = State::Text;
-            m_marks = c == '?';
-            break;
-        }
-    }
-    return size;
+    for (const char** a = attributes; *a; a += 2)
+        if (std::strcmp(LocalName(*a), name) == 0)
+            return a[1];
+    return nullptr;
 }
 
-bool MarkupBounds::endAttributeName()
+PartXml::PartXml(const Archive& archive, const QString& name, XmlHandler& handler, WorkbookBudget* budget, WorkMeter* meter)
+    : m_archive(archive), m_name(name), m_handler(handler), m_meter(meter), m_share(budget)
 {
-    if (!m_inName)
-        return true;
-    m_inName = false;
-    const bool declares = (m_nameBytes == 5 && std::memcmp(m_name, "xmlns", 5) == 0)
-                          || (m_nameBytes > 6 && std::memcmp(m_name, "xmlns:", 6) == 0);
-    if (!declares)
-        return true;
-    ++m_declared;
-    if (++m_inScope > limits::kNamespaces) {
-        m_problem = QStringLiteral("more than %1 namespace declarations in scope").arg(limits::kNamespaces);
-        return false;
-    }
-    return true;
 }
 
-void MarkupBounds::endStartTag(bool empty)
+PartXml::~PartXml()
 {
-    m_state = State::Text;
-    if (empty) {
-        m_inScope -= m_declared;
+    freeParser();
+}
+
+void PartXml::freeParser()
+{
+    if (!m_parser)
         return;
-    }
-    ++m_depth;
-    if (m_declared > 0)
-        m_declaring.emplace_back(m_depth, m_declared);
+    ShareScope scope(&m_share);
+    XML_ParserFree(m_parser);
+    m_parser = nullptr;
 }
 
-void MarkupBounds::endElement()
+bool PartXml::makeParser()
 {
-    if (!m_declaring.empty() && m_declaring.back().first == m_depth) {
-        m_inScope -= m_declaring.back().second;
-        m_declaring.pop_back();
-    }
-    if (m_depth > 0)
-        --m_depth;
+    freeParser();
+    ShareScope scope(&m_share);
+    m_parser = XML_ParserCreate_MM(nullptr, &kMemory, nullptr);
+    if (!m_parser)
+        return false;
+#ifdef MENDORA_EXPAT_DEFERRAL
+    // The pieces grow with the token at hand instead (see feed), so that what the parser has not
+    // reported is that token alone.
+    XML_SetReparseDeferralEnabled(m_parser, XML_FALSE);
+#endif
+    XML_SetUserData(m_parser, this);
+    XML_SetElementHandler(m_parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(m_parser, OnText);
+    XML_SetStartDoctypeDeclHandler(m_parser, OnDoctype);
+    XML_SetEntityDeclHandler(m_parser, OnEntity);
+    return true;
 }
 
 bool PartXml::open()
 {
-    m_xml.clear();
-    m_bounds = MarkupBounds();
-    m_eof = false;
-    m_rootClosed = false;
-    m_depth = 0;
-    m_sinceToken = 0;
-    m_sinceProgress = 0;
-    m_pending = WorkbookError();
+    m_suspended = m_final = m_ended = false;
+    m_fed = m_textRun = m_elements = m_attributes = 0;
+    m_depth = m_skipDepth = m_inScope = 0;
+    m_declaring.clear();
     m_error = WorkbookError();
     if (!m_part.open(m_archive, m_name)) {
         m_error = m_part.error();
         return false;
     }
-    return true;
-}
-
-// The XML reader holds a token whole until it ends, so the bytes fed since the last token are what
-// it holds: past the ceiling the part is refused before it holds more.
-QXmlStreamReader::TokenType PartXml::next()
-{
-    for (;;) {
-        QXmlStreamReader::TokenType t = m_xml.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            if (++m_depth > mendora::limits::kDepth) {
-                m_error = Damaged(QStringLiteral("%1: elements nested too deep").arg(m_name));
-                return QXmlStreamReader::Invalid;
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
-            if (--m_depth == 0)
-                m_rootClosed = true;
-        }
-        if (t != QXmlStreamReader::Invalid) {
-            m_sinceToken = 0;
-            return t;
-        }
-        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-            m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, m_xml.errorString()));
-            return QXmlStreamReader::Invalid;
-        }
-        if (m_pending) {
-            m_error = m_pending;
-            return QXmlStreamReader::Invalid;
-        }
-        if (m_eof) {
-            if (m_rootClosed)
-                return QXmlStreamReader::EndDocument;
-            m_error = Damaged(QStringLiteral("%1 ends too soon").arg(m_name));
-            return QXmlStreamReader::Invalid;
-        }
-        const qint64 n = m_part.read(m_buffer, sizeof m_buffer);
-        if (n < 0) {
-            m_error = m_part.error();
-            return QXmlStreamReader::Invalid;
-        }
-        m_sinceToken += n;
-        m_sinceProgress += n;
-        if (m_sinceToken > mendora::limits::kTokenBytes) {
-            m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
-            return QXmlStreamReader::Invalid;
-        }
-        if (m_sinceProgress >= kProgressBytes) {
-            m_sinceProgress = 0;
-            if (m_progress && !m_progress(permilleRead())) {
-                m_error = WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled"));
-                return QXmlStreamReader::Invalid;
-            }
-        }
-        if (n == 0) {
-            m_eof = true;
-            continue;
-        }
-        const qsizetype fed = m_bounds.scan(m_buffer, qsizetype(n));
-        if (fed < n)
-            m_pending = Damaged(QStringLiteral("%1: %2").arg(m_name, m_bounds.problem()));
-        if (fed > 0)
-            m_xml.addData(QByteArray(m_buffer, fed));
-    }
-}
-
-bool PartXml::readText(QString& out)
-{
-    out.clear();
-    int depth = 1;
-    for (;;) {
-        switch (next()) {
-        case QXmlStreamReader::Characters:
-            if (!appendText(out, m_xml.text()))
-                return false;
-            break;
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (--depth == 0)
-                return true;
-            break;
-        case QXmlStreamReader::Invalid:
-            return false;
-        case QXmlStreamReader::EndDocument:
-            m_error = Damaged(QStringLiteral("%1 ends inside an element").arg(m_name));
-            return false;
-        default:
-            break;
-        }
-    }
-}
-
-bool PartXml::appendText(QString& out, QStringView piece)
-{
-    if (out.size() + piece.size() > mendora::limits::kCellText) {
-        m_error = Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(m_name));
+    if (!makeParser()) {
+        m_error = OverBudget();
         return false;
     }
-    out += piece;
     return true;
 }
 
-bool PartXml::skip()
+void PartXml::pause()
 {
-    int depth = 1;
+    XML_StopParser(m_parser, XML_TRUE);
+}
+
+void PartXml::fail(const WorkbookError& error)
+{
+    if (m_error)
+        return;
+    m_error = error;
+    XML_StopParser(m_parser, XML_FALSE);
+}
+
+bool PartXml::appendText(QByteArray& out, const char* characters, int length)
+{
+    // A character of UTF-16 takes three bytes of UTF-8 at most; the characters are counted once
+    // the text is decoded.
+    if (out.size() + length > 3 * mendora::limits::kCellText) {
+        fail(Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(m_name)));
+        return false;
+    }
+    out.append(characters, length);
+    return true;
+}
+
+WorkbookError PartXml::expatError() const
+{
+    const XML_Error code = XML_GetErrorCode(m_parser);
+    if (code == XML_ERROR_NO_MEMORY)
+        return OverBudget();
+    return Damaged(QStringLiteral("%1: %2 at line %3")
+                       .arg(m_name, QString::fromUtf8(XML_ErrorString(code)))
+                       .arg(XML_GetCurrentLineNumber(m_parser)));
+}
+
+bool PartXml::feed(XML_Status& status)
+{
+    // What the parser has not reported yet is the token at hand, which it reads again from its
+    // start with the next piece.
+    const XML_Index at = XML_GetCurrentByteIndex(m_parser);
+    const qint64 pending = at < 0 ? m_fed : m_fed - qint64(at);
+    if (pending > mendora::limits::kTokenBytes) {
+        m_error = Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(m_name));
+        return false;
+    }
+    if (pending >= kCountTagFrom && !checkPendingTag(pending))
+        return false;
+    // As large as the token at hand, so that it is read again a few times at most, but never past
+    // the ceiling on it by more than a piece.
+    const qint64 piece = std::max(kPieceBytes, std::min(pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
+    void* buffer = XML_GetBuffer(m_parser, int(piece));
+    if (!buffer) {
+        m_error = expatError();
+        return false;
+    }
+    const qint64 n = m_part.read(static_cast<char*>(buffer), piece);
+    if (n < 0) {
+        m_error = m_part.error();
+        return false;
+    }
+    if (m_fed == 0 && n >= 2) {
+        // The encoding's code unit, as the parser tells it: by a byte order mark, or by the first
+        // character, '<', in UTF-16; anything else it reads is one byte a unit.
+        const auto* b = static_cast<const unsigned char*>(buffer);
+        m_unit = (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == '<' && b[1] == 0)
+                         || (b[0] == 0 && b[1] == '<')
+                     ? 2
+                     : 1;
+        m_bigEndian = b[0] == 0xFE || b[0] == 0;
+    }
+    m_fed += n;
+    // The piece unpacked and parsed, and the token at hand parsed again.
+    if (m_meter && !m_meter->charge(2 * n + pending)) {
+        m_error = m_meter->error();
+        return false;
+    }
+    m_final = n == 0;
+    status = XML_ParseBuffer(m_parser, int(n), m_final);
+    return true;
+}
+
+WorkbookError PartXml::tagRefusal(int attributes, int declared) const
+{
+    if (declared > 0 && m_inScope + declared > limits::kNamespaces)
+        return Damaged(QStringLiteral("%1: more than %2 namespace declarations in scope").arg(m_name).arg(limits::kNamespaces));
+    if (attributes > limits::kTagAttributes)
+        return Damaged(QStringLiteral("%1: a tag with more than %2 attributes").arg(m_name).arg(limits::kTagAttributes));
+    return WorkbookError();
+}
+
+bool PartXml::checkPendingTag(qint64 pending)
+{
+    int offset = 0, size = 0;
+    const char* buffer = XML_GetInputContext(m_parser, &offset, &size);
+    if (!buffer || size - offset != pending)
+        return true;
+    const TagCount count = CountTag(buffer + offset, pending, m_unit, m_bigEndian,
+                                    std::max(limits::kTagAttributes, limits::kNamespaces));
+    m_error = tagRefusal(count.attributes, count.declared);
+    return !m_error;
+}
+
+bool PartXml::charge(qint64 units)
+{
+    if (m_meter && !m_meter->charge(units)) {
+        fail(m_meter->error());
+        return false;
+    }
+    return true;
+}
+
+bool PartXml::chargeElements()
+{
+    const qint64 units = m_elements * kElementUnits + m_attributes * kAttributeUnits;
+    m_elements = m_attributes = 0;
+    return charge(units);
+}
+
+PartXml::Step PartXml::run()
+{
+    ShareScope scope(&m_share);
     for (;;) {
-        switch (next()) {
-        case QXmlStreamReader::StartElement: ++depth; break;
-        case QXmlStreamReader::EndElement: if (--depth == 0) return true; break;
-        case QXmlStreamReader::Invalid: return false;
-        case QXmlStreamReader::EndDocument:
-            m_error = Damaged(QStringLiteral("%1 ends inside an element").arg(m_name));
-            return false;
-        default: break;
+        if (m_error)
+            return Step::Failed;
+        if (m_ended)
+            return Step::Ended;
+        XML_Status status = XML_STATUS_OK;
+        if (m_suspended) {
+            m_suspended = false;
+            status = XML_ResumeParser(m_parser);
+        } else if (!feed(status)) {
+            return Step::Failed;
+        }
+        if (m_error)
+            return Step::Failed;
+        if (status == XML_STATUS_ERROR) {
+            m_error = expatError();
+            return Step::Failed;
+        }
+        if (status == XML_STATUS_SUSPENDED) {
+            m_suspended = true;
+            return Step::Paused;
+        }
+        if (m_final)
+            m_ended = true;
+    }
+}
+
+bool PartXml::readAll()
+{
+    for (;;) {
+        switch (run()) {
+        case Step::Paused: break;
+        case Step::Ended: return true;
+        case Step::Failed: return false;
         }
     }
 }
 
-QStringView Attr(const QXmlStreamReader& xml, QStringView name)
+void XMLCALL PartXml::OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
 {
-    for (const QXmlStreamAttribute& a : xml.attributes())
-        if (a.name() == name)
-            return a.value();
-    return QStringView();
+    static_cast<PartXml*>(self)->start(name, attributes);
+}
+
+void XMLCALL PartXml::OnEnd(void* self, const XML_Char* name)
+{
+    static_cast<PartXml*>(self)->end(name);
+}
+
+void XMLCALL PartXml::OnText(void* self, const XML_Char* characters, int length)
+{
+    auto* xml = static_cast<PartXml*>(self);
+    if (xml->m_error)
+        return;
+    // A text is reported as it comes, in pieces: all of it counts as one item.
+    xml->m_textRun += length;
+    if (xml->m_textRun > mendora::limits::kTokenBytes) {
+        xml->fail(Damaged(QStringLiteral("%1 holds an item larger than a workbook can hold").arg(xml->m_name)));
+        return;
+    }
+    if (xml->m_skipDepth == 0)
+        xml->m_handler.text(characters, length);
+}
+
+void XMLCALL PartXml::OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    auto* xml = static_cast<PartXml*>(self);
+    xml->fail(Damaged(QStringLiteral("%1: a document type declaration, which a workbook part never holds").arg(xml->m_name)));
+}
+
+void XMLCALL PartXml::OnEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                               const XML_Char*, const XML_Char*)
+{
+    auto* xml = static_cast<PartXml*>(self);
+    xml->fail(Damaged(QStringLiteral("%1: an entity declaration, which a workbook part never holds").arg(xml->m_name)));
+}
+
+void PartXml::start(const char* name, const char** attributes)
+{
+    if (m_error)
+        return;
+    m_textRun = 0;
+    ++m_elements;
+    if (++m_depth > mendora::limits::kDepth) {
+        fail(Damaged(QStringLiteral("%1: elements nested too deep").arg(m_name)));
+        return;
+    }
+    const int count = XML_GetSpecifiedAttributeCount(m_parser) / 2;
+    m_attributes += count;
+    if (m_elements >= kChargedElements && !chargeElements())
+        return;
+    int declared = 0;
+    for (int k = 0; k < count; ++k) {
+        const char* a = attributes[2 * k];
+        if (a[0] == 'x' && std::strncmp(a, "xmlns", 5) == 0 && (a[5] == '\0' || a[5] == ':'))
+            ++declared;
+    }
+    if (const WorkbookError refusal = tagRefusal(count, declared)) {
+        fail(refusal);
+        return;
+    }
+    if (declared > 0) {
+        m_inScope += declared;
+        m_declaring.emplace_back(m_depth, declared);
+    }
+    if (m_skipDepth > 0)
+        return;
+    if (m_handler.start(LocalName(name), attributes) == XmlHandler::Go::Skip && !m_error)
+        m_skipDepth = m_depth;
+}
+
+void PartXml::end(const char* name)
+{
+    if (m_error)
+        return;
+    m_textRun = 0;
+    if (!m_declaring.empty() && m_declaring.back().first == m_depth) {
+        m_inScope -= m_declaring.back().second;
+        m_declaring.pop_back();
+    }
+    const int depth = m_depth--;
+    if (m_skipDepth > 0) {
+        if (depth == m_skipDepth)
+            m_skipDepth = 0;
+        return;
+    }
+    m_handler.end(LocalName(name));
 }
 
 } // namespace mendora::xlsx

@@ -1,106 +1,170 @@
 #pragma once
-// The XML of .xlsx parts: a part's bytes fed piece by piece into QXmlStreamReader, after a scan
-// that bounds what Qt's reader would spend time on in proportion to the square of it (the
-// attributes of one tag, which it compares pairwise; the namespace declarations in scope, which it
-// walks for every name), and that refuses document type declarations, which no part holds.
+// The XML of .xlsx parts, read with expat: a part's bytes are unpacked and fed to the parser a
+// piece at a time, and what it finds goes to a handler as it comes. Expat decodes the part's
+// encoding (UTF-8, UTF-16 in either order) before any markup is seen, so text is never taken for
+// markup; its attributes and names cost in proportion to their bytes. What the parser holds is
+// counted against the workbook's budget, and what it does against the workbook's work meter.
+//
+//   class Rows : public XmlHandler { ... };            // start, end, text
+//   Rows rows;
+//   PartXml xml(archive, part, rows, &budget);
+//   if (!xml.open()) ...;                               // missing, or cannot be unpacked
+//   while (xml.run() == PartXml::Step::Paused) ...;     // a handler paused: take what it found
+//
+// A handler may pause the reading (PartXml::pause) to hand over what it has, so that a pull
+// reader holds one row at a time, or stop it with an error (PartXml::fail).
 #include "platform/workbook/xlsx/XlsxArchive.h"
 
-#include <QXmlStreamReader>
-#include <functional>
+#include <algorithm>
+#include <cstring>
+#include <expat.h>
 #include <vector>
 
 namespace mendora::xlsx {
 
 namespace limits {
-// Attributes of one tag. A spreadsheet program writes 25 at most (a sheet's protection, its
-// namespace declarations included); Qt compares each with those before it, which at this ceiling
-// costs at most about half again the ordinary reading of the same bytes (512 would cost three
-// times: 20,000 such rows, 94 MB, in 9 s).
+// Attributes of one tag, namespace declarations included. A spreadsheet program writes 25 at
+// most (a sheet's protection). Expat's cost grows with a tag's attributes, not faster: rows of 32
+// to 128 attributes read in two to three times the time of the same bytes in one attribute, and
+// the meter charges each attribute.
 inline constexpr int kTagAttributes = 128;
 // Namespace declarations in scope: a spreadsheet program declares a dozen or two on a part's root
-// and a few on an extension. Qt walks those in scope as it reads each element; at this ceiling that
-// is lost in the reading (a million rows under 127 declarations read as fast as under none; under
-// 1,024, in twice the time).
+// and a few on an extension.
 inline constexpr int kNamespaces = 128;
 } // namespace limits
 
-// Follows the markup of a part's bytes across the pieces they come in (tags and their quoted
-// values, comments, CDATA sections, processing instructions) and stops at the first byte past a
-// ceiling. Costs one pass over the bytes and holds a few numbers per element that declares
-// namespaces.
-class MarkupBounds {
+// What a handler is given. Names come without their prefix; attributes as expat gives them,
+// (name, value) pairs ended by a null name, all UTF-8.
+class XmlHandler {
 public:
-    // How many of the `size` bytes may be given to the XML reader: all of them, or those before
-    // the byte that passes a ceiling, with problem() then telling which.
-    qsizetype scan(const char* bytes, qsizetype size);
-    const QString& problem() const { return m_problem; }
-
-private:
-    enum class State { Text, Open, Name, Tag, Value, EndTag, Bang, Comment, CData, Instruction };
-    bool endAttributeName();
-    void endStartTag(bool empty);
-    void endElement();
-    State m_state = State::Text;
-    char m_quote = 0;
-    bool m_inName = false;
-    bool m_slash = false;       // a '/' just before: the tag may be an empty element
-    char m_name[6] = {};        // the first bytes of the attribute name at hand
-    int m_nameBytes = 0;
-    int m_attributes = 0;       // of the tag at hand
-    int m_declared = 0;         // namespaces the tag at hand declares
-    int m_marks = 0;            // '-' or ']' just before, or the bytes of "<!" matched
-    int m_depth = 0;
-    int m_inScope = 0;
-    std::vector<std::pair<int, int>> m_declaring;   // depth, declarations, of open elements that declare
-    QString m_problem;
+    enum class Go {
+        Enter,   // its content comes to the handler
+        Skip,    // passed over: nothing inside it comes to the handler, its end neither
+    };
+    virtual ~XmlHandler() = default;
+    virtual Go start(const char* name, const char** attributes) = 0;
+    virtual void end(const char* name) = 0;
+    // Characters inside an element entered, in pieces (a text may come in several).
+    virtual void text(const char* characters, int length) = 0;
 };
 
-// One part of the archive fed piece by piece into an XML reader.
+// Whether a name (without prefix) is `literal`.
+template <size_t N>
+inline bool Is(const char* name, const char (&literal)[N])
+{
+    return std::memcmp(name, literal, N) == 0;
+}
+
+// The value of the attribute named `name` (without prefix) among a tag's pairs; null when none.
+const char* Attr(const char** attributes, const char* name);
+// The name without its prefix.
+inline const char* LocalName(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// One part of the archive fed piece by piece to expat.
 class PartXml {
 public:
-    // `progress` is called every kProgressBytes read, with the share of the part read so far in
-    // thousandths; false from it stops the reading (Cancelled).
-    PartXml(const Archive& archive, const QString& name, std::function<bool(int)> progress = {})
-        : m_archive(archive), m_name(name), m_progress(std::move(progress)) {}
+    // The bytes given to the parser at a time: a little under a power of two, so that with what the
+    // parser keeps of the piece before its buffer stays at one. A token that spans pieces is read
+    // again from its start with each new piece; the next piece is as large as what the parser holds
+    // of it (up to the ceiling on a token), so that a token costs at most a few times its bytes.
+    static constexpr qint64 kPieceBytes = (qint64(64) << 10) - (qint64(4) << 10);
+    // A start tag the parser has not finished at the end of a piece, once this long, has its
+    // attributes counted before the parser takes them in: it costs a few microseconds for each
+    // attribute of one tag, so that a tag of a hundred thousand would hold it for a second.
+    static constexpr qint64 kCountTagFrom = qint64(4) << 10;
+    // Work units for what a part does beyond its bytes: an element (the handler's work on it) and
+    // an attribute.
+    static constexpr qint64 kElementUnits = 8;
+    static constexpr qint64 kAttributeUnits = 2;
+    // Elements charged at once.
+    static constexpr qint64 kChargedElements = 1024;
+    // The most units one charge counts: a piece at its largest, as large as a token at the ceiling
+    // that it ends, with that token read again; or a batch of elements, each with attributes up to
+    // the ceiling. The meter calls progress within kPace and this.
+    static constexpr qint64 kMostUnits = std::max(3 * mendora::limits::kTokenBytes,
+                                                  kChargedElements * (kElementUnits + limits::kTagAttributes * kAttributeUnits));
 
-    // The bytes of the part read between two calls of its progress call.
-    static constexpr qint64 kProgressBytes = qint64(1) << 20;
+    // `budget` takes what the parser holds; `meter` (when given) what it does.
+    PartXml(const Archive& archive, const QString& name, XmlHandler& handler, WorkbookBudget* budget,
+            WorkMeter* meter = nullptr);
+    ~PartXml();
+    PartXml(const PartXml&) = delete;
+    PartXml& operator=(const PartXml&) = delete;
 
-    // False when the part is missing (error() empty) or cannot be opened (error() set).
+    // Starts the reading from the top. False when the part is missing (error() empty) or cannot be
+    // read (error() set).
     bool open();
-    // The next token; Invalid at a failure (error() set). EndDocument at the end.
-    QXmlStreamReader::TokenType next();
-    // The text inside the current element, up to its end (nested elements' text included).
-    bool readText(QString& out);
-    // Adds a piece of a cell's text; false (error() set) past the ceiling on a cell's text.
-    bool appendText(QString& out, QStringView piece);
-    // Skips the current element.
-    bool skip();
+    enum class Step { Paused, Ended, Failed };
+    // Reads on until the handler pauses, the part ends (the root element closed), or a failure
+    // (error() set).
+    Step run();
+    // Reads the part to its end: true when it ends, false on failure (a pause goes on).
+    bool readAll();
+
+    // For the handler, while it is called: run() returns Paused after the call (the reading can go
+    // on with run()), or fails with `error`.
+    void pause();
+    void fail(const WorkbookError& error);
+    // Charges `units` of work the handler does beyond what its element costs (see kElementUnits);
+    // false, with the reading failed, when the meter refuses or cancels.
+    bool charge(qint64 units);
+    bool failed() const { return bool(m_error); }
+    // Adds a piece of a cell's text to `out`; fails the reading past the ceiling on a cell's text.
+    bool appendText(QByteArray& out, const char* characters, int length);
+
     // The share of the part read, in thousandths, by the size the archive states.
     int permilleRead() const { return m_part.permilleRead(); }
-
-    QXmlStreamReader& xml() { return m_xml; }
     const WorkbookError& error() const { return m_error; }
     const QString& name() const { return m_name; }
 
 private:
+    static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
+    static void XMLCALL OnEnd(void* self, const XML_Char* name);
+    static void XMLCALL OnText(void* self, const XML_Char* characters, int length);
+    static void XMLCALL OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int);
+    static void XMLCALL OnEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                 const XML_Char*, const XML_Char*);
+    void start(const char* name, const char** attributes);
+    void end(const char* name);
+    bool makeParser();
+    // Charges the elements read since the last charge.
+    bool chargeElements();
+    void freeParser();
+    // Unpacks the next piece and gives it to the parser.
+    bool feed(XML_Status& status);
+    WorkbookError expatError() const;
+    // Refuses the start tag the parser holds unfinished past the ceilings on a tag, counted on its
+    // characters so far.
+    bool checkPendingTag(qint64 pending);
+    // The refusal of a tag with `attributes` attributes, `declared` of them namespace declarations,
+    // past a ceiling; empty when within them.
+    WorkbookError tagRefusal(int attributes, int declared) const;
+
     const Archive& m_archive;
     QString m_name;
-    std::function<bool(int)> m_progress;
+    XmlHandler& m_handler;
+    WorkMeter* m_meter;
     PartStream m_part;
-    MarkupBounds m_bounds;
-    QXmlStreamReader m_xml;
-    bool m_eof = false;
-    bool m_rootClosed = false;
+    BudgetShare m_share;   // what the parser holds
+    XML_Parser m_parser = nullptr;
+    int m_unit = 1;              // bytes of a character's code: 2 in UTF-16
+    bool m_bigEndian = false;
+    bool m_suspended = false;
+    bool m_final = false;
+    bool m_ended = false;
+    qint64 m_fed = 0;          // bytes given to the parser
+    qint64 m_textRun = 0;      // bytes of the text at hand, since the last tag
+    qint64 m_elements = 0;     // not charged yet
+    qint64 m_attributes = 0;   // not charged yet
     int m_depth = 0;
-    qint64 m_sinceToken = 0;   // bytes fed since the last token
-    qint64 m_sinceProgress = 0;
-    WorkbookError m_pending;   // a ceiling the bounds found, given once the bytes before it are read
+    int m_skipDepth = 0;       // inside an element skipped: its depth
+    int m_inScope = 0;         // namespace declarations in scope
+    std::vector<std::pair<int, int>> m_declaring;   // depth, declarations, of open elements that declare
     WorkbookError m_error;
-    char m_buffer[65536];
 };
-
-// The value of an attribute by local name; empty when the tag has none.
-QStringView Attr(const QXmlStreamReader& xml, QStringView name);
 
 } // namespace mendora::xlsx
