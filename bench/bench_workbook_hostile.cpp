@@ -237,7 +237,7 @@ int main(int argc, char** argv)
     const QByteArray roadStream = BiffWorkbook(QString::fromLatin1(road), BiffLabel(0, 0, "Sr") + BiffNumber(1, 0, 1));
     auto metered = [&](const char* name, const QByteArray& bytes, bool allSheets = false) {
         Shape shape = xls(name, bytes, allSheets);
-        shape.road = true;
+        shape.challan = true;
         return shape;
     };
     auto sparse = [&](const char* name, const std::function<bool(const QString&)>& write) {
