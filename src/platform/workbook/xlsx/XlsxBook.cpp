@@ -50,19 +50,10 @@ std::string_view Trimmed(std::string_view v)
 
 std::string_view View(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
 
-// A number written in the file's way ("-12.5", "1E-3", "+7"); false for anything else.
-bool ParseNumber(std::string_view v, double& out)
-{
-    v = Trimmed(v);
-    if (v.size() > 1 && v[0] == '+' && v[1] != '-')
-        v.remove_prefix(1);
-    if (v.empty())
-        return false;
-    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return error == std::errc() && end == v.data() + v.size();
-}
-
-bool ParseInt(std::string_view v, int& out)
+// A number written in the file's way ("-12.5", "1E-3", "+7"; a whole number for an int), white
+// space around it allowed; false for anything else.
+template <class Number>
+bool ParseNumber(std::string_view v, Number& out)
 {
     v = Trimmed(v);
     if (v.size() > 1 && v[0] == '+' && v[1] != '-')
@@ -77,7 +68,7 @@ bool ParseInt(std::string_view v, int& out)
 int IntOr0(const char* value)
 {
     int n = 0;
-    return value && ParseInt(value, n) ? n : 0;
+    return value && ParseNumber(value, n) ? n : 0;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -623,7 +614,7 @@ private:
     {
         int number = m_lastRow + 1;
         if (const char* r = Attr(attributes, "r")) {
-            if (!ParseInt(r, number) || number < 1 || number > kMaxRow) {
+            if (!ParseNumber(r, number) || number < 1 || number > kMaxRow) {
                 m_xml.fail(Damaged(QStringLiteral("%1: bad row number %2").arg(m_part, QString::fromUtf8(r).left(20))));
                 return;
             }
@@ -698,7 +689,7 @@ private:
         switch (m_type) {
         case ValueType::Shared: {
             int index = 0;
-            if (!ParseInt(value, index) || index < 0 || index >= m_shared->strings.count())
+            if (!ParseNumber(value, index) || index < 0 || index >= m_shared->strings.count())
                 return bad("no shared string");
             // A long shared string is shared by its cells, not copied (see SharedStrings).
             cell = Cell::text(m_shared->strings.at(index), m_formula);
