@@ -293,6 +293,9 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), side);
     cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), side);
     cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), side);
+    // While a box of the edit can hold the focus, Exit closes the edit and Modify reads "&Cancel".
+    MarkClosingCommand(cmdExit);
+    MarkClosingCommand(cmdModify);
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
         buttons->addWidget(b);
     v->addLayout(buttons);

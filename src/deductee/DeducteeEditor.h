@@ -24,6 +24,7 @@
 #include <QHash>
 #include <memory>
 
+class QLineEdit;
 class QTreeWidgetItem;
 
 namespace mendora {
@@ -160,11 +161,12 @@ private:
     void recomputeTotal();
     DeducteeScreenValues screenValues();
     bool runValidation(const DeducteeScreenValues& values);
+    bool boxPasses(QLineEdit* box);
     bool SaveDeducteeRecord(const DeducteeScreenValues& values);
     bool filterKey(QObject* watched, QEvent* event);
     bool filterRemittanceKey(QObject* watched, int code, bool typed);
     void leaveBox(QObject* watched);
-    void leaveRemittanceBox(QObject* watched);
+    void openReasonCRow();
 
     // DeducteeEditorImport.cpp: the access-code frame and the workbook frame.
     void connectImportControls();

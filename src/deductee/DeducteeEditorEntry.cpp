@@ -271,9 +271,13 @@ DeducteeScreenValues DeducteeEditor::screenValues()
     return s;
 }
 
-// The checks; a refusal is shown and its box takes the focus.
+// The checks; a refusal is shown and its box takes the focus. First each box's own leaving check
+// on the text about to be stored, whichever way the focus went before Save.
 bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
 {
+    for (const QString& name : BoxNames(m_v.rows.all(), FieldColumn::Corrected))
+        if (auto* box = findChild<QLineEdit*>(name); box && !boxPasses(box))
+            return false;
     DbDeducteeLookups lookups(m_session.g_WorkDb);
     ValidationOutcome out;
     try {
@@ -526,37 +530,35 @@ void DeducteeEditor::leaveBox(QObject* watched)
                 return;
         }
     }
-    if (m_v.remittanceScreen) {
-        leaveRemittanceBox(watched);
-        return;
-    }
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (m_state == EditState::Browse || !box)
-        return;
-    if (auto message = older::LeaveMessage(box->objectName(), box->text())) {
-        ShowMessage(*message);
-        focusLater(box);
-    }
+    if (m_v.remittanceScreen && watched == u.txtRPan)
+        openReasonCRow();
+    else if (auto* box = qobject_cast<QLineEdit*>(watched))
+        boxPasses(box);
 }
 
-void DeducteeEditor::leaveRemittanceBox(QObject* watched)
+// The box's leaving check on its text, which a save runs too: a refusal is shown and the focus
+// goes back to the box (after whatever move of the focus is under way).
+bool DeducteeEditor::boxPasses(QLineEdit* box)
+{
+    const std::optional<QString> message = m_v.leaveMessage(box->objectName(), box->text());
+    if (!message)
+        return true;
+    ShowMessage(*message);
+    focusLater(box);
+    return false;
+}
+
+// A new PAN typed over a PAN word of a reason-"C" row opens the row's other boxes.
+void DeducteeEditor::openReasonCRow()
 {
     DeducteeEditorUi& u = *ui;
-    if (watched == u.txtRPan) {
-        if (OpensReasonCRow(u.txtRPan->text(), u.txtPan->text(), TrimUpper(u.cmbSpl->currentText()))) {
-            for (QWidget* w : std::initializer_list<QWidget*>{u.txtRPanRef, u.cmbRCode, u.txtRCoName, u.mskRPayDate, u.Frame1,
-                                                              u.txtRGross, u.txtRTds, u.txtRSurcharge, u.txtREduCess,
-                                                              u.txtRPaid, u.mskRDEDDate, u.txtRRate})
-                w->setEnabled(true);
-            u.cmbRBookEntry->setEnabled(m_id.firstYear() < 2013);
-        }
-    } else if (auto* box = qobject_cast<QLineEdit*>(watched);
-               box && (box == u.txtRTds || box == u.txtRSurcharge || box == u.txtREduCess || box == u.txtRPaid)) {
-        if (auto message = AmountLeaveMessage(box->text(), box == u.txtRPaid)) {
-            ShowMessage(*message);
-            focusLater(box);
-        }
-    }
+    if (!OpensReasonCRow(u.txtRPan->text(), u.txtPan->text(), TrimUpper(u.cmbSpl->currentText())))
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*>{u.txtRPanRef, u.cmbRCode, u.txtRCoName, u.mskRPayDate, u.Frame1,
+                                                      u.txtRGross, u.txtRTds, u.txtRSurcharge, u.txtREduCess,
+                                                      u.txtRPaid, u.mskRDEDDate, u.txtRRate})
+        w->setEnabled(true);
+    u.cmbRBookEntry->setEnabled(m_id.firstYear() < 2013);
 }
 
 } // namespace mendora

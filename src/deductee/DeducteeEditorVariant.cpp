@@ -10,6 +10,16 @@ namespace mendora {
 
 namespace {
 
+// The amount boxes of the newer Correction column check their decimal places when left.
+std::optional<QString> NewerLeaveMessage(const QString& box, const QString& text)
+{
+    static const QStringList amounts = {QStringLiteral("txtRTds"), QStringLiteral("txtRSurcharge"),
+                                        QStringLiteral("txtREduCess"), QStringLiteral("txtRPaid")};
+    if (!amounts.contains(box))
+        return std::nullopt;
+    return AmountLeaveMessage(text, box == QLatin1String("txtRPaid"));
+}
+
 DeducteeEditorVariant makeOlder()
 {
     DeducteeEditorVariant v;
@@ -35,6 +45,7 @@ DeducteeEditorVariant makeOlder()
     v.totalTax = older::TotalTaxDeducted;
     v.focusAfterReason = [](bool grossingUpShown, const StatementPeriod&) { return older::FocusAfterReason(grossingUpShown); };
     v.focusAfterGrossingUp = [](const StatementPeriod&) { return older::FocusAfterGrossingUp(); };
+    v.leaveMessage = older::LeaveMessage;
     v.validate = [](const DeducteeScreenValues& s, const StatementPeriod& p, DeducteeLookups& l) {
         return older::ValidateDeducteeRecord(s, p, l);
     };
@@ -69,6 +80,7 @@ DeducteeEditorVariant makeNewer()
     v.totalTax = [](const TaxBoxes& b) { return TotalTaxDeducted(b); };
     v.focusAfterReason = FocusAfterReason;
     v.focusAfterGrossingUp = FocusAfterGrossingUp;
+    v.leaveMessage = NewerLeaveMessage;
     v.validate = [](const DeducteeScreenValues& s, const StatementPeriod& p, DeducteeLookups& l) {
         return ValidateDeducteeRecord(s, p, l);
     };

@@ -54,6 +54,9 @@ struct DeducteeEditorVariant {
     Money (*totalTax)(const TaxBoxes& boxes) = nullptr;
     QString (*focusAfterReason)(bool grossingUpShown, const StatementPeriod& period) = nullptr;
     QString (*focusAfterGrossingUp)(const StatementPeriod& period) = nullptr;
+    // The leaving check of a correction box, by object name, on its text: the message that refuses
+    // it, or nullopt. A save runs it on every box before its own checks.
+    std::optional<QString> (*leaveMessage)(const QString& box, const QString& text) = nullptr;
     ValidationOutcome (*validate)(const DeducteeScreenValues& screen, const StatementPeriod& period,
                                   DeducteeLookups& lookups) = nullptr;
     SaveRules saveRules;

@@ -333,6 +333,10 @@ void frmDeductor::cmdModify_Click()
         applyState();
         return;
     }
+    // A PAN typed is taken as leaving its box takes it, also while the focus is still in the box;
+    // a stored one is checked as it stands.
+    if (txtPan->isModified())
+        txtPan_LostFocus();
     if (!ValidateDeductor())
         return;
     saveChanges();
@@ -394,8 +398,15 @@ void frmDeductor::cmdOKAlt_Click()
 bool frmDeductor::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == txtPan && e->type() == QEvent::FocusOut)
-        txtPan->setText(txtPan->text().toUpper());
+        txtPan_LostFocus();
     return QDialog::eventFilter(watched, e);
+}
+
+// The deductor's PAN in capitals.
+void frmDeductor::txtPan_LostFocus()
+{
+    if (const QString upper = txtPan->text().toUpper(); upper != txtPan->text())
+        txtPan->setText(upper);
 }
 
 // Esc clicks Exit/Cancel.

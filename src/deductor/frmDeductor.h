@@ -67,6 +67,7 @@ private:
     void cmdOKAlt_Click();
     bool ValidateDeductor();
     void saveChanges();
+    void txtPan_LostFocus();
     void refuse(const DeductorRefusal& r);
     void bringForward(QWidget* frame);
     void hideFrame(QWidget* frame);

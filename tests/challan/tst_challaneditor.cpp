@@ -194,6 +194,8 @@ private Q_SLOTS:
     void keyFilters_data();
     void keyFilters();
     void chequeBoxMovesToSave();
+    void closingCommandTakesTheFocus_data();
+    void closingCommandTakesTheFocus();
     void tabFollowsTheScreen_data();
     void tabFollowsTheScreen();
     void helpAndLink();
@@ -1089,6 +1091,51 @@ void TestChallanEditor::chequeBoxMovesToSave()
     QTest::keyClick(cheque, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(QApplication::focusWidget() != button(w, "cmdAdd"));
+}
+
+void TestChallanEditor::closingCommandTakesTheFocus_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("box");       // a box whose leaving moves the focus on to Save
+    QTest::addColumn<QString>("command");   // Exit, or Modify reading "&Cancel"
+    QTest::addColumn<bool>("releasedOff");  // pressed and released off the button
+    for (const auto& [year, name] : {std::pair{2011, "txtRChequeNo"}, std::pair{2013, "txtRminorHead"}})
+        for (const char* command : {"cmdExit", "cmdModify"})
+            for (bool off : {false, true})
+                QTest::newRow(qPrintable(S("%1 %2 %3").arg(S(name), S(command), off ? S("pressed off") : S("clicked"))))
+                    << year << S(name) << S(command) << off;
+}
+
+// Leaving a box for a command that closes the edit (Exit) or drops it (Cancel) runs no leaving
+// rule: the focus stays on the command pressed, released on it or off it, and is not sent on to
+// Save.
+void TestChallanEditor::closingCommandTakesTheFocus()
+{
+    QFETCH(int, year);
+    QFETCH(QString, box);
+    QFETCH(QString, command);
+    QFETCH(bool, releasedOff);
+    Editor e(*m_home, year);
+    e.filed(1);
+    ChallanDetailsWindow* w = e.open();
+    e.click("cmdModify");
+    QCOMPARE(w->mode(), ChallanMode::Modifying);
+    QLineEdit* left = mendora::test::box(w, qPrintable(box));
+    QTest::mouseClick(left, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), left);
+
+    QPushButton* pressed = button(w, qPrintable(command));
+    const QPoint off(-20, pressed->height() / 2);
+    QTest::mousePress(pressed, Qt::LeftButton);
+    if (releasedOff)
+        QTest::mouseMove(pressed, off);
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, releasedOff ? off : pressed->rect().center());
+    QCoreApplication::processEvents();
+    QCOMPARE(w->mode(), releasedOff ? ChallanMode::Modifying
+                                    : command == S("cmdExit") ? ChallanMode::EditClosed : ChallanMode::Browsing);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pressed));
+    QVERIFY(e.fakes.messages.shown.isEmpty());
+    QVERIFY(e.dump(S("SELECT * FROM RChallan")).isEmpty());
 }
 
 void TestChallanEditor::tabFollowsTheScreen_data()

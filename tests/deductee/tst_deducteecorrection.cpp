@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -53,6 +55,37 @@ std::unique_ptr<Statement> OneRowStatement(int firstYear)
     return s;
 }
 
+// A challan of 100000 in the first year's second quarter with one filed row (serial 1, DocNo 10).
+std::unique_ptr<Statement> LargeChallanStatement(int firstYear)
+{
+    auto s = std::make_unique<Statement>(S("26Q"), QStringLiteral("%1-%2").arg(firstYear).arg(firstYear + 1), S("Q2"));
+    const QDate date(firstYear, 8, 10);
+    s->challan(S("1"), {{S("TdsAmt"), 100000}, {S("CHLNDT"), date}});
+    s->tran(S("1"), 10, 1, S("Filed"), 100, {{S("DocDt"), date}, {S("DedDt"), date}, {S("Status"), 1}, {S("TdsRate"), 10}});
+    return s;
+}
+
+// The boxes a new row needs (adding) and the amounts of a correction, with values the checks
+// pass: 500 tax on 5000 at 10, deposited.
+void FillCorrection(QWidget* w, int firstYear, bool adding)
+{
+    if (adding) {
+        QTest::keyClicks(box(w, "txtRPan"), S("abcpz9876k"));
+        choose(w, "cmbRCode", S("1"));
+        QTest::keyClicks(child<QWidget>(w, "txtRCoName"), S("New party"));
+        child<DateBox>(w, "mskRPayDate")->setDate(QDate(firstYear, 8, 15));
+        child<DateBox>(w, "mskRDEDDate")->setDate(QDate(firstYear, 8, 15));
+        if (firstYear >= 2010)
+            choose(w, "cmbTdsCode(1)", S("194"));
+    }
+    if (firstYear < 2010)
+        choose(w, "cmbRBookEntry", S("Y"));
+    QTest::keyClicks(box(w, "txtRGross"), S("5000"));
+    QTest::keyClicks(box(w, "txtRRate"), S("10"));
+    QTest::keyClicks(box(w, "txtRTds"), S("500"));
+    QTest::keyClicks(box(w, "txtRPaid"), S("500"));
+}
+
 } // namespace
 
 class TestDeducteeCorrection : public QObject {
@@ -69,6 +102,8 @@ private Q_SLOTS:
     void tabRunsDownCorrectionColumn();
     void leavingCheckWithinTheWindowOnly_data();
     void leavingCheckWithinTheWindowOnly();
+    void saveRunsEachBoxCheck_data();
+    void saveRunsEachBoxCheck();
     void tabWhileBrowsingStopsOnShownControls_data();
     void tabWhileBrowsingStopsOnShownControls();
     void deleteAndUndelete();
@@ -433,6 +468,102 @@ void TestDeducteeCorrection::leavingCheckWithinTheWindowOnly()
     if (!message.isEmpty())
         QTRY_COMPARE(QApplication::focusWidget(), amount);   // the check keeps the focus in the box
     QVERIFY(s.rtranRows().isEmpty());
+}
+
+void TestDeducteeCorrection::saveRunsEachBoxCheck_data()
+{
+    QTest::addColumn<int>("year");       // the first year; up to 2009 the older editor
+    QTest::addColumn<bool>("adding");    // Add, else Modify of the filed row
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");  // too many decimals, a number every other check takes
+    QTest::addColumn<QString>("road");   // how Save is reached from the box
+
+    const char* const roads[] = {"Alt+S",          "Save clicked",      "Cancel pressed off", "Exit pressed off",
+                                 "Cancel right-clicked", "Exit right-clicked", "box menu then Alt+S"};
+    for (int year : {2009, 2020})
+        for (bool adding : {true, false})
+            for (const auto& [name, typed] : {std::pair{"txtRSurcharge", "0.001"}, std::pair{"txtRTds", "500.001"},
+                                              std::pair{"txtRPaid", "500.000"}})
+                for (const char* road : roads)
+                    QTest::newRow(qPrintable(S("%1 %2 %3 %4").arg(year < 2010 ? S("older") : S("newer"),
+                                                                  adding ? S("add") : S("modify"), S(name), S(road))))
+                        << year << adding << S(name) << S(typed) << S(road);
+}
+
+// Whatever road leads to Save, the save runs each box's leaving check on the text it would store:
+// an amount with three decimals is refused with the box's own message, the box takes the focus and
+// nothing is stored, also when the focus never left the box (the mnemonic presses Save where it
+// stands) or went first to a closing command, which runs no leaving check.
+void TestDeducteeCorrection::saveRunsEachBoxCheck()
+{
+    QFETCH(int, year);
+    QFETCH(bool, adding);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, road);
+    const std::unique_ptr<Statement> statement = LargeChallanStatement(year);
+    Statement& s = *statement;
+    const std::unique_ptr<QDialog> w = ShowEditor(s, year);
+    if (!adding)
+        showRow(w.get(), 0);
+    QTest::mouseClick(button(w.get(), adding ? "cmdAdd" : "cmdModify"), Qt::LeftButton);
+    FillCorrection(w.get(), year, adding);
+    const auto state = [&w] { return w->property("editState").value<DeducteeEditor::EditState>(); };
+    const DeducteeEditor::EditState editing = adding ? DeducteeEditor::EditState::Adding : DeducteeEditor::EditState::Modifying;
+    QCOMPARE(state(), editing);
+    QLineEdit* amount = mendora::test::box(w.get(), qPrintable(box));
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    amount->selectAll();
+    QTest::keyClicks(amount, typed);
+    QCOMPARE(amount->text(), typed);
+    QVERIFY(s.fakes.messages.shown.isEmpty());
+    const QStringList tran = s.tranRows();
+    const QStringList rtran = s.rtranRows();
+
+    QPushButton* save = button(w.get(), "cmdAdd");
+    QPushButton* command = button(w.get(), road.startsWith(S("Exit")) ? "cmdExit" : "cmdModify");
+    const QPoint off(-20, command->height() / 2);
+    if (road.endsWith(S("pressed off"))) {
+        QTest::mousePress(command, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), command);
+        QTest::mouseMove(command, off);
+        QTest::mouseRelease(command, Qt::LeftButton, {}, off);
+        QTest::mouseClick(save, Qt::LeftButton);
+    } else if (road.endsWith(S("right-clicked"))) {
+        QTest::mouseClick(command, Qt::RightButton);
+        QCOMPARE(QApplication::focusWidget(), command);
+        QTest::mouseClick(save, Qt::LeftButton);
+    } else if (road == S("Save clicked")) {
+        QTest::mouseClick(save, Qt::LeftButton);
+    } else {
+        if (road.startsWith(S("box menu"))) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, amount->rect().center(), amount->mapToGlobal(amount->rect().center()));
+            QApplication::sendEvent(amount, &menu);
+            const QPointer<QWidget> popup = QApplication::activePopupWidget();
+            QVERIFY(popup);
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QTRY_VERIFY(!popup);
+            // The offscreen platform leaves no window active once the menu is gone; a desktop gives
+            // the editor back its activation.
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QCOMPARE(QApplication::focusWidget(), amount);
+        }
+        QTest::keyClick(amount, Qt::Key_S, Qt::AltModifier);
+    }
+    QTRY_VERIFY(!s.fakes.messages.shown.isEmpty());   // the mnemonic's click comes a moment later
+    QCoreApplication::processEvents();
+
+    const QString message = box == S("txtRPaid") ? S("Please enter maximum 2 digits after decimal places")
+                                                 : S("Only 2 decimal places are allowed");
+    const QStringList texts = s.fakes.messages.texts();
+    QCOMPARE(QSet<QString>(texts.begin(), texts.end()), QSet<QString>{message});
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(state(), editing);
+    QCOMPARE(amount->text(), typed);
+    QCOMPARE(s.tranRows(), tran);
+    QCOMPARE(s.rtranRows(), rtran);
 }
 
 void TestDeducteeCorrection::tabWhileBrowsingStopsOnShownControls_data()

@@ -301,6 +301,28 @@ private Q_SLOTS:
         QCOMPARE(cell(st.db(), "RParameter", "coname"), QStringLiteral("Newer Ltd"));
     }
 
+    // The save takes the deductor's PAN as leaving its box would, in capitals, also when the
+    // mnemonic presses Save with the focus still in the box.
+    void saveTakesThePanAsLeavingItsBox()
+    {
+        Statement st;
+        auto w = st.open();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        click(w.get(), "cmdModify");
+        makeValid(w.get());
+        QLineEdit* pan = box(w.get(), "txtPan");
+        QTest::mouseClick(pan, Qt::LeftButton);
+        pan->selectAll();
+        QTest::keyClicks(pan, QStringLiteral("aaaca1234b"));
+        QTest::keyClick(pan, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!st.fakes.messages.shown.isEmpty());   // the mnemonic's click comes a moment later
+
+        QCOMPARE(st.fakes.messages.texts(), QStringList{"Records Updated Successfully"});
+        QVERIFY(!w->editing());
+        QCOMPARE(text(w.get(), "txtPan"), QStringLiteral("AAACA1234B"));
+        QCOMPARE(cell(st.db(), "RParameter", "pan"), QStringLiteral("AAACA1234B"));
+    }
+
     // An "O" statement opens with no type chosen; it cannot be saved so, and a chosen type is
     // stored in the corrected and the filed row.
     void oldTypeStatementSavedWithTheChosenType_data()
