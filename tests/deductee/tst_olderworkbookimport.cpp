@@ -119,6 +119,8 @@ private Q_SLOTS:
     void emptyPathAndCancel();
     void cancelWhileAdding();
     void threeRowsSecondRefused();
+    void amountRefusedByItsBox_data();
+    void amountRefusedByItsBox();
     void allRowsStoredThenCloses();
     void cancelledTakesBackTheRows();
 };
@@ -349,6 +351,40 @@ void TestOlderWorkbookImport::threeRowsSecondRefused()
     // A later addition by hand takes the next serial by the usual rule.
     button(&w, "cmdAdd")->click();
     QCOMPARE(button(&w, "cmdAdd")->text(), S("&Save"));
+}
+
+void TestOlderWorkbookImport::amountRefusedByItsBox_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("TDS") << 9 << 100.001 << S("Only 2 decimal places are allowed");
+    QTest::newRow("surcharge") << 10 << 0.001 << S("Only 2 decimal places are allowed");
+    QTest::newRow("tax deposited") << 15 << 100.001 << S("Please enter maximum 2 digits after decimal places");
+}
+
+// The import stores through the editor's save, which checks each box as leaving it would: an
+// amount of three decimals stops the import at its row with the box's own message.
+void TestOlderWorkbookImport::amountRefusedByItsBox()
+{
+    QFETCH(int, column);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    auto s = MakeStatement(S("26Q"), 100000, 300);
+    frmTrans w(s->session);
+    w.show();
+    OpenWorkbookFrame(w);
+    Cells refused = DataRow(2, S("Three decimals"), 5000, 100);
+    refused[column] = amount;
+    RunImport(w, WriteBook(s->home.file(S("decimals.xlsx")),
+                           {{S("Deductee"), S("Sr. No. (414)"),
+                             {DataRow(1, S("Imported one"), 5000, 100), refused, DataRow(3, S("Imported three"), 5000, 100)},
+                             {}}}));
+    QCOMPARE(Stored(*s), QStringList({S("3|A|Imported one|ABCPZ9876K|5000|2009-08-15|2009-08-16|100|N")}));
+    const QStringList messages = s->fakes.messages.texts();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.first(), message);
+    QVERIFY2(messages.last().contains(S("row 2 of the workbook (sheet row 3)")), qPrintable(messages.last()));
 }
 
 // Every row stored with consecutive serials, silently; "Process Completed" closes the editor.
