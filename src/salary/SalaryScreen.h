@@ -9,6 +9,7 @@
 //   key press:   key = screen.filterKey(box, key);          // 0 drops the key
 //   text change: for (b : screen.setText(box, edit->text())) show(b, screen.text(b));
 //   focus loss:  auto r = screen.leave(box); show r.changed; if (r.message) ShowMessage(...);
+//   save, frame Ok: if (auto r = screen.checkBoxes(boxesStored)) { show r->result; focus r->box; stop; }
 //   frame Ok:    for (b : screen.applyFrameTotal(SalaryScreen::FrameTotal::ChapterVIA)) show(b, ...);
 #include "session/ValidationMessage.h"
 #include "platform/Money.h"
