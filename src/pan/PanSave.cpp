@@ -32,6 +32,13 @@ bool Form26ASubmitted(Database& db, PanMode mode, const PanGridRow& row)
     return row.updMode == QLatin1String("F");
 }
 
+// Reasons mode: whether the save writes the row's reason (typed or repeated into its reason or
+// its certificate); what was not typed over keeps its stored value.
+bool WritesReason(const PanGridEdits& edits, qint64 i, const PanGridRow& row, bool certificates)
+{
+    return edits.touched(i, kColCorrected, row) || (certificates && edits.touched(i, kColCertificate, row));
+}
+
 } // namespace
 
 std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
@@ -49,6 +56,11 @@ std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, co
         if (IsPanMode(mode)) {
             if (!IsValidPan(value.toUpper(), rules))
                 refusal = Refusal(i, true, kInvalidPan, kDefaultTitle, MsgIcon::Warning);
+        } else if (WritesReason(edits, i, row, certificates) && !IsValidReason(VbTrim(value).toUpper(), period)) {
+            // A reason typed and left unchecked (the entry cancelled, the box closed): the save
+            // checks it as leaving the box does.
+            refusal = Refusal(i, true, kNotValidReason, kDefaultTitle, MsgIcon::None);
+            refusal->emptiesCell = true;
         } else if (VbTrim(value).toUpper() == QLatin1String("S") && !TakesFlagS(row.section)) {
             refusal = Refusal(i, true, kFlagSNotApplicable + row.amount.toUpper(), kDefaultTitle, MsgIcon::None);
         }
@@ -119,7 +131,7 @@ void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
         // Reasons: what was not typed over keeps its stored value exactly.
         if (row.deleted())
             return true;
-        if (!edits.touched(i, kColCorrected, row) && !(certificates && edits.touched(i, kColCertificate, row)))
+        if (!WritesReason(edits, i, row, certificates))
             return true;
         const QString reason = VbTrim(edits.value(i, kColCorrected, row)).toUpper();
         QString certificate = VbTrim(edits.value(i, kColCertificate, row)).toUpper();

@@ -12,15 +12,18 @@ struct PanSaveRefusal {
     // First pass: the current cell moves to the row's new PAN or Correction and the grid takes the
     // focus. The second pass leaves the current cell where it is.
     bool firstPass = false;
+    // A reason its box refuses on leaving: the cell is emptied, as leaving the box empties it.
+    bool emptiesCell = false;
     QString text;
     QString title = kDefaultTitle;
     MsgIcon icon = MsgIcon::None;
 };
 
-// Tests every row of the grid, typed values included: first the new PANs (PAN modes) or the "S"
-// flag against the row's section (reasons mode) over all rows, then the certificate numbers and
-// Form 26A over all rows. Returns the first refusal; nothing when every row passes. Rows marked
-// deleted are not tested: a reason is never saved for them.
+// Tests every row of the grid, typed values included: first the new PANs (PAN modes), or the
+// reason of each row the save writes with the check of its box and then the "S" flag against the
+// row's section (reasons mode), over all rows; then the certificate numbers and Form 26A over all
+// rows. Returns the first refusal; nothing when every row passes. Rows marked deleted are not
+// tested: a reason is never saved for them.
 std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits);
 
 // Writes the grid in one transaction (the whole save or nothing); throws DbError. PAN modes: the

@@ -247,6 +247,8 @@ void frmPan::buildWindow()
         cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), this);
         cmdModify = MakeButton("cmdModify", kModifyCaption, this);
         cmdExit = MakeButton("cmdExit", kExitCaption, this);
+        // Exit closes the window; as Cancel it ends the editing.
+        MarkClosingCommand(cmdExit);
         const int buttonWidth = std::max({cmdModify->sizeHint().width(), cmdExit->sizeHint().width(),
                                           fm.horizontalAdvance(QStringLiteral("Cancel")) + 2 * pad});
         for (QPushButton* b : {cmdHelp, cmdModify, cmdExit}) {
@@ -428,9 +430,8 @@ void frmPan::cmdHelp_Click()
 void frmPan::cmdExit_Click()
 {
     if (m_editing) {
-        // Back to browsing; what was typed stays on the screen, unsaved. A refused reason still in
-        // the box is emptied first, so that a later save cannot store it.
-        txtPan_Validate();
+        // Back to browsing; what was typed stays on the screen, unsaved and unchecked: a later
+        // save checks every reason it stores.
         hideOverlay();
         setEditing(false);
         lstDeductee->setEnabled(true);
@@ -498,14 +499,17 @@ void frmPan::cmdModify_Click()
             // The first pass puts the new PANs it tested in capitals: every row, unless it refused one.
             m_edits.upperCaseThrough(refusal->firstPass ? refusal->row : m_grid.count() - 1, kColCorrected);
             m_gridModel->valuesChanged(0, kColCorrected);
-            // The open box shows its cell as the grid does.
-            if (m_overlayOpen && m_editColumn == kColCorrected) {
-                const int cursor = txtPAN->cursorPosition();
-                m_loadingBox = true;
-                txtPAN->setText(m_gridModel->cellText(m_editRow, kColCorrected));
-                m_loadingBox = false;
-                txtPAN->setCursorPosition(cursor);
-            }
+        } else if (refusal->emptiesCell) {
+            m_edits.set(refusal->row, kColCorrected, QString());
+            m_gridModel->valuesChanged(refusal->row, kColCorrected);
+        }
+        // The open box shows its cell as the grid does.
+        if (m_overlayOpen && m_editColumn == kColCorrected) {
+            const int cursor = txtPAN->cursorPosition();
+            m_loadingBox = true;
+            txtPAN->setText(m_gridModel->cellText(m_editRow, kColCorrected));
+            m_loadingBox = false;
+            txtPAN->setCursorPosition(cursor);
         }
         ShowMessage(refusal->text, refusal->title, refusal->icon);
         if (refusal->firstPass) {
@@ -789,7 +793,8 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
             if (m_overlayOpen && leaveCellKey(*key, true))
                 return true;
         }
-        if (event->type() == QEvent::FocusOut && m_overlayOpen && !txtPan_Validate())
+        if (event->type() == QEvent::FocusOut && m_overlayOpen
+            && LeftWithinWindow(txtPAN, *static_cast<QFocusEvent*>(event)) && !txtPan_Validate())
             QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
     } else if (watched == flxDetails && event->type() == QEvent::KeyPress && m_editing) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -164,6 +164,7 @@ void SalaryEditor::finishBox(const FieldRow& row, QWidget* w, QLabel* caption)
         connect(e, &QLineEdit::textEdited, this, [this, box](const QString& text) { typed(box, text); });
     }
     m_boxes.insert(box, w);
+    m_boxOrder.append(box);
 }
 
 void SalaryEditor::buildWindow()
@@ -299,6 +300,8 @@ void SalaryEditor::buildWindow()
     auto* addedColumn = new QVBoxLayout(added);
     cmdAdd = MakeButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), added, QString(), EnterPress::AsDialogDecides);
     cmdModify = MakeButton(QStringLiteral("cmdModify"), QStringLiteral("&Modify"), added, QString(), EnterPress::AsDialogDecides);
+    // It reads "&Cancel" whenever a record is being entered, and then drops it.
+    MarkClosingCommand(cmdModify);
     // "&Delete" would share its key with Delete Entry.
     cmdDelete = MakeButton(QStringLiteral("cmdDelete"), QStringLiteral("De&lete"), added, QString(), EnterPress::AsDialogDecides);
     cmdImportSalary = MakeButton(QStringLiteral("cmdImportSalary"), QStringLiteral("Import Salary Details"), added, QString(), EnterPress::AsDialogDecides);
@@ -393,6 +396,17 @@ void SalaryEditor::showOutcome(const SalaryCheckOutcome& out)
     if (out.message)
         ShowValidationMessage(*out.message);
     focusBox(out.focus, out.frames);
+}
+
+bool SalaryEditor::boxesPass(const QStringList& boxes)
+{
+    const std::optional<SalaryScreen::Refusal> refusal = m_screen.checkBoxes(boxes);
+    if (!refusal)
+        return true;
+    showBoxes(refusal->result.changed);
+    ShowValidationMessage(*refusal->result.message);
+    focusBox(refusal->box, {});
+    return false;
 }
 
 void SalaryEditor::focusBox(const QString& box, const QStringList& frames)
@@ -602,6 +616,10 @@ void SalaryEditor::cmdModify_Click()
 
 void SalaryEditor::saveRecord()
 {
+    // Whatever road leads here (Alt+S leaves the focus in its box, a closing command takes it
+    // without a check), every value meets its box's check before anything is stored.
+    if (!boxesPass(m_boxOrder))
+        return;
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
     SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
     if (out.passed)
@@ -749,6 +767,14 @@ void SalaryEditor::openPopup(int index)
 void SalaryEditor::closePopup(int index, bool ok)
 {
     if (ok) {
+        // Alt+O hides the frame with the focus still in a box: the frame's values meet their
+        // boxes' checks before its total is carried.
+        QStringList boxes;
+        for (const QString& box : std::as_const(m_boxOrder))
+            if (m_boxPopup.value(box, -1) == index)
+                boxes << box;
+        if (!boxesPass(boxes))
+            return;
         if (const auto total = frameTotal(m_layout.popups[index].frame))
             showBoxes(m_screen.applyFrameTotal(*total));
     } else {

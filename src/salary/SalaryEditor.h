@@ -93,6 +93,9 @@ private:
     void typed(const QString& box, const QString& text);
     void left(const QString& box);
     void showOutcome(const SalaryCheckOutcome& out);
+    // The own check of each box a command is about to store (the leaving check), in screen order:
+    // the first refusal shows its message and puts the focus in its box. False then.
+    bool boxesPass(const QStringList& boxes);
     void focusBox(const QString& box, const QStringList& frames);
 
     // The list.
@@ -124,6 +127,7 @@ private:
     SalaryScreen m_screen;
 
     QHash<QString, QWidget*> m_boxes;          // by object name
+    QStringList m_boxOrder;                    // the boxes in screen order
     QHash<QString, int> m_boxPopup;            // box -> pop-up that holds it
     QTreeView* lstSalary = nullptr;
     SalaryListModel* m_model = nullptr;

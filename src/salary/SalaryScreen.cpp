@@ -272,14 +272,33 @@ bool SalaryScreen::boundBroken(const QString& box, const Money& candidate) const
 SalaryScreen::LeaveResult SalaryScreen::leave(const QString& box)
 {
     Collect collect(*this);
-    LeaveResult result;
     const FieldRow* field = FindSalaryField(m_generation, box);
     if (field && field->emptyToZero && text(box).isEmpty())
         write(box, QStringLiteral("0"));
+    LeaveResult result;
+    result.message = check(box).message;
+    result.changed = collect.result();
+    return result;
+}
+
+SalaryScreen::LeaveResult SalaryScreen::check(const QString& box)
+{
+    Collect collect(*this);
+    LeaveResult result;
     if (m_generation == SalaryGeneration::From1819)
         result.message = chapterVIATest(box);
     result.changed = collect.result();
     return result;
+}
+
+std::optional<SalaryScreen::Refusal> SalaryScreen::checkBoxes(const QStringList& boxes)
+{
+    for (const QString& box : boxes) {
+        LeaveResult r = check(box);
+        if (r.message)
+            return Refusal{box, std::move(r)};
+    }
+    return std::nullopt;
 }
 
 // Both amounts are compared as whole rupees, halves rounded to the even neighbour; a text that

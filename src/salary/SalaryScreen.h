@@ -9,6 +9,7 @@
 //   key press:   key = screen.filterKey(box, key);          // 0 drops the key
 //   text change: for (b : screen.setText(box, edit->text())) show(b, screen.text(b));
 //   focus loss:  auto r = screen.leave(box); show r.changed; if (r.message) ShowMessage(...);
+//   save, frame Ok: if (auto r = screen.checkBoxes(boxesStored)) { show r->result; focus r->box; stop; }
 //   frame Ok:    for (b : screen.applyFrameTotal(SalaryScreen::FrameTotal::ChapterVIA)) show(b, ...);
 #include "session/ValidationMessage.h"
 #include "platform/Money.h"
@@ -58,14 +59,26 @@ public:
     // PAN upper-cased), or 0 when the key is dropped.
     int filterKey(const QString& box, int keyCode) const;
 
-    // The box loses the focus: an empty box of the "0" list gets "0"; in the newest editor the
-    // Chapter VI-A deductions are then compared with their gross and qualifying amounts, and a
-    // deduction above them shows its message and is reset to "0".
+    // The box loses the focus: an empty box of the "0" list gets "0", then the box's own check
+    // runs (check below).
     struct LeaveResult {
         QStringList changed;
         std::optional<ValidationMessage> message;
     };
     LeaveResult leave(const QString& box);
+
+    // The box's own check of the value it holds, the one its leaving runs and the one a save or a
+    // frame's Ok runs before it stores the value: in the newest editor the Chapter VI-A deductions
+    // are compared with their gross and qualifying amounts, and a deduction above them gives its
+    // message and is reset to "0".
+    LeaveResult check(const QString& box);
+    // The check of each box named, in that order, up to the first that refuses; that box's name
+    // and its refusal, or nothing when every box passes.
+    struct Refusal {
+        QString box;
+        LeaveResult result;
+    };
+    std::optional<Refusal> checkBoxes(const QStringList& boxes);
 
     // The Ok buttons of the newest editor's frames carry their totals into the main screen.
     enum class FrameTotal {

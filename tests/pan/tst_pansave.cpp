@@ -238,7 +238,13 @@ private Q_SLOTS:
         QTest::newRow("S checked before certificates") << "26Q" << y14 << r << QStringList{"S", "", "B/X"}
                                                        << "Flag 'S' is not applicable for 1000 row 0 moves Tallisk 0";
         // Before 2013-14 the challan's section decides; there is no certificate.
-        QTest::newRow("2011-12 S on a 195 challan") << "26Q" << "2011-2012" << r << QStringList{"S", "", ""} << "passes";
+        QTest::newRow("2012-13 S on a 195 challan") << "26Q" << "2012-2013" << r << QStringList{"S", "", ""} << "passes";
+        // Each reason the save writes meets the check of its box, as leaving the box does.
+        QTest::newRow("2011-12 S is no reason") << "26Q" << "2011-2012" << r << QStringList{"", "", "S"}
+                                                << "Not a valid reason row 2 moves Tallisk 0";
+        QTest::newRow("partial NONE") << "26Q" << y14 << r << QStringList{"", "NON", ""} << "Not a valid reason row 1 moves Tallisk 0";
+        QTest::newRow("R before 2018-19") << "26Q" << y15 << r << QStringList{"R", "", ""} << "Not a valid reason row 0 moves Tallisk 0";
+        QTest::newRow("R from 2018-19") << "26Q" << "2018-2019" << r << QStringList{"R", "", ""} << "passes";
         QTest::newRow("2011-12 A alone") << "26Q" << "2011-2012" << r << QStringList{"A", "", ""} << "passes";
         QTest::newRow("employee 26A by PAN") << "24Q" << "2023-2024" << e << QStringList{"ABCPE1234X"}
                                              << "Update in 'PAN of Employee' is not allowed as 26A has been submitted for this PAN row 0 stays Mendora 1";

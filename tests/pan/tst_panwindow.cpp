@@ -92,6 +92,17 @@ void OpenBox(frmPan& w, int row, int column)
     QCOMPARE(QApplication::focusWidget(), Box(w));
 }
 
+// Opens the second row's reason (KeysStatement, reasons) and types a partial "NONE" there: a
+// reason its box refuses on leaving.
+void TypeRefusedReason(frmPan& w)
+{
+    OpenBox(w, 1, kColCorrected);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClicks(Box(w), QStringLiteral("NO"));
+    QCOMPARE(Cell(w, 1, kColCorrected), QStringLiteral("NO"));
+}
+
 // Every row of the three tables the editor may write.
 QStringList Tables(PanStatement& st)
 {
@@ -474,11 +485,9 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::Reasons);
         frmPan w(st->session, PanMode::Reasons);
-        OpenBox(w, 1, kColCorrected);
+        TypeRefusedReason(w);
         if (QTest::currentTestFailed())
             return;
-        QTest::keyClicks(Box(w), QStringLiteral("NO"));
-        QCOMPARE(Cell(w, 1, kColCorrected), QStringLiteral("NO"));
         QTest::keyClick(Box(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Not a valid reason")});
         QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(1, kColCorrected));
@@ -814,11 +823,13 @@ private Q_SLOTS:
         Type(w, QStringLiteral("N"));
         QTest::keyClick(Box(w), Qt::Key_F3);
         QCOMPARE(Cell(w, 0, 4), QStringLiteral("C"));
-        // Cancel empties a refused reason still in the box, so that a later save cannot store it.
+        // Cancel ends the editing without a check: the refused reason stays on the screen, unsaved,
+        // for a save to refuse.
+        const qsizetype beforeCancel = st.fakes.messages.shown.size();
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.editing());
-        QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Not a valid reason"));
-        QCOMPARE(Cell(w, 1, 4), QString());
+        QCOMPARE(st.fakes.messages.shown.size(), beforeCancel);
+        QCOMPARE(Cell(w, 1, 4), QStringLiteral("N"));
         Press(&w, "cmdModify");
         EnterCell(w, 0, 4);
         EnterCell(w, 1, 4);
@@ -830,6 +841,131 @@ private Q_SLOTS:
         Press(&w, "cmdModify");
         QCOMPARE(st.fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
         QCOMPARE(st.rtranRows(), QStringList{"1|1|1|1|U|<null>|C|<null>|<null>"});
+    }
+
+    // The reason's leaving check answers only a move of the focus within the window: with a partial
+    // "NONE" typed, closing the window, cancelling or switching to another window shows nothing
+    // and loses nothing typed; Tab or a click on another cell still refuses it.
+    void leavingCheckWithinTheWindowOnly_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("cell");   // the reason's cell afterwards
+        const QStringList none;
+        const QStringList refused{QStringLiteral("Not a valid reason")};
+        QTest::newRow("close box") << QStringLiteral("close box") << none << QStringLiteral("NO");
+        QTest::newRow("Esc") << QStringLiteral("Esc") << none << QStringLiteral("NO");
+        QTest::newRow("Cancel clicked") << QStringLiteral("Cancel clicked") << none << QStringLiteral("NO");
+        QTest::newRow("window switch") << QStringLiteral("window switch") << none << QStringLiteral("NO");
+        QTest::newRow("Tab") << QStringLiteral("Tab") << refused << QString();
+        QTest::newRow("another cell clicked") << QStringLiteral("another cell clicked") << refused << QString();
+    }
+    void leavingCheckWithinTheWindowOnly()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, cell);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::Reasons);
+        frmPan w(st->session, PanMode::Reasons);
+        TypeRefusedReason(w);
+        if (QTest::currentTestFailed())
+            return;
+
+        QWidget other;
+        if (how == u"close box") {
+            w.close();
+            QVERIFY(!w.isVisible());
+        } else if (how == u"Esc") {
+            QTest::keyClick(Box(w), Qt::Key_Escape);
+            QVERIFY(!w.editing());
+        } else if (how == u"Cancel clicked") {
+            QCOMPARE(child<QPushButton>(&w, "cmdExit")->text(), QStringLiteral("&Cancel"));
+            Press(&w, "cmdExit");
+            QVERIFY(!w.editing());
+        } else if (how == u"window switch") {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QCOMPARE(Box(w)->text(), QStringLiteral("NO"));
+            QCOMPARE(w.editedRow(), 1);
+        } else if (how == u"Tab") {
+            QTest::keyClick(Box(w), Qt::Key_Tab);
+        } else {
+            ClickCell(w, 0, kColCorrected);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(st->fakes.messages.texts(), messages);
+        QCOMPARE(Cell(w, 1, kColCorrected), cell);
+        if (!messages.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget(), Box(w));   // the refusal keeps the focus in the box
+        QVERIFY(st->dump(QStringLiteral("SELECT 1 FROM RTran")).isEmpty());
+    }
+
+    // Every reason the save stores meets the check of its box, whatever left it unchecked: a
+    // refused one shows the leaving check's message, is emptied as leaving empties it, the box
+    // opens on it with the focus, and nothing is stored.
+    void saveChecksEveryReasonItStores_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Cancel, Modify, Save") << QStringLiteral("Cancel, Modify, Save");
+        QTest::newRow("Esc, Modify, another cell, Alt+S") << QStringLiteral("Esc, Modify, another cell, Alt+S");
+        QTest::newRow("Cancel pressed and released off, Save") << QStringLiteral("Cancel released off, Save");
+        QTest::newRow("Cancel right-clicked, Save") << QStringLiteral("Cancel right-clicked, Save");
+        QTest::newRow("window switch and back, Alt+S") << QStringLiteral("window switch, Alt+S");
+    }
+    void saveChecksEveryReasonItStores()
+    {
+        QFETCH(QString, road);
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::Reasons);
+        frmPan w(st->session, PanMode::Reasons);
+        TypeRefusedReason(w);
+        if (QTest::currentTestFailed())
+            return;
+        QPushButton* cancel = child<QPushButton>(&w, "cmdExit");
+
+        QWidget other;
+        if (road.startsWith(u"Cancel,")) {
+            Press(&w, "cmdExit");
+        } else if (road.startsWith(u"Esc")) {
+            QTest::keyClick(Box(w), Qt::Key_Escape);
+        } else if (road.contains(u"released off")) {
+            QTest::mousePress(cancel, Qt::LeftButton);
+            QTest::mouseRelease(cancel, Qt::LeftButton, {}, QPoint(-10, -10));
+            QVERIFY(w.editing());
+        } else if (road.contains(u"right-clicked")) {
+            QTest::mouseClick(cancel, Qt::RightButton);
+            QVERIFY(w.editing());
+        } else {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        }
+        QVERIFY(st->fakes.messages.texts().isEmpty());
+        if (road.contains(u"Modify")) {
+            QVERIFY(!w.editing());
+            Press(&w, "cmdModify");
+            QVERIFY(w.editing());
+        }
+        if (road.contains(u"another cell"))
+            ClickCell(w, 0, kColCorrected);
+        QCOMPARE(Cell(w, 1, kColCorrected), QStringLiteral("NO"));
+        if (road.endsWith(u"Alt+S")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(!st->fakes.messages.texts().isEmpty());   // the access key's click comes a moment later
+        } else {
+            Press(&w, "cmdModify");
+        }
+
+        QCOMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Not a valid reason")});
+        QVERIFY(w.editing());
+        QCOMPARE(Grid(w)->currentIndex(), GridModel(w)->index(1, kColCorrected));
+        QCOMPARE(w.editedRow(), 1);
+        QCOMPARE(Cell(w, 1, kColCorrected), QString());
+        QCOMPARE(Box(w)->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), Box(w));
+        QVERIFY(st->dump(QStringLiteral("SELECT 1 FROM RTran")).isEmpty());
     }
 
     void helpAndLayout()

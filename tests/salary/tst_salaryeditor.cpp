@@ -126,6 +126,10 @@ private Q_SLOTS:
     void frameCancelRestoresItsValues();
     void accessKeysInEveryState();
     void importHandOff();
+    void boxCheckOnEveryRoadToStore_data();
+    void boxCheckOnEveryRoadToStore();
+    void cancelDropsTheEntryUnchecked_data();
+    void cancelDropsTheEntryUnchecked();
 };
 
 void TestSalaryEditor::opensBrowsing()
@@ -575,6 +579,109 @@ void TestSalaryEditor::importHandOff()
     SetSalaryImportOpener({});
     QCOMPARE(caller, QStringLiteral("frmSalary1819"));
     QVERIFY(!visibleWhenCalled);
+}
+
+const QString k80CMessage = QStringLiteral("80C Deduction amount should not be greater than the 80C Gross Amount");
+
+void TestSalaryEditor::boxCheckOnEveryRoadToStore_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("refusedByTheCommand");   // else by the leaving check, the focus moving on
+    QTest::addColumn<QString>("total");              // the Chapter VI-A total afterwards
+    const QString unchanged = QStringLiteral("175000");
+    QTest::newRow("Alt+O in the box") << QStringLiteral("Alt+O") << true << unchanged;
+    QTest::newRow("Ok clicked") << QStringLiteral("Ok clicked") << false << QStringLiteral("25000");
+    QTest::newRow("frame's Cancel pressed and released off, then Ok")
+        << QStringLiteral("cmdChapterVIACancel released off, Ok") << true << unchanged;
+    QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << true
+                                                            << unchanged;
+    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << unchanged;
+    QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << true
+                                                     << unchanged;
+    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << unchanged;
+}
+
+// A deduction its box refuses (80C 500 over a gross of 100) is never carried or stored, whatever
+// the road to the frame's Ok or to Save: the command runs the box's check itself, shows its
+// message, resets the box as leaving it does and puts the focus there, its frame shown.
+void TestSalaryEditor::boxCheckOnEveryRoadToStore()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, refusedByTheCommand);
+    QFETCH(QString, total);
+    Editor e(QStringLiteral("2020-2021"));
+    QWidget* w = &e.open();
+    e.click("cmdAdd");
+    e.enter(NewEmployee(e.st.s.firstYear()));
+    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("175000"));
+    e.click("cmdVIADetails");
+    e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
+    e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
+    QWidget* box = child<QWidget>(w, "txt80c");
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(e.messages().isEmpty());
+
+    const QString command = road.section(QLatin1Char(' '), 0, 0);
+    if (road.contains(QLatin1String("released off"))) {
+        QPushButton* b = button(w, qPrintable(command));
+        QTest::mousePress(b, Qt::LeftButton);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-10, -10));
+    } else if (road.contains(QLatin1String("right-clicked"))) {
+        QTest::mouseClick(button(w, qPrintable(command)), Qt::RightButton);
+    }
+    if (road.startsWith(QLatin1String("Alt+"))) {
+        QTest::keyClick(box, road.endsWith(QLatin1Char('O')) ? Qt::Key_O : Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!e.messages().isEmpty());   // the access key's click comes a moment later
+    } else if (road.endsWith(QLatin1String("Ok")) || road.startsWith(QLatin1String("Ok"))) {
+        e.click("cmdChapterVIAOk");
+    } else {
+        e.click("cmdAdd");
+    }
+
+    QCOMPARE(e.messages(), QStringList{k80CMessage});
+    QCOMPARE(text(w, "txt80c"), QStringLiteral("0"));
+    QCOMPARE(text(w, "txtGrossTotAmt"), total);
+    QCOMPARE(child<QWidget>(w, "fraChapterVIA")->isVisible(), refusedByTheCommand);
+    if (refusedByTheCommand)
+        QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
+    QVERIFY(e.allRows().isEmpty());
+}
+
+void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Cancel clicked") << QStringLiteral("cmdModify") << QStringList();
+    QTest::newRow("Exit clicked") << QStringLiteral("cmdExit") << QStringList();
+    // The focus moving on within the entry still runs the check.
+    QTest::newRow("Tab") << QStringLiteral("Tab") << QStringList{k80CMessage};
+}
+
+// Cancel drops the entry and Exit the window: leaving the box for either checks nothing.
+void TestSalaryEditor::cancelDropsTheEntryUnchecked()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, messages);
+    Editor e(QStringLiteral("2023-2024"));
+    QWidget* w = &e.open();
+    e.click("cmdAdd");
+    e.click("cmdVIADetails");
+    e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
+    e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "txt80c"));
+    if (how == QLatin1String("Tab")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        QCOMPARE(Caption(w, qPrintable(how)), how == QLatin1String("cmdModify") ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
+        e.click(qPrintable(how));
+    }
+    QCOMPARE(e.messages(), messages);
+    if (how == QLatin1String("cmdModify"))
+        QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Browsing);
+    if (how == QLatin1String("cmdExit"))
+        QVERIFY(!w->isVisible());
+    QVERIFY(e.allRows().isEmpty());
 }
 
 QTEST_MAIN(TestSalaryEditor)
