@@ -507,6 +507,7 @@ bool frmRMain::openEditor(const EditorRoute& route)
             open->show();
             open->raise();
             open->activateWindow();
+            m_frontModeless = open;
             return false;
         }
     }
@@ -524,6 +525,7 @@ bool frmRMain::openEditor(const EditorRoute& route)
         w->installEventFilter(this);
         m_modeless.insert(route.window, w);
         w->show();
+        m_frontModeless = w;
         return false;
     }
 
