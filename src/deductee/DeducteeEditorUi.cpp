@@ -147,6 +147,7 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
         cmdValid69OK = MakeButton("cmdValid69OK", QStringLiteral("Ok"), frameValid69Help);
         box->addWidget(cmdValid69OK);
         frameValid69Help->hide();
+        CoverControls(frameValid69Help);
     }
 
     auto* fmHelp = MakeNamed<QFrame>("fmHelp", pane);
@@ -278,6 +279,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVa
         }
         frmAdditionalDetail->hide();
         grid.layout()->addWidget(frmAdditionalDetail, 1, 0, grid.lineCount() - 1, 3);
+        CoverControls(frmAdditionalDetail);   // over the rows of the grid
     }
     grid.layout()->setRowStretch(grid.lineCount(), 1);
 
@@ -339,6 +341,7 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
         });
         return;
     }
+    CoverControls(fmSelectExcel);   // placed over the top of the edit screen when shown
     auto* row = new QHBoxLayout(fmSelectExcel);
     row->addWidget(label);
     row->addWidget(txtExcelSheet, 1);

@@ -4,6 +4,7 @@
 #include "platform/MultiLineBox.h"
 #include "platform/Services.h"
 #include "session/FieldGrid.h"
+#include "session/SharedWidgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -331,6 +332,7 @@ private:
 void StandOver(QWidget* frame, QWidget* covered, std::function<QRect(const QRect& covered)> place)
 {
     new Overlay(frame, covered, std::move(place));
+    CoverControls(frame);
 }
 
 void AccessCodeOk(QWidget* fraPassword, QLineEdit* txtPassword, QWidget* cmdReadExcel)

@@ -85,7 +85,8 @@ TotalsPanel AddTotalsPanel(QWidget* pane, QVBoxLayout* into);
 
 // A frame that stands over other controls, outside every layout: each time it is shown, and while
 // it is shown and the control it covers moves or changes size, it takes the place that `place`
-// gives from the covered control's rectangle (in the frame's parent), and stands in front.
+// gives from the covered control's rectangle (in the frame's parent), and stands in front; the
+// controls under it take no focus while it is shown (CoverControls).
 void StandOver(QWidget* frame, QWidget* covered, std::function<QRect(const QRect& covered)> place);
 
 // The OK of either editor's access-code frame: the right code empties txtPassword, hides

@@ -99,8 +99,11 @@ ScreenLayout OpeningLayout(const StatementPeriod& p)
     l.caption(L("lblDateofDed"), f27EQ ? L("Date of Collection") : L("Date of Deduction"));
     l.caption(L("lblTotal"), f27EQ ? L("Total Tax Collected") : L("Total Tax Deducted"));
     l.caption(L("lblRate"), f27EQ ? L("Rate of TCS") : f24Q ? L("Emp. Sr.No") : L("Rate of Tds"));
-    for (const char* name : {"cmbCode", "cmbRCode", "cmbBookEntry", "cmbRBookEntry"})
+    for (const char* name : {"cmbRCode", "cmbRBookEntry"})
         l.enable(L(name), !f24Q);
+    // The Submitted lists show the filed value only: never enabled, no key or click changes it.
+    for (const char* name : {"cmbCode", "cmbBookEntry"})
+        l.disable(L(name));
     return l;
 }
 

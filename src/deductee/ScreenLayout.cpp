@@ -129,7 +129,8 @@ ScreenLayout OpeningLayout(const DeducteeIdentity& id, const OpeningScreen& scre
     l.caption(n("lblDateofDed"), f27e ? n("Date of Collection") : n("Date of Deduction"));
     l.caption(n("lblTotal"), f27e ? n("Total Tax Collected") : n("Total Tax Deducted"));
 
-    l.enable(n("cmbCode"), !f24).enable(n("cmbRCode"), !f24).enable(n("cmbBookEntry"), !f24);
+    // The Submitted lists show the filed value only: never enabled, no key or click changes it.
+    l.disable(n("cmbCode")).enable(n("cmbRCode"), !f24).disable(n("cmbBookEntry"));
     l.enable(n("cmbRBookEntry"), !f24 && !id.from(2013));
 
     l.maxLength(n("txtRCertNo"), id.from(2013) ? 10 : 20);

@@ -75,7 +75,8 @@ struct OpeningScreen {
 //  - grossing-up (27Q: cmbGrossingUp, cmbRGrossingUp) / value of purchase (27EQ: txtPurchase,
 //    txtRPurchase) and lblGrossing with its caption;
 //  - captions lblRate, lblCode, lblTds, lblDateofDed, lblTotal;
-//  - enabled state of cmbCode, cmbRCode, cmbBookEntry, cmbRBookEntry; maxLength of txtRCertNo;
+//  - enabled state of cmbRCode and cmbRBookEntry (the Submitted cmbCode and cmbBookEntry stay
+//    disabled: a filed value never changes on screen); maxLength of txtRCertNo;
 //  - lblAdditionalDetail/cmdAdditionalDetails by the submitted reason; frmAdditionalDetail hidden;
 //  - the 94N row (lblExcess1cr, txtExcess1cr, txtRExcess1cr) by quarter, year and sections;
 //  - cmdReadExcel by the marker file; lblNoOfRecord, the 4NF and 6CO-6CR rows and

@@ -483,8 +483,10 @@ bool frmRMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
         for (const QPointer<QWidget>& w : std::as_const(m_modeless))
-            if (w && w == watched)
+            if (w && w == watched) {
                 m_backFromModeless = true;
+                m_frontModeless = w;
+            }
     } else if (watched == cmdHelp && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
             m_controller.putFixedPrn();
@@ -505,6 +507,7 @@ bool frmRMain::openEditor(const EditorRoute& route)
             open->show();
             open->raise();
             open->activateWindow();
+            m_frontModeless = open;
             return false;
         }
     }
@@ -522,6 +525,7 @@ bool frmRMain::openEditor(const EditorRoute& route)
         w->installEventFilter(this);
         m_modeless.insert(route.window, w);
         w->show();
+        m_frontModeless = w;
         return false;
     }
 
@@ -537,6 +541,12 @@ bool frmRMain::openEditor(const EditorRoute& route)
         loop.exec();
     }
     delete guard.data();
+    // The keyboard goes to the window the user sees in front: a modeless window of the hub stands
+    // over it, though the closed window belonged to the hub.
+    if (m_frontModeless && m_frontModeless->isVisible()) {
+        m_frontModeless->raise();
+        m_frontModeless->activateWindow();
+    }
     return true;
 }
 

@@ -69,6 +69,9 @@ private:
     bool m_activationPending = false;   // asked for while a workbook was read
     bool m_blocked = false;             // a modal window in front holds the user
     QHash<QString, QPointer<QWidget>> m_modeless;
+    // The modeless window last shown or active: of those shown, the one in front (they all stand
+    // over the hub).
+    QPointer<QWidget> m_frontModeless;
 
     QGroupBox* fmFVU = nullptr;
     QLineEdit* txtOrgFVU = nullptr;

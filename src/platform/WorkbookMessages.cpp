@@ -11,7 +11,7 @@ void ShowCancelledReading() { ShowMessage(CancelledReadingMessage(), kDefaultTit
 
 QString WithReaderReason(const QString& sentence, const WorkbookError& error)
 {
-    const QString reason = error.detail.trimmed();
+    const QString reason = error.reason.trimmed();
     if (reason.isEmpty() || reason == sentence)
         return sentence;
     return sentence + QStringLiteral(": ") + reason;
@@ -21,7 +21,7 @@ QString WorkbookRefusalText(const WorkbookError& error) { return WithReaderReaso
 
 QString OutOfMemoryRefusalText()
 {
-    return QString::fromLatin1(NotProperFormat) + QStringLiteral(": the import needs more memory than there is");
+    return QString::fromLatin1(NotProperFormat) + QStringLiteral(": there is not enough memory to import the workbook");
 }
 
 } // namespace mendora

@@ -14,8 +14,8 @@ inline constexpr MsgIcon kCancelledReadingIcon = MsgIcon::Information;
 // The message with the default title and its icon.
 void ShowCancelledReading();
 
-// A road's sentence for a workbook the reader refused, followed by the reader's reason
-// ("sentence: reason"); the sentence alone when the reader gave none.
+// A road's sentence for a workbook the reader refused, followed by the reader's plain reason
+// ("sentence: the file is damaged or incomplete"); the sentence alone when the reader gave none.
 QString WithReaderReason(const QString& sentence, const WorkbookError& error);
 // The reader's own sentence for the failure, with its reason.
 QString WorkbookRefusalText(const WorkbookError& error);

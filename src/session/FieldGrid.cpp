@@ -4,22 +4,27 @@
 #include "platform/Vb.h"
 #include "session/SharedWidgets.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QSet>
 #include <QFont>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace mendora {
@@ -47,6 +52,12 @@ const char* boxOf(const FieldRow& row, FieldColumn column)
 // a paste or a drop replaces the selection with what it inserts, so the text before the place and
 // after the replaced characters is found unchanged in the new text, and what lies between is the
 // inserted text, whatever the characters around it (typing "N" over "NNN" inserts one "N").
+//
+// Undo and redo give back a text the box held before, exactly: they are not typing. The keys and
+// the box's own menu run them through here, so that they are known as such; an undo from any other
+// road is known by what it leaves (a step to redo, which typing never leaves). A text this check
+// cuts the box takes as set anew, forgetting its undo steps: a paste by key or menu is cut before
+// it reaches the box (a drop too long for the room is still cut here).
 class TypedLimit : public QValidator {
 public:
     explicit TypedLimit(QLineEdit* box) : QValidator(box), m_box(box), m_limit(box->maxLength())
@@ -57,12 +68,13 @@ public:
         connect(box, &QLineEdit::textChanged, this, &TypedLimit::note);
         connect(box, &QLineEdit::selectionChanged, this, &TypedLimit::note);
         connect(box, &QLineEdit::cursorPositionChanged, this, &TypedLimit::note);
+        box->installEventFilter(this);
     }
 
     State validate(QString& input, int& pos) const override
     {
         const int limit = this->limit();
-        if (m_showing || input.size() <= limit)
+        if (m_showing || m_replaying || m_box->isRedoAvailable() || input.size() <= limit)
             return Acceptable;
         const QString& before = m_before.text;
         const qsizetype kept = before.size() - m_before.replaced;   // characters outside the selection
@@ -72,7 +84,7 @@ public:
                              && QStringView(input).right(tail) == QStringView(before).right(tail);
         if (!atPlace) {
             // Elsewhere than the selection a key only deletes (Backspace, Delete and the like); any
-            // other such change (an undo, a text set by the program) counts as the whole text typed.
+            // other such change (a text set by the program) counts as the whole text typed.
             if (input.size() > before.size()) {
                 input.truncate(limit);
                 pos = std::min(pos, limit);
@@ -101,7 +113,78 @@ public:
         note();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+                replay(key->matches(QKeySequence::Undo));
+                return true;
+            }
+            if (key->matches(QKeySequence::Paste))
+                return paste();
+        } else if (event->type() == QEvent::ContextMenu && m_box->contextMenuPolicy() == Qt::DefaultContextMenu) {
+            // The box's own menu, its Undo, Redo and Paste (known by the keys they show) run
+            // through here.
+            QMenu* menu = m_box->createStandardContextMenu();
+            const auto shows = [](const QAction* action, QKeySequence::StandardKey key) {
+                return action->text().endsWith(QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText));
+            };
+            for (QAction* action : menu->actions()) {
+                std::function<void()> run;
+                if (shows(action, QKeySequence::Undo))
+                    run = [this] { replay(true); };
+                else if (shows(action, QKeySequence::Redo))
+                    run = [this] { replay(false); };
+                else if (shows(action, QKeySequence::Paste))
+                    run = [this] {
+                        if (!paste())
+                            m_box->paste();
+                    };
+                if (!run)
+                    continue;
+                disconnect(action, &QAction::triggered, m_box, nullptr);
+                connect(action, &QAction::triggered, this, run);
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+
 private:
+    void replay(bool undo)
+    {
+        if (m_box->isReadOnly())
+            return;
+        m_replaying = true;
+        if (undo)
+            m_box->undo();
+        else
+            m_box->redo();
+        m_replaying = false;
+    }
+
+    // A paste longer than the room left is cut to it before it reaches the box, so that the box
+    // takes it as one edit and can undo it (a text the check cuts, the box takes as a new text and
+    // forgets what it held). False when the box's own paste does: the text fits, or none fits and
+    // the check refuses it.
+    bool paste()
+    {
+        if (m_box->isReadOnly())
+            return false;
+        const QString clip = QGuiApplication::clipboard()->text();
+        const qsizetype room = limit() - (m_box->text().size() - m_box->selectedText().size());
+        if (room <= 0 || clip.size() <= room)
+            return false;
+        m_box->insert(clip.left(room));
+        return true;
+    }
+
     // A length set on the box since it last showed a text is its new limit.
     int limit() const { return m_box->maxLength() != m_held ? m_box->maxLength() : m_limit; }
 
@@ -116,6 +199,7 @@ private:
     int m_limit;
     int m_held = -1;   // the length the box was given to hold the text shown
     bool m_showing = false;   // the program sets the text: no typing to judge
+    bool m_replaying = false;   // an undo or a redo: a text held before
     // The text before the edit being judged, and the place the edit replaces: the selection, or
     // nothing at the cursor.
     struct {

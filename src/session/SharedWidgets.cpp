@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -86,6 +87,80 @@ void CenterForm(QWidget* form)
     form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
                area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
+
+namespace {
+
+// Whether the frame is painted over the widget: at the first parent they share, the child that
+// holds the frame stands later in the order of its siblings (raise() moves a child to the end).
+bool InFrontOf(const QWidget* frame, const QWidget* widget)
+{
+    for (const QWidget* a = widget; a->parentWidget(); a = a->parentWidget()) {
+        const QWidget* parent = a->parentWidget();
+        if (!parent->isAncestorOf(frame))
+            continue;
+        const QWidget* b = frame;
+        while (b->parentWidget() != parent)
+            b = b->parentWidget();
+        const QObjectList& siblings = parent->children();
+        return siblings.indexOf(b) > siblings.indexOf(a);
+    }
+    return false;
+}
+
+class FrameCover : public QObject {
+public:
+    explicit FrameCover(QWidget* frame) : QObject(frame), m_frame(frame) { frame->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_frame) {
+            const QEvent::Type t = event->type();
+            if (t == QEvent::Hide) {
+                uncover();
+            } else if (t == QEvent::Show || ((t == QEvent::Move || t == QEvent::Resize) && m_frame->isVisible())) {
+                uncover();
+                cover();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void cover()
+    {
+        QWidget* window = m_frame->window();
+        const QRect over(m_frame->mapTo(window, QPoint(0, 0)), m_frame->size());
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->focusPolicy() == Qt::NoFocus || w->window() != window || m_frame->isAncestorOf(w)
+                || w->isAncestorOf(m_frame) || !w->isVisibleTo(window))
+                continue;
+            if (!over.contains(w->mapTo(window, w->rect().center())) || !InFrontOf(m_frame, w))
+                continue;
+            m_covered.append({w, w->focusPolicy()});
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+    void uncover()
+    {
+        for (const Covered& c : std::as_const(m_covered))
+            if (c.widget && c.widget->focusPolicy() == Qt::NoFocus)
+                c.widget->setFocusPolicy(c.policy);
+        m_covered.clear();
+    }
+
+    struct Covered {
+        QPointer<QWidget> widget;
+        Qt::FocusPolicy policy;
+    };
+    QWidget* m_frame;
+    QList<Covered> m_covered;
+};
+
+} // namespace
+
+void CoverControls(QWidget* frame) { new FrameCover(frame); }
 
 QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
 {

@@ -54,6 +54,11 @@ public:
     QSize sizeHint() const override;
 };
 QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
+// A frame that stands over other controls of its window (outside the layouts, or in a layout
+// cell over other rows): while it is shown, the controls it covers (their middle under it, the
+// frame in front of them) take no focus, so that Tab and Shift+Tab never stop on what cannot be
+// seen. Each takes the focus as before once the frame hides or moves off it.
+void CoverControls(QWidget* frame);
 // True (and a message, focus) when the box is empty: caption + " Can not Be Empty", title "vAvo".
 bool RequireText(QLineEdit* box, const QString& caption);
 int FindComboIndex(const QComboBox* combo, const QString& value, bool byItemData);

@@ -474,9 +474,10 @@ bool frmReadChallan::DisplayRecords()
     if (m_state.g_WizWorkbook && m_state.g_WizChallanSheet >= 0)
         sheet = m_state.g_WizWorkbook->sheet(m_state.g_WizChallanSheet, werr);
     else
-        werr = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("No verified workbook is open."));
+        werr = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("no verified workbook is open"),
+                                   QStringLiteral("no verified workbook is open"));
     if (!sheet) {
-        ShowFailure(DbError(werr.detail.isEmpty() ? werr.message : werr.detail),
+        ShowFailure(DbError(werr.reason.isEmpty() ? werr.message : werr.reason),
                     QStringLiteral("The challan sheet could not be read: "));
         return false;
     }

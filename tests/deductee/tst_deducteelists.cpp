@@ -195,7 +195,8 @@ void TestDeducteeLists::openingLayout26Q2013Q1()
                              "lblExcess1cr", "txtRExcess1cr"})
         QVERIFY2(!l.visible(name, true), name);
     QVERIFY(!l.enabled("cmbRBookEntry"));
-    QVERIFY(l.enabled("cmbBookEntry", false));
+    QVERIFY(!l.enabled("cmbBookEntry"));
+    QVERIFY(!l.enabled("cmbCode"));
     QVERIFY(l.enabled("cmbRCode", false));
     QCOMPARE(*l.settings.value("txtRCertNo").maxLength, 10);
     QCOMPARE(l.captionOf("lblRate"), QStringLiteral("Rate of Tds"));

@@ -6,12 +6,15 @@
 #include "TwoScreens.h"
 #include "deductee/PickLists.h"
 #include "deductee/frmTrans.h"
+#include "deductee/OlderDeducteeScreen.h"
 #include "deductee/ScreenLayout.h"
 #include "exchange/ExchangeWorkbooks.h"
 #include "exchange/ModificationSheet.h"
 #include "platform/Paths.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
+#include "session/FieldGrid.h"
+#include "session/TabOrder.h"
 
 #include <QTableView>
 #include <QAbstractButton>
@@ -74,6 +77,49 @@ QStringList allLayoutNames()
     return names;
 }
 
+// The controls the focus stops on, in turn, as Tab (or Shift+Tab) is pressed from the one that has
+// it, once round the window.
+QList<QWidget*> tabStops(QWidget* window, bool forward)
+{
+    QList<QWidget*> stops;
+    QWidget* start = QApplication::focusWidget();
+    for (int i = 0; i < 400; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start || now->window() != window)
+            break;
+        stops << now;
+    }
+    return stops;
+}
+
+// The stops of both directions whose middle lies under the frame (in front of them), by name.
+QStringList stopsUnder(QWidget* window, QWidget* frame)
+{
+    const QRect over(frame->mapTo(window, QPoint()), frame->size());
+    QStringList under;
+    for (bool forward : {true, false})
+        for (QWidget* w : tabStops(window, forward))
+            if (!frame->isAncestorOf(w) && over.contains(w->mapTo(window, w->rect().center())))
+                under << w->objectName();
+    under.removeDuplicates();
+    return under;
+}
+
+std::unique_ptr<DeducteeEditor> openEditor(bool older, Session& session)
+{
+    std::unique_ptr<DeducteeEditor> w;
+    if (older)
+        w = std::make_unique<frmTrans>(session);
+    else
+        w = std::make_unique<frmTransFVU3>(session);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qFatal("the editor does not become active");
+    return w;
+}
+
 } // namespace
 
 class TestDeducteeWindow : public QObject {
@@ -97,7 +143,131 @@ private Q_SLOTS:
     void hiddenControlsWhenShown();
     void valid69PictureOverTheLists_data();
     void valid69PictureOverTheLists();
+    void framesTakeTheFocusOffWhatTheyCover_data();
+    void framesTakeTheFocusOffWhatTheyCover();
+    void submittedBoxesTakeNoKeys_data();
+    void submittedBoxesTakeNoKeys();
 };
+
+void TestDeducteeWindow::framesTakeTheFocusOffWhatTheyCover_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("fy");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("opening");   // "workbook during an Add", "additional details", "valid 69"
+    QTest::addColumn<QString>("closing");   // the frame's button that closes it
+    QTest::newRow("older editor, the workbook frame during an Add")
+        << true << S("26Q") << S("2009-2010") << S("fmSelectExcel") << S("workbook during an Add") << S("cmdCancel");
+    QTest::newRow("additional details over the rows")
+        << false << S("27EQ") << S("2017-2018") << S("frmAdditionalDetail") << S("additional details")
+        << S("cmdAdditionalOK");
+    QTest::newRow("valid 69 picture over the lists")
+        << false << S("26Q") << S("2020-2021") << S("frameValid69Help") << S("valid 69") << S("cmdValid69OK");
+}
+
+// While a frame stands over other controls, Tab and Shift+Tab never stop on what it hides; once
+// it is closed they do again.
+void TestDeducteeWindow::framesTakeTheFocusOffWhatTheyCover()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, form);
+    QFETCH(QString, fy);
+    QFETCH(QString, frame);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    Statement s(form, fy, S("Q1"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    for (int i = 1; i <= 3; ++i)
+        s.tran(S("1"), i, i, S("Party %1").arg(i), 100, {{S("SplSection"), S("C")}});
+    const auto w = openEditor(older, s.session);
+    auto* covering = child<QWidget>(w.get(), qPrintable(frame));
+    if (opening == S("workbook during an Add")) {
+        QTest::mouseClick(button(w.get(), "cmdAdd"), Qt::LeftButton);
+        QTest::mousePress(button(w.get(), "cmdAdd"), Qt::RightButton);
+        QTest::keyClicks(box(w.get(), "txtPassword"), S("QuBinta"));
+        QTest::keyClick(box(w.get(), "txtPassword"), Qt::Key_Return);
+        QTest::mouseClick(button(w.get(), "cmdReadExcel"), Qt::LeftButton);
+    } else if (opening == S("additional details")) {
+        QTest::mouseClick(button(w.get(), "cmdModify"), Qt::LeftButton);
+        QTest::mouseClick(button(w.get(), "cmdAdditionalDetails"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(button(w.get(), "cmdValid69Help"), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();   // the frame takes its place in the layout queued
+    QVERIFY(covering->isVisible());
+    if (!covering->isAncestorOf(QApplication::focusWidget()))
+        button(w.get(), qPrintable(closing))->setFocus();
+    QCOMPARE(stopsUnder(w.get(), covering), QStringList());
+
+    const QRect stood(covering->mapTo(w.get(), QPoint()), covering->size());
+    QTest::mouseClick(button(w.get(), qPrintable(closing)), Qt::LeftButton);
+    QVERIFY(!covering->isVisible());
+    QStringList reached;
+    for (bool forward : {true, false})
+        for (QWidget* c : tabStops(w.get(), forward))
+            if (stood.contains(c->mapTo(w.get(), c->rect().center())))
+                reached << c->objectName();
+    QVERIFY2(!reached.isEmpty(), "nothing where the frame stood takes the focus again");
+}
+
+void TestDeducteeWindow::submittedBoxesTakeNoKeys_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("fy");
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"cmdAdd", "cmdModify"}) {
+        QTest::addRow("older editor, %s", command) << true << S("2009-2010") << S(command);
+        QTest::addRow("newer editor, %s", command) << false << S("2020-2021") << S(command);
+    }
+}
+
+// In an Add or a Modify, the Submitted column takes no focus and no key: Shift+Tab from the first
+// Correction box and then Up and Down change no filed value, and no round of Tab or Shift+Tab
+// stops on a Submitted box.
+void TestDeducteeWindow::submittedBoxesTakeNoKeys()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, fy);
+    QFETCH(QString, command);
+    Statement s(S("26Q"), fy, S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    s.tran(S("1"), 1, 1, S("Payee"), 100, {{S("Status"), 1}, {S("PaidCr"), S("N")}});
+    const auto w = openEditor(older, s.session);
+    const FieldTables tables = older ? older::EditPanelRows().all() : DeducteeRows().all();
+    QStringList submitted;
+    for (const FieldTable& table : tables)
+        for (const FieldRow& row : table)
+            if (row.filedBox)
+                submitted << QString::fromLatin1(row.filedBox);
+    auto filedValues = [&] {
+        QStringList values;
+        for (const QString& name : submitted)
+            values << name + S("=") + ControlText(child<QWidget>(w.get(), qPrintable(name)));
+        return values;
+    };
+
+    QTest::mouseClick(button(w.get(), qPrintable(command)), Qt::LeftButton);
+    const QStringList filed = filedValues();
+    QWidget* first = nullptr;
+    for (QWidget* c : CorrectionColumn(w.get(), tables))
+        if (!first && c->isVisible() && c->isEnabled())
+            first = c;
+    QVERIFY(first);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    QWidget* before = QApplication::focusWidget();
+    QVERIFY2(!submitted.contains(before->objectName()), qPrintable(before->objectName()));
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(filedValues(), filed);
+
+    first->setFocus();
+    for (bool forward : {true, false})
+        for (QWidget* c : tabStops(w.get(), forward))
+            QVERIFY2(!submitted.contains(c->objectName()), qPrintable(c->objectName()));
+    QCOMPARE(filedValues(), filed);
+}
 
 // cmdExport and the access-code frame stay hidden; shown, they work: the export writes the
 // selected challan's modification workbook and opens it, the frame's OK takes the access code.

@@ -142,8 +142,10 @@ void TestOlderDeducteeEditor::captionsByForm()
     QCOMPARE(entries(&w, "cmbRCode"), QStringList({S("1"), S("2"), S("")}));
     QCOMPARE(entries(&w, "cmbSpl"), QStringList({S(""), S("A"), S("B"), S("T"), S("L")}));
     const bool f24 = form == QLatin1String("24Q");
-    for (const char* box : {"cmbCode", "cmbRCode", "cmbBookEntry", "cmbRBookEntry"})
+    for (const char* box : {"cmbRCode", "cmbRBookEntry"})
         QCOMPARE(ownEnabled(&w, box), !f24);
+    for (const char* box : {"cmbCode", "cmbBookEntry"})
+        QVERIFY(!ownEnabled(&w, box));
     // The hidden controls of the spreadsheet exchange.
     for (const char* hidden : {"fraPassword", "cmdReadExcel", "fmSelectExcel", "Label6", "Label7"})
         QVERIFY2(!shown(&w, hidden), hidden);

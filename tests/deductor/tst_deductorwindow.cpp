@@ -596,6 +596,44 @@ private Q_SLOTS:
         QCOMPARE(w->screenValues().text(boxName), QStringLiteral("123456789012345").left(limit));
     }
 
+    // A stored text longer than its box, typed over: Ctrl+Z gives back the stored text whole, and
+    // Ctrl+Shift+Z what was typed; what a save stores is what the box shows.
+    void storedLongerTextUndoneAndRedone_data()
+    {
+        QTest::addColumn<int>("selected");   // characters selected from the start; 0: Ctrl+A
+        QTest::newRow("all selected") << 0;
+        QTest::newRow("the first 20 selected") << 20;
+    }
+    void storedLongerTextUndoneAndRedone()
+    {
+        QFETCH(int, selected);
+        const QString stored(40, QLatin1Char('N'));
+        Statement st(QStringLiteral("K"), {{QStringLiteral("add1"), stored}});
+        auto w = st.open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        click(w.get(), "cmdModify");
+        QLineEdit* e = box(w.get(), "txtAdd1");
+        QCOMPARE(e->text(), stored);
+        e->setFocus();
+        if (selected == 0) {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(e, Qt::Key_Home);
+            for (int i = 0; i < selected; ++i)
+                QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QTest::keyClicks(e, QStringLiteral("x"));
+        const QString typed = QStringLiteral("x") + stored.mid(selected == 0 ? 40 : selected);
+        QCOMPARE(e->text(), typed);
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(e->text(), stored);
+        QCOMPARE(w->screenValues().text(QStringLiteral("txtAdd1")), stored);
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(e->text(), typed);
+        QCOMPARE(w->screenValues().text(QStringLiteral("txtAdd1")), typed);
+    }
+
     void failedSaveIsReportedAndKeepsEditing()
     {
         Statement st(QStringLiteral("O"));

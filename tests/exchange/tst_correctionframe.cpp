@@ -137,8 +137,7 @@ void TestCorrectionFrame::emptyPathRefused()
     setText(&w, "txtExcelSheet", S("   "));
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts().size(), 1);
-    QVERIFY2(s.fakes.messages.texts()[0].startsWith(QString::fromLatin1(NotProperFormat) + S(": no file at")),
-             qPrintable(s.fakes.messages.texts()[0]));
+    QCOMPARE(s.fakes.messages.texts()[0], QString::fromLatin1(NotProperFormat) + S(": the file does not exist"));
 }
 
 void TestCorrectionFrame::browseFillsThePath()

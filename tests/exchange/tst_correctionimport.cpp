@@ -800,7 +800,7 @@ void TestCorrectionImport::hostileWorkbookStoresNothing()
                                          [](std::vector<quint32>& fat, quint32&) { fat[2] = 2; })));
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::CannotOpen);
-    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat) + S(": the workbook stream is broken"));
+    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat) + S(": the file is damaged or incomplete"));
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }
@@ -814,9 +814,9 @@ void TestCorrectionImport::workbooksThatDoNotImport_data()
     using O = CorrectionImportResult::Outcome;
     QTest::newRow("27EQ has no layout") << S("27EQ") << S("workbook") << O::NoLayout << QStringList();
     QTest::newRow("not a workbook") << S("26Q") << S("text") << O::CannotOpen
-                                    << QStringList{QString::fromLatin1(NotProperFormat) + S(": not a workbook file")};
+                                    << QStringList{QString::fromLatin1(NotProperFormat) + S(": the file is not a workbook")};
     QTest::newRow("no such file") << S("26Q") << S("missing") << O::CannotOpen
-                                  << QStringList{QString::fromLatin1(NotProperFormat) + S(": no file at %1")};
+                                  << QStringList{QString::fromLatin1(NotProperFormat) + S(": the file does not exist")};
 }
 
 void TestCorrectionImport::workbooksThatDoNotImport()
@@ -836,8 +836,6 @@ void TestCorrectionImport::workbooksThatDoNotImport()
     ReportCorrectionImport(r, form);
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.rowsRead, 0);
-    for (QString& m : messages)
-        m = m.arg(path);
     QCOMPARE(services.messages.texts(), messages);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }

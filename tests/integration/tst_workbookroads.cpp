@@ -1,14 +1,19 @@
-// The workbook roads whose windows share a shape (Browse fills a sheet list, Import reads the
-// workbook named in the box): a workbook the reader refuses is refused with the reader's reason,
-// and a refused Browse offers no sheet of the workbook chosen before.
+// The workbook roads: on the windows that share a shape (Browse fills a sheet list, Import reads
+// the workbook named in the box) a workbook the reader refuses is refused with the reader's
+// reason, and a refused Browse offers no sheet of the workbook chosen before; on every road that
+// reads a workbook the user names, the reason reads as the same plain phrase.
 #include "Windows.h"
 #include "WorkbookFiles.h"
 #include "challan/ChallanImport.h"
+#include "deductee/DeducteeWorkbooks.h"
+#include "exchange/ExchangeWorkbooks.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
 #include "salary/SalaryImport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QtTest>
 #include <memory>
 
@@ -33,11 +38,120 @@ Road RoadOf(const QString& window)
             "btnImportSalary"};
 }
 
+// A workbook of one sheet cut to half its length, as a copy that stopped short leaves it.
+QString CutShort(const QString& path, const QString& sheet)
+{
+    {
+        WorkbookWriter out(path);
+        out.addSheet(sheet);
+        out.writeHeading({QStringLiteral("Action"), QStringLiteral("Serial")});
+        for (int r = 2; r <= 200; ++r)
+            out.writeRow(r, {QStringLiteral("Add"), r});
+        if (!out.close())
+            qFatal("workbook not written");
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.resize(f.size() / 2))
+        qFatal("workbook not cut");
+    return path;
+}
+
 } // namespace
 
 class TstWorkbookRoads : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The deductee editors reach the exchange as the program's wiring installs it.
+    void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
+
+    // Every road on which the user names a workbook: a workbook cut short and a text file named
+    // as a workbook are refused with the road's sentence and the reader's reason in plain words,
+    // the same words on every road.
+    void plainReasonOnEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("file");   // "cut short" or "text"
+        QTest::addColumn<QString>("reason");
+        for (const char* road : {"challan import, Browse", "challan import, Import", "salary import, Browse",
+                                 "salary import, Import", "wizard, Verify", "deductee editor, Import From Excel",
+                                 "older deductee editor, Read From Excel"}) {
+            QTest::addRow("%s, a workbook cut short", road) << QString::fromLatin1(road) << QStringLiteral("cut short")
+                                                            << QStringLiteral("the file is damaged or incomplete");
+            QTest::addRow("%s, a text file", road) << QString::fromLatin1(road) << QStringLiteral("text")
+                                                   << QStringLiteral("the file is not a workbook");
+        }
+    }
+    void plainReasonOnEveryRoad()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const bool older = road.startsWith(u"older");
+        WindowHome h(QStringLiteral("26Q"), older ? QStringLiteral("2009-2010") : QStringLiteral("2023-2024"),
+                     QStringLiteral("Q2"));
+        const QString path = file == u"text"
+                                 ? h.home.writeFile(QStringLiteral("corrections.xls"), "Action,Serial\r\nAdd,1\r\n")
+                                 : CutShort(h.home.file(QStringLiteral("cut.xlsx")), kChallanImportSheet);
+        WorkbookError why;
+        QVERIFY(!Workbook::open(path, why));
+        WizardState wizard;
+        wizard.g_WizExcelMode = 1;
+        std::unique_ptr<QWidget> w;
+        if (road.startsWith(u"challan") || road.startsWith(u"salary")) {
+            const Road r = RoadOf(road.startsWith(u"challan") ? QStringLiteral("frmImport")
+                                                              : QStringLiteral("frmImportSalaryDetails"));
+            w = OpenWindow(r.window, h, wizard);
+            w->show();
+            if (road.endsWith(u"Import")) {
+                // The sheet chosen from a workbook that opens, then the path typed over.
+                const QString good = h.home.file(QStringLiteral("good.xlsx"));
+                WorkbookWriter out(good);
+                out.addSheet(r.sheet);
+                out.writeHeading({QStringLiteral("Action")});
+                QVERIFY(out.close());
+                h.fakes.dialogs.results.enqueue(good);
+                QTest::mouseClick(button(w.get(), r.browse), Qt::LeftButton);
+                choose(w.get(), r.sheets, r.sheet);
+                setText(w.get(), r.path, path);
+                QTest::mouseClick(button(w.get(), r.import), Qt::LeftButton);
+            } else {
+                h.fakes.dialogs.results.enqueue(path);
+                QTest::mouseClick(button(w.get(), r.browse), Qt::LeftButton);
+            }
+        } else if (road.startsWith(u"wizard")) {
+            w = std::make_unique<frmWelcome>(wizard);
+            w->show();
+            QTest::mouseClick(child<QCheckBox>(w.get(), "chkC9"), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseClick(button(w.get(), "cmdNext"), Qt::LeftButton);
+            choose(w.get(), "cmbQtr", QStringLiteral("Q1"));
+            h.fakes.dialogs.results.enqueue(path);
+            QTest::mouseClick(button(w.get(), "cmdSelect"), Qt::LeftButton);
+            QTest::mouseClick(button(w.get(), "cmdRead"), Qt::LeftButton);
+        } else {
+            h.db.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")},
+                                                 {QStringLiteral("TDSCD"), QStringLiteral("194")},
+                                                 {QStringLiteral("TdsAmt"), 1000}});
+            h.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
+            w = OpenWindow(older ? kFrmTrans : kFrmTransFVU3, h, wizard);
+            QVERIFY(w);
+            w->show();
+            if (older) {
+                QTest::mousePress(button(w.get(), "cmdAdd"), Qt::RightButton);
+                QTest::keyClicks(box(w.get(), "txtPassword"), QStringLiteral("QuBinta"));
+                QTest::keyClick(box(w.get(), "txtPassword"), Qt::Key_Return);
+            }
+            QTest::mouseClick(button(w.get(), "cmdReadExcel"), Qt::LeftButton);
+            QTest::keyClicks(box(w.get(), "txtExcelSheet"), path);
+            QTest::mouseClick(button(w.get(), "cmdOk"), Qt::LeftButton);
+        }
+        const QStringList shown = h.fakes.messages.texts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(QStringLiteral(": ") + reason) || shown[0].endsWith(QStringLiteral(": ") + reason + u'.'),
+                 qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(why.detail), qPrintable(shown[0]));
+        QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    }
+
     void refusedWorkbookNamesItsCause_data()
     {
         QTest::addColumn<QString>("window");
@@ -71,6 +185,7 @@ private Q_SLOTS:
         WorkbookError why;
         QVERIFY(!Workbook::open(refused, why));
         QVERIFY2(why.detail.contains(QStringLiteral("end records")), qPrintable(why.detail));
+        QCOMPARE(why.reason, QStringLiteral("the file is damaged or incomplete"));
 
         auto* sheets = child<QComboBox>(w.get(), road.sheets);
         h.fakes.dialogs.results.enqueue(good);
@@ -85,7 +200,7 @@ private Q_SLOTS:
             setText(w.get(), road.path, refused);
             QTest::mouseClick(button(w.get(), road.import), Qt::LeftButton);
         }
-        QCOMPARE(h.fakes.messages.texts(), QStringList{QString::fromLatin1(NotProperFormat) + QStringLiteral(": ") + why.detail});
+        QCOMPARE(h.fakes.messages.texts(), QStringList{QString::fromLatin1(NotProperFormat) + QStringLiteral(": ") + why.reason});
         QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);
         QCOMPARE(h.fakes.messages.shown[0].title, road.title);
     }

@@ -436,6 +436,7 @@ private Q_SLOTS:
         if (expected.isEmpty()) {
             QVERIFY(!sum);
             QCOMPARE(sheet->error().kind, Kind::ErrorValue);
+            QVERIFY2(sheet->error().reason.startsWith(QLatin1String("the cell in row ")), qPrintable(sheet->error().reason));
         } else {
             QVERIFY2(sum, qPrintable(sheet->error().detail));
             QCOMPARE(sum->toString(2), expected);
@@ -500,6 +501,7 @@ private Q_SLOTS:
         WorkbookError error;
         QVERIFY(!book->table(0, TableReader::Values::Typed, error));
         QCOMPARE(error.kind, Kind::TooManyFields);
+        QCOMPARE(error.reason, QStringLiteral("the sheet has 256 columns, more than the 255 a table can take"));
         QVERIFY(book->sheet(0, error));   // the cells can still be read
     }
 
@@ -508,18 +510,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");   // empty: a fixture of that name
         QTest::addColumn<WorkbookError::Kind>("kind");
-        QTest::newRow("missing") << "missing.xls" << QByteArray("-") << Kind::NotFound;
-        QTest::newRow("text file") << "notes.xls" << QByteArray("SrNo,Amount\r\n1,200\r\n") << Kind::NotWorkbook;
-        QTest::newRow("empty file") << "empty.xlsx" << QByteArray("") << Kind::NotWorkbook;
-        QTest::newRow("xls password") << "password.xls" << QByteArray() << Kind::Password;
-        QTest::newRow("xlsx encrypted") << "encrypted.xlsx" << QByteArray() << Kind::Password;
-        QTest::newRow("zip of something else") << "other.xlsx" << QByteArray("zip") << Kind::NotWorkbook;
+        QTest::addColumn<QString>("reason");   // what the user is told after the sentence
+        const QString notWorkbook = QStringLiteral("the file is not a workbook");
+        const QString password = QStringLiteral("the workbook is protected by a password");
+        QTest::newRow("missing") << "missing.xls" << QByteArray("-") << Kind::NotFound << "the file does not exist";
+        QTest::newRow("text file") << "notes.xls" << QByteArray("SrNo,Amount\r\n1,200\r\n") << Kind::NotWorkbook << notWorkbook;
+        QTest::newRow("empty file") << "empty.xlsx" << QByteArray("") << Kind::NotWorkbook << notWorkbook;
+        QTest::newRow("xls password") << "password.xls" << QByteArray() << Kind::Password << password;
+        QTest::newRow("xlsx encrypted") << "encrypted.xlsx" << QByteArray() << Kind::Password << password;
+        QTest::newRow("zip of something else") << "other.xlsx" << QByteArray("zip") << Kind::NotWorkbook << notWorkbook;
     }
     void refused()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(WorkbookError::Kind, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QString path = dir.filePath(name);
         if (content.isNull()) {
@@ -543,6 +549,7 @@ private Q_SLOTS:
         QVERIFY(!Workbook::open(path, error));
         QCOMPARE(error.kind, kind);
         QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QCOMPARE(error.reason, reason);
         QVERIFY(!error.detail.isEmpty());
     }
 
@@ -1744,6 +1751,7 @@ private Q_SLOTS:
         QCOMPARE(error.kind, Kind::Damaged);
         QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
         QCOMPARE(error.detail, QStringLiteral("the workbook's code page %1 cannot be read").arg(codePage));
+        QCOMPARE(error.reason, QStringLiteral("the workbook's text is in code page %1, which cannot be read").arg(codePage));
     }
 
     // Excel 5/95 text cells (LABEL, RSTRING, a formula's STRING result) stating more characters
@@ -1773,6 +1781,7 @@ private Q_SLOTS:
         while (sheet->nextRow()) {}
         QCOMPARE(sheet->error().kind, Kind::Damaged);
         QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
+        QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
     }
 
     // Cells past what a sheet's DIMENSION record states are in its used range and its table view,

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace mendora;
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void exitReopensCaller();
     void editorRoundTrip();
     void hubWaitsBehindTheImport();
+    void keyboardBackToTheEditorInFront();
 };
 
 void TestSalaryImportWindow::opening()
@@ -397,6 +399,83 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
     QTRY_COMPARE(salaryAdded->text(), QStringLiteral("Added: 1"));
     QTest::qWait(100);
     QCOMPARE(st.fakes.messages.texts(), (QStringList{CancelledReadingMessage(), prompt}));
+}
+
+
+// For a deductor of type O, Exit from the import shows the salary editor again and the hub's
+// activation its type prompt with the Deductor Details over it; Esc there gives the keyboard back
+// to the editor in front, not to the hub it covers: Alt+X then closes the editor, not the program.
+void TestSalaryImportWindow::keyboardBackToTheEditorInFront()
+{
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+    const QString prompt = QStringLiteral("Please select new deductor type before proceeding");
+    HubWindows::clear();
+    WireHubWindows();
+    const HubWindowFactory deductor = HubWindows::find(kFrmDeductor);
+    // The first activation's prompt opens nothing: the road below is the one under test.
+    HubWindows::add(kFrmDeductor, [](Session&, QWidget*) -> QWidget* { return nullptr; });
+    QPointer<frmRMain> hub = new frmRMain(st.s);
+    const auto closeHub = qScopeGuard([&] {
+        delete hub.data();
+        HubWindows::clear();
+    });
+    mendora::test::setText(hub, "txtFormNo", QStringLiteral("24Q"));
+    mendora::test::setText(hub, "txtFYear", QStringLiteral("2023-2024"));
+    mendora::test::setText(hub, "txtQuarter", QStringLiteral("Q4"));
+    hub->show();
+    hub->ShowEditorFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(hub));
+    QTRY_COMPARE(st.fakes.messages.texts(), QStringList{prompt});
+    st.fakes.messages.shown.clear();
+    HubWindows::add(kFrmDeductor, deductor);
+
+    st.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
+    const auto noMarker = qScopeGuard([&] { QFile::remove(st.home.file(QStringLiteral("ImpCorrection.txt"))); });
+    QTest::mouseClick(button(hub, "cmdSalaryDetails"), Qt::LeftButton);
+    auto visibleEditor = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSalary1819*>(w) && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QPointer<QWidget> editor = visibleEditor();
+    QVERIFY(editor);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+
+    // Exit from the import, the window manager giving the keyboard to the hub the import window
+    // belonged to, then Esc in the Deductor Details the prompt opens.
+    bool exited = false, hubActivated = false, escaped = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* import = qobject_cast<frmImportSalaryDetails*>(modal); import && !exited) {
+            exited = true;
+            QTest::mouseClick(button(import, "btnImportExitSalary"), Qt::LeftButton);
+        } else if (exited && !hubActivated && !modal && !editor && visibleEditor()) {
+            hubActivated = true;
+            hub->activateWindow();
+        } else if (modal && modal->objectName() == QLatin1String("frmDeductor") && !escaped) {
+            escaped = true;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    poll.start(10);
+    QTest::mouseClick(button(editor, "cmdImportSalary"), Qt::LeftButton);
+    QTRY_VERIFY(exited && hubActivated && escaped && !QApplication::activeModalWidget());
+    poll.stop();
+    QCOMPARE(st.fakes.messages.texts(), QStringList{prompt});
+    QPointer<QWidget> again = visibleEditor();
+    QVERIFY(again);
+    QTRY_COMPARE(QApplication::activeWindow(), again.data());
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), again.data());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!again || !again->isVisible());
+    QVERIFY(hub && hub->isVisible());
 }
 
 QTEST_MAIN(TestSalaryImportWindow)

@@ -5,6 +5,7 @@
 #include "platform/GuiServices.h"
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -118,6 +120,21 @@ QList<int> placeIn(QWidget* frame, QWidget* control)
 QList<int> placeOf(QWidget* frame, const char* name) { return placeIn(frame, frame->findChild<QWidget*>(QLatin1String(name))); }
 
 bool from2020(const StatementPeriod& p) { return p.from(2020); }
+
+// A right click on the box opens its menu; a click chooses the entry whose caption begins so.
+void chooseFromMenu(QLineEdit* box, const QString& entry)
+{
+    QTest::mouseClick(box->window()->windowHandle(), Qt::RightButton, {}, box->mapTo(box->window(), box->rect().center()));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith(entry))
+            action = a;
+    QVERIFY2(action && action->isEnabled(), qPrintable(entry));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
 
 const QStringList& codes(const StatementPeriod& p)
 {
@@ -242,7 +259,8 @@ void TstFieldGrid::writesAndReadsValues()
 void TstFieldGrid::storedValueLongerThanTheLimit_data()
 {
     QTest::addColumn<QStringList>("stored");   // shown one after the other
-    // "Home", "End", "ShiftLeft", "ShiftRight", "SelectAll", "Backspace", "Copy", "Paste" or text typed
+    // "Home", "End", "ShiftLeft", "ShiftRight", "SelectAll", "Backspace", "Copy", "Paste", "Undo", "Redo",
+    // "MenuUndo", "MenuRedo", "MenuPaste" (from the box's menu) or text typed
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("typed");
     const QString longer = S("1234567890123.45");
@@ -279,6 +297,33 @@ void TstFieldGrid::storedValueLongerThanTheLimit_data()
                                                                 << longer;
     QTest::newRow("selection deleted") << QStringList{same} << lastThree + QStringList{S("Backspace")}
                                        << QString(13, QLatin1Char('7'));
+    // Undo and redo give back exactly what the box held; typing after them is held to the limit.
+    QTest::newRow("typed over all, undone") << QStringList{longer} << QStringList{S("SelectAll"), S("9"), S("Undo")}
+                                            << longer;
+    QTest::newRow("typed over all, undone, redone")
+        << QStringList{longer} << QStringList{S("SelectAll"), S("98765432109876"), S("Undo"), S("Redo")}
+        << S("987654321098");
+    QTest::newRow("pasted over all, undone") << QStringList{longer} << QStringList{S("SelectAll"), S("Paste"), S("Undo")}
+                                             << longer;
+    QTest::newRow("shortened, undone") << QStringList{longer} << QStringList{S("End"), S("Backspace"), S("Undo")} << longer;
+    QTest::newRow("typed over equal characters at the start, undone")
+        << QStringList{same}
+        << QStringList{S("Home"), S("ShiftRight"), S("ShiftRight"), S("ShiftRight"), S("ShiftRight"), S("ShiftRight"),
+                       S("ShiftRight"), S("ShiftRight"), S("ShiftRight"), S("7"), S("Undo")}
+        << same;
+    QTest::newRow("undone, then typed at the end") << QStringList{longer}
+                                                   << QStringList{S("SelectAll"), S("9"), S("Undo"), S("End"), S("6")}
+                                                   << longer;
+    QTest::newRow("pasted over all, undone, redone") << QStringList{longer}
+                                                     << QStringList{S("SelectAll"), S("Paste"), S("Undo"), S("Redo")}
+                                                     << S("111122223333");
+    QTest::newRow("undone and redone by the box's menu")
+        << QStringList{longer} << QStringList{S("SelectAll"), S("9"), S("MenuUndo"), S("MenuRedo"), S("MenuUndo")}
+        << longer;
+    QTest::newRow("pasted over all by the box's menu, undone")
+        << QStringList{longer} << QStringList{S("SelectAll"), S("MenuPaste"), S("Undo")} << longer;
+    QTest::newRow("pasted by the box's menu") << QStringList{longer} << QStringList{S("SelectAll"), S("MenuPaste")}
+                                              << S("111122223333");
 }
 
 void TstFieldGrid::storedValueLongerThanTheLimit()
@@ -318,6 +363,12 @@ void TstFieldGrid::storedValueLongerThanTheLimit()
             QTest::keyClick(amount, Qt::Key_Backspace);
         else if (key == S("Paste"))
             QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        else if (key == S("Undo"))
+            QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        else if (key == S("Redo"))
+            QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else if (key.startsWith(S("Menu")))
+            chooseFromMenu(amount, S("&") + key.mid(4));
         else
             QTest::keyClicks(amount, key);
     }

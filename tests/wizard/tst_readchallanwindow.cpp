@@ -378,9 +378,9 @@ private Q_SLOTS:
         {
             auto sheet = z.state.g_WizWorkbook->sheet(0, error);
             QVERIFY(sheet && sheet->row(2) && !sheet->row(3));
-            reason = sheet->error().detail;
+            reason = sheet->error().reason;
         }
-        QVERIFY(!reason.isEmpty());
+        QCOMPARE(reason, QStringLiteral("the file is damaged or incomplete"));
         frmReadChallan w(z.state);
         Run(w);
         QCOMPARE(z.fakes.messages.texts(), QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: ")

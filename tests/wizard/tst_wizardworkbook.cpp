@@ -260,12 +260,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("reason");   // empty: the archive library's own words
+        QTest::addColumn<QString>("reason");
         const QString format = QStringLiteral("The Excel File contains Invalid Formula references or formatting error \r\n"
                                               "Please check the Excel File");
-        QTest::newRow("missing") << QByteArray() << "Not a proper Excel File" << "no file at %1";
-        QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format << "not a workbook file";
-        QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format << "";
+        QTest::newRow("missing") << QByteArray() << "Not a proper Excel File" << "the file does not exist";
+        QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format << "the file is not a workbook";
+        QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format
+                                           << "the file is damaged or incomplete";
     }
     void unreadableFiles()
     {
@@ -278,12 +279,7 @@ private Q_SLOTS:
         WizardState state;
         const WorkbookVerifyResult r = Verify(Input(path), home.path(), state);
         QVERIFY(!r.ok);
-        if (reason.isEmpty()) {
-            QVERIFY2(r.message.text.startsWith(message + QStringLiteral(": ")), qPrintable(r.message.text));
-            QVERIFY(r.message.text.size() > message.size() + 2);
-        } else {
-            QCOMPARE(r.message.text, message + QStringLiteral(": ") + reason.arg(path));
-        }
+        QCOMPARE(r.message.text, message + QStringLiteral(": ") + reason);
         QCOMPARE(r.message.icon, MsgIcon::Critical);
         QVERIFY(!state.g_WizWorkbook);
     }

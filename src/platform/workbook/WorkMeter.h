@@ -53,7 +53,8 @@ public:
         if (m_used > ceiling()) {
             m_error = WorkbookError::make(
                 WorkbookError::Kind::Damaged,
-                QStringLiteral("reading the workbook takes more work than a workbook of %1 bytes may").arg(m_size));
+                QStringLiteral("reading the workbook takes more work than a workbook of %1 bytes may").arg(m_size),
+                QStringLiteral("the workbook is too large to read"));
             return false;
         }
         if (m_used >= m_nextPace)

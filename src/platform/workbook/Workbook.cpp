@@ -14,11 +14,30 @@
 
 namespace mendora {
 
-WorkbookError WorkbookError::make(Kind kind, const QString& detail)
+QString WorkbookReason(WorkbookError::Kind kind)
+{
+    using Kind = WorkbookError::Kind;
+    switch (kind) {
+    case Kind::None: break;
+    case Kind::NotFound: return QStringLiteral("the file cannot be opened");
+    case Kind::NotWorkbook: return QStringLiteral("the file is not a workbook");
+    case Kind::Damaged: return QStringLiteral("the file is damaged or incomplete");
+    case Kind::Password: return QStringLiteral("the workbook is protected by a password");
+    case Kind::TooManyFields: return QStringLiteral("the sheet has more columns than a table can take");
+    case Kind::ErrorValue: return QStringLiteral("a cell holds an error value");
+    case Kind::Cancelled: return QStringLiteral("the reading was cancelled");
+    case Kind::WriteFailed:
+    case Kind::BadArgument: break;
+    }
+    return QString();
+}
+
+WorkbookError WorkbookError::make(Kind kind, const QString& detail, const QString& reason)
 {
     WorkbookError e;
     e.kind = kind;
     e.detail = detail;
+    e.reason = !reason.isEmpty() ? reason : kind == Kind::WriteFailed || kind == Kind::BadArgument ? detail : WorkbookReason(kind);
     switch (kind) {
     case Kind::None:
         break;
@@ -395,7 +414,8 @@ void SheetReader::fail(WorkbookError error)
 
 static WorkbookError OutOfMemory()
 {
-    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook needs more memory than there is"));
+    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook needs more memory than there is"),
+                               QStringLiteral("there is not enough memory to read the workbook"));
 }
 
 bool SheetReader::guardedFetch(SheetRow& out)
@@ -600,7 +620,9 @@ std::optional<Money> SheetReader::sum(int firstRow, int firstColumn, int lastRow
             const Cell& cell = row->cell(c);
             if (cell.type() == Cell::Type::Error) {
                 fail(WorkbookError::make(WorkbookError::Kind::ErrorValue,
-                                         QStringLiteral("%1 in row %2, column %3").arg(cell.text()).arg(row->number()).arg(c)));
+                                         QStringLiteral("%1 in row %2, column %3").arg(cell.text()).arg(row->number()).arg(c),
+                                         QStringLiteral("the cell in row %1, column %2 holds the error %3")
+                                             .arg(row->number()).arg(c).arg(cell.text())));
                 return std::nullopt;
             }
             if (cell.type() == Cell::Type::Number || cell.type() == Cell::Type::Date)
@@ -682,7 +704,9 @@ std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values valu
     constexpr int kMaxFields = 255;
     if (used->lastColumn > kMaxFields) {
         error = WorkbookError::make(WorkbookError::Kind::TooManyFields,
-                                    QStringLiteral("%1 columns; a table takes at most %2").arg(used->lastColumn).arg(kMaxFields));
+                                    QStringLiteral("%1 columns; a table takes at most %2").arg(used->lastColumn).arg(kMaxFields),
+                                    QStringLiteral("the sheet has %1 columns, more than the %2 a table can take")
+                                        .arg(used->lastColumn).arg(kMaxFields));
         return nullptr;
     }
     const SheetRow* heading = sheetReader->row(1);
@@ -715,7 +739,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
     error = WorkbookError();
     QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) {
-        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("no file at %1").arg(path));
+        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("no file at %1").arg(path),
+                                    QStringLiteral("the file does not exist"));
         return nullptr;
     }
     QFile file(path);

@@ -20,12 +20,20 @@ struct WorkbookError {
     Kind kind = Kind::None;
     // What the user is shown: for a file that cannot be opened, NotProperFormat.
     QString message;
-    // What exactly went wrong, for a log or a second line.
+    // Why, in the user's words: a plain phrase that follows a sentence after its colon ("the file
+    // is damaged or incomplete"), naming a cell or a code page where that helps.
+    QString reason;
+    // What exactly went wrong, in the reader's terms, for a log or a test.
     QString detail;
 
     explicit operator bool() const { return kind != Kind::None; }
-    static WorkbookError make(Kind kind, const QString& detail);
+    // `reason` empty: the kind's own (see WorkbookReason).
+    static WorkbookError make(Kind kind, const QString& detail, const QString& reason = QString());
 };
+
+// The plain reason of a kind of failure: "the file cannot be opened", "the file is not a
+// workbook", "the file is damaged or incomplete", "the workbook is protected by a password", ...
+QString WorkbookReason(WorkbookError::Kind kind);
 
 // The message for a file that does not open as a workbook (any of NotFound, NotWorkbook,
 // Damaged, Password).

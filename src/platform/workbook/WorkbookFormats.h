@@ -43,7 +43,8 @@ inline constexpr qint64 kWorkbookBytes = qint64(384) << 20;
 // The refusal of a workbook that would make its readers hold more than kWorkbookBytes.
 inline WorkbookError OverBudget()
 {
-    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook holds more than a workbook may make the reader hold"));
+    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the workbook holds more than a workbook may make the reader hold"),
+                               QStringLiteral("the workbook is too large to read"));
 }
 
 // The shared string table. A short entry is kept as UTF-8, one after the other with an offset per

@@ -458,7 +458,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
     quint16 version = U16(r.data.data());
     g.biff8 = version == 0x0600;
     if (version != 0x0600 && version != 0x0500) {
-        error = WorkbookError::make(WorkbookError::Kind::NotWorkbook, QStringLiteral("an unsupported BIFF version"));
+        error = WorkbookError::make(WorkbookError::Kind::NotWorkbook, QStringLiteral("an unsupported BIFF version"),
+                                    QStringLiteral("the workbook is saved in an Excel format that cannot be read"));
         return false;
     }
     for (;;) {
@@ -487,7 +488,10 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 const int number = U16(d.data());
                 qint64 work = 0;
                 if (!g.codePage.set(number, work)) {
-                    error = Damaged(QStringLiteral("the workbook's code page %1 cannot be read").arg(number));
+                    error = WorkbookError::make(WorkbookError::Kind::Damaged,
+                                                QStringLiteral("the workbook's code page %1 cannot be read").arg(number),
+                                                QStringLiteral("the workbook's text is in code page %1, which cannot be read")
+                                                    .arg(number));
                     return false;
                 }
                 if (!records.charge(work)) {

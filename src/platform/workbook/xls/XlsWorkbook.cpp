@@ -295,7 +295,10 @@ private:
     }
     bool cutShort(int row, int column, WorkbookError& error)
     {
-        error = Damaged(QStringLiteral("a text cell cut short in row %1, column %2").arg(row + 1).arg(column + 1));
+        error = WorkbookError::make(WorkbookError::Kind::Damaged,
+                                    QStringLiteral("a text cell cut short in row %1, column %2").arg(row + 1).arg(column + 1),
+                                    QStringLiteral("the file is damaged or incomplete at row %1, column %2")
+                                        .arg(row + 1).arg(column + 1));
         m_done = true;
         return false;
     }
