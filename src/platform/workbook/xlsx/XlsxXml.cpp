@@ -1,4 +1,5 @@
 #include "platform/workbook/xlsx/XlsxXml.h"
+#include "platform/workbook/CodePages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -174,11 +175,11 @@ void PartXml::freeParser()
     m_parser = nullptr;
 }
 
-bool PartXml::makeParser()
+bool PartXml::makeParser(const char* encoding)
 {
     freeParser();
     ShareScope scope(&m_share);
-    m_parser = XML_ParserCreate_MM(nullptr, &kMemory, nullptr);
+    m_parser = XML_ParserCreate_MM(encoding, &kMemory, nullptr);
     if (!m_parser)
         return false;
 #ifdef MENDORA_EXPAT_DEFERRAL
@@ -191,12 +192,18 @@ bool PartXml::makeParser()
     XML_SetCharacterDataHandler(m_parser, OnText);
     XML_SetStartDoctypeDeclHandler(m_parser, OnDoctype);
     XML_SetEntityDeclHandler(m_parser, OnEntity);
+    XML_SetUnknownEncodingHandler(m_parser, OnUnknownEncoding, this);
     return true;
 }
 
 bool PartXml::open()
 {
-    m_suspended = m_final = m_ended = false;
+    return restart(nullptr);
+}
+
+bool PartXml::restart(const char* encoding)
+{
+    m_suspended = m_final = m_ended = m_restartAsUtf8 = false;
     m_fed = m_textRun = m_elements = m_attributes = 0;
     m_depth = m_skipDepth = m_inScope = 0;
     m_declaring.clear();
@@ -205,7 +212,7 @@ bool PartXml::open()
         m_error = m_part.error();
         return false;
     }
-    if (!makeParser()) {
+    if (!makeParser(encoding)) {
         m_error = OverBudget();
         return false;
     }
@@ -347,6 +354,12 @@ PartXml::Step PartXml::run()
         }
         if (m_error)
             return Step::Failed;
+        if (status == XML_STATUS_ERROR && m_restartAsUtf8) {
+            // Nothing of the part has come to the handler yet: its declaration comes first.
+            if (!restart("UTF-8"))
+                return Step::Failed;
+            continue;
+        }
         if (status == XML_STATUS_ERROR) {
             m_error = expatError();
             return Step::Failed;
@@ -407,6 +420,34 @@ void XMLCALL PartXml::OnEntity(void* self, const XML_Char*, int, const XML_Char*
 {
     auto* xml = static_cast<PartXml*>(self);
     xml->fail(Damaged(QStringLiteral("%1: an entity declaration, which a workbook part never holds").arg(xml->m_name)));
+}
+
+int XMLCALL PartXml::OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info)
+{
+    // Expat knows UTF-8, UTF-16, ISO-8859-1 and US-ASCII by their standard names; other names
+    // that writers give come here. A name for UTF-8 has the part read again as UTF-8 (the table
+    // of a page expat takes from a handler holds no character past U+FFFF); a single-byte page is
+    // given by its table; any other name stays unknown, and the part is refused.
+    auto* xml = static_cast<PartXml*>(self);
+    const int page = PageOfName(name);
+    if (page == kUtf8Page) {
+        xml->m_restartAsUtf8 = true;
+        return XML_STATUS_ERROR;
+    }
+    bool made = false;
+    const ByteTable* table = page ? SingleByteTable(page, &made) : nullptr;
+    if (!table)
+        return XML_STATUS_ERROR;
+    if (xml->m_meter && !xml->m_meter->charge(kEncodingUnits + (made ? kDecoderUnits : 0))) {
+        xml->m_error = xml->m_meter->error();
+        return XML_STATUS_ERROR;
+    }
+    for (int b = 0; b < 256; ++b)
+        info->map[b] = (*table)[size_t(b)];
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
 }
 
 void PartXml::start(const char* name, const char** attributes)

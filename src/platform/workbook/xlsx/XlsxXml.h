@@ -1,9 +1,10 @@
 #pragma once
 // The XML of .xlsx parts, read with expat: a part's bytes are unpacked and fed to the parser a
 // piece at a time, and what it finds goes to a handler as it comes. Expat decodes the part's
-// encoding (UTF-8, UTF-16 in either order) before any markup is seen, so text is never taken for
-// markup; its attributes and names cost in proportion to their bytes. What the parser holds is
-// counted against the workbook's budget, and what it does against the workbook's work meter.
+// encoding (UTF-8, UTF-16 in either order, or a single-byte page its declaration names, through
+// the page's table) before any markup is seen, so text is never taken for markup; its attributes
+// and names cost in proportion to their bytes. What the parser holds is counted against the
+// workbook's budget, and what it does against the workbook's work meter.
 //
 //   class Rows : public XmlHandler { ... };            // start, end, text
 //   Rows rows;
@@ -80,6 +81,9 @@ public:
     // an attribute.
     static constexpr qint64 kElementUnits = 8;
     static constexpr qint64 kAttributeUnits = 2;
+    // Work units for a single-byte page's table handed to the parser once it is made (the
+    // parser's own tables made from it).
+    static constexpr qint64 kEncodingUnits = 4096;
     // Elements charged at once.
     static constexpr qint64 kChargedElements = 1024;
     // The most units one charge counts: a piece at its largest, as large as a token at the ceiling
@@ -128,9 +132,14 @@ private:
     static void XMLCALL OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int);
     static void XMLCALL OnEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                                  const XML_Char*, const XML_Char*);
+    static int XMLCALL OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info);
     void start(const char* name, const char** attributes);
     void end(const char* name);
-    bool makeParser();
+    // A parser for the part from its top; `encoding` (when given) is read whatever the part's
+    // declaration names.
+    bool makeParser(const char* encoding = nullptr);
+    // Starts the part again from its top with a parser reading `encoding`.
+    bool restart(const char* encoding);
     // Charges the elements read since the last charge.
     bool chargeElements();
     void freeParser();
@@ -156,6 +165,7 @@ private:
     bool m_suspended = false;
     bool m_final = false;
     bool m_ended = false;
+    bool m_restartAsUtf8 = false;   // the declaration names UTF-8 by a name the parser does not know
     qint64 m_fed = 0;          // bytes given to the parser
     qint64 m_textRun = 0;      // bytes of the text at hand, since the last tag
     qint64 m_elements = 0;     // not charged yet
