@@ -79,15 +79,11 @@ void Release(void* block)
 
 const XML_Memory_Handling_Suite kMemory{Allocate, Reallocate, Release};
 
-// What a start tag's characters so far hold: its attributes and the namespace declarations among
-// them. `bytes` begin at the tag's '<', in code units of `unit` bytes; a tag's grammar leaves only
-// quoted values to follow (they hold no '<'), so every '=' outside them is an attribute's.
-struct TagCount {
-    int attributes = 0;
-    int declared = 0;
-};
-
-TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int most)
+// Counts on the start tag the parser holds unfinished, from where the last look stopped: its
+// attributes and the namespace declarations among them. `bytes` begin at the token's first byte,
+// in code units of `unit` bytes; a tag's grammar leaves only quoted values to follow (they hold no
+// '<'), so every '=' outside them is an attribute's. A token that is no start tag counts nothing.
+void CountTag(TagCount& count, const char* bytes, qint64 size, int unit, bool bigEndian, int most)
 {
     auto at = [&](qint64 i) -> char16_t {
         const auto b = reinterpret_cast<const unsigned char*>(bytes);
@@ -95,55 +91,57 @@ TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int 
             return b[i];
         return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i + 1] << 8 | b[i]);
     };
-    TagCount count;
-    if (size < 2 * unit || at(0) != u'<' || at(unit) == u'!' || at(unit) == u'?' || at(unit) == u'/')
-        return count;
+    if (count.seen == 0) {
+        if (size < 2 * unit)
+            return;
+        count.seen = unit;
+        count.open = at(0) == u'<' && at(unit) != u'!' && at(unit) != u'?' && at(unit) != u'/';
+    }
     static constexpr char16_t kXmlns[] = u"xmlns";
-    char16_t quote = 0;
-    int name = -1;   // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
-    bool inName = false;
-    for (qint64 i = unit; i + unit <= size; i += unit) {
+    qint64 i = count.seen;
+    for (; count.open && i + unit <= size; i += unit) {
         const char16_t c = at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
+        if (count.quote) {
+            if (c == count.quote)
+                count.quote = 0;
             continue;
         }
         switch (c) {
         case u'"':
         case u'\'':
-            quote = c;
-            inName = false;
+            count.quote = c;
+            count.inName = false;
             break;
         case u' ':
         case u'\t':
         case u'\r':
         case u'\n':
-            inName = false;
+            count.inName = false;
             break;
         case u'=':
-            if (name >= 5)
+            if (count.name >= 5)
                 ++count.declared;
-            inName = false;
-            name = -1;
+            count.inName = false;
+            count.name = -1;
             if (++count.attributes > most)
-                return count;
+                count.open = false;
             break;
         case u'>':
-            return count;
+            count.open = false;
+            break;
         default:
-            if (!inName) {
-                inName = true;
-                name = 0;
+            if (!count.inName) {
+                count.inName = true;
+                count.name = 0;
             }
-            if (name >= 0 && name < 5)
-                name = c == kXmlns[name] ? name + 1 : -1;
-            else if (name == 5)
-                name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
+            if (count.name >= 0 && count.name < 5)
+                count.name = c == kXmlns[count.name] ? count.name + 1 : -1;
+            else if (count.name == 5)
+                count.name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
             break;
         }
     }
-    return count;
+    count.seen = i;
 }
 
 } // namespace
@@ -205,6 +203,7 @@ bool PartXml::restart(const char* encoding)
 {
     m_suspended = m_final = m_ended = m_restartAsUtf8 = false;
     m_fed = m_textRun = m_elements = m_attributes = 0;
+    m_pendingTag = TagCount();
     m_depth = m_skipDepth = m_inScope = 0;
     m_declaring.clear();
     m_error = WorkbookError();
@@ -266,9 +265,10 @@ bool PartXml::feed(XML_Status& status)
     }
     if (pending >= kCountTagFrom && !checkPendingTag(pending))
         return false;
-    // As large as the token at hand, so that it is read again a few times at most, but never past
-    // the ceiling on it by more than a piece.
-    const qint64 piece = std::max(kPieceBytes, std::min(pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
+    // Three times the token at hand, so that it is read again a few times at most and the parser's
+    // buffer grows in few steps, each into memory it has not touched; but never past the ceiling on
+    // a token by more than a piece.
+    const qint64 piece = std::max(kPieceBytes, std::min(3 * pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
     void* buffer = XML_GetBuffer(m_parser, int(piece));
     if (!buffer) {
         m_error = expatError();
@@ -315,9 +315,13 @@ bool PartXml::checkPendingTag(qint64 pending)
     const char* buffer = XML_GetInputContext(m_parser, &offset, &size);
     if (!buffer || size - offset != pending)
         return true;
-    const TagCount count = CountTag(buffer + offset, pending, m_unit, m_bigEndian,
-                                    std::max(limits::kTagAttributes, limits::kNamespaces));
-    m_error = tagRefusal(count.attributes, count.declared);
+    // The same token as at the last look goes on from where that look stopped, so that a token
+    // given in many pieces is counted once.
+    const qint64 start = m_fed - pending;
+    if (m_pendingTag.start != start)
+        m_pendingTag = TagCount{start};
+    CountTag(m_pendingTag, buffer + offset, pending, m_unit, m_bigEndian, std::max(limits::kTagAttributes, limits::kNamespaces));
+    m_error = tagRefusal(m_pendingTag.attributes, m_pendingTag.declared);
     return !m_error;
 }
 

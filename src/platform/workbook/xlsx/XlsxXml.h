@@ -65,12 +65,25 @@ inline const char* LocalName(const char* name)
     return colon ? colon + 1 : name;
 }
 
+// A start tag the parser holds unfinished, counted as far as it has been looked at (see
+// PartXml::checkPendingTag).
+struct TagCount {
+    qint64 start = -1;      // the token's first byte in the part
+    qint64 seen = 0;        // its bytes looked at
+    bool open = false;      // a start tag whose end has not been seen, within the count's ceiling
+    char16_t quote = 0;     // inside a value quoted so
+    int name = -1;          // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
+    bool inName = false;
+    int attributes = 0;
+    int declared = 0;       // namespace declarations among them
+};
+
 // One part of the archive fed piece by piece to expat.
 class PartXml {
 public:
     // The bytes given to the parser at a time: a little under a power of two, so that with what the
     // parser keeps of the piece before its buffer stays at one. A token that spans pieces is read
-    // again from its start with each new piece; the next piece is as large as what the parser holds
+    // again from its start with each new piece; the next piece is three times what the parser holds
     // of it (up to the ceiling on a token), so that a token costs at most a few times its bytes.
     static constexpr qint64 kPieceBytes = (qint64(64) << 10) - (qint64(4) << 10);
     // A start tag the parser has not finished at the end of a piece, once this long, has its
@@ -173,6 +186,7 @@ private:
     int m_depth = 0;
     int m_skipDepth = 0;       // inside an element skipped: its depth
     int m_inScope = 0;         // namespace declarations in scope
+    TagCount m_pendingTag;     // the unfinished token counted at the last look
     std::vector<std::pair<int, int>> m_declaring;   // depth, declarations, of open elements that declare
     WorkbookError m_error;
 };
