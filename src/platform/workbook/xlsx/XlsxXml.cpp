@@ -100,6 +100,15 @@ void CountTag(TagCount& count, const char* bytes, qint64 size, int unit, bool bi
     static constexpr char16_t kXmlns[] = u"xmlns";
     qint64 i = count.seen;
     for (; count.open && i + unit <= size; i += unit) {
+        if (count.quote && unit == 1) {
+            // A long value goes by at the speed of a search for its closing quote.
+            const void* end = std::memchr(bytes + i, char(count.quote), size_t(size - i));
+            if (!end) {
+                i = size;
+                break;
+            }
+            i = static_cast<const char*>(end) - bytes;
+        }
         const char16_t c = at(i);
         if (count.quote) {
             if (c == count.quote)
