@@ -73,6 +73,9 @@ size_t WideSpaceAt(std::string_view v)
 // no-break space before a number).
 std::string_view TrimmedWide(std::string_view v)
 {
+    v = Trimmed(v);
+    if (v.empty() || (static_cast<unsigned char>(v.front()) < 0x80 && static_cast<unsigned char>(v.back()) < 0x80))
+        return v;
     for (;;) {
         v = Trimmed(v);
         if (v.empty())
@@ -964,8 +967,8 @@ private:
     {
         // A value element with nothing in it is no value (a formula stored without its result),
         // whatever the cell's type; but a text formula's empty result is the empty text.
-        const std::string_view value = TrimmedWide(View(m_value));
         const bool inlineText = m_type == ValueType::Inline && m_hasInline;
+        const std::string_view value = inlineText ? std::string_view() : TrimmedWide(View(m_value));
         if (!m_hasValue || (value.empty() && !inlineText && m_type != ValueType::Formula)) {
             cell = m_formula ? Cell::emptyFormula() : Cell();
             return true;
