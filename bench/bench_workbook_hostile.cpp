@@ -9,7 +9,9 @@
 //   bench_workbook_hostile challan <file>   the challan import of the workbook into a 26Q statement
 //   bench_workbook_hostile make-large <file> <rows> <columns>   only makes a large workbook of numbers
 // Each reading also reports the longest stretch between two progress calls (from the start to the
-// first and from the last to the end included), in milliseconds, and the work its meter counted.
+// first and from the last to the end included), in milliseconds, the work its meter counted, and
+// the processor time each unit of it took. At the end, the dearest shape's nanoseconds a unit are
+// set against the median of all shapes that did at least a progress call's work.
 #include "BenchSupport.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
@@ -28,7 +30,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace mendora;
@@ -72,9 +76,18 @@ private:
     qint64 m_longest = 0;
 };
 
+// The processor time this process has used, in nanoseconds.
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
 {
     const long baseKb = PeakSinceStartKb();
+    const qint64 cpuStart = CpuNs();
     QElapsedTimer t;
     t.start();
     qint64 cancelledAt = -1;
@@ -118,9 +131,12 @@ int Read(const QString& path, qint64 cancelAfterMs, bool allSheets = false)
     if (cancelledAt >= 0)
         std::printf(" stop_after_cancel_ms=%lld", static_cast<long long>(ms - cancelledAt));
     std::printf(" longest_gap_ms=%.0f", gaps.longestMs());
-    if (book)
-        std::printf(" work=%lld longest_work=%lld", static_cast<long long>(book->workMeter().used()),
-                    static_cast<long long>(book->workMeter().longestStretch()));
+    if (book) {
+        const qint64 work = book->workMeter().used();
+        std::printf(" work=%lld longest_work=%lld ns_per_unit=%.2f", static_cast<long long>(work),
+                    static_cast<long long>(book->workMeter().longestStretch()),
+                    work > 0 ? double(CpuNs() - cpuStart) / double(work) : 0.0);
+    }
     std::printf(" (%s)\n", qPrintable(error.detail));
     return 0;
 }
@@ -152,6 +168,22 @@ int Challan(const QString& path)
                 static_cast<long long>(t.elapsed()), PeakSinceStartKb(), baseKb, calls, gaps.longestMs(),
                 qPrintable(message ? message->text.simplified() : result.error));
     return 0;
+}
+
+// Runs this program again as RunSelf does, its output passed on and kept.
+int RunSelfKeeping(const QStringList& args, QByteArray& output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    while (p.waitForReadyRead(-1)) {
+        const QByteArray more = p.readAll();
+        std::fwrite(more.constData(), 1, size_t(more.size()), stdout);
+        std::fflush(stdout);
+        output += more;
+    }
+    p.waitForFinished(-1);
+    return p.exitCode();
 }
 
 } // namespace
@@ -273,10 +305,16 @@ int main(int argc, char** argv)
             road("20000-rows-128-attributes", XlsxRowsOfAttributes(file("20000-rows-128-attributes"), 20000, 128, false, sheet)),
             road("20000-rows-1-long-attribute", XlsxRowsOfAttributes(file("20000-rows-1-long-attribute"), 20000, 128, true, sheet)),
             road("token-at-ceiling", XlsxLongToken(file("token-at-ceiling"), limits::kTokenBytes - 40, 1000, sheet)),
+            road("1048576x4-dates-as-text", XlsxDateCells(file("1048576x4-dates-as-text"), sheet, 1048576, 4)),
             Shape{file("1048576x20"), XlsxLargeWorkbook(file("1048576x20"), sheet, 1048576, 20), -1},
         };
     }
     int rc = 0;
+    struct Cost {
+        QString shape;
+        double nsPerUnit;
+    };
+    QList<Cost> costs;
     for (const Shape& s : shapes) {
         if (makeOnly) {
             rc |= s.made ? 0 : 1;
@@ -289,10 +327,22 @@ int main(int argc, char** argv)
         }
         std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
         std::fflush(stdout);
-        rc |= s.cancelAfterMs < 0 ? RunSelf({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path})
-                                  : RunSelf({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)});
+        QByteArray output;
+        rc |= s.cancelAfterMs < 0 ? RunSelfKeeping({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path}, output)
+                                  : RunSelfKeeping({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)}, output);
+        const qsizetype work = output.indexOf(" work="), cost = output.indexOf(" ns_per_unit=");
+        if (work >= 0 && cost >= 0 && output.mid(work + 6).split(' ').value(0).toLongLong() >= WorkMeter::kPace)
+            costs.append({QFileInfo(s.path).completeBaseName(), output.mid(cost + 13).split(' ').value(0).toDouble()});
         if (s.challan)
             rc |= RunSelf({QStringLiteral("challan"), s.path});
+    }
+    if (!costs.isEmpty()) {
+        std::sort(costs.begin(), costs.end(), [](const Cost& a, const Cost& b) { return a.nsPerUnit < b.nsPerUnit; });
+        const qsizetype n = costs.size();
+        const double median = n % 2 ? costs[n / 2].nsPerUnit : (costs[n / 2 - 1].nsPerUnit + costs[n / 2].nsPerUnit) / 2;
+        std::printf("ns_per_unit over %lld shapes: cheapest %.2f (%s), median %.2f, dearest %.2f (%s) = %.2f x the median\n",
+                    static_cast<long long>(n), costs.first().nsPerUnit, qPrintable(costs.first().shape), median,
+                    costs.last().nsPerUnit, qPrintable(costs.last().shape), median > 0 ? costs.last().nsPerUnit / median : 0.0);
     }
     return rc;
 }

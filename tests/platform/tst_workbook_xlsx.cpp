@@ -10,8 +10,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -49,9 +55,76 @@ bool Make(Shape shape, const QString& path)
     return false;
 }
 
+// What a workbook of one sheet gave: each row's cells from column 1, by row number, and why the
+// workbook or its sheet could not be read.
+struct SheetRead {
+    QMap<int, QList<Cell>> rows;
+    WorkbookError error;
+    qint64 work = 0;              // what the meter counted
+    qint64 longestStretch = 0;    // the most it counted between two progress calls
+    int calls = 0;                // progress calls
+};
+
+SheetRead ReadSheet(const QByteArray& sheetXml, const QByteArray& stringsXml = {})
+{
+    SheetRead read;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.xlsx");
+    if (!WriteXlsxParts(path, sheetXml, stringsXml)) {
+        read.error = WorkbookError::make(Kind::WriteFailed, path);
+        return read;
+    }
+    auto progress = [&](int) { return ++read.calls > 0; };
+    auto book = Workbook::open(path, read.error, progress);
+    if (!book)
+        return read;
+    auto sheet = book->sheet(0, read.error);
+    if (sheet) {
+        sheet->setProgress(progress);
+        while (const SheetRow* row = sheet->nextRow()) {
+            QList<Cell>& cells = read.rows[row->number()];
+            for (int c = 1; c <= row->size(); ++c)
+                cells.append(row->cell(c));
+        }
+        read.error = sheet->error();
+    }
+    read.work = book->workMeter().used();
+    read.longestStretch = book->workMeter().longestStretch();
+    return read;
+}
+
+// The day number of a date and time as written, in no zone.
+double Serial(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
+{
+    return DaySerial(QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc()));
+}
+
+// The local zone set for the time of a test, and put back after.
+class LocalZone {
+public:
+    explicit LocalZone(const char* tz) : m_had(qEnvironmentVariableIsSet("TZ")), m_was(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_was);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_was;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(Cell::Type)
 
 class TstWorkbookXlsx : public QObject {
     Q_OBJECT
@@ -111,6 +184,184 @@ private Q_SLOTS:
         QVERIFY2(meter.longestStretch() <= kLongestStretch, qPrintable(QString::number(meter.longestStretch())));
         QVERIFY2(calls >= meter.used() / kLongestStretch, qPrintable(QStringLiteral("%1 calls for %2").arg(calls).arg(meter.used())));
         QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // A value element with nothing in it (a formula stored without its result, as one library
+    // writes every formula) is a blank cell whatever the cell's type, and the row and the sheet
+    // read on; only a text formula's empty result is the empty text.
+    void emptyValueElements_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<Cell::Type>("type");
+        QTest::addColumn<bool>("formula");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char* name, const char* cell, Cell::Type type, bool formula, const char* text = "") {
+            QTest::newRow(name) << QByteArray(cell) << type << formula << QString::fromUtf8(text);
+        };
+        using T = Cell::Type;
+        row("formula, empty value", R"(<c r="B1"><f>SUM(A1:A9)</f><v></v></c>)", T::Empty, true);
+        row("formula, value closed at once", R"(<c r="B1"><f>SUM(A1:A9)</f><v/></c>)", T::Empty, true);
+        row("no formula, empty value", R"(<c r="B1"><v></v></c>)", T::Empty, false);
+        row("number type, value closed at once", R"(<c r="B1" t="n"><v/></c>)", T::Empty, false);
+        row("blanks alone", R"(<c r="B1"><v> </v></c>)", T::Empty, false);
+        row("shared string, formula", R"(<c r="B1" t="s"><f>A1</f><v></v></c>)", T::Empty, true);
+        row("shared string", R"(<c r="B1" t="s"><v/></c>)", T::Empty, false);
+        row("boolean", R"(<c r="B1" t="b"><v/></c>)", T::Empty, false);
+        row("error, formula", R"(<c r="B1" t="e"><f>1/0</f><v></v></c>)", T::Empty, true);
+        row("date", R"(<c r="B1" t="d"><v></v></c>)", T::Empty, false);
+        row("inline string without one", R"(<c r="B1" t="inlineStr"><v/></c>)", T::Empty, false);
+        row("text formula giving the empty text", R"(<c r="B1" t="str"><f>""</f><v></v></c>)", T::Text, true);
+    }
+    void emptyValueElements()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(Cell::Type, type);
+        QFETCH(bool, formula);
+        QFETCH(QString, text);
+        const SheetRead read = ReadSheet(Worksheet(R"(<row r="1"><c r="A1"><v>1</v></c>)" + cell
+                                                   + R"(<c r="C1"><v>3</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)"));
+        QVERIFY2(!read.error, qPrintable(read.error.detail));
+        QCOMPARE(read.rows.keys(), QList<int>({1, 2}));
+        const QList<Cell>& first = read.rows[1];
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[1].type(), type);
+        QCOMPARE(first[1].isFormula(), formula);
+        QCOMPARE(first[1].text(), text);
+        QCOMPARE(first[2].number(), 3.0);
+        QCOMPARE(read.rows[2].value(0).number(), 2.0);
+    }
+
+    // A part whose declaration names its encoding by a name the XML parser does not know reads in
+    // that encoding, in the sheet and in the shared strings; a name that names no encoding refuses
+    // the workbook.
+    void declaredEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("bytes");   // the text in that encoding
+        QTest::addColumn<QString>("text");       // empty: refused
+        const QString cafe = QString::fromUtf8("caf\u00e9");
+        const QString euro = QString::fromUtf8("caf\u00e9 \u20ac");
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray("caf\xe9 \x80") << euro;
+        QTest::newRow("cp1252") << QByteArray("cp1252") << QByteArray("caf\xe9 \x80") << euro;
+        QTest::newRow("latin1") << QByteArray("latin1") << QByteArray("caf\xe9") << cafe;
+        QTest::newRow("ISO8859-1") << QByteArray("ISO8859-1") << QByteArray("caf\xe9") << cafe;
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QByteArray("caf\xe9 \xa4") << euro;
+        QTest::newRow("ASCII") << QByteArray("ASCII") << QByteArray("caf&#233;") << cafe;
+        // A character past U+FFFF too, which the parser reads only in its own UTF-8.
+        QTest::newRow("utf8") << QByteArray("utf8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80")
+                              << QString::fromUtf8("caf\u00e9 \U0001F600");
+        QTest::newRow("UTF8") << QByteArray("UTF8") << QByteArray("caf\xc3\xa9") << cafe;
+        QTest::newRow("a name of no encoding") << QByteArray("x-cp1252-nowhere") << QByteArray("caf\xe9") << QString();
+    }
+    void declaredEncodings()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + encoding + "\" standalone=\"yes\"?>\r\n";
+        const QByteArray sheet = declaration
+                                 + R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                                   R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>)"
+                                 + bytes + "</t></is></c></row></sheetData></worksheet>";
+        const QByteArray strings = declaration
+                                   + R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>)" + bytes
+                                   + "</t></si></sst>";
+        const SheetRead read = ReadSheet(sheet, strings);
+        if (text.isEmpty()) {
+            QCOMPARE(read.error.kind, Kind::Damaged);
+            QVERIFY2(read.error.detail.contains(QLatin1String("unknown encoding")), qPrintable(read.error.detail));
+            return;
+        }
+        QVERIFY2(!read.error, qPrintable(read.error.detail));
+        const QList<Cell> cells = read.rows.value(1);
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells[0].text(), text);
+        QCOMPARE(cells[1].text(), text);
+    }
+
+    // Numbers and dates as writers spell them: white space outside ASCII around a number, the
+    // largest double rounded up in its last digit, a date cell holding a time alone, and the
+    // ISO 8601 spellings of date cells read as written; what is past them is refused.
+    void numberAndDateSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<Cell::Type>("type");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("refusal");   // empty: read
+        const double largest = std::numeric_limits<double>::max();
+        using T = Cell::Type;
+        auto row = [](const char* name, const char* cell, Cell::Type type, double number, const char* refusal = "") {
+            QTest::newRow(name) << QByteArray(cell) << type << number << QString::fromLatin1(refusal);
+        };
+        row("a no-break space before a number", "<c r=\"A1\"><v>&#160;42</v></c>", T::Number, 42);
+        row("an ideographic space after it", "<c r=\"A1\"><v>42&#x3000;</v></c>", T::Number, 42);
+        row("blanks and no-break spaces around", "<c r=\"A1\"><v> &#xA0;-7.5&#8239; </v></c>", T::Number, -7.5);
+        row("the largest double rounded up", "<c r=\"A1\"><v>1.797693134862316e+308</v></c>", T::Number, largest);
+        row("its negative", "<c r=\"A1\"><v>-1.797693134862316E308</v></c>", T::Number, -largest);
+        row("the largest double in full", "<c r=\"A1\"><v>1.7976931348623157e308</v></c>", T::Number, largest);
+        row("past it by more than its rounding", "<c r=\"A1\"><v>1.797693134862317e+308</v></c>", T::Empty, 0, "bad number");
+        row("far past it", "<c r=\"A1\"><v>1e309</v></c>", T::Empty, 0, "bad number");
+        row("a time alone", "<c r=\"A1\" t=\"d\"><v>06:00:00</v></c>", T::Date, 0.25);
+        row("a time alone, to the minute", "<c r=\"A1\" t=\"d\"><v>18:30</v></c>", T::Date, 18.5 / 24);
+        row("a date", "<c r=\"A1\" t=\"d\"><v>2021-07-04</v></c>", T::Date, Serial(2021, 7, 4));
+        row("a date and time in UTC", "<c r=\"A1\" t=\"d\"><v>2021-07-04T10:30:00Z</v></c>", T::Date, Serial(2021, 7, 4, 10, 30));
+        row("a fraction and an offset", "<c r=\"A1\" t=\"d\"><v>2024-03-31T10:20:30.5+05:30</v></c>", T::Date,
+            Serial(2024, 3, 31, 10, 20, 30, 500));
+        row("the end of a day", "<c r=\"A1\" t=\"d\"><v>2021-07-04T24:00:00</v></c>", T::Date, Serial(2021, 7, 5));
+        row("before the first of March 1900", "<c r=\"A1\" t=\"d\"><v>1900-02-28</v></c>", T::Date, 59);
+        row("a day past the month", "<c r=\"A1\" t=\"d\"><v>2021-02-29</v></c>", T::Empty, 0, "bad date");
+        row("a time past the day", "<c r=\"A1\" t=\"d\"><v>25:00:00</v></c>", T::Empty, 0, "bad date");
+    }
+    void numberAndDateSpellings()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(Cell::Type, type);
+        QFETCH(double, number);
+        QFETCH(QString, refusal);
+        const SheetRead read = ReadSheet(Worksheet("<row r=\"1\">" + cell + "</row>"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(read.error.kind, Kind::Damaged);
+            QVERIFY2(read.error.detail.contains(refusal), qPrintable(read.error.detail));
+            return;
+        }
+        QVERIFY2(!read.error, qPrintable(read.error.detail));
+        const Cell got = read.rows.value(1).value(0);
+        QCOMPARE(got.type(), type);
+        QCOMPARE(got.number(), number);
+    }
+
+    // Date cells written as text read as written wherever the machine's clock is: a time that the
+    // local zone skips when its clocks go forward is no other time. A sheet of them costs the meter
+    // in proportion to its bytes, with progress called within the bound all through.
+    void datesReadAsWrittenUnderTheMeter()
+    {
+        // Clocks go from 01:00 to 02:00 on the last Sunday of March (31/03/2024).
+        const LocalZone zone("GMT0BST,M3.5.0/1,M10.5.0");
+        const QList<QByteArray> spellings = {"2024-03-31T01:30:00", "2024-03-31T01:00:00.250", "2024-03-31 01:59"};
+        const QList<double> serials = {Serial(2024, 3, 31, 1, 30), Serial(2024, 3, 31, 1, 0, 0, 250), Serial(2024, 3, 31, 1, 59)};
+        constexpr int kRows = 100000;
+        QByteArray rows;
+        for (int r = 1; r <= kRows; ++r) {
+            rows += "<row r=\"" + QByteArray::number(r) + "\">";
+            for (const QByteArray& spelling : spellings)
+                rows += "<c t=\"d\"><v>" + spelling + "</v></c>";
+            rows += "</row>";
+        }
+        const SheetRead read = ReadSheet(Worksheet(rows));
+        QVERIFY2(!read.error, qPrintable(read.error.detail));
+        QCOMPARE(read.rows.size(), kRows);
+        for (int r : {1, kRows}) {
+            const QList<Cell> cells = read.rows.value(r);
+            QCOMPARE(cells.size(), spellings.size());
+            for (int c = 0; c < spellings.size(); ++c) {
+                QCOMPARE(cells[c].type(), Cell::Type::Date);
+                QCOMPARE(cells[c].number(), serials[c]);
+            }
+        }
+        QCOMPARE(read.rows.value(2).value(2).text(), QStringLiteral("31/03/2024 01:59:00"));
+        QVERIFY(read.work >= rows.size());
+        QVERIFY2(read.longestStretch <= kLongestStretch, qPrintable(QString::number(read.longestStretch)));
+        QVERIFY2(read.calls >= read.work / kLongestStretch, qPrintable(QStringLiteral("%1 calls for %2").arg(read.calls).arg(read.work)));
     }
 
     // A token at the ceiling, given to the parser in many pieces, costs a few times its bytes, not

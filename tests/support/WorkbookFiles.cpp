@@ -964,6 +964,21 @@ bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 row
     return WriteZip(path, parts);
 }
 
+bool XlsxDateCells(const QString& path, const QString& sheetName, qint64 rows, int columns)
+{
+    constexpr qint64 kPiece = 128;
+    const QByteArray cell = "<c t=\"d\"><v>2024-03-31T10:20:30.";
+    const QByteArray zone = "+05:30</v></c>";
+    QByteArray otherCells;
+    for (int c = 1; c < columns; ++c)
+        otherCells += cell + QByteArray::number(c) + zone;
+    const QByteArray rowPiece = VaryingItems("<row>" + cell, zone + otherCells + "</row>");
+    return WriteZip(path, {{"_rels/.rels", kRootRels, {}, 0, {}},
+                           {"xl/workbook.xml", BookXml(sheetName), {}, 0, {}},
+                           {"xl/_rels/workbook.xml.rels", BookRelsHead(), {}, 0, "</Relationships>"},
+                           {"xl/worksheets/sheet1.xml", kSheetHead, rowPiece, (rows + kPiece - 1) / kPiece, kSheetTail}});
+}
+
 } // namespace mendora::test
 
 // --- .xls shapes whose work the meter counts ----------------------------------------------------

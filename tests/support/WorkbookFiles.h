@@ -124,6 +124,9 @@ bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
 // (the rows numbered in turn from 1), and, when `strings` is not 0, a shared strings table of that
 // many short entries (rounded up likewise; read whole when the workbook opens).
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings = 0);
+// The same of `rows` rows of `columns` dates written as text (t="d"), each with a time to the
+// fraction of a second and a zone: "2024-03-31T10:20:30.123+05:30".
+bool XlsxDateCells(const QString& path, const QString& sheetName, qint64 rows, int columns);
 
 // --- .xlsx shapes whose cost grows with the square of what they state ---------------------------
 

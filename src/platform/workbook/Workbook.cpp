@@ -136,14 +136,18 @@ QDateTime FromDaySerial(double serial)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
 }
 
+double DaySerialOf(qint64 days, qint64 ms)
+{
+    if (days >= 1 && days < 61)
+        days -= 1;
+    return double(days) + double(ms) / 86400000.0;
+}
+
 double DaySerial(const QDateTime& when)
 {
     if (!when.isValid())
         return 0;
-    qint64 days = kDayZero.daysTo(when.date());
-    if (days >= 1 && days < 61)
-        days -= 1;
-    return double(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    return DaySerialOf(kDayZero.daysTo(when.date()), when.time().msecsSinceStartOfDay());
 }
 
 QDateTime Cell::dateTime() const

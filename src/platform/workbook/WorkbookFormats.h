@@ -21,6 +21,10 @@ std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
 bool IsDateFormatId(int id);
 bool IsDateFormatCode(QStringView code);
 
+// The spreadsheet's day number of the day `days` after 30/12/1899, `ms` milliseconds into it (as
+// DaySerial counts it).
+double DaySerialOf(qint64 days, qint64 ms);
+
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.
 namespace limits {

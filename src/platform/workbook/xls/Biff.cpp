@@ -1,4 +1,5 @@
 #include "platform/workbook/xls/Biff.h"
+#include "platform/workbook/CodePages.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -20,57 +21,9 @@ bool ReadRecord(CompoundFile::Stream& s, Record& r)
 
 namespace {
 
-// How the text of a code page is read: its decoder's name, and whether a character may take more
-// than one byte.
-struct PageName {
-    QByteArray name;
-    bool multiByte = false;
-};
-
-std::optional<PageName> NameOf(int number)
-{
-    switch (number) {
-    case 367: case 1200: case 32769: return PageName{"windows-1252"};   // ASCII, or numbers that mean no 8-bit page
-    case 932: return PageName{"windows-31j", true};
-    case 1361: return PageName{"johab", true};
-    case 10000: case 32768: return PageName{"macintosh"};
-    case 10006: return PageName{"x-mac-greek"};
-    case 10007: return PageName{"x-mac-cyrillic"};
-    case 10029: return PageName{"x-mac-centraleurroman"};
-    case 10081: return PageName{"x-mac-turkish"};
-    case 20866: return PageName{"koi8-r"};
-    case 21866: return PageName{"koi8-u"};
-    case 28603: return PageName{"iso-8859-13"};
-    case 28605: return PageName{"iso-8859-15"};
-    case 54936: return PageName{"gb18030", true};
-    case 65001: return PageName{"utf-8", true};
-    default: break;
-    }
-    if (number >= 28591 && number <= 28599)
-        return PageName{"iso-8859-" + QByteArray::number(number - 28590)};
-    bool multiByte = false;
-    switch (number) {
-    case 936: case 949: case 950: case 20932: case 20936: case 50220: case 50221: case 50222: case 50225:
-    case 51932: case 51936: case 51949: case 52936: case 65000:
-        multiByte = true;
-        break;
-    default:
-        break;
-    }
-    for (const char* form : {"windows-%1", "cp%1", "ibm-%1"}) {
-        const QByteArray name = QByteArray(form).replace("%1", QByteArray::number(number));
-        if (QStringDecoder(name.constData()).isValid())
-            return PageName{name, multiByte};
-    }
-    return std::nullopt;
-}
-
-// Work units for making a decoder: looking its name up, decoding a page of characters, and the
-// first time in the program the converter's tables loaded (up to a few milliseconds); Johab's
-// table of KS X 1001 is some 8,700 characters more.
-constexpr qint64 kDecoderUnits = qint64(1) << 18;
 // Work units for a sheet or a number format kept from the globals.
 constexpr qint64 kEntryUnits = 256;
+// Work units for Johab's table of KS X 1001 beside its decoder: some 8,700 characters more.
 constexpr qint64 kJohabUnits = qint64(1) << 16;
 
 // Johab: two bytes a character past ASCII. A Hangul syllable or letter packs its initial, medial
@@ -144,7 +97,7 @@ char16_t JohabCharacter(uchar lead, uchar trail, const std::vector<char16_t>& ks
 
 struct CodePage::Decoder {
     enum class Kind { Table, Johab, Converter } kind = Kind::Table;
-    std::array<char16_t, 256> table{};
+    ByteTable table{};
     std::vector<char16_t> ks;              // Johab
     mutable QStringDecoder converter;      // each text decoded on its own
 };
@@ -162,7 +115,7 @@ bool CodePage::set(int number, qint64& work)
         m_current = it->second;
         return true;
     }
-    const std::optional<PageName> page = NameOf(number);
+    const std::optional<PageDecoder> page = DecoderOf(number);
     if (!page)
         return false;
     auto decoder = std::make_shared<Decoder>();
@@ -173,25 +126,13 @@ bool CodePage::set(int number, qint64& work)
         work += kJohabUnits;
         if (decoder->ks.empty())
             return false;
+    } else if (const ByteTable* table = page->multiByte ? nullptr : SingleByteTable(number)) {
+        decoder->table = *table;
     } else {
+        decoder->kind = Decoder::Kind::Converter;
         decoder->converter = QStringDecoder(page->name.constData(), QStringConverter::Flag::Stateless);
         if (!decoder->converter.isValid())
             return false;
-        if (!page->multiByte) {
-            // Every byte at once: a single-byte page gives one character for each.
-            char bytes[256];
-            for (int b = 0; b < 256; ++b)
-                bytes[b] = char(b);
-            const QString all = decoder->converter.decode(QByteArrayView(bytes, 256));
-            if (all.size() == 256) {
-                for (int b = 0; b < 256; ++b)
-                    decoder->table[size_t(b)] = all[b].unicode();
-            } else {
-                decoder->kind = Decoder::Kind::Converter;   // more than one byte to a character after all
-            }
-        } else {
-            decoder->kind = Decoder::Kind::Converter;
-        }
     }
     m_made.emplace(number, decoder);
     m_current = std::move(decoder);

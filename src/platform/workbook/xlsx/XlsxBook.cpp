@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
 #include <functional>
 #include <string_view>
 
@@ -48,7 +52,85 @@ std::string_view Trimmed(std::string_view v)
     return v;
 }
 
+// The UTF-8 bytes of a white space character outside ASCII at the start of `v` (U+0085, U+00A0,
+// U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000); 0 when it starts with none.
+size_t WideSpaceAt(std::string_view v)
+{
+    const auto b = [&](size_t i) { return i < v.size() ? static_cast<unsigned char>(v[i]) : 0u; };
+    switch (b(0)) {
+    case 0xC2: return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;
+    case 0xE1: return b(1) == 0x9A && b(2) == 0x80 ? 3 : 0;
+    case 0xE2:
+        if (b(1) == 0x80)
+            return b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF ? 3 : 0;
+        return b(1) == 0x81 && b(2) == 0x9F ? 3 : 0;
+    case 0xE3: return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;
+    default: return 0;
+    }
+}
+
+// The bytes of a value without any white space around them, in ASCII or not (a writer may put a
+// no-break space before a number).
+std::string_view TrimmedWide(std::string_view v)
+{
+    v = Trimmed(v);
+    if (v.empty() || (static_cast<unsigned char>(v.front()) < 0x80 && static_cast<unsigned char>(v.back()) < 0x80))
+        return v;
+    for (;;) {
+        v = Trimmed(v);
+        if (v.empty())
+            return v;
+        if (const size_t n = WideSpaceAt(v)) {
+            v.remove_prefix(n);
+            continue;
+        }
+        // A character ends with its last byte: look back from the end for one of two or three.
+        const size_t back = static_cast<unsigned char>(v.back()) < 0x80 ? 0
+                            : v.size() >= 3 && WideSpaceAt(v.substr(v.size() - 3)) == 3 ? 3
+                            : v.size() >= 2 && WideSpaceAt(v.substr(v.size() - 2)) == 2 ? 2
+                                                                                    : 0;
+        if (back == 0)
+            return v;
+        v.remove_suffix(back);
+    }
+}
+
 std::string_view View(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
+
+// A number past the largest double that a writer printed from the largest double, rounding up in
+// its last digit ("1.797693134862316e+308"): the largest double, with its sign. It is one when the
+// number less half a unit of its last digit is no longer past it; "1e309" is not.
+bool RoundedLargest(std::string_view v, double& out)
+{
+    const bool negative = v.front() == '-';
+    const size_t mantissaEnd = std::min(v.find_first_of("eE"), v.size());
+    std::string less(v.substr(0, mantissaEnd));
+    if (!less.empty() && less.back() == '.')
+        less.pop_back();
+    const size_t last = less.find_last_of("0123456789");
+    if (last == std::string::npos)
+        return false;
+    const bool point = less.find('.') != std::string::npos;
+    less.insert(last + 1, point ? "5" : ".5");
+    for (size_t i = last + 1; i-- > 0;) {
+        if (less[i] == '.')
+            continue;
+        if (less[i] < '0' || less[i] > '9')
+            return false;
+        if (less[i] > '0') {
+            --less[i];
+            break;
+        }
+        less[i] = '9';
+    }
+    less.append(v.substr(mantissaEnd));
+    double below = 0;
+    const auto [end, error] = std::from_chars(less.data(), less.data() + less.size(), below);
+    if (error != std::errc() || end != less.data() + less.size())
+        return false;
+    out = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return true;
+}
 
 // A number written in the file's way ("-12.5", "1E-3", "+7"; a whole number for an int), white
 // space around it allowed; false for anything else.
@@ -61,7 +143,13 @@ bool ParseNumber(std::string_view v, Number& out)
     if (v.empty())
         return false;
     const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return error == std::errc() && end == v.data() + v.size();
+    if (end != v.data() + v.size())
+        return false;
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (error == std::errc::result_out_of_range)
+            return RoundedLargest(v, out);
+    }
+    return error == std::errc();
 }
 
 // An attribute's whole number; 0 when it has none or it is not a number.
@@ -69,6 +157,204 @@ int IntOr0(const char* value)
 {
     int n = 0;
     return value && ParseNumber(value, n) ? n : 0;
+}
+
+// --- dates written as text (a t="d" cell) ---
+// ISO 8601 read from the bytes, the way the earlier reader took it: a date "yyyy-mm-dd" (any
+// punctuation between its fields), then, after 'T' or a blank, a time "hh[:mm[:ss]]" with a
+// fraction of its last field after '.' or ','; "24:00" is the next day's start. A zone after the
+// time ("Z", "+05:30", "-0800") is read past: the fields count as written, with no zone looked up.
+// A date whose time cannot be read is the date alone, unless a digit follows it. A time alone
+// ("06:00:00") is a time of day.
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Punctuation of ASCII, as Unicode counts it.
+bool IsPunctuation(char c)
+{
+    switch (c) {
+    case '!': case '"': case '#': case '%': case '&': case '\'': case '(': case ')': case '*': case ',': case '-':
+    case '.': case '/': case ':': case ';': case '?': case '@': case '[': case '\\': case ']': case '_': case '{':
+    case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Digits alone (at least one), as a whole number that fits.
+bool Digits(std::string_view v, quint64& out)
+{
+    if (v.empty() || !IsAsciiDigit(v.front()))
+        return false;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return error == std::errc() && end == v.data() + v.size();
+}
+
+// Days from 01/01/1970 to a date of the Gregorian calendar.
+qint64 DaysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+// The first ten bytes as a date "yyyy-mm-dd" (years 1 to 9999): days after 30/12/1899.
+bool IsoDay(std::string_view v, qint64& days)
+{
+    quint64 year = 0, month = 0, day = 0;
+    if (v.size() < 10 || !IsPunctuation(v[4]) || !IsPunctuation(v[7]) || !Digits(v.substr(0, 4), year)
+        || !Digits(v.substr(5, 2), month) || !Digits(v.substr(8, 2), day) || year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > quint64(kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)))
+        return false;
+    static const qint64 kDayZero = DaysFromCivil(1899, 12, 30);
+    days = DaysFromCivil(qint64(year), int(month), int(day)) - kDayZero;
+    return true;
+}
+
+// A whole number with blanks around it allowed, as a zone's hours and minutes are taken.
+bool SpacedInt(std::string_view v, quint64& out)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!v.empty() && blank(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && blank(v.back()))
+        v.remove_suffix(1);
+    return Digits(v, out) && out <= quint64(std::numeric_limits<int>::max());
+}
+
+// A zone's offset: a sign, then "hh", "hhmm", "hh:mm" (hours below 24, minutes below 60).
+bool IsoOffset(std::string_view v)
+{
+    if (v.size() < 2 || v.size() > 6 || (v[0] != '+' && v[0] != '-'))
+        return false;
+    const std::string_view time = v.substr(1);
+    const size_t colon = time.find(':');
+    const size_t hours = colon == std::string_view::npos ? 2 : colon;
+    const size_t minutesAt = colon == std::string_view::npos ? 2 : colon + 1;
+    quint64 hour = 0, minute = 0;
+    if (!SpacedInt(time.substr(0, std::min(hours, time.size())), hour) || hour > 23)
+        return false;
+    const std::string_view minutes = time.substr(std::min(minutesAt, time.size()));
+    return minutes.empty() || (SpacedInt(minutes, minute) && minute <= 59);
+}
+
+// The powers of a tenth, as a fraction's digits are scaled.
+double TenthPower(size_t n)
+{
+    static const auto kPowers = [] {
+        std::array<double, 24> p{};
+        for (size_t k = 0; k < p.size(); ++k)
+            p[k] = std::pow(0.1, double(k));
+        return p;
+    }();
+    return n < kPowers.size() ? kPowers[n] : std::pow(0.1, double(n));
+}
+
+// A time "hh[:mm[:ss]]" with a fraction of its last field: milliseconds into the day, and whether
+// it is "24:00", the end of the day.
+bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
+{
+    endOfDay = false;
+    std::string_view tail;
+    bool fractional = false;
+    if (const size_t dot = v.find('.'); dot != std::string_view::npos) {
+        tail = v.substr(dot + 1);
+        if (tail.find('.') != std::string_view::npos)
+            return false;
+        v = v.substr(0, dot);
+        fractional = true;
+    } else if (const size_t comma = v.find(','); comma != std::string_view::npos) {
+        tail = v.substr(comma + 1);
+        v = v.substr(0, comma);
+        fractional = true;
+    }
+    quint64 digits = 0;
+    if (tail.find(',') != std::string_view::npos || (fractional && !Digits(tail, digits)))
+        return false;
+    double fraction = fractional ? double(digits) * TenthPower(tail.size()) : 0.0;
+    if (v.size() < 2 || v.size() > 8)
+        return false;
+    quint64 hour = 0, minute = 0, second = 0;
+    if (!Digits(v.substr(0, 2), hour) || hour > 24)
+        return false;
+    if (v.size() > 2) {
+        if (v[2] != ':' || v.size() <= 4 || !Digits(v.substr(3, 2), minute) || minute >= 60)
+            return false;
+    } else if (fractional) {
+        fraction *= 60;
+        minute = quint64(fraction);
+        fraction -= double(minute);
+    }
+    if (v.size() > 5) {
+        if (v[5] != ':' || v.size() != 8 || !Digits(v.substr(6, 2), second) || second >= 60)
+            return false;
+    } else if (fractional) {
+        fraction *= 60;
+        second = quint64(fraction);
+        fraction -= double(second);
+    }
+    int milliseconds = fractional ? qRound(1000 * fraction) : 0;
+    if (milliseconds == 1000) {
+        milliseconds = 0;
+        if (++second == 60) {
+            second = 0;
+            if (++minute == 60) {
+                minute = 0;
+                ++hour;
+            }
+        }
+    }
+    if (hour == 24 && minute == 0 && second == 0 && milliseconds == 0) {
+        endOfDay = true;
+        hour = 0;
+    }
+    if (hour > 23)
+        return false;
+    ms = qint64(((hour * 60 + minute) * 60 + second) * 1000) + milliseconds;
+    return true;
+}
+
+// A time with a zone after it, or none.
+bool IsoTimeInZone(std::string_view v, qint64& ms, bool& endOfDay)
+{
+    if (!v.empty() && (v.back() == 'Z' || v.back() == 'z')) {
+        v.remove_suffix(1);
+    } else if (const size_t sign = v.find_last_of("+-"); sign != std::string_view::npos) {
+        if (!IsoOffset(v.substr(sign)))
+            return false;
+        v = v.substr(0, sign);
+    }
+    return IsoTime(v, ms, endOfDay);
+}
+
+// A t="d" cell's value as the spreadsheet's day number; false when it is no date or time.
+bool ParseIsoDate(std::string_view v, double& serial)
+{
+    qint64 days = 0, ms = 0;
+    bool endOfDay = false;
+    if (IsoDay(v, days)) {
+        if (v.size() > 10) {
+            const char t = v[10];
+            if (v.size() > 11 && (t == 'T' || t == 't' || t == ' ') && IsoTimeInZone(v.substr(11), ms, endOfDay)) {
+                serial = DaySerialOf(days + (endOfDay ? 1 : 0), ms);
+                return true;
+            }
+            if (IsAsciiDigit(t))
+                return false;
+        }
+        serial = DaySerialOf(days, 0);
+        return true;
+    }
+    if (v.size() < 5 || v[2] != ':' || !IsoTimeInZone(v, ms, endOfDay))
+        return false;
+    serial = (endOfDay ? 1.0 : 0.0) + double(ms) / 86400000.0;
+    return true;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -538,6 +824,7 @@ private:
                 m_in = In::Inline;
                 m_inline.clear();
                 m_hasValue = true;
+                m_hasInline = true;
                 m_nested = 0;
                 return Go::Enter;
             }
@@ -663,6 +950,7 @@ private:
         m_style = IntOr0(style);
         m_formula = false;
         m_hasValue = false;
+        m_hasInline = false;
         m_in = In::Cell;
     }
 
@@ -677,11 +965,14 @@ private:
 
     bool makeCell(Cell& cell)
     {
-        if (!m_hasValue) {
+        // A value element with nothing in it is no value (a formula stored without its result),
+        // whatever the cell's type; but a text formula's empty result is the empty text.
+        const bool inlineText = m_type == ValueType::Inline && m_hasInline;
+        const std::string_view value = inlineText ? std::string_view() : TrimmedWide(View(m_value));
+        if (!m_hasValue || (value.empty() && !inlineText && m_type != ValueType::Formula)) {
             cell = m_formula ? Cell::emptyFormula() : Cell();
             return true;
         }
-        const std::string_view value = Trimmed(View(m_value));
         auto bad = [&](const char* what) {
             m_xml.fail(Damaged(QStringLiteral("%1: %2 %3").arg(m_part, QLatin1String(what), QString::fromUtf8(m_value.left(20)))));
             return false;
@@ -697,7 +988,7 @@ private:
         }
         case ValueType::Formula:
         case ValueType::Inline: {
-            QString text = TextOf(m_type == ValueType::Inline ? m_inline : m_value);
+            QString text = TextOf(inlineText ? m_inline : m_value);
             if (text.size() > mendora::limits::kCellText) {
                 m_xml.fail(TooLong(m_part));
                 return false;
@@ -708,21 +999,16 @@ private:
         case ValueType::Boolean:
             cell = Cell::boolean(value == "1" || value == "true", m_formula);
             return true;
-        case ValueType::Error:
-            cell = Cell::error(QString::fromUtf8(value.data(), qsizetype(value.size())), m_formula);
+        case ValueType::Error: {
+            const std::string_view code = Trimmed(View(m_value));
+            cell = Cell::error(QString::fromUtf8(code.data(), qsizetype(code.size())), m_formula);
             return true;
+        }
         case ValueType::Date: {
-            const QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
-            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-            if (!dt.isValid()) {
-                QDate d = QDate::fromString(text, Qt::ISODate);
-                if (d.isValid())
-                    dt = d.startOfDay(QTimeZone::utc());
-            }
-            if (!dt.isValid())
+            double serial = 0;
+            if (!ParseIsoDate(value, serial))
                 return bad("bad date");
-            dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
-            cell = Cell::date(DaySerial(dt), m_formula);
+            cell = Cell::date(serial, m_formula);
             return true;
         }
         case ValueType::Number: {
@@ -761,6 +1047,7 @@ private:
     int m_style = 0;
     bool m_formula = false;
     bool m_hasValue = false;
+    bool m_hasInline = false;   // an <is>
     int m_nested = 0;       // elements inside its <v> or <is>
     int m_textNested = 0;   // elements inside a <t> of its <is>
     QByteArray m_value;

@@ -1,4 +1,5 @@
 #include "platform/workbook/xlsx/XlsxXml.h"
+#include "platform/workbook/CodePages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,15 +79,11 @@ void Release(void* block)
 
 const XML_Memory_Handling_Suite kMemory{Allocate, Reallocate, Release};
 
-// What a start tag's characters so far hold: its attributes and the namespace declarations among
-// them. `bytes` begin at the tag's '<', in code units of `unit` bytes; a tag's grammar leaves only
-// quoted values to follow (they hold no '<'), so every '=' outside them is an attribute's.
-struct TagCount {
-    int attributes = 0;
-    int declared = 0;
-};
-
-TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int most)
+// Counts on the start tag the parser holds unfinished, from where the last look stopped: its
+// attributes and the namespace declarations among them. `bytes` begin at the token's first byte,
+// in code units of `unit` bytes; a tag's grammar leaves only quoted values to follow (they hold no
+// '<'), so every '=' outside them is an attribute's. A token that is no start tag counts nothing.
+void CountTag(TagCount& count, const char* bytes, qint64 size, int unit, bool bigEndian, int most)
 {
     auto at = [&](qint64 i) -> char16_t {
         const auto b = reinterpret_cast<const unsigned char*>(bytes);
@@ -94,55 +91,66 @@ TagCount CountTag(const char* bytes, qint64 size, int unit, bool bigEndian, int 
             return b[i];
         return bigEndian ? char16_t(b[i] << 8 | b[i + 1]) : char16_t(b[i + 1] << 8 | b[i]);
     };
-    TagCount count;
-    if (size < 2 * unit || at(0) != u'<' || at(unit) == u'!' || at(unit) == u'?' || at(unit) == u'/')
-        return count;
+    if (count.seen == 0) {
+        if (size < 2 * unit)
+            return;
+        count.seen = unit;
+        count.open = at(0) == u'<' && at(unit) != u'!' && at(unit) != u'?' && at(unit) != u'/';
+    }
     static constexpr char16_t kXmlns[] = u"xmlns";
-    char16_t quote = 0;
-    int name = -1;   // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
-    bool inName = false;
-    for (qint64 i = unit; i + unit <= size; i += unit) {
+    qint64 i = count.seen;
+    for (; count.open && i + unit <= size; i += unit) {
+        if (count.quote && unit == 1) {
+            // A long value goes by at the speed of a search for its closing quote.
+            const void* end = std::memchr(bytes + i, char(count.quote), size_t(size - i));
+            if (!end) {
+                i = size;
+                break;
+            }
+            i = static_cast<const char*>(end) - bytes;
+        }
         const char16_t c = at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
+        if (count.quote) {
+            if (c == count.quote)
+                count.quote = 0;
             continue;
         }
         switch (c) {
         case u'"':
         case u'\'':
-            quote = c;
-            inName = false;
+            count.quote = c;
+            count.inName = false;
             break;
         case u' ':
         case u'\t':
         case u'\r':
         case u'\n':
-            inName = false;
+            count.inName = false;
             break;
         case u'=':
-            if (name >= 5)
+            if (count.name >= 5)
                 ++count.declared;
-            inName = false;
-            name = -1;
+            count.inName = false;
+            count.name = -1;
             if (++count.attributes > most)
-                return count;
+                count.open = false;
             break;
         case u'>':
-            return count;
+            count.open = false;
+            break;
         default:
-            if (!inName) {
-                inName = true;
-                name = 0;
+            if (!count.inName) {
+                count.inName = true;
+                count.name = 0;
             }
-            if (name >= 0 && name < 5)
-                name = c == kXmlns[name] ? name + 1 : -1;
-            else if (name == 5)
-                name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
+            if (count.name >= 0 && count.name < 5)
+                count.name = c == kXmlns[count.name] ? count.name + 1 : -1;
+            else if (count.name == 5)
+                count.name = c == u':' ? 6 : -1;   // "xmlns:" and a prefix
             break;
         }
     }
-    return count;
+    count.seen = i;
 }
 
 } // namespace
@@ -174,11 +182,11 @@ void PartXml::freeParser()
     m_parser = nullptr;
 }
 
-bool PartXml::makeParser()
+bool PartXml::makeParser(const char* encoding)
 {
     freeParser();
     ShareScope scope(&m_share);
-    m_parser = XML_ParserCreate_MM(nullptr, &kMemory, nullptr);
+    m_parser = XML_ParserCreate_MM(encoding, &kMemory, nullptr);
     if (!m_parser)
         return false;
 #ifdef MENDORA_EXPAT_DEFERRAL
@@ -191,13 +199,20 @@ bool PartXml::makeParser()
     XML_SetCharacterDataHandler(m_parser, OnText);
     XML_SetStartDoctypeDeclHandler(m_parser, OnDoctype);
     XML_SetEntityDeclHandler(m_parser, OnEntity);
+    XML_SetUnknownEncodingHandler(m_parser, OnUnknownEncoding, this);
     return true;
 }
 
 bool PartXml::open()
 {
-    m_suspended = m_final = m_ended = false;
+    return restart(nullptr);
+}
+
+bool PartXml::restart(const char* encoding)
+{
+    m_suspended = m_final = m_ended = m_restartAsUtf8 = false;
     m_fed = m_textRun = m_elements = m_attributes = 0;
+    m_pendingTag = TagCount();
     m_depth = m_skipDepth = m_inScope = 0;
     m_declaring.clear();
     m_error = WorkbookError();
@@ -205,7 +220,7 @@ bool PartXml::open()
         m_error = m_part.error();
         return false;
     }
-    if (!makeParser()) {
+    if (!makeParser(encoding)) {
         m_error = OverBudget();
         return false;
     }
@@ -259,9 +274,10 @@ bool PartXml::feed(XML_Status& status)
     }
     if (pending >= kCountTagFrom && !checkPendingTag(pending))
         return false;
-    // As large as the token at hand, so that it is read again a few times at most, but never past
-    // the ceiling on it by more than a piece.
-    const qint64 piece = std::max(kPieceBytes, std::min(pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
+    // Three times the token at hand, so that it is read again a few times at most and the parser's
+    // buffer grows in few steps, each into memory it has not touched; but never past the ceiling on
+    // a token by more than a piece.
+    const qint64 piece = std::max(kPieceBytes, std::min(3 * pending, mendora::limits::kTokenBytes + kPieceBytes - pending));
     void* buffer = XML_GetBuffer(m_parser, int(piece));
     if (!buffer) {
         m_error = expatError();
@@ -308,9 +324,13 @@ bool PartXml::checkPendingTag(qint64 pending)
     const char* buffer = XML_GetInputContext(m_parser, &offset, &size);
     if (!buffer || size - offset != pending)
         return true;
-    const TagCount count = CountTag(buffer + offset, pending, m_unit, m_bigEndian,
-                                    std::max(limits::kTagAttributes, limits::kNamespaces));
-    m_error = tagRefusal(count.attributes, count.declared);
+    // The same token as at the last look goes on from where that look stopped, so that a token
+    // given in many pieces is counted once.
+    const qint64 start = m_fed - pending;
+    if (m_pendingTag.start != start)
+        m_pendingTag = TagCount{start};
+    CountTag(m_pendingTag, buffer + offset, pending, m_unit, m_bigEndian, std::max(limits::kTagAttributes, limits::kNamespaces));
+    m_error = tagRefusal(m_pendingTag.attributes, m_pendingTag.declared);
     return !m_error;
 }
 
@@ -347,6 +367,12 @@ PartXml::Step PartXml::run()
         }
         if (m_error)
             return Step::Failed;
+        if (status == XML_STATUS_ERROR && m_restartAsUtf8) {
+            // Nothing of the part has come to the handler yet: its declaration comes first.
+            if (!restart("UTF-8"))
+                return Step::Failed;
+            continue;
+        }
         if (status == XML_STATUS_ERROR) {
             m_error = expatError();
             return Step::Failed;
@@ -407,6 +433,34 @@ void XMLCALL PartXml::OnEntity(void* self, const XML_Char*, int, const XML_Char*
 {
     auto* xml = static_cast<PartXml*>(self);
     xml->fail(Damaged(QStringLiteral("%1: an entity declaration, which a workbook part never holds").arg(xml->m_name)));
+}
+
+int XMLCALL PartXml::OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info)
+{
+    // Expat knows UTF-8, UTF-16, ISO-8859-1 and US-ASCII by their standard names; other names
+    // that writers give come here. A name for UTF-8 has the part read again as UTF-8 (the table
+    // of a page expat takes from a handler holds no character past U+FFFF); a single-byte page is
+    // given by its table; any other name stays unknown, and the part is refused.
+    auto* xml = static_cast<PartXml*>(self);
+    const int page = PageOfName(name);
+    if (page == kUtf8Page) {
+        xml->m_restartAsUtf8 = true;
+        return XML_STATUS_ERROR;
+    }
+    bool made = false;
+    const ByteTable* table = page ? SingleByteTable(page, &made) : nullptr;
+    if (!table)
+        return XML_STATUS_ERROR;
+    if (xml->m_meter && !xml->m_meter->charge(kEncodingUnits + (made ? kDecoderUnits : 0))) {
+        xml->m_error = xml->m_meter->error();
+        return XML_STATUS_ERROR;
+    }
+    for (int b = 0; b < 256; ++b)
+        info->map[b] = (*table)[size_t(b)];
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
 }
 
 void PartXml::start(const char* name, const char** attributes)

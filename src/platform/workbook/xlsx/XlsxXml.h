@@ -1,9 +1,10 @@
 #pragma once
 // The XML of .xlsx parts, read with expat: a part's bytes are unpacked and fed to the parser a
 // piece at a time, and what it finds goes to a handler as it comes. Expat decodes the part's
-// encoding (UTF-8, UTF-16 in either order) before any markup is seen, so text is never taken for
-// markup; its attributes and names cost in proportion to their bytes. What the parser holds is
-// counted against the workbook's budget, and what it does against the workbook's work meter.
+// encoding (UTF-8, UTF-16 in either order, or a single-byte page its declaration names, through
+// the page's table) before any markup is seen, so text is never taken for markup; its attributes
+// and names cost in proportion to their bytes. What the parser holds is counted against the
+// workbook's budget, and what it does against the workbook's work meter.
 //
 //   class Rows : public XmlHandler { ... };            // start, end, text
 //   Rows rows;
@@ -64,12 +65,25 @@ inline const char* LocalName(const char* name)
     return colon ? colon + 1 : name;
 }
 
+// A start tag the parser holds unfinished, counted as far as it has been looked at (see
+// PartXml::checkPendingTag).
+struct TagCount {
+    qint64 start = -1;      // the token's first byte in the part
+    qint64 seen = 0;        // its bytes looked at
+    bool open = false;      // a start tag whose end has not been seen, within the count's ceiling
+    char16_t quote = 0;     // inside a value quoted so
+    int name = -1;          // characters of the name at hand matched against "xmlns" (6: "xmlns:"); -1: no match
+    bool inName = false;
+    int attributes = 0;
+    int declared = 0;       // namespace declarations among them
+};
+
 // One part of the archive fed piece by piece to expat.
 class PartXml {
 public:
     // The bytes given to the parser at a time: a little under a power of two, so that with what the
     // parser keeps of the piece before its buffer stays at one. A token that spans pieces is read
-    // again from its start with each new piece; the next piece is as large as what the parser holds
+    // again from its start with each new piece; the next piece is three times what the parser holds
     // of it (up to the ceiling on a token), so that a token costs at most a few times its bytes.
     static constexpr qint64 kPieceBytes = (qint64(64) << 10) - (qint64(4) << 10);
     // A start tag the parser has not finished at the end of a piece, once this long, has its
@@ -80,6 +94,9 @@ public:
     // an attribute.
     static constexpr qint64 kElementUnits = 8;
     static constexpr qint64 kAttributeUnits = 2;
+    // Work units for a single-byte page's table handed to the parser once it is made (the
+    // parser's own tables made from it).
+    static constexpr qint64 kEncodingUnits = 4096;
     // Elements charged at once.
     static constexpr qint64 kChargedElements = 1024;
     // The most units one charge counts: a piece at its largest, as large as a token at the ceiling
@@ -128,9 +145,14 @@ private:
     static void XMLCALL OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int);
     static void XMLCALL OnEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                                  const XML_Char*, const XML_Char*);
+    static int XMLCALL OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info);
     void start(const char* name, const char** attributes);
     void end(const char* name);
-    bool makeParser();
+    // A parser for the part from its top; `encoding` (when given) is read whatever the part's
+    // declaration names.
+    bool makeParser(const char* encoding = nullptr);
+    // Starts the part again from its top with a parser reading `encoding`.
+    bool restart(const char* encoding);
     // Charges the elements read since the last charge.
     bool chargeElements();
     void freeParser();
@@ -156,6 +178,7 @@ private:
     bool m_suspended = false;
     bool m_final = false;
     bool m_ended = false;
+    bool m_restartAsUtf8 = false;   // the declaration names UTF-8 by a name the parser does not know
     qint64 m_fed = 0;          // bytes given to the parser
     qint64 m_textRun = 0;      // bytes of the text at hand, since the last tag
     qint64 m_elements = 0;     // not charged yet
@@ -163,6 +186,7 @@ private:
     int m_depth = 0;
     int m_skipDepth = 0;       // inside an element skipped: its depth
     int m_inScope = 0;         // namespace declarations in scope
+    TagCount m_pendingTag;     // the unfinished token counted at the last look
     std::vector<std::pair<int, int>> m_declaring;   // depth, declarations, of open elements that declare
     WorkbookError m_error;
 };
