@@ -88,7 +88,7 @@ enum class Hostile {
     XlsxHugeAttribute,      // an attribute of 16 MB
     XlsxTextFromPieces,     // a cell's text made of two million pieces between comments
     XlsxDeepNesting,        // a million elements inside one another in a cell
-    XlsxStringFlood,        // more empty shared strings than the table takes
+    XlsxStringFlood,        // four million empty shared strings (read)
 };
 
 // Writes the hostile workbook; false when it cannot be written.
@@ -131,10 +131,17 @@ bool MakeHostile(Hostile kind, const QString& path)
     case Hostile::XlsxDeepNesting:
         return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\">" + QByteArray("<a>").repeated(1000000)
                                          + QByteArray("</a>").repeated(1000000) + "</c></row>"));
-    case Hostile::XlsxStringFlood:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+    case Hostile::XlsxStringFlood: {
+        // Four million and one empty strings, the last thousand named by a row each.
+        constexpr int kStrings = (1 << 22) + 1;
+        QByteArray rows;
+        for (int r = 1; r <= 1000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>" + QByteArray::number(kStrings - 1001 + r)
+                    + "</v></c></row>";
+        return WriteXlsxParts(path, Worksheet(rows),
                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                             + QByteArray("<si/>").repeated(int(limits::kSharedStrings) + 1) + "</sst>");
+                             + QByteArray("<si/>").repeated(kStrings) + "</sst>");
+    }
     }
     return false;
 }
@@ -676,7 +683,7 @@ private Q_SLOTS:
         QTest::newRow("xlsx huge attribute") << Hostile::XlsxHugeAttribute << "xlsx" << false;
         QTest::newRow("xlsx text from pieces") << Hostile::XlsxTextFromPieces << "xlsx" << false;
         QTest::newRow("xlsx deep nesting") << Hostile::XlsxDeepNesting << "xlsx" << false;
-        QTest::newRow("xlsx shared string flood") << Hostile::XlsxStringFlood << "xlsx" << false;
+        QTest::newRow("xlsx shared string flood") << Hostile::XlsxStringFlood << "xlsx" << true;
     }
     void hostileBounded()
     {

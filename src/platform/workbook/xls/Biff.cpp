@@ -420,7 +420,8 @@ private:
     bool m_ended = false;
 };
 
-bool ReadSharedStrings(Continued& in, Globals& g)
+// False when the table is broken, or (`full` set) holds more than the table may.
+bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
 {
     quint32 total = 0, unique = 0;
     if (!in.u32(total) || !in.u32(unique))
@@ -439,8 +440,10 @@ bool ReadSharedStrings(Continued& in, Globals& g)
         text.reserve(qsizetype(count));
         if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
             return false;
-        if (!g.strings.add(text))
+        if (!g.strings.add(text)) {
+            full = true;
             return false;
+        }
     }
     return true;
 }
@@ -528,8 +531,9 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 // Read as a stream, one record held at a time, whatever the count of CONTINUE
                 // records after it.
                 Continued in(records, std::move(r.data));
-                if (!ReadSharedStrings(in, g) || !in.drain()) {
-                    error = records.failure(QStringLiteral("the shared string table is broken"));
+                bool full = false;
+                if (!ReadSharedStrings(in, g, full) || !in.drain()) {
+                    error = full ? StringsTooLarge() : records.failure(QStringLiteral("the shared string table is broken"));
                     return false;
                 }
             }

@@ -450,7 +450,7 @@ private:
     {
         if (cell.type() != Cell::Type::Text && cell.type() != Cell::Type::Error)
             return 0;
-        return qint64(cell.text().capacity()) * 2 + kTextOverhead;
+        return HeldBytes(cell.text());
     }
 
     bool refuseBuffer(WorkbookError error)
@@ -562,8 +562,6 @@ private:
         return true;
     }
 
-    // What a text adds beside its characters (its block's header and the allocator's own).
-    static constexpr qint64 kTextOverhead = 32;
     // Cells buffered a chunk at a time; work units for a cell given again from memory, and for
     // each cell in each pass of the sort.
     static constexpr size_t kChunk = 4096;
@@ -622,7 +620,6 @@ public:
         m_globals.strings.bind(&budget());
         if (!ReadGlobals(s, m_globals, error))
             return false;
-        m_globals.strings.squeeze();
         if (m_globals.password) {
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;

@@ -272,7 +272,7 @@ public:
         if (!m_inString) {
             if (Is(name, "si")) {
                 m_inString = true;
-                m_text.clear();
+                m_text.resize(0);   // its block kept for the next
             }
             return Go::Enter;
         }
@@ -309,7 +309,7 @@ public:
             added = m_shared.strings.addUtf8(m_text);   // no more characters than bytes
         }
         if (!added)
-            xml->fail(Damaged(QStringLiteral("shared strings larger than a workbook can hold")));
+            xml->fail(StringsTooLarge());
     }
     void text(const char* characters, int length) override
     {
@@ -795,7 +795,6 @@ public:
             SharedStringsPart handler(m_shared);
             if (!ReadWith(opening, strings, handler, error))
                 return false;
-            m_shared.strings.squeeze();
         }
         const QString styles = FirstTarget(rels, u"styles");
         if (!styles.isEmpty()) {
