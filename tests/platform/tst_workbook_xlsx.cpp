@@ -223,26 +223,31 @@ private Q_SLOTS:
     }
 
     // Long shared strings of one-, two-, three- and four-byte characters: what the budget counts
-    // for them is what the process holds.
+    // for them is what the process holds, and each reads as it always has (a byte order mark at
+    // its start left out).
     void sharedStringsCountedAsHeld_data()
     {
         QTest::addColumn<QString>("character");
-        QTest::newRow("one byte") << QStringLiteral("a");
-        QTest::newRow("two bytes") << QStringLiteral("\u0436");
-        QTest::newRow("three bytes") << QStringLiteral("\u4e2d");
-        QTest::newRow("four bytes") << QString::fromUcs4(U"\U0001F600");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::newRow("one byte") << QStringLiteral("a") << false;
+        QTest::newRow("two bytes") << QStringLiteral("\u0436") << false;
+        QTest::newRow("three bytes") << QStringLiteral("\u4e2d") << false;
+        QTest::newRow("four bytes") << QString::fromUcs4(U"\U0001F600") << false;
+        QTest::newRow("three bytes after a byte order mark") << QStringLiteral("\u4e2d") << true;
     }
     void sharedStringsCountedAsHeld()
     {
         QFETCH(QString, character);
+        QFETCH(bool, byteOrderMark);
         constexpr int kStrings = 20000;
         const QString text = character.repeated(1020 / character.size());   // 1,020 units of UTF-16
+        const QByteArray entry = (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
         QTemporaryDir dir;
         const QString path = dir.filePath("long.xlsx");
         const QByteArray sheetXml = Worksheet("<row r=\"1\"><c t=\"s\"><v>" + QByteArray::number(kStrings - 1) + "</v></c></row>");
         QVERIFY(WriteXlsxZip(path, {{}, sheetXml, {}, 0, {}},
                              {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
-                              "<si><t>" + text.toUtf8() + "</t></si>", kStrings, "</sst>"}));
+                              "<si><t>" + entry + "</t></si>", kStrings, "</sst>"}));
         MemoryGrowth growth;
         WorkbookError error;
         auto book = Workbook::open(path, error);

@@ -257,8 +257,8 @@ QString SharedStrings::Decoded(QByteArrayView utf8)
             units += b >= 0xF0 ? 2 : 1;   // four bytes make two units
     }
     QString text(units, Qt::Uninitialized);
-    // A byte order mark at the start is a character of the text, as QString::fromUtf8 keeps it.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // A byte order mark at the start is left out, as QString::fromUtf8 leaves it out.
+    QStringDecoder decoder(QStringDecoder::Utf8);
     const QChar* end = decoder.appendToBuffer(text.data(), utf8);
     text.truncate(end - text.constData());
     return text;
