@@ -1166,6 +1166,39 @@ private Q_SLOTS:
         QVERIFY(rows < 1000);
     }
 
+    // Thousands of sheets with long names: what the budget counts for the lists of sheets is what
+    // the process holds for them.
+    void sheetListsCountedAsHeld_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("xlsx") << "xlsx" << 3000;
+        QTest::newRow("xls, Excel 5/95") << "xls" << 30000;
+    }
+    void sheetListsCountedAsHeld()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, sheets);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheets." + suffix);
+        if (suffix == u"xlsx") {
+            QVERIFY(XlsxManySheets(path, sheets, QString(1000, QChar(0x4e2d)), 2000));
+        } else {
+            QList<QByteArray> names;
+            for (int k = 0; k < sheets; ++k)
+                names.append(QByteArray(250, 'n') + QByteArray::number(k));
+            QVERIFY(WriteFile(path, CompoundFile(Biff5WorkbookIn(1252, QList<QByteArray>(sheets), {}, names))));
+        }
+        MemoryGrowth growth;
+        auto book = Open(path);
+        QVERIFY(book);
+        QCOMPARE(book->sheetCount(), sheets);
+        const double counted = double(book->memoryBudget().used()) / (1 << 20);
+        const double held = growth.heldMb();
+        QVERIFY2(held <= counted * 1.05 + 1 && counted <= held * 1.25 + 1,
+                 qPrintable(QStringLiteral("counted %1 MiB, held %2 MiB").arg(counted).arg(held)));
+    }
+
     // Rows without a number are numbered on from the row before, up to the last row a sheet has.
     void rowsWithoutNumberStopAtLastRow_data()
     {

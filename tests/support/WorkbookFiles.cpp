@@ -1089,6 +1089,24 @@ bool XlsxDistinctTexts(const QString& path, qint64 rows, int columns, qint64 ste
                                  {"xl/sharedStrings.xml", [&](qint64 k) { return piece(k, stringsHead, "</sst>", stringsRow); }}});
 }
 
+bool XlsxManySheets(const QString& path, int sheets, const QString& name, int targetBytes)
+{
+    QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const QByteArray target = "worksheets/" + QByteArray(std::max(0, targetBytes - 20), 't');
+    for (int k = 0; k < sheets; ++k) {
+        const QByteArray id = "rId" + QByteArray::number(k + 1);
+        book += "<sheet name=\"" + name.toUtf8() + QByteArray::number(k) + "\" sheetId=\"" + QByteArray::number(k + 1)
+                + "\" r:id=\"" + id + "\"/>";
+        rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
+                " Target=\"" + target + QByteArray::number(k) + ".xml\"/>";
+    }
+    return WriteZip(path, {{"_rels/.rels", kRootRels, {}, 0, {}},
+                           {"xl/workbook.xml", book + "</sheets></workbook>", {}, 0, {}},
+                           {"xl/_rels/workbook.xml.rels", rels + "</Relationships>", {}, 0, {}}});
+}
+
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings)
 {
     // Pieces of 128 rows or strings whose numbers vary, so that the parts pack about as far as a

@@ -127,6 +127,10 @@ QByteArray DistinctText(qint64 k);
 // at a time, and packed fast.
 bool XlsxDistinctTexts(const QString& path, qint64 rows, int columns, qint64 step = 1);
 
+// A workbook of `sheets` worksheets, sheet k (from 0) named `name` and k, its relationship's target
+// a part name of about `targetBytes` bytes (no such part is in the archive).
+bool XlsxManySheets(const QString& path, int sheets, const QString& name, int targetBytes);
+
 // A large workbook that takes little disk, its parts packed about as far as a real workbook's: one
 // sheet named `sheetName` of `rows` rows (rounded up to a multiple of 128), each of `columns` numbers
 // (the rows numbered in turn from 1), and, when `strings` is not 0, a shared strings table of that

@@ -159,6 +159,20 @@ inline qint64 HeldBytes(const QByteArray& bytes)
     return bytes.capacity() > 0 ? AllocatedBytes(16 + qint64(bytes.capacity()) + 1) : 0;
 }
 
+// What one item of a list that grows by doubling holds: its place, and as much again kept free.
+template <class T>
+constexpr qint64 ListItemBytes()
+{
+    return 2 * qint64(sizeof(T));
+}
+// What one entry of a hash table holds beside what its key and value hold elsewhere: its node, with
+// the room the table keeps free beside it, and its places in the table's index.
+template <class Key, class Value>
+constexpr qint64 HashEntryBytes()
+{
+    return 2 * qint64(sizeof(Key) + sizeof(Value)) + 4;
+}
+
 // A list of items kept in blocks of kPer that never move once made: it grows without copying what
 // it holds, so that no step of its growth costs more than a block, and what it holds is its blocks.
 // A run of items appended at once lies in one block (a run that does not fit in what is left of

@@ -452,6 +452,13 @@ bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
 
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
+    // What the lists hold, counted as they grow; false, with `error` set, past the budget.
+    auto hold = [&](qint64 bytes) {
+        if (g.lists.add(bytes))
+            return true;
+        error = OverBudget();
+        return false;
+    };
     Records records(s);
     Record r;
     if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
@@ -513,18 +520,29 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             if (r.type == kFormat) {
                 if (d.size() >= 3) {
                     QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
+                    const qsizetype before = g.customDateFormats.size();
                     g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
+                    if (g.customDateFormats.size() > before && !hold(HashEntryBytes<int, bool>()))
+                        return false;
                 }
             } else if (d.size() >= 7) {
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
                 b.name = g.biff8 ? Biff8String(d, 6, false) : Biff5String(g.codePage, d, 6, false);
+                // The sheet, and its name and place in the workbook's lists.
+                if (!hold(ListItemBytes<BoundSheet>() + HeldBytes(b.name) + ListItemBytes<QString>() + ListItemBytes<quint32>()))
+                    return false;
                 g.sheets.push_back(b);
             }
             break;
         case kXf:
-            if (d.size() >= 4) g.xfFormats.push_back(U16(d.data() + 2));
+            if (d.size() >= 4) {
+                // Its format, and whether it shows a date.
+                if (!hold(ListItemBytes<quint16>() + ListItemBytes<bool>()))
+                    return false;
+                g.xfFormats.push_back(U16(d.data() + 2));
+            }
             break;
         case kSst:
             if (g.biff8) {
