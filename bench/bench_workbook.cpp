@@ -6,11 +6,12 @@
 //   bench_workbook read <file>              reads one workbook row by row
 //   bench_workbook table <file>             reads one workbook as a table (mixed columns as text)
 //   bench_workbook make <file.xlsx> <rows>  only makes the .xlsx
-//   bench_workbook texts [rows]             makes an .xlsx of `rows` rows (1,048,576 by default) of
-//                                           five cells, each a shared string of its own, and reads
-//                                           it row by row in a process of its own, reporting also
-//                                           the longest wait between two progress calls and what
-//                                           the reader counted as held
+//   bench_workbook texts [rows [file]]      makes an .xlsx of `rows` rows (1,048,576 by default) of
+//                                           five cells, each a shared string of its own (kept as
+//                                           `file` when given, to be read by another build), and
+//                                           reads it row by row in a process of its own, reporting
+//                                           also the longest wait between two progress calls and
+//                                           what the reader counted as held
 // The .xlsx is written with shared strings, as the spreadsheet program writes one; the .xls is
 // written by make_bench_xls.py beside this file, which needs python3-xlwt (apt-get install
 // python3-xlwt); without it the .xls part is skipped.
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
     if (args.size() >= 2 && args[1] == u"texts") {
         const qint64 rows = args.size() > 2 ? args[2].toLongLong() : 1048576;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+        const QString path = args.size() > 3 ? args[3] : dir.filePath(QStringLiteral("texts.xlsx"));
         if (!mendora::test::XlsxDistinctTexts(path, rows, 5)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
