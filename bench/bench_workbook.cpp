@@ -6,10 +6,17 @@
 //   bench_workbook read <file>              reads one workbook row by row
 //   bench_workbook table <file>             reads one workbook as a table (mixed columns as text)
 //   bench_workbook make <file.xlsx> <rows>  only makes the .xlsx
+//   bench_workbook texts [rows [file]]      makes an .xlsx of `rows` rows (1,048,576 by default) of
+//                                           five cells, each a shared string of its own (kept as
+//                                           `file` when given, to be read by another build), and
+//                                           reads it row by row in a process of its own, reporting
+//                                           also the longest wait between two progress calls and
+//                                           what the reader counted as held
 // The .xlsx is written with shared strings, as the spreadsheet program writes one; the .xls is
 // written by make_bench_xls.py beside this file, which needs python3-xlwt (apt-get install
 // python3-xlwt); without it the .xls part is skipped.
 #include "BenchSupport.h"
+#include "WorkbookFiles.h"
 #include "platform/Workbook.h"
 
 #include <QCoreApplication>
@@ -124,6 +131,53 @@ int Read(const QString& path, bool asTable)
     return 0;
 }
 
+// Reads every row of the first sheet, each cell's text, with the progress call on from the opening.
+int ReadTexts(const QString& path)
+{
+    const long baseKb = PeakMemoryKb();
+    QElapsedTimer t, sinceCall;
+    t.start();
+    sinceCall.start();
+    qint64 longestGap = 0, calls = 0;
+    auto progress = [&](int) {
+        longestGap = std::max(longestGap, sinceCall.restart());
+        ++calls;
+        return true;
+    };
+    WorkbookError error;
+    auto book = Workbook::open(path, error, progress);
+    if (!book) {
+        std::fprintf(stderr, "%s: %s (%s)\n", qPrintable(path), qPrintable(error.message), qPrintable(error.detail));
+        return 1;
+    }
+    const qint64 openMs = t.elapsed();
+    const qint64 counted = book->memoryBudget().used();
+    auto sheet = book->sheet(0, error);
+    if (!sheet) {
+        std::fprintf(stderr, "sheet: %s\n", qPrintable(error.detail));
+        return 1;
+    }
+    sheet->setProgress(progress);
+    qint64 rows = 0, chars = 0;
+    while (const SheetRow* row = sheet->nextRow()) {
+        ++rows;
+        for (int c = 1; c <= row->size(); ++c)
+            chars += row->cell(c).text().size();
+    }
+    if (sheet->error()) {
+        std::fprintf(stderr, "row %lld: %s\n", static_cast<long long>(rows + 1), qPrintable(sheet->error().detail));
+        return 1;
+    }
+    longestGap = std::max(longestGap, sinceCall.elapsed());
+    std::printf("texts rows=%lld file_kb=%lld open_ms=%lld total_ms=%lld counted_kb=%lld peak_kb=%ld base_kb=%ld "
+                "progress_calls=%lld longest_gap_ms=%lld chars=%lld\n",
+                static_cast<long long>(rows), static_cast<long long>(QFileInfo(path).size() / 1024),
+                static_cast<long long>(openMs), static_cast<long long>(t.elapsed()), static_cast<long long>(counted / 1024),
+                PeakMemoryKb(), baseKb, static_cast<long long>(calls), static_cast<long long>(longestGap),
+                static_cast<long long>(chars));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +188,18 @@ int main(int argc, char** argv)
         return Read(args[2], args[1] == u"table");
     if (args.size() == 4 && args[1] == u"make")
         return MakeXlsx(args[2], args[3].toInt()) ? 0 : 1;
+    if (args.size() == 3 && args[1] == u"read-texts")
+        return ReadTexts(args[2]);
+    if (args.size() >= 2 && args[1] == u"texts") {
+        const qint64 rows = args.size() > 2 ? args[2].toLongLong() : 1048576;
+        QTemporaryDir dir;
+        const QString path = args.size() > 3 ? args[3] : dir.filePath(QStringLiteral("texts.xlsx"));
+        if (!mendora::test::XlsxDistinctTexts(path, rows, 5)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        return RunSelf({QStringLiteral("read-texts"), path});
+    }
     const int xlsxRows = args.size() > 1 ? args[1].toInt() : 100000;
     const int xlsRows = args.size() > 2 ? args[2].toInt() : 65000;
     QTemporaryDir dir;

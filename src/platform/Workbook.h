@@ -291,6 +291,8 @@ protected:
 
 public:
     const WorkMeter& workMeter() const { return m_meter; }
+    // What the workbook's readers hold now, as counted.
+    const WorkbookBudget& memoryBudget() const { return m_budget; }
 
 private:
     WorkbookBudget m_budget;

@@ -88,7 +88,7 @@ enum class Hostile {
     XlsxHugeAttribute,      // an attribute of 16 MB
     XlsxTextFromPieces,     // a cell's text made of two million pieces between comments
     XlsxDeepNesting,        // a million elements inside one another in a cell
-    XlsxStringFlood,        // more empty shared strings than the table takes
+    XlsxStringFlood,        // four million empty shared strings (read)
 };
 
 // Writes the hostile workbook; false when it cannot be written.
@@ -131,10 +131,17 @@ bool MakeHostile(Hostile kind, const QString& path)
     case Hostile::XlsxDeepNesting:
         return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\">" + QByteArray("<a>").repeated(1000000)
                                          + QByteArray("</a>").repeated(1000000) + "</c></row>"));
-    case Hostile::XlsxStringFlood:
-        return WriteXlsxParts(path, Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+    case Hostile::XlsxStringFlood: {
+        // Four million and one empty strings, the last thousand named by a row each.
+        constexpr int kStrings = (1 << 22) + 1;
+        QByteArray rows;
+        for (int r = 1; r <= 1000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"s\"><v>" + QByteArray::number(kStrings - 1001 + r)
+                    + "</v></c></row>";
+        return WriteXlsxParts(path, Worksheet(rows),
                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                             + QByteArray("<si/>").repeated(int(limits::kSharedStrings) + 1) + "</sst>");
+                             + QByteArray("<si/>").repeated(kStrings) + "</sst>");
+    }
     }
     return false;
 }
@@ -683,7 +690,7 @@ private Q_SLOTS:
         QTest::newRow("xlsx huge attribute") << Hostile::XlsxHugeAttribute << "xlsx" << false;
         QTest::newRow("xlsx text from pieces") << Hostile::XlsxTextFromPieces << "xlsx" << false;
         QTest::newRow("xlsx deep nesting") << Hostile::XlsxDeepNesting << "xlsx" << false;
-        QTest::newRow("xlsx shared string flood") << Hostile::XlsxStringFlood << "xlsx" << false;
+        QTest::newRow("xlsx shared string flood") << Hostile::XlsxStringFlood << "xlsx" << true;
     }
     void hostileBounded()
     {
@@ -1164,6 +1171,39 @@ private Q_SLOTS:
             ++rows;
         QCOMPARE(cancelled->error().kind, Kind::Cancelled);
         QVERIFY(rows < 1000);
+    }
+
+    // Thousands of sheets with long names: what the budget counts for the lists of sheets is what
+    // the process holds for them.
+    void sheetListsCountedAsHeld_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("xlsx") << "xlsx" << 3000;
+        QTest::newRow("xls, Excel 5/95") << "xls" << 30000;
+    }
+    void sheetListsCountedAsHeld()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, sheets);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheets." + suffix);
+        if (suffix == u"xlsx") {
+            QVERIFY(XlsxManySheets(path, sheets, QString(1000, QChar(0x4e2d)), 2000));
+        } else {
+            QList<QByteArray> names;
+            for (int k = 0; k < sheets; ++k)
+                names.append(QByteArray(250, 'n') + QByteArray::number(k));
+            QVERIFY(WriteFile(path, CompoundFile(Biff5WorkbookIn(1252, QList<QByteArray>(sheets), {}, names))));
+        }
+        MemoryGrowth growth;
+        auto book = Open(path);
+        QVERIFY(book);
+        QCOMPARE(book->sheetCount(), sheets);
+        const double counted = double(book->memoryBudget().used()) / (1 << 20);
+        const double held = growth.heldMb();
+        QVERIFY2(held <= counted * 1.05 + 1 && counted <= held * 1.25 + 1,
+                 qPrintable(QStringLiteral("counted %1 MiB, held %2 MiB").arg(counted).arg(held)));
     }
 
     // Rows without a number are numbered on from the row before, up to the last row a sheet has.

@@ -1,7 +1,8 @@
 // .xlsx parts read by the streaming parser under the work meter: parts in UTF-16, tags that cost
 // by what they hold, tokens that span the pieces the parser is given. Each shape is read or
 // refused by name within the memory bound, and the meter calls progress within a fixed amount of
-// work however the shape goes.
+// work however the shape goes. The shared string table: bounded by what it holds, not by its
+// entries, and counted as it is held.
 #include "platform/Workbook.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
@@ -440,6 +441,75 @@ private Q_SLOTS:
                 QVERIFY2(sheet->error().detail.contains(QLatin1String("attributes")), qPrintable(sheet->error().detail));
             }
         }
+    }
+
+    // The shared strings of a million rows of five cells, each a text of its own: five million
+    // entries are read within the memory bound, and a row every thousand shows its own texts.
+    void manyDistinctSharedStrings()
+    {
+        constexpr qint64 kRows = 1 << 20, kStep = 1024;
+        constexpr int kColumns = 5;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("texts.xlsx");
+        QVERIFY(XlsxDistinctTexts(path, kRows, kColumns, kStep));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        qint64 rows = 0;
+        while (const SheetRow* row = sheet->nextRow()) {
+            const qint64 r = row->number();
+            if ((r != rows * kStep + 1 && r != kRows) || row->size() != kColumns)
+                QFAIL(qPrintable(QStringLiteral("row %1").arg(r)));
+            for (int c = 1; c <= kColumns; ++c)
+                if (row->cell(c).text() != QLatin1String(DistinctText((r - 1) * kColumns + c - 1)))
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2: %3").arg(r).arg(c).arg(row->cell(c).text())));
+            ++rows;
+        }
+        QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+        QCOMPARE(rows, kRows / kStep + 1);
+        QVERIFY2(growth.mb() < kWorkbookMemoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+    }
+
+    // Long shared strings of one-, two-, three- and four-byte characters: what the budget counts
+    // for them is what the process holds, and each reads as it always has (a byte order mark at
+    // its start left out).
+    void sharedStringsCountedAsHeld_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::newRow("one byte") << QStringLiteral("a") << false;
+        QTest::newRow("two bytes") << QStringLiteral("\u0436") << false;
+        QTest::newRow("three bytes") << QStringLiteral("\u4e2d") << false;
+        QTest::newRow("four bytes") << QString::fromUcs4(U"\U0001F600") << false;
+        QTest::newRow("three bytes after a byte order mark") << QStringLiteral("\u4e2d") << true;
+    }
+    void sharedStringsCountedAsHeld()
+    {
+        QFETCH(QString, character);
+        QFETCH(bool, byteOrderMark);
+        constexpr int kStrings = 20000;
+        const QString text = character.repeated(1020 / character.size());   // 1,020 units of UTF-16
+        const QByteArray entry = (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.xlsx");
+        const QByteArray sheetXml = Worksheet("<row r=\"1\"><c t=\"s\"><v>" + QByteArray::number(kStrings - 1) + "</v></c></row>");
+        QVERIFY(WriteXlsxZip(path, {{}, sheetXml, {}, 0, {}},
+                             {{}, "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
+                              "<si><t>" + entry + "</t></si>", kStrings, "</sst>"}));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        const double counted = double(book->memoryBudget().used()) / (1 << 20);
+        const double held = growth.heldMb();
+        QVERIFY2(held <= counted * 1.05 + 1 && counted <= held * 1.05 + 1,
+                 qPrintable(QStringLiteral("counted %1 MiB, held %2 MiB").arg(counted).arg(held)));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->row(1)->cell(1).text(), text);
     }
 };
 

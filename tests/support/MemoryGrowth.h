@@ -1,12 +1,26 @@
 #pragma once
-// The growth of a test process's resident size while a piece of work runs.
+// The growth of a test process's memory while a piece of work runs.
 #include <QFile>
 #include <QtGlobal>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MENDORA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MENDORA_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef MENDORA_TEST_ASAN
+#include <cstddef>
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace mendora::test {
 
-// The growth of the process's resident size while a piece of work runs: its high-water mark since
-// the start of the work (where the system can reset the mark) less the size it started at, in MiB.
+// The growth of the process's memory while a piece of work runs.
 class MemoryGrowth {
 public:
     MemoryGrowth()
@@ -15,8 +29,15 @@ public:
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");
         m_startKb = Status("VmRSS:");
+        m_startAllocated = Allocated();
     }
+    // Its resident size's high-water mark since the start of the work (where the system can reset
+    // the mark) less the size it started at, in MiB.
     long mb() const { return (Status("VmHWM:") - m_startKb) / 1024; }
+    // The growth of what the allocator has handed out and not had back, in MiB: the blocks held
+    // now, each as large as it was asked for (under the address sanitizer, without the redzones
+    // and the freed blocks it keeps back, which the resident size includes).
+    double heldMb() const { return double(Allocated() - m_startAllocated) / (1 << 20); }
 
 private:
     static long Status(const char* field)
@@ -29,7 +50,17 @@ private:
                 return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
         return 0;
     }
+    static qint64 Allocated()
+    {
+#ifdef MENDORA_TEST_ASAN
+        return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+#endif
+    }
     long m_startKb = 0;
+    qint64 m_startAllocated = 0;
 };
 
 } // namespace mendora::test

@@ -594,6 +594,82 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 
 namespace {
 
+// A part given to libzip a piece at a time: piece(k) for k from 0 until it gives nothing.
+struct Pieces {
+    std::function<QByteArray(qint64 k)> piece;
+    qint64 next = 0;
+    QByteArray bytes;
+    qsizetype at = 0;
+};
+
+zip_int64_t ReadPieces(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* s = static_cast<Pieces*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        s->next = 0;
+        s->bytes.clear();
+        s->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            if (s->at == s->bytes.size()) {
+                s->bytes = s->piece(s->next++);
+                s->at = 0;
+                if (s->bytes.isEmpty())
+                    break;
+            }
+            const qsizetype n = qsizetype(std::min<zip_uint64_t>(length - done, zip_uint64_t(s->bytes.size() - s->at)));
+            std::memcpy(static_cast<char*>(data) + done, s->bytes.constData() + s->at, size_t(n));
+            s->at += n;
+            done += zip_uint64_t(n);
+        }
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t*>(data));
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_ERROR:
+        std::memset(data, 0, 2 * sizeof(int));
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE:
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// An archive of parts made a piece at a time, deflated at the fastest level.
+bool WriteZipPieces(const QString& path, const QList<QPair<const char*, std::function<QByteArray(qint64)>>>& parts)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        return false;
+    for (const auto& [name, piece] : parts) {
+        auto* state = new Pieces;
+        state->piece = piece;
+        zip_source_t* source = zip_source_function(zip, ReadPieces, state);
+        if (!source)
+            delete state;
+        const zip_int64_t index = source ? zip_file_add(zip, name, source, ZIP_FL_OVERWRITE) : -1;
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+            if (source && index < 0)
+                zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
 // Raw deflate in pieces, each ended by a full flush: a piece is byte-aligned and refers to nothing
 // before it, so the same piece deflated twice gives the same bytes, which may be repeated.
 class Deflater {
@@ -940,6 +1016,96 @@ bool XlsxCollidingNames(const QString& path, int entries)
 } // namespace mendora::test
 
 namespace mendora::test {
+
+namespace {
+
+// DistinctText(k) appended to `out`.
+void AppendDistinctText(QByteArray& out, qint64 k)
+{
+    char digits[6];
+    for (int d = 5; d >= 0; --d, k /= 36)
+        digits[d] = "0123456789abcdefghijklmnopqrstuvwxyz"[k % 36];
+    out.append("Text ", 5).append(digits, 6);
+}
+
+} // namespace
+
+QByteArray DistinctText(qint64 k)
+{
+    QByteArray out;
+    AppendDistinctText(out, k);
+    return out;
+}
+
+bool XlsxDistinctTexts(const QString& path, qint64 rows, int columns, qint64 step)
+{
+    // Pieces of 4,096 rows of the table; a piece of the sheet holds those of its rows that it keeps.
+    constexpr qint64 kRowsAPiece = 4096;
+    const qint64 pieces = (rows + kRowsAPiece - 1) / kRowsAPiece;
+    std::vector<QByteArray> columnNames;
+    for (int c = 1; c <= columns; ++c) {
+        QByteArray name;
+        for (int n = c; n > 0; n = (n - 1) / 26)
+            name.prepend(char('A' + (n - 1) % 26));
+        columnNames.push_back(name);
+    }
+    auto piece = [&](qint64 k, const QByteArray& head, const QByteArray& tail, const std::function<void(QByteArray&, qint64)>& row) {
+        if (k == 0)
+            return head;
+        if (k == pieces + 1)
+            return tail;
+        QByteArray out;
+        if (k <= pieces)
+            for (qint64 r = (k - 1) * kRowsAPiece + 1; r <= std::min(rows, k * kRowsAPiece); ++r)
+                row(out, r);
+        return out;
+    };
+    auto sheetRow = [&](QByteArray& out, qint64 r) {
+        if ((r - 1) % step != 0 && r != rows)
+            return;
+        const QByteArray number = QByteArray::number(r);
+        out += "<row r=\"" + number + "\">";
+        for (int c = 1; c <= columns; ++c)
+            out += "<c r=\"" + columnNames[size_t(c - 1)] + number + "\" t=\"s\"><v>"
+                   + QByteArray::number((r - 1) * columns + c - 1) + "</v></c>";
+        out += "</row>";
+    };
+    auto stringsRow = [&](QByteArray& out, qint64 r) {
+        for (qint64 e = (r - 1) * columns; e < r * columns; ++e) {
+            out.append("<si><t>");
+            AppendDistinctText(out, e);
+            out.append("</t></si>");
+        }
+    };
+    const QByteArray count = QByteArray::number(rows * columns);
+    const QByteArray stringsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                   "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+                                   + count + "\" uniqueCount=\"" + count + "\">";
+    auto whole = [](const QByteArray& bytes) { return [bytes](qint64 k) { return k == 0 ? bytes : QByteArray(); }; };
+    return WriteZipPieces(path, {{"_rels/.rels", whole(kRootRels)},
+                                 {"xl/workbook.xml", whole(BookXml(QStringLiteral("Sheet1")))},
+                                 {"xl/_rels/workbook.xml.rels", whole(BookRels(1))},
+                                 {"xl/worksheets/sheet1.xml", [&](qint64 k) { return piece(k, kSheetHead, kSheetTail, sheetRow); }},
+                                 {"xl/sharedStrings.xml", [&](qint64 k) { return piece(k, stringsHead, "</sst>", stringsRow); }}});
+}
+
+bool XlsxManySheets(const QString& path, int sheets, const QString& name, int targetBytes)
+{
+    QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const QByteArray target = "worksheets/" + QByteArray(std::max(0, targetBytes - 20), 't');
+    for (int k = 0; k < sheets; ++k) {
+        const QByteArray id = "rId" + QByteArray::number(k + 1);
+        book += "<sheet name=\"" + name.toUtf8() + QByteArray::number(k) + "\" sheetId=\"" + QByteArray::number(k + 1)
+                + "\" r:id=\"" + id + "\"/>";
+        rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
+                " Target=\"" + target + QByteArray::number(k) + ".xml\"/>";
+    }
+    return WriteZip(path, {{"_rels/.rels", kRootRels, {}, 0, {}},
+                           {"xl/workbook.xml", book + "</sheets></workbook>", {}, 0, {}},
+                           {"xl/_rels/workbook.xml.rels", rels + "</Relationships>", {}, 0, {}}});
+}
 
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings)
 {

@@ -119,6 +119,18 @@ bool XlsxSheetWithoutRows(const QString& path, qint64 bytes);
 // `emptyRows` rows without cells, then `rows` rows each with a number in A, none with an `r`.
 bool XlsxRowsWithoutNumber(const QString& path, qint64 emptyRows, qint64 rows);
 
+// The text of XlsxDistinctTexts' entry `k`: "Text " and k in six digits of base 36.
+QByteArray DistinctText(qint64 k);
+// A workbook of one sheet whose shared string table holds a text of its own (DistinctText) for each
+// cell of `rows` rows of `columns` columns, in row order: every entry distinct. The sheet holds
+// every `step`-th of those rows from row 1, and the last, each cell naming its entry. Made a piece
+// at a time, and packed fast.
+bool XlsxDistinctTexts(const QString& path, qint64 rows, int columns, qint64 step = 1);
+
+// A workbook of `sheets` worksheets, sheet k (from 0) named `name` and k, its relationship's target
+// a part name of about `targetBytes` bytes (no such part is in the archive).
+bool XlsxManySheets(const QString& path, int sheets, const QString& name, int targetBytes);
+
 // A large workbook that takes little disk, its parts packed about as far as a real workbook's: one
 // sheet named `sheetName` of `rows` rows (rounded up to a multiple of 128), each of `columns` numbers
 // (the rows numbered in turn from 1), and, when `strings` is not 0, a shared strings table of that

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -264,6 +265,28 @@ bool IsDateFormatCode(QStringView code)
     return false;
 }
 
+// --- shared strings ---------------------------------------------------------------------------
+
+QString SharedStrings::Decoded(QByteArrayView utf8)
+{
+    // Decoding keeps a place for each byte; counted first, the characters get a block of their own
+    // size. Anything but valid UTF-8 (never given by the parser) is decoded as usual, then copied.
+    if (!utf8.isValidUtf8())
+        return Exact(QString::fromUtf8(utf8));
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const uchar b = uchar(c);
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;   // four bytes make two units
+    }
+    QString text(units, Qt::Uninitialized);
+    // A byte order mark at the start is left out, as QString::fromUtf8 leaves it out.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QChar* end = decoder.appendToBuffer(text.data(), utf8);
+    text.truncate(end - text.constData());
+    return text;
+}
+
 // --- rows ---------------------------------------------------------------------------------------
 
 namespace {
@@ -271,8 +294,6 @@ namespace {
 // A text of at least this many characters is looked for among the row's texts, so that a text
 // several cells share counts once.
 constexpr qsizetype kLongText = 256;
-// What a text's block holds beyond its characters (its header and the allocator's own).
-constexpr qint64 kTextOverhead = 32;
 
 } // namespace
 
@@ -284,10 +305,10 @@ qint64 SheetRow::take(const Cell& cell)
     if (text.isEmpty())
         return bytes;
     if (text.size() < kLongText)
-        return bytes + qint64(text.capacity()) * 2 + kTextOverhead;
+        return bytes + HeldBytes(text);
     int& holders = m_longTexts[text.constData()];
     if (holders++ == 0)
-        bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+        bytes += HeldBytes(text);
     return bytes;
 }
 
@@ -297,12 +318,12 @@ void SheetRow::release(const Cell& cell) const
     const QString& text = cell.m_text;
     if (!text.isEmpty()) {
         if (text.size() < kLongText) {
-            bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+            bytes += HeldBytes(text);
         } else {
             auto it = m_longTexts.find(text.constData());
             if (it != m_longTexts.end() && --it.value() == 0) {
                 m_longTexts.erase(it);
-                bytes += qint64(text.capacity()) * 2 + kTextOverhead;
+                bytes += HeldBytes(text);
             }
         }
     }

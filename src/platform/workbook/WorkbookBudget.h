@@ -8,10 +8,17 @@
 //   if (!share.add(bytes)) refuse;         // nothing taken when the budget has not that much left
 //   share.remove(bytes);                   // a piece let go
 //   share.clear();                         // all of it let go
+//
+// What a piece holds is counted as allocated, not by its length: HeldBytes for a text, a
+// BlockList's blocks for a table.
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace mendora {
 
@@ -132,6 +139,87 @@ private:
     WorkbookBudget* m_budget = nullptr;
     qint64 m_bytes = 0;   // held
     qint64 m_taken = 0;   // taken from the budget: at least m_bytes
+};
+
+// The bytes a block of `bytes` takes from the allocator: its own header, rounded up to its
+// granule.
+constexpr qint64 AllocatedBytes(qint64 bytes)
+{
+    return bytes <= 0 ? 0 : std::max<qint64>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// What a text holds: its block, as large as its capacity (not its length), with the header and the
+// terminating null that come with it. A text shared by several holders is one block.
+inline qint64 HeldBytes(const QString& text)
+{
+    return text.capacity() > 0 ? AllocatedBytes(16 + (qint64(text.capacity()) + 1) * 2) : 0;
+}
+inline qint64 HeldBytes(const QByteArray& bytes)
+{
+    return bytes.capacity() > 0 ? AllocatedBytes(16 + qint64(bytes.capacity()) + 1) : 0;
+}
+
+// What one item of a list that grows by doubling holds: its place, and as much again kept free.
+template <class T>
+constexpr qint64 ListItemBytes()
+{
+    return 2 * qint64(sizeof(T));
+}
+// What one entry of a hash table holds beside what its key and value hold elsewhere: its node, with
+// the room the table keeps free beside it, and its places in the table's index.
+template <class Key, class Value>
+constexpr qint64 HashEntryBytes()
+{
+    return 2 * qint64(sizeof(Key) + sizeof(Value)) + 4;
+}
+
+// A list of items kept in blocks of kPer that never move once made: it grows without copying what
+// it holds, so that no step of its growth costs more than a block, and what it holds is its blocks.
+// A run of items appended at once lies in one block (a run that does not fit in what is left of
+// the last block starts a new one, the rest of the last unused).
+//
+//   if (!share.add(list.growth(n))) refuse;   // what appending a run of n takes, first
+//   const size_t at = list.append(n);         // then list.at(at) .. list.at(at + n - 1)
+template <class T, size_t kPer>
+class BlockList {
+public:
+    static constexpr size_t kItemsPerBlock = kPer;
+    static constexpr qint64 kBlockBytes = AllocatedBytes(qint64(kPer * sizeof(T))) + qint64(sizeof(std::unique_ptr<T[]>));
+
+    // The number of places used, the unused ends of blocks included.
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // The bytes that appending a run of `n` (1..kPer) items makes the list hold besides what it
+    // holds now: a new block, or nothing.
+    qint64 growth(size_t n = 1) const { return startsBlock(n) ? kBlockBytes : 0; }
+    // Appends a run of `n` (1..kPer) default items; the place of its first.
+    size_t append(size_t n = 1)
+    {
+        if (startsBlock(n)) {
+            m_blocks.emplace_back(new T[kPer]());
+            m_size = (m_blocks.size() - 1) * kPer;
+        }
+        const size_t at = m_size;
+        m_size += n;
+        return at;
+    }
+    void push_back(T item) { at(append(1)) = std::move(item); }
+    T& at(size_t i) { return m_blocks[i / kPer][i % kPer]; }
+    const T& at(size_t i) const { return m_blocks[i / kPer][i % kPer]; }
+    T& operator[](size_t i) { return at(i); }
+    const T& operator[](size_t i) const { return at(i); }
+    // What the list holds.
+    qint64 heldBytes() const { return qint64(m_blocks.size()) * kBlockBytes; }
+    void clear()
+    {
+        m_blocks = std::vector<std::unique_ptr<T[]>>();
+        m_size = 0;
+    }
+
+private:
+    bool startsBlock(size_t n) const { return m_blocks.empty() || m_size % kPer == 0 || m_size % kPer + n > kPer; }
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_size = 0;
 };
 
 } // namespace mendora

@@ -32,9 +32,7 @@ inline constexpr qint64 kPartBytes = qint64(4) << 30;        // an .xlsx part, u
 inline constexpr qint64 kTokenBytes = qint64(4) << 20;       // one XML token (text, tag, comment)
 inline constexpr int kDepth = 256;                           // elements inside one another
 inline constexpr qsizetype kCellText = qsizetype(1) << 20;   // the characters of one cell
-inline constexpr qint64 kSharedStrings = qint64(1) << 22;    // shared string entries (four per row of a
-                                                             // sheet of a million rows)
-inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // their text and offsets
+inline constexpr qint64 kSharedStringBytes = qint64(256) << 20;  // what the shared strings hold
 inline constexpr int kListEntries = 1 << 16;                 // styles, formats, sheets, relationships
 // All that one open workbook's readers hold at once, in bytes (see WorkbookBudget): its shared
 // strings (up to kSharedStringBytes), the cells of the rows at hand, the cells of an .xls sheet
@@ -51,11 +49,18 @@ inline WorkbookError OverBudget()
                                QStringLiteral("the workbook is too large to read"));
 }
 
-// The shared string table. A short entry is kept as UTF-8, one after the other with an offset per
-// entry, and decoded when asked for; a long one (kLongBytes of UTF-8 or more) is decoded once as
-// it is added and shared by every cell that shows it, so that no order of asking makes the reader
-// decode it again. Each entry's offset counts against the ceiling with its text (a long entry's
-// decoded characters), and all of it against the workbook's budget once bound to it.
+// The refusal of a shared string table that would hold more than its ceiling or the budget.
+inline WorkbookError StringsTooLarge()
+{
+    return WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("shared strings larger than a workbook can hold"));
+}
+
+// The shared string table, bounded by the memory it holds. A short entry is kept as UTF-8 in
+// blocks of text that never move (its length in a byte before it), and decoded when a cell asks
+// for it; a long one (kLongBytes of UTF-8 or more) is decoded once as it is added, into a text
+// exactly as large as its characters, and shared by every cell that shows it, so that no order of
+// asking makes the reader decode it again. Each entry has one offset. What the blocks and the long
+// entries hold counts against the table's ceiling and the workbook's budget once bound to it.
 class SharedStrings {
 public:
     static constexpr qsizetype kLongBytes = 256;
@@ -65,67 +70,64 @@ public:
         m_share.bind(budget);
         m_share.add(m_bytes);
     }
-    // False, with nothing added, past a ceiling or the budget.
+    // False, with nothing added, past the ceiling or the budget.
     bool add(const QString& text) { return addEntry(text.toUtf8(), &text); }
     // The same for a text in UTF-8.
     bool addUtf8(QByteArrayView utf8) { return addEntry(utf8, nullptr); }
-    int count() const { return m_starts.empty() ? 0 : int(m_starts.size() - 1); }
+    int count() const { return int(m_offsets.size()); }
+    // What the table holds, in bytes.
+    qint64 heldBytes() const { return m_bytes; }
 
     // Entry i (below count()). A long entry comes back sharing its characters, without copying.
     QString at(int i) const
     {
-        const quint32 begin = m_starts[size_t(i)] & ~kLongFlag;
-        const quint32 end = m_starts[size_t(i) + 1];
-        if (end & kLongFlag) {
-            quint32 k = 0;
-            memcpy(&k, m_text.constData() + begin, sizeof k);
-            return m_long[k];
-        }
-        return QString::fromUtf8(m_text.constData() + begin, qsizetype(end - begin));
-    }
-    // Gives back the room kept for more entries, once the table is complete.
-    void squeeze()
-    {
-        m_text.squeeze();
-        m_starts.shrink_to_fit();
-        m_long.shrink_to_fit();
+        const quint32 offset = m_offsets[size_t(i)];
+        if (offset & kLongFlag)
+            return m_long[offset & ~kLongFlag];
+        const char* text = &m_text[offset];
+        return QString::fromUtf8(text + 1, qsizetype(uchar(*text)));
     }
 
 private:
+    static constexpr quint32 kLongFlag = quint32(1) << 31;
+    static_assert(kLongBytes <= 256, "a short entry's length takes one byte");
+    static_assert(limits::kSharedStringBytes < qint64(kLongFlag), "an offset keeps its top bit for the flag");
+
     // Adds the entry `utf8`, whose characters are `decoded` when the caller has them.
     bool addEntry(QByteArrayView utf8, const QString* decoded)
     {
         const bool isLong = utf8.size() >= kLongBytes;
-        const QString text = !isLong ? QString() : decoded ? *decoded : QString::fromUtf8(utf8);
-        // A long entry keeps its place in the long list where a short one keeps its characters.
-        const qint64 stored = isLong ? qint64(sizeof(quint32)) : qint64(utf8.size());
-        const qint64 held = isLong ? qint64(text.size()) * 2 + qint64(sizeof(QString)) : 0;
-        const qint64 offsets = m_starts.empty() ? 2 : 1;
-        const qint64 bytes = stored + held + offsets * qint64(sizeof(quint32));
-        if (qint64(m_starts.size()) > limits::kSharedStrings || m_bytes + bytes > limits::kSharedStringBytes
-            || !m_share.add(bytes))
+        const QString text = !isLong ? QString() : decoded ? Exact(*decoded) : Decoded(utf8);
+        const qint64 bytes = m_offsets.growth()
+                             + (isLong ? m_long.growth() + HeldBytes(text) : m_text.growth(size_t(utf8.size()) + 1));
+        if (m_bytes + bytes > limits::kSharedStringBytes || !m_share.add(bytes))
             return false;
-        if (m_starts.empty())
-            m_starts.push_back(0);
         if (isLong) {
-            const quint32 k = quint32(m_long.size());
+            m_offsets.push_back(quint32(m_long.size()) | kLongFlag);
             m_long.push_back(text);
-            m_text.append(reinterpret_cast<const char*>(&k), sizeof k);
-            m_starts.push_back(quint32(m_text.size()) | kLongFlag);
         } else {
-            m_text.append(utf8);
-            m_starts.push_back(quint32(m_text.size()));
+            const size_t at = m_text.append(size_t(utf8.size()) + 1);
+            char* out = &m_text[at];
+            *out = char(uchar(utf8.size()));
+            if (!utf8.isEmpty())
+                memcpy(out + 1, utf8.data(), size_t(utf8.size()));
+            m_offsets.push_back(quint32(at));
         }
         m_bytes += bytes;
         return true;
     }
+    // The text in a block no larger than its characters.
+    static QString Exact(const QString& text)
+    {
+        return text.capacity() > text.size() ? QString(text.constData(), text.size()) : text;
+    }
+    static QString Decoded(QByteArrayView utf8);
 
-    // Marks the end offset of a long entry; the text stays under kSharedStringBytes, far below it.
-    static constexpr quint32 kLongFlag = quint32(1) << 31;
-    QByteArray m_text;
-    std::vector<quint32> m_starts;   // count + 1 offsets
-    std::vector<QString> m_long;     // the long entries, decoded
-    qint64 m_bytes = 0;              // what the table holds, as counted against the ceiling
+    BlockList<char, (64 << 10)> m_text;         // short entries: a length byte, then the UTF-8
+    BlockList<quint32, (16 << 10)> m_offsets;   // per entry: its place in m_text, or kLongFlag and
+                                                // its place in m_long
+    BlockList<QString, (2 << 10)> m_long;       // the long entries, decoded
+    qint64 m_bytes = 0;                         // what the table holds
     BudgetShare m_share;
 };
 

@@ -361,7 +361,8 @@ private:
     bool m_ended = false;
 };
 
-bool ReadSharedStrings(Continued& in, Globals& g)
+// False when the table is broken, or (`full` set) holds more than the table may.
+bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
 {
     quint32 total = 0, unique = 0;
     if (!in.u32(total) || !in.u32(unique))
@@ -380,8 +381,10 @@ bool ReadSharedStrings(Continued& in, Globals& g)
         text.reserve(qsizetype(count));
         if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
             return false;
-        if (!g.strings.add(text))
+        if (!g.strings.add(text)) {
+            full = true;
             return false;
+        }
     }
     return true;
 }
@@ -390,6 +393,13 @@ bool ReadSharedStrings(Continued& in, Globals& g)
 
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
+    // What the lists hold, counted as they grow; false, with `error` set, past the budget.
+    auto hold = [&](qint64 bytes) {
+        if (g.lists.add(bytes))
+            return true;
+        error = OverBudget();
+        return false;
+    };
     Records records(s);
     Record r;
     if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
@@ -455,26 +465,38 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             if (r.type == kFormat) {
                 if (d.size() >= 3) {
                     QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
+                    const qsizetype before = g.customDateFormats.size();
                     g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
+                    if (g.customDateFormats.size() > before && !hold(HashEntryBytes<int, bool>()))
+                        return false;
                 }
             } else if (d.size() >= 7) {
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
                 b.name = g.biff8 ? Biff8String(d, 6, false) : Biff5String(g.codePage, d, 6, false);
+                // The sheet, and its name and place in the workbook's lists.
+                if (!hold(ListItemBytes<BoundSheet>() + HeldBytes(b.name) + ListItemBytes<QString>() + ListItemBytes<quint32>()))
+                    return false;
                 g.sheets.push_back(b);
             }
             break;
         case kXf:
-            if (d.size() >= 4) g.xfFormats.push_back(U16(d.data() + 2));
+            if (d.size() >= 4) {
+                // Its format, and whether it shows a date.
+                if (!hold(ListItemBytes<quint16>() + ListItemBytes<bool>()))
+                    return false;
+                g.xfFormats.push_back(U16(d.data() + 2));
+            }
             break;
         case kSst:
             if (g.biff8) {
                 // Read as a stream, one record held at a time, whatever the count of CONTINUE
                 // records after it.
                 Continued in(records, std::move(r.data));
-                if (!ReadSharedStrings(in, g) || !in.drain()) {
-                    error = records.failure(QStringLiteral("the shared string table is broken"));
+                bool full = false;
+                if (!ReadSharedStrings(in, g, full) || !in.drain()) {
+                    error = full ? StringsTooLarge() : records.failure(QStringLiteral("the shared string table is broken"));
                     return false;
                 }
             }

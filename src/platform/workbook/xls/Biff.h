@@ -117,6 +117,8 @@ struct Globals {
     QHash<int, bool> customDateFormats;   // format id -> shows a date
     SharedStrings strings;
     std::vector<bool> dateXfs;            // per XF: shows a date (from the two above, once read)
+    BudgetShare lists;                    // what the lists of sheets and formats hold, with the
+                                          // workbook's lists of sheets made from them
 
     bool isDateXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() && dateXfs[size_t(xf)]; }
     // A text of a cell or a formula's result, as the version lays it out; false for an Excel 5/95

@@ -453,20 +453,20 @@ private:
     {
         if (cell.type() != Cell::Type::Text && cell.type() != Cell::Type::Error)
             return 0;
-        return qint64(cell.text().capacity()) * 2 + kTextOverhead;
+        return HeldBytes(cell.text());
     }
 
     bool refuseBuffer(WorkbookError error)
     {
         fail(std::move(error));
-        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_chunks.clear();
         m_order = std::vector<quint32>();
         m_held.clear();
         return false;
     }
 
     // The buffered cell `k` in file order.
-    BufferedCell& buffered(size_t k) { return m_chunks[k / kChunk][k % kChunk]; }
+    BufferedCell& buffered(size_t k) { return m_chunks[k]; }
     // Its place as one number, rows before columns.
     quint32 place(size_t k) { return (quint32(buffered(k).row - 1) << 8) | quint32(buffered(k).column - 1); }
 
@@ -479,7 +479,7 @@ private:
         WorkbookError e;
         if (!m_cells.rewind(e))
             return refuseBuffer(e);
-        m_chunks = std::vector<std::vector<BufferedCell>>();
+        m_chunks.clear();
         m_order = std::vector<quint32>();
         m_held.clear();
         size_t count = 0;
@@ -487,18 +487,18 @@ private:
         qint64 shared;
         Cell cell;
         while (m_cells.next(row, column, cell, e, &shared)) {
-            if (count % kChunk == 0) {
-                // A chunk's memory costs work as it is first written, besides its bytes held.
-                const qint64 bytes = qint64(kChunk * (sizeof(BufferedCell) + sizeof(quint32)));
+            if (const qint64 chunk = m_chunks.growth()) {
+                // A chunk's memory, with its cells' places in the order below, costs work as it is
+                // first written, besides its bytes held.
+                const qint64 bytes = chunk + qint64(kChunk * sizeof(quint32));
                 if (count >= size_t(std::numeric_limits<quint32>::max()) - kChunk || !m_held.add(bytes))
                     return refuseBuffer(OverBudget());
                 if (!m_cells.charge(bytes))
                     return refuseBuffer(m_cells.failure(QString()));
-                m_chunks.emplace_back().reserve(kChunk);
             }
             if (!m_held.add(heldBy(cell)))
                 return refuseBuffer(OverBudget());
-            m_chunks.back().push_back(BufferedCell{row + 1, column + 1, qint32(shared), std::move(cell)});
+            m_chunks.push_back(BufferedCell{row + 1, column + 1, qint32(shared), std::move(cell)});
             ++count;
         }
         if (e)
@@ -565,8 +565,6 @@ private:
         return true;
     }
 
-    // What a text adds beside its characters (its block's header and the allocator's own).
-    static constexpr qint64 kTextOverhead = 32;
     // Cells buffered a chunk at a time; work units for a cell given again from memory, and for
     // each cell in each pass of the sort.
     static constexpr size_t kChunk = 4096;
@@ -582,7 +580,7 @@ private:
     bool m_hasCell = false;
     int m_lastGiven = 0;
     bool m_buffered = false;
-    std::vector<std::vector<BufferedCell>> m_chunks;   // in file order
+    BlockList<BufferedCell, kChunk> m_chunks;          // in file order
     std::vector<quint32> m_order;                      // their indexes in row order, one a place
     BudgetShare m_held;                                // both and what the cells hold
     size_t m_next = 0;
@@ -623,9 +621,9 @@ public:
         }
         reading = true;
         m_globals.strings.bind(&budget());
+        m_globals.lists.bind(&budget());
         if (!ReadGlobals(s, m_globals, error))
             return false;
-        m_globals.strings.squeeze();
         if (m_globals.password) {
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;

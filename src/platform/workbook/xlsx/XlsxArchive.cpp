@@ -14,6 +14,9 @@ using Kind = WorkbookError::Kind;
 constexpr qint64 kEndRecordBytes = 22;
 constexpr qint64 kTailBytes = 65535 + kEndRecordBytes;   // the end record and the longest comment
 constexpr qint64 kLocalHeaderBytes = 30;
+// What the archive library keeps of an entry beside its name: its directory entry and what comes
+// with it.
+constexpr qint64 kLibraryEntryBytes = 256;
 
 quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -167,8 +170,17 @@ bool Archive::open(const QString& path, WorkbookError& error)
     m_index.reserve(qsizetype(std::max<zip_int64_t>(0, entries)));
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* name = zip_get_name(m_zip.get(), zip_uint64_t(i), 0);
-        if (name)
-            m_index.insert(QByteArray(name).toLower(), zip_uint64_t(i));   // the first of a name stays
+        if (!name)
+            continue;
+        const QByteArray key = QByteArray(name).toLower();
+        // The library keeps the entry and its name (as the file has it); the index a copy of the name.
+        const qint64 held = kLibraryEntryBytes + AllocatedBytes(qint64(key.size()) + 1) + HeldBytes(key)
+                            + HashEntryBytes<QByteArray, zip_uint64_t>();
+        if (!m_held.add(held)) {
+            error = OverBudget();
+            return false;
+        }
+        m_index.insert(key, zip_uint64_t(i));   // the first of a name stays
     }
     return true;
 }

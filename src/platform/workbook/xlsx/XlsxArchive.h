@@ -48,8 +48,13 @@ public:
     qint64 locate(const QString& name) const;
     zip_t* zip() const { return m_zip.get(); }
     // The workbook's work meter: the file's bytes and what each entry unpacks to (once, however
-    // often it is read) count in its size.
-    void bindMeter(WorkMeter* meter) { m_meter = meter; }
+    // often it is read) count in its size; and its budget, against which the index of the entries
+    // and what the archive library keeps of each count.
+    void bind(WorkMeter* meter, WorkbookBudget* budget)
+    {
+        m_meter = meter;
+        m_held.bind(budget);
+    }
     WorkMeter* meter() const { return m_meter; }
     // Entry `index` has unpacked `bytes` so far.
     void unpacked(qint64 index, qint64 bytes) const;
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<zip_t, ZipDeleter> m_zip;
     QHash<QByteArray, zip_uint64_t> m_index;   // ASCII-lowercased name -> first entry of that name
     WorkMeter* m_meter = nullptr;
+    BudgetShare m_held;
     mutable QHash<qint64, qint64> m_sized;     // entry -> its bytes counted in the meter's size
 };
 

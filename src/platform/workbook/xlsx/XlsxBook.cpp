@@ -474,11 +474,23 @@ bool ReadWith(Opening& opening, const QString& part, Handler& handler, WorkbookE
     return read || (!open && !error);
 }
 
-// The relationships of a part, by id. Past the ceiling on their number the part is refused before
-// any part they name is read.
+// The relationships of a part by id, and what they hold, counted against the workbook's budget.
+struct Relationships {
+    explicit Relationships(WorkbookBudget* budget) : held(budget) {}
+    QHash<QString, Relationship> byId;
+    BudgetShare held;
+
+    static qint64 heldBy(const QString& id, const Relationship& rel)
+    {
+        return HeldBytes(id) + HeldBytes(rel.type) + HeldBytes(rel.target) + HashEntryBytes<QString, Relationship>();
+    }
+};
+
+// The relationships of a part, by id. Past the ceiling on their number, or the budget, the part is
+// refused before any part they name is read.
 class RelationshipsPart : public XmlHandler {
 public:
-    RelationshipsPart(const QString& part, const QString& name, QHash<QString, Relationship>& out)
+    RelationshipsPart(const QString& part, const QString& name, Relationships& out)
         : m_folder(FolderOf(part)), m_name(name), m_out(out) {}
     PartXml* xml = nullptr;
 
@@ -504,9 +516,18 @@ public:
             return Go::Skip;
         const QString typeUri = QString::fromUtf8(type ? type : "");
         Relationship rel{typeUri.mid(typeUri.lastIndexOf(u'/') + 1), JoinPath(m_folder, QString::fromUtf8(target ? target : "")),
-                         int(m_out.size())};
-        m_out.insert(QString::fromUtf8(id ? id : ""), rel);
-        if (m_out.size() > mendora::limits::kListEntries)
+                         int(m_out.byId.size())};
+        const QString key = QString::fromUtf8(id ? id : "");
+        // A relationship named again by its id replaces the one before.
+        auto it = m_out.byId.constFind(key);
+        if (it != m_out.byId.cend())
+            m_out.held.remove(Relationships::heldBy(it.key(), it.value()));
+        if (!m_out.held.add(Relationships::heldBy(key, rel))) {
+            xml->fail(OverBudget());
+            return Go::Skip;
+        }
+        m_out.byId.insert(key, rel);
+        if (m_out.byId.size() > mendora::limits::kListEntries)
             xml->fail(Damaged(QStringLiteral("%1: too many relationships").arg(m_name)));
         return Go::Skip;
     }
@@ -516,10 +537,10 @@ public:
 private:
     QString m_folder;
     QString m_name;
-    QHash<QString, Relationship>& m_out;
+    Relationships& m_out;
 };
 
-bool ReadRelationships(Opening& opening, const QString& part, QHash<QString, Relationship>& out, WorkbookError& error)
+bool ReadRelationships(Opening& opening, const QString& part, Relationships& out, WorkbookError& error)
 {
     QString relsName = JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
     if (part.isEmpty())
@@ -543,6 +564,7 @@ struct XlsxShared {
     SharedStrings strings;
     std::vector<bool> dateStyles;        // per cell format index: shows a date
     bool date1904 = false;
+    BudgetShare lists;                   // what the lists of sheets and of formats hold
 
     bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
 };
@@ -558,7 +580,7 @@ public:
         if (!m_inString) {
             if (Is(name, "si")) {
                 m_inString = true;
-                m_text.clear();
+                m_text.resize(0);   // its block kept for the next
             }
             return Go::Enter;
         }
@@ -595,7 +617,7 @@ public:
             added = m_shared.strings.addUtf8(m_text);   // no more characters than bytes
         }
         if (!added)
-            xml->fail(Damaged(QStringLiteral("shared strings larger than a workbook can hold")));
+            xml->fail(StringsTooLarge());
     }
     void text(const char* characters, int length) override
     {
@@ -613,19 +635,24 @@ private:
 // The styles: which cell formats show a date.
 class StylesPart : public XmlHandler {
 public:
-    StylesPart(XlsxShared& shared, const QString& part) : m_shared(shared), m_part(part) {}
+    StylesPart(XlsxShared& shared, const QString& part, WorkbookBudget* budget) : m_shared(shared), m_part(part), m_held(budget) {}
     PartXml* xml = nullptr;
 
     Go start(const char* name, const char** attributes) override
     {
         if (Is(name, "numFmt")) {
             const char* code = Attr(attributes, "formatCode");
+            const qsizetype before = m_customDate.size();
             m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), IsDateFormatCode(QString::fromUtf8(code ? code : "")));
+            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, bool>()))
+                xml->fail(OverBudget());
         } else if (Is(name, "cellXfs")) {
             m_inCellXfs = true;
         } else if (Is(name, "xf") && m_inCellXfs) {
             const int id = IntOr0(Attr(attributes, "numFmtId"));
             auto it = m_customDate.constFind(id);
+            if (!m_shared.lists.add(ListItemBytes<bool>()))
+                xml->fail(OverBudget());
             m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : IsDateFormatId(id));
         }
         if (m_customDate.size() > mendora::limits::kListEntries || m_shared.dateStyles.size() > size_t(mendora::limits::kListEntries))
@@ -643,14 +670,16 @@ private:
     XlsxShared& m_shared;
     QString m_part;
     QHash<int, bool> m_customDate;
+    BudgetShare m_held;   // what m_customDate holds
     bool m_inCellXfs = false;
 };
 
 // The workbook part: its worksheets in order, the active tab and the date system.
 class BookPart : public XmlHandler {
 public:
-    BookPart(const Archive& archive, const QString& part, const QHash<QString, Relationship>& rels)
-        : m_archive(archive), m_part(part), m_rels(rels) {}
+    // What the lists of sheets hold counts in `held`.
+    BookPart(const Archive& archive, const QString& part, const QHash<QString, Relationship>& rels, BudgetShare& held)
+        : m_archive(archive), m_part(part), m_rels(rels), m_held(held) {}
     PartXml* xml = nullptr;
     bool root = true;
     bool date1904 = false;
@@ -708,8 +737,14 @@ private:
             xml->fail(Damaged(QStringLiteral("%1: two sheets name one part, %2").arg(m_part, rel.target)));
             return;
         }
+        const QString name = QString::fromUtf8(sheetName);
+        if (!m_held.add(HeldBytes(name) + HeldBytes(rel.target) + 2 * ListItemBytes<QString>() + ListItemBytes<int>()
+                        + HashEntryBytes<qint64, bool>())) {
+            xml->fail(OverBudget());
+            return;
+        }
         m_entries.insert(entry);
-        names.append(QString::fromUtf8(sheetName));
+        names.append(name);
         parts.push_back(rel.target);
         tabs.push_back(tab);
     }
@@ -717,6 +752,7 @@ private:
     const Archive& m_archive;
     QString m_part;
     const QHash<QString, Relationship>& m_rels;
+    BudgetShare& m_held;
     QSet<qint64> m_entries;
     int m_tab = 0;
 };
@@ -1059,34 +1095,34 @@ public:
     bool load(const QString& path, const std::function<bool(int)>& progress, WorkbookError& error)
     {
         m_shared.strings.bind(&budget());
-        m_archive.bindMeter(&meter());
+        m_shared.lists.bind(&budget());
+        m_archive.bind(&meter(), &budget());
         meter().addSize(QFileInfo(path).size());
         Opening opening{m_archive, &budget(), &meter()};
         WorkMeter::Pace pace(&meter(), [&] { return !progress || progress(opening.permille()); });
         if (!m_archive.open(path, error))
             return false;
-        QHash<QString, Relationship> rootRels;
+        Relationships rootRels(&budget());
         if (!ReadRelationships(opening, QString(), rootRels, error))
             return false;
-        QString bookPart = FirstTarget(rootRels, u"officeDocument");
+        QString bookPart = FirstTarget(rootRels.byId, u"officeDocument");
         if (bookPart.isEmpty())
             bookPart = QStringLiteral("xl/workbook.xml");
-        QHash<QString, Relationship> rels;
+        Relationships rels(&budget());
         if (!ReadRelationships(opening, bookPart, rels, error))
             return false;
-        if (!readBook(opening, bookPart, rels, error))
+        if (!readBook(opening, bookPart, rels.byId, error))
             return false;
         // One part of each, read once however many relationships name it.
-        const QString strings = FirstTarget(rels, u"sharedStrings");
+        const QString strings = FirstTarget(rels.byId, u"sharedStrings");
         if (!strings.isEmpty()) {
             SharedStringsPart handler(m_shared);
             if (!ReadWith(opening, strings, handler, error))
                 return false;
-            m_shared.strings.squeeze();
         }
-        const QString styles = FirstTarget(rels, u"styles");
+        const QString styles = FirstTarget(rels.byId, u"styles");
         if (!styles.isEmpty()) {
-            StylesPart handler(m_shared, styles);
+            StylesPart handler(m_shared, styles, &budget());
             if (!ReadWith(opening, styles, handler, error))
                 return false;
         }
@@ -1109,7 +1145,7 @@ public:
 private:
     bool readBook(Opening& opening, const QString& part, const QHash<QString, Relationship>& rels, WorkbookError& error)
     {
-        BookPart book(m_archive, part, rels);
+        BookPart book(m_archive, part, rels, m_shared.lists);
         bool opened = false;
         const bool read = ReadWith(opening, part, book, error, &opened);
         if (!opened || (read && book.root)) {
