@@ -57,7 +57,8 @@ void AppendCanonical(QString& out, CellKind kind, const QVariant& v)
     }
     case CellKind::Date:
         if (!blank)
-            out += DateFromDb(v).toString(Qt::ISODate);
+            if (const QDate date = DateFromDb(v); date.isValid())
+                out += IsoDateText(date);
         return;
     }
 }

@@ -550,7 +550,7 @@ static void IsoDateChars(const QDate& date, char (&iso)[10])
 }
 
 // yyyy-MM-dd without the general date formatter (bulk loads convert many dates).
-static QString IsoDateText(const QDate& date)
+QString IsoDateText(const QDate& date)
 {
     if (date.year() < 1 || date.year() > 9999)
         return date.toString(Qt::ISODate);

@@ -63,6 +63,9 @@ struct ColumnInfo {
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
 
+// A date as the database stores it (QDate::toString(Qt::ISODate), quicker).
+QString IsoDateText(const QDate& date);
+
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
 
