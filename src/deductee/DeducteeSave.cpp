@@ -18,21 +18,13 @@ QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : 
 QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() : number(text); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-void Insert(Database& db, KeptInserts* kept, const QString& table, const ColumnValues& values)
-{
-    if (kept)
-        kept->insert(table, values);
-    else
-        db.insert(table, values);
-}
-
 // Writes the columns into the row found by rowid, or a new row.
-void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values, KeptInserts* kept)
+void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values)
 {
     if (rowId)
         db.update(L("RTran"), values, L("rowid = ?"), {*rowId});
     else
-        Insert(db, kept, L("RTran"), values);
+        db.insert(L("RTran"), values);
 }
 
 std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 ddSrNo)
@@ -45,24 +37,6 @@ std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 
 }
 
 } // namespace
-
-void KeptInserts::insert(const QString& table, const ColumnValues& values)
-{
-    QString key = table;
-    QStringList columns;
-    QVariantList row;
-    columns.reserve(values.size());
-    row.reserve(values.size());
-    for (const auto& [column, value] : values) {
-        key += QLatin1Char(',') + column;
-        columns.append(column);
-        row.append(value);
-    }
-    std::shared_ptr<TypedInsert>& statement = m_inserts[key];
-    if (!statement)
-        statement = std::make_shared<TypedInsert>(m_db, table, columns);
-    statement->run(row);
-}
 
 qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in)
 {
@@ -100,13 +74,13 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
                                        const SaveRules& rules)
 {
     Transaction t(db);
-    const SavedCorrection saved = WriteDeducteeCorrection(db, id, in, rules, nullptr);
+    const SavedCorrection saved = WriteDeducteeCorrection(db, id, in, rules);
     t.commit();
     return saved;
 }
 
 SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
-                                        const SaveRules& rules, KeptInserts* kept)
+                                        const SaveRules& rules)
 {
     const bool adding = in.addMode;
     SavedCorrection saved;
@@ -120,42 +94,56 @@ SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id
         throw DbError(QStringLiteral("Serial %1 is already taken in challan %2; the new deductee was not stored.")
                           .arg(saved.ddSrNo).arg(in.challan));
     const std::optional<qint64> existing = FindRTranRow(db, in.challan, saved.ddSrNo);
+    saved.docNo = !adding ? in.docNo : in.newDocNo.isEmpty() ? NextDocNo(db) : in.newDocNo;
 
-    if (adding) {
-        saved.docNo = in.newDocNo.isEmpty() ? NextDocNo(db) : in.newDocNo;
-        Insert(db, kept, L("Tran"), {{L("Glcd"), 1},
-                              {L("DocNo"), saved.docNo},
-                              {L("PartyName"), in.rName},
-                              {L("DedDt"), dateOrNull(in.rDedDate.valid())},
-                              {L("DDSrNo"), saved.ddSrNo},
-                              {L("Period"), in.challan}});
-    } else {
-        saved.docNo = in.docNo;
-    }
+    const CorrectionRows rows = CorrectionRowValues(id, in, rules, saved, existing.has_value());
+    if (adding)
+        db.insert(L("Tran"), rows.tran);
+    // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
+    if (in.is115BacShown)
+        db.execCount(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
+                     {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
+    WriteRTran(db, existing, rows.rtran);
+    return saved;
+}
+
+CorrectionRows CorrectionRowValues(const DeducteeIdentity& id, const DeducteeScreenValues& in, const SaveRules& rules,
+                                   const SavedCorrection& saved, bool replacing)
+{
+    const bool adding = in.addMode;
+    CorrectionRows rows;
+    if (adding)
+        rows.tran = {{L("Glcd"), 1},
+                     {L("DocNo"), saved.docNo},
+                     {L("PartyName"), in.rName},
+                     {L("DedDt"), dateOrNull(in.rDedDate.valid())},
+                     {L("DDSrNo"), saved.ddSrNo},
+                     {L("Period"), in.challan}};
 
     // Added rows store every column (blank amounts 0, blank texts ""); a modification stores Null
     // for a blank box, which keeps the filed value.
     auto text = [adding](const QString& v) { return adding ? QVariant(v.isNull() ? QStringLiteral("") : v) : textOrNull(v); };
     auto amount = [adding](const QString& v) { return adding ? number(v) : numberOrNull(v); };
-    ColumnValues v = {{L("Glcd"), 1},
-                      {L("Period"), in.challan},
-                      {L("DocNo"), saved.docNo},
-                      {L("DDSrNo"), saved.ddSrNo},
-                      {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},   // a number column
-                      {L("DocAmt"), amount(in.rGross)},
-                      {L("DocDt"), dateOrNull(in.rPayDate.valid())},
-                      {L("TdsRate"), amount(in.rRate)},
-                      {L("GrossAmt"), amount(in.rTds)},
-                      {L("SurAmt"), amount(in.rSurcharge)},
-                      {L("EduCess"), amount(in.rCess)},
-                      {L("TdsAmt"), adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total))},
-                      {L("TaxAllot"), amount(in.rPaid)},
-                      {L("DedDt"), dateOrNull(in.rDedDate.valid())},
-                      {L("SplSection"), text(in.rReason)},
-                      {L("PartyName"), text(in.rName)},
-                      {L("Pan"), text(in.rPan.toUpper())},
-                      {L("PanRef"), text(in.rPanRef.toUpper())},
-                      {L("PostedTds"), amount(in.rPurchase)}};
+    ColumnValues& v = rows.rtran;
+    v = {{L("Glcd"), 1},
+         {L("Period"), in.challan},
+         {L("DocNo"), saved.docNo},
+         {L("DDSrNo"), saved.ddSrNo},
+         {L("Status"), in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode)},   // a number column
+         {L("DocAmt"), amount(in.rGross)},
+         {L("DocDt"), dateOrNull(in.rPayDate.valid())},
+         {L("TdsRate"), amount(in.rRate)},
+         {L("GrossAmt"), amount(in.rTds)},
+         {L("SurAmt"), amount(in.rSurcharge)},
+         {L("EduCess"), amount(in.rCess)},
+         {L("TdsAmt"), adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total))},
+         {L("TaxAllot"), amount(in.rPaid)},
+         {L("DedDt"), dateOrNull(in.rDedDate.valid())},
+         {L("SplSection"), text(in.rReason)},
+         {L("PartyName"), text(in.rName)},
+         {L("Pan"), text(in.rPan.toUpper())},
+         {L("PanRef"), text(in.rPanRef.toUpper())},
+         {L("PostedTds"), amount(in.rPurchase)}};
     if (rules.additionalDetails)
         v.append(ColumnValues{{L("REmailIdDeductee"), text(in.rEmail)},
                   {L("RContactDeductee"), text(in.rContact)},
@@ -171,7 +159,7 @@ SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id
         v.append({L("GrossingUp"), text(in.rGrossingUp)});
     if (adding)
         v.append({L("Mode"), L("A")});
-    else if (!existing)
+    else if (!replacing)
         v.append({L("Mode"), L("U")});
 
     // Columns of the later layouts, each under its gate.
@@ -202,14 +190,7 @@ SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id
             v.append({L("RChallanPymtDate"), dateOrNull(in.rChallanPayDate.valid())});
         }
     }
-
-    // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
-    if (in.is115BacShown)
-        db.execCount(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
-                     {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
-
-    WriteRTran(db, existing, v, kept);
-    return saved;
+    return rows;
 }
 
 void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial)
@@ -233,23 +214,35 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                              const QString& docNo, const std::optional<DeleteExtras>& extras)
 {
     Transaction t(db);
-    const DeleteOutcome outcome = WriteDeletion(db, id, challan, ddSrNo, docNo, extras, nullptr);
+    const DeleteOutcome outcome = WriteDeletion(db, id, challan, ddSrNo, docNo, extras);
     t.commit();
     return outcome;
 }
 
 DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
-                            const QString& docNo, const std::optional<DeleteExtras>& extras, KeptInserts* kept)
+                            const QString& docNo, const std::optional<DeleteExtras>& extras)
 {
     const bool added = db.firstRow(L("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A'"),
                                    {ddSrNo, challan}).has_value();
     if (added) {
-        db.execCount(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
-        db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
-        RenumberDeductees(db, challan, ddSrNo);
+        RemoveAddedDeductee(db, challan, ddSrNo, docNo);
         return DeleteOutcome::RemovedAddedRow;
     }
     db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+    WriteRTran(db, FindRTranRow(db, challan, ddSrNo), DeletionRowValues(id, challan, ddSrNo, docNo, extras));
+    return DeleteOutcome::MarkedDeleted;
+}
+
+void RemoveAddedDeductee(Database& db, const QString& challan, qint64 ddSrNo, const QString& docNo)
+{
+    db.execCount(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
+    db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
+    RenumberDeductees(db, challan, ddSrNo);
+}
+
+ColumnValues DeletionRowValues(const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo, const QString& docNo,
+                               const std::optional<DeleteExtras>& extras)
+{
     ColumnValues v = {{L("Glcd"), 1},        {L("Period"), challan},  {L("DocNo"), docNo},    {L("DDSrNo"), ddSrNo},
                       {L("Mode"), L("D")},   {L("DocAmt"), 0},        {L("TdsRate"), 0},      {L("GrossAmt"), 0},
                       {L("SurAmt"), 0},      {L("EduCess"), 0},       {L("TdsAmt"), 0},       {L("TaxAllot"), 0},
@@ -262,8 +255,7 @@ DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QStr
         v.append({L("RAddressDeductee"), extras->address});
         v.append({L("RTINDeductee"), extras->tin});
     }
-    WriteRTran(db, FindRTranRow(db, challan, ddSrNo), v, kept);
-    return DeleteOutcome::MarkedDeleted;
+    return v;
 }
 
 std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo)

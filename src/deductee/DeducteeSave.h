@@ -36,22 +36,20 @@ inline constexpr SaveRules kOlderEditorSave{.additionalDetails = false};
 // Throws DbError (nothing stored) on a refusal or when the database refuses a value.
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const SaveRules& rules = kNewerEditorSave);
-// The inserts of a run of many rows (an import), each list of columns prepared once and kept with
-// its column types: the same conversions and stored values as Database::insert.
-class KeptInserts {
-public:
-    explicit KeptInserts(Database& db) : m_db(db) {}
-    void insert(const QString& table, const ColumnValues& values);
-private:
-    Database& m_db;
-    QHash<QString, std::shared_ptr<TypedInsert>> m_inserts;   // by table and column names
-};
-
 // The same writes inside the caller's transaction (an import of many rows, which stores all or
 // nothing): no savepoint of its own, so a refusal leaves what it wrote to the caller's rollback.
-// New rows go through `kept` when it is given.
 SavedCorrection WriteDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
-                                        const SaveRules& rules = kNewerEditorSave, KeptInserts* kept = nullptr);
+                                        const SaveRules& rules = kNewerEditorSave);
+
+// What the save of the screen stores, as columns and values for the typed writer: with addMode
+// the placeholder Tran row of the added deductee (else none), and the correction row of RTran.
+// `replacing`: the row goes over a correction the deductee has already.
+struct CorrectionRows {
+    ColumnValues tran;
+    ColumnValues rtran;
+};
+CorrectionRows CorrectionRowValues(const DeducteeIdentity& id, const DeducteeScreenValues& in, const SaveRules& rules,
+                                   const SavedCorrection& saved, bool replacing);
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
 // challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial
@@ -84,8 +82,13 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                              const QString& docNo, const std::optional<DeleteExtras>& extras);
 // The same inside the caller's transaction (see WriteDeducteeCorrection).
 DeleteOutcome WriteDeletion(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
-                            const QString& docNo, const std::optional<DeleteExtras>& extras,
-                            KeptInserts* kept = nullptr);
+                            const QString& docNo, const std::optional<DeleteExtras>& extras);
+// The "D" row that marks a filed row deleted.
+ColumnValues DeletionRowValues(const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo, const QString& docNo,
+                               const std::optional<DeleteExtras>& extras);
+// An added row leaves Tran and RTran and the challan's later serials close up (inside the
+// caller's transaction).
+void RemoveAddedDeductee(Database& db, const QString& challan, qint64 ddSrNo, const QString& docNo);
 // The later rows of the challan move down by one serial, in Tran and RTran, in serial order.
 void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial);
 

@@ -6,9 +6,52 @@
 
 namespace mendora {
 
+// The blanks that may stand around an amount typed in ASCII.
+static bool IsAsciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+static bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
 std::optional<Money> ParseAmountText(QStringView text)
 {
-    // Plain digits, or groups of two or three digits after a first group of one to three.
+    // ASCII, as amounts are typed: read by hand, the pattern's reading of it.
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        qsizetype i = 0, end = text.size();
+        while (i < end && IsAsciiBlank(text[i].unicode()))
+            ++i;
+        while (end > i && IsAsciiBlank(text[end - 1].unicode()))
+            --end;
+        QString plain;
+        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+            plain.append(text[i++]);
+        // Plain digits, or groups of two or three digits after a first group of one to three.
+        qsizetype digits = 0, group = 0;
+        bool grouped = false;
+        for (; i < end && (IsAsciiDigit(text[i].unicode()) || text[i] == u','); ++i) {
+            if (text[i] == u',') {
+                if (group == 0 || (grouped ? group < 2 || group > 3 : group > 3))
+                    return std::nullopt;
+                grouped = true;
+                group = 0;
+                continue;
+            }
+            plain.append(text[i]);
+            ++digits;
+            ++group;
+        }
+        if (grouped && (group < 2 || group > 3))
+            return std::nullopt;
+        qsizetype decimals = -1;
+        if (i < end && text[i] == u'.') {
+            plain.append(text[i++]);
+            for (decimals = 0; i < end && IsAsciiDigit(text[i].unicode()); ++i, ++decimals)
+                plain.append(text[i]);
+        }
+        if (i != end || (digits == 0 && decimals < 1))
+            return std::nullopt;
+        return Money::parse(plain);
+    }
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([+-]?)(\\d+|\\d{1,3}(?:,\\d{2,3})+)?(\\.\\d*)?\\s*$"));
     const QRegularExpressionMatch m = pattern.match(text.toString());
@@ -29,17 +72,17 @@ CellReading ReadCorrectionCell(const Cell& cell, CellKind kind)
     CellReading r;
     if (IsBlankCell(cell))
         return r;
-    const QString shown = cell.text();
+    // The cell as shown is made for a text and for a refusal only: a number or a date is read as it is.
     auto refuse = [&](const char* what) {
-        r.problem = QStringLiteral("\"%1\" is not %2").arg(shown, QLatin1String(what));
+        r.problem = QStringLiteral("\"%1\" is not %2").arg(cell.text(), QLatin1String(what));
         return r;
     };
     switch (kind) {
     case CellKind::Text:
-        r.value = shown;
+        r.value = cell.text();
         return r;
     case CellKind::UpperText:
-        r.value = shown.toUpper();
+        r.value = cell.text().toUpper();
         return r;
     case CellKind::Amount:
     case CellKind::Rate: {
@@ -47,7 +90,7 @@ CellReading ReadCorrectionCell(const Cell& cell, CellKind kind)
         if (cell.type() == Cell::Type::Number && std::isfinite(cell.number()))
             amount = Money::fromDouble(cell.number());
         else if (cell.type() == Cell::Type::Text)
-            amount = ParseAmountText(shown);
+            amount = ParseAmountText(cell.text());
         if (!amount)
             return refuse(kind == CellKind::Rate ? "a rate" : "an amount");
         r.value = QVariant::fromValue(*amount);
@@ -61,7 +104,7 @@ CellReading ReadCorrectionCell(const Cell& cell, CellKind kind)
             if (when.isValid())
                 date = when.date();
         } else if (cell.type() == Cell::Type::Text) {
-            date = ParseDayFirst(shown);
+            date = ParseDayFirst(cell.text());
         }
         if (!date)
             return refuse("a date");

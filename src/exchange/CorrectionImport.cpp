@@ -12,7 +12,11 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 namespace mendora {
 
@@ -27,38 +31,95 @@ struct ParsedRow {
     QString mode;       // "A", "U", "D"
     QString challan;
     qint64 serial = 0;  // Modify and Delete rows
-    // The layout's cells (Add and Modify rows); an invalid value is a blank cell.
-    QList<QPair<const LayoutColumn*, QVariant>> values;
+    // The layout's cells by their place in the layout (Add and Modify rows); an invalid value is a
+    // blank cell.
+    QList<QVariant> values;
+    quint32 given = 0;  // the places whose cell is not blank
 };
 
-// The value of an added row's column as the database gives it back, as one comparable text.
-QString Canonical(CellKind kind, const QVariant& v)
+// The value of an added row's column as the database gives it back, as one comparable text,
+// appended to `out`.
+void AppendCanonical(QString& out, CellKind kind, const QVariant& v)
 {
     const bool blank = !v.isValid() || v.isNull();
     switch (kind) {
     case CellKind::Text:
     case CellKind::UpperText:
-        return blank ? QString() : v.toString();
+        if (!blank)
+            out += v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+        return;
     case CellKind::Amount:
-    case CellKind::Rate:
-        return QString::number(blank ? 0 : Money::fromVariantOrZero(v).raw());
-    case CellKind::Date:
-        return blank ? QString() : DateFromDb(v).toString(Qt::ISODate);
+    case CellKind::Rate: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, blank ? 0 : Money::fromVariantOrZero(v).raw()).ptr;
+        out += QLatin1String(digits, end - digits);
+        return;
     }
-    return QString();
+    case CellKind::Date:
+        if (!blank)
+            if (const QDate date = DateFromDb(v); date.isValid())
+                out += IsoDateText(date);
+        return;
+    }
 }
 
-QByteArray Digest(const QStringList& canonicalValues)
+// What makes two added rows the same, from their values in order.
+class SameRowKey {
+public:
+    void add(CellKind kind, const QVariant& v)
+    {
+        if (m_values++ > 0)
+            m_text += QChar(0x1f);
+        AppendCanonical(m_text, kind, v);
+    }
+    QByteArray digest()
+    {
+        const QByteArray key = QCryptographicHash::hash(m_text.toUtf8(), QCryptographicHash::Sha1);
+        m_text.truncate(0);
+        m_values = 0;
+        return key;
+    }
+private:
+    QString m_text;
+    int m_values = 0;
+};
+
+// A cell's value, bound as the deductee save stores it: a modification stores the amount, an added
+// row its digits as a number.
+void BindCell(TypedStatement& statement, int k, CellKind kind, const QVariant& value, bool asNumber)
 {
-    return QCryptographicHash::hash(canonicalValues.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha1);
+    switch (kind) {
+    case CellKind::Text:
+    case CellKind::UpperText:
+        statement.bindText(k, *static_cast<const QString*>(value.constData()));
+        return;
+    case CellKind::Amount:
+    case CellKind::Rate:
+        if (asNumber)
+            statement.bindNumber(k, value.value<Money>().toDouble());
+        else
+            statement.bindAmount(k, value.value<Money>());
+        return;
+    case CellKind::Date:
+        statement.bindDate(k, *static_cast<const QDate*>(value.constData()));
+        return;
+    }
+}
+
+// Whether a value read from the database is this word, as its text compares (letter case counts).
+bool TextIs(const DbValue& v, const char* word)
+{
+    return v.kind == DbValue::Text && size_t(v.size) == std::strlen(word) && std::memcmp(v.bytes, word, size_t(v.size)) == 0;
 }
 
 // Stores the rows of one import; it lives inside the import's transaction, so the serials and
-// line numbers it hands out stay its own.
+// line numbers it hands out stay its own. Each write and look-up of a row runs a statement
+// prepared once for the import, its values bound by their types; what the store knows from its
+// own rows it does not ask the database again.
 class CorrectionStore {
 public:
     CorrectionStore(Database& db, const StatementPeriod& period, const CorrectionLayout& layout)
-        : m_db(db), m_period(period), m_layout(layout), m_kept(db)
+        : m_db(db), m_period(period), m_layout(layout)
     {
         QHash<QString, JetType> types;
         for (const ColumnInfo& c : db.columns(L("RTran")))
@@ -67,17 +128,25 @@ public:
         for (const LayoutColumn& c : m_layout.columns)
             m_textLimits.append(types.value(QString::fromLatin1(c.column->column).toLower()).length);
         // The columns that make an added row the same row again: those the save stores here.
-        for (const LayoutColumn& c : m_layout.columns) {
-            const ColumnGate gate = c.column->gate;
+        for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
+            const ColumnGate gate = m_layout.columns[k].column->gate;
             if (gate == ColumnGate::Always || (gate == ColumnGate::From2013 && period.from(2013))
                 || (gate == ColumnGate::Remittance && period.hasRemittanceFields()))
-                m_sameRowColumns.append(&c);
+                m_sameRowColumns.append(int(k));
         }
+        m_row.values.resize(m_layout.columns.size());
+        m_target = std::make_unique<TypedStatement>(
+            db, L("RTran"),
+            L("SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
+              " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
+              " AND Period = t.Period ORDER BY rowid LIMIT 1)"
+              " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1"),
+            QStringList{QString(), QString()});
     }
 
     void take(const SheetRow& row, CorrectionImportResult& result)
     {
-        ParsedRow parsed;
+        ParsedRow& parsed = m_row;
         parsed.mode = OperationMode(row.cell(m_layout.operationColumn).text());
         if (parsed.mode.isEmpty()) {
             ++result.skipped;
@@ -99,6 +168,8 @@ public:
 private:
     QString parse(const SheetRow& row, ParsedRow& parsed)
     {
+        parsed.serial = 0;
+        parsed.given = 0;
         const Cell& challan = row.cell(m_layout.challanColumn);
         if (IsBlankCell(challan))
             return L("no challan number");
@@ -116,14 +187,16 @@ private:
             return QString();   // a deleted row takes nothing from the other cells
         for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
             const LayoutColumn& c = m_layout.columns[k];
-            const CellReading reading = ReadCorrectionCell(row.cell(c.sheetColumn), c.column->kind);
+            CellReading reading = ReadCorrectionCell(row.cell(c.sheetColumn), c.column->kind);
             auto where = [&c] { return QStringLiteral("%1 (column %2)").arg(QLatin1String(c.column->label)).arg(c.sheetColumn); };
             if (!reading.problem.isEmpty())
                 return where() + QStringLiteral(": ") + reading.problem;
             const int limit = m_textLimits[k];
             if (limit >= 0 && reading.value.typeId() == QMetaType::QString && reading.value.toString().size() > limit)
                 return where() + QStringLiteral(" is longer than %1 characters").arg(limit);
-            parsed.values.append({&c, reading.value});
+            if (reading.value.isValid())
+                parsed.given |= 1u << k;
+            parsed.values[k] = std::move(reading.value);
         }
         return QString();
     }
@@ -138,17 +211,11 @@ private:
         return exists;
     }
 
-    QByteArray sameRowDigest(const ParsedRow& parsed) const
+    QByteArray sameRowDigest(const ParsedRow& parsed)
     {
-        QStringList values;
-        for (const LayoutColumn* c : m_sameRowColumns) {
-            QVariant v;
-            for (const auto& [column, value] : parsed.values)
-                if (column == c)
-                    v = value;
-            values.append(Canonical(c->column->kind, v));
-        }
-        return Digest(values);
+        for (int k : m_sameRowColumns)
+            m_key.add(m_layout.columns[k].column->kind, parsed.values[k]);
+        return m_key.digest();
     }
 
     // The rows added to a challan before this import, by their values: how many of each there are.
@@ -161,25 +228,38 @@ private:
         if (m_sameRowColumns.isEmpty())
             return counts;
         QStringList columns;
-        for (const LayoutColumn* c : m_sameRowColumns)
-            columns.append(QLatin1String(c->column->column));
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM RTran WHERE Period = ? AND Mode = 'A'").arg(columns.join(u", ")),
-                                {challan});
+        for (int k : m_sameRowColumns)
+            columns.append(QLatin1String(m_layout.columns[k].column->column));
+        TypedStatement q(m_db, L("RTran"), QStringLiteral("SELECT %1 FROM RTran WHERE Period = ? AND Mode = 'A'").arg(columns.join(u", ")),
+                         {QString()});
+        q.bindText(0, challan);
         while (q.next()) {
-            QStringList values;
             for (int k = 0; k < m_sameRowColumns.size(); ++k)
-                values.append(Canonical(m_sameRowColumns[k]->column->kind, q.value(k)));
-            ++counts[Digest(values)];
+                m_key.add(m_layout.columns[m_sameRowColumns[k]].column->kind, q.cell(k).variant());
+            ++counts[m_key.digest()];
         }
         return counts;
     }
 
-    qint64 nextSerial(const QString& challan)
+    // The serial of the next row added to the challan. The challan's Tran rows end below it and
+    // only this store adds any, so no Tran row holds it.
+    struct NextSerial {
+        qint64 serial = 0;
+        // RTran holds rows of the challan from the first serial handed out on (none but its own
+        // as a rule): each added row then looks for one at its serial.
+        bool correctionsAbove = false;
+    };
+    NextSerial& nextSerial(const QString& challan)
     {
         auto it = m_nextSerial.find(challan);
-        if (it == m_nextSerial.end())
-            it = m_nextSerial.insert(challan, NextDeducteeSerial(m_db, challan, false, false));
-        return (*it)++;
+        if (it == m_nextSerial.end()) {
+            NextSerial next;
+            next.serial = NextDeducteeSerial(m_db, challan, false, false);
+            next.correctionsAbove =
+                m_db.firstRow(L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {challan, next.serial}).has_value();
+            it = m_nextSerial.insert(challan, next);
+        }
+        return *it;
     }
 
     QString nextDocNo()
@@ -187,6 +267,114 @@ private:
         if (m_nextDocNo < 0)
             m_nextDocNo = qint64(Val(NextDocNo(m_db)));
         return QString::number(m_nextDocNo++);
+    }
+
+    // The rows an added row writes, made once from the deductee save's rows of a blank screen:
+    // where each column's value comes from, the columns of the save's constants bound once.
+    enum class From { Constant, Cell, Challan, DocNo, Serial, TaxDeducted };
+    struct Column {
+        From from = From::Constant;
+        int cell = -1;      // From::Cell: the place in the layout
+        QVariant blank;     // the value of a blank cell (and of a constant)
+    };
+    struct AddedShape {
+        QList<Column> tranColumns, rtranColumns;
+        QStringList rtranNames;
+        std::unique_ptr<TypedInsert> tran, rtran;
+        std::unique_ptr<TypedStatement> over;   // the RTran row written over a correction at the serial
+    };
+    // cells: the layout's cells go into the columns of their names; taxDeducted: TdsAmt is their sum.
+    QList<Column> columnsOf(const ColumnValues& values, bool cells, bool taxDeducted) const
+    {
+        QList<Column> out;
+        for (const auto& [name, value] : values) {
+            Column c;
+            c.blank = value;
+            if (name == u"Period")
+                c.from = From::Challan;
+            else if (name == u"DocNo")
+                c.from = From::DocNo;
+            else if (name == u"DDSrNo")
+                c.from = From::Serial;
+            else if (taxDeducted && name == u"TdsAmt")
+                c.from = From::TaxDeducted;
+            for (qsizetype k = 0; cells && k < m_layout.columns.size() && c.from == From::Constant; ++k)
+                if (name == QLatin1String(m_layout.columns[k].column->column)) {
+                    c.from = From::Cell;
+                    c.cell = int(k);
+                }
+            out.append(c);
+        }
+        return out;
+    }
+    static void bindConstants(TypedStatement& statement, const QList<Column>& columns)
+    {
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            if (columns[k].from == From::Constant)
+                statement.bindValue(int(k), columns[k].blank);
+    }
+    static QStringList namesOf(const ColumnValues& values)
+    {
+        QStringList names;
+        for (const auto& [name, value] : values)
+            names.append(name);
+        return names;
+    }
+    // The section of a row decides some columns the save fills (the turnover amounts), so each
+    // section has its shape.
+    AddedShape& addedShape(const QString& section)
+    {
+        auto it = m_addedShapes.find(section);
+        if (it != m_addedShapes.end())
+            return **it;
+        DeducteeScreenValues blank;
+        blank.addMode = true;
+        blank.rSection = section;
+        const CorrectionRows rows = CorrectionRowValues(m_period, blank, kNewerEditorSave, SavedCorrection{}, false);
+        auto shape = std::make_unique<AddedShape>();
+        shape->tranColumns = columnsOf(rows.tran, true, false);
+        shape->rtranColumns = columnsOf(rows.rtran, true, true);
+        shape->rtranNames = namesOf(rows.rtran);
+        shape->tran = std::make_unique<TypedInsert>(m_db, L("Tran"), namesOf(rows.tran));
+        shape->rtran = std::make_unique<TypedInsert>(m_db, L("RTran"), shape->rtranNames);
+        bindConstants(*shape->tran, shape->tranColumns);
+        bindConstants(*shape->rtran, shape->rtranColumns);
+        return **m_addedShapes.insert(section, std::move(shape));
+    }
+    struct AddedKeys {
+        const QString& challan;
+        const QString& docNo;
+        qint64 serial;
+        Money taxDeducted;
+    };
+    void bindAdded(TypedStatement& statement, const QList<Column>& columns, const ParsedRow& parsed, const AddedKeys& keys)
+    {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const Column& c = columns[i];
+            const int k = int(i);
+            switch (c.from) {
+            case From::Constant:
+                break;
+            case From::Cell:
+                if (parsed.given & (1u << c.cell))
+                    BindCell(statement, k, m_layout.columns[c.cell].column->kind, parsed.values[c.cell], true);
+                else
+                    statement.bindValue(k, c.blank);
+                break;
+            case From::Challan:
+                statement.bindText(k, keys.challan);
+                break;
+            case From::DocNo:
+                statement.bindText(k, keys.docNo);
+                break;
+            case From::Serial:
+                statement.bindWhole(k, keys.serial);
+                break;
+            case From::TaxDeducted:
+                statement.bindNumber(k, keys.taxDeducted.toDouble());
+                break;
+            }
+        }
     }
 
     QString add(const ParsedRow& parsed, CorrectionImportResult& result)
@@ -203,29 +391,70 @@ private:
             return QString();
         }
 
-        DeducteeScreenValues in;
-        in.challan = parsed.challan;
-        in.addMode = true;
-        in.newSerial = nextSerial(parsed.challan);
-        in.newDocNo = nextDocNo();
+        QString section;
         Money taxDeducted;
-        for (const auto& [c, value] : parsed.values) {
-            const CorrectionColumn& column = *c->column;
-            if (column.date)
-                in.*column.date = DateEntry::of(value.toDate());
-            else if (value.metaType() == QMetaType::fromType<Money>())
-                in.*column.text = value.value<Money>().toString(4);
-            else if (value.isValid())
-                in.*column.text = value.toString();
-            if (value.isValid() && (column.text == &DeducteeScreenValues::rTds
-                                    || column.text == &DeducteeScreenValues::rSurcharge
-                                    || column.text == &DeducteeScreenValues::rCess))
-                taxDeducted += value.value<Money>();
+        for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
+            if (!(parsed.given & (1u << k)))
+                continue;
+            const CorrectionColumn& column = *m_layout.columns[k].column;
+            if (column.text == &DeducteeScreenValues::rSection)
+                section = parsed.values[k].toString();
+            if (column.text == &DeducteeScreenValues::rTds || column.text == &DeducteeScreenValues::rSurcharge
+                || column.text == &DeducteeScreenValues::rCess)
+                taxDeducted += parsed.values[k].value<Money>();
         }
-        in.total = taxDeducted.toString(4);
-        WriteDeducteeCorrection(m_db, m_period, in, kNewerEditorSave, &m_kept);
+        NextSerial& next = nextSerial(parsed.challan);
+        const qint64 serial = next.serial++;
+        const QString docNo = nextDocNo();
+        const AddedKeys keys{parsed.challan, docNo, serial, taxDeducted};
+        AddedShape& shape = addedShape(section);
+        bindAdded(*shape.tran, shape.tranColumns, parsed, keys);
+        shape.tran->run();
+        const std::optional<qint64> over = next.correctionsAbove ? correctionAt(parsed.challan, serial) : std::nullopt;
+        if (over) {
+            if (!shape.over) {
+                shape.over = updateByRowId(shape.rtranNames);
+                bindConstants(*shape.over, shape.rtranColumns);
+            }
+            bindAdded(*shape.over, shape.rtranColumns, parsed, keys);
+            shape.over->bindInteger(int(shape.rtranColumns.size()), *over);
+            shape.over->run();
+        } else {
+            bindAdded(*shape.rtran, shape.rtranColumns, parsed, keys);
+            shape.rtran->run();
+        }
         ++result.added;
         return QString();
+    }
+
+    // "UPDATE RTran SET <columns> WHERE rowid = ?": the row id is the last parameter.
+    std::unique_ptr<TypedStatement> updateByRowId(const QStringList& columns)
+    {
+        QStringList sets;
+        for (const QString& c : columns)
+            sets.append(SqlName(c) + L(" = ?"));
+        return std::make_unique<TypedStatement>(m_db, L("RTran"),
+                                                QStringLiteral("UPDATE RTran SET %1 WHERE rowid = ?").arg(sets.join(L(", "))),
+                                                columns + QStringList{QString()});
+    }
+
+    // The first correction row of the challan's serial; nothing when there is none.
+    std::optional<qint64> correctionAt(const QString& challan, qint64 serial)
+    {
+        if (!m_correctionAt)
+            m_correctionAt = std::make_unique<TypedStatement>(
+                m_db, L("RTran"), L("SELECT rowid FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"),
+                QStringList{QString(), QString()});
+        TypedStatement& q = *m_correctionAt;
+        q.bindWhole(0, serial);
+        q.bindText(1, challan);
+        std::optional<qint64> rowId;
+        if (q.next()) {
+            const DbValue v = q.cell(0);
+            rowId = v.kind == DbValue::Integer ? v.integer : v.variant().toLongLong();
+        }
+        q.reset();
+        return rowId;
     }
 
     struct Existing {
@@ -241,27 +470,18 @@ private:
     };
     Target target(const ParsedRow& parsed)
     {
-        if (!m_target) {
-            m_target.emplace(m_db.connection());
-            m_target->setForwardOnly(true);
-            if (!m_target->prepare(L("SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
-                                     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
-                                     " AND Period = t.Period ORDER BY rowid LIMIT 1)"
-                                     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1")))
-                throw DbError(m_target->lastError().text());
-        }
-        QSqlQuery& q = *m_target;
-        q.bindValue(0, parsed.serial);
-        q.bindValue(1, parsed.challan);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
+        TypedStatement& q = *m_target;
+        q.bindWhole(0, parsed.serial);
+        q.bindText(1, parsed.challan);
         Target t;
         if (q.next()) {
-            t.docNo = q.value(0).isNull() ? QString() : q.value(0).toString();
-            if (!q.value(1).isNull())
-                t.existing = Existing{q.value(1).toLongLong(), q.value(2).toString(), q.value(3)};
+            t.docNo = q.cell(0).variantText();
+            const DbValue rowId = q.cell(1);
+            if (!rowId.isNull())
+                t.existing = Existing{rowId.kind == DbValue::Integer ? rowId.integer : rowId.variant().toLongLong(),
+                                      q.cell(2).variantText(), q.cell(3).variant()};
         }
-        q.finish();
+        q.reset();
         return t;
     }
 
@@ -270,32 +490,80 @@ private:
         return QStringLiteral("challan %1 has no deductee %2").arg(parsed.challan).arg(parsed.serial);
     }
 
+    // The statements of a modification by the cells it gives: the new correction row (with the
+    // code of a deletion it replaces), and the row written over an earlier correction (with or
+    // without the mode).
+    TypedStatement& modification(quint32 given, bool insert, bool withMode)
+    {
+        const quint64 key = quint64(given) << 2 | (insert ? 2 : 0) | (withMode ? 1 : 0);
+        std::unique_ptr<TypedStatement>& statement = m_modifications[key];
+        if (statement)
+            return *statement;
+        QStringList columns = {L("Glcd"), L("Period"), L("DocNo"), L("DDSrNo")};
+        for (qsizetype k = 0; k < m_layout.columns.size(); ++k)
+            if (given & (1u << k))
+                columns.append(QLatin1String(m_layout.columns[k].column->column));
+        if (insert) {
+            columns.append({L("Status"), L("Mode"), L("PaidCr")});
+            statement = std::make_unique<TypedInsert>(m_db, L("RTran"), columns);
+            statement->bindText(int(columns.size()) - 2, L("U"));
+            statement->bindText(int(columns.size()) - 1, L("N"));
+        } else {
+            if (withMode)
+                columns.append(L("Mode"));
+            statement = updateByRowId(columns);
+            if (withMode)
+                statement->bindText(int(columns.size()) - 1, L("U"));
+        }
+        statement->bindWhole(0, 1);
+        return *statement;
+    }
+    // Binds the key columns and the given cells; returns the next parameter.
+    int bindModified(TypedStatement& statement, const ParsedRow& parsed, const QString& docNo)
+    {
+        statement.bindText(1, parsed.challan);
+        statement.bindText(2, docNo);
+        statement.bindWhole(3, parsed.serial);
+        int k = 4;
+        for (qsizetype c = 0; c < m_layout.columns.size(); ++c)
+            if (parsed.given & (1u << c))
+                BindCell(statement, k++, m_layout.columns[c].column->kind, parsed.values[c], false);
+        return k;
+    }
+
+    TypedStatement& kept(std::unique_ptr<TypedStatement>& statement, const char* sql, const QStringList& columns)
+    {
+        if (!statement)
+            statement = std::make_unique<TypedStatement>(m_db, L("RTran"), QString::fromLatin1(sql), columns);
+        return *statement;
+    }
+
     QString modify(const ParsedRow& parsed, CorrectionImportResult& result)
     {
         Target found = target(parsed);
         const QString docNo = found.docNo;
         if (docNo.isEmpty())
             return noDeductee(parsed);
-        ColumnValues v = {{L("Glcd"), 1}, {L("Period"), parsed.challan}, {L("DocNo"), docNo}, {L("DDSrNo"), parsed.serial}};
         // A blank cell changes nothing: the column keeps the filed value, or the earlier correction.
-        for (const auto& [c, value] : parsed.values)
-            if (value.isValid())
-                v.append({QLatin1String(c->column->column), value});
         std::optional<Existing>& existing = found.existing;
+        QVariant status;
         if (existing && existing->mode == u"D") {
             // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
-            m_db.execCount(L("DELETE FROM RTran WHERE rowid = ?"), {existing->rowId});
-            v.append({L("Status"), existing->status});
+            TypedStatement& remove = kept(m_deleteRow, "DELETE FROM RTran WHERE rowid = ?", {QString()});
+            remove.bindInteger(0, existing->rowId);
+            remove.run();
+            status = existing->status;
             existing.reset();
         }
         if (existing) {
-            if (existing->mode != u"A")   // an added deductee stays added
-                v.append({L("Mode"), L("U")});
-            m_db.update(L("RTran"), v, L("rowid = ?"), {existing->rowId});
+            // An added deductee stays added.
+            TypedStatement& update = modification(parsed.given, false, existing->mode != u"A");
+            update.bindInteger(bindModified(update, parsed, docNo) + (existing->mode != u"A" ? 1 : 0), existing->rowId);
+            update.run();
         } else {
-            v.append({L("Mode"), L("U")});
-            v.append({L("PaidCr"), L("N")});
-            m_kept.insert(L("RTran"), v);
+            TypedStatement& insert = modification(parsed.given, true, true);
+            insert.bindValue(bindModified(insert, parsed, docNo), status);
+            insert.run();
         }
         ++result.modified;
         return QString();
@@ -312,25 +580,77 @@ private:
                                   " on the correction screen")
                 .arg(parsed.challan)
                 .arg(parsed.serial);
-        WriteDeletion(m_db, m_period, parsed.challan, parsed.serial, found.docNo, std::nullopt, &m_kept);
-        if (existing && !existing->status.isNull())
-            m_db.execCount(L("UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?"),
-                      {existing->status, parsed.serial, parsed.challan});
+        // The corrections at the serial, in the order they were stored: with none (the first is
+        // the one found) the deletion row is new; otherwise it goes over the first that the
+        // deletion leaves, and an added one among them takes the deductee away.
+        bool added = false;
+        std::optional<qint64> over;
+        if (existing) {
+            TypedStatement& q = kept(m_corrections, "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid",
+                                     {QString(), QString()});
+            q.bindWhole(0, parsed.serial);
+            q.bindText(1, parsed.challan);
+            const QByteArray docNo = found.docNo.toUtf8();
+            while (q.next()) {
+                added = added || TextIs(q.cell(1), "A");
+                if (!over && !TextIs(q.cell(2), docNo.constData())) {
+                    const DbValue rowId = q.cell(0);
+                    over = rowId.kind == DbValue::Integer ? rowId.integer : rowId.variant().toLongLong();
+                }
+            }
+        }
+        if (added) {
+            RemoveAddedDeductee(m_db, parsed.challan, parsed.serial, found.docNo);
+        } else {
+            TypedStatement& clear = kept(m_deleteDocNo, "DELETE FROM RTran WHERE DocNo = ?", {QString()});
+            clear.bindText(0, found.docNo);
+            clear.run();
+            writeDeletion(parsed, found.docNo, over);
+        }
+        if (existing && !existing->status.isNull()) {
+            TypedStatement& code = kept(m_keepCode, "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?",
+                                        {QString(), QString(), QString()});
+            code.bindValue(0, existing->status);
+            code.bindWhole(1, parsed.serial);
+            code.bindText(2, parsed.challan);
+            code.run();
+        }
         ++result.deleted;
         return QString();
+    }
+
+    // The deletion row of the deductee save, new or over the correction row `over`.
+    void writeDeletion(const ParsedRow& parsed, const QString& docNo, std::optional<qint64> over)
+    {
+        std::unique_ptr<TypedStatement>& statement = over ? m_deletionOver : m_deletion;
+        if (!statement) {
+            const ColumnValues row = DeletionRowValues(m_period, QString(), 0, QString(), std::nullopt);
+            m_deletionColumns = columnsOf(row, false, false);
+            statement = over ? updateByRowId(namesOf(row)) : std::make_unique<TypedInsert>(m_db, L("RTran"), namesOf(row));
+            bindConstants(*statement, m_deletionColumns);
+        }
+        bindAdded(*statement, m_deletionColumns, parsed, AddedKeys{parsed.challan, docNo, parsed.serial, Money()});
+        if (over)
+            statement->bindInteger(int(m_deletionColumns.size()), *over);
+        statement->run();
     }
 
     Database& m_db;
     const StatementPeriod& m_period;
     const CorrectionLayout& m_layout;
-    QList<int> m_textLimits;   // by place in m_layout.columns
-    QList<const LayoutColumn*> m_sameRowColumns;
+    QList<int> m_textLimits;      // by place in m_layout.columns
+    QList<int> m_sameRowColumns;  // places in m_layout.columns
+    ParsedRow m_row;              // the row being taken
+    SameRowKey m_key;
     QHash<QString, bool> m_challans;
-    QHash<QString, qint64> m_nextSerial;
+    QHash<QString, NextSerial> m_nextSerial;
     qint64 m_nextDocNo = -1;
     QHash<QString, QHash<QByteArray, int>> m_added;
-    std::optional<QSqlQuery> m_target;
-    KeptInserts m_kept;
+    QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;
+    QList<Column> m_deletionColumns;
+    std::unique_ptr<TypedStatement> m_target, m_correctionAt, m_deleteRow, m_deleteDocNo, m_corrections, m_keepCode,
+        m_deletion, m_deletionOver;
+    std::unordered_map<quint64, std::unique_ptr<TypedStatement>> m_modifications;
 };
 
 } // namespace

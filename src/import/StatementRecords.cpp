@@ -87,59 +87,38 @@ class RowSink {
 public:
     // holdsRow: the row is stored after later records were read (the bytes of its line are gone by then).
     RowSink(Database& db, const QString& table, const QStringList& wanted, bool holdsRow)
-        : m_db(db), m_table(table), m_names(wanted), m_textLifetime(holdsRow ? SQLITE_TRANSIENT : SQLITE_STATIC)
+        : m_table(table), m_names(wanted), m_copyTexts(holdsRow)
     {
-        QStringList present, marks;
+        QStringList present;
         for (const QString& c : wanted) {
             const bool exists = db.columnExists(table, c);
             m_slot.append(exists ? int(present.size()) : -1);
-            if (exists) {
-                present.append(SqlName(c));
-                marks.append(QStringLiteral("?"));
-                m_types.append(ParseJetType(db.declaredType(table, c)));
-            }
+            if (exists)
+                present.append(c);
         }
-        sqlite3* h = db.handle();
-        if (!h)
-            throw DbError(QStringLiteral("The database is not open."));
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(SqlName(table), present.join(u','), marks.join(u','))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw DbError(QStringLiteral("%1 [%2]").arg(error, QString::fromUtf8(sql)));
-        }
+        m_row = std::make_unique<TypedInsert>(db, table, present);
     }
-    ~RowSink() { sqlite3_finalize(m_stmt); }
-    RowSink(const RowSink&) = delete;
-    RowSink& operator=(const RowSink&) = delete;
 
     // Starts a row: every column Null.
-    void begin()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
+    void begin() { m_row->clearBindings(); }
     bool has(int column) const { return m_slot[column] >= 0; }
 
     // A field of the line as text.
     void setText(int column, tds::Bytes v)
     {
         const int slot = slotOf(column);
-        const JetType& type = m_types[slot];
+        const JetType& type = m_row->type(slot);
         switch (type.kind) {
         case JetType::Text:
             if (type.length < 0 || v.size() <= size_t(type.length)) {
-                bindText(slot, v, m_textLifetime);
+                bindText(slot, v, m_copyTexts);
                 return;
             }
             break;
         case JetType::Currency: {
             qint64 raw;
             if (tds::PlainAmount(v, &raw)) {
-                check(sqlite3_bind_double(m_stmt, slot + 1, Money::fromRaw(raw).toDouble()));
+                m_row->bindDouble(slot, Money::fromRaw(raw).toDouble());
                 return;
             }
             break;
@@ -147,97 +126,43 @@ public:
         case JetType::Real: {
             double d;
             if (tds::PlainDouble(v, &d)) {
-                check(sqlite3_bind_double(m_stmt, slot + 1, d));
+                m_row->bindDouble(slot, d);
                 return;
             }
             break;
         }
         case JetType::Whole: {
             double d;
-            if (tds::PlainDouble(v, &d) && bindWhole(slot, d))
+            if (tds::PlainDouble(v, &d) && m_row->bindNumberQuickly(slot, d))
                 return;
             break;
         }
         default:
             break;
         }
-        bindConverted(column, slot, QVariant(tds::Text(v)));
+        m_row->bindValue(slot, QVariant(tds::Text(v)));
     }
     void setNumber(int column, double d)
     {
         const int slot = slotOf(column);
-        const JetType& type = m_types[slot];
-        switch (type.kind) {
-        case JetType::Text: {
+        const JetType& type = m_row->type(slot);
+        if (type.kind == JetType::Text) {
             char buffer[24];
             tds::Bytes digits;
             if (tds::WholeDigits(d, buffer, &digits) && (type.length < 0 || digits.size() <= size_t(type.length))) {
-                bindText(slot, digits, SQLITE_TRANSIENT);
+                bindText(slot, digits, true);
                 return;
             }
-            break;
         }
-        case JetType::Currency:
-            if (const std::optional<Money> m = Money::fromDoubleWithin(d)) {
-                check(sqlite3_bind_double(m_stmt, slot + 1, m->toDouble()));
-                return;
-            }
-            break;   // the full conversion refuses it
-        case JetType::Real:
-            if (std::isfinite(d)) {
-                check(sqlite3_bind_double(m_stmt, slot + 1, d));
-                return;
-            }
-            break;
-        case JetType::Whole:
-            if (bindWhole(slot, d))
-                return;
-            break;
-        default:
-            break;
-        }
-        bindConverted(column, slot, QVariant(d));
+        m_row->bindNumber(slot, d);
     }
-    void setDate(int column, const QDate& date)
-    {
-        const int slot = slotOf(column);
-        if (m_types[slot].kind == JetType::Date && date.isValid() && date.year() >= 1 && date.year() <= 9999) {
-            char iso[10];
-            const int y = date.year(), m = date.month(), d = date.day();
-            iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
-            iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
-            iso[7] = '-'; iso[8] = char('0' + d / 10); iso[9] = char('0' + d % 10);
-            check(sqlite3_bind_text(m_stmt, slot + 1, iso, 10, SQLITE_TRANSIENT));
-            return;
-        }
-        bindConverted(column, slot, QVariant(date));
-    }
-    void setYesNo(int column, bool v)
-    {
-        const int slot = slotOf(column);
-        if (m_types[slot].kind == JetType::YesNo) {
-            check(sqlite3_bind_int(m_stmt, slot + 1, v ? 1 : 0));
-            return;
-        }
-        bindConverted(column, slot, QVariant(v));
-    }
+    void setDate(int column, const QDate& date) { m_row->bindDate(slotOf(column), date); }
+    void setYesNo(int column, bool v) { m_row->bindYesNo(slotOf(column), v); }
 
-    void store()
-    {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
-            sqlite3_reset(m_stmt);
-            throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
-        }
-    }
+    void store() { m_row->run(); }
 
     // A value converted for a column the way the row would take it (for rows already stored).
-    QVariant converted(int column, const QVariant& value) const
-    {
-        QVariant out;
-        convert(column, slotOf(column), value, &out);
-        return out;
-    }
+    QVariant converted(int column, const QVariant& value) const { return m_row->converted(slotOf(column), value); }
     const QString& name(int column) const { return m_names[column]; }
 
 private:
@@ -248,77 +173,24 @@ private:
             throw RecordError(QStringLiteral("Table %1 has no column %2.").arg(m_table, m_names[column]));
         return slot;
     }
-    void check(int rc) const
-    {
-        if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
-    }
-    void bindText(int slot, tds::Bytes v, sqlite3_destructor_type lifetime)
+    void bindText(int slot, tds::Bytes v, bool copy)
     {
         if (v.empty()) {
-            check(sqlite3_bind_text(m_stmt, slot + 1, "", 0, SQLITE_STATIC));
+            m_row->bindUtf8(slot, "", 0, false);
         } else if (tds::IsAscii(v)) {
-            check(sqlite3_bind_text(m_stmt, slot + 1, v.data(), int(v.size()), lifetime));
+            m_row->bindUtf8(slot, v.data(), int(v.size()), copy);
         } else {
             std::string utf8;
             tds::AppendUtf8(v, utf8);
-            check(sqlite3_bind_text(m_stmt, slot + 1, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT));
+            m_row->bindUtf8(slot, utf8.data(), int(utf8.size()), true);
         }
-    }
-    bool bindWhole(int slot, double d)
-    {
-        const JetType& type = m_types[slot];
-        const qint64 whole = divideRounded(Money::fromDouble(d).raw(), 10000, Rounding::HalfEven);
-        if (whole < type.low || whole > type.high)
-            return false;
-        check(sqlite3_bind_int64(m_stmt, slot + 1, whole));
-        return true;
-    }
-    void convert(int column, int slot, const QVariant& value, QVariant* out) const
-    {
-        QString reason;
-        if (!ConvertToJetType(m_types[slot], value, out, &reason))
-            throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_names[column], value.toString(), reason));
-    }
-    // The typed writer's conversion in full: the forms the quick paths leave, and every refusal.
-    void bindConverted(int column, int slot, const QVariant& value)
-    {
-        QVariant v;
-        convert(column, slot, value, &v);
-        const int k = slot + 1;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            check(sqlite3_bind_null(m_stmt, k));
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            check(sqlite3_bind_double(m_stmt, k, v.toDouble()));
-            return;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            check(sqlite3_bind_int64(m_stmt, k, v.toLongLong()));
-            return;
-        default:
-            break;
-        }
-        const QVariant b = Database::bindable(v);
-        if (b.typeId() == QMetaType::Double) { check(sqlite3_bind_double(m_stmt, k, b.toDouble())); return; }
-        if (b.typeId() == QMetaType::Int || b.typeId() == QMetaType::LongLong) { check(sqlite3_bind_int64(m_stmt, k, b.toLongLong())); return; }
-        if (b.isNull()) { check(sqlite3_bind_null(m_stmt, k)); return; }
-        const QByteArray text = b.toString().toUtf8();
-        check(sqlite3_bind_text(m_stmt, k, text.constData(), int(text.size()), SQLITE_TRANSIENT));
     }
 
-    Database& m_db;
     QString m_table;
     QStringList m_names;
-    QList<int> m_slot;        // by column: the statement's parameter - 1, or -1 when the table lacks it
-    QList<JetType> m_types;   // by slot
-    sqlite3_destructor_type m_textLifetime;
-    sqlite3_stmt* m_stmt = nullptr;
+    QList<int> m_slot;        // by column: the statement's parameter, or -1 when the table lacks it
+    bool m_copyTexts;
+    std::unique_ptr<TypedInsert> m_row;
 };
 
 } // namespace detail

@@ -159,6 +159,19 @@ static void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
         return;
     }
+    // Plain digits (a line number) read as they are: a statement's every row may ask.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_value_text(argv[0]);
+        const int size = sqlite3_value_bytes(argv[0]);
+        qint64 whole = 0;
+        int i = 0;
+        for (; i < size && i < 15 && text[i] >= '0' && text[i] <= '9'; ++i)
+            whole = whole * 10 + (text[i] - '0');
+        if (i > 0 && i == size) {
+            sqlite3_result_double(ctx, double(whole));
+            return;
+        }
+    }
     sqlite3_result_double(ctx, Val(argText(argv[0])));
 }
 
@@ -527,16 +540,23 @@ static bool numberFrom(const QVariant& in, double* out)
     return true;
 }
 
-// yyyy-MM-dd without the general date formatter (bulk loads convert many dates).
-static QString IsoDateText(const QDate& date)
+// yyyy-MM-dd of a date of years 1 to 9999.
+static void IsoDateChars(const QDate& date, char (&iso)[10])
 {
     const int y = date.year(), m = date.month(), d = date.day();
-    if (y < 1 || y > 9999)
+    iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
+    iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
+    iso[7] = '-'; iso[8] = char('0' + d / 10); iso[9] = char('0' + d % 10);
+}
+
+// yyyy-MM-dd without the general date formatter (bulk loads convert many dates).
+QString IsoDateText(const QDate& date)
+{
+    if (date.year() < 1 || date.year() > 9999)
         return date.toString(Qt::ISODate);
-    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
-                               char16_t(u'0' + d / 10), char16_t(u'0' + d % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    char iso[10];
+    IsoDateChars(date, iso);
+    return QString::fromLatin1(iso, 10);
 }
 
 JetType ParseJetType(const QString& declType)
@@ -740,126 +760,355 @@ void Database::rollback()
     m_schema.clear();
 }
 
-TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
-    : m_db(db), m_table(table), m_columns(columns)
+// A column of a statement's current row as the database holds it. The column's value is taken
+// once and read without the connection's lock: a connection is used by the thread that opened it
+// alone.
+static DbValue StatementCell(sqlite3_stmt* stmt, int column)
 {
-    QStringList names, marks;
-    for (const QString& c : columns) {
-        names.append(SqlName(c));
-        marks.append(QStringLiteral("?"));
+    DbValue c;
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        c.kind = DbValue::Integer;
+        c.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        c.kind = DbValue::Real;
+        c.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_BLOB:
+        c.kind = DbValue::Blob;
+        c.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+        c.size = sqlite3_value_bytes(v);
+        break;
+    default:
+        c.kind = DbValue::Text;
+        c.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.size = sqlite3_value_bytes(v);
+        break;
+    }
+    return c;
+}
+
+TypedStatement::TypedStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns)
+    : m_db(db), m_table(table), m_columns(parameterColumns)
+{
+    for (const QString& c : parameterColumns) {
+        if (c.isEmpty()) {
+            m_types.push_back(JetType{});   // taken as it is
+            continue;
+        }
         if (!db.columnExists(table, c))
             throw DbError(QStringLiteral("Table %1 has no column %2.").arg(table, c));
-        m_types.append(ParseJetType(db.declaredType(table, c)));
+        m_types.push_back(ParseJetType(db.declaredType(table, c)));
     }
+    m_texts.resize(m_types.size());
     sqlite3* h = db.handle();
     if (!h)
         throw DbError(QStringLiteral("The database is not open."));
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
-    if (sqlite3_prepare16_v2(h, sql.utf16(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
     }
+    if (sqlite3_bind_parameter_count(m_stmt) != int(m_types.size())) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(QStringLiteral("%1 columns for the parameters of [%2]").arg(m_types.size()).arg(sql));
+    }
 }
 
-TypedInsert::~TypedInsert() { sqlite3_finalize(m_stmt); }
+TypedStatement::~TypedStatement() { sqlite3_finalize(m_stmt); }
+
+void TypedStatement::ready()
+{
+    if (m_started) {
+        sqlite3_reset(m_stmt);
+        m_started = false;
+    }
+}
+
+void TypedStatement::reset() { ready(); }
+
+void TypedStatement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+}
+
+void TypedStatement::refuse(int k, const QVariant& value, const QString& reason) const
+{
+    throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_columns[k], value.toString(), reason));
+}
+
+void TypedStatement::clearBindings()
+{
+    ready();
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void TypedStatement::bindNull(int k)
+{
+    ready();
+    check(sqlite3_bind_null(m_stmt, k + 1));
+}
+
+void TypedStatement::bindUtf8(int k, const char* text, int size, bool copy)
+{
+    ready();
+    check(sqlite3_bind_text(m_stmt, k + 1, text, size, copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
+}
+
+void TypedStatement::bindDouble(int k, double value)
+{
+    ready();
+    check(sqlite3_bind_double(m_stmt, k + 1, value));
+}
+
+void TypedStatement::bindInteger(int k, qint64 value)
+{
+    ready();
+    check(sqlite3_bind_int64(m_stmt, k + 1, value));
+}
+
+// The quick paths bind a value the way its full conversion would, or leave it to that conversion.
+
+bool TypedStatement::quickText(int k, QStringView text)
+{
+    const JetType& type = m_types[size_t(k)];
+    if (!(type.kind == JetType::Other || (type.kind == JetType::Text && (type.length < 0 || text.size() <= type.length))))
+        return false;
+    // ASCII goes in as it is, kept beside the statement; any other text as SQLite converts it.
+    std::string& bytes = m_texts[size_t(k)];
+    bytes.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            bytes.clear();
+            ready();
+            check(sqlite3_bind_text16(m_stmt, k + 1, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+            return true;
+        }
+        bytes[size_t(i)] = char(c);
+    }
+    bindUtf8(k, bytes.data(), int(bytes.size()), false);
+    return true;
+}
+
+bool TypedStatement::bindNumberQuickly(int k, double value)
+{
+    const JetType& type = m_types[size_t(k)];
+    switch (type.kind) {
+    case JetType::Real:
+        if (!std::isfinite(value))
+            return false;
+        bindDouble(k, value);
+        return true;
+    case JetType::Currency:
+        if (const std::optional<Money> m = Money::fromDoubleWithin(value)) {
+            bindDouble(k, m->toDouble());
+            return true;
+        }
+        return false;
+    case JetType::Whole: {
+        const qint64 whole = divideRounded(Money::fromDouble(value).raw(), 10000, Rounding::HalfEven);
+        if (whole < type.low || whole > type.high)
+            return false;
+        bindInteger(k, whole);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TypedStatement::quickDate(int k, const QDate& date)
+{
+    if (m_types[size_t(k)].kind != JetType::Date || !date.isValid() || date.year() < 1 || date.year() > 9999)
+        return false;
+    char iso[10];
+    IsoDateChars(date, iso);
+    bindUtf8(k, iso, 10, true);
+    return true;
+}
+
+void TypedStatement::bindText(int k, QStringView text)
+{
+    if (!quickText(k, text))
+        bindConverted(k, QVariant(text.toString()));
+}
+
+void TypedStatement::bindNumber(int k, double value)
+{
+    if (!bindNumberQuickly(k, value))
+        bindConverted(k, QVariant(value));
+}
+
+void TypedStatement::bindAmount(int k, Money value)
+{
+    const JetType::Kind kind = m_types[size_t(k)].kind;
+    if ((kind == JetType::Currency && value.isWithinLimit()) || kind == JetType::Real || kind == JetType::Other)
+        bindDouble(k, value.toDouble());
+    else
+        bindConverted(k, QVariant::fromValue(value));
+}
+
+void TypedStatement::bindWhole(int k, qint64 value)
+{
+    const JetType& type = m_types[size_t(k)];
+    if (type.kind == JetType::Other || (type.kind == JetType::Whole && value >= type.low && value <= type.high))
+        bindInteger(k, value);
+    else
+        bindConverted(k, QVariant(qlonglong(value)));
+}
+
+void TypedStatement::bindDate(int k, const QDate& date)
+{
+    if (!quickDate(k, date))
+        bindConverted(k, QVariant(date));
+}
+
+void TypedStatement::bindYesNo(int k, bool value)
+{
+    if (m_types[size_t(k)].kind == JetType::YesNo)
+        bindInteger(k, value ? 1 : 0);
+    else
+        bindConverted(k, QVariant(value));
+}
+
+void TypedStatement::bindValue(int k, const QVariant& value)
+{
+    // The common cases of a bulk load bind without intermediate values.
+    if (!value.isValid() || value.isNull()) {
+        bindNull(k);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (quickText(k, *static_cast<const QString*>(value.constData())))
+            return;
+        break;
+    case QMetaType::Double:
+        if (bindNumberQuickly(k, *static_cast<const double*>(value.constData())))
+            return;
+        break;
+    case QMetaType::Int:
+        if (bindNumberQuickly(k, double(*static_cast<const int*>(value.constData()))))
+            return;
+        break;
+    case QMetaType::QDate:
+        if (quickDate(k, *static_cast<const QDate*>(value.constData())))
+            return;
+        break;
+    default:
+        break;
+    }
+    bindConverted(k, value);
+}
+
+QVariant TypedStatement::converted(int k, const QVariant& value) const
+{
+    QVariant out;
+    QString reason;
+    if (!ConvertToJetType(m_types[size_t(k)], value, &out, &reason))
+        refuse(k, value, reason);
+    return out;
+}
+
+// The typed writer's conversion in full: the forms the quick paths leave, and every refusal.
+void TypedStatement::bindConverted(int k, const QVariant& value)
+{
+    const QVariant v = converted(k, value);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        bindNull(k);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindDouble(k, v.toDouble());
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        bindInteger(k, v.toLongLong());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        ready();
+        check(sqlite3_bind_blob(m_stmt, k + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+        return;
+    }
+    default:
+        break;
+    }
+    const QVariant b = Database::bindable(v);
+    if (b.typeId() == QMetaType::Double) {
+        bindDouble(k, b.toDouble());
+    } else if (b.typeId() == QMetaType::Int || b.typeId() == QMetaType::LongLong) {
+        bindInteger(k, b.toLongLong());
+    } else if (b.isNull()) {
+        bindNull(k);
+    } else {
+        const QString text = b.toString();
+        ready();
+        check(sqlite3_bind_text16(m_stmt, k + 1, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+    }
+}
+
+void TypedStatement::run()
+{
+    ready();
+    m_started = true;
+    if (sqlite3_step(m_stmt) != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        ready();
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+    }
+    ready();
+}
+
+bool TypedStatement::next()
+{
+    m_started = true;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+    ready();
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+    return false;
+}
+
+DbValue TypedStatement::cell(int column) const { return StatementCell(m_stmt, column); }
+
+static QString InsertText(const QString& table, const QStringList& columns)
+{
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names.append(SqlName(c));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
+}
+
+TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
+    : TypedStatement(db, table, InsertText(table, columns), columns)
+{
+}
 
 void TypedInsert::run(const QVariantList& values)
 {
-    sqlite3_reset(m_stmt);
     static const QVariant none;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const QVariant& in = i < values.size() ? values[i] : none;
-        const JetType& type = m_types[i];
-        const int k = i + 1;
-        // The common cases of a bulk load bind without intermediate values.
-        if (!in.isValid() || in.isNull()) {
-            sqlite3_bind_null(m_stmt, k);
-            continue;
-        }
-        if (type.kind == JetType::Text && in.typeId() == QMetaType::QString) {
-            const QString& text = *static_cast<const QString*>(in.constData());
-            if (type.length < 0 || text.size() <= type.length) {
-                sqlite3_bind_text16(m_stmt, k, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-                continue;
-            }
-        } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Int) {
-            const double d = in.typeId() == QMetaType::Int ? double(*static_cast<const int*>(in.constData()))
-                                                            : *static_cast<const double*>(in.constData());
-            if (type.kind == JetType::Real && std::isfinite(d)) {
-                sqlite3_bind_double(m_stmt, k, d);
-                continue;
-            }
-            if (type.kind == JetType::Currency) {
-                if (const std::optional<Money> m = Money::fromDoubleWithin(d)) {
-                    sqlite3_bind_double(m_stmt, k, m->toDouble());
-                    continue;
-                }
-            }
-            if (type.kind == JetType::Whole) {
-                const qint64 whole = divideRounded(Money::fromDouble(d).raw(), 10000, Rounding::HalfEven);
-                if (whole >= type.low && whole <= type.high) {
-                    sqlite3_bind_int64(m_stmt, k, whole);
-                    continue;
-                }
-            }
-        } else if (in.typeId() == QMetaType::QDate && type.kind == JetType::Date) {
-            const QDate date = *static_cast<const QDate*>(in.constData());
-            if (date.isValid() && date.year() >= 1 && date.year() <= 9999) {
-                char iso[10];
-                const int y = date.year(), m = date.month(), day = date.day();
-                iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
-                iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
-                iso[7] = '-'; iso[8] = char('0' + day / 10); iso[9] = char('0' + day % 10);
-                sqlite3_bind_text(m_stmt, k, iso, 10, SQLITE_TRANSIENT);
-                continue;
-            }
-        }
-        QVariant v;
-        QString reason;
-        if (!ConvertToJetType(type, in, &v, &reason))
-            throw DbError(QStringLiteral("%1.%2: cannot store \"%3\" (%4)").arg(m_table, m_columns[i], in.toString(), reason));
-        int rc;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_stmt, k);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, k, v.toDouble());
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, k, v.toLongLong());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QVariant b = Database::bindable(v);
-            if (b.typeId() == QMetaType::Double) { rc = sqlite3_bind_double(m_stmt, k, b.toDouble()); break; }
-            if (b.typeId() == QMetaType::Int || b.typeId() == QMetaType::LongLong) { rc = sqlite3_bind_int64(m_stmt, k, b.toLongLong()); break; }
-            if (b.isNull()) { rc = sqlite3_bind_null(m_stmt, k); break; }
-            const QString text = b.toString();
-            rc = sqlite3_bind_text16(m_stmt, k, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
-    }
-    const int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
-        sqlite3_reset(m_stmt);
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
-    }
+    for (int i = 0; i < parameterCount(); ++i)
+        bindValue(i, i < values.size() ? values[i] : none);
+    run();
 }
 
 // --- failures ignored on purpose ----------------------------------------------------------
@@ -953,36 +1202,7 @@ struct Row::Source {
     std::vector<DbValue> cells;    // the same for the values read in place
     std::vector<quint64> cellAt;
 
-    // A column of the current row as the database holds it. The column's value is taken once and
-    // read without the connection's lock: a connection is used by the thread that opened it alone.
-    static DbValue cell(sqlite3_stmt* stmt, int column)
-    {
-        DbValue c;
-        sqlite3_value* v = sqlite3_column_value(stmt, column);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            break;
-        case SQLITE_INTEGER:
-            c.kind = DbValue::Integer;
-            c.integer = sqlite3_value_int64(v);
-            break;
-        case SQLITE_FLOAT:
-            c.kind = DbValue::Real;
-            c.real = sqlite3_value_double(v);
-            break;
-        case SQLITE_BLOB:
-            c.kind = DbValue::Blob;
-            c.bytes = static_cast<const char*>(sqlite3_value_blob(v));
-            c.size = sqlite3_value_bytes(v);
-            break;
-        default:
-            c.kind = DbValue::Text;
-            c.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            c.size = sqlite3_value_bytes(v);
-            break;
-        }
-        return c;
-    }
+    static DbValue cell(sqlite3_stmt* stmt, int column) { return StatementCell(stmt, column); }
     QVariant read(int column) const { return cell(stmt, column).variant(); }
 
     // A row's value, made once for the row however often it is read.

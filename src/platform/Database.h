@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,6 +62,9 @@ struct ColumnInfo {
 };
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
+
+// A date as the database stores it (QDate::toString(Qt::ISODate), quicker).
+QString IsoDateText(const QDate& date);
 
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
@@ -187,21 +192,79 @@ private:
     bool m_done = false;
 };
 
-// A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.
-// The statement is prepared once on the database's handle and the column types parsed once.
-class TypedInsert {
+struct DbValue;
+
+// A statement prepared once on the database's handle and run for many rows (bulk loads, imports).
+// Each parameter may stand for a column of one table: a value bound to it is converted by the
+// column's declared Jet type as the typed writer converts a QVariant of that value, and refused
+// with the same DbError, the common cases without making a QVariant. A parameter for no column (a
+// key of a WHERE) takes its value as Database::exec binds it. A binding stays for later runs
+// until the parameter is bound again. A query's rows are read in place.
+class TypedStatement {
 public:
-    TypedInsert(Database& db, const QString& table, const QStringList& columns);
-    ~TypedInsert();
-    TypedInsert(const TypedInsert&) = delete;
-    TypedInsert& operator=(const TypedInsert&) = delete;
-    void run(const QVariantList& values);   // throws DbError
+    // parameterColumns: for each parameter of `sql` in order, the column of `table` whose type
+    // converts its values, or an empty name for none.
+    TypedStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns);
+    ~TypedStatement();
+    TypedStatement(const TypedStatement&) = delete;
+    TypedStatement& operator=(const TypedStatement&) = delete;
+
+    // Parameter k counts from 0. Each binds as bindValue binds a QVariant of the same value.
+    void bindNull(int k);
+    void bindText(int k, QStringView text);
+    void bindNumber(int k, double value);
+    void bindAmount(int k, Money value);
+    void bindWhole(int k, qint64 value);
+    void bindDate(int k, const QDate& date);
+    void bindYesNo(int k, bool value);
+    void bindValue(int k, const QVariant& value);   // throws DbError where the column refuses it
+
+    int parameterCount() const { return int(m_types.size()); }
+    // For a caller that has converted a value for the column itself.
+    const JetType& type(int k) const { return m_types[size_t(k)]; }
+    // Binds a number when the column takes it without the full conversion; false leaves it unbound.
+    bool bindNumberQuickly(int k, double value);
+    // UTF-8 text; `copy` false: the bytes stay as they are until the statement has run.
+    void bindUtf8(int k, const char* text, int size, bool copy);
+    void bindDouble(int k, double value);
+    void bindInteger(int k, qint64 value);
+    // A value converted for parameter k as bindValue converts it (for rows stored already).
+    QVariant converted(int k, const QVariant& value) const;
+    // Every parameter Null.
+    void clearBindings();
+
+    // Runs a statement that gives no rows; throws DbError.
+    void run();
+    // Runs a query one row at a time: true for each row, false after the last; throws DbError.
+    bool next();
+    // A column of the current row, valid until the statement moves on.
+    DbValue cell(int column) const;
+    // Ends a query before its last row, so that it holds nothing.
+    void reset();
+
 private:
+    void ready();
+    void check(int rc) const;
+    [[noreturn]] void refuse(int k, const QVariant& value, const QString& reason) const;
+    bool quickText(int k, QStringView text);
+    bool quickDate(int k, const QDate& date);
+    void bindConverted(int k, const QVariant& value);
+
     Database& m_db;
     QString m_table;
     QStringList m_columns;
-    QList<JetType> m_types;
+    std::vector<JetType> m_types;
+    std::vector<std::string> m_texts;   // by parameter: the UTF-8 text bound without a copy
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_started = false;             // stepped since the last reset
+};
+
+// A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.
+class TypedInsert : public TypedStatement {
+public:
+    TypedInsert(Database& db, const QString& table, const QStringList& columns);
+    using TypedStatement::run;
+    void run(const QVariantList& values);   // throws DbError
 };
 
 // Converts a value by a declared Jet type; returns false with a reason when Jet would refuse it.

@@ -981,7 +981,17 @@ void TestDeducteeCorrection::keptInsertsStoreAsInsert()
         return db.rows(S("SELECT quote(DocNo), quote(DDSrNo), quote(PartyName), quote(DocAmt), quote(TdsRate),"
                          " quote(DedDt), quote(TaxAllot) FROM RTran WHERE Mode = ? ORDER BY rowid"), {mode});
     };
-    KeptInserts kept(db);
+    // A statement prepared once for the columns of a row, as an import keeps it.
+    auto kept = [&db](const ColumnValues& row) {
+        QStringList columns;
+        QVariantList values;
+        for (const auto& [column, value] : row) {
+            columns.append(column);
+            values.append(value);
+        }
+        auto insert = std::make_shared<TypedInsert>(db, S("RTran"), columns);
+        return std::make_pair(insert, values);
+    };
     // The refusal (empty: none) and the rows one way of inserting leaves.
     auto attempt = [&](const ColumnValues& row, const std::function<void()>& insert) {
         QString refusal;
@@ -996,14 +1006,18 @@ void TestDeducteeCorrection::keptInsertsStoreAsInsert()
     };
     for (const ColumnValues& row : rows) {
         const auto plain = attempt(row, [&] { db.insert(S("RTran"), row); });
-        const auto viaKept = attempt(row, [&] { kept.insert(S("RTran"), row); });
+        const auto viaKept = attempt(row, [&] {
+            const auto [insert, values] = kept(row);
+            insert->run(values);
+        });
         QCOMPARE(viaKept.first.isEmpty(), plain.first.isEmpty());
         QCOMPARE(viaKept.second, plain.second);
         QCOMPARE(plain.second.size(), plain.first.isEmpty() ? 1 : 0);
     }
     // The kept statement is used again for the same columns.
-    kept.insert(S("RTran"), rows[0]);
-    kept.insert(S("RTran"), rows[0]);
+    const auto [insert, values] = kept(rows[0]);
+    insert->run(values);
+    insert->run(values);
     QCOMPARE(stored(S("A")).size(), 2);
 }
 
