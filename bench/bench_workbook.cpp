@@ -1,9 +1,14 @@
 // Reads a large .xlsx and a large .xls the way the imports do (every row of the active sheet,
-// every cell's text) and reports the time and the peak memory of each reading.
+// every cell's text) and reports the time and the peak memory of each reading. The .xlsx's reading is
+// also measured against its floor (bench_workbook_floor beside this program: the parts inflated and
+// tokenized, nothing done with them), by CPU time, in the same run.
 //   bench_workbook [xlsx-rows [xls-rows]]   makes both files (100,000 and 65,000 rows by default)
 //                                           in a temporary folder and reads each in a process of
 //                                           its own
 //   bench_workbook read <file>              reads one workbook row by row
+//   bench_workbook floor <file.xlsx> [pairs] runs the floor and `read` in turn, each in a process of
+//                                           its own (5 pairs by default), and reports the median of
+//                                           the pairs' ratios
 //   bench_workbook table <file>             reads one workbook as a table (mixed columns as text)
 //   bench_workbook make <file.xlsx> <rows>  only makes the .xlsx
 //   bench_workbook texts [rows [file]]      makes an .xlsx of `rows` rows (1,048,576 by default) of
@@ -12,9 +17,12 @@
 //                                           reads it row by row in a process of its own, reporting
 //                                           also the longest wait between two progress calls and
 //                                           what the reader counted as held
-// The .xlsx is written with shared strings, as the spreadsheet program writes one; the .xls is
-// written by make_bench_xls.py beside this file, which needs python3-xlwt (apt-get install
-// python3-xlwt); without it the .xls part is skipped.
+// The .xlsx is written with shared strings, as the spreadsheet program writes one: 20 columns, 3 texts
+// unique to each row, 4 texts from small sets, 2 dates and 11 numbers (whole, in cents, and ones a
+// formula would leave, such as r/7). The .xls is written by make_bench_xls.py beside this file, which
+// needs python3-xlwt (apt-get install python3-xlwt); without it the .xls part is skipped.
+// Exit status 1 on a failure, or when the .xlsx's rows are read in more than kFloorAim times the
+// floor's CPU time.
 #include "BenchSupport.h"
 #include "WorkbookFiles.h"
 #include "platform/Workbook.h"
@@ -28,13 +36,20 @@
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 using namespace mendora;
 using namespace mendora::bench;
 
 namespace {
+
+// The reading of every cell's text, as a multiple of the floor's CPU time, that the .xlsx's rows are
+// held to.
+constexpr double kFloorAim = 1.75;
 
 bool MakeXlsx(const QString& path, int rows)
 {
@@ -45,33 +60,50 @@ bool MakeXlsx(const QString& path, int rows)
     worksheet_activate(sheet);
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "dd/mm/yyyy");
-    const char* headings[] = {"SrNo (412)", "PAN Ref (413)", "Code (414)", "PAN (415)", "Name (416)", "Section",
+    const char* headings[] = {"SrNo (412)", "PAN Ref (413)", "Code (414)", "Name (416)", "Section",
                               "Paid on (418)", "Amount (419)", "Tax deposited (420)", "Rate (423)",
-                              "Reason for Non-deduction", "Amount as text"};
-    for (int c = 0; c < 12; ++c)
+                              "Reason for Non-deduction", "Amount as text", "Deducted on (422)", "State",
+                              "Deductee type", "Cess", "Share", "Gross", "Net", "Paid", "Month"};
+    const int columns = int(std::size(headings));
+    for (int c = 0; c < columns; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c], nullptr);
+    const char* sections[] = {"194C", "194J", "194H", "194I", "194A"};
+    const char* reasons[] = {"A", "B", "T", "Y"};
+    const char* states[] = {"Maharashtra", "Karnataka", "Tamil Nadu", "Gujarat", "Delhi", "Kerala", "Punjab", "Assam"};
+    const char* types[] = {"Company", "Individual", "Firm"};
+    const double rates[] = {1.0, 2.0, 0.75, 10.0};
     const QDate base(2024, 4, 1);
+    auto writeDate = [&](int r, int c, QDate d) {
+        lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
+        worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &when, dateFormat);
+    };
     char text[64];
     for (int r = 1; r <= rows; ++r) {
+        const double amount = r * 1.25;
+        const double tax = double(qRound64(amount)) / 100.0;
         worksheet_write_number(sheet, r, 0, r, nullptr);
         std::snprintf(text, sizeof text, "REF%07d", r);
         worksheet_write_string(sheet, r, 1, text, nullptr);
         worksheet_write_number(sheet, r, 2, 1 + r % 2, nullptr);
-        std::snprintf(text, sizeof text, "ABCDE%04dF", r % 10000);
-        worksheet_write_string(sheet, r, 3, text, nullptr);
         std::snprintf(text, sizeof text, "Deductee number %d", r);
-        worksheet_write_string(sheet, r, 4, text, nullptr);
-        worksheet_write_string(sheet, r, 5, "194C", nullptr);
-        QDate d = base.addDays(r % 365);
-        lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
-        worksheet_write_datetime(sheet, r, 6, &when, dateFormat);
-        worksheet_write_number(sheet, r, 7, r * 1.25, nullptr);
-        worksheet_write_number(sheet, r, 8, double(qRound64(r * 1.25)) / 100.0, nullptr);
-        worksheet_write_number(sheet, r, 9, 1.0, nullptr);
-        if (r % 50 == 0)
-            worksheet_write_string(sheet, r, 10, "A", nullptr);
+        worksheet_write_string(sheet, r, 3, text, nullptr);
+        worksheet_write_string(sheet, r, 4, sections[r % 5], nullptr);
+        writeDate(r, 5, base.addDays(r % 365));
+        worksheet_write_number(sheet, r, 6, amount, nullptr);
+        worksheet_write_number(sheet, r, 7, tax, nullptr);
+        worksheet_write_number(sheet, r, 8, rates[r % 4], nullptr);
+        worksheet_write_string(sheet, r, 9, reasons[r % 4], nullptr);
         std::snprintf(text, sizeof text, "%d.00", r);
-        worksheet_write_string(sheet, r, 11, text, nullptr);
+        worksheet_write_string(sheet, r, 10, text, nullptr);
+        writeDate(r, 11, base.addDays(r % 365 + r % 30));
+        worksheet_write_string(sheet, r, 12, states[r % 8], nullptr);
+        worksheet_write_string(sheet, r, 13, types[r % 3], nullptr);
+        worksheet_write_number(sheet, r, 14, tax * 0.04, nullptr);
+        worksheet_write_number(sheet, r, 15, r / 7.0, nullptr);
+        worksheet_write_number(sheet, r, 16, amount * 1.18, nullptr);
+        worksheet_write_number(sheet, r, 17, amount - tax, nullptr);
+        worksheet_write_number(sheet, r, 18, r * 1000.0 + 0.5, nullptr);
+        worksheet_write_number(sheet, r, 19, 1 + r % 12, nullptr);
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -79,6 +111,7 @@ bool MakeXlsx(const QString& path, int rows)
 int Read(const QString& path, bool asTable)
 {
     const long baseKb = PeakMemoryKb();
+    const qint64 cpuStart = CpuMs();
     QElapsedTimer t;
     t.start();
     WorkbookError error;
@@ -123,11 +156,13 @@ int Read(const QString& path, bool asTable)
                 chars += row->cell(c).text().size();
         }
     }
-    std::printf("%-5s %-5s rows=%lld file_kb=%lld open_ms=%lld total_ms=%lld rows_per_s=%.0f peak_kb=%ld base_kb=%ld chars=%lld\n",
+    const qint64 cpuMs = CpuMs() - cpuStart;
+    std::printf("%-5s %-5s rows=%lld file_kb=%lld open_ms=%lld total_ms=%lld cpu_ms=%lld rows_per_s=%.0f peak_kb=%ld base_kb=%ld chars=%lld\n",
                 qPrintable(QFileInfo(path).suffix()), asTable ? "table" : "rows", static_cast<long long>(rows),
                 static_cast<long long>(QFileInfo(path).size() / 1024), static_cast<long long>(openMs),
-                static_cast<long long>(t.elapsed()), rows * 1000.0 / double(std::max<qint64>(1, t.elapsed())),
-                PeakMemoryKb(), baseKb, static_cast<long long>(chars));
+                static_cast<long long>(t.elapsed()), static_cast<long long>(cpuMs),
+                rows * 1000.0 / double(std::max<qint64>(1, t.elapsed())), PeakMemoryKb(), baseKb,
+                static_cast<long long>(chars));
     return 0;
 }
 
@@ -178,6 +213,43 @@ int ReadTexts(const QString& path)
     return 0;
 }
 
+// Runs a program and gives the figure after "cpu_ms=" in what it prints (passed on); -1 when it fails.
+double ChildCpuMs(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    const QByteArray out = p.readAllStandardOutput();
+    std::printf("  %s", out.constData());
+    const qsizetype at = out.indexOf("cpu_ms=");
+    return at < 0 ? -1 : out.mid(at + 7).split(' ').value(0).toDouble();
+}
+
+// The floor and the reading of every row in turn; true when the median ratio is within the aim.
+bool AgainstFloor(const QString& path, int pairs)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        const double floorMs = ChildCpuMs(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_workbook_floor"), {path});
+        const double readMs = ChildCpuMs(QCoreApplication::applicationFilePath(), {QStringLiteral("read"), path});
+        if (floorMs <= 0 || readMs <= 0) {
+            std::fprintf(stderr, "%s: the floor or the reading failed\n", qPrintable(path));
+            return false;
+        }
+        ratios.push_back(readMs / floorMs);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    std::printf("%s: rows read as text / floor by CPU time: median of %d pairs %.2fx (%.2fx to %.2fx; aim <= %.2fx)%s\n",
+                qPrintable(QFileInfo(path).fileName()), pairs, median, ratios.front(), ratios.back(), kFloorAim,
+                median <= kFloorAim ? "" : ", aim missed");
+    std::fflush(stdout);
+    return median <= kFloorAim;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,6 +258,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && (args[1] == u"read" || args[1] == u"table"))
         return Read(args[2], args[1] == u"table");
+    if ((args.size() == 3 || args.size() == 4) && args[1] == u"floor")
+        return AgainstFloor(args[2], args.size() == 4 ? std::max(1, args[3].toInt()) : 5) ? 0 : 1;
     if (args.size() == 4 && args[1] == u"make")
         return MakeXlsx(args[2], args[3].toInt()) ? 0 : 1;
     if (args.size() == 3 && args[1] == u"read-texts")
@@ -213,7 +287,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(xlsx));
         return 1;
     }
-    int rc = RunSelf({QStringLiteral("read"), xlsx}) | RunSelf({QStringLiteral("table"), xlsx});
+    int rc = RunSelf({QStringLiteral("floor"), xlsx}) | RunSelf({QStringLiteral("table"), xlsx});
     QProcess python;
     python.setProcessChannelMode(QProcess::ForwardedChannels);
     python.start(QStringLiteral("/usr/bin/python3"),

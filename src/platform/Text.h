@@ -14,6 +14,9 @@ QString L(const char* s);
 // plain digits with up to 15 significant digits (100000 gives "100000", never "1e+05"); dates
 // dd/mm/yyyy; any other value its own text.
 QString CStr(const QVariant& v);
+// A number as CStr writes it: up to 15 significant digits, an exponent only from 1E15 and below
+// 1E-4 ("1e+15", "1e-05"), a halfway digit rounded away from zero, -0 as "0".
+QString NumberText(double v);
 
 // VB Str of a number: a leading blank for zero and positive numbers ("-" for negative ones),
 // up to 15 significant digits and no zero before the point (0.5 gives " .5").

@@ -6,7 +6,9 @@
 #include "platform/Vb.h"
 #include "TestHome.h"
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -206,6 +208,95 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QTEST(CStr(value), "cstr");
         QTEST(PlainText(value), "plain");
+    }
+
+    // Numbers as text have the digits QString::number(v, 'g', 15) gives, exact halfway cases
+    // (16 significant digits ending in 5) rounded away from zero as it rounds them.
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("a seventh") << 1.0 / 7;
+        QTest::newRow("large over 7") << 123456789.0 / 7;
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+        QTest::newRow("1e15") << 1e15;
+        QTest::newRow("just below 1e15") << 999999999999999.0;
+        QTest::newRow("1e15 + 1") << 1e15 + 1;
+        QTest::newRow("1e16") << 1e16;
+        QTest::newRow("1e21") << 1e21;
+        QTest::newRow("1e23") << 1e23;
+        QTest::newRow("1e-5") << 1e-5;
+        QTest::newRow("0.0001") << 0.0001;
+        QTest::newRow("0.000001") << 0.000001;
+        QTest::newRow("18 digits") << 123456789012345678.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("negative") << -1234.5678;
+        QTest::newRow("small negative") << -0.05;
+        QTest::newRow("amount of 16 digits") << 99999999999999.99;
+        QTest::newRow("smallest denormal") << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("largest denormal") << std::numeric_limits<double>::min() - std::numeric_limits<double>::denorm_min();
+        QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+        QTest::newRow("largest double") << std::numeric_limits<double>::max();
+        QTest::newRow("infinity") << inf;
+        QTest::newRow("minus infinity") << -inf;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+        // Halfway cases: to the even digit they would round down.
+        QTest::newRow("halfway whole, even") << 1234567890123445.0;
+        QTest::newRow("halfway whole, odd") << 1234567890123455.0;
+        QTest::newRow("halfway whole times ten") << 12345678901234450.0;
+        QTest::newRow("halfway fraction") << 123456789012.3125;
+        QTest::newRow("halfway fraction, negative") << -123456789012.3125;
+        QTest::newRow("halfway small") << 13.0 / (1 << 20);
+        QTest::newRow("halfway up to 1e15") << 999999999999999.5;
+        QTest::newRow("17 digits near halfway") << 1234567890123445.2;
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QCOMPARE(NumberText(value), QString::number(value + 0.0, 'g', 15));
+        QCOMPARE(CStr(value), QString::number(value + 0.0, 'g', 15));
+    }
+
+    void numberTextRandomSample_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("any bits") << 0;
+        QTest::newRow("amounts over 7") << 1;
+        QTest::newRow("up to six decimals") << 2;
+        QTest::newRow("halfway at 15 digits") << 3;
+    }
+    void numberTextRandomSample()
+    {
+        QFETCH(int, kind);
+        QRandomGenerator random(20240401u + quint32(kind));
+        for (int i = 0; i < 20000; ++i) {
+            double v = 0;
+            switch (kind) {
+            case 0:
+                do {
+                    v = std::bit_cast<double>(random.generate64());
+                } while (!std::isfinite(v));
+                break;
+            case 1:
+                v = double(random.bounded(qint64(1) << 40)) / 7;
+                break;
+            case 2:
+                v = double(random.bounded(qint64(1) << 50) - (qint64(1) << 49)) / std::pow(10.0, 1 + random.bounded(6));
+                break;
+            default: {
+                // m / 2^k with m * 5^k of 16 digits: an odd m in the range that gives them.
+                const int k = 1 + int(random.bounded(22));
+                double five = std::pow(5.0, k);
+                const qint64 low = qint64(std::ceil(1e15 / five)), high = qint64(std::floor(1e16 / five));
+                const qint64 m = (low + random.bounded(high - low)) | 1;
+                v = std::ldexp(double(m), -k) * (random.bounded(2) ? -1 : 1);
+                break;
+            }
+            }
+            const QString expected = QString::number(v + 0.0, 'g', 15);
+            if (NumberText(v) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 gives %2, not %3").arg(v, 0, 'g', 17).arg(NumberText(v), expected)));
+        }
     }
 
     void str_data()

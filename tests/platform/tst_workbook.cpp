@@ -1768,6 +1768,37 @@ private Q_SLOTS:
         QVERIFY(!FromDaySerial(-1).isValid());
     }
 
+    // A date's text, rounded to the second: a rounding that reaches midnight moves to the next day.
+    void dateText_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<QString>("text");
+        const double second = 1.0 / 86400;
+        QTest::newRow("date") << 45383.0 << "01/04/2024";
+        QTest::newRow("with a time") << 45383.5 << "01/04/2024 12:00:00";
+        QTest::newRow("last second") << 45383 + 86399.4 * second << "01/04/2024 23:59:59";
+        QTest::newRow("rounded to midnight") << 45383 + 86399.5 * second << "02/04/2024";
+        QTest::newRow("half a second") << 0.5 * second << "00:00:01";
+        QTest::newRow("under half a second") << 0.4 * second << "30/12/1899";
+        QTest::newRow("day zero") << 0.0 << "30/12/1899";
+        QTest::newRow("bare time") << 0.75 << "18:00:00";
+        QTest::newRow("bare time rounded to midnight") << 0.99999999 << "31/12/1899";
+        QTest::newRow("first day") << 1.0 << "01/01/1900";
+        QTest::newRow("before the false leap day") << 59.0 << "28/02/1900";
+        QTest::newRow("the false leap day") << 60.5 << "28/02/1900 12:00:00";
+        QTest::newRow("rounded past it") << 59.9999999 << "01/03/1900";
+        QTest::newRow("after it") << 61.0 << "01/03/1900";
+        QTest::newRow("last day") << 2958465.0 << "31/12/9999";
+        QTest::newRow("the day after") << 2958466.0 << "01/01/10000";
+        QTest::newRow("past the last day") << 2958466.5 << "2958466.5";
+        QTest::newRow("negative") << -1.25 << "-1.25";
+    }
+    void dateText()
+    {
+        QFETCH(double, serial);
+        QTEST(Cell::date(serial).text(), "text");
+    }
+
     // --- .xls: code pages without a decoder, text cut short, cells past the DIMENSION, the work
     // meter ------------------------------------------------------------------------------------
 

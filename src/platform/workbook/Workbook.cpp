@@ -117,24 +117,57 @@ Cell Cell::emptyFormula()
 
 static const QDate kDayZero(1899, 12, 30);
 
-QDateTime FromDaySerial(double serial)
+namespace {
+
+// A day number split into its day (as a Julian day) and the milliseconds into that day; false past
+// 31/12/9999 or before the day count starts.
+bool SplitDaySerial(double serial, qint64& julianDay, qint64& ms)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0)   // up to 31/12/9999
-        return QDateTime();
-    double whole = std::floor(serial);
-    qint64 ms = std::llround((serial - whole) * 86400000.0);
+        return false;
+    const double whole = std::floor(serial);
+    ms = std::llround((serial - whole) * 86400000.0);
     qint64 days = qint64(whole);
     if (ms >= 86400000) { ++days; ms -= 86400000; }
-    QDate date;
-    if (days == 0)
-        date = kDayZero;                     // a bare time
-    else if (days < 60)
-        date = QDate(1899, 12, 31).addDays(days);
-    else if (days == 60)
-        date = QDate(1900, 2, 28);           // the spreadsheet's 29/02/1900, which never was
-    else
-        date = kDayZero.addDays(days);
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
+    // Day 0 is 30/12/1899 (a bare time); 1 to 59 run from 01/01/1900; 60 is the spreadsheet's
+    // 29/02/1900, which never was, taken as 28/02/1900; from 61 on the count is even again.
+    julianDay = kDayZero.toJulianDay() + days + (days >= 1 && days < 60 ? 1 : 0);
+    return true;
+}
+
+// Writes n as `width` digits at least; returns the end.
+char16_t* PutDigits(char16_t* at, int n, int width)
+{
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count < width)
+        digits[count++] = u'0';
+    while (count > 0)
+        *at++ = digits[--count];
+    return at;
+}
+
+char16_t* PutTime(char16_t* at, int seconds)
+{
+    at = PutDigits(at, seconds / 3600, 2);
+    *at++ = u':';
+    at = PutDigits(at, seconds / 60 % 60, 2);
+    *at++ = u':';
+    return PutDigits(at, seconds % 60, 2);
+}
+
+} // namespace
+
+QDateTime FromDaySerial(double serial)
+{
+    qint64 julianDay = 0, ms = 0;
+    if (!SplitDaySerial(serial, julianDay, ms))
+        return QDateTime();
+    return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
 }
 
 double DaySerialOf(qint64 days, qint64 ms)
@@ -165,22 +198,35 @@ QString Cell::text() const
     case Type::Error:
         return m_text;
     case Type::Number:
-        return CStr(QVariant(m_number));
+        return NumberText(m_number);
     case Type::Boolean:
         return m_number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date: {
-        QDateTime dt = dateTime();
-        if (!dt.isValid())
-            return CStr(QVariant(m_number));
+        qint64 julianDay = 0, ms = 0;
+        if (!SplitDaySerial(m_number, julianDay, ms))
+            return NumberText(m_number);
         // Shown to the second, as the program rounds it.
-        QDateTime shown = dt.addMSecs(500);
-        shown = QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute(), shown.time().second()),
-                          QTimeZone::utc());
-        bool hasTime = shown.time() != QTime(0, 0);
-        if (shown.date() == kDayZero && hasTime)
-            return shown.time().toString(QStringLiteral("HH:mm:ss"));
-        QString d = shown.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return hasTime ? d + u' ' + shown.time().toString(QStringLiteral("HH:mm:ss")) : d;
+        int seconds = int((ms + 500) / 1000);
+        if (seconds == 86400) {
+            seconds = 0;
+            ++julianDay;
+        }
+        char16_t shown[32];
+        if (julianDay == kDayZero.toJulianDay() && seconds != 0)
+            return QString(reinterpret_cast<const QChar*>(shown), PutTime(shown, seconds) - shown);
+        char16_t* end = shown;
+        int year = 0, month = 0, day = 0;
+        QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
+        end = PutDigits(end, day, 2);
+        *end++ = u'/';
+        end = PutDigits(end, month, 2);
+        *end++ = u'/';
+        end = PutDigits(end, year, 4);
+        if (seconds != 0) {
+            *end++ = u' ';
+            end = PutTime(end, seconds);
+        }
+        return QString(reinterpret_cast<const QChar*>(shown), end - shown);
     }
     }
     return QString();
