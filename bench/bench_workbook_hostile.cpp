@@ -10,8 +10,10 @@
 //   bench_workbook_hostile make-large <file> <rows> <columns>   only makes a large workbook of numbers
 // Each reading also reports the longest stretch between two progress calls (from the start to the
 // first and from the last to the end included), in milliseconds, the work its meter counted, and
-// the processor time each unit of it took. At the end, the dearest shape's nanoseconds a unit are
-// set against the median of all shapes that did at least a progress call's work.
+// the processor time each unit of it took. Each shape is read kRuns times; at the end, the dearest
+// shape's nanoseconds a unit (the least of its runs, so that a run slowed by other work on the
+// machine does not count) are set against the median of all shapes that did at least a progress
+// call's work.
 #include "BenchSupport.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
@@ -310,6 +312,7 @@ int main(int argc, char** argv)
         };
     }
     int rc = 0;
+    constexpr int kRuns = 3;
     struct Cost {
         QString shape;
         double nsPerUnit;
@@ -327,12 +330,22 @@ int main(int argc, char** argv)
         }
         std::printf("file_kb=%lld ", static_cast<long long>(QFileInfo(s.path).size() / 1024));
         std::fflush(stdout);
-        QByteArray output;
-        rc |= s.cancelAfterMs < 0 ? RunSelfKeeping({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path}, output)
-                                  : RunSelfKeeping({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)}, output);
-        const qsizetype work = output.indexOf(" work="), cost = output.indexOf(" ns_per_unit=");
-        if (work >= 0 && cost >= 0 && output.mid(work + 6).split(' ').value(0).toLongLong() >= WorkMeter::kPace)
-            costs.append({QFileInfo(s.path).completeBaseName(), output.mid(cost + 13).split(' ').value(0).toDouble()});
+        double least = -1;
+        for (int run = 0; run < kRuns; ++run) {
+            if (run > 0)
+                std::printf("           ");
+            QByteArray output;
+            rc |= s.cancelAfterMs < 0
+                      ? RunSelfKeeping({s.allSheets ? QStringLiteral("read-all") : QStringLiteral("read"), s.path}, output)
+                      : RunSelfKeeping({QStringLiteral("cancel"), s.path, QString::number(s.cancelAfterMs)}, output);
+            const qsizetype work = output.indexOf(" work="), cost = output.indexOf(" ns_per_unit=");
+            if (work >= 0 && cost >= 0 && output.mid(work + 6).split(' ').value(0).toLongLong() >= WorkMeter::kPace) {
+                const double ns = output.mid(cost + 13).split(' ').value(0).toDouble();
+                least = least < 0 ? ns : std::min(least, ns);
+            }
+        }
+        if (least >= 0)
+            costs.append({QFileInfo(s.path).completeBaseName(), least});
         if (s.challan)
             rc |= RunSelf({QStringLiteral("challan"), s.path});
     }
