@@ -183,12 +183,10 @@ constexpr qint64 HashEntryBytes()
 template <class T, size_t kPer>
 class BlockList {
 public:
-    static constexpr size_t kItemsPerBlock = kPer;
     static constexpr qint64 kBlockBytes = AllocatedBytes(qint64(kPer * sizeof(T))) + qint64(sizeof(std::unique_ptr<T[]>));
 
     // The number of places used, the unused ends of blocks included.
     size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
     // The bytes that appending a run of `n` (1..kPer) items makes the list hold besides what it
     // holds now: a new block, or nothing.
     qint64 growth(size_t n = 1) const { return startsBlock(n) ? kBlockBytes : 0; }
@@ -208,8 +206,6 @@ public:
     const T& at(size_t i) const { return m_blocks[i / kPer][i % kPer]; }
     T& operator[](size_t i) { return at(i); }
     const T& operator[](size_t i) const { return at(i); }
-    // What the list holds.
-    qint64 heldBytes() const { return qint64(m_blocks.size()) * kBlockBytes; }
     void clear()
     {
         m_blocks = std::vector<std::unique_ptr<T[]>>();

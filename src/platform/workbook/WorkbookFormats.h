@@ -75,8 +75,6 @@ public:
     // The same for a text in UTF-8.
     bool addUtf8(QByteArrayView utf8) { return addEntry(utf8, nullptr); }
     int count() const { return int(m_offsets.size()); }
-    // What the table holds, in bytes.
-    qint64 heldBytes() const { return m_bytes; }
 
     // Entry i (below count()). A long entry comes back sharing its characters, without copying.
     QString at(int i) const

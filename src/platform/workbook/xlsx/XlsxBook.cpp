@@ -644,15 +644,19 @@ public:
             const char* code = Attr(attributes, "formatCode");
             const qsizetype before = m_customDate.size();
             m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), IsDateFormatCode(QString::fromUtf8(code ? code : "")));
-            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, bool>()))
+            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, bool>())) {
                 xml->fail(OverBudget());
+                return Go::Skip;
+            }
         } else if (Is(name, "cellXfs")) {
             m_inCellXfs = true;
         } else if (Is(name, "xf") && m_inCellXfs) {
             const int id = IntOr0(Attr(attributes, "numFmtId"));
             auto it = m_customDate.constFind(id);
-            if (!m_shared.lists.add(ListItemBytes<bool>()))
+            if (!m_shared.lists.add(ListItemBytes<bool>())) {
                 xml->fail(OverBudget());
+                return Go::Skip;
+            }
             m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : IsDateFormatId(id));
         }
         if (m_customDate.size() > mendora::limits::kListEntries || m_shared.dateStyles.size() > size_t(mendora::limits::kListEntries))
