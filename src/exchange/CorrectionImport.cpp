@@ -383,12 +383,13 @@ private:
             return QStringLiteral("challan %1 is not in the statement").arg(parsed.challan);
         // A row that an earlier run of the workbook added is there already: each such row
         // stands for one row of the workbook.
-        QHash<QByteArray, int>& added = addedRows(parsed.challan);
-        auto same = added.find(sameRowDigest(parsed));
-        if (same != added.end() && *same > 0) {
-            --*same;
-            ++result.alreadyAdded;
-            return QString();
+        if (QHash<QByteArray, int>& added = addedRows(parsed.challan); !added.isEmpty()) {
+            auto same = added.find(sameRowDigest(parsed));
+            if (same != added.end() && *same > 0) {
+                --*same;
+                ++result.alreadyAdded;
+                return QString();
+            }
         }
 
         QString section;
