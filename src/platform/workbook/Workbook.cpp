@@ -120,10 +120,10 @@ static const QDate kDayZero(1899, 12, 30);
 namespace {
 
 // A day number split into its day (as a Julian day) and the milliseconds into that day; false past
-// 31/12/9999 or before the day count starts.
+// 01/01/10000 or before the day count starts.
 bool SplitDaySerial(double serial, qint64& julianDay, qint64& ms)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0)   // up to 31/12/9999
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0)   // up to 01/01/10000
         return false;
     const double whole = std::floor(serial);
     ms = std::llround((serial - whole) * 86400000.0);
