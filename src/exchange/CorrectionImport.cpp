@@ -50,8 +50,11 @@ void AppendCanonical(QString& out, CellKind kind, const QVariant& v)
         return;
     case CellKind::Amount:
     case CellKind::Rate: {
+        const Money amount = blank                                               ? Money()
+                             : v.metaType() == QMetaType::fromType<Money>() ? *static_cast<const Money*>(v.constData())
+                                                                            : Money::fromVariantOrZero(v);
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, blank ? 0 : Money::fromVariantOrZero(v).raw()).ptr;
+        const auto end = std::to_chars(digits, digits + sizeof digits, amount.raw()).ptr;
         out += QLatin1String(digits, end - digits);
         return;
     }

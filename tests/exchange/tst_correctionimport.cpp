@@ -106,6 +106,10 @@ private Q_SLOTS:
     void unmatchedRowsRefused();
     void secondRunAddsNothing_data();
     void secondRunAddsNothing();
+    void earlierCorrectionsAtTheSerial_data();
+    void earlierCorrectionsAtTheSerial();
+    void modificationsStoreTheirOwnCells();
+    void addedRowsFollowTheirSection();
     void failureStoresNothing();
     void tooManyRefusedStops();
     void cancelledStoresNothing();
@@ -709,6 +713,95 @@ void TestCorrectionImport::secondRunAddsNothing()
     QCOMPARE(third.added, 1);
     QCOMPARE(third.alreadyAdded, 3);
     QCOMPARE(s.db().scalar(S("SELECT COUNT(*) FROM RTran WHERE Mode = 'A'")).toInt(), 4);
+}
+
+void TestCorrectionImport::earlierCorrectionsAtTheSerial_data()
+{
+    QTest::addColumn<QVariantList>("earlier");   // RTran rows before the import, in order
+    QTest::addColumn<Cells>("row");
+    QTest::addColumn<QStringList>("rtran");
+    QTest::addColumn<QStringList>("tran");
+    const QVariantMap own = {{S("Glcd"), 1}, {S("Period"), S("3")}, {S("DocNo"), S("20")}, {S("DDSrNo"), 11},
+                             {S("Mode"), S("U")}, {S("DocAmt"), 5}};
+    QVariantMap other = own;
+    other.insert(S("DocNo"), S("99"));
+    other.insert(S("Pan"), S("ABCPE9999K"));
+    QTest::newRow("an added row goes over a correction at its serial")
+        << QVariantList{QVariantMap{{S("Glcd"), 1}, {S("Period"), S("3")}, {S("DocNo"), S("77")}, {S("DDSrNo"), 13},
+                                    {S("Mode"), S("U")}, {S("PartyName"), S("Stray")}, {S("Pan"), S("ABCPE7777K")}}}
+        << Cells{{1, S("Add")}, {3, S("3")}, {7, S("New Party")}, {11, 1000}}
+        << QStringList{S("Glcd=1|Period=3|DocNo=151|DDSrNo=13|Mode=A|PartyName=New Party|Pan=|PanRef=|DocAmt=1000|GrossAmt=0|"
+                         "SurAmt=0|EduCess=0|TdsAmt=0|TaxAllot=0|TdsRate=0|PostedTds=0|PaidCr=N|SplSection=|REmailIdDeductee=|"
+                         "RContactDeductee=|RAddressDeductee=|RTINDeductee=|IsRNRI_TCS=|IsRPE_NRI_TCS=")}
+        << kFiledTran + QStringList{S("Glcd=1|Period=3|DocNo=151|DDSrNo=13|PartyName=New Party")};
+    QTest::newRow("a deletion goes over the correction another line number leaves")
+        << QVariantList{own, other} << Cells{{1, S("Delete")}, {2, 11}, {3, S("3")}}
+        << QStringList{S("Glcd=1|Period=3|DocNo=20|DDSrNo=11|Mode=D|Pan=ABCPE9999K|DocAmt=0|GrossAmt=0|SurAmt=0|EduCess=0|"
+                         "TdsAmt=0|TaxAllot=0|TdsRate=0")}
+        << kFiledTran;
+    QVariantMap added = own;
+    added.insert(S("Mode"), S("A"));
+    QTest::newRow("an added row behind the first correction takes the deductee away")
+        << QVariantList{own, added} << Cells{{1, S("Delete")}, {2, 11}, {3, S("3")}} << QStringList()
+        << QStringList{kFiledTran[0], kFiledTran[1], S("Glcd=1|Period=3|DocNo=21|DDSrNo=11|Status=1|PartyName=Filed Twelve|"
+                                                      "Pan=ABCPE1234F|DocAmt=1000|DocDt=2023-04-05|DedDt=2023-04-05|"
+                                                      "GrossAmt=100|TdsAmt=100|TaxAllot=100|TdsRate=10")};
+}
+
+// Corrections already stored at the serial a row writes: the row takes their place as the
+// deductee save does.
+void TestCorrectionImport::earlierCorrectionsAtTheSerial()
+{
+    QFETCH(QVariantList, earlier);
+    QFETCH(Cells, row);
+    QFETCH(QStringList, rtran);
+    QFETCH(QStringList, tran);
+    FakeServices services;
+    CorrectionStatement s(S("24Q"));
+    for (const QVariant& values : earlier) {
+        const QVariantMap map = values.toMap();
+        ColumnValues columns;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            columns.append({it.key(), it.value()});
+        s.fx->row(S("RTran"), columns);
+    }
+    const CorrectionImportResult r = Import(s, s.rows({row}));
+    QVERIFY2(r.refused.isEmpty(), qPrintable(RefusalMessage(r)));
+    QCOMPARE(r.added + r.deleted, 1);
+    QCOMPARE(Filled(s.db(), S("RTran")), rtran);
+    QCOMPARE(Filled(s.db(), S("Tran")), tran);
+}
+
+// Rows of one workbook that leave other cells blank each store theirs alone, texts beyond ASCII as typed.
+void TestCorrectionImport::modificationsStoreTheirOwnCells()
+{
+    FakeServices services;
+    CorrectionStatement s(S("24Q"));
+    const CorrectionImportResult r =
+        Import(s, s.rows({Cells{{1, S("Modify")}, {2, 11}, {3, S("3")}, {7, S("Renamed \u00dcnal \u0939")}, {11, 2000}},
+                          Cells{{1, S("Modify")}, {2, 12}, {3, S("3")}, {6, S("abcpe4444k")}},
+                          Cells{{1, S("U")}, {2, 11}, {3, S("3")}, {9, S("10/04/2023")}}}));
+    QCOMPARE(r.modified, 3);
+    QCOMPARE(Filled(s.db(), S("RTran")),
+             (QStringList{S("Glcd=1|Period=3|DocNo=20|DDSrNo=11|Mode=U|PartyName=Renamed \u00dcnal \u0939|DocAmt=2000|"
+                            "DocDt=2023-04-10|PaidCr=N"),
+                          S("Glcd=1|Period=3|DocNo=21|DDSrNo=12|Mode=U|Pan=ABCPE4444K|PaidCr=N")}));
+}
+
+// The section of an added row decides its turnover amounts (quarters 2 to 4): 0 for the turnover
+// sections, else Null.
+void TestCorrectionImport::addedRowsFollowTheirSection()
+{
+    FakeServices services;
+    CorrectionStatement s(S("27Q"), S("2023-2024"), S("Q2"));
+    auto add = [](const char* section) { return Cells{{1, S("Add")}, {3, S("3")}, {7, S(section)}, {8, S(section)}}; };
+    const CorrectionImportResult r = Import(s, s.rows({add("195"), add("4NF"), add("195")}));
+    QCOMPARE(r.added, 3);
+    QStringList stored;
+    for (const QVariantMap& row :
+         s.db().rows(S("SELECT RSection || ' ' || quote(RLess1Crore) || ' ' || quote(RMore1Crore) AS v FROM RTran ORDER BY rowid")))
+        stored.append(row.value(S("v")).toString());
+    QCOMPARE(stored, (QStringList{S("195 NULL NULL"), S("4NF 0 0"), S("195 NULL NULL")}));
 }
 
 void TestCorrectionImport::failureStoresNothing()
