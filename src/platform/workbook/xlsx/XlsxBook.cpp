@@ -9,11 +9,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
-#include <type_traits>
-#include <functional>
 #include <string_view>
+#include <type_traits>
 
 namespace mendora {
 
@@ -77,11 +77,10 @@ std::string_view TrimmedWide(std::string_view v)
     if (v.empty() || (static_cast<unsigned char>(v.front()) < 0x80 && static_cast<unsigned char>(v.back()) < 0x80))
         return v;
     for (;;) {
-        v = Trimmed(v);
-        if (v.empty())
-            return v;
         if (const size_t n = WideSpaceAt(v)) {
-            v.remove_prefix(n);
+            v = Trimmed(v.substr(n));
+            if (v.empty())
+                return v;
             continue;
         }
         // A character ends with its last byte: look back from the end for one of two or three.
@@ -92,6 +91,9 @@ std::string_view TrimmedWide(std::string_view v)
         if (back == 0)
             return v;
         v.remove_suffix(back);
+        v = Trimmed(v);
+        if (v.empty())
+            return v;
     }
 }
 
