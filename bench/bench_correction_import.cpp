@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -403,8 +404,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the workbook\n");
         return 2;
     }
+    // A copy of the file as it is (no transaction is open), which leaves the import's memory alone.
     const QString floorPath = home.file(QStringLiteral("floor.data"));
-    if (!fx.db().backupTo(floorPath)) {
+    if (!fx.db().readableBeside() || !QFile::copy(fx.db().path(), floorPath)) {
         std::fprintf(stderr, "cannot copy the statement for the floor\n");
         return 2;
     }
@@ -460,7 +462,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(readCpu), static_cast<long long>(floorCpu[0]), static_cast<long long>(floorCpu[1]),
                 static_cast<long long>(firstCpu), Ratio(firstCpu, readCpu), Ratio(firstCpu, readCpu + floorCpu[0]),
                 static_cast<long long>(secondCpu), Ratio(secondCpu, readCpu), Ratio(secondCpu, readCpu + floorCpu[1]));
-    std::printf("peak memory:    %6ld MB\n", peakMb);
+    std::printf("peak memory:    %6ld MB (%ld KB)\n", peakMb, PeakMemoryKb());
     bool met = first.rowsRead == read && differences == 0 && floorMs[0] >= 0 && floorMs[1] >= 0;
     for (int k = 0; k < 2; ++k)
         met = met && importMs[k] <= 2 * readMs && Ratio(importMs[k], readMs + floorMs[k]) <= 1.5;
