@@ -10,12 +10,11 @@
 // workbook (which adds nothing), each import's ratio to the reading and to the reading and the
 // floor together, and the peak memory; with `copy`, the statement after both imports is written
 // there (to compare the stored rows of two builds).
-// The floor runs in a process of its own (its memory is not the import's), on a copy of the
-// statement as the imports find it, and applies the workbook's rows twice, each time in one
-// transaction with the import's page cache: the statement's own indexes, each row looked up and
-// written with statements prepared once, the values bound as the import stores them (converted
-// before the clock starts). After the imports, the floor's Tran and RTran rows are compared with
-// the import's.
+// The floor runs after the imports in a process of its own (its memory is not the import's), on a
+// copy of the statement as the imports found it, and applies the workbook's rows twice, each time
+// in one transaction with the import's page cache: the statement's own indexes, each row looked up
+// and written with statements prepared once, the values bound as the import stores them
+// (converted before the clock starts). Its Tran and RTran rows are then compared with the import's.
 // Aim: each import within twice the reading, and within 1.5 times the reading and the floor
 // together; the floor stores the import's rows. The exit status is 1 when the aim is missed.
 #include "BenchSupport.h"
@@ -30,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -403,8 +403,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the workbook\n");
         return 2;
     }
+    // A copy of the file as it is (no transaction is open), which leaves the import's memory alone.
     const QString floorPath = home.file(QStringLiteral("floor.data"));
-    if (!fx.db().backupTo(floorPath)) {
+    if (!fx.db().readableBeside() || !QFile::copy(fx.db().path(), floorPath)) {
         std::fprintf(stderr, "cannot copy the statement for the floor\n");
         return 2;
     }
@@ -413,15 +414,6 @@ int main(int argc, char** argv)
     qint64 cpu = CpuMs();
     const qint64 readMs = ReadSheetOnly(path, QString(), kLastColumn, &read);
     const qint64 readCpu = CpuMs() - cpu;
-
-    QProcess floorRun;
-    floorRun.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    floorRun.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("floor"), floorPath, QString::number(rows), QString::number(filed)});
-    floorRun.waitForFinished(-1);
-    const QString floor = QString::fromLocal8Bit(floorRun.readAllStandardOutput());
-    const qint64 floorMs[2] = {Field(floor, QStringLiteral("first_ms")), Field(floor, QStringLiteral("second_ms"))};
-    const qint64 floorCpu[2] = {Field(floor, QStringLiteral("first_cpu")), Field(floor, QStringLiteral("second_cpu"))};
 
     QElapsedTimer t;
     t.start();
@@ -434,7 +426,17 @@ int main(int argc, char** argv)
     const CorrectionImportResult second = ImportCorrectionWorkbook(fx.db(), session.period(), path);
     const qint64 secondMs = t.elapsed();
     const qint64 secondCpu = CpuMs() - cpu;
-    const long peakMb = PeakMemoryKb() / 1024;
+    const long peakKb = PeakMemoryKb();
+
+    // The floor after the imports, so that starting it leaves their memory alone.
+    QProcess floorRun;
+    floorRun.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floorRun.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("floor"), floorPath, QString::number(rows), QString::number(filed)});
+    floorRun.waitForFinished(-1);
+    const QString floor = QString::fromLocal8Bit(floorRun.readAllStandardOutput());
+    const qint64 floorMs[2] = {Field(floor, QStringLiteral("first_ms")), Field(floor, QStringLiteral("second_ms"))};
+    const qint64 floorCpu[2] = {Field(floor, QStringLiteral("first_cpu")), Field(floor, QStringLiteral("second_cpu"))};
 
     if (argc > 3 && !fx.db().backupTo(QString::fromLocal8Bit(argv[3])))
         std::fprintf(stderr, "cannot write the copy\n");
@@ -460,7 +462,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(readCpu), static_cast<long long>(floorCpu[0]), static_cast<long long>(floorCpu[1]),
                 static_cast<long long>(firstCpu), Ratio(firstCpu, readCpu), Ratio(firstCpu, readCpu + floorCpu[0]),
                 static_cast<long long>(secondCpu), Ratio(secondCpu, readCpu), Ratio(secondCpu, readCpu + floorCpu[1]));
-    std::printf("peak memory:    %6ld MB\n", peakMb);
+    std::printf("peak memory:    %6ld MB (%ld KB)\n", peakKb / 1024, peakKb);
     bool met = first.rowsRead == read && differences == 0 && floorMs[0] >= 0 && floorMs[1] >= 0;
     for (int k = 0; k < 2; ++k)
         met = met && importMs[k] <= 2 * readMs && Ratio(importMs[k], readMs + floorMs[k]) <= 1.5;
