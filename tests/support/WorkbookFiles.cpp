@@ -676,6 +676,8 @@ class Deflater {
 public:
     Deflater() { m_ok = deflateInit2(&m_z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
     ~Deflater() { deflateEnd(&m_z); }
+    // Ready for the next part, keeping the buffers: many small parts cost little.
+    void reset() { m_ok = m_ok && deflateReset(&m_z) == Z_OK; }
     bool ok() const { return m_ok; }
     QByteArray piece(const QByteArray& in, bool last)
     {
@@ -761,14 +763,15 @@ bool WriteZip(const QString& path, const QList<ZipPart>& parts, int endRecords)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     std::vector<Written> written;
+    Deflater z;
     for (const ZipPart& part : parts) {
+        z.reset();
         // The filler gathered into pieces of about a megabyte, deflated once and written again.
         const qint64 perPiece = part.fill.isEmpty() ? 0 : std::max<qint64>(1, (1 << 20) / part.fill.size());
         const qint64 pieces = perPiece ? part.repeats / perPiece : 0;
         const qint64 rest = perPiece ? part.repeats % perPiece : 0;
         const QByteArray piece = part.fill.repeated(perPiece);
         const QByteArray restBytes = part.fill.repeated(rest);
-        Deflater z;
         const QByteArray head = z.piece(part.head, false);
         QByteArray packedPiece;
         if (pieces > 0) {
