@@ -824,20 +824,11 @@ TypedStatement::TypedStatement(Database& db, const QString& table, const QString
 
 TypedStatement::~TypedStatement() { sqlite3_finalize(m_stmt); }
 
-void TypedStatement::ready()
-{
-    if (m_started) {
-        sqlite3_reset(m_stmt);
-        m_started = false;
-    }
-}
-
 void TypedStatement::reset() { ready(); }
 
-void TypedStatement::check(int rc) const
+void TypedStatement::fail() const
 {
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+    throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
 }
 
 void TypedStatement::refuse(int k, const QVariant& value, const QString& reason) const
@@ -855,24 +846,6 @@ void TypedStatement::bindNull(int k)
 {
     ready();
     check(sqlite3_bind_null(m_stmt, k + 1));
-}
-
-void TypedStatement::bindUtf8(int k, const char* text, int size, bool copy)
-{
-    ready();
-    check(sqlite3_bind_text(m_stmt, k + 1, text, size, copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
-}
-
-void TypedStatement::bindDouble(int k, double value)
-{
-    ready();
-    check(sqlite3_bind_double(m_stmt, k + 1, value));
-}
-
-void TypedStatement::bindInteger(int k, qint64 value)
-{
-    ready();
-    check(sqlite3_bind_int64(m_stmt, k + 1, value));
 }
 
 // The quick paths bind a value the way its full conversion would, or leave it to that conversion.
@@ -940,12 +913,6 @@ void TypedStatement::bindText(int k, QStringView text)
 {
     if (!quickText(k, text))
         bindConverted(k, QVariant(text.toString()));
-}
-
-void TypedStatement::bindNumber(int k, double value)
-{
-    if (!bindNumberQuickly(k, value))
-        bindConverted(k, QVariant(value));
 }
 
 void TypedStatement::bindAmount(int k, Money value)

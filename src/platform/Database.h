@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <sqlite3.h>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -212,7 +213,11 @@ public:
     // Parameter k counts from 0. Each binds as bindValue binds a QVariant of the same value.
     void bindNull(int k);
     void bindText(int k, QStringView text);
-    void bindNumber(int k, double value);
+    void bindNumber(int k, double value)
+    {
+        if (!bindNumberQuickly(k, value))
+            bindConverted(k, QVariant(value));
+    }
     void bindAmount(int k, Money value);
     void bindWhole(int k, qint64 value);
     void bindDate(int k, const QDate& date);
@@ -225,9 +230,22 @@ public:
     // Binds a number when the column takes it without the full conversion; false leaves it unbound.
     bool bindNumberQuickly(int k, double value);
     // UTF-8 text; `copy` false: the bytes stay as they are until the statement has run.
-    void bindUtf8(int k, const char* text, int size, bool copy);
-    void bindDouble(int k, double value);
-    void bindInteger(int k, qint64 value);
+    // These few are inline: a bulk load binds through them for every field.
+    void bindUtf8(int k, const char* text, int size, bool copy)
+    {
+        ready();
+        check(sqlite3_bind_text(m_stmt, k + 1, text, size, copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
+    }
+    void bindDouble(int k, double value)
+    {
+        ready();
+        check(sqlite3_bind_double(m_stmt, k + 1, value));
+    }
+    void bindInteger(int k, qint64 value)
+    {
+        ready();
+        check(sqlite3_bind_int64(m_stmt, k + 1, value));
+    }
     // A value converted for parameter k as bindValue converts it (for rows stored already).
     QVariant converted(int k, const QVariant& value) const;
     // Every parameter Null.
@@ -243,8 +261,19 @@ public:
     void reset();
 
 private:
-    void ready();
-    void check(int rc) const;
+    void ready()
+    {
+        if (m_started) {
+            sqlite3_reset(m_stmt);
+            m_started = false;
+        }
+    }
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK) [[unlikely]]
+            fail();
+    }
+    [[noreturn]] void fail() const;
     [[noreturn]] void refuse(int k, const QVariant& value, const QString& reason) const;
     bool quickText(int k, QStringView text);
     bool quickDate(int k, const QDate& date);
