@@ -16,7 +16,7 @@ using Kind = WorkbookError::Kind;
 
 namespace {
 
-// `rows` rows of a few cells, numbers and texts, set out of column order on every third row; every
+// `rows` rows of a few cells, numbers, texts and shared strings (one of them long), set out of column order on every third row; every
 // seventh row number is left out, and a run of them past the middle.
 QByteArray RowsWithGaps(int rows)
 {
@@ -27,15 +27,18 @@ QByteArray RowsWithGaps(int rows)
         const QByteArray n = QByteArray::number(r);
         const QByteArray a = "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>row " + n + "</t></is></c>";
         const QByteArray c = "<c r=\"C" + n + "\"><v>" + QByteArray::number(r * 0.25) + "</v></c>";
+        const QByteArray d = "<c r=\"D" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c>";
         const QByteArray f = "<c r=\"F" + n + "\" t=\"inlineStr\"><is><t>" + QByteArray(r % 40, 'x') + "</t></is></c>";
-        data += "<row r=\"" + n + "\">" + (r % 3 == 0 ? f + a + c : a + c + f) + "</row>";
+        data += "<row r=\"" + n + "\">" + (r % 3 == 0 ? f + d + a + c : a + c + d + f) + "</row>";
     }
     return data;
 }
 
 bool MakeXlsx(const QString& path, int rows, const QByteArray& after = {})
 {
-    return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after));
+    return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after),
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
 }
 
 bool MakeXls(const QString& path, int rows)
@@ -132,13 +135,24 @@ private Q_SLOTS:
             QCOMPARE(ahead.error().kind, Kind::Damaged);
     }
 
-    // Cancel from the progress call while the reading thread is mid-sheet: the next row asked for
-    // is nothing, Cancelled, well before the end; the call ran on this thread alone.
-    void cancelMidSheet()
+    // Cancel from the progress call while the reading thread is mid-sheet, or crossing a sheet part
+    // of tens of megabytes without a row, where the call must keep coming while the taker waits:
+    // the row asked for then is nothing, Cancelled, well before the end, and the call ran on the
+    // taking thread alone.
+    void cancelFromProgress_data()
     {
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<int>("cancelAt");   // the call that cancels
+        QTest::newRow("20,000 rows, the second call") << true << 2;
+        QTest::newRow("60 MiB without rows, the fourth call") << false << 4;
+    }
+    void cancelFromProgress()
+    {
+        QFETCH(bool, rows);
+        QFETCH(int, cancelAt);
         QTemporaryDir dir;
-        const QString path = dir.filePath("rows.xlsx");
-        QVERIFY(MakeXlsx(path, 20000));
+        const QString path = dir.filePath("sheet.xlsx");
+        QVERIFY(rows ? MakeXlsx(path, 20000) : XlsxSheetWithoutRows(path, qint64(60) << 20));
         auto book = Open(path);
         QVERIFY(book);
         auto sheet = Sheet(*book);
@@ -148,39 +162,15 @@ private Q_SLOTS:
         const auto self = std::this_thread::get_id();
         SheetReadAhead ahead(std::move(sheet), [&](int) {
             elsewhere = elsewhere || std::this_thread::get_id() != self;
-            return ++calls < 2;
+            return ++calls < cancelAt;
         });
         int r = 2;
         while (r < 30000 && ahead.row(r))
             ++r;
         QCOMPARE(ahead.error().kind, Kind::Cancelled);
-        QCOMPARE(calls, 2);
+        QCOMPARE(calls, cancelAt);
         QVERIFY2(r < 2000, qPrintable(QString::number(r)));
         QVERIFY(!ahead.row(r + 1));
-        QVERIFY(!elsewhere);
-    }
-
-    // A sheet part of tens of megabytes without a row: while the reading thread crosses it the
-    // progress call keeps coming, on this thread, and cancelling stops the reading there.
-    void progressWhileNoRows()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("empty.xlsx");
-        QVERIFY(XlsxSheetWithoutRows(path, qint64(60) << 20));
-        auto book = Open(path);
-        QVERIFY(book);
-        auto sheet = Sheet(*book);
-        QVERIFY(sheet);
-        int calls = 0;
-        bool elsewhere = false;
-        const auto self = std::this_thread::get_id();
-        SheetReadAhead ahead(std::move(sheet), [&](int) {
-            elsewhere = elsewhere || std::this_thread::get_id() != self;
-            return ++calls < 4;
-        });
-        QVERIFY(!ahead.row(2));
-        QCOMPARE(ahead.error().kind, Kind::Cancelled);
-        QCOMPARE(calls, 4);
         QVERIFY(!elsewhere);
     }
 
