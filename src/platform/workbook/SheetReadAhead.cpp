@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <new>
+#include <system_error>
 
 namespace mendora {
 
@@ -19,7 +20,14 @@ SheetReadAhead::SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function
         m_permille.store(permille, std::memory_order_relaxed);
         return !m_stop.load(std::memory_order_relaxed);
     });
-    m_thread = std::thread([this] { read(); });
+    try {
+        m_thread = std::thread([this] { read(); });
+    } catch (const std::system_error&) {
+        // No thread to read on: a failure of the reading like any other, told at the first row.
+        m_failure = WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("no thread to read the sheet on"),
+                                        QStringLiteral("the system has no room for another thread"));
+        m_done = true;
+    }
 }
 
 SheetReadAhead::~SheetReadAhead()
