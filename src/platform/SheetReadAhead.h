@@ -30,7 +30,7 @@ namespace mendora {
 
 class SheetReadAhead {
 public:
-    static constexpr int kBatchRows = 128;
+    static constexpr int kBatchRows = 64;
     static constexpr int kBatches = 3;
     static constexpr int kWaitMs = 50;
 
