@@ -3,6 +3,7 @@
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
+#include "platform/SheetReadAhead.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
@@ -712,8 +713,8 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
                                          " deductee sheet in front and import it again.")
                         : WithReaderReason(QStringLiteral("The deductee sheet of the workbook could not be read"), error)
                               + QStringLiteral("\nNothing was imported."));
-    if (progress)
-        sheet->setProgress(progress);
+    // Read on a thread of its own, from now on, while this one stores the rows.
+    SheetReadAhead rows(std::move(sheet), progress);
 
     // The rows change pages all over the statement's tables in one transaction: with room for
     // them in memory (up to 64 MiB) each page is written once, at the commit, not spilled and
@@ -728,15 +729,15 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     Transaction transaction(db);
     CorrectionStore store(db, period, *layout);
     for (int r = 2;; ++r) {
-        const SheetRow* row = sheet->row(r);
+        const SheetRow* row = rows.row(r);
         if (!row) {
             const int read = result.rowsRead;
             result = CorrectionImportResult();
-            if (sheet->error().kind == WorkbookError::Kind::Cancelled)
+            if (rows.error().kind == WorkbookError::Kind::Cancelled)
                 return fail(CorrectionImportResult::Outcome::Cancelled, QString());
             return fail(CorrectionImportResult::Outcome::Unreadable,
                         WithReaderReason(QStringLiteral("The workbook could not be read past row %1").arg(read + 1),
-                                         sheet->error())
+                                         rows.error())
                             + QStringLiteral("\nNothing was imported."));
         }
         if (IsBlankCell(row->cell(layout->operationColumn)))

@@ -158,6 +158,14 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
+    // For a reader whose rows are handed to another thread (SheetReadAhead), instead of row() and
+    // nextRow(), which it must not be mixed with: bindRow once binds a row of the caller's to this
+    // reader's last column and the workbook's budget; nextRowInto fills it with the next row of
+    // the sheet that holds cells, as nextRow would give it: false at the end of the sheet (error()
+    // empty) or on failure. The row comes sorted, so that reading its cells changes nothing in it
+    // and counts nothing against the budget.
+    void bindRow(SheetRow& row) const { row.bound(m_lastColumn, m_budget); }
+    bool nextRowInto(SheetRow& out);
     // Called every few hundred rows given, and at every fixed amount of work the reading does (see
     // WorkMeter; a stretch without rows included), with the share of the sheet read so far in
     // thousandths (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
@@ -193,6 +201,9 @@ protected:
 
 private:
     bool advance();
+    // Fetches the next row into `out`, with the progress and the meter's pace; false at the end
+    // (the reader then ended) or on failure.
+    bool fetchNext(SheetRow& out);
     // The meter's progress call while this reader reads: its own, with the share read.
     bool paceCall() { return !m_progress || m_progress(permilleRead()); }
     // fetch, rewind and reopen with an allocation failure turned into a failure of the reader.

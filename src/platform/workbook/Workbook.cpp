@@ -555,7 +555,7 @@ bool SheetReader::keepGoing()
     return true;
 }
 
-bool SheetReader::advance()
+bool SheetReader::fetchNext(SheetRow& out)
 {
     if (m_ended || m_error)
         return false;
@@ -563,14 +563,28 @@ bool SheetReader::advance()
         return false;
     // The meter's progress calls while fetching come to this reader's own call.
     WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
-    // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
-    if (guardedFetch(m_fetched)) {
-        std::swap(m_pending, m_fetched);
-        m_hasPending = true;
+    if (guardedFetch(out))
         return true;
-    }
     m_ended = true;
     return false;
+}
+
+bool SheetReader::advance()
+{
+    // Fetched into a row of its own: at the end of the sheet the row given last stays at hand.
+    if (!fetchNext(m_fetched))
+        return false;
+    std::swap(m_pending, m_fetched);
+    m_hasPending = true;
+    return true;
+}
+
+bool SheetReader::nextRowInto(SheetRow& out)
+{
+    if (!fetchNext(out))
+        return false;
+    out.size();   // sorts it
+    return true;
 }
 
 const SheetRow* SheetReader::row(int r)

@@ -1,0 +1,88 @@
+#pragma once
+// A sheet read on a thread of its own, ahead of the thread that takes its rows: that thread's own
+// work on each row (a database write) then runs while the next rows are read, not after.
+//
+//   SheetReadAhead ahead(std::move(sheet), progress);
+//   for (int r = 2;; ++r) {
+//       const SheetRow* row = ahead.row(r);
+//       if (!row) { show ahead.error().message; break; }   // damaged part-way, or cancelled
+//       ...
+//   }
+//
+// The reading thread fills a few batches of rows, each row counted against the workbook's budget
+// as the reader's own row is, and hands them over a batch at a time; a batch taken is handed back
+// when the next one is taken, and only the reading thread empties it. `progress` is called on the
+// taking thread only (it may drive a window): every few hundred rows taken, and while the taker
+// waits for rows, at least every kWaitMs, with the share of the sheet read so far; false from it
+// cancels (error() Cancelled) and stops the reading.
+#include "platform/Workbook.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mendora {
+
+class SheetReadAhead {
+public:
+    static constexpr int kBatchRows = 64;
+    static constexpr int kBatches = 3;
+    static constexpr int kWaitMs = 50;
+
+    // Starts reading `sheet` (the reader's own progress call is replaced). The workbook must
+    // outlive this, and the reader is used by nothing else meanwhile.
+    SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function<bool(int permille)> progress);
+    // Stops the reading and waits for its thread, which ends within a progress step of the reader.
+    ~SheetReadAhead();
+    SheetReadAhead(const SheetReadAhead&) = delete;
+    SheetReadAhead& operator=(const SheetReadAhead&) = delete;
+
+    // Row r as SheetReader::row gives it, for r rising from one call to the next (or asked again):
+    // a row the file does not hold comes back without cells, and nullptr when the sheet cannot be
+    // read past the rows given (error() tells why). Good until the next call.
+    const SheetRow* row(int r);
+    const WorkbookError& error() const;
+
+private:
+    struct Batch {
+        std::vector<SheetRow> rows;
+        int count = 0;
+    };
+    void read();
+    void failReading(const QString& reason);
+    bool reportProgress();
+    // Hands back the batch at hand and takes the next; false once the reading is done and all it
+    // filled taken, or when the taker cancels (m_error then set when it failed or was cancelled).
+    bool takeBatch();
+    void stop();
+
+    std::unique_ptr<SheetReader> m_sheet;
+    std::function<bool(int)> m_progress;
+    std::vector<Batch> m_batches;
+
+    std::mutex m_mutex;
+    std::condition_variable m_toReader;
+    std::condition_variable m_toTaker;
+    std::deque<int> m_full;   // batches filled, in order, for the taker
+    std::deque<int> m_free;   // batches handed back, for the reader to empty and fill
+    bool m_done = false;      // the reader gives nothing more (end or failure); m_sheet->error() tells
+    WorkbookError m_failure;  // what failed in the reading thread outside the reader
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_permille{-1};
+
+    // The taker's side.
+    int m_current = -1;   // the batch at hand
+    int m_at = 0;         // its next row
+    int m_sinceProgress = 0;
+    bool m_ended = false;   // the reading is done, and all it filled taken
+    WorkbookError m_error;  // why the reading ended, once it did; Cancelled when the taker cancelled
+    SheetRow m_blank;
+    std::thread m_thread;
+};
+
+} // namespace mendora

@@ -1,0 +1,200 @@
+// A sheet read on a thread of its own gives what the plain reader gives, row for row, failure
+// included; its progress call runs on the taking thread alone, also while the reading crosses a
+// long stretch without rows, and cancels from there; stopping early lets everything go.
+#include "platform/SheetReadAhead.h"
+#include "platform/Workbook.h"
+#include "WorkbookFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace mendora;
+using namespace mendora::test;
+using Kind = WorkbookError::Kind;
+
+namespace {
+
+// `rows` rows of a few cells, numbers, texts and shared strings (one of them long), set out of column order on every third row; every
+// seventh row number is left out, and a run of them past the middle.
+QByteArray RowsWithGaps(int rows)
+{
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r) {
+        if (r % 7 == 0 || (r > rows / 2 && r < rows / 2 + 300))
+            continue;
+        const QByteArray n = QByteArray::number(r);
+        const QByteArray a = "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>row " + n + "</t></is></c>";
+        const QByteArray c = "<c r=\"C" + n + "\"><v>" + QByteArray::number(r * 0.25) + "</v></c>";
+        const QByteArray d = "<c r=\"D" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c>";
+        const QByteArray f = "<c r=\"F" + n + "\" t=\"inlineStr\"><is><t>" + QByteArray(r % 40, 'x') + "</t></is></c>";
+        data += "<row r=\"" + n + "\">" + (r % 3 == 0 ? f + d + a + c : a + c + d + f) + "</row>";
+    }
+    return data;
+}
+
+bool MakeXlsx(const QString& path, int rows, const QByteArray& after = {})
+{
+    return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after),
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
+}
+
+bool MakeXls(const QString& path, int rows)
+{
+    QByteArray cells;
+    for (int r = 0; r < rows; ++r) {
+        if (r % 5 == 3)
+            continue;
+        cells += BiffLabel(r, 0, "row " + QByteArray::number(r));
+        cells += BiffNumber(r, 2 + r % 4, r * 1.5);
+    }
+    return WriteFile(path, CompoundFile(BiffWorkbook(QStringLiteral("Sheet1"), cells)));
+}
+
+std::unique_ptr<Workbook> Open(const QString& path)
+{
+    WorkbookError error;
+    auto book = Workbook::open(path, error);
+    if (!book)
+        qWarning("%s: %s", qPrintable(path), qPrintable(error.detail));
+    return book;
+}
+
+std::unique_ptr<SheetReader> Sheet(Workbook& book)
+{
+    WorkbookError error;
+    auto sheet = book.sheet(0, error);
+    if (!sheet)
+        qWarning("%s", qPrintable(error.detail));
+    return sheet;
+}
+
+QString Describe(const SheetRow& row)
+{
+    QStringList cells;
+    for (int c = 1; c <= row.size(); ++c)
+        cells << row.cell(c).text();
+    return QStringLiteral("%1: %2").arg(row.number()).arg(cells.join(u'|'));
+}
+
+} // namespace
+
+class TestSheetReadAhead : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Row by row from row 1 to past the end, or to the failure: the same rows, numbers and cells,
+    // and the same failure after the same last good row.
+    void sameRowsAsReader_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("goodRows");   // rows asked for before the end or the failure, at least
+        QTest::addColumn<bool>("fails");
+        QTest::newRow(".xlsx, 3,000 rows with gaps") << 0 << 3000 << false;
+        QTest::newRow(".xlsx, damaged after 2,500 rows") << 1 << 2500 << true;
+        QTest::newRow(".xls, 4,000 rows with gaps") << 2 << 4000 << false;
+    }
+    void sameRowsAsReader()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, goodRows);
+        QFETCH(bool, fails);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(shape == 2 ? "rows.xls" : "rows.xlsx");
+        QVERIFY(shape == 0   ? MakeXlsx(path, 3000)
+                : shape == 1 ? MakeXlsx(path, 2500, "<row r=\"2600\"><c r=\"A2600\"><v>1</v></c></wrong>")
+                             : MakeXls(path, 4000));
+        auto plainBook = Open(path);
+        auto aheadBook = Open(path);
+        QVERIFY(plainBook && aheadBook);
+        auto plain = Sheet(*plainBook);
+        auto sheet = Sheet(*aheadBook);
+        QVERIFY(plain && sheet);
+        SheetReadAhead ahead(std::move(sheet), {});
+        int r = 1;
+        for (; r <= goodRows + 500; ++r) {
+            const SheetRow* want = plain->row(r);
+            const SheetRow* got = ahead.row(r);
+            QCOMPARE(bool(got), bool(want));
+            if (!want)
+                break;
+            QCOMPARE(Describe(*got), Describe(*want));
+            for (int c = 1; c <= want->size(); ++c)
+                QVERIFY(got->cell(c) == want->cell(c));
+            // Asked again, the same row.
+            if (r % 97 == 0)
+                QCOMPARE(Describe(*ahead.row(r)), Describe(*want));
+        }
+        QVERIFY(r > goodRows);
+        QCOMPARE(r <= goodRows + 500, fails);
+        QCOMPARE(ahead.error().kind, plain->error().kind);
+        QCOMPARE(ahead.error().detail, plain->error().detail);
+        if (fails)
+            QCOMPARE(ahead.error().kind, Kind::Damaged);
+    }
+
+    // Cancel from the progress call while the reading thread is mid-sheet, or crossing a sheet part
+    // of tens of megabytes without a row, where the call must keep coming while the taker waits:
+    // the row asked for then is nothing, Cancelled, well before the end, and the call ran on the
+    // taking thread alone.
+    void cancelFromProgress_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<int>("cancelAt");   // the call that cancels
+        QTest::newRow("20,000 rows, the second call") << true << 2;
+        QTest::newRow("60 MiB without rows, the fourth call") << false << 4;
+    }
+    void cancelFromProgress()
+    {
+        QFETCH(bool, rows);
+        QFETCH(int, cancelAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheet.xlsx");
+        QVERIFY(rows ? MakeXlsx(path, 20000) : XlsxSheetWithoutRows(path, qint64(60) << 20));
+        auto book = Open(path);
+        QVERIFY(book);
+        auto sheet = Sheet(*book);
+        QVERIFY(sheet);
+        int calls = 0;
+        bool elsewhere = false;
+        const auto self = std::this_thread::get_id();
+        SheetReadAhead ahead(std::move(sheet), [&](int) {
+            elsewhere = elsewhere || std::this_thread::get_id() != self;
+            return ++calls < cancelAt;
+        });
+        int r = 2;
+        while (r < 30000 && ahead.row(r))
+            ++r;
+        QCOMPARE(ahead.error().kind, Kind::Cancelled);
+        QCOMPARE(calls, cancelAt);
+        QVERIFY2(r < 2000, qPrintable(QString::number(r)));
+        QVERIFY(!ahead.row(r + 1));
+        QVERIFY(!elsewhere);
+    }
+
+    // Stopping after a few hundred rows of many thousands, the reading thread mid-sheet: what its
+    // rows held goes back to the workbook's budget, and nothing is left behind (ASan).
+    void stopEarly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows.xlsx");
+        QVERIFY(MakeXlsx(path, 20000));
+        auto book = Open(path);
+        QVERIFY(book);
+        const qint64 before = book->memoryBudget().used();
+        {
+            auto sheet = Sheet(*book);
+            QVERIFY(sheet);
+            SheetReadAhead ahead(std::move(sheet), [](int) { return true; });
+            for (int r = 2; r < 300; ++r)
+                QVERIFY(ahead.row(r));
+            QVERIFY(book->memoryBudget().used() > before);
+        }
+        QCOMPARE(book->memoryBudget().used(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetReadAhead)
+#include "tst_sheetreadahead.moc"
