@@ -73,6 +73,35 @@ void ClickInModal(const char* name)
     });
 }
 
+// The hub of the 24Q 2023-24 Q4 statement, shown with its editors; its first activation's
+// Deductor Details (for a deductor of type O) opens nothing. `wiredDeductor` is the window it
+// opens otherwise.
+struct ShownHub {
+    explicit ShownHub(Session& s)
+    {
+        HubWindows::clear();
+        WireHubWindows();
+        wiredDeductor = HubWindows::find(kFrmDeductor);
+        HubWindows::add(kFrmDeductor, [](Session&, QWidget*) -> QWidget* { return nullptr; });
+        hub = new frmRMain(s);
+        mendora::test::setText(hub, "txtFormNo", QStringLiteral("24Q"));
+        mendora::test::setText(hub, "txtFYear", QStringLiteral("2023-2024"));
+        mendora::test::setText(hub, "txtQuarter", QStringLiteral("Q4"));
+        hub->show();
+        hub->ShowEditorFrame();
+    }
+    ~ShownHub()
+    {
+        delete hub.data();
+        HubWindows::clear();
+    }
+    ShownHub(const ShownHub&) = delete;
+    ShownHub& operator=(const ShownHub&) = delete;
+
+    QPointer<frmRMain> hub;
+    HubWindowFactory wiredDeductor;
+};
+
 } // namespace
 
 class TestSalaryImportWindow : public QObject {
@@ -325,19 +354,8 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
     QVERIFY(mendora::test::XlsxLargeWorkbook(slow, kSalaryImportSheet, 1, 1, 4'000'000));
     const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
 
-    HubWindows::clear();
-    WireHubWindows();
-    HubWindows::add(kFrmDeductor, [](Session&, QWidget*) -> QWidget* { return nullptr; });
-    QPointer<frmRMain> hub = new frmRMain(st.s);
-    const auto closeHub = qScopeGuard([&] {
-        delete hub.data();
-        HubWindows::clear();
-    });
-    mendora::test::setText(hub, "txtFormNo", QStringLiteral("24Q"));
-    mendora::test::setText(hub, "txtFYear", QStringLiteral("2023-2024"));
-    mendora::test::setText(hub, "txtQuarter", QStringLiteral("Q4"));
-    hub->show();
-    hub->ShowEditorFrame();
+    ShownHub shownHub(st.s);
+    frmRMain* hub = shownHub.hub;
     QVERIFY(QTest::qWaitForWindowExposed(hub));
     QTRY_COMPARE(st.fakes.messages.texts(), QStringList{prompt});   // the first activation
     st.fakes.messages.shown.clear();
@@ -411,25 +429,13 @@ void TestSalaryImportWindow::keyboardBackToTheEditorInFront()
     st.row(1, 1, QVariant());
     st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
     const QString prompt = QStringLiteral("Please select new deductor type before proceeding");
-    HubWindows::clear();
-    WireHubWindows();
-    const HubWindowFactory deductor = HubWindows::find(kFrmDeductor);
     // The first activation's prompt opens nothing: the road below is the one under test.
-    HubWindows::add(kFrmDeductor, [](Session&, QWidget*) -> QWidget* { return nullptr; });
-    QPointer<frmRMain> hub = new frmRMain(st.s);
-    const auto closeHub = qScopeGuard([&] {
-        delete hub.data();
-        HubWindows::clear();
-    });
-    mendora::test::setText(hub, "txtFormNo", QStringLiteral("24Q"));
-    mendora::test::setText(hub, "txtFYear", QStringLiteral("2023-2024"));
-    mendora::test::setText(hub, "txtQuarter", QStringLiteral("Q4"));
-    hub->show();
-    hub->ShowEditorFrame();
+    ShownHub shownHub(st.s);
+    frmRMain* hub = shownHub.hub;
     QVERIFY(QTest::qWaitForWindowExposed(hub));
     QTRY_COMPARE(st.fakes.messages.texts(), QStringList{prompt});
     st.fakes.messages.shown.clear();
-    HubWindows::add(kFrmDeductor, deductor);
+    HubWindows::add(kFrmDeductor, shownHub.wiredDeductor);
 
     st.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
     const auto noMarker = qScopeGuard([&] { QFile::remove(st.home.file(QStringLiteral("ImpCorrection.txt"))); });
