@@ -12,9 +12,12 @@
 // The reading thread fills a few batches of rows, each row counted against the workbook's budget
 // as the reader's own row is, and hands them over a batch at a time; a batch taken is handed back
 // when the next one is taken, and only the reading thread empties it. `progress` is called on the
-// taking thread only (it may drive a window): every few hundred rows taken, and while the taker
-// waits for rows, at least every kWaitMs, with the share of the sheet read so far; false from it
-// cancels (error() Cancelled) and stops the reading.
+// taking thread only (it may drive a window), once for each call the reader makes (every few
+// hundred rows, and each time the work meter reaches its pace, a stretch without rows included),
+// with the share of the sheet read then, and between the same rows as the reader would make it:
+// the batch at hand is handed over with the call, waking the taker if it waits. False from it
+// cancels (error() Cancelled) and stops the reading at its next call. So the calls are counted by
+// the work done, whatever the speed of either thread; the reader keeps at most a few calls ahead.
 #include "platform/Workbook.h"
 
 #include <atomic>
@@ -32,7 +35,6 @@ class SheetReadAhead {
 public:
     static constexpr int kBatchRows = 64;
     static constexpr int kBatches = 3;
-    static constexpr int kWaitMs = 50;
 
     // Starts reading `sheet` (the reader's own progress call is replaced). The workbook must
     // outlive this, and the reader is used by nothing else meanwhile.
@@ -52,10 +54,17 @@ private:
     struct Batch {
         std::vector<SheetRow> rows;
         int count = 0;
+        int call = kNoCall;   // the reader's progress call after the batch's rows: its share read
     };
+    static constexpr int kNoCall = -2;
     void read();
+    // On the reading thread: hands the batch being filled to the taker, with the progress call the
+    // reader makes now when `call` is not kNoCall, and takes a batch handed back to fill; false
+    // when the reading is to stop.
+    bool handOver(int call);
+    bool takeFree();
     void failReading(const QString& reason);
-    bool reportProgress();
+    bool reportProgress(int permille);
     // Hands back the batch at hand and takes the next; false once the reading is done and all it
     // filled taken, or when the taker cancels (m_error then set when it failed or was cancelled).
     bool takeBatch();
@@ -73,12 +82,14 @@ private:
     bool m_done = false;      // the reader gives nothing more (end or failure); m_sheet->error() tells
     WorkbookError m_failure;  // what failed in the reading thread outside the reader
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_permille{-1};
+
+    // The reading thread's side.
+    int m_filling = -1;   // the batch being filled
+    SheetRow m_next;      // the row being read, put in the batch once read whole
 
     // The taker's side.
     int m_current = -1;   // the batch at hand
     int m_at = 0;         // its next row
-    int m_sinceProgress = 0;
     bool m_ended = false;   // the reading is done, and all it filled taken
     WorkbookError m_error;  // why the reading ended, once it did; Cancelled when the taker cancelled
     SheetRow m_blank;

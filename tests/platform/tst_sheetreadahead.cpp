@@ -1,6 +1,7 @@
 // A sheet read on a thread of its own gives what the plain reader gives, row for row, failure
-// included; its progress call runs on the taking thread alone, also while the reading crosses a
-// long stretch without rows, and cancels from there; stopping early lets everything go.
+// included, and the progress calls the plain reader makes, between the same rows, counted by the
+// reading's work; its progress call runs on the taking thread alone, also while the reading crosses
+// a long stretch without rows, and cancels from there; stopping early lets everything go.
 #include "platform/SheetReadAhead.h"
 #include "platform/Workbook.h"
 #include "WorkbookFiles.h"
@@ -37,6 +38,20 @@ QByteArray RowsWithGaps(int rows)
 bool MakeXlsx(const QString& path, int rows, const QByteArray& after = {})
 {
     return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after),
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
+}
+
+// `rows` rows with gaps (RowsWithGaps) and, before row `at`, a stretch of `paces` times the work
+// between two progress calls without a row (every byte of the sheet costs a unit of work at least).
+bool MakeXlsxWithStretch(const QString& path, int rows, int at, int paces)
+{
+    QByteArray data = RowsWithGaps(rows);
+    const qsizetype where = data.indexOf("<row r=\"" + QByteArray::number(at) + "\"");
+    if (where < 0)
+        return false;
+    data.insert(where, QByteArray("<x/>").repeated(paces * WorkMeter::kPace / 4));
+    return WriteXlsxParts(path, Worksheet(data),
                           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                           "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
 }
@@ -135,6 +150,72 @@ private Q_SLOTS:
             QCOMPARE(ahead.error().kind, Kind::Damaged);
     }
 
+    // Asked row by row, the read-ahead calls progress where the plain reader would: the same calls,
+    // with the same share read, between the same rows, however fast either thread runs; a long
+    // stretch without rows gives its calls while the taker waits, one for each pace of its work.
+    void callsAsTheReaderMakesThem_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow(".xlsx, 20,000 rows with gaps") << 0 << 20000;
+        QTest::newRow(".xlsx, 3 paces without rows before row 1") << 1 << 600;
+        QTest::newRow(".xlsx, 5 paces without rows before row 500") << 2 << 2000;
+        QTest::newRow(".xlsx, damaged after 2,500 rows") << 3 << 2600;
+        QTest::newRow(".xls, 4,000 rows with gaps") << 4 << 4000;
+    }
+    void callsAsTheReaderMakesThem()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, lastRow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(shape == 4 ? "rows.xls" : "rows.xlsx");
+        QVERIFY(shape == 0   ? MakeXlsx(path, 20000)
+                : shape == 1 ? MakeXlsxWithStretch(path, 600, 1, 3)
+                : shape == 2 ? MakeXlsxWithStretch(path, 2000, 500, 5)
+                : shape == 3 ? MakeXlsx(path, 2500, "<row r=\"2600\"><c r=\"A2600\"><v>1</v></c></wrong>")
+                             : MakeXls(path, 4000));
+        // What a reading hears, in order: "row n" for each row given with cells, "call p" for each
+        // progress call, "end" or "failed" where the rows end.
+        auto readAll = [lastRow](auto&& row, QStringList& heard) {
+            for (int r = 1; r <= lastRow + 2; ++r) {
+                const SheetRow* got = row(r);
+                if (!got) {
+                    heard << QStringLiteral("failed");
+                    return;
+                }
+                if (got->size() > 0)
+                    heard << QStringLiteral("row %1").arg(r);
+            }
+            heard << QStringLiteral("end");
+        };
+        auto plainBook = Open(path);
+        auto aheadBook = Open(path);
+        QVERIFY(plainBook && aheadBook);
+        auto plain = Sheet(*plainBook);
+        auto sheet = Sheet(*aheadBook);
+        QVERIFY(plain && sheet);
+        QStringList want, got;
+        plain->setProgress([&want](int permille) {
+            want << QStringLiteral("call %1").arg(permille);
+            return true;
+        });
+        readAll([&](int r) { return plain->row(r); }, want);
+        SheetReadAhead ahead(std::move(sheet), [&got](int permille) {
+            got << QStringLiteral("call %1").arg(permille);
+            return true;
+        });
+        readAll([&](int r) { return ahead.row(r); }, got);
+        QVERIFY(want.filter(QStringLiteral("call ")).size() >= 3);
+        if (shape == 1 || shape == 2) {
+            // The stretch's calls come between the rows around it, without a row between them.
+            const int before = int(want.indexOf(shape == 1 ? QStringLiteral("row 1") : QStringLiteral("row 500")));
+            QVERIFY(before >= 3);
+            QVERIFY(want.mid(before - 3, 3).filter(QStringLiteral("call ")).size() == 3);
+        }
+        QCOMPARE(got, want);
+        QCOMPARE(ahead.error().kind, plain->error().kind);
+    }
+
     // Cancel from the progress call while the reading thread is mid-sheet, or crossing a sheet part
     // of tens of megabytes without a row, where the call must keep coming while the taker waits:
     // the row asked for then is nothing, Cancelled, well before the end, and the call ran on the
@@ -157,6 +238,7 @@ private Q_SLOTS:
         QVERIFY(book);
         auto sheet = Sheet(*book);
         QVERIFY(sheet);
+        const qint64 workBefore = book->workMeter().used();
         int calls = 0;
         bool elsewhere = false;
         const auto self = std::this_thread::get_id();
@@ -172,6 +254,10 @@ private Q_SLOTS:
         QVERIFY2(r < 2000, qPrintable(QString::number(r)));
         QVERIFY(!ahead.row(r + 1));
         QVERIFY(!elsewhere);
+        // The reading went no more than a few calls past the one that cancelled: it waits for the
+        // taker once it has filled every batch, and stops at its next call.
+        const qint64 work = book->workMeter().used() - workBefore;
+        QVERIFY2(work < (cancelAt + SheetReadAhead::kBatches + 2) * WorkMeter::kPace, qPrintable(QString::number(work)));
     }
 
     // Stopping after a few hundred rows of many thousands, the reading thread mid-sheet: what its

@@ -1,8 +1,8 @@
 #include "platform/SheetReadAhead.h"
 
-#include <chrono>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace mendora {
 
@@ -15,11 +15,10 @@ SheetReadAhead::SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function
             m_sheet->bindRow(row);
         m_free.push_back(b);
     }
-    // Called on the reading thread: it only notes how far the reading is, and stops it when told.
-    m_sheet->setProgress([this](int permille) {
-        m_permille.store(permille, std::memory_order_relaxed);
-        return !m_stop.load(std::memory_order_relaxed);
-    });
+    m_sheet->bindRow(m_next);
+    // Called on the reading thread, where the reader reaches a progress call: the call is handed
+    // to the taker with the rows read before it. The reader's own share of the work decides when.
+    m_sheet->setProgress([this](int permille) { return handOver(permille); });
     try {
         m_thread = std::thread([this] { read(); });
     } catch (const std::system_error&) {
@@ -47,41 +46,50 @@ void SheetReadAhead::stop()
     m_thread.join();
 }
 
+bool SheetReadAhead::takeFree()
+{
+    std::unique_lock lock(m_mutex);
+    m_toReader.wait(lock, [this] { return !m_free.empty() || m_stop.load(); });
+    if (m_stop.load())
+        return false;
+    m_filling = m_free.front();
+    m_free.pop_front();
+    lock.unlock();
+    // The rows the taker had of this batch are let go as they are read over, on this thread,
+    // with the rest of the budget's accounting.
+    m_batches[m_filling].count = 0;
+    m_batches[m_filling].call = kNoCall;
+    return true;
+}
+
+bool SheetReadAhead::handOver(int call)
+{
+    if (m_stop.load() || m_filling < 0)
+        return false;
+    m_batches[m_filling].call = call;
+    {
+        std::lock_guard lock(m_mutex);
+        m_full.push_back(std::exchange(m_filling, -1));
+    }
+    m_toTaker.notify_one();
+    return takeFree();
+}
+
 void SheetReadAhead::read()
 {
     try {
-        for (;;) {
-            int b;
-            {
-                std::unique_lock lock(m_mutex);
-                m_toReader.wait(lock, [this] { return !m_free.empty() || m_stop.load(); });
-                if (m_stop.load())
+        if (takeFree()) {
+            for (;;) {
+                if (m_batches[m_filling].count == kBatchRows && !handOver(kNoCall))
                     break;
-                b = m_free.front();
-                m_free.pop_front();
-            }
-            // The rows the taker had of this batch are let go here, on this thread, with the
-            // rest of the budget's accounting.
-            Batch& batch = m_batches[b];
-            batch.count = 0;
-            bool more = true;
-            while (batch.count < kBatchRows) {
-                if (!m_sheet->nextRowInto(batch.rows[batch.count])) {
-                    more = false;
+                // A progress call inside may hand the batch over and take another: the row read
+                // goes to the batch being filled once it is whole.
+                if (!m_sheet->nextRowInto(m_next))
                     break;
-                }
+                Batch& batch = m_batches[m_filling];
+                std::swap(batch.rows[batch.count], m_next);
                 ++batch.count;
             }
-            for (int i = batch.count; i < kBatchRows; ++i)
-                batch.rows[i].reset(0);
-            {
-                std::lock_guard lock(m_mutex);
-                m_full.push_back(b);
-                m_done = !more;
-            }
-            m_toTaker.notify_one();
-            if (!more)
-                return;
         }
     } catch (const std::bad_alloc&) {
         // Nothing leaves this thread: a failure is the reading's failure.
@@ -89,8 +97,17 @@ void SheetReadAhead::read()
     } catch (...) {
         failReading(QString());
     }
+    if (m_filling >= 0) {
+        // What the last batch does not fill is let go now.
+        Batch& batch = m_batches[m_filling];
+        for (int i = batch.count; i < kBatchRows; ++i)
+            batch.rows[i].reset(0);
+        m_next.reset(0);
+    }
     {
         std::lock_guard lock(m_mutex);
+        if (m_filling >= 0)
+            m_full.push_back(std::exchange(m_filling, -1));
         m_done = true;
     }
     m_toTaker.notify_one();
@@ -102,10 +119,9 @@ void SheetReadAhead::failReading(const QString& reason)
     m_failure = WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the sheet could not be read on"), reason);
 }
 
-bool SheetReadAhead::reportProgress()
+bool SheetReadAhead::reportProgress(int permille)
 {
-    m_sinceProgress = 0;
-    if (!m_progress || m_progress(m_permille.load(std::memory_order_relaxed)))
+    if (!m_progress || m_progress(permille))
         return true;
     m_error = WorkbookError::make(WorkbookError::Kind::Cancelled, QStringLiteral("cancelled"));
     stop();
@@ -114,20 +130,21 @@ bool SheetReadAhead::reportProgress()
 
 bool SheetReadAhead::takeBatch()
 {
+    if (m_current >= 0) {
+        // The reader's progress call after the rows of the batch at hand, made before any row
+        // read after it is given.
+        const int call = std::exchange(m_batches[m_current].call, kNoCall);
+        if (call != kNoCall && !reportProgress(call))
+            return false;
+    }
     std::unique_lock lock(m_mutex);
     if (m_current >= 0) {
         m_free.push_back(m_current);
         m_current = -1;
         m_toReader.notify_one();
     }
-    while (m_full.empty() && !m_done) {
-        if (m_toTaker.wait_for(lock, std::chrono::milliseconds(kWaitMs)) == std::cv_status::timeout) {
-            lock.unlock();
-            if (!reportProgress())
-                return false;
-            lock.lock();
-        }
-    }
+    // Only the reader's work wakes this: a row, a progress call, the end or a failure.
+    m_toTaker.wait(lock, [this] { return !m_full.empty() || m_done; });
     if (m_full.empty()) {
         // Done, and nothing more filled: the reader has ended; a failure is now its to tell.
         m_ended = true;
@@ -137,9 +154,7 @@ bool SheetReadAhead::takeBatch()
     m_current = m_full.front();
     m_full.pop_front();
     m_at = 0;
-    lock.unlock();
-    m_sinceProgress += m_batches[m_current].count;
-    return m_sinceProgress < 256 || reportProgress();
+    return true;
 }
 
 const SheetRow* SheetReadAhead::row(int r)
