@@ -8,6 +8,7 @@
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
 #include "platform/WorkbookMessages.h"
+#include "platform/workbook/WorkMeter.h"
 #include <QtTest>
 
 using namespace mendora;
@@ -113,7 +114,8 @@ private Q_SLOTS:
     void failureStoresNothing();
     void tooManyRefusedStops();
     void cancelledStoresNothing();
-    void cancelledOnTheFormSheet();
+    void cancelledInAStretchWithoutRows_data();
+    void cancelledInAStretchWithoutRows();
     void hostileWorkbookStoresNothing();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
@@ -861,17 +863,37 @@ void TestCorrectionImport::cancelledStoresNothing()
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }
 
-// The form sheet is read under the same progress: a long stretch before its row 3 is where a
-// Cancel ends the import, said as cancelled.
-void TestCorrectionImport::cancelledOnTheFormSheet()
+// The form sheet, and the rows read ahead on a thread of their own, are read under the same
+// progress: a stretch without rows of more work than lies between two progress calls (each of its
+// bytes costs a unit at least), before the form sheet's row 3 or between two deductee rows, gives a
+// call within it on any machine, and a Cancel there ends the import, said as cancelled, with the
+// row read before it not stored.
+void TestCorrectionImport::cancelledInAStretchWithoutRows_data()
 {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QByteArray>("rows");
+    const QByteArray stretch = QByteArray("<x/>").repeated(WorkMeter::kPace / 4 + 1);
+    // An Add that would be stored.
+    auto added = [](int r) {
+        const QByteArray n = QByteArray::number(r);
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>Add</t></is></c><c r=\"C" + n
+               + "\" t=\"inlineStr\"><is><t>3</t></is></c><c r=\"H" + n + "\" t=\"inlineStr\"><is><t>Taken</t></is></c>"
+               "<c r=\"K" + n + "\"><v>100</v></c></row>";
+    };
+    const QByteArray first = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    QTest::newRow("form sheet, before row 3")
+        << S("Welcome") << first + stretch + "<row r=\"3\"><c r=\"G3\" t=\"inlineStr\"><is><t>26Q</t></is></c></row>";
+    QTest::newRow("deductee sheet, between rows 2 and 3") << S("Sheet1") << first + added(2) + stretch + added(3);
+}
+
+void TestCorrectionImport::cancelledInAStretchWithoutRows()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QByteArray, rows);
     FakeServices services;
     CorrectionStatement s(S("26Q"));
-    const QString path = s.home.file(S("welcome.xlsx"));
-    const QByteArray text = "<c t=\"inlineStr\"><is><t>" + QByteArray(600'000, 'x') + "</t></is></c>";
-    QVERIFY(WriteXlsxParts(path, Worksheet("<row r=\"1\">" + text + text + text + "</row>"
-                                            "<row r=\"3\"><c r=\"G3\" t=\"inlineStr\"><is><t>26Q</t></is></c></row>"),
-                           {}, S("Welcome")));
+    const QString path = s.home.file(S("stretch.xlsx"));
+    QVERIFY(WriteXlsxParts(path, Worksheet(rows), {}, sheet));
     int calls = 0;
     const CorrectionImportResult r = ImportCorrectionWorkbook(s.db(), s.session.period(), path, [&calls](int) {
         ++calls;
@@ -879,8 +901,10 @@ void TestCorrectionImport::cancelledOnTheFormSheet()
     });
     QCOMPARE(calls, 1);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Cancelled);
+    QCOMPARE(r.rowsRead, 0);
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+    QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }
 
 // A crafted workbook (here an allocation chain that loops) is refused as not a workbook.
