@@ -1,4 +1,5 @@
 #include "platform/WorkbookProgress.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,14 @@ namespace mendora {
 namespace {
 
 int g_running = 0;   // the works under a progress window now
+// How long the work goes on before the window shows itself.
+constexpr qint64 kShowAfterMs = 700;
+
+QDateTime Now()
+{
+    return services().clock ? services().clock->now() : QDateTime::currentDateTime();
+}
+
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_afterwards;
 
 } // namespace
@@ -56,11 +66,13 @@ WorkbookProgress::WorkbookProgress(QWidget* parent, const QString& label)
     m_dialog->setCancelButton(cancel);
     m_dialog->setWindowTitle(QCoreApplication::applicationName());
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(700);
+    // The window shows itself once the work has gone on for a moment by the platform's clock, looked
+    // at as the work reports its progress; the dialog's own timer is kept from showing it.
+    m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
-    // Starts the moment after which the window shows itself.
     m_dialog->setValue(0);
+    m_started = Now();
 }
 
 WorkbookProgress::~WorkbookProgress()
@@ -97,6 +109,8 @@ std::function<bool(int)> WorkbookProgress::callback()
             // Never the minimum again: that would start the moment before showing anew.
             m_dialog->setValue(std::clamp(permille, 1, 1000));
         }
+        if (!m_dialog->isVisible() && !m_dialog->wasCanceled() && m_started.msecsTo(Now()) >= kShowAfterMs)
+            QMetaObject::invokeMethod(m_dialog.get(), "forceShow");
         arrowWhileShown();
         // Until the window shows, the window behind it takes no clicks or keys (they wait): a
         // second command must not start inside this one. Once shown, the window is modal.

@@ -496,6 +496,7 @@ private Q_SLOTS:
         QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>(&w, "cmbSheet")->count(), 2);
 
+        m_fakes->clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         m_fakes->dialogs.results.enqueue(slow);
         QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
@@ -521,6 +522,7 @@ private Q_SLOTS:
         QTest::mouseClick(button(&w, "btnBrowse"), Qt::LeftButton);
         child<QComboBox>(&w, "cmbSheet")->setCurrentIndex(1);
         setText(&w, "txtFileName", slow);
+        m_fakes->clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         QTest::mouseClick(button(&w, "btnImport"), Qt::LeftButton);
         QVERIFY(progress.cancelClicked());

@@ -1,6 +1,7 @@
 // The deductee editor's browsing: challan list, deductee list with colours, totals, paging and
 // the display of one row, on fixture statements of Forms 26Q, 27Q and 27EQ.
 #include "DeducteeFixture.h"
+#include "Settle.h"
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeLookups.h"
 #include "hub/HubRouting.h"
@@ -717,7 +718,7 @@ void TestDeducteeBrowser::largeChallanTotalsFollowTheRows()
         QCOMPARE(PlainNumber(w.deducteeTotal()), S("30002"));
         QCOMPARE(text(&w, "txtTotDed"), S("30002"));
         QCOMPARE(text(&w, "txtBal"), S("69998"));
-        QTest::qWait(300);
+        Settle();
         QCOMPARE(text(&w, "txtTotDed"), S("30002"));
     }
     {
@@ -725,7 +726,7 @@ void TestDeducteeBrowser::largeChallanTotalsFollowTheRows()
         frmTransFVU3 w(s.session);
         child<QPushButton>(&w, "cmdAdd")->click();
         QCOMPARE(text(&w, "txtTotDed"), S("30002"));
-        QTest::qWait(300);
+        Settle();
         QCOMPARE(text(&w, "txtNsdlBal"), QString());
     }
     {
@@ -734,7 +735,7 @@ void TestDeducteeBrowser::largeChallanTotalsFollowTheRows()
         auto* challans = child<QTreeWidget>(&w, "lstChallan");
         challans->setCurrentItem(challans->topLevelItem(1));
         QCOMPARE(text(&w, "txtTotDed"), S("5"));
-        QTest::qWait(300);
+        Settle();
         QCOMPARE(text(&w, "txtTotDed"), S("5"));
         QCOMPARE(text(&w, "txtBal"), S("695"));
     }

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "Settle.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ private Q_SLOTS:
         });
         h.hub->show();
         QTRY_COMPARE(deductorOpened, 1);
-        QTest::qWait(50);   // the answered message box does not bring another activation
+        Settle();   // the answered message box does not bring another activation
         QCOMPARE(deductorOpened, 1);
         QCOMPARE(h.fakes.messages.shown.size(), 1);
         const RecordedMessage m = h.fakes.messages.shown.first();
@@ -221,7 +222,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(salary));
             h.hub->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(h.hub));
-            QTest::qWait(20);
+            Settle();
         }
         QCOMPARE(prompts, 1);
         QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
@@ -231,14 +232,14 @@ private Q_SLOTS:
         if (windowInFront)
             front.show();
         reading.reset();
-        QTest::qWait(50);
+        Settle();
         if (windowInFront) {
             QCOMPARE(prompts, 1);
             QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
             front.hide();
         }
         QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
-        QTest::qWait(50);
+        Settle();
         QCOMPARE(prompts, 2);
         delete salary.data();
     }

@@ -4,6 +4,7 @@
 #include "ProgressWatch.h"
 #include "WorkbookFiles.h"
 #include "SalaryFixture.h"
+#include "Settle.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "hub/frmRMain.h"
@@ -28,6 +29,7 @@ using mendora::test::choose;
 using mendora::test::shown;
 using mendora::test::ownEnabled;
 using mendora::test::ProgressWatch;
+using mendora::test::Settle;
 
 namespace {
 
@@ -223,6 +225,7 @@ void TestSalaryImportWindow::cancelledOpening()
     st.fakes.dialogs.results.enqueue(WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))}));
     button(&w, "btnBrowseSalary")->click();
     {
+        st.fakes.clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         st.fakes.dialogs.results.enqueue(slow);
         button(&w, "btnBrowseSalary")->click();
@@ -375,6 +378,7 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
     st.row(2, 2, QStringLiteral("A"));
     const int stored = st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt();
 
+    st.fakes.clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
     bool keyboardKept = false;
     QStringList messagesDuring;
     QString countDuring, countAfterImport;
@@ -383,7 +387,7 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
         QPushButton* deductor = button(hub, "cmdDeductor");
         QTest::mouseClick(hub->windowHandle(), Qt::LeftButton, {}, deductor->mapTo(hub, deductor->rect().center()));
         hub->activateWindow();
-        QTest::qWait(50);
+        Settle();
         keyboardKept = QGuiApplication::focusWindow() == window->windowHandle();
         messagesDuring = st.fakes.messages.texts();
         countDuring = salaryAdded->text();
@@ -415,7 +419,7 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
     QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), stored);
     // Brought up to date once the import window has closed, and once only.
     QTRY_COMPARE(salaryAdded->text(), QStringLiteral("Added: 1"));
-    QTest::qWait(100);
+    Settle();
     QCOMPARE(st.fakes.messages.texts(), (QStringList{CancelledReadingMessage(), prompt}));
 }
 
@@ -476,7 +480,7 @@ void TestSalaryImportWindow::keyboardBackToTheEditorInFront()
     QPointer<QWidget> again = visibleEditor();
     QVERIFY(again);
     QTRY_COMPARE(QApplication::activeWindow(), again.data());
-    QTest::qWait(50);
+    Settle();
     QCOMPARE(QApplication::activeWindow(), again.data());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);

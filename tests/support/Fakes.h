@@ -7,6 +7,8 @@
 #include <QQueue>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <utility>
 
 namespace mendora::test {
 
@@ -75,10 +77,14 @@ public:
     QList<FakeRunningProgram*> running;
 };
 
+// Stands still unless told otherwise. With `step` set, each look at it finds it that much later:
+// work that looks at the clock as it reports its progress (whether a progress window shows) then
+// sees time pass with the work it does, whatever the machine's speed.
 class FakeClock : public Clock {
 public:
-    QDateTime now() const override { return current; }
-    QDateTime current = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0));
+    QDateTime now() const override { return std::exchange(current, current.addMSecs(step)); }
+    mutable QDateTime current = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0));
+    qint64 step = 0;
 };
 
 class MemorySettings : public Settings {

@@ -351,6 +351,7 @@ private Q_SLOTS:
         QVERIFY(z.state.g_WizWorkbook);
         z.state.g_WizExcelFile = slow;
         frmReadChallan w(z.state);
+        z.fakes.clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         Run(w);
         QVERIFY(progress.cancelClicked());

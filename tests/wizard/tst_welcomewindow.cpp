@@ -355,6 +355,7 @@ private Q_SLOTS:
         Press(&w, "cmdNext");
         z.fakes.dialogs.results.enqueue(slow);
         Press(&w, "cmdSelect");
+        z.fakes.clock.step = 100;   // a tenth of a second for each look at the clock: the reading is slow
         ProgressWatch progress(ProgressWatch::Then::Cancel);
         Press(&w, "cmdRead");
         QVERIFY(progress.cancelClicked());
