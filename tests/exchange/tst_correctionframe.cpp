@@ -137,7 +137,7 @@ void TestCorrectionFrame::emptyPathRefused()
     setText(&w, "txtExcelSheet", S("   "));
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts().size(), 1);
-    QCOMPARE(s.fakes.messages.texts()[0], QString::fromLatin1(NotProperFormat) + S(": the file does not exist"));
+    QCOMPARE(s.fakes.messages.texts()[0], QString::fromLatin1(CannotOpenFile) + S(": the file does not exist"));
 }
 
 void TestCorrectionFrame::browseFillsThePath()

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void boxCheckOnEveryRoadToStore();
     void cancelDropsTheEntryUnchecked_data();
     void cancelDropsTheEntryUnchecked();
+    void resetBoxCarriedIntoItsTotal_data() { yearRows(); }
+    void resetBoxCarriedIntoItsTotal();
 };
 
 void TestSalaryEditor::opensBrowsing()
@@ -682,6 +684,41 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked()
     if (how == QLatin1String("cmdExit"))
         QVERIFY(!w->isVisible());
     QVERIFY(e.allRows().isEmpty());
+}
+
+// A record stored with a deduction above its gross (80C 500000 over 160000): the save's check
+// resets the box, and the Chapter VI-A total and the income after it follow the box before
+// anything is stored, through the frame's Cancel too; what is stored adds up.
+void TestSalaryEditor::resetBoxCarriedIntoItsTotal()
+{
+    QFETCH(QString, fyText);
+    Editor e(fyText);
+    e.st.row(5, 8, QStringLiteral("A"),
+             {{"80C", 500000.0}, {"80C_Gross", 160000.0}, {"80D", 25000.0}, {"80D_Gross", 25000.0},
+              {"TotalVIA", 525000.0}, {"GrossTotIncome", 700000.0}, {"TotTaxIncome", 175000.0}});
+    QWidget* w = &e.open();
+    e.w->clickListRow(e.rowOf(5));
+    e.click("cmdModify");
+    e.click("cmdAdd");   // Save
+    QCOMPARE(e.messages(), QStringList{k80CMessage});
+    QCOMPARE(text(w, "txt80c"), QStringLiteral("0"));
+    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("25000"));
+    QVERIFY(child<QWidget>(w, "fraChapterVIA")->isVisible());
+    e.click("cmdChapterVIACancel");
+    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("25000"));
+    e.st.fakes.messages.shown.clear();
+    e.click("cmdAdd");   // Save
+    QCOMPARE(e.messages(), QStringList{QStringLiteral("Record is Saved Successfully !")});
+
+    const QMap<QString, QString> row = e.stored(5);
+    double parts = 0;
+    for (const char* c : {"80ccf", "other80c", "80c", "80ccc", "80ccd1", "80ccd1b", "80ccd2", "80d", "80e", "80g",
+                          "80tta"})
+        parts += row.value(QLatin1String(c)).toDouble();
+    QCOMPARE(row.value(QStringLiteral("80c")), QStringLiteral("0"));
+    QCOMPARE(row.value(QStringLiteral("totalvia")).toDouble(), parts);
+    QCOMPARE(row.value(QStringLiteral("tottaxincome")).toDouble(),
+             row.value(QStringLiteral("grosstotincome")).toDouble() - parts);
 }
 
 QTEST_MAIN(TestSalaryEditor)
