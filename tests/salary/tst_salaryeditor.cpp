@@ -590,17 +590,20 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<bool>("refusedByTheCommand");   // else by the leaving check, the focus moving on
     QTest::addColumn<QString>("total");              // the Chapter VI-A total afterwards
+    // A frame's Ok carries its total only when its values pass; a save's check carries the reset
+    // box into the total, so that what a save stores adds up.
     const QString unchanged = QStringLiteral("175000");
+    const QString carried = QStringLiteral("25000");
     QTest::newRow("Alt+O in the box") << QStringLiteral("Alt+O") << true << unchanged;
     QTest::newRow("Ok clicked") << QStringLiteral("Ok clicked") << false << QStringLiteral("25000");
     QTest::newRow("frame's Cancel pressed and released off, then Ok")
         << QStringLiteral("cmdChapterVIACancel released off, Ok") << true << unchanged;
     QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << true
                                                             << unchanged;
-    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << unchanged;
+    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << carried;
     QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << true
-                                                     << unchanged;
-    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << unchanged;
+                                                     << carried;
+    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << carried;
 }
 
 // A deduction its box refuses (80C 500 over a gross of 100) is never carried or stored, whatever
@@ -615,7 +618,8 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore()
     QWidget* w = &e.open();
     e.click("cmdAdd");
     e.enter(NewEmployee(e.st.s.firstYear()));
-    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("175000"));
+    const QString unchangedTotal = QStringLiteral("175000");
+    QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
     e.click("cmdVIADetails");
     e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
     e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
@@ -648,6 +652,11 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore()
         QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
     QVERIFY(e.allRows().isEmpty());
+    // The frame's Cancel puts back its values and the total they made.
+    if (refusedByTheCommand) {
+        e.click("cmdChapterVIACancel");
+        QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
+    }
 }
 
 void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
