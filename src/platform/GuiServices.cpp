@@ -166,9 +166,9 @@ void InstallLegibleDisabledText()
         return;
     installed = true;
     // A disabled box keeps its grey background (it still looks as if it takes no input), but its
-    // text is a dark grey that reads: a filed value is there to be read. With a margin over 4.5:1
-    // for the anti-aliased edges.
-    constexpr double kRatio = 5.5;
+    // text is a dark grey that reads: a filed value is there to be read. The margin over 4.5:1
+    // keeps it readable on the darker greys some boxes take (the older editor's total box).
+    constexpr double kRatio = 7.0;
     QPalette p = QApplication::palette();
     DarkenDisabled(p, QPalette::Text, kRatio);
     DarkenDisabled(p, QPalette::WindowText, kRatio);

@@ -243,12 +243,12 @@ void TestCorrectionFrame::fullDiskSaidPlainly()
     }
     const QString book = WriteWorkbook(s.home.file(S("many.xlsx")), {DeducteeSheet(rows)}, 0);
     const QStringList tranBefore = s.tranRows();
-    const qint64 pages = s.db().scalar(S("PRAGMA page_count")).toLongLong();
-    s.db().exec(S("PRAGMA max_page_count = %1").arg(pages));
     frmTransFVU3 w(s.session);
     w.show();
     OpenFrame(w);
     setText(&w, "txtExcelSheet", book);
+    const qint64 pages = s.db().scalar(S("PRAGMA page_count")).toLongLong();
+    s.db().exec(S("PRAGMA max_page_count = %1").arg(pages));
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts(),
              QStringList{S("The workbook was not imported; nothing was stored: the disk that holds the working database is"

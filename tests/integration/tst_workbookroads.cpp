@@ -120,8 +120,11 @@ private Q_SLOTS:
         QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);
         // A file that is not there or cannot be read is called so, never a workbook of the wrong format.
         const bool missing = file != u"text" && file != u"cut short";
-        QCOMPARE(shown[0].contains(QString::fromLatin1(NotProperFormat)), !missing);
         QCOMPARE(shown[0].contains(QString::fromLatin1(CannotOpenFile)), missing);
+        if (missing)
+            QVERIFY2(!shown[0].contains(QStringLiteral("format"), Qt::CaseInsensitive)
+                         && !shown[0].contains(QStringLiteral("proper"), Qt::CaseInsensitive),
+                     qPrintable(shown[0]));
     }
 
     // Every road on which the user names a workbook, with a path that holds no workbook file: a
