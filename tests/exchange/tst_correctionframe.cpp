@@ -6,10 +6,6 @@
 #include "platform/DateBox.h"
 #include "platform/WorkbookMessages.h"
 #include <QtTest>
-#include <QMessageBox>
-#include <QProcess>
-#include "deductee/frmTrans.h"
-#include "platform/GuiServices.h"
 
 using namespace mendora;
 using namespace mendora::test;
@@ -54,7 +50,6 @@ private Q_SLOTS:
     void importOfEachForm();
     void failureStoresNothing();
     void fullDiskSaidPlainly();
-    void shotsTEMP();
     void pendingAddTakesAFreeSerial();
 };
 
@@ -264,49 +259,6 @@ void TestCorrectionFrame::fullDiskSaidPlainly()
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts(), QStringList{S("398 - Records has been successfully imported. ")});
     QCOMPARE(s.rtranRows().size(), 398);
-}
-
-void TestCorrectionFrame::shotsTEMP()
-{
-    const QString dir = qEnvironmentVariable("MENDORA_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("no shots");
-    const QString size = qEnvironmentVariable("MENDORA_SIZE");
-    auto shoot = [&](const QString& name) {
-        for (int i = 0; i < 20; ++i) { QCoreApplication::processEvents(); QTest::qWait(20); }
-        QProcess::execute(S("import"), {S("-window"), S("root"), dir + S("/") + name + S("-") + size + S(".png")});
-    };
-    for (bool older : {false, true}) {
-        Statement s(S("26Q"), older ? S("2009-2010") : S("2020-2021"), S("Q2"));
-        s.challan(S("1"), {{S("TdsAmt"), 5000}});
-        s.tran(S("1"), 1, 1, S("Payee Name Limited"), 100, {{S("Status"), 1}, {S("PaidCr"), S("N")}, {S("Section"), S("194")}});
-        std::unique_ptr<DeducteeEditor> w;
-        if (older) w = std::make_unique<frmTrans>(s.session); else w = std::make_unique<frmTransFVU3>(s.session);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        showRow(w.get(), 0);
-        shoot(older ? S("older-browse") : S("newer-browse"));
-        QTest::mouseClick(button(w.get(), "cmdModify"), Qt::LeftButton);
-        shoot(older ? S("older-modify") : S("newer-modify"));
-    }
-    const QStringList texts = {
-        QString::fromLatin1(CannotOpenFile) + S(": the file does not exist"),
-        QString::fromLatin1(CannotOpenFile) + S(": you have no permission to read the file"),
-        StorageFailureMessage(S("The workbook was not imported; nothing was stored: "), StorageFault::DiskFull, WorkingDatabasePlace()),
-        StorageFailureMessage(S("The correction statement file was not created"), StorageFault::DiskFull,
-                              FolderPlace(S("/root/Mendora/A.B.IndiaLtd202324/Revised/26Q/26QCQ3.txt")),
-                              S("The statement's data was not changed.")),
-        StorageFailureMessage(S("The correction was not saved: "), StorageFault::NotWritable, WorkingDatabasePlace())};
-    int k = 0;
-    for (const QString& t : texts) {
-        QMessageBox box;
-        box.setText(t);
-        box.setWindowTitle(S("Mendora"));
-        box.setIcon(QMessageBox::Critical);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        shoot(S("message%1").arg(++k));
-    }
 }
 
 void TestCorrectionFrame::pendingAddTakesAFreeSerial()
