@@ -201,7 +201,7 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
             s.number = next;
             next = SaveChallanCorrection(db, period, s) + 1;
         } catch (const DbError& e) {
-            throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()));
+            throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()), e.fault());
         }
         ++result.stored;
     }

@@ -120,7 +120,7 @@ void DeducteeEditor::runOpening()
         try {
             m_session.g_ParameterYear = ParameterYear(m_session.g_WorkDb);
         } catch (const DbError& e) {
-            reportFailure(QStringLiteral("The statement could not be read"), e.message());
+            reportFailure(QStringLiteral("The statement could not be read"), e);
         }
     }
     m_id = StatementPeriod::fromSession(m_session);
@@ -169,7 +169,7 @@ void DeducteeEditor::fillRemittanceLists()
             FillPickList(ui->cmbCountryOfRemit, countries);
             FillPickList(ui->cmbrCountryOfRemit, countries);
         } catch (const DbError& e) {
-            reportFailure(QStringLiteral("The statement could not be read"), e.message());
+            reportFailure(QStringLiteral("The statement could not be read"), e);
         }
     }
     FillPickList(ui->cmbIs115BAC, Is115BacEntries(m_id));
@@ -215,9 +215,9 @@ bool DeducteeEditor::isShown(const QWidget* w) const
     return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden));
 }
 
-void DeducteeEditor::reportFailure(const QString& what, const QString& error)
+void DeducteeEditor::reportFailure(const QString& what, const DbError& error)
 {
-    ShowMessage(what + QStringLiteral(": ") + error, QStringLiteral("Mendora"), MsgIcon::Critical);
+    ShowFailure(error, what + QStringLiteral(": "));
 }
 
 // ---- row display ----------------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ void DeducteeEditor::ShowDeducteeRow(int row)
             updateAdditionalDetails();
         }
     } catch (const DbError& e) {
-        reportFailure(QString(m_v.rowReadFailure).replace(QLatin1String("%1"), m_SelectedChallan), e.message());
+        reportFailure(QString(m_v.rowReadFailure).replace(QLatin1String("%1"), m_SelectedChallan), e);
     }
     if (m_v.compactScreen) {
         m_filling = false;

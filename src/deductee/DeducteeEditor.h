@@ -115,7 +115,7 @@ private:
     void onHelp();
     void onValid69Help();
     void closeValid69Help();
-    void reportFailure(const QString& what, const QString& error);
+    void reportFailure(const QString& what, const DbError& error);
 
     // DeducteeEditorList.cpp: lists, pages, totals.
     void setChallanListColumns();

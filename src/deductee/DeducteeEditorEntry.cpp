@@ -98,7 +98,7 @@ bool DeducteeEditor::beginAdd()
             serial = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, m_model->rowCount() == 0,
                                         m_session.g_FromDownloaded);
         } catch (const DbError& e) {
-            reportFailure(QStringLiteral("The serial of the new deductee could not be read"), e.message());
+            reportFailure(QStringLiteral("The serial of the new deductee could not be read"), e);
             return false;
         }
     }
@@ -131,7 +131,7 @@ void DeducteeEditor::refillCorrectedNatures()
         }
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(m_SelectedChallan),
-                      e.message());
+                      e);
     }
     nature->setCurrentIndex(-1);
 }
@@ -283,7 +283,7 @@ bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
     try {
         out = m_v.validate(values, m_id, lookups);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The correction could not be checked"), e.message());
+        reportFailure(QStringLiteral("The correction could not be checked"), e);
         return false;
     }
     ui->txtRPan->setText(out.correctedPan);
@@ -327,7 +327,7 @@ bool DeducteeEditor::SaveDeducteeRecord(const DeducteeScreenValues& values)
         in.challan = m_SelectedChallan;
         SaveDeducteeCorrection(m_session.g_WorkDb, m_id, in, m_v.saveRules);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The correction was not saved"), e.message());
+        reportFailure(QStringLiteral("The correction was not saved"), e);
         return false;
     }
     // An import stores its rows silently and reloads nothing.
@@ -418,7 +418,7 @@ void DeducteeEditor::deleteRow()
                             + QStringLiteral("will be set to 0 and deductee will be marked as Modified."),
                         kDefaultTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The deductee row was not deleted"), e.message());
+        reportFailure(QStringLiteral("The deductee row was not deleted"), e);
         return;
     }
     LoadChallanDeductees(selectedChallanItem());
@@ -440,7 +440,7 @@ void DeducteeEditor::undeleteRow()
             return;
         UndeleteDeductee(db, m_SelectedChallan, qint64(Val(PlainText(row.ddSrNo))));
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The deductee row was not restored"), e.message());
+        reportFailure(QStringLiteral("The deductee row was not restored"), e);
         return;
     }
     LoadChallanDeductees(selectedChallanItem());

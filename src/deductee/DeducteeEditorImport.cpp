@@ -160,7 +160,7 @@ void DeducteeEditor::importOlderWorkbook()
         if (result.end != End::Cancelled)
             rows.commit();
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The workbook was not imported"), e.message());
+        reportFailure(QStringLiteral("The workbook was not imported"), e);
         return;
     }
     switch (result.end) {
@@ -234,7 +234,7 @@ void DeducteeEditor::importWorkbook()
                                                                    m_model->rowCount() == 0, m_session.g_FromDownloaded));
         } catch (const DbError& e) {
             reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(m_SelectedChallan),
-                          e.message());
+                          e);
         }
     }
     workbooks.reportCorrectionImport(result, m_session.g_FormNo);

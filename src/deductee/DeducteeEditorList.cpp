@@ -50,7 +50,7 @@ void DeducteeEditor::fillChallanList()
     try {
         items = LoadChallanList(m_session.g_WorkDb);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The challans could not be read"), e.message());
+        reportFailure(QStringLiteral("The challans could not be read"), e);
         return;
     }
     m_filling = true;
@@ -99,7 +99,7 @@ void DeducteeEditor::LoadChallanDeductees(QTreeWidgetItem* item)
             loadKeys(challan);
     } catch (const DbError& e) {
         m_filling = false;
-        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e);
     }
     m_ListLoading = false;
     if (!m_v.pagedList)
@@ -176,7 +176,7 @@ void DeducteeEditor::lstDeducteeRefresh()
         m_model->setMarks(LoadCorrectionMarks(m_session.g_WorkDb, m_SelectedChallan));
         showChallanTotals(m_SelectedChallan, false);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The deductee list could not be refreshed"), e.message());
+        reportFailure(QStringLiteral("The deductee list could not be refreshed"), e);
     }
 }
 
@@ -191,7 +191,7 @@ void DeducteeEditor::LoadPage(int k)
         finishListLoad(challan);
     } catch (const DbError& e) {
         m_filling = false;
-        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e);
     }
     ui->lstDeductee->setFocus();
 }
@@ -319,7 +319,7 @@ void DeducteeEditor::onDeducteeHeaderClicked(int column)
         m_filling = false;
     } catch (const DbError& e) {
         m_filling = false;
-        reportFailure(QStringLiteral("The deductee rows could not be sorted"), e.message());
+        reportFailure(QStringLiteral("The deductee rows could not be sorted"), e);
     }
 }
 
@@ -377,7 +377,7 @@ void DeducteeEditor::awaitChallanTotals()
     try {
         showChallanTotals(challan, balance);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The totals of challan %1 could not be read").arg(challan), e.message());
+        reportFailure(QStringLiteral("The totals of challan %1 could not be read").arg(challan), e);
     }
 }
 

@@ -196,7 +196,7 @@ void DeducteeEditor::lstDeducteeRefresh(const QString& strWorkSheetName)
     try {
         row = older::RefreshRowValues(m_session.g_WorkDb, challan, serial);
     } catch (const DbError& e) {
-        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e.message());
+        reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(challan), e);
         return;
     }
     if (!row)

@@ -75,7 +75,7 @@ public:
             try {
                 refusal = addition ? add(*row, answeredNo) : modify(*row);
             } catch (const DbError& e) {
-                throw DbError(QStringLiteral("Row %1 of the sheet: %2").arg(r).arg(e.message()));
+                throw DbError(QStringLiteral("Row %1 of the sheet: %2").arg(r).arg(e.message()), e.fault());
             }
             if (refusal || answeredNo) {
                 m_result.outcome = Outcome::Stopped;

@@ -9,6 +9,7 @@
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/StorageFailure.h"
 #include "session/InvalidPanReport.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
@@ -356,9 +357,14 @@ void HubController::openStatement()
                             + QStringLiteral("\r\n")
                             + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
                         kDefaultTitle, MsgIcon::Warning);
-            if (!BackupWorkingDatabase(s)) {
-                ShowMessage(QStringLiteral("[ ") + statementFolder
-                                + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
+            StorageFault fault = StorageFault::None;
+            if (!BackupWorkingDatabase(s, nullptr, &fault)) {
+                ShowMessage(fault == StorageFault::DiskFull
+                                ? StorageFailureMessage(QStringLiteral("The backup of the statement was not written, so "
+                                                                       "the newer version was not taken"),
+                                                        fault, FolderPlace(BackupPathFor(s.g_WorkDbName)))
+                                : QStringLiteral("[ ") + statementFolder
+                                      + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
                             QStringLiteral("Mendora"), MsgIcon::Critical);
                 return;
             }

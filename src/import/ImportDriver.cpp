@@ -329,7 +329,10 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     try {
         created = CreateWorkingDatabase(s, partPath);
     } catch (const DbError& e) {
-        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
+        ShowMessage(e.fault() != StorageFault::None
+                        ? StorageFailureMessage(QStringLiteral("The working database %1 could not be created").arg(finalPath),
+                                                e.fault(), FolderPlace(finalPath))
+                        : QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
                     kDefaultTitle, MsgIcon::Critical);
     }
     if (!created) {
@@ -422,6 +425,18 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         return errorExit();
     } catch (const DbError& e) {
         s.g_WorkDbName = finalPath;
+        if (e.fault() != StorageFault::None) {
+            // Not the file's fault: the new working database could not be written.
+            if (!partPath.isEmpty()) {
+                s.g_WorkDb.close();
+                RemoveDatabaseFile(partPath);
+            }
+            ShowMessage(StorageFailureMessage(QStringLiteral("The statement file was not imported"), e.fault(),
+                                              FolderPlace(finalPath)),
+                        kDefaultTitle, MsgIcon::Critical);
+            result.outcome = ImportOutcome::Failed;
+            return result;
+        }
         result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.message());
         return errorExit();
     }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <cerrno>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
@@ -22,6 +23,20 @@
 #include <vector>
 
 namespace mendora {
+
+// A failed statement of the Qt driver, with the disk's refusal told from the SQLite result code
+// the driver reports.
+static DbError QueryFailure(const QSqlQuery& q, const QString& sql)
+{
+    const QSqlError e = q.lastError();
+    return DbError(QStringLiteral("%1 [%2]").arg(e.text(), sql), StorageFaultOfSqlite(e.nativeErrorCode().toInt()));
+}
+
+// A failed step of a statement on the handle, with the fault of its result code.
+static DbError StepFailure(sqlite3* h, const QString& text)
+{
+    return DbError(text, h ? StorageFaultOfSqlite(sqlite3_errcode(h)) : StorageFault::None);
+}
 
 QString SqlName(const QString& identifier)
 {
@@ -291,7 +306,7 @@ QSqlQuery Database::prepare(const QString& sql, const QVariantList& binds)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+        throw QueryFailure(q, sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, bindable(binds[i]));
     return q;
@@ -301,7 +316,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = prepare(sql, binds);
     if (!q.exec())
-        throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+        throw QueryFailure(q, sql);
     return q;
 }
 
@@ -329,16 +344,16 @@ QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(QStringLiteral("%1 [%2]").arg(q.lastError().text(), sql));
+            throw QueryFailure(q, sql);
         it = m_kept.insert(sql, q);
     }
     QSqlQuery& q = *it;
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, bindable(binds[i]));
     if (!q.exec()) {
-        const QString error = q.lastError().text();
+        const DbError error = QueryFailure(q, sql);
         q.finish();
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+        throw error;
     }
     return q;
 }
@@ -461,8 +476,9 @@ void Database::copyTableFrom(const QString& alias, const QString& table)
     exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(SqlName(table), cols, SqlName(alias)));
 }
 
-bool Database::backupTo(const QString& path, QString* error)
+bool Database::backupTo(const QString& path, QString* error, StorageFault* fault)
 {
+    if (fault) *fault = StorageFault::None;
     sqlite3* src = handle();
     if (!src) {
         if (error) *error = QStringLiteral("The database is not open.");
@@ -473,13 +489,18 @@ bool Database::backupTo(const QString& path, QString* error)
     QFile::remove(path);
     {
         QFile f(path);
-        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error))
+        errno = 0;
+        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error)) {
+            if (fault) *fault = StorageFaultOfErrno(errno);
             return false;
+        }
     }
     sqlite3* dest = nullptr;
     QByteArray p = path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc != SQLITE_OK) {
         if (error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        if (fault) *fault = StorageFaultOfSqlite(rc);
         sqlite3_close(dest);
         return false;
     }
@@ -491,6 +512,7 @@ bool Database::backupTo(const QString& path, QString* error)
     }
     bool ok = rc == SQLITE_DONE;
     if (!ok && error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
+    if (!ok && fault) *fault = StorageFaultOfSqlite(rc);
     sqlite3_close(dest);
     return ok;
 }
@@ -743,8 +765,20 @@ void Database::commit()
 {
     if (m_depth <= 0) throw DbError(QStringLiteral("No transaction to commit."));
     --m_depth;
-    if (m_depth == 0) exec(QStringLiteral("COMMIT"));
-    else exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    if (m_depth > 0) {
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        return;
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A commit the disk refused may leave the transaction open: it is taken back whole, so
+        // that nothing of it is stored and the connection goes on as before it.
+        if (m_db.isOpen() && handle() && !sqlite3_get_autocommit(handle()))
+            tryExec(QStringLiteral("ROLLBACK"));
+        m_schema.clear();
+        throw;
+    }
 }
 
 void Database::rollback()
@@ -828,7 +862,7 @@ void TypedStatement::reset() { ready(); }
 
 void TypedStatement::fail() const
 {
-    throw DbError(QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+    throw StepFailure(m_db.handle(), QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
 }
 
 void TypedStatement::refuse(int k, const QVariant& value, const QString& reason) const
@@ -1032,10 +1066,10 @@ void TypedStatement::run()
 {
     ready();
     m_started = true;
-    if (sqlite3_step(m_stmt) != SQLITE_DONE) {
+    if (const int rc = sqlite3_step(m_stmt); rc != SQLITE_DONE) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
         ready();
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, error), StorageFaultOfSqlite(rc));
     }
     ready();
 }
@@ -1049,7 +1083,7 @@ bool TypedStatement::next()
     const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
     ready();
     if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, error));
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, error), StorageFaultOfSqlite(rc));
     return false;
 }
 
@@ -1281,7 +1315,7 @@ bool RowCursor::next()
     sqlite3_finalize(s.stmt);
     s.stmt = nullptr;
     if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, m_sql));
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, m_sql), StorageFaultOfSqlite(rc));
     return false;
 }
 

@@ -9,6 +9,7 @@
 // IgnoreDbFailure, which names the reason. Only the calls whose callers branch on the outcome
 // say so in their signature (open, tryExec, backupTo, runIgnoringErrors).
 #include "platform/Money.h"
+#include "platform/StorageFailure.h"
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -36,10 +37,16 @@ namespace mendora {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, StorageFault fault = StorageFault::None)
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    {
+    }
     QString message() const { return m_message; }
+    // A write the disk refused (full, read-only): said in plain words (ShowFailure).
+    StorageFault fault() const { return m_fault; }
 private:
     QString m_message;
+    StorageFault m_fault;
 };
 
 // Runs `step`, ignoring on purpose a DbError it throws; `reason` says why the behaviour wants
@@ -135,8 +142,9 @@ public:
     // Copies every row of alias.table into the same-named table of this database (columns by name).
     void copyTableFrom(const QString& alias, const QString& table);
 
-    // Writes a consistent copy of the open database to a file (SQLite backup API).
-    bool backupTo(const QString& path, QString* error = nullptr);
+    // Writes a consistent copy of the open database to a file (SQLite backup API); `fault` tells
+    // a write the disk refused.
+    bool backupTo(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr);
 
     // Typed writer: each value is converted by the column's declared Jet type and refused with a
     // DbError naming table, column and value where Jet would refuse it.

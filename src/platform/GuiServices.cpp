@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QPalette>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace mendora {
 namespace {
@@ -122,8 +126,61 @@ void InstallEnterClicksFocusedButton()
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
+namespace {
+
+double Luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of `role` in the disabled group, darkened in small steps until it reads at `ratio`
+// against every background it is painted on.
+void DarkenDisabled(QPalette& p, QPalette::ColorRole role, double ratio)
+{
+    QColor c = p.color(QPalette::Disabled, role);
+    const QColor backgrounds[] = {p.color(QPalette::Disabled, QPalette::Base),
+                                  p.color(QPalette::Disabled, QPalette::Window),
+                                  p.color(QPalette::Disabled, QPalette::Button)};
+    auto reads = [&] {
+        return std::all_of(std::begin(backgrounds), std::end(backgrounds),
+                           [&](const QColor& b) { return Contrast(c, b) >= ratio; });
+    };
+    for (int step = 0; step < 100 && !reads(); ++step)
+        c = c.darker(104);
+    p.setColor(QPalette::Disabled, role, c);
+}
+
+} // namespace
+
+void InstallLegibleDisabledText()
+{
+    static bool installed = false;
+    if (installed || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    installed = true;
+    // A disabled box keeps its grey background (it still looks as if it takes no input), but its
+    // text is a dark grey that reads: a filed value is there to be read. The margin over 4.5:1
+    // keeps it readable on the darker greys some boxes take (the older editor's total box).
+    constexpr double kRatio = 7.0;
+    QPalette p = QApplication::palette();
+    DarkenDisabled(p, QPalette::Text, kRatio);
+    DarkenDisabled(p, QPalette::WindowText, kRatio);
+    QApplication::setPalette(p);
+    // A list shows its value in the button text; other buttons keep their faint disabled caption.
+    DarkenDisabled(p, QPalette::ButtonText, kRatio);
+    QApplication::setPalette(p, "QComboBox");
+}
+
 void installDefaultServices()
 {
+    InstallLegibleDisabledText();
     InstallEnterClicksFocusedButton();
     installCoreServices();
     static BoxMessages messages;

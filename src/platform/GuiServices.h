@@ -6,4 +6,7 @@ void installDefaultServices();
 // application, as Space does; and no text box takes a typed "^" (the statement files' field
 // separator). Installed once; later calls do nothing.
 void InstallEnterClicksFocusedButton();
+// The application's palette: the text of a disabled box, list or label reads at 4.5:1 or more
+// against its own grey background. Installed once; later calls do nothing.
+void InstallLegibleDisabledText();
 }

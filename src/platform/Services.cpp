@@ -30,7 +30,10 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
 
 void ShowFailure(const DbError& failure, const QString& what)
 {
-    ShowMessage(what + failure.message(), QStringLiteral("Mendora"), MsgIcon::Critical);
+    const QString text = failure.fault() == StorageFault::None
+                             ? what + failure.message()
+                             : StorageFailureMessage(what, failure.fault(), WorkingDatabasePlace());
+    ShowMessage(text, QStringLiteral("Mendora"), MsgIcon::Critical);
 }
 
 namespace {

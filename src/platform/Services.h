@@ -132,7 +132,8 @@ MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle,
 
 class DbError;
 // The error box of a window whose core work failed, shown by the handler that caught the
-// failure: `what` followed by the failure's own text, title "Mendora", critical icon.
+// failure: `what` followed by the failure's own text, title "Mendora", critical icon; for a write
+// the disk refused, `what` and the plain words of StorageFailureMessage instead.
 void ShowFailure(const DbError& failure, const QString& what = QString());
 
 // The core implementations (no widgets): clock, settings, network, locale, keys, programs.

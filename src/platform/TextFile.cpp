@@ -1,6 +1,9 @@
 #include "platform/TextFile.h"
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace mendora {
 
 static const char16_t kCp1252High[32] = {
@@ -85,18 +88,58 @@ QStringList ReadAllLines(const QString& path, bool* ok)
     return lines;
 }
 
-LineWriter::LineWriter(const QString& path) : m_file(path) {}
+namespace {
+FileLayer g_realFiles;
+FileLayer* g_fileLayer = &g_realFiles;
+} // namespace
+
+FileLayer* InstallFileLayer(FileLayer* layer)
+{
+    FileLayer* before = g_fileLayer;
+    g_fileLayer = layer ? layer : &g_realFiles;
+    return before;
+}
+
+LineWriter::LineWriter(const QString& path) : m_file(path), m_layer(g_fileLayer) {}
+
+// The disk's refusal told by the error the failing call left, or else by the reason the file
+// gives (which the system's text of that error is).
+void LineWriter::failed(int error)
+{
+    m_ok = false;
+    if (m_fault != StorageFault::None)
+        return;
+    m_fault = StorageFaultOfErrno(error);
+    if (m_fault != StorageFault::None)
+        return;
+    const QString why = m_file.errorString();
+    for (int e : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EIO}) {
+        if (why == QString::fromLocal8Bit(std::strerror(e))) {
+            m_fault = StorageFaultOfErrno(e);
+            return;
+        }
+    }
+}
 
 bool LineWriter::open(QString* error)
 {
     // Statement files carry names and PANs: readable by their owner only.
     QString why;
+    errno = 0;
     if (!OpenOwnerOnly(m_file, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+        failed(errno);
         if (error) *error = why;
-        m_ok = false;
         return false;
     }
     return true;
+}
+
+bool LineWriter::put(const char* data, qint64 size)
+{
+    errno = 0;
+    if (m_layer->write(m_file, data, size) != size)
+        failed(errno);
+    return m_ok;
 }
 
 bool LineWriter::write(QStringView line)
@@ -105,35 +148,30 @@ bool LineWriter::write(QStringView line)
     EncodeCp1252Into(line, b.data());
     b[line.size()] = '\r';
     b[line.size() + 1] = '\n';
-    if (m_file.write(b) != b.size()) m_ok = false;
-    return m_ok;
+    return put(b.constData(), b.size());
 }
 
 bool LineWriter::writeBytes(QByteArrayView cp1252Line)
 {
-    if (m_file.write(cp1252Line.data(), cp1252Line.size()) != cp1252Line.size() || m_file.write("\r\n", 2) != 2)
-        m_ok = false;
+    if (put(cp1252Line.data(), cp1252Line.size()))
+        put("\r\n", 2);
     return m_ok;
 }
 
-bool LineWriter::writeRawBytes(const QByteArray& cp1252)
-{
-    if (m_file.write(cp1252) != cp1252.size())
-        m_ok = false;
-    return m_ok;
-}
+bool LineWriter::writeRawBytes(const QByteArray& cp1252) { return put(cp1252.constData(), cp1252.size()); }
 
 bool LineWriter::writeRaw(QStringView text)
 {
-    QByteArray b = EncodeCp1252(text);
-    if (m_file.write(b) != b.size()) m_ok = false;
-    return m_ok;
+    const QByteArray b = EncodeCp1252(text);
+    return put(b.constData(), b.size());
 }
 
 bool LineWriter::close(QString* error)
 {
     if (m_file.isOpen()) {
-        if (!m_file.flush()) m_ok = false;
+        errno = 0;
+        if (!m_layer->flush(m_file))
+            failed(errno);
         m_file.close();
     }
     if (!m_ok && error) *error = m_file.errorString();

@@ -268,6 +268,7 @@ void SalaryEditor::buildWindow()
         m_popupOk << page.ok;
         m_popupCancel << page.cancel;
         m_popupSnapshot << QHash<QString, QString>();
+        m_popupTotalSnapshot << std::nullopt;
         m_frames->addWidget(page.page);
     }
     m_frames->setCurrentIndex(0);
@@ -398,9 +399,9 @@ void SalaryEditor::showOutcome(const SalaryCheckOutcome& out)
     focusBox(out.focus, out.frames);
 }
 
-bool SalaryEditor::boxesPass(const QStringList& boxes)
+bool SalaryEditor::boxesPass(const QStringList& boxes, SalaryScreen::Totals totals)
 {
-    const std::optional<SalaryScreen::Refusal> refusal = m_screen.checkBoxes(boxes);
+    const std::optional<SalaryScreen::Refusal> refusal = m_screen.checkBoxes(boxes, totals);
     if (!refusal)
         return true;
     showBoxes(refusal->result.changed);
@@ -618,7 +619,7 @@ void SalaryEditor::saveRecord()
 {
     // Whatever road leads here (Alt+S leaves the focus in its box, a closing command takes it
     // without a check), every value meets its box's check before anything is stored.
-    if (!boxesPass(m_boxOrder))
+    if (!boxesPass(m_boxOrder, SalaryScreen::Totals::Carried))
         return;
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
     SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
@@ -754,13 +755,16 @@ void SalaryEditor::openPopup(int index)
     }
     applyState();
 
-    // What Cancel puts back.
+    // What Cancel puts back: the frame's boxes and its total, which a save's check may have
+    // carried meanwhile.
     QHash<QString, QString> snapshot;
     for (auto it = m_boxPopup.cbegin(); it != m_boxPopup.cend(); ++it) {
         if (it.value() == index)
             snapshot.insert(it.key(), m_screen.text(it.key()));
     }
     m_popupSnapshot[index] = snapshot;
+    const auto total = frameTotal(p.frame);
+    m_popupTotalSnapshot[index] = total ? std::optional(m_screen.text(SalaryScreen::totalBox(*total))) : std::nullopt;
     m_frames->setCurrentIndex(index + 1);
 }
 
@@ -781,6 +785,9 @@ void SalaryEditor::closePopup(int index, bool ok)
         const QHash<QString, QString>& snapshot = m_popupSnapshot[index];
         for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)
             showBoxes(m_screen.setText(it.key(), it.value()));
+        const auto total = frameTotal(m_layout.popups[index].frame);
+        if (total && m_popupTotalSnapshot[index])
+            showBoxes(m_screen.setText(SalaryScreen::totalBox(*total), *m_popupTotalSnapshot[index]));
     }
     m_frames->setCurrentIndex(0);
     m_popupOpen[index]->setFocus(Qt::OtherFocusReason);

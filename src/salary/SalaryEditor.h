@@ -95,7 +95,7 @@ private:
     void showOutcome(const SalaryCheckOutcome& out);
     // The own check of each box a command is about to store (the leaving check), in screen order:
     // the first refusal shows its message and puts the focus in its box. False then.
-    bool boxesPass(const QStringList& boxes);
+    bool boxesPass(const QStringList& boxes, SalaryScreen::Totals totals = SalaryScreen::Totals::Kept);
     void focusBox(const QString& box, const QStringList& frames);
 
     // The list.
@@ -140,6 +140,7 @@ private:
     QList<QPushButton*> m_popupCancel;
     QList<QPushButton*> m_popupOpen;
     QList<QHash<QString, QString>> m_popupSnapshot;
+    QList<std::optional<QString>> m_popupTotalSnapshot;   // the frame's total, for frames with one
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdModify = nullptr;
     QPushButton* cmdDelete = nullptr;

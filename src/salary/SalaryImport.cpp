@@ -357,7 +357,7 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
     } catch (const Refusal& r) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, r.column, r.reason}};
     } catch (const DbError& e) {
-        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message()}};
+        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message(), false, e.fault()}};
     } catch (const std::bad_alloc&) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, OutOfMemoryRefusalText()}};
     }
@@ -374,6 +374,9 @@ QString SalaryImportFailureMessage(const SalaryImportFailure& failure)
     if (failure.cancelled)
         return CancelledReadingMessage();
     QString where;
+    if (failure.fault != StorageFault::None)
+        return StorageFailureMessage(QStringLiteral("The salary details were not imported; nothing was stored"),
+                                     failure.fault, WorkingDatabasePlace());
     if (failure.row > 0)
         where = failure.column > 0 ? QStringLiteral("Row %1, column %2: ").arg(failure.row).arg(failure.column)
                                    : QStringLiteral("Row %1: ").arg(failure.row);

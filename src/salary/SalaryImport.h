@@ -12,6 +12,7 @@
 //
 // The layout is that of the newest statements; a column the statement's Salary table does not
 // carry (its year has no such field) must be blank or zero in the sheet.
+#include "platform/StorageFailure.h"
 #include "platform/Workbook.h"
 #include <QList>
 #include <QString>
@@ -53,6 +54,7 @@ struct SalaryImportFailure {
     int column = 0;     // the sheet column (0: the row as a whole)
     QString reason;
     bool cancelled = false;   // the reading was cancelled (row and reason say nothing)
+    StorageFault fault = StorageFault::None;   // the disk refused the write (the reason is the driver's)
 };
 
 struct SalaryImportResult {

@@ -54,6 +54,24 @@ const ChapterVIATest kChapterVIATests[] = {
     {"txt80tta_Qualifying", "txt80tta_Gross", "80tta Qualifying amount should not be greater than 80tta Gross Amount"},
 };
 
+// The boxes each frame's Ok adds into its total.
+const std::initializer_list<const char*> kTaxableParts = {"txtGrossSalA", "txtPerquisitesB", "txtProfitsInLieuC"};
+const std::initializer_list<const char*> kExemptionParts = {"txtTravel", "txtGratuity", "txtPension", "txtLeaveEncash",
+                                                           "txtHRA", "txtOtherSec", "txtOtherSplAllowance"};
+const std::initializer_list<const char*> kChapterVIAParts = {"txt80ccg", "txtOtherAmt", "txt80c", "txt80ccc",
+                                                            "txt80cccd1", "txt80ccd1b", "txt80ccd2", "txt80d",
+                                                            "txt80e", "txt80g", "txt80tta"};
+
+std::initializer_list<const char*> PartsOf(SalaryScreen::FrameTotal total)
+{
+    switch (total) {
+    case SalaryScreen::FrameTotal::Taxable: return kTaxableParts;
+    case SalaryScreen::FrameTotal::Exemptions: return kExemptionParts;
+    case SalaryScreen::FrameTotal::ChapterVIA: break;
+    }
+    return kChapterVIAParts;
+}
+
 } // namespace
 
 Money SalaryAmount(const QString& text) { return TypedAmount(text); }
@@ -86,6 +104,7 @@ public:
     Collect(const Collect&) = delete;
     Collect& operator=(const Collect&) = delete;
 
+    void add(const QString& box) { m_list.append(box); }
     QStringList result() const
     {
         QStringList out;
@@ -180,8 +199,7 @@ void SalaryScreen::chargeableIncome()
     }
     // Writing the exemption total runs this rule again; that inner run writes the same two texts,
     // which the outer run then finds unchanged.
-    writeAmount("txtTotExamptions", sumOf({"txtTravel", "txtGratuity", "txtPension", "txtLeaveEncash", "txtHRA",
-                                           "txtOtherSec", "txtOtherSplAllowance"}));
+    writeAmount("txtTotExamptions", sumOf(kExemptionParts));
     writeAmount("txtIncomeChargable",
                 minus(v("txtTotSal"), sumOf({"txtPtax", "txtEntAllowance", "txtStdDed", "txtTotExamptions"})));
 }
@@ -207,22 +225,20 @@ QStringList SalaryScreen::ComputeNetIncomeTax()
     return collect.result();
 }
 
+QString SalaryScreen::totalBox(FrameTotal which)
+{
+    switch (which) {
+    case FrameTotal::Taxable: return QStringLiteral("txtTaxableAmt");
+    case FrameTotal::Exemptions: return QStringLiteral("txtTotExamptions");
+    case FrameTotal::ChapterVIA: break;
+    }
+    return QStringLiteral("txtGrossTotAmt");
+}
+
 QStringList SalaryScreen::applyFrameTotal(FrameTotal which)
 {
     Collect collect(*this);
-    switch (which) {
-    case FrameTotal::Taxable:
-        writeAmount("txtTaxableAmt", sumOf({"txtGrossSalA", "txtPerquisitesB", "txtProfitsInLieuC"}));
-        break;
-    case FrameTotal::Exemptions:
-        writeAmount("txtTotExamptions", sumOf({"txtTravel", "txtGratuity", "txtPension", "txtLeaveEncash", "txtHRA",
-                                               "txtOtherSec", "txtOtherSplAllowance"}));
-        break;
-    case FrameTotal::ChapterVIA:
-        writeAmount("txtGrossTotAmt", sumOf({"txt80ccg", "txtOtherAmt", "txt80c", "txt80ccc", "txt80cccd1",
-                                             "txt80ccd1b", "txt80ccd2", "txt80d", "txt80e", "txt80g", "txt80tta"}));
-        break;
-    }
+    write(totalBox(which), SalaryAmountText(sumOf(PartsOf(which))));
     return collect.result();
 }
 
@@ -291,12 +307,24 @@ SalaryScreen::LeaveResult SalaryScreen::check(const QString& box)
     return result;
 }
 
-std::optional<SalaryScreen::Refusal> SalaryScreen::checkBoxes(const QStringList& boxes)
+std::optional<SalaryScreen::Refusal> SalaryScreen::checkBoxes(const QStringList& boxes, Totals totals)
 {
     for (const QString& box : boxes) {
         LeaveResult r = check(box);
-        if (r.message)
-            return Refusal{box, std::move(r)};
+        if (!r.message)
+            continue;
+        if (totals == Totals::Carried) {
+            Collect collect(*this);
+            for (const QString& b : r.changed)
+                collect.add(b);
+            for (FrameTotal total : {FrameTotal::Taxable, FrameTotal::Exemptions, FrameTotal::ChapterVIA}) {
+                const auto parts = PartsOf(total);
+                if (std::any_of(r.changed.cbegin(), r.changed.cend(), [&](const QString& b) { return isOneOf(b, parts); }))
+                    applyFrameTotal(total);
+            }
+            r.changed = collect.result();
+        }
+        return Refusal{box, std::move(r)};
     }
     return std::nullopt;
 }

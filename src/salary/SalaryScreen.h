@@ -73,12 +73,15 @@ public:
     // message and is reset to "0".
     LeaveResult check(const QString& box);
     // The check of each box named, in that order, up to the first that refuses; that box's name
-    // and its refusal, or nothing when every box passes.
+    // and its refusal, or nothing when every box passes. Totals::Carried (a save's check): a box
+    // the refusal reset carries its value into the frame totals it is part of, as the frame's Ok
+    // would, so that what is stored next adds up; a frame's own Ok leaves them to itself.
     struct Refusal {
         QString box;
         LeaveResult result;
     };
-    std::optional<Refusal> checkBoxes(const QStringList& boxes);
+    enum class Totals { Kept, Carried };
+    std::optional<Refusal> checkBoxes(const QStringList& boxes, Totals totals = Totals::Kept);
 
     // The Ok buttons of the newest editor's frames carry their totals into the main screen.
     enum class FrameTotal {
@@ -87,6 +90,8 @@ public:
         ChapterVIA,   // txtGrossTotAmt := the eleven deductible amounts
     };
     QStringList applyFrameTotal(FrameTotal which);
+    // The box that receives a frame's total.
+    static QString totalBox(FrameTotal which);
 
     // Total exemptions and income chargeable (newest editor); the change rules run it.
     QStringList procChargeableIncome();

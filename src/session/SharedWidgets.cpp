@@ -67,8 +67,10 @@ QMargins frameOf(const QWidget* form)
 void CenterForm(QWidget* form)
 {
     if (!form) return;
-    // Every window calls this when it loads: its buttons answer Enter from here on.
+    // Every window calls this when it loads: its buttons answer Enter from here on, and its
+    // disabled values read.
     InstallEnterClicksFocusedButton();
+    InstallLegibleDisabledText();
     QScreen* screen = screenFor(form);
     if (!screen) return;
     const QRect area = screen->availableGeometry();

@@ -131,11 +131,12 @@ QString BackupPathFor(const QString& workDbName)
     return JoinPath(ProgramPath(QStringLiteral("Backup")), name);
 }
 
-bool BackupWorkingDatabase(Session& s, QString* error)
+bool BackupWorkingDatabase(Session& s, QString* error, StorageFault* fault)
 {
+    if (fault) *fault = StorageFault::None;
     if (!MakeOwnerOnlyFolder(ProgramPath(QStringLiteral("Backup")), error))
         return false;
-    return s.g_WorkDb.backupTo(BackupPathFor(s.g_WorkDbName), error);
+    return s.g_WorkDb.backupTo(BackupPathFor(s.g_WorkDbName), error, fault);
 }
 
 bool IsLockFilePresent(const Session& s)

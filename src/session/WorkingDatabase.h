@@ -1,6 +1,7 @@
 #pragma once
 // The working database files of the program folder: names, the copy of the master, the older
 // names renamed at start-up, the identity stamps, the backup copy and the lock-file test.
+#include "platform/StorageFailure.h"
 #include <QDateTime>
 #include <QString>
 
@@ -42,7 +43,7 @@ bool StampFileCreatedDate(Database& db, const QDateTime& now);
 
 // Copies the open working database to <program folder>/Backup/<name with ".bak" for ".data">,
 // creating the folder and replacing an older backup; folder and copy are owner-only from creation.
-bool BackupWorkingDatabase(Session& s, QString* error = nullptr);
+bool BackupWorkingDatabase(Session& s, QString* error = nullptr, StorageFault* fault = nullptr);
 QString BackupPathFor(const QString& workDbName);
 
 // The lock file of the current working database (name with ".ldb" for ".data") exists.

@@ -211,6 +211,7 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
         t.commit();
     } catch (const DbError& e) {
         out.failure = e.message();
+        out.failureFault = e.fault();
     } catch (const std::bad_alloc&) {
         out.failure = OutOfMemoryRefusalText();   // rolled back on the way out
     }

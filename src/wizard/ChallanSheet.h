@@ -2,6 +2,7 @@
 // The wizard's challan step, without its window: the wizard database (Form.sys, a fresh copy of
 // the template Form1.sys), reading the CHALLAN sheet row by row through the row checks, storing
 // the rows that may be stored, and the tab-separated error list.
+#include "platform/StorageFailure.h"
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "wizard/ChallanRowCheck.h"
@@ -57,6 +58,7 @@ struct ChallanSheetOptions {
 struct ChallanSheetOutcome {
     qint64 rowsRead = 0;
     QString failure;           // a reading or storing failure; nothing of the run is stored then
+    StorageFault failureFault = StorageFault::None;   // a storing failure the disk refused
     bool cancelled = false;    // the reading was cancelled; nothing of the run is stored
 };
 

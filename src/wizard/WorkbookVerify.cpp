@@ -26,7 +26,7 @@ WorkbookVerifyResult WorkbookFailure(const WorkbookError& error, const QString& 
     case WorkbookError::Kind::Cancelled:
         return WorkbookVerifyResult();   // the user stopped it: nothing to say
     case WorkbookError::Kind::NotFound:
-        return Ends(WithReaderReason(QStringLiteral("Not a proper Excel File"), error), MsgIcon::Critical);
+        return Ends(WorkbookRefusalText(error), MsgIcon::Critical);
     case WorkbookError::Kind::TooManyFields:
         return Ends((formCode == u"24" ? QStringLiteral("Pls Open your Excel File. Delete the Columns After 'AD'.")
                                        : QStringLiteral("Pls Open your Excel File. Delete the Columns After 'W'."))

@@ -510,7 +510,8 @@ bool frmReadChallan::DisplayRecords()
         return false;
     }
     if (!outcome.failure.isEmpty()) {
-        ShowFailure(DbError(outcome.failure), QStringLiteral("The challan sheet was not read; nothing was stored: "));
+        ShowFailure(DbError(outcome.failure, outcome.failureFault),
+                    QStringLiteral("The challan sheet was not read; nothing was stored: "));
         return false;
     }
     flxChallan->resizeColumnsToContents();

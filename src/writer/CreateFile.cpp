@@ -354,7 +354,7 @@ bool CreateFile(WriterState& w)
     const bool previousKeep = w.keepLines;
     std::unique_ptr<LineWriter> file;
     QString partPath;
-    auto fail = [&](const QString& reason) {
+    auto fail = [&](const QString& reason, StorageFault fault = StorageFault::None, const QString& place = QString()) {
         w.out = previousOut;
         w.keepLines = previousKeep;
         if (file) {
@@ -364,8 +364,11 @@ bool CreateFile(WriterState& w)
         if (!partPath.isEmpty())
             QFile::remove(partPath);
         s.g_BatchCount = 0;
-        ShowMessage(QStringLiteral("The correction statement file was not created.\n") + reason, kTitle,
-                    MsgIcon::Critical);
+        ShowMessage(fault == StorageFault::None
+                        ? QStringLiteral("The correction statement file was not created.\n") + reason
+                        : StorageFailureMessage(QStringLiteral("The correction statement file was not created"), fault,
+                                                place, QStringLiteral("The statement's data was not changed.")),
+                    kTitle, MsgIcon::Critical);
         return false;
     };
 
@@ -398,7 +401,7 @@ bool CreateFile(WriterState& w)
         file = std::make_unique<LineWriter>(partPath);
         QString error;
         if (!file->open(&error))
-            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
+            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error), file->fault());
         w.out = file.get();
         w.keepLines = false;
 
@@ -416,7 +419,7 @@ bool CreateFile(WriterState& w)
         w.out = previousOut;
         w.keepLines = previousKeep;
         if (!file->close(&error))
-            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error));
+            throw WriteRefused(*file);
         file.reset();
         stampFileCreated(s);
         if (!ReplaceFile(partPath, w.txtPath, &error))
@@ -424,9 +427,9 @@ bool CreateFile(WriterState& w)
                                   .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.txtPath), error));
         partPath.clear();
     } catch (const WriterError& e) {
-        return fail(e.message());
+        return fail(e.message(), e.fault(), FolderPlace(w.txtPath));
     } catch (const DbError& e) {
-        return fail(e.message());
+        return fail(e.message(), e.fault(), WorkingDatabasePlace());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

@@ -1,7 +1,9 @@
 #include "writer/WriterState.h"
 #include "platform/Vb.h"
 
+#include <QDir>
 #include <QTemporaryFile>
+#include <cerrno>
 
 namespace mendora {
 
@@ -57,6 +59,12 @@ void WriterState::writeFields(const QStringList& fields, bool trailingCaret)
     writeLine(line);
 }
 
+WriterError WriteRefused(const LineWriter& out)
+{
+    return WriterError(QStringLiteral("Could not write to %1: %2").arg(QDir::toNativeSeparators(out.path()), out.errorString()),
+                       out.fault());
+}
+
 void WriterState::writeLine(const QString& composed)
 {
     // The line end is the writer's own: one inside a field would split the record.
@@ -64,7 +72,7 @@ void WriterState::writeLine(const QString& composed)
     if (keepLines || !out)
         lines.append(line);
     if (out && !out->write(line))
-        throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
+        throw WriteRefused(*out);
 }
 
 void WriterState::writeLine(QByteArrayView cp1252Line)
@@ -83,7 +91,7 @@ void WriterState::writeLine(QByteArrayView cp1252Line)
     if (keepLines || !out)
         lines.append(DecodeCp1252(line));
     if (out && !out->writeBytes(line))
-        throw WriterError(QStringLiteral("Could not write to %1").arg(out->path()));
+        throw WriteRefused(*out);
 }
 
 HeldLines::HeldLines(qsizetype inMemory, qint64 chunk) : m_inMemory(inMemory), m_chunk(std::max<qint64>(1, chunk)) {}
@@ -105,8 +113,10 @@ void HeldLines::append(QByteArrayView cp1252Line)
             throw WriterError(QStringLiteral("Could not make a temporary file: %1").arg(file->errorString()));
         m_file = std::move(file);
     }
+    errno = 0;
     if (m_file->write(m_memory) != m_memory.size())
-        throw WriterError(QStringLiteral("Could not write to %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        throw WriterError(QStringLiteral("Could not write to %1: %2").arg(m_file->fileName(), m_file->errorString()),
+                          StorageFaultOfErrno(errno));
     m_memory.resize(0);
 }
 
@@ -131,7 +141,7 @@ void HeldLines::release(WriterState& w)
 void HeldLines::pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine)
 {
     if (w.out && !w.out->writeRawBytes(chunk))
-        throw WriterError(QStringLiteral("Could not write to %1").arg(w.out->path()));
+        throw WriteRefused(*w.out);
     if (!w.keepLines && w.out)
         return;
     // Lines kept as text: a chunk may end inside a line.

@@ -19,11 +19,20 @@ namespace mendora {
 // A writer stops the run with a message for the user (nothing is left on disk).
 class WriterError : public std::runtime_error {
 public:
-    explicit WriterError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit WriterError(const QString& message, StorageFault fault = StorageFault::None)
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    {
+    }
     QString message() const { return m_message; }
+    // A write the disk refused (full, read-only).
+    StorageFault fault() const { return m_fault; }
 private:
     QString m_message;
+    StorageFault m_fault;
 };
+
+// The refusal of a write to `out`, with the system's reason.
+WriterError WriteRefused(const LineWriter& out);
 
 class HeldLines;
 

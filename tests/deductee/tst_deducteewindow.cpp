@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -120,6 +122,45 @@ std::unique_ptr<DeducteeEditor> openEditor(bool older, Session& session)
     return w;
 }
 
+// WCAG relative luminance and contrast ratio.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A control as painted: the colour most of its inside shows (its background) and the contrast of
+// its text, the inside pixel furthest from that background.
+struct Painted {
+    QRgb background = 0;
+    double textContrast = 1;
+};
+Painted painted(QWidget* control)
+{
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = image.rect().adjusted(4, 4, -4, -4);
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    Painted p;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), p.background = it.key();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        p.textContrast = std::max(p.textContrast, contrast(it.key(), p.background));
+    return p;
+}
+
 } // namespace
 
 class TestDeducteeWindow : public QObject {
@@ -145,6 +186,8 @@ private Q_SLOTS:
     void valid69PictureOverTheLists();
     void framesTakeTheFocusOffWhatTheyCover_data();
     void framesTakeTheFocusOffWhatTheyCover();
+    void submittedValuesRead_data();
+    void submittedValuesRead();
     void submittedBoxesTakeNoKeys_data();
     void submittedBoxesTakeNoKeys();
 };
@@ -209,6 +252,52 @@ void TestDeducteeWindow::framesTakeTheFocusOffWhatTheyCover()
             if (stood.contains(c->mapTo(w.get(), c->rect().center())))
                 reached << c->objectName();
     QVERIFY2(!reached.isEmpty(), "nothing where the frame stood takes the focus again");
+}
+
+void TestDeducteeWindow::submittedValuesRead_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("fy");
+    QTest::addColumn<QString>("command");   // "" : browsing
+    for (const char* command : {"", "cmdModify"}) {
+        QTest::addRow("older editor, %s", *command ? command : "browsing") << true << S("2009-2010") << S(command);
+        QTest::addRow("newer editor, %s", *command ? command : "browsing") << false << S("2020-2021") << S(command);
+    }
+}
+
+// The Submitted column is read to compare with the correction: each of its boxes and lists that
+// shows a value paints it at 4.5:1 or more against its own background, which stays grey (the
+// control takes no input), browsing and in a Modify.
+void TestDeducteeWindow::submittedValuesRead()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, fy);
+    QFETCH(QString, command);
+    Statement s(S("26Q"), fy, S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 5000}});
+    s.tran(S("1"), 1, 1, S("Payee"), 100, {{S("Status"), 1}, {S("PaidCr"), S("N")}, {S("Section"), S("194")}});
+    const auto w = openEditor(older, s.session);
+    showRow(w.get(), 0);
+    if (!command.isEmpty())
+        QTest::mouseClick(button(w.get(), qPrintable(command)), Qt::LeftButton);
+    const FieldTables tables = older ? older::EditPanelRows().all() : DeducteeRows().all();
+    const QRgb editable = w->palette().color(QPalette::Active, QPalette::Base).rgb();
+    QStringList measured;
+    for (const FieldTable& table : tables)
+        for (const FieldRow& row : table) {
+            if (!row.filedBox)
+                continue;
+            QWidget* c = child<QWidget>(w.get(), row.filedBox);
+            auto* edit = qobject_cast<QLineEdit*>(c);
+            if (!c->isVisible() || ControlText(c).trimmed().isEmpty() || (c->isEnabled() && !(edit && edit->isReadOnly())))
+                continue;
+            const Painted p = painted(c);
+            QVERIFY2(p.textContrast >= 4.5, qPrintable(S("%1: %2:1").arg(c->objectName()).arg(p.textContrast, 0, 'f', 2)));
+            QVERIFY2(p.background != editable, qPrintable(c->objectName()));
+            measured << (qobject_cast<QComboBox*>(c) ? S("list") : edit ? S("box") : S(c->metaObject()->className()));
+        }
+    // At least a box and a list among them.
+    QVERIFY2(measured.contains(S("list")) && measured.contains(S("box")), qPrintable(measured.join(u',')));
 }
 
 void TestDeducteeWindow::submittedBoxesTakeNoKeys_data()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void importOfEachForm_data();
     void importOfEachForm();
     void failureStoresNothing();
+    void fullDiskSaidPlainly();
     void pendingAddTakesAFreeSerial();
 };
 
@@ -137,7 +138,7 @@ void TestCorrectionFrame::emptyPathRefused()
     setText(&w, "txtExcelSheet", S("   "));
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts().size(), 1);
-    QCOMPARE(s.fakes.messages.texts()[0], QString::fromLatin1(NotProperFormat) + S(": the file does not exist"));
+    QCOMPARE(s.fakes.messages.texts()[0], QString::fromLatin1(CannotOpenFile) + S(": the file does not exist"));
 }
 
 void TestCorrectionFrame::browseFillsThePath()
@@ -221,6 +222,43 @@ void TestCorrectionFrame::failureStoresNothing()
     QCOMPARE(s.fakes.messages.shown[0].icon, MsgIcon::Critical);
     QVERIFY(s.rtranRows().isEmpty());
     QCOMPARE(s.db().transactionDepth(), 0);
+}
+
+// The working database's disk full on the way (the database held at the pages it has): the user
+// is told so in plain words, nothing of the workbook is stored, and once there is room the same
+// workbook imports.
+void TestCorrectionFrame::fullDiskSaidPlainly()
+{
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillStatement(s);
+    QList<Cells> rows;
+    for (int serial = 3; serial <= 400; ++serial) {
+        s.fullTran(serial + 10, serial, S("Deductee %1").arg(serial), 100);
+        rows << Cells{{1, S("U")}, {2, serial}, {3, S("1")}, {8, S("Renamed %1").arg(serial)}, {11, 1000 + serial}};
+    }
+    const QString book = WriteWorkbook(s.home.file(S("many.xlsx")), {DeducteeSheet(rows)}, 0);
+    const QStringList tranBefore = s.tranRows();
+    frmTransFVU3 w(s.session);
+    w.show();
+    OpenFrame(w);
+    setText(&w, "txtExcelSheet", book);
+    const qint64 pages = s.db().scalar(S("PRAGMA page_count")).toLongLong();
+    s.db().exec(S("PRAGMA max_page_count = %1").arg(pages));
+    button(&w, "cmdOk")->click();
+    QCOMPARE(s.fakes.messages.texts(),
+             QStringList{S("The workbook was not imported; nothing was stored: the disk that holds the working database is"
+                           " full.\nNothing else was changed. Make room on that disk, then try again.")});
+    QCOMPARE(s.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    QVERIFY(s.rtranRows().isEmpty());
+    QCOMPARE(s.tranRows(), tranBefore);
+    QCOMPARE(s.db().transactionDepth(), 0);
+
+    s.db().exec(S("PRAGMA max_page_count = 1073741823"));
+    s.fakes.messages.shown.clear();
+    setText(&w, "txtExcelSheet", book);
+    button(&w, "cmdOk")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("398 - Records has been successfully imported. ")});
+    QCOMPARE(s.rtranRows().size(), 398);
 }
 
 void TestCorrectionFrame::pendingAddTakesAFreeSerial()

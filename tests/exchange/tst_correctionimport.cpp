@@ -933,7 +933,7 @@ void TestCorrectionImport::workbooksThatDoNotImport_data()
     QTest::newRow("not a workbook") << S("26Q") << S("text") << O::CannotOpen
                                     << QStringList{QString::fromLatin1(NotProperFormat) + S(": the file is not a workbook")};
     QTest::newRow("no such file") << S("26Q") << S("missing") << O::CannotOpen
-                                  << QStringList{QString::fromLatin1(NotProperFormat) + S(": the file does not exist")};
+                                  << QStringList{QString::fromLatin1(CannotOpenFile) + S(": the file does not exist")};
 }
 
 void TestCorrectionImport::workbooksThatDoNotImport()

@@ -189,7 +189,7 @@ void TestOlderDeducteeImport::unreadableWorkbook()
     RecordingEntry entry;
     const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, k26Q, home.file(S("missing.xls")));
     QCOMPARE(r.end, older::WorkbookImportEnd::Unreadable);
-    QCOMPARE(r.message, S(NotProperFormat) + S(": the file does not exist"));
+    QCOMPARE(r.message, S(CannotOpenFile) + S(": the file does not exist"));
     QVERIFY(entry.calls.isEmpty());
 }
 

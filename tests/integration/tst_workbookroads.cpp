@@ -6,6 +6,7 @@
 #include "WorkbookFiles.h"
 #include "challan/ChallanImport.h"
 #include "deductee/DeducteeWorkbooks.h"
+#include "deductee/frmTransFVU3.h"
 #include "exchange/ExchangeWorkbooks.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <memory>
@@ -56,6 +58,10 @@ QString CutShort(const QString& path, const QString& sheet)
     return path;
 }
 
+const char* const kRoads[] = {"challan import, Browse", "challan import, Import", "salary import, Browse",
+                              "salary import, Import", "wizard, Verify", "deductee editor, Import From Excel",
+                              "deductee editor, template import", "older deductee editor, Read From Excel"};
+
 } // namespace
 
 class TstWorkbookRoads : public QObject {
@@ -72,9 +78,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("file");   // "cut short" or "text"
         QTest::addColumn<QString>("reason");
-        for (const char* road : {"challan import, Browse", "challan import, Import", "salary import, Browse",
-                                 "salary import, Import", "wizard, Verify", "deductee editor, Import From Excel",
-                                 "older deductee editor, Read From Excel"}) {
+        for (const char* road : kRoads) {
             QTest::addRow("%s, a workbook cut short", road) << QString::fromLatin1(road) << QStringLiteral("cut short")
                                                             << QStringLiteral("the file is damaged or incomplete");
             QTest::addRow("%s, a text file", road) << QString::fromLatin1(road) << QStringLiteral("text")
@@ -89,11 +93,63 @@ private Q_SLOTS:
         const bool older = road.startsWith(u"older");
         WindowHome h(QStringLiteral("26Q"), older ? QStringLiteral("2009-2010") : QStringLiteral("2023-2024"),
                      QStringLiteral("Q2"));
-        const QString path = file == u"text"
-                                 ? h.home.writeFile(QStringLiteral("corrections.xls"), "Action,Serial\r\nAdd,1\r\n")
-                                 : CutShort(h.home.file(QStringLiteral("cut.xlsx")), kChallanImportSheet);
+        QString path;
+        if (file == u"text")
+            path = h.home.writeFile(QStringLiteral("corrections.xls"), "Action,Serial\r\nAdd,1\r\n");
+        else if (file == u"cut short")
+            path = CutShort(h.home.file(QStringLiteral("cut.xlsx")), kChallanImportSheet);
+        else
+            path = h.home.file(QStringLiteral("moved.xlsx"));
+        if (file == u"a folder") {
+            QVERIFY(QDir(h.home.path()).mkdir(QStringLiteral("moved.xlsx")));
+        } else if (file == u"no permission") {
+            CutShort(path, kChallanImportSheet);
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("the permissions do not stop this user reading (root): the folder row stands for it");
+        }
         WorkbookError why;
         QVERIFY(!Workbook::open(path, why));
+        runRoad(road, h, path);
+        const QStringList shown = h.fakes.messages.texts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(QStringLiteral(": ") + reason) || shown[0].endsWith(QStringLiteral(": ") + reason + u'.'),
+                 qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(why.detail), qPrintable(shown[0]));
+        QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);
+        // A file that is not there or cannot be read is called so, never a workbook of the wrong format.
+        const bool missing = file != u"text" && file != u"cut short";
+        QCOMPARE(shown[0].contains(QString::fromLatin1(CannotOpenFile)), missing);
+        if (missing)
+            QVERIFY2(!shown[0].contains(QStringLiteral("format"), Qt::CaseInsensitive)
+                         && !shown[0].contains(QStringLiteral("proper"), Qt::CaseInsensitive),
+                     qPrintable(shown[0]));
+    }
+
+    // Every road on which the user names a workbook, with a path that holds no workbook file: a
+    // path with nothing there, a folder of that name, a file this user may not read.
+    void missingFileOnEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        for (const char* road : kRoads) {
+            QTest::addRow("%s, nothing there", road) << QString::fromLatin1(road) << QStringLiteral("nothing there")
+                                                     << QStringLiteral("the file does not exist");
+            QTest::addRow("%s, a folder", road) << QString::fromLatin1(road) << QStringLiteral("a folder")
+                                                << QStringLiteral("it is a folder, not a file");
+            QTest::addRow("%s, no permission", road) << QString::fromLatin1(road) << QStringLiteral("no permission")
+                                                     << QStringLiteral("you have no permission to read the file");
+        }
+    }
+    void missingFileOnEveryRoad() { plainReasonOnEveryRoad(); }
+
+private:
+    // Names the workbook at `path` on the road and runs its reading, as a user does.
+    void runRoad(const QString& road, WindowHome& h, const QString& path)
+    {
+        const bool older = road.startsWith(u"older");
         WizardState wizard;
         wizard.g_WizExcelMode = 1;
         std::unique_ptr<QWidget> w;
@@ -142,15 +198,14 @@ private Q_SLOTS:
             }
             QTest::mouseClick(button(w.get(), "cmdReadExcel"), Qt::LeftButton);
             QTest::keyClicks(box(w.get(), "txtExcelSheet"), path);
-            QTest::mouseClick(button(w.get(), "cmdOk"), Qt::LeftButton);
+            if (road.endsWith(u"template import"))
+                static_cast<frmTransFVU3*>(w.get())->ImportTemplateSheet();
+            else
+                QTest::mouseClick(button(w.get(), "cmdOk"), Qt::LeftButton);
         }
-        const QStringList shown = h.fakes.messages.texts();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].endsWith(QStringLiteral(": ") + reason) || shown[0].endsWith(QStringLiteral(": ") + reason + u'.'),
-                 qPrintable(shown[0]));
-        QVERIFY2(!shown[0].contains(why.detail), qPrintable(shown[0]));
-        QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);
     }
+
+private Q_SLOTS:
 
     void refusedWorkbookNamesItsCause_data()
     {

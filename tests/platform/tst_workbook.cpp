@@ -9,6 +9,7 @@
 #include "MemoryGrowth.h"
 #include "WorkbookFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -521,6 +522,7 @@ private Q_SLOTS:
         const QString notWorkbook = QStringLiteral("the file is not a workbook");
         const QString password = QStringLiteral("the workbook is protected by a password");
         QTest::newRow("missing") << "missing.xls" << QByteArray("-") << Kind::NotFound << "the file does not exist";
+        QTest::newRow("a folder") << "folder.xls" << QByteArray("/") << Kind::NotFound << "it is a folder, not a file";
         QTest::newRow("text file") << "notes.xls" << QByteArray("SrNo,Amount\r\n1,200\r\n") << Kind::NotWorkbook << notWorkbook;
         QTest::newRow("empty file") << "empty.xlsx" << QByteArray("") << Kind::NotWorkbook << notWorkbook;
         QTest::newRow("xls password") << "password.xls" << QByteArray() << Kind::Password << password;
@@ -547,6 +549,8 @@ private Q_SLOTS:
             f.seek(0);
             f.write(all);
             f.close();
+        } else if (content == "/") {
+            QVERIFY(QDir(dir.path()).mkdir(name));
         } else if (content != "-") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -555,7 +559,8 @@ private Q_SLOTS:
         WorkbookError error;
         QVERIFY(!Workbook::open(path, error));
         QCOMPARE(error.kind, kind);
-        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        // A file that is not there or cannot be read is not said to be of the wrong format.
+        QCOMPARE(error.message, QString::fromLatin1(kind == Kind::NotFound ? CannotOpenFile : NotProperFormat));
         QCOMPARE(error.reason, reason);
         QVERIFY(!error.detail.isEmpty());
     }

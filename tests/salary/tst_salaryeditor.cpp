@@ -130,6 +130,8 @@ private Q_SLOTS:
     void boxCheckOnEveryRoadToStore();
     void cancelDropsTheEntryUnchecked_data();
     void cancelDropsTheEntryUnchecked();
+    void resetBoxCarriedIntoItsTotal_data() { yearRows(); }
+    void resetBoxCarriedIntoItsTotal();
 };
 
 void TestSalaryEditor::opensBrowsing()
@@ -588,17 +590,20 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<bool>("refusedByTheCommand");   // else by the leaving check, the focus moving on
     QTest::addColumn<QString>("total");              // the Chapter VI-A total afterwards
+    // A frame's Ok carries its total only when its values pass; a save's check carries the reset
+    // box into the total, so that what a save stores adds up.
     const QString unchanged = QStringLiteral("175000");
+    const QString carried = QStringLiteral("25000");
     QTest::newRow("Alt+O in the box") << QStringLiteral("Alt+O") << true << unchanged;
     QTest::newRow("Ok clicked") << QStringLiteral("Ok clicked") << false << QStringLiteral("25000");
     QTest::newRow("frame's Cancel pressed and released off, then Ok")
         << QStringLiteral("cmdChapterVIACancel released off, Ok") << true << unchanged;
     QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << true
                                                             << unchanged;
-    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << unchanged;
+    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << carried;
     QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << true
-                                                     << unchanged;
-    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << unchanged;
+                                                     << carried;
+    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << carried;
 }
 
 // A deduction its box refuses (80C 500 over a gross of 100) is never carried or stored, whatever
@@ -613,7 +618,8 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore()
     QWidget* w = &e.open();
     e.click("cmdAdd");
     e.enter(NewEmployee(e.st.s.firstYear()));
-    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("175000"));
+    const QString unchangedTotal = QStringLiteral("175000");
+    QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
     e.click("cmdVIADetails");
     e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
     e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
@@ -646,6 +652,11 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore()
         QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
     QVERIFY(e.allRows().isEmpty());
+    // The frame's Cancel puts back its values and the total they made.
+    if (refusedByTheCommand) {
+        e.click("cmdChapterVIACancel");
+        QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
+    }
 }
 
 void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
@@ -682,6 +693,41 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked()
     if (how == QLatin1String("cmdExit"))
         QVERIFY(!w->isVisible());
     QVERIFY(e.allRows().isEmpty());
+}
+
+// A record stored with a deduction above its gross (80C 500000 over 160000): the save's check
+// resets the box, and the Chapter VI-A total and the income after it follow the box before
+// anything is stored, through the frame's Cancel too; what is stored adds up.
+void TestSalaryEditor::resetBoxCarriedIntoItsTotal()
+{
+    QFETCH(QString, fyText);
+    Editor e(fyText);
+    e.st.row(5, 8, QStringLiteral("A"),
+             {{"80C", 500000.0}, {"80C_Gross", 160000.0}, {"80D", 25000.0}, {"80D_Gross", 25000.0},
+              {"TotalVIA", 525000.0}, {"GrossTotIncome", 700000.0}, {"TotTaxIncome", 175000.0}});
+    QWidget* w = &e.open();
+    e.w->clickListRow(e.rowOf(5));
+    e.click("cmdModify");
+    e.click("cmdAdd");   // Save
+    QCOMPARE(e.messages(), QStringList{k80CMessage});
+    QCOMPARE(text(w, "txt80c"), QStringLiteral("0"));
+    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("25000"));
+    QVERIFY(child<QWidget>(w, "fraChapterVIA")->isVisible());
+    e.click("cmdChapterVIACancel");
+    QCOMPARE(text(w, "txtGrossTotAmt"), QStringLiteral("25000"));
+    e.st.fakes.messages.shown.clear();
+    e.click("cmdAdd");   // Save
+    QCOMPARE(e.messages(), QStringList{QStringLiteral("Record is Saved Successfully !")});
+
+    const QMap<QString, QString> row = e.stored(5);
+    double parts = 0;
+    for (const char* c : {"80ccf", "other80c", "80c", "80ccc", "80ccd1", "80ccd1b", "80ccd2", "80d", "80e", "80g",
+                          "80tta"})
+        parts += row.value(QLatin1String(c)).toDouble();
+    QCOMPARE(row.value(QStringLiteral("80c")), QStringLiteral("0"));
+    QCOMPARE(row.value(QStringLiteral("totalvia")).toDouble(), parts);
+    QCOMPARE(row.value(QStringLiteral("tottaxincome")).toDouble(),
+             row.value(QStringLiteral("grosstotincome")).toDouble() - parts);
 }
 
 QTEST_MAIN(TestSalaryEditor)

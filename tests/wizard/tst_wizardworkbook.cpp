@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         const QString format = QStringLiteral("The Excel File contains Invalid Formula references or formatting error \r\n"
                                               "Please check the Excel File");
-        QTest::newRow("missing") << QByteArray() << "Not a proper Excel File" << "the file does not exist";
+        QTest::newRow("missing") << QByteArray() << QString::fromLatin1(CannotOpenFile) << "the file does not exist";
         QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format << "the file is not a workbook";
         QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format
                                            << "the file is damaged or incomplete";

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -82,6 +83,39 @@ QStringList everything(const QString& folder)
     out.sort();
     return out;
 }
+
+// A file layer that refuses, as a full or read-only disk does: the writes after the first `room`
+// bytes, or the flush at the close.
+class RefusingFiles : public FileLayer {
+public:
+    RefusingFiles(qint64 room, bool refuseFlush, int error) : m_room(room), m_refuseFlush(refuseFlush), m_error(error)
+    {
+        m_before = InstallFileLayer(this);
+    }
+    ~RefusingFiles() override { InstallFileLayer(m_before); }
+    qint64 write(QFile& file, const char* data, qint64 size) override
+    {
+        if (m_room < size) {
+            errno = m_error;
+            return -1;
+        }
+        m_room -= size;
+        return file.write(data, size);
+    }
+    bool flush(QFile& file) override
+    {
+        if (m_refuseFlush) {
+            errno = m_error;
+            return false;
+        }
+        return file.flush();
+    }
+private:
+    FileLayer* m_before = nullptr;
+    qint64 m_room;
+    bool m_refuseFlush;
+    int m_error;
+};
 
 } // namespace
 
@@ -549,6 +583,60 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.messages.shown.last().icon, MsgIcon::Critical);
         QVERIFY(f.fakes.messages.texts().last().contains(QStringLiteral("26QCQ3.Html")));
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/26QCQ3.txt")));
+    }
+
+    // A write the disk refuses, on the way or at the close: the user is told in plain words that
+    // the disk is full (or cannot be written to) and the file was not created, and nothing is
+    // left of it; the statement's data is as it was.
+    void refusedWriteSaidPlainly_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("atClose");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("why");
+        const QString full = QStringLiteral("is full.");
+        const QString locked = QStringLiteral("cannot be written to");
+        QTest::newRow("disk full at the first line") << qint64(0) << false << int(ENOSPC) << full;
+        QTest::newRow("disk full on the way") << qint64(300) << false << int(ENOSPC) << full;
+        QTest::newRow("disk full at the close") << qint64(1) << true << int(ENOSPC) << full;
+        QTest::newRow("read-only disk") << qint64(300) << false << int(EROFS) << locked;
+    }
+    void refusedWriteSaidPlainly()
+    {
+        QFETCH(qint64, room);
+        QFETCH(bool, atClose);
+        QFETCH(int, error);
+        QFETCH(QString, why);
+        WriterFixture f;
+        f.deductor(QStringLiteral("Parameter"));
+        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
+        f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
+        f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
+        const auto before = f.db().rows(QStringLiteral("SELECT * FROM RTran"));
+        WriterState w(f.s);
+        bool created = true;
+        {
+            RefusingFiles refusing(atClose ? qint64(1) << 40 : room, atClose, error);
+            created = CreateFile(w);
+        }
+        QVERIFY(!created);
+        QCOMPARE(f.fakes.messages.shown.size(), 1);
+        const QString shown = f.fakes.messages.texts()[0];
+        const QString folder = QDir::toNativeSeparators(QFileInfo(w.txtPath).absolutePath());
+        QVERIFY2(shown.startsWith(QStringLiteral("The correction statement file was not created: ")), qPrintable(shown));
+        QVERIFY2(shown.contains(folder + QLatin1Char(' ') + why), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("The statement's data was not changed.")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Could not write")), qPrintable(shown));
+        QCOMPARE(f.fakes.messages.shown[0].icon, MsgIcon::Critical);
+        QCOMPARE(QDir(QFileInfo(w.txtPath).path()).entryList(QDir::Files), QStringList());
+        QVERIFY(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo")).isNull());
+        QCOMPARE(f.s.g_BatchCount, 0);
+        QVERIFY(f.db().rows(QStringLiteral("SELECT * FROM RTran")) == before);
+
+        // With room again the same run writes the file.
+        f.fakes.messages.shown.clear();
+        QVERIFY(CreateFile(w));
+        QCOMPARE(f.fakes.messages.texts(), QStringList{kSuccess});
     }
 
     void failureLeavesNoStatement()

@@ -20,7 +20,7 @@ QString WorkbookReason(WorkbookError::Kind kind)
     using Kind = WorkbookError::Kind;
     switch (kind) {
     case Kind::None: break;
-    case Kind::NotFound: return QStringLiteral("the file cannot be opened");
+    case Kind::NotFound: return QStringLiteral("the file could not be read");
     case Kind::NotWorkbook: return QStringLiteral("the file is not a workbook");
     case Kind::Damaged: return QStringLiteral("the file is damaged or incomplete");
     case Kind::Password: return QStringLiteral("the workbook is protected by a password");
@@ -43,6 +43,8 @@ WorkbookError WorkbookError::make(Kind kind, const QString& detail, const QStrin
     case Kind::None:
         break;
     case Kind::NotFound:
+        e.message = QString::fromLatin1(CannotOpenFile);
+        break;
     case Kind::NotWorkbook:
     case Kind::Damaged:
     case Kind::Password:
@@ -823,14 +825,23 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
 {
     error = WorkbookError();
     QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+    if (path.isEmpty() || !info.exists()) {
         error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("no file at %1").arg(path),
                                     QStringLiteral("the file does not exist"));
         return nullptr;
     }
+    if (!info.isFile()) {
+        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("not a file: %1").arg(path),
+                                    info.isDir() ? QStringLiteral("it is a folder, not a file")
+                                                 : QStringLiteral("it is not a file"));
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        const QString why = file.errorString();
+        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, why),
+                                    !info.isReadable() ? QStringLiteral("you have no permission to read the file")
+                                                       : QStringLiteral("the system refused to read it (%1)").arg(why));
         return nullptr;
     }
     QByteArray magic = file.read(8);

@@ -18,7 +18,8 @@ struct WorkbookError {
         Cancelled,      // the reading was cancelled through the progress call
     };
     Kind kind = Kind::None;
-    // What the user is shown: for a file that cannot be opened, NotProperFormat.
+    // What the user is shown: for a file that is not there or cannot be read, CannotOpenFile; for
+    // one that does not open as a workbook, NotProperFormat.
     QString message;
     // Why, in the user's words: a plain phrase that follows a sentence after its colon ("the file
     // is damaged or incomplete"), naming a cell or a code page where that helps.
@@ -35,8 +36,10 @@ struct WorkbookError {
 // workbook", "the file is damaged or incomplete", "the workbook is protected by a password", ...
 QString WorkbookReason(WorkbookError::Kind kind);
 
-// The message for a file that does not open as a workbook (any of NotFound, NotWorkbook,
-// Damaged, Password).
+// The message for a file that is there but does not open as a workbook (NotWorkbook, Damaged,
+// Password).
 inline constexpr const char* NotProperFormat = "The file selected is not in proper EXCEL format";
+// The message for a file that is not there or cannot be read (NotFound); the reason says which.
+inline constexpr const char* CannotOpenFile = "The file selected cannot be opened";
 
 } // namespace mendora
