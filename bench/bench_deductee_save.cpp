@@ -39,7 +39,7 @@ DeducteeScreenValues Values(int k)
     in.total = QStringLiteral("208");
     in.rPaid = QStringLiteral("208");
     in.rRate = QStringLiteral("10");
-    in.rSection = QStringLiteral("194C");
+    in.rSection = QStringLiteral("94C");
     in.rPayDate = DateEntry::of(QDate(2023, 5, 1 + k % 28));
     in.rDedDate = DateEntry::of(QDate(2023, 5, 1 + k % 28));
     return in;
