@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmarks share: the peak memory of the process, its CPU time and a sheet read alone.
+#include "platform/Database.h"
 #include "platform/Workbook.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -13,6 +15,26 @@
 #include <ctime>
 
 namespace mendora::bench {
+
+// Challans 1 to `challans` of a statement and `filed` filed deductee rows dealt over them in turn
+// (row k: challan 1 + k % challans, serial 1 + k / challans, line number k + 1).
+inline void FillDeducteeStatement(Database& db, int filed, int challans)
+{
+    Transaction t(db);
+    for (int c = 1; c <= challans; ++c)
+        db.insert(QStringLiteral("Challan"), {{QStringLiteral("Period"), QString::number(c)}});
+    TypedInsert tran(db, QStringLiteral("Tran"),
+                     {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"), QStringLiteral("DDSrNo"),
+                      QStringLiteral("Status"), QStringLiteral("PartyName"), QStringLiteral("Pan"), QStringLiteral("DocAmt"),
+                      QStringLiteral("DocDt"), QStringLiteral("DedDt"), QStringLiteral("GrossAmt"), QStringLiteral("TaxAllot"),
+                      QStringLiteral("TdsRate")});
+    const QDate paid(2023, 4, 10);
+    for (int k = 0; k < filed; ++k)
+        tran.run({1, QString::number(1 + k % challans), QString::number(k + 1), 1 + k / challans, 1,
+                  QStringLiteral("Filed party %1").arg(k), QStringLiteral("ABCPE%1F").arg(k % 10000, 4, 10, QLatin1Char('0')),
+                  1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
+    t.commit();
+}
 
 // Runs this program again with other arguments, so that each measured step has a peak memory of its own.
 inline int RunSelf(const QStringList& args)

@@ -16,7 +16,7 @@
 // and written with statements prepared once, the values bound as the import stores them
 // (converted before the clock starts). Its Tran and RTran rows are then compared with the import's.
 // Aim: each import within twice the reading, and within 1.5 times the reading and the floor
-// together; the floor stores the import's rows. The exit status is 1 when the aim is missed.
+// together, by wall time and by processor time alike; the floor stores the import's rows. The exit status is 1 when the aim is missed.
 #include "BenchSupport.h"
 #include "exchange/CorrectionImport.h"
 #include "platform/Database.h"
@@ -24,6 +24,7 @@
 #include "session/Session.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "MemoryGrowth.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
@@ -50,24 +51,6 @@ namespace {
 constexpr int kChallans = 10;
 constexpr int kLastColumn = 19;   // the 26Q layout ends with the reason in column 19
 const QDate kFirstDay(2023, 4, 1);
-
-void FillStatement(Database& db, int filed)
-{
-    Transaction t(db);
-    for (int c = 1; c <= kChallans; ++c)
-        db.insert(QStringLiteral("Challan"), {{QStringLiteral("Period"), QString::number(c)}});
-    TypedInsert tran(db, QStringLiteral("Tran"),
-                     {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"), QStringLiteral("DDSrNo"),
-                      QStringLiteral("Status"), QStringLiteral("PartyName"), QStringLiteral("Pan"), QStringLiteral("DocAmt"),
-                      QStringLiteral("DocDt"), QStringLiteral("DedDt"), QStringLiteral("GrossAmt"), QStringLiteral("TaxAllot"),
-                      QStringLiteral("TdsRate")});
-    const QDate paid(2023, 4, 10);
-    for (int k = 0; k < filed; ++k)
-        tran.run({1, QString::number(1 + k % kChallans), QString::number(k + 1), 1 + k / kChallans, 1,
-                  QStringLiteral("Filed party %1").arg(k), QStringLiteral("ABCPE%1F").arg(k % 10000, 4, 10, QLatin1Char('0')),
-                  1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
-    t.commit();
-}
 
 // The cells of workbook row r (from row 2 on), columns 1 to kLastColumn.
 QVariantList RowCells(int r, int filed)
@@ -397,7 +380,7 @@ int main(int argc, char** argv)
     TestHome home;
     Session session;
     FixtureDb fx(home, session, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
-    FillStatement(fx.db(), filed);
+    FillDeducteeStatement(fx.db(), filed, kChallans);
     const QString path = home.file(QStringLiteral("corrections.xlsx"));
     if (!WriteWorkbook(path, rows, filed)) {
         std::fprintf(stderr, "cannot write the workbook\n");
@@ -423,9 +406,11 @@ int main(int argc, char** argv)
     const qint64 firstCpu = CpuMs() - cpu;
     t.restart();
     cpu = CpuMs();
+    const MemoryGrowth secondGrowth;
     const CorrectionImportResult second = ImportCorrectionWorkbook(fx.db(), session.period(), path);
     const qint64 secondMs = t.elapsed();
     const qint64 secondCpu = CpuMs() - cpu;
+    const long secondPeakMb = secondGrowth.mb();
     const long peakKb = PeakMemoryKb();
 
     // The floor after the imports, so that starting it leaves their memory alone.
@@ -462,10 +447,15 @@ int main(int argc, char** argv)
                 static_cast<long long>(readCpu), static_cast<long long>(floorCpu[0]), static_cast<long long>(floorCpu[1]),
                 static_cast<long long>(firstCpu), Ratio(firstCpu, readCpu), Ratio(firstCpu, readCpu + floorCpu[0]),
                 static_cast<long long>(secondCpu), Ratio(secondCpu, readCpu), Ratio(secondCpu, readCpu + floorCpu[1]));
-    std::printf("peak memory:    %6ld MB (%ld KB)\n", peakKb / 1024, peakKb);
+    std::printf("peak memory:    %6ld MB (%ld KB); the second import's peak over its start: %ld MB\n", peakKb / 1024,
+                peakKb, secondPeakMb);
+    // Judged on both clocks: the processor time counts the reading thread's too, so an import that
+    // only keeps pace with its reading on a machine of many cores does not pass.
+    const qint64 importCpu[2] = {firstCpu, secondCpu};
     bool met = first.rowsRead == read && differences == 0 && floorMs[0] >= 0 && floorMs[1] >= 0;
     for (int k = 0; k < 2; ++k)
-        met = met && importMs[k] <= 2 * readMs && Ratio(importMs[k], readMs + floorMs[k]) <= 1.5;
+        met = met && importMs[k] <= 2 * readMs && Ratio(importMs[k], readMs + floorMs[k]) <= 1.5
+              && importCpu[k] <= 2 * readCpu && Ratio(importCpu[k], readCpu + floorCpu[k]) <= 1.5;
     std::printf(met ? "aim met\n" : "aim missed\n");
     return met ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 #include "exchange/CorrectionImport.h"
-#include "deductee/DeducteeSave.h"
+#include "deductee/CorrectionWriter.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Services.h"
@@ -10,6 +10,8 @@
 #include "platform/WorkbookMessages.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
+#include <vector>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,20 +69,28 @@ void AppendCanonical(QString& out, CellKind kind, const QVariant& v)
     }
 }
 
-// What makes two added rows the same, from their values in order.
+// What makes two added rows the same, from their values in order: a digest of their canonical
+// texts, 128 bits of it (a chance match is out of reach; holding it costs 16 bytes a row).
 class SameRowKey {
 public:
+    struct Key {
+        quint64 high = 0, low = 0;
+        auto operator<=>(const Key&) const = default;
+    };
     void add(CellKind kind, const QVariant& v)
     {
         if (m_values++ > 0)
             m_text += QChar(0x1f);
         AppendCanonical(m_text, kind, v);
     }
-    QByteArray digest()
+    Key take()
     {
-        const QByteArray key = QCryptographicHash::hash(m_text.toUtf8(), QCryptographicHash::Sha1);
+        const QByteArray digest = QCryptographicHash::hash(m_text.toUtf8(), QCryptographicHash::Sha1);
         m_text.truncate(0);
         m_values = 0;
+        Key key;
+        std::memcpy(&key.high, digest.constData(), sizeof key.high);
+        std::memcpy(&key.low, digest.constData() + sizeof key.high, sizeof key.low);
         return key;
     }
 private:
@@ -88,64 +98,53 @@ private:
     int m_values = 0;
 };
 
-// A cell's value, bound as the deductee save stores it: a modification stores the amount, an added
-// row its digits as a number.
-void BindCell(TypedStatement& statement, int k, CellKind kind, const QVariant& value, bool asNumber)
-{
-    switch (kind) {
-    case CellKind::Text:
-    case CellKind::UpperText:
-        statement.bindText(k, *static_cast<const QString*>(value.constData()));
-        return;
-    case CellKind::Amount:
-    case CellKind::Rate:
-        if (asNumber)
-            statement.bindNumber(k, value.value<Money>().toDouble());
-        else
-            statement.bindAmount(k, value.value<Money>());
-        return;
-    case CellKind::Date:
-        statement.bindDate(k, *static_cast<const QDate*>(value.constData()));
-        return;
+// The rows added to a challan before an import, as their keys in order, each to be matched by one
+// row of the workbook at most.
+class AddedRows {
+public:
+    void reserve(qint64 rows) { m_keys.reserve(size_t(std::max<qint64>(rows, 0))); }
+    void add(const SameRowKey::Key& key) { m_keys.push_back(key); }
+    void sort()
+    {
+        std::sort(m_keys.begin(), m_keys.end());
+        m_taken.assign(m_keys.size(), false);
     }
-}
+    bool isEmpty() const { return m_keys.empty(); }
+    // Whether an added row has this key and no other workbook row has matched it yet.
+    bool takeOne(const SameRowKey::Key& key)
+    {
+        for (auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key); it != m_keys.end() && *it == key; ++it) {
+            const size_t k = size_t(it - m_keys.begin());
+            if (!m_taken[k]) {
+                m_taken[k] = true;
+                return true;
+            }
+        }
+        return false;
+    }
+private:
+    std::vector<SameRowKey::Key> m_keys;
+    std::vector<bool> m_taken;
+};
 
-// Whether a value read from the database is this word, as its text compares (letter case counts).
-bool TextIs(const DbValue& v, const char* word)
-{
-    return v.kind == DbValue::Text && size_t(v.size) == std::strlen(word) && std::memcmp(v.bytes, word, size_t(v.size)) == 0;
-}
-
-// Stores the rows of one import; it lives inside the import's transaction, so the serials and
-// line numbers it hands out stay its own. Each write and look-up of a row runs a statement
-// prepared once for the import, its values bound by their types; what the store knows from its
-// own rows it does not ask the database again.
+// Reads the rows of one import and stores them through the correction writer; it lives inside the
+// import's transaction. What the store knows from its own rows it does not ask the database again.
 class CorrectionStore {
 public:
     CorrectionStore(Database& db, const StatementPeriod& period, const CorrectionLayout& layout)
-        : m_db(db), m_period(period), m_layout(layout)
+        : m_db(db), m_layout(layout), m_writer(db, period, givenColumns(layout), kCorrectionWorkbookRows)
     {
         QHash<QString, JetType> types;
         for (const ColumnInfo& c : db.columns(L("RTran")))
             types.insert(c.name.toLower(), c.type);
         // The longest text each column of the layout takes (-1: any).
         for (const LayoutColumn& c : m_layout.columns)
-            m_textLimits.append(types.value(QString::fromLatin1(c.column->column).toLower()).length);
-        // The columns that make an added row the same row again: those the save stores here.
-        for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
-            const ColumnGate gate = m_layout.columns[k].column->gate;
-            if (gate == ColumnGate::Always || (gate == ColumnGate::From2013 && period.from(2013))
-                || (gate == ColumnGate::Remittance && period.hasRemittanceFields()))
+            m_textLimits.append(types.value(QString::fromLatin1(c.field->column).toLower()).length);
+        // The columns that make an added row the same row again: those the writer stores here.
+        for (qsizetype k = 0; k < m_layout.columns.size(); ++k)
+            if (FieldStored(*m_layout.columns[k].field, period))
                 m_sameRowColumns.append(int(k));
-        }
         m_row.values.resize(m_layout.columns.size());
-        m_target = std::make_unique<TypedStatement>(
-            db, L("RTran"),
-            L("SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
-              " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
-              " AND Period = t.Period ORDER BY rowid LIMIT 1)"
-              " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1"),
-            QStringList{QString(), QString()});
     }
 
     void take(const SheetRow& row, CorrectionImportResult& result)
@@ -170,6 +169,14 @@ public:
     }
 
 private:
+    static QList<GivenColumn> givenColumns(const CorrectionLayout& layout)
+    {
+        QList<GivenColumn> columns;
+        for (const LayoutColumn& c : layout.columns)
+            columns.append({QString(), c.field});
+        return columns;
+    }
+
     QString parse(const SheetRow& row, ParsedRow& parsed)
     {
         parsed.serial = 0;
@@ -215,170 +222,36 @@ private:
         return exists;
     }
 
-    QByteArray sameRowDigest(const ParsedRow& parsed)
+    SameRowKey::Key sameRowKey(const ParsedRow& parsed)
     {
         for (int k : m_sameRowColumns)
             m_key.add(m_layout.columns[k].column->kind, parsed.values[k]);
-        return m_key.digest();
+        return m_key.take();
     }
 
-    // The rows added to a challan before this import, by their values: how many of each there are.
-    QHash<QByteArray, int>& addedRows(const QString& challan)
+    // The rows added to a challan before this import, by their values.
+    AddedRows& addedRows(const QString& challan)
     {
         auto it = m_added.find(challan);
         if (it != m_added.end())
             return *it;
-        QHash<QByteArray, int>& counts = m_added[challan];
+        AddedRows& rows = m_added[challan];
         if (m_sameRowColumns.isEmpty())
-            return counts;
+            return rows;
         QStringList columns;
         for (int k : m_sameRowColumns)
-            columns.append(QLatin1String(m_layout.columns[k].column->column));
-        TypedStatement q(m_db, L("RTran"), QStringLiteral("SELECT %1 FROM RTran WHERE Period = ? AND Mode = 'A'").arg(columns.join(u", ")),
-                         {QString()});
+            columns.append(QLatin1String(m_layout.columns[k].field->column));
+        const QString where = QStringLiteral(" FROM RTran WHERE Period = ? AND Mode = 'A'");
+        rows.reserve(m_db.scalar(QStringLiteral("SELECT COUNT(*)") + where, {challan}).toLongLong());
+        TypedStatement q(m_db, L("RTran"), QStringLiteral("SELECT ") + columns.join(u", ") + where, {QString()});
         q.bindText(0, challan);
         while (q.next()) {
             for (int k = 0; k < m_sameRowColumns.size(); ++k)
                 m_key.add(m_layout.columns[m_sameRowColumns[k]].column->kind, q.cell(k).variant());
-            ++counts[m_key.digest()];
+            rows.add(m_key.take());
         }
-        return counts;
-    }
-
-    // The serial of the next row added to the challan. The challan's Tran rows end below it and
-    // only this store adds any, so no Tran row holds it.
-    struct NextSerial {
-        qint64 serial = 0;
-        // RTran holds rows of the challan from the first serial handed out on (none but its own
-        // as a rule): each added row then looks for one at its serial.
-        bool correctionsAbove = false;
-    };
-    NextSerial& nextSerial(const QString& challan)
-    {
-        auto it = m_nextSerial.find(challan);
-        if (it == m_nextSerial.end()) {
-            NextSerial next;
-            next.serial = NextDeducteeSerial(m_db, challan, false, false);
-            next.correctionsAbove =
-                m_db.firstRow(L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {challan, next.serial}).has_value();
-            it = m_nextSerial.insert(challan, next);
-        }
-        return *it;
-    }
-
-    QString nextDocNo()
-    {
-        if (m_nextDocNo < 0)
-            m_nextDocNo = qint64(Val(NextDocNo(m_db)));
-        return QString::number(m_nextDocNo++);
-    }
-
-    // The rows an added row writes, made once from the deductee save's rows of a blank screen:
-    // where each column's value comes from, the columns of the save's constants bound once.
-    enum class From { Constant, Cell, Challan, DocNo, Serial, TaxDeducted };
-    struct Column {
-        From from = From::Constant;
-        int cell = -1;      // From::Cell: the place in the layout
-        QVariant blank;     // the value of a blank cell (and of a constant)
-    };
-    struct AddedShape {
-        QList<Column> tranColumns, rtranColumns;
-        QStringList rtranNames;
-        std::unique_ptr<TypedInsert> tran, rtran;
-        std::unique_ptr<TypedStatement> over;   // the RTran row written over a correction at the serial
-    };
-    // cells: the layout's cells go into the columns of their names; taxDeducted: TdsAmt is their sum.
-    QList<Column> columnsOf(const ColumnValues& values, bool cells, bool taxDeducted) const
-    {
-        QList<Column> out;
-        for (const auto& [name, value] : values) {
-            Column c;
-            c.blank = value;
-            if (name == u"Period")
-                c.from = From::Challan;
-            else if (name == u"DocNo")
-                c.from = From::DocNo;
-            else if (name == u"DDSrNo")
-                c.from = From::Serial;
-            else if (taxDeducted && name == u"TdsAmt")
-                c.from = From::TaxDeducted;
-            for (qsizetype k = 0; cells && k < m_layout.columns.size() && c.from == From::Constant; ++k)
-                if (name == QLatin1String(m_layout.columns[k].column->column)) {
-                    c.from = From::Cell;
-                    c.cell = int(k);
-                }
-            out.append(c);
-        }
-        return out;
-    }
-    static void bindConstants(TypedStatement& statement, const QList<Column>& columns)
-    {
-        for (qsizetype k = 0; k < columns.size(); ++k)
-            if (columns[k].from == From::Constant)
-                statement.bindValue(int(k), columns[k].blank);
-    }
-    static QStringList namesOf(const ColumnValues& values)
-    {
-        QStringList names;
-        for (const auto& [name, value] : values)
-            names.append(name);
-        return names;
-    }
-    // The section of a row decides some columns the save fills (the turnover amounts), so each
-    // section has its shape.
-    AddedShape& addedShape(const QString& section)
-    {
-        auto it = m_addedShapes.find(section);
-        if (it != m_addedShapes.end())
-            return **it;
-        DeducteeScreenValues blank;
-        blank.addMode = true;
-        blank.rSection = section;
-        const CorrectionRows rows = CorrectionRowValues(m_period, blank, kNewerEditorSave, SavedCorrection{}, false);
-        auto shape = std::make_unique<AddedShape>();
-        shape->tranColumns = columnsOf(rows.tran, true, false);
-        shape->rtranColumns = columnsOf(rows.rtran, true, true);
-        shape->rtranNames = namesOf(rows.rtran);
-        shape->tran = std::make_unique<TypedInsert>(m_db, L("Tran"), namesOf(rows.tran));
-        shape->rtran = std::make_unique<TypedInsert>(m_db, L("RTran"), shape->rtranNames);
-        bindConstants(*shape->tran, shape->tranColumns);
-        bindConstants(*shape->rtran, shape->rtranColumns);
-        return **m_addedShapes.insert(section, std::move(shape));
-    }
-    struct AddedKeys {
-        const QString& challan;
-        const QString& docNo;
-        qint64 serial;
-        Money taxDeducted;
-    };
-    void bindAdded(TypedStatement& statement, const QList<Column>& columns, const ParsedRow& parsed, const AddedKeys& keys)
-    {
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const Column& c = columns[i];
-            const int k = int(i);
-            switch (c.from) {
-            case From::Constant:
-                break;
-            case From::Cell:
-                if (parsed.given & (1u << c.cell))
-                    BindCell(statement, k, m_layout.columns[c.cell].column->kind, parsed.values[c.cell], true);
-                else
-                    statement.bindValue(k, c.blank);
-                break;
-            case From::Challan:
-                statement.bindText(k, keys.challan);
-                break;
-            case From::DocNo:
-                statement.bindText(k, keys.docNo);
-                break;
-            case From::Serial:
-                statement.bindWhole(k, keys.serial);
-                break;
-            case From::TaxDeducted:
-                statement.bindNumber(k, keys.taxDeducted.toDouble());
-                break;
-            }
-        }
+        rows.sort();
+        return rows;
     }
 
     QString add(const ParsedRow& parsed, CorrectionImportResult& result)
@@ -387,107 +260,13 @@ private:
             return QStringLiteral("challan %1 is not in the statement").arg(parsed.challan);
         // A row that an earlier run of the workbook added is there already: each such row
         // stands for one row of the workbook.
-        if (QHash<QByteArray, int>& added = addedRows(parsed.challan); !added.isEmpty()) {
-            auto same = added.find(sameRowDigest(parsed));
-            if (same != added.end() && *same > 0) {
-                --*same;
-                ++result.alreadyAdded;
-                return QString();
-            }
+        if (AddedRows& added = addedRows(parsed.challan); !added.isEmpty() && added.takeOne(sameRowKey(parsed))) {
+            ++result.alreadyAdded;
+            return QString();
         }
-
-        QString section;
-        Money taxDeducted;
-        for (qsizetype k = 0; k < m_layout.columns.size(); ++k) {
-            if (!(parsed.given & (1u << k)))
-                continue;
-            const CorrectionColumn& column = *m_layout.columns[k].column;
-            if (column.text == &DeducteeScreenValues::rSection)
-                section = parsed.values[k].toString();
-            if (column.text == &DeducteeScreenValues::rTds || column.text == &DeducteeScreenValues::rSurcharge
-                || column.text == &DeducteeScreenValues::rCess)
-                taxDeducted += parsed.values[k].value<Money>();
-        }
-        NextSerial& next = nextSerial(parsed.challan);
-        const qint64 serial = next.serial++;
-        const QString docNo = nextDocNo();
-        const AddedKeys keys{parsed.challan, docNo, serial, taxDeducted};
-        AddedShape& shape = addedShape(section);
-        bindAdded(*shape.tran, shape.tranColumns, parsed, keys);
-        shape.tran->run();
-        const std::optional<qint64> over = next.correctionsAbove ? correctionAt(parsed.challan, serial) : std::nullopt;
-        if (over) {
-            if (!shape.over) {
-                shape.over = updateByRowId(shape.rtranNames);
-                bindConstants(*shape.over, shape.rtranColumns);
-            }
-            bindAdded(*shape.over, shape.rtranColumns, parsed, keys);
-            shape.over->bindInteger(int(shape.rtranColumns.size()), *over);
-            shape.over->run();
-        } else {
-            bindAdded(*shape.rtran, shape.rtranColumns, parsed, keys);
-            shape.rtran->run();
-        }
+        m_writer.add(parsed.challan, GivenValues{parsed.values, parsed.given});
         ++result.added;
         return QString();
-    }
-
-    // "UPDATE RTran SET <columns> WHERE rowid = ?": the row id is the last parameter.
-    std::unique_ptr<TypedStatement> updateByRowId(const QStringList& columns)
-    {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets.append(SqlName(c) + L(" = ?"));
-        return std::make_unique<TypedStatement>(m_db, L("RTran"),
-                                                QStringLiteral("UPDATE RTran SET %1 WHERE rowid = ?").arg(sets.join(L(", "))),
-                                                columns + QStringList{QString()});
-    }
-
-    // The first correction row of the challan's serial; nothing when there is none.
-    std::optional<qint64> correctionAt(const QString& challan, qint64 serial)
-    {
-        if (!m_correctionAt)
-            m_correctionAt = std::make_unique<TypedStatement>(
-                m_db, L("RTran"), L("SELECT rowid FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"),
-                QStringList{QString(), QString()});
-        TypedStatement& q = *m_correctionAt;
-        q.bindWhole(0, serial);
-        q.bindText(1, challan);
-        std::optional<qint64> rowId;
-        if (q.next()) {
-            const DbValue v = q.cell(0);
-            rowId = v.kind == DbValue::Integer ? v.integer : v.variant().toLongLong();
-        }
-        q.reset();
-        return rowId;
-    }
-
-    struct Existing {
-        qint64 rowId = 0;
-        QString mode;
-        QVariant status;
-    };
-    // The deductee row a Modify or Delete row names, with its correction if it has one. One
-    // statement, prepared once: it runs for most rows of a workbook.
-    struct Target {
-        QString docNo;                     // empty: the challan has no such deductee
-        std::optional<Existing> existing;
-    };
-    Target target(const ParsedRow& parsed)
-    {
-        TypedStatement& q = *m_target;
-        q.bindWhole(0, parsed.serial);
-        q.bindText(1, parsed.challan);
-        Target t;
-        if (q.next()) {
-            t.docNo = q.cell(0).variantText();
-            const DbValue rowId = q.cell(1);
-            if (!rowId.isNull())
-                t.existing = Existing{rowId.kind == DbValue::Integer ? rowId.integer : rowId.variant().toLongLong(),
-                                      q.cell(2).variantText(), q.cell(3).variant()};
-        }
-        q.reset();
-        return t;
     }
 
     QString noDeductee(const ParsedRow& parsed) const
@@ -495,167 +274,40 @@ private:
         return QStringLiteral("challan %1 has no deductee %2").arg(parsed.challan).arg(parsed.serial);
     }
 
-    // The statements of a modification by the cells it gives: the new correction row (with the
-    // code of a deletion it replaces), and the row written over an earlier correction (with or
-    // without the mode).
-    TypedStatement& modification(quint32 given, bool insert, bool withMode)
-    {
-        const quint64 key = quint64(given) << 2 | (insert ? 2 : 0) | (withMode ? 1 : 0);
-        std::unique_ptr<TypedStatement>& statement = m_modifications[key];
-        if (statement)
-            return *statement;
-        QStringList columns = {L("Glcd"), L("Period"), L("DocNo"), L("DDSrNo")};
-        for (qsizetype k = 0; k < m_layout.columns.size(); ++k)
-            if (given & (1u << k))
-                columns.append(QLatin1String(m_layout.columns[k].column->column));
-        if (insert) {
-            columns.append({L("Status"), L("Mode"), L("PaidCr")});
-            statement = std::make_unique<TypedInsert>(m_db, L("RTran"), columns);
-            statement->bindText(int(columns.size()) - 2, L("U"));
-            statement->bindText(int(columns.size()) - 1, L("N"));
-        } else {
-            if (withMode)
-                columns.append(L("Mode"));
-            statement = updateByRowId(columns);
-            if (withMode)
-                statement->bindText(int(columns.size()) - 1, L("U"));
-        }
-        statement->bindWhole(0, 1);
-        return *statement;
-    }
-    // Binds the key columns and the given cells; returns the next parameter.
-    int bindModified(TypedStatement& statement, const ParsedRow& parsed, const QString& docNo)
-    {
-        statement.bindText(1, parsed.challan);
-        statement.bindText(2, docNo);
-        statement.bindWhole(3, parsed.serial);
-        int k = 4;
-        for (qsizetype c = 0; c < m_layout.columns.size(); ++c)
-            if (parsed.given & (1u << c))
-                BindCell(statement, k++, m_layout.columns[c].column->kind, parsed.values[c], false);
-        return k;
-    }
-
-    TypedStatement& kept(std::unique_ptr<TypedStatement>& statement, const char* sql, const QStringList& columns)
-    {
-        if (!statement)
-            statement = std::make_unique<TypedStatement>(m_db, L("RTran"), QString::fromLatin1(sql), columns);
-        return *statement;
-    }
-
     QString modify(const ParsedRow& parsed, CorrectionImportResult& result)
     {
-        Target found = target(parsed);
-        const QString docNo = found.docNo;
-        if (docNo.isEmpty())
+        const CorrectionTarget found = m_writer.target(parsed.challan, parsed.serial);
+        if (found.docNo.isEmpty())
             return noDeductee(parsed);
         // A blank cell changes nothing: the column keeps the filed value, or the earlier correction.
-        std::optional<Existing>& existing = found.existing;
-        QVariant status;
-        if (existing && existing->mode == u"D") {
-            // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
-            TypedStatement& remove = kept(m_deleteRow, "DELETE FROM RTran WHERE rowid = ?", {QString()});
-            remove.bindInteger(0, existing->rowId);
-            remove.run();
-            status = existing->status;
-            existing.reset();
-        }
-        if (existing) {
-            // An added deductee stays added.
-            TypedStatement& update = modification(parsed.given, false, existing->mode != u"A");
-            update.bindInteger(bindModified(update, parsed, docNo) + (existing->mode != u"A" ? 1 : 0), existing->rowId);
-            update.run();
-        } else {
-            TypedStatement& insert = modification(parsed.given, true, true);
-            insert.bindValue(bindModified(insert, parsed, docNo), status);
-            insert.run();
-        }
+        m_writer.modify(found, parsed.challan, parsed.serial, GivenValues{parsed.values, parsed.given});
         ++result.modified;
         return QString();
     }
 
     QString remove(const ParsedRow& parsed, CorrectionImportResult& result)
     {
-        const Target found = target(parsed);
+        const CorrectionTarget found = m_writer.target(parsed.challan, parsed.serial);
         if (found.docNo.isEmpty())
             return noDeductee(parsed);
-        const std::optional<Existing>& existing = found.existing;
-        if (existing && existing->mode == u"A")
+        if (!m_writer.markDeleted(found, parsed.challan, parsed.serial))
             return QStringLiteral("deductee %2 of challan %1 was added in this correction; an added deductee is removed"
                                   " on the correction screen")
                 .arg(parsed.challan)
                 .arg(parsed.serial);
-        // The corrections at the serial, in the order they were stored: with none (the first is
-        // the one found) the deletion row is new; otherwise it goes over the first that the
-        // deletion leaves, and an added one among them takes the deductee away.
-        bool added = false;
-        std::optional<qint64> over;
-        if (existing) {
-            TypedStatement& q = kept(m_corrections, "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid",
-                                     {QString(), QString()});
-            q.bindWhole(0, parsed.serial);
-            q.bindText(1, parsed.challan);
-            const QByteArray docNo = found.docNo.toUtf8();
-            while (q.next()) {
-                added = added || TextIs(q.cell(1), "A");
-                if (!over && !TextIs(q.cell(2), docNo.constData())) {
-                    const DbValue rowId = q.cell(0);
-                    over = rowId.kind == DbValue::Integer ? rowId.integer : rowId.variant().toLongLong();
-                }
-            }
-        }
-        if (added) {
-            RemoveAddedDeductee(m_db, parsed.challan, parsed.serial, found.docNo);
-        } else {
-            TypedStatement& clear = kept(m_deleteDocNo, "DELETE FROM RTran WHERE DocNo = ?", {QString()});
-            clear.bindText(0, found.docNo);
-            clear.run();
-            writeDeletion(parsed, found.docNo, over);
-        }
-        if (existing && !existing->status.isNull()) {
-            TypedStatement& code = kept(m_keepCode, "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?",
-                                        {QString(), QString(), QString()});
-            code.bindValue(0, existing->status);
-            code.bindWhole(1, parsed.serial);
-            code.bindText(2, parsed.challan);
-            code.run();
-        }
         ++result.deleted;
         return QString();
     }
 
-    // The deletion row of the deductee save, new or over the correction row `over`.
-    void writeDeletion(const ParsedRow& parsed, const QString& docNo, std::optional<qint64> over)
-    {
-        std::unique_ptr<TypedStatement>& statement = over ? m_deletionOver : m_deletion;
-        if (!statement) {
-            const ColumnValues row = DeletionRowValues(m_period, QString(), 0, QString(), std::nullopt);
-            m_deletionColumns = columnsOf(row, false, false);
-            statement = over ? updateByRowId(namesOf(row)) : std::make_unique<TypedInsert>(m_db, L("RTran"), namesOf(row));
-            bindConstants(*statement, m_deletionColumns);
-        }
-        bindAdded(*statement, m_deletionColumns, parsed, AddedKeys{parsed.challan, docNo, parsed.serial, Money()});
-        if (over)
-            statement->bindInteger(int(m_deletionColumns.size()), *over);
-        statement->run();
-    }
-
     Database& m_db;
-    const StatementPeriod& m_period;
     const CorrectionLayout& m_layout;
+    CorrectionWriter m_writer;
     QList<int> m_textLimits;      // by place in m_layout.columns
     QList<int> m_sameRowColumns;  // places in m_layout.columns
     ParsedRow m_row;              // the row being taken
     SameRowKey m_key;
     QHash<QString, bool> m_challans;
-    QHash<QString, NextSerial> m_nextSerial;
-    qint64 m_nextDocNo = -1;
-    QHash<QString, QHash<QByteArray, int>> m_added;
-    QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;
-    QList<Column> m_deletionColumns;
-    std::unique_ptr<TypedStatement> m_target, m_correctionAt, m_deleteRow, m_deleteDocNo, m_corrections, m_keepCode,
-        m_deletion, m_deletionOver;
-    std::unordered_map<quint64, std::unique_ptr<TypedStatement>> m_modifications;
+    QHash<QString, AddedRows> m_added;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The deductee correction workbook import of the current deductee editor: each row of the
 // workbook's active sheet adds, modifies or deletes one deductee row of one challan and is stored
-// in RTran (with the placeholder Tran row of an added deductee) through the deductee save.
+// in RTran (with the placeholder Tran row of an added deductee) by the correction writer, each
+// value as the workbook gives it: none of the correction screen's checks is applied.
 //
 // The whole import is one transaction: a workbook that cannot be read to its end, or a database
 // failure, leaves nothing stored. A row that cannot be taken as it stands (an amount or date that

@@ -1,6 +1,8 @@
 #pragma once
 // The column layouts of the deductee correction workbooks of Forms 24Q, 26Q and 27Q: which sheet
-// column fills which RTran column, and how its cell is read. Form 27EQ has no layout.
+// column gives which field of the correction, and how its cell is read. Form 27EQ has no layout.
+// The RTran column a field fills, and on which statements, is the correction writer's.
+#include "deductee/CorrectionWriter.h"
 #include "deductee/DeducteeScreen.h"
 #include <QList>
 #include <QString>
@@ -17,17 +19,11 @@ enum class CellKind {
     Date,        // a date cell, or a text read day first
 };
 
-// Statements on which the deductee save stores a column of an added row.
-enum class ColumnGate { Always, From2013, Remittance };
-
 struct CorrectionColumn {
-    const char* column;   // the RTran column
     const char* label;    // the correction box's caption, for the refusal list
     CellKind kind;
     int sheetColumn24Q, sheetColumn26Q, sheetColumn27Q;   // 0: the form has no such column
-    ColumnGate gate;
-    // Where an added row's value goes in the deductee save's input: a text (amounts as their
-    // digits) or a date.
+    // The box of the correction screen the cell stands for: a text (amounts as their digits) or a date.
     QString DeducteeScreenValues::*text = nullptr;
     DateEntry DeducteeScreenValues::*date = nullptr;
 };
@@ -38,6 +34,7 @@ const QList<CorrectionColumn>& CorrectionColumns();
 struct LayoutColumn {
     const CorrectionColumn* column = nullptr;
     int sheetColumn = 0;
+    const CorrectionField* field = nullptr;   // what the writer makes of the cell
 };
 
 struct CorrectionLayout {

@@ -50,8 +50,11 @@ class TemplateStore {
 public:
     TemplateStore(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
                   const TemplateImportHooks& hooks, TemplateImportResult& result)
-        : m_db(db), m_id(id), m_request(request), m_hooks(hooks), m_result(result)
-    {}
+        : m_db(db), m_id(id), m_request(request), m_hooks(hooks), m_result(result),
+          m_writer(db, id, correctedColumns(), kModificationSheetRows)
+    {
+        m_values.resize(m_corrected.size());
+    }
 
     // The rows from row 2 down to the first whose column 1 is empty. False when a row was
     // refused or the sheet could not be read to its end (the result says which).
@@ -213,38 +216,16 @@ private:
 
     // ---- modification rows ----------------------------------------------------------------------------
 
-    // The filed row a modification row names, with its first correction if it has one.
-    struct Target {
-        QString docNo;   // empty: the challan has no such deductee
-        std::optional<qint64> correction;   // rowid of the RTran row
-        QString mode;
-    };
-    Target target(const QString& challan, qint64 serial)
+    // The columns a Modify row sets, in the order of the sheet.
+    QList<GivenColumn> correctedColumns()
     {
-        if (!m_target) {
-            m_target.emplace(m_db.connection());
-            m_target->setForwardOnly(true);
-            if (!m_target->prepare(L("SELECT t.DocNo, r.rowid, r.Mode FROM Tran t"
-                                     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
-                                     " AND Period = t.Period ORDER BY rowid LIMIT 1)"
-                                     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1")))
-                throw DbError(m_target->lastError().text());
-        }
-        QSqlQuery& q = *m_target;
-        q.bindValue(0, serial);
-        q.bindValue(1, challan);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        Target t;
-        if (q.next()) {
-            t.docNo = q.value(0).isNull() ? QString() : q.value(0).toString();
-            if (!q.value(1).isNull()) {
-                t.correction = q.value(1).toLongLong();
-                t.mode = q.value(2).toString();
+        QList<GivenColumn> columns;
+        for (const ModificationColumn& c : ModificationSheetColumns())
+            if (c.corrected) {
+                m_corrected.append(&c);
+                columns.append({QLatin1String(c.corrected), nullptr});
             }
-        }
-        q.finish();
-        return t;
+        return columns;
     }
 
     // The value a corrected cell stores: Null for a blank cell.
@@ -303,41 +284,31 @@ private:
             ++m_result.passedOver;
             return std::nullopt;
         }
-        Target found = target(challan, *serial);
+        const CorrectionTarget found = m_writer.target(challan, *serial);
         if (found.docNo.isEmpty())
             return Refuse(QStringLiteral("Challan %1 has no deductee %2.").arg(challan).arg(*serial));
 
         if (!modifying) {
-            if (found.correction && found.mode == QLatin1String("A"))
+            if (found.existing && found.existing->mode == QLatin1String("A"))
                 return Refuse(QStringLiteral("Deductee %2 of challan %1 was added in this correction; an added deductee"
                                              " is removed on the correction screen.")
                                   .arg(challan)
                                   .arg(*serial));
-            DeleteDeductee(m_db, m_id, challan, *serial, found.docNo, std::nullopt);
+            m_writer.remove(challan, *serial, found.docNo);
             ++m_result.deleted;
             return std::nullopt;
         }
 
-        ColumnValues v = {{L("Glcd"), 1}, {L("Period"), challan}, {L("DocNo"), found.docNo}, {L("DDSrNo"), *serial}};
-        for (const ModificationColumn& c : ModificationSheetColumns()) {
-            if (!c.corrected)
-                continue;
-            QVariant value;
-            if (auto refusal = corrected(c, row.cell(c.column), value))
+        // A blank corrected cell stores Null.
+        quint32 given = 0;
+        for (qsizetype k = 0; k < m_corrected.size(); ++k) {
+            const ModificationColumn& c = *m_corrected[k];
+            if (auto refusal = corrected(c, row.cell(c.column), m_values[k]))
                 return refusal;
-            v.append({QLatin1String(c.corrected), value});
+            if (m_values[k].isValid())
+                given |= 1u << k;
         }
-        if (found.correction && found.mode == QLatin1String("D")) {
-            // Modified after a deletion: the deletion's zero amounts are no correction to keep.
-            m_db.exec(L("DELETE FROM RTran WHERE rowid = ?"), {*found.correction});
-            found.correction.reset();
-        }
-        if (found.correction) {
-            m_db.update(L("RTran"), v, L("rowid = ?"), {*found.correction});   // the row keeps its mode
-        } else {
-            v.append({L("Mode"), L("U")});
-            m_db.insert(L("RTran"), v);
-        }
+        m_writer.modify(found, challan, *serial, GivenValues{m_values, given});
         ++m_result.modified;
         return std::nullopt;
     }
@@ -349,7 +320,9 @@ private:
     TemplateImportResult& m_result;
     QList<QPair<int, AdditionField>> m_columns;   // addition sheet: sheet column, box it fills
     qint64 m_nextDocNo = -1;
-    std::optional<QSqlQuery> m_target;
+    QList<const ModificationColumn*> m_corrected;   // the columns a Modify row sets
+    QList<QVariant> m_values;                        // their values in the row being taken
+    CorrectionWriter m_writer;
 };
 
 } // namespace

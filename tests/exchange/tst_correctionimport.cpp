@@ -160,7 +160,7 @@ void TestCorrectionImport::layouts()
     QCOMPARE(layout->challanColumn, 3);
     QMap<int, QString> bySheet;
     for (const LayoutColumn& c : layout->columns)
-        bySheet.insert(c.sheetColumn, QStringLiteral("%1:%2").arg(c.sheetColumn).arg(QLatin1String(c.column->column)));
+        bySheet.insert(c.sheetColumn, QStringLiteral("%1:%2").arg(c.sheetColumn).arg(QLatin1String(c.field->column)));
     QCOMPARE(bySheet.values(), columns);
 }
 

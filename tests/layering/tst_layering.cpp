@@ -386,6 +386,31 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
+    // The deductee areas write RTran and Tran rows of a correction through one writer only.
+    void oneWriterOfDeducteeCorrections()
+    {
+        static const QRegularExpression writes(
+            QStringLiteral(R"((INSERT\s+INTO|UPDATE)\s+R?Tran\b|\b(insert|update)\(\s*(L|QStringLiteral)\("R?Tran"\)|)"
+                           R"(TypedInsert\b[^;]*"R?Tran")"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            const QString folder = folderOf(file);
+            if ((folder != QLatin1String("deductee") && folder != QLatin1String("exchange"))
+                || stemOf(file) == QLatin1String("deductee/CorrectionWriter"))
+                continue;
+            QFile f(QDir(srcDir()).filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+            int n = 0;
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                ++n;
+                if (writes.match(QString::fromUtf8(line)).hasMatch())
+                    wrong << QStringLiteral("src/%1:%2 writes a correction row itself").arg(file).arg(n);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
     void windowsStayOutOfCore()
     {
         QStringList wrong;

@@ -1,0 +1,251 @@
+// The writer of deductee corrections, run against the database directly: each case is a run of
+// writes on a challan with two filed rows (serials 1 and 2, line numbers 10 and 11) and is checked
+// against the Tran and RTran rows it leaves, in the order they were stored.
+#include "Fakes.h"
+#include "FixtureDb.h"
+#include "TestHome.h"
+#include "deductee/CorrectionWriter.h"
+#include "platform/Money.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QStringList Dump(Database& db, const QString& sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? S("-") : q.value(i).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The workbook's columns of the cases: name, amount paid and date of deduction.
+QList<GivenColumn> WorkbookColumns()
+{
+    return {{QString(), CorrectionFieldOf(&DeducteeScreenValues::rName)},
+            {QString(), CorrectionFieldOf(&DeducteeScreenValues::rGross)},
+            {QString(), CorrectionFieldOf(&DeducteeScreenValues::rTds)}};
+}
+
+} // namespace
+
+class TestCorrectionWriter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writes_data();
+    void writes();
+    void savedRowsAsWorkbookRows();
+};
+
+void TestCorrectionWriter::writes_data()
+{
+    QTest::addColumn<QString>("before");   // RTran rows there already: serial,mode,status,name,...
+    // Writes, ";" between them: "add NAME AMOUNT" and "modify SERIAL NAME AMOUNT" (a blank value: "_"),
+    // "delete SERIAL" (workbook rows), "sheet SERIAL NAME" (a modification sheet row: blanks store
+    // Null), "save SERIAL NAME" (the editor's save of a modification), "remove SERIAL" (the
+    // editor's delete).
+    QTest::addColumn<QString>("writes");
+    QTest::addColumn<QStringList>("tran");    // DocNo|DDSrNo|PartyName beyond the filed rows
+    QTest::addColumn<QStringList>("rtran");   // rowid|DocNo|DDSrNo|Mode|Status|PartyName|DocAmt|GrossAmt|TdsAmt|PaidCr
+
+    QTest::newRow("add") << QString() << S("add New 500") << QStringList{S("12|3|New")}
+                         << QStringList{S("1|12|3|A|-|New|500|50|50|N")};
+    QTest::newRow("an added row behind the first")
+        << QString() << S("add New 500;add Next _") << QStringList{S("12|3|New"), S("13|4|Next")}
+        << QStringList{S("1|12|3|A|-|New|500|50|50|N"), S("2|13|4|A|-|Next|0|0|0|N")};
+    QTest::newRow("modify") << QString() << S("modify 1 Renamed _") << QStringList()
+                            << QStringList{S("1|10|1|U|-|Renamed|-|-|-|N")};
+    QTest::newRow("modify over an earlier correction")
+        << S("1,U,-,Earlier,70") << S("modify 1 _ 900") << QStringList()
+        << QStringList{S("1|10|1|U|-|Earlier|900|90|-|-")};
+    QTest::newRow("modify an added row") << QString() << S("add New 500;modify 3 Renamed _")
+                                         << QStringList{S("12|3|New")}
+                                         << QStringList{S("1|12|3|A|-|Renamed|500|50|50|N")};
+    QTest::newRow("modify over a deleted row")
+        << S("1,D,2,-,0") << S("modify 1 Back _") << QStringList()
+        << QStringList{S("1|10|1|U|2|Back|-|-|-|N")};
+    QTest::newRow("delete") << QString() << S("delete 2") << QStringList()
+                            << QStringList{S("1|11|2|D|-|-|0|0|0|-")};
+    QTest::newRow("delete over an earlier correction")
+        << S("2,U,3,Earlier,70") << S("delete 2") << QStringList()
+        << QStringList{S("1|11|2|D|3|-|0|0|0|-")};
+    QTest::newRow("delete an added row: refused")
+        << QString() << S("add New 500;delete 3") << QStringList{S("12|3|New")}
+        << QStringList{S("1|12|3|A|-|New|500|50|50|N")};
+    QTest::newRow("an added row over a correction left at its serial")
+        << S("3,U,-,Stale,70") << S("add New 500") << QStringList{S("12|3|New")}
+        << QStringList{S("1|12|3|A|-|New|500|50|50|N")};
+    QTest::newRow("modification sheet: a blank stores Null, the mode stays")
+        << S("1,A,-,Earlier,70") << S("sheet 1 Renamed") << QStringList()
+        << QStringList{S("1|10|1|A|-|Renamed|-|-|-|-")};
+    QTest::newRow("modification sheet: a new row")
+        << QString() << S("sheet 2 Renamed") << QStringList() << QStringList{S("1|11|2|U|-|Renamed|-|-|-|-")};
+    QTest::newRow("save of a modification") << QString() << S("save 2 Saved") << QStringList()
+                                            << QStringList{S("1|11|2|U|-|Saved|-|-|-|-")};
+    QTest::newRow("save over a deleted row")
+        << S("2,D,-,-,0") << S("save 2 Saved") << QStringList() << QStringList{S("1|11|2|D|-|Saved|-|-|-|-")};
+    QTest::newRow("remove a filed row") << QString() << S("remove 1") << QStringList()
+                                        << QStringList{S("1|10|1|D|-|-|0|0|0|-")};
+    QTest::newRow("remove an added row: the later one moves up")
+        << QString() << S("add New 500;add Next 100;remove 3") << QStringList{S("13|3|Next")}
+        << QStringList{S("2|13|3|A|-|Next|100|10|10|N")};
+}
+
+void TestCorrectionWriter::writes()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, writes);
+    QFETCH(QStringList, tran);
+    QFETCH(QStringList, rtran);
+
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    FixtureDb fx(home, session, S("26Q"), S("2020-2021"), S("Q2"));
+    Database& db = fx.db();
+    fx.row(S("Challan"), {{S("Period"), S("1")}});
+    for (int k = 1; k <= 2; ++k)
+        fx.row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), QString::number(9 + k)}, {S("DDSrNo"), k},
+                           {S("PartyName"), S("Filed")}, {S("DocAmt"), 1000}, {S("GrossAmt"), 100}, {S("TdsAmt"), 100}});
+    if (!before.isEmpty()) {
+        const QStringList c = before.split(QLatin1Char(','));
+        auto value = [](const QString& v) { return v == u"-" ? QVariant() : QVariant(v); };
+        fx.row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), QString::number(9 + c[0].toInt())},
+                            {S("DDSrNo"), c[0].toInt()}, {S("Mode"), c[1]}, {S("Status"), value(c[2])},
+                            {S("PartyName"), value(c[3])}, {S("DocAmt"), c[4].toInt()}});
+    }
+
+    const DeducteeIdentity id = DeducteeIdentity::make(S("26Q"), S("2020-2021"), S("Q2"));
+    Transaction t(db);
+    CorrectionWriter workbook(db, id, WorkbookColumns());
+    CorrectionWriter sheet(db, id, {{S("PartyName")}, {S("DocAmt")}}, kModificationSheetRows);
+    CorrectionWriter editor(db, id);
+    for (const QString& write : writes.split(QLatin1Char(';'))) {
+        const QStringList w = write.split(QLatin1Char(' '));
+        const QString& verb = w[0];
+        if (verb == u"add" || verb == u"modify") {
+            // name, amount paid, and a tenth of it as TDS
+            const qsizetype at = verb == u"add" ? 1 : 2;
+            QList<QVariant> values(3);
+            quint32 given = 0;
+            if (w[at] != u"_") {
+                values[0] = w[at];
+                given |= 1;
+            }
+            if (w[at + 1] != u"_") {
+                values[1] = QVariant::fromValue(Money::fromVariantOrZero(w[at + 1].toInt()));
+                values[2] = QVariant::fromValue(Money::fromVariantOrZero(w[at + 1].toInt() / 10));
+                given |= 6;
+            }
+            if (verb == u"add") {
+                workbook.add(S("1"), GivenValues{values, given});
+            } else {
+                const CorrectionTarget found = workbook.target(S("1"), w[1].toLongLong());
+                QVERIFY(!found.docNo.isEmpty());
+                workbook.modify(found, S("1"), w[1].toLongLong(), GivenValues{values, given});
+            }
+        } else if (verb == u"delete") {
+            const CorrectionTarget found = workbook.target(S("1"), w[1].toLongLong());
+            const bool deleted = workbook.markDeleted(found, S("1"), w[1].toLongLong());
+            QCOMPARE(deleted, !(found.existing && found.existing->mode == u"A"));
+        } else if (verb == u"sheet") {
+            const CorrectionTarget found = sheet.target(S("1"), w[1].toLongLong());
+            const QList<QVariant> values = {w[2], QVariant()};
+            sheet.modify(found, S("1"), w[1].toLongLong(), GivenValues{values, 1});
+        } else if (verb == u"save") {
+            DeducteeScreenValues in;
+            in.challan = S("1");
+            in.ddSrNo = w[1];
+            in.docNo = QString::number(9 + w[1].toInt());
+            in.rName = w[2];
+            editor.save(in);
+        } else if (verb == u"remove") {
+            const CorrectionTarget found = editor.target(S("1"), w[1].toLongLong());
+            editor.remove(S("1"), w[1].toLongLong(), found.docNo);
+        } else {
+            QFAIL(qPrintable(write));
+        }
+    }
+    t.commit();
+
+    QCOMPARE(Dump(db, S("SELECT DocNo, DDSrNo, PartyName FROM Tran WHERE PartyName <> 'Filed' ORDER BY rowid")), tran);
+    QCOMPARE(Dump(db, S("SELECT rowid, DocNo, DDSrNo, Mode, Status, PartyName, DocAmt, GrossAmt, TdsAmt, PaidCr FROM RTran"
+                        " ORDER BY rowid")),
+             rtran);
+}
+
+// An added row stores the same whether the editor saves it or a workbook gives it: the workbook
+// row's values go into the columns the save fills from the boxes they stand for.
+void TestCorrectionWriter::savedRowsAsWorkbookRows()
+{
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    FixtureDb fx(home, session, S("27Q"), S("2020-2021"), S("Q2"));
+    Database& db = fx.db();
+    fx.row(S("Challan"), {{S("Period"), S("1")}});
+    const DeducteeIdentity id = DeducteeIdentity::make(S("27Q"), S("2020-2021"), S("Q2"));
+
+    DeducteeScreenValues in;
+    in.challan = S("1");
+    in.addMode = true;
+    in.newSerial = 1;
+    in.newDocNo = S("1");
+    QList<GivenColumn> columns;
+    QList<QVariant> values;
+    quint32 given = 0;
+    // Every field of the statement, each given a value of its kind.
+    for (const CorrectionField& f : CorrectionFields()) {
+        if (!FieldStored(f, id))
+            continue;
+        QVariant value;
+        if (f.date) {
+            (in.*f.date) = DateEntry::of(QDate(2020, 7, 1 + int(values.size())));
+            value = QDate(2020, 7, 1 + int(values.size()));
+        } else if (f.kind == FieldKind::Amount) {
+            (in.*f.text) = QString::number(values.size() + 1);
+            value = QVariant::fromValue(Money::fromVariantOrZero(values.size() + 1));
+        } else {
+            (in.*f.text) = f.text == &DeducteeScreenValues::rSection ? S("195") : QString(QChar(char16_t(u'A' + values.size())));
+            value = in.*f.text;
+        }
+        given |= 1u << values.size();
+        columns.append({QString(), &f});
+        values.append(value);
+    }
+    QVERIFY(values.size() > 20);
+    in.total = QString::number(Money::fromVariantOrZero(in.rTds).toDouble() + Money::fromVariantOrZero(in.rSurcharge).toDouble()
+                               + Money::fromVariantOrZero(in.rCess).toDouble());
+    Transaction t(db);
+    try {
+        CorrectionWriter(db, id).save(in);
+    } catch (const DbError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    CorrectionWriter workbook(db, id, columns);
+    QCOMPARE(workbook.add(S("1"), GivenValues{values, given}).ddSrNo, qint64(2));
+    t.commit();
+
+    QStringList rows = DumpTable(db, S("RTran"), S("rowid"));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].contains(S("DocNo=1|")));
+    rows[1].replace(S("DocNo=2|DDSrNo=2|"), S("DocNo=1|DDSrNo=1|"));
+    QCOMPARE(rows[1], rows[0]);
+    QStringList tran = DumpTable(db, S("Tran"), S("rowid"));
+    tran[1].replace(S("DocNo=2|"), S("DocNo=1|")).replace(S("DDSrNo=2|"), S("DDSrNo=1|"));
+    QCOMPARE(tran[1], tran[0]);
+}
+
+QTEST_GUILESS_MAIN(TestCorrectionWriter)
+#include "tst_correctionwriter.moc"
