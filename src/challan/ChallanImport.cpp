@@ -33,7 +33,7 @@ DateEntry DepositDate(const Cell& cell)
         return {};
     case Cell::Type::Date:
     case Cell::Type::Number: {
-        const QDate d = FromDaySerial(cell.number()).date();
+        const QDate d = (cell.type() == Cell::Type::Date ? cell.dateTime() : FromDaySerial(cell.number())).date();
         return d.isValid() ? DateEntry{DateEntry::State::Valid, d} : DateEntry{DateEntry::State::Invalid, {}};
     }
     case Cell::Type::Text: {

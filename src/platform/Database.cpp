@@ -562,25 +562,6 @@ static bool numberFrom(const QVariant& in, double* out)
     return true;
 }
 
-// yyyy-MM-dd of a date of years 1 to 9999.
-static void IsoDateChars(const QDate& date, char (&iso)[10])
-{
-    const int y = date.year(), m = date.month(), d = date.day();
-    iso[0] = char('0' + y / 1000); iso[1] = char('0' + y / 100 % 10); iso[2] = char('0' + y / 10 % 10);
-    iso[3] = char('0' + y % 10); iso[4] = '-'; iso[5] = char('0' + m / 10); iso[6] = char('0' + m % 10);
-    iso[7] = '-'; iso[8] = char('0' + d / 10); iso[9] = char('0' + d % 10);
-}
-
-// yyyy-MM-dd without the general date formatter (bulk loads convert many dates).
-QString IsoDateText(const QDate& date)
-{
-    if (date.year() < 1 || date.year() > 9999)
-        return date.toString(Qt::ISODate);
-    char iso[10];
-    IsoDateChars(date, iso);
-    return QString::fromLatin1(iso, 10);
-}
-
 JetType ParseJetType(const QString& declType)
 {
     JetType type;

@@ -8,6 +8,7 @@
 // (platform/Services.h); a step whose failure the behaviour ignores runs through
 // IgnoreDbFailure, which names the reason. Only the calls whose callers branch on the outcome
 // say so in their signature (open, tryExec, backupTo, runIgnoringErrors).
+#include "platform/Dates.h"   // IsoDateText, the form the database stores dates in
 #include "platform/Money.h"
 #include "platform/StorageFailure.h"
 #include <QDate>
@@ -70,9 +71,6 @@ struct ColumnInfo {
 };
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
-
-// A date as the database stores it (QDate::toString(Qt::ISODate), quicker).
-QString IsoDateText(const QDate& date);
 
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);

@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins for the VB runtime's text, number and date conversions.
+#include "platform/Dates.h"   // VB Format and parsing of dates
 #include "platform/Money.h"
 #include <QDate>
 #include <QString>
@@ -31,16 +32,6 @@ inline qint64 ValInt64(QStringView text) { return TruncatedInt64(Val(text)); }
 QString Format(const Money& value, QStringView pattern, Rounding mode = Rounding::HalfAwayFromZero);
 QString Format(double value, QStringView pattern, Rounding mode = Rounding::HalfAwayFromZero);
 QString Format(qint64 value, QStringView pattern);
-
-// Date patterns "ddmmyyyy" and "dd/mm/yyyy" (VB's mm means month here). An invalid date gives "".
-QString FormatDate(const QDate& date, QStringView pattern);
-
-// Day-first date parsing: "d/m/yyyy", "dd-mm-yyyy", "dd.mm.yyyy", "ddmmyyyy" and ISO "yyyy-mm-dd".
-// Two-digit years are taken as 1930..2029 like VB. Anything else, or an impossible date, gives nullopt.
-std::optional<QDate> ParseDayFirst(QStringView text);
-
-// Reads a date stored in the database (ISO text, QDate or QDateTime); Null or '' give an invalid QDate.
-QDate DateFromDb(const QVariant& v);
 
 // VB Trim: removes leading and trailing blanks (spaces only, not tabs).
 QString VbTrim(QStringView s);

@@ -48,7 +48,9 @@ public:
     Cell() = default;
     static Cell text(QString text, bool formula = false);
     static Cell number(double value, bool formula = false);
-    // A date or time as the spreadsheet's day number (days since 30/12/1899, fraction = time).
+    // A date or time as the spreadsheet's day number in the 1900 date system (days since
+    // 30/12/1899, fraction = time; a 1904 workbook's dates converted), the days before 01/01/1900
+    // that a date written as text holds counted back from it (see platform/Dates.h).
     static Cell date(double serial, bool formula = false);
     static Cell boolean(bool value, bool formula = false);
     // An error value: "#N/A", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!".
@@ -84,8 +86,9 @@ private:
     QString m_text;
 };
 
-// The spreadsheet's day number of a date-time, and back (the 1900 date system as the
-// spreadsheet program counts it: 1 = 01/01/1900, 61 = 01/03/1900).
+// The day number a date cell holds for a date-time (the 1900 date system as the spreadsheet
+// program counts it: 1 = 01/01/1900, 61 = 01/03/1900; see platform/Dates.h for the days before),
+// and the date-time of a number as the spreadsheet takes it, which has none before 30/12/1899.
 double DaySerial(const QDateTime& when);
 QDateTime FromDaySerial(double serial);
 

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/Dates.h"
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -42,6 +43,67 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(Val(text), expected);
+    }
+
+    // Day numbers, their text and the ISO and day-first spellings against a table that Python's
+    // datetime worked out (tests/data/dates/make_dates.py): every day around the start of the
+    // spreadsheet's count, the ends of the calendar, the last instants of days, random days and
+    // times from 0001 to 9999, and the same dates in the 1904 system.
+    void datesAgainstTheCalendar_data()
+    {
+        QTest::addColumn<QString>("iso");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("number1904");
+        QFile table(test::TestDataPath(QStringLiteral("dates/dates.tsv")));
+        QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+        int line = 0;
+        while (!table.atEnd()) {
+            const QStringList fields = QString::fromLatin1(table.readLine()).chopped(1).split(u'\t');
+            QVERIFY(fields.size() == 5);
+            bool ok = false;
+            const double number = fields[1].toDouble(&ok);
+            QVERIFY(ok);
+            QTest::addRow("%d %s", ++line, qPrintable(fields[0])) << fields[0] << number << fields[2] << fields[3] << fields[4];
+        }
+        QVERIFY(line > 1000);
+    }
+    void datesAgainstTheCalendar()
+    {
+        QFETCH(QString, iso);
+        QFETCH(double, number);
+        QFETCH(QString, shown);
+        QFETCH(QString, day);
+        QFETCH(QString, number1904);
+        const QByteArray spelling = iso.toLatin1();
+        double read = 0;
+        QVERIFY(ParseIsoDateTime(std::string_view(spelling.constData(), size_t(spelling.size())), read));
+        QCOMPARE(read, number);
+        auto text = [](double n) {
+            char16_t out[kDayNumberChars];
+            return QString(reinterpret_cast<const QChar*>(out), WriteDayNumber(n, out));
+        };
+        QCOMPARE(text(number), shown);
+        if (day.isEmpty()) {   // a time alone: the same number in both systems
+            QCOMPARE(DayNumber1900(number, true, true), number);
+            return;
+        }
+        const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
+        QVERIFY(date.isValid());
+        QVERIFY(IsCalendarDate(date.year(), date.month(), date.day()));
+        QCOMPARE(DayOfDate(date.year(), date.month(), date.day()), day.toLongLong());
+        const CalendarDate back = DateOfDay(day.toLongLong());
+        QCOMPARE(QDate(back.year, back.month, back.day), date);
+        qint64 splitDay = 0, ms = 0;
+        QVERIFY(SplitDayNumber(number, splitDay, ms));
+        QCOMPARE(splitDay, day.toLongLong());
+        QCOMPARE(IsoDateText(date), iso.left(10));
+        QCOMPARE(FormatDate(date, u"dd/mm/yyyy"), shown.left(10));
+        QCOMPARE(FormatDate(date, u"ddmmyyyy"), shown.left(10).remove(u'/'));
+        QCOMPARE(ParseDayFirst(shown.left(10)), std::optional<QDate>(date));
+        if (!number1904.isEmpty())
+            QCOMPARE(text(DayNumber1900(number1904.toDouble(), true, false)), shown);
     }
 
     void moneyRounding_data()

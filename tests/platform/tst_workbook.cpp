@@ -17,6 +17,7 @@
 #include <QTimeZone>
 #include <QTest>
 #include <QtEndian>
+#include <iterator>
 #include <sys/resource.h>
 
 using namespace mendora;
@@ -228,8 +229,9 @@ private Q_SLOTS:
         edge("colour format is no date", 2, 2, Type::Number, false, "-5.5", -5.5);
         edge("custom date format", 2, 3, Type::Date, false, "02/01/1904", QDate(1904, 1, 2));
         edge("quoted d is no date", 2, 4, Type::Number, false, "7", 7.0);
-        edge("elapsed hours", 2, 5, Type::Date, false, "02/01/1904 12:00:00",
-             QDateTime(QDate(1904, 1, 2), QTime(12, 0), QTimeZone::utc()));
+        // A duration is the same number in both date systems.
+        edge("elapsed hours", 2, 5, Type::Date, false, "01/01/1900 12:00:00",
+             QDateTime(QDate(1900, 1, 1), QTime(12, 0), QTimeZone::utc()));
         edge("row without number", 3, 1, Type::Text, false, "inline", QString("inline"));
         edge("iso date cell", 3, 2, Type::Date, false, "04/07/2021", QDate(2021, 7, 4));
         edge("string formula", 3, 3, Type::Text, true, "x", QString("x"));
@@ -258,6 +260,97 @@ private Q_SLOTS:
         QCOMPARE(cell.text(), text);
         QCOMPARE(cell.value(), value);
         QCOMPARE(cell.isEmpty(), type == Type::Empty);
+    }
+
+    // A time or a duration reads the same in a workbook of either date system; a date reads as the
+    // day it is in its workbook's system. Each format lays the number formats out its own way: an
+    // Excel 97 and an Excel 5/95 .xls (FORMAT, XF and DATEMODE records), an .xlsx (styles and the
+    // workbook's date1904).
+    void timesAndDatesInBothDateSystems_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("from1904");
+        for (const char* format : {"xls", "xls95", "xlsx"})
+            for (const bool from1904 : {false, true})
+                QTest::addRow("%s, %s", format, from1904 ? "1904" : "1900") << QString::fromLatin1(format) << from1904;
+    }
+    void timesAndDatesInBothDateSystems()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, from1904);
+        struct Shown {
+            int formatId;       // 164 on: the format text beside it
+            const char* code;
+            double number;
+            const char* text1900;
+            const char* text1904;
+        };
+        const Shown cells[] = {
+            {164, "hh:mm:ss", (12 * 3600 + 30 * 60 + 15) / 86400.0, "12:30:15", "12:30:15"},
+            {165, "[h]:mm:ss", 1.5, "01/01/1900 12:00:00", "01/01/1900 12:00:00"},
+            {166, "h:mm AM/PM", 0.25, "06:00:00", "06:00:00"},
+            {21, nullptr, 0.75, "18:00:00", "18:00:00"},             // h:mm:ss
+            {46, nullptr, 2.25, "02/01/1900 06:00:00", "02/01/1900 06:00:00"},   // [h]:mm:ss
+            {167, "dd/mm/yyyy", 45473, "30/06/2024", "01/07/2028"},
+            {168, "dd/mm/yyyy hh:mm", 45473.5, "30/06/2024 12:00:00", "01/07/2028 12:00:00"},
+            {169, "mmm yy", 45473, "30/06/2024", "01/07/2028"},
+            {14, nullptr, 0, "30/12/1899", "01/01/1904"},
+        };
+        const int count = int(std::size(cells));
+        auto u16 = [](int n) {
+            QByteArray b(2, '\0');
+            qToLittleEndian(quint16(n), b.data());
+            return b;
+        };
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("dates.xls"));
+        if (format == u"xlsx") {
+            QByteArray formats, styles, rows;
+            for (int k = 0; k < count; ++k) {
+                if (cells[k].code)
+                    formats += "<numFmt numFmtId=\"" + QByteArray::number(cells[k].formatId) + "\" formatCode=\"" + cells[k].code + "\"/>";
+                styles += "<xf numFmtId=\"" + QByteArray::number(cells[k].formatId) + "\"/>";
+                rows += "<row r=\"" + QByteArray::number(k + 1) + "\"><c r=\"A" + QByteArray::number(k + 1) + "\" s=\""
+                        + QByteArray::number(k) + "\"><v>" + QByteArray::number(cells[k].number, 'g', 17) + "</v></c></row>";
+            }
+            path = dir.filePath(QStringLiteral("dates.xlsx"));
+            QVERIFY(WriteXlsxStyled(path, Worksheet(rows),
+                                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>"
+                                        + formats + "</numFmts><cellXfs>" + styles + "</cellXfs></styleSheet>",
+                                    from1904));
+        } else {
+            const bool biff8 = format == u"xls";
+            QByteArray globals = BiffRecord(0x0022, u16(from1904 ? 1 : 0));
+            QByteArray numbers;
+            for (int k = 0; k < count; ++k) {
+                if (cells[k].code) {
+                    const QByteArray code(cells[k].code);
+                    globals += BiffRecord(0x041E, u16(cells[k].formatId) + (biff8 ? u16(int(code.size())) + '\0' : QByteArray(1, char(code.size())))
+                                                      + code);
+                }
+                QByteArray xf(biff8 ? 20 : 16, '\0');
+                qToLittleEndian(quint16(cells[k].formatId), xf.data() + 2);
+                globals += BiffRecord(0x00E0, xf);
+                QByteArray number = u16(k) + u16(0) + u16(k);
+                number.append(reinterpret_cast<const char*>(&cells[k].number), 8);
+                numbers += BiffRecord(0x0203, number);
+            }
+            const QByteArray stream = biff8 ? BiffWorkbook(QStringLiteral("Sheet1"), numbers, globals)
+                                            : Biff5WorkbookIn(0, {Biff5Dimension(count, 1) + numbers}, globals);
+            QVERIFY(WriteFile(path, CompoundFile(stream)));
+        }
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY2(sheet, qPrintable(error.detail));
+        for (int k = 0; k < count; ++k) {
+            const SheetRow* row = sheet->row(k + 1);
+            QVERIFY2(row, qPrintable(sheet->error().detail));
+            const Cell& cell = row->cell(1);
+            QCOMPARE(cell.type(), Type::Date);
+            QCOMPARE(cell.text(), QString::fromLatin1(from1904 ? cells[k].text1904 : cells[k].text1900));
+        }
     }
 
     // The loop every import runs: rows from 2 until column 1 is blank; then going back.
@@ -1773,7 +1866,8 @@ private Q_SLOTS:
         QVERIFY(!FromDaySerial(-1).isValid());
     }
 
-    // A date's text, rounded to the second: a rounding that reaches midnight moves to the next day.
+    // A date's text, rounded to the second but never into the next day; the days before
+    // 01/01/1900 that a date written as text holds are counted back from it.
     void dateText_data()
     {
         QTest::addColumn<double>("serial");
@@ -1782,21 +1876,26 @@ private Q_SLOTS:
         QTest::newRow("date") << 45383.0 << "01/04/2024";
         QTest::newRow("with a time") << 45383.5 << "01/04/2024 12:00:00";
         QTest::newRow("last second") << 45383 + 86399.4 * second << "01/04/2024 23:59:59";
-        QTest::newRow("rounded to midnight") << 45383 + 86399.5 * second << "02/04/2024";
+        QTest::newRow("half a second before midnight") << 45383 + 86399.5 * second << "01/04/2024 23:59:59";
+        QTest::newRow("a millisecond before midnight") << 45383 + 86399.999 * second << "01/04/2024 23:59:59";
         QTest::newRow("half a second") << 0.5 * second << "00:00:01";
         QTest::newRow("under half a second") << 0.4 * second << "30/12/1899";
         QTest::newRow("day zero") << 0.0 << "30/12/1899";
         QTest::newRow("bare time") << 0.75 << "18:00:00";
-        QTest::newRow("bare time rounded to midnight") << 0.99999999 << "31/12/1899";
+        QTest::newRow("bare time just before midnight") << 0.99999999 << "23:59:59";
         QTest::newRow("first day") << 1.0 << "01/01/1900";
         QTest::newRow("before the false leap day") << 59.0 << "28/02/1900";
         QTest::newRow("the false leap day") << 60.5 << "28/02/1900 12:00:00";
-        QTest::newRow("rounded past it") << 59.9999999 << "01/03/1900";
+        QTest::newRow("just before it") << 59.9999999 << "28/02/1900 23:59:59";
         QTest::newRow("after it") << 61.0 << "01/03/1900";
         QTest::newRow("last day") << 2958465.0 << "31/12/9999";
         QTest::newRow("the day after") << 2958466.0 << "01/01/10000";
         QTest::newRow("past the last day") << 2958466.5 << "2958466.5";
-        QTest::newRow("negative") << -1.25 << "-1.25";
+        QTest::newRow("the day before the first") << -1.0 << "31/12/1899";
+        QTest::newRow("with a time") << -0.75 << "31/12/1899 06:00:00";
+        QTest::newRow("two days before") << -1.25 << "30/12/1899 18:00:00";
+        QTest::newRow("the first day of the calendar") << -693595.0 << "01/01/0001";
+        QTest::newRow("before it") << -693595.5 << "-693595.5";
     }
     void dateText()
     {

@@ -331,6 +331,43 @@ private Q_SLOTS:
         QCOMPARE(got.number(), number);
     }
 
+    // A date written as text reads as the written day, the days before 01/03/1900 and the first of
+    // the calendar included; a time just before midnight is shown in its own day.
+    void datesWrittenAsTextReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("spelling");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        auto utc = [](int y, int m, int d, int h, int min, int sec, int ms) {
+            return QVariant(QDateTime(QDate(y, m, d), QTime(h, min, sec, ms), QTimeZone::utc()));
+        };
+        QTest::newRow("the day before the first") << QByteArray("1899-12-31") << "31/12/1899" << QVariant(QDate(1899, 12, 31));
+        QTest::newRow("the first day") << QByteArray("1900-01-01") << "01/01/1900" << QVariant(QDate(1900, 1, 1));
+        QTest::newRow("before the false leap day") << QByteArray("1900-02-28") << "28/02/1900" << QVariant(QDate(1900, 2, 28));
+        QTest::newRow("after it") << QByteArray("1900-03-01") << "01/03/1900" << QVariant(QDate(1900, 3, 1));
+        QTest::newRow("a time on the day before the first") << QByteArray("1899-12-31T06:00:00") << "31/12/1899 06:00:00"
+                                                             << utc(1899, 12, 31, 6, 0, 0, 0);
+        QTest::newRow("long before") << QByteArray("1850-06-15") << "15/06/1850" << QVariant(QDate(1850, 6, 15));
+        QTest::newRow("the first day of the calendar") << QByteArray("0001-01-01") << "01/01/0001" << QVariant(QDate(1, 1, 1));
+        QTest::newRow("0.4 s before midnight") << QByteArray("2024-06-30T23:59:59.6") << "30/06/2024 23:59:59"
+                                               << utc(2024, 6, 30, 23, 59, 59, 600);
+        QTest::newRow("0.4 s before midnight, in a zone") << QByteArray("2024-06-30T23:59:59.6+05:30") << "30/06/2024 23:59:59"
+                                                          << utc(2024, 6, 30, 23, 59, 59, 600);
+    }
+    void datesWrittenAsTextReadAsWritten()
+    {
+        QFETCH(QByteArray, spelling);
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        const SheetRead read = ReadSheet(Worksheet("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>" + spelling + "</v></c></row>"));
+        QVERIFY2(!read.error, qPrintable(read.error.detail));
+        const Cell cell = read.rows.value(1).value(0);
+        QCOMPARE(cell.type(), Cell::Type::Date);
+        QCOMPARE(cell.text(), text);
+        QCOMPARE(cell.value(), value);
+        QCOMPARE(cell.dateTime().date(), QDate::fromString(QString::fromLatin1(spelling.left(10)), Qt::ISODate));
+    }
+
     // Date cells written as text read as written wherever the machine's clock is: a time that the
     // local zone skips when its clocks go forward is no other time. A sheet of them costs the meter
     // in proportion to its bytes, with progress called within the bound all through.

@@ -67,7 +67,7 @@ QByteArray BiffLabel(int row, int column, const QByteArray& latin1)
     return BiffRecord(0x0204, d + latin1);
 }
 
-QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells)
+QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells, const QByteArray& globalRecords)
 {
     QByteArray bof;
     Put16(bof, 0x0600);
@@ -80,7 +80,7 @@ QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells)
         QByteArray sheet;
         Put32(sheet, offset);
         sheet.append('\0').append('\0').append(char(name.size())).append('\0');
-        return BiffRecord(0x0809, bof) + BiffRecord(0x0085, sheet + name) + BiffRecord(0x000A, {});
+        return BiffRecord(0x0809, bof) + globalRecords + BiffRecord(0x0085, sheet + name) + BiffRecord(0x000A, {});
     };
     const QByteArray head = globals(0);
     QByteArray sheetBof = bof;
@@ -582,6 +582,21 @@ bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByte
         }
     }
     return zip_close(zip) == 0;
+}
+
+bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904)
+{
+    QByteArray book = BookXml(QStringLiteral("Sheet1"));
+    if (date1904)
+        book.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    const QByteArray rels = BookRelsHead()
+                            + "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+    return WriteZip(path, {{"_rels/.rels", kRootRels, {}, 0, {}},
+                           {"xl/workbook.xml", book, {}, 0, {}},
+                           {"xl/_rels/workbook.xml.rels", rels, {}, 0, {}},
+                           {"xl/worksheets/sheet1.xml", sheetXml, {}, 0, {}},
+                           {"xl/styles.xml", stylesXml, {}, 0, {}}});
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)

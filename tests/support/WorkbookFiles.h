@@ -15,8 +15,9 @@ QByteArray BiffRecord(quint16 type, const QByteArray& data);
 // Cell records of a sheet, row and column from 0.
 QByteArray BiffNumber(int row, int column, double value);
 QByteArray BiffLabel(int row, int column, const QByteArray& latin1);
-// A BIFF8 workbook stream of one worksheet holding `cells`.
-QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells);
+// A BIFF8 workbook stream of one worksheet holding `cells`; `globalRecords` (FORMAT, XF, DATEMODE
+// records) go into the globals before the sheet's record.
+QByteArray BiffWorkbook(const QString& sheetName, const QByteArray& cells, const QByteArray& globalRecords = {});
 
 // A compound file (512-byte sectors) whose only stream, "Workbook", holds `stream` (padded to
 // at least 4096 bytes). `tweak` may change the allocation table (one entry per sector: 0 the
@@ -82,6 +83,9 @@ QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& s
 // written.
 bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {},
                     const QString& sheetName = QStringLiteral("Sheet1"));
+// An .xlsx of one sheet whose part is `sheetXml`, with the styles part `stylesXml` (the whole
+// styleSheet element), in the 1904 date system when `date1904`. False when it cannot be written.
+bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904);
 // A worksheet element around `sheetData` (the rows).
 QByteArray Worksheet(const QByteArray& sheetData);
 

@@ -1,5 +1,6 @@
 // What both workbook formats share: cells, rows, the sheet and table readers, and the opening that
 // tells the format from the content. Each format lives in its own folder beside this file.
+#include "platform/Dates.h"
 #include "platform/Text.h"
 #include "platform/Workbook.h"
 #include "platform/workbook/WorkbookFormats.h"
@@ -117,78 +118,32 @@ Cell Cell::emptyFormula()
     return c;
 }
 
-static const QDate kDayZero(1899, 12, 30);
-
-namespace {
-
-// A day number split into its day (as a Julian day) and the milliseconds into that day; false past
-// 01/01/10000 or before the day count starts.
-bool SplitDaySerial(double serial, qint64& julianDay, qint64& ms)
+// The date-time of a date cell's day number; invalid when it holds none.
+static QDateTime DateTimeOf(double number)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0)   // up to 01/01/10000
-        return false;
-    const double whole = std::floor(serial);
-    ms = std::llround((serial - whole) * 86400000.0);
-    qint64 days = qint64(whole);
-    if (ms >= 86400000) { ++days; ms -= 86400000; }
-    // Day 0 is 30/12/1899 (a bare time); 1 to 59 run from 01/01/1900; 60 is the spreadsheet's
-    // 29/02/1900, which never was, taken as 28/02/1900; from 61 on the count is even again.
-    julianDay = kDayZero.toJulianDay() + days + (days >= 1 && days < 60 ? 1 : 0);
-    return true;
+    qint64 day = 0, ms = 0;
+    if (!SplitDayNumber(number, day, ms))
+        return QDateTime();
+    const CalendarDate d = DateOfDay(day);
+    return QDateTime(QDate(d.year, d.month, d.day), QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
 }
-
-// Writes n as `width` digits at least; returns the end.
-char16_t* PutDigits(char16_t* at, int n, int width)
-{
-    char16_t digits[12];
-    int count = 0;
-    do {
-        digits[count++] = char16_t(u'0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (count < width)
-        digits[count++] = u'0';
-    while (count > 0)
-        *at++ = digits[--count];
-    return at;
-}
-
-char16_t* PutTime(char16_t* at, int seconds)
-{
-    at = PutDigits(at, seconds / 3600, 2);
-    *at++ = u':';
-    at = PutDigits(at, seconds / 60 % 60, 2);
-    *at++ = u':';
-    return PutDigits(at, seconds % 60, 2);
-}
-
-} // namespace
 
 QDateTime FromDaySerial(double serial)
 {
-    qint64 julianDay = 0, ms = 0;
-    if (!SplitDaySerial(serial, julianDay, ms))
-        return QDateTime();
-    return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
-}
-
-double DaySerialOf(qint64 days, qint64 ms)
-{
-    if (days >= 1 && days < 61)
-        days -= 1;
-    return double(days) + double(ms) / 86400000.0;
+    return serial >= 0 ? DateTimeOf(serial) : QDateTime();
 }
 
 double DaySerial(const QDateTime& when)
 {
     if (!when.isValid())
         return 0;
-    return DaySerialOf(kDayZero.daysTo(when.date()), when.time().msecsSinceStartOfDay());
+    const QDate d = when.date();
+    return DayNumberOf(DayOfDate(d.year(), d.month(), d.day()), when.time().msecsSinceStartOfDay());
 }
 
 QDateTime Cell::dateTime() const
 {
-    return m_type == Type::Date ? FromDaySerial(m_number) : QDateTime();
+    return m_type == Type::Date ? DateTimeOf(m_number) : QDateTime();
 }
 
 QString Cell::text() const
@@ -204,31 +159,9 @@ QString Cell::text() const
     case Type::Boolean:
         return m_number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date: {
-        qint64 julianDay = 0, ms = 0;
-        if (!SplitDaySerial(m_number, julianDay, ms))
-            return NumberText(m_number);
-        // Shown to the second, as the program rounds it.
-        int seconds = int((ms + 500) / 1000);
-        if (seconds == 86400) {
-            seconds = 0;
-            ++julianDay;
-        }
-        char16_t shown[32];
-        if (julianDay == kDayZero.toJulianDay() && seconds != 0)
-            return QString(reinterpret_cast<const QChar*>(shown), PutTime(shown, seconds) - shown);
-        char16_t* end = shown;
-        int year = 0, month = 0, day = 0;
-        QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
-        end = PutDigits(end, day, 2);
-        *end++ = u'/';
-        end = PutDigits(end, month, 2);
-        *end++ = u'/';
-        end = PutDigits(end, year, 4);
-        if (seconds != 0) {
-            *end++ = u' ';
-            end = PutTime(end, seconds);
-        }
-        return QString(reinterpret_cast<const QChar*>(shown), end - shown);
+        char16_t shown[kDayNumberChars];
+        const int size = WriteDayNumber(m_number, shown);
+        return size > 0 ? QString(reinterpret_cast<const QChar*>(shown), size) : NumberText(m_number);
     }
     }
     return QString();
@@ -250,7 +183,7 @@ QVariant Cell::value() const
         QDateTime dt = dateTime();
         if (!dt.isValid())
             return m_number;
-        if (dt.time() == QTime(0, 0) && dt.date() != kDayZero)
+        if (dt.time() == QTime(0, 0) && dt.date() != QDate(1899, 12, 30))
             return dt.date();
         return dt;
     }
@@ -260,23 +193,29 @@ QVariant Cell::value() const
 
 // --- number formats ---------------------------------------------------------------------------
 
-bool IsDateFormatId(int id)
+FormatShows ShownByFormatId(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
+        return FormatShows::Time;
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return FormatShows::Date;
+    return FormatShows::Number;
 }
 
-bool IsDateFormatCode(QStringView code)
+FormatShows ShownByFormatCode(QStringView code)
 {
-    for (qsizetype i = 0; i < code.size(); ++i) {
+    bool day = false, time = false, month = false;
+    for (qsizetype i = 0; i < code.size() && !day; ++i) {
         QChar ch = code[i];
+        if (ch == u';')
+            break;                             // only the first section decides
         switch (ch.unicode()) {
-        case u';':
-            return false;                      // only the first section decides
         case u'"': {
             qsizetype end = code.indexOf(u'"', i + 1);
             if (end < 0)
-                return false;
-            i = end;
+                i = code.size();
+            else
+                i = end;
             break;
         }
         case u'\\':
@@ -286,8 +225,10 @@ bool IsDateFormatCode(QStringView code)
             break;
         case u'[': {
             qsizetype end = code.indexOf(u']', i + 1);
-            if (end < 0)
-                return false;
+            if (end < 0) {
+                i = code.size();
+                break;
+            }
             QStringView inside = code.mid(i + 1, end - i - 1);
             // [h], [mm], [ss]: elapsed time; anything else is a colour, condition or locale.
             if (!inside.isEmpty() && (inside[0].toLower() == u'h' || inside[0].toLower() == u'm' || inside[0].toLower() == u's')) {
@@ -295,22 +236,30 @@ bool IsDateFormatCode(QStringView code)
                 for (QChar c : inside)
                     if (c.toLower() != inside[0].toLower()) same = false;
                 if (same)
-                    return true;
+                    time = true;
             }
             i = end;
             break;
         }
         default: {
             char16_t c = QChar(ch).toLower().unicode();
-            if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
-                return true;
-            if (c == u'g' && code.mid(i).startsWith(u"General", Qt::CaseInsensitive))
+            if (c == u'd' || c == u'y')
+                day = true;
+            else if (c == u'h' || c == u's')
+                time = true;
+            else if (c == u'm')
+                month = true;
+            else if (c == u'g' && code.mid(i).startsWith(u"General", Qt::CaseInsensitive))
                 i += 6;
             break;
         }
         }
     }
-    return false;
+    if (day)
+        return FormatShows::Date;
+    if (time)
+        return FormatShows::Time;
+    return month ? FormatShows::Date : FormatShows::Number;
 }
 
 // --- shared strings ---------------------------------------------------------------------------

@@ -16,14 +16,14 @@ std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error,
 std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
                                   const std::function<bool(int permille)>& progress = {});
 
-// Whether a number format shows a date or a time (built-in format ids 14-22, 27-36, 45-47,
-// 50-58; a format text with d, m, y, h or s outside quotes, escapes and [colour] parts).
-bool IsDateFormatId(int id);
-bool IsDateFormatCode(QStringView code);
-
-// The spreadsheet's day number of the day `days` after 30/12/1899, `ms` milliseconds into it (as
-// DaySerial counts it).
-double DaySerialOf(qint64 days, qint64 ms);
+// What a number format shows of a number: the number; a date (with a time or not); or a time of
+// day or a duration alone, no day, month or year (the same number in both date systems).
+enum class FormatShows : quint8 { Number, Date, Time };
+// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58; times 18-21, 32, 33, 45-47) and by
+// format text: a d or y outside quotes, escapes and [colour] parts shows a date; an h, s or
+// elapsed part ([h], [mm], [ss]) without them a time (its m then being minutes); an m alone a date.
+FormatShows ShownByFormatId(int id);
+FormatShows ShownByFormatCode(QStringView code);
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.

@@ -251,7 +251,7 @@ void Globals::settle()
     dateXfs.resize(xfFormats.size());
     for (size_t k = 0; k < xfFormats.size(); ++k) {
         auto it = customDateFormats.constFind(xfFormats[k]);
-        dateXfs[k] = it != customDateFormats.cend() ? it.value() : IsDateFormatId(xfFormats[k]);
+        dateXfs[k] = it != customDateFormats.cend() ? it.value() : ShownByFormatId(xfFormats[k]);
     }
 }
 
@@ -466,8 +466,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 if (d.size() >= 3) {
                     QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
                     const qsizetype before = g.customDateFormats.size();
-                    g.customDateFormats.insert(U16(d.data()), IsDateFormatCode(code));
-                    if (g.customDateFormats.size() > before && !hold(HashEntryBytes<int, bool>()))
+                    g.customDateFormats.insert(U16(d.data()), ShownByFormatCode(code));
+                    if (g.customDateFormats.size() > before && !hold(HashEntryBytes<int, FormatShows>()))
                         return false;
                 }
             } else if (d.size() >= 7) {
@@ -484,7 +484,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         case kXf:
             if (d.size() >= 4) {
                 // Its format, and whether it shows a date.
-                if (!hold(ListItemBytes<quint16>() + ListItemBytes<bool>()))
+                if (!hold(ListItemBytes<quint16>() + ListItemBytes<FormatShows>()))
                     return false;
                 g.xfFormats.push_back(U16(d.data() + 2));
             }

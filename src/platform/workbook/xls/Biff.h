@@ -114,13 +114,13 @@ struct Globals {
     CodePage codePage;
     std::vector<BoundSheet> sheets;
     std::vector<quint16> xfFormats;       // per XF: its number format id
-    QHash<int, bool> customDateFormats;   // format id -> shows a date
+    QHash<int, FormatShows> customDateFormats;   // format id -> what it shows of a number
     SharedStrings strings;
-    std::vector<bool> dateXfs;            // per XF: shows a date (from the two above, once read)
+    std::vector<FormatShows> dateXfs;     // per XF: what it shows (from the two above, once read)
     BudgetShare lists;                    // what the lists of sheets and formats hold, with the
                                           // workbook's lists of sheets made from them
 
-    bool isDateXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() && dateXfs[size_t(xf)]; }
+    FormatShows shownByXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() ? dateXfs[size_t(xf)] : FormatShows::Number; }
     // A text of a cell or a formula's result, as the version lays it out; false for an Excel 5/95
     // text its record does not hold whole.
     bool text(const std::vector<uchar>& d, size_t at, QString& out) const

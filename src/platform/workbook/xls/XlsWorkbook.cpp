@@ -2,6 +2,7 @@
 // (SheetRecords gives its cells one after the other, XlsSheet gathers them into rows), and the
 // workbook that reads the globals once and opens its worksheets. Excel 5/95 and Excel 97 on are
 // read alike; Biff.h tells their records apart.
+#include "platform/Dates.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xls/Biff.h"
 #include "platform/workbook/xls/CompoundFile.h"
@@ -316,8 +317,9 @@ private:
 
     Cell number(int xf, double value, bool formula = false) const
     {
-        if (m_g.isDateXf(xf) && value >= 0)
-            return Cell::date(m_g.date1904 ? value + 1462 : value, formula);
+        const FormatShows shows = m_g.shownByXf(xf);
+        if (shows != FormatShows::Number && value >= 0)
+            return Cell::date(DayNumber1900(value, m_g.date1904, shows == FormatShows::Time), formula);
         return Cell::number(value, formula);
     }
 

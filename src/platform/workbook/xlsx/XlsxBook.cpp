@@ -1,12 +1,12 @@
 // .xlsx cells, sheets and the workbook: the package's relationships, the workbook part's sheet list,
 // the shared strings (kept compactly, see SharedStrings) and the styles that show dates, and each
 // sheet's rows read as a stream from its part. Sheets are never held whole.
+#include "platform/Dates.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -159,204 +159,6 @@ int IntOr0(const char* value)
 {
     int n = 0;
     return value && ParseNumber(value, n) ? n : 0;
-}
-
-// --- dates written as text (a t="d" cell) ---
-// ISO 8601 read from the bytes, the way the earlier reader took it: a date "yyyy-mm-dd" (any
-// punctuation between its fields), then, after 'T' or a blank, a time "hh[:mm[:ss]]" with a
-// fraction of its last field after '.' or ','; "24:00" is the next day's start. A zone after the
-// time ("Z", "+05:30", "-0800") is read past: the fields count as written, with no zone looked up.
-// A date whose time cannot be read is the date alone, unless a digit follows it. A time alone
-// ("06:00:00") is a time of day.
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Punctuation of ASCII, as Unicode counts it.
-bool IsPunctuation(char c)
-{
-    switch (c) {
-    case '!': case '"': case '#': case '%': case '&': case '\'': case '(': case ')': case '*': case ',': case '-':
-    case '.': case '/': case ':': case ';': case '?': case '@': case '[': case '\\': case ']': case '_': case '{':
-    case '}':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Digits alone (at least one), as a whole number that fits.
-bool Digits(std::string_view v, quint64& out)
-{
-    if (v.empty() || !IsAsciiDigit(v.front()))
-        return false;
-    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return error == std::errc() && end == v.data() + v.size();
-}
-
-// Days from 01/01/1970 to a date of the Gregorian calendar.
-qint64 DaysFromCivil(qint64 year, int month, int day)
-{
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
-}
-
-// The first ten bytes as a date "yyyy-mm-dd" (years 1 to 9999): days after 30/12/1899.
-bool IsoDay(std::string_view v, qint64& days)
-{
-    quint64 year = 0, month = 0, day = 0;
-    if (v.size() < 10 || !IsPunctuation(v[4]) || !IsPunctuation(v[7]) || !Digits(v.substr(0, 4), year)
-        || !Digits(v.substr(5, 2), month) || !Digits(v.substr(8, 2), day) || year < 1 || month < 1 || month > 12 || day < 1)
-        return false;
-    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > quint64(kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)))
-        return false;
-    static const qint64 kDayZero = DaysFromCivil(1899, 12, 30);
-    days = DaysFromCivil(qint64(year), int(month), int(day)) - kDayZero;
-    return true;
-}
-
-// A whole number with blanks around it allowed, as a zone's hours and minutes are taken.
-bool SpacedInt(std::string_view v, quint64& out)
-{
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!v.empty() && blank(v.front()))
-        v.remove_prefix(1);
-    while (!v.empty() && blank(v.back()))
-        v.remove_suffix(1);
-    return Digits(v, out) && out <= quint64(std::numeric_limits<int>::max());
-}
-
-// A zone's offset: a sign, then "hh", "hhmm", "hh:mm" (hours below 24, minutes below 60).
-bool IsoOffset(std::string_view v)
-{
-    if (v.size() < 2 || v.size() > 6 || (v[0] != '+' && v[0] != '-'))
-        return false;
-    const std::string_view time = v.substr(1);
-    const size_t colon = time.find(':');
-    const size_t hours = colon == std::string_view::npos ? 2 : colon;
-    const size_t minutesAt = colon == std::string_view::npos ? 2 : colon + 1;
-    quint64 hour = 0, minute = 0;
-    if (!SpacedInt(time.substr(0, std::min(hours, time.size())), hour) || hour > 23)
-        return false;
-    const std::string_view minutes = time.substr(std::min(minutesAt, time.size()));
-    return minutes.empty() || (SpacedInt(minutes, minute) && minute <= 59);
-}
-
-// The powers of a tenth, as a fraction's digits are scaled.
-double TenthPower(size_t n)
-{
-    static const auto kPowers = [] {
-        std::array<double, 24> p{};
-        for (size_t k = 0; k < p.size(); ++k)
-            p[k] = std::pow(0.1, double(k));
-        return p;
-    }();
-    return n < kPowers.size() ? kPowers[n] : std::pow(0.1, double(n));
-}
-
-// A time "hh[:mm[:ss]]" with a fraction of its last field: milliseconds into the day, and whether
-// it is "24:00", the end of the day.
-bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
-{
-    endOfDay = false;
-    std::string_view tail;
-    bool fractional = false;
-    if (const size_t dot = v.find('.'); dot != std::string_view::npos) {
-        tail = v.substr(dot + 1);
-        if (tail.find('.') != std::string_view::npos)
-            return false;
-        v = v.substr(0, dot);
-        fractional = true;
-    } else if (const size_t comma = v.find(','); comma != std::string_view::npos) {
-        tail = v.substr(comma + 1);
-        v = v.substr(0, comma);
-        fractional = true;
-    }
-    quint64 digits = 0;
-    if (tail.find(',') != std::string_view::npos || (fractional && !Digits(tail, digits)))
-        return false;
-    double fraction = fractional ? double(digits) * TenthPower(tail.size()) : 0.0;
-    if (v.size() < 2 || v.size() > 8)
-        return false;
-    quint64 hour = 0, minute = 0, second = 0;
-    if (!Digits(v.substr(0, 2), hour) || hour > 24)
-        return false;
-    if (v.size() > 2) {
-        if (v[2] != ':' || v.size() <= 4 || !Digits(v.substr(3, 2), minute) || minute >= 60)
-            return false;
-    } else if (fractional) {
-        fraction *= 60;
-        minute = quint64(fraction);
-        fraction -= double(minute);
-    }
-    if (v.size() > 5) {
-        if (v[5] != ':' || v.size() != 8 || !Digits(v.substr(6, 2), second) || second >= 60)
-            return false;
-    } else if (fractional) {
-        fraction *= 60;
-        second = quint64(fraction);
-        fraction -= double(second);
-    }
-    int milliseconds = fractional ? qRound(1000 * fraction) : 0;
-    if (milliseconds == 1000) {
-        milliseconds = 0;
-        if (++second == 60) {
-            second = 0;
-            if (++minute == 60) {
-                minute = 0;
-                ++hour;
-            }
-        }
-    }
-    if (hour == 24 && minute == 0 && second == 0 && milliseconds == 0) {
-        endOfDay = true;
-        hour = 0;
-    }
-    if (hour > 23)
-        return false;
-    ms = qint64(((hour * 60 + minute) * 60 + second) * 1000) + milliseconds;
-    return true;
-}
-
-// A time with a zone after it, or none.
-bool IsoTimeInZone(std::string_view v, qint64& ms, bool& endOfDay)
-{
-    if (!v.empty() && (v.back() == 'Z' || v.back() == 'z')) {
-        v.remove_suffix(1);
-    } else if (const size_t sign = v.find_last_of("+-"); sign != std::string_view::npos) {
-        if (!IsoOffset(v.substr(sign)))
-            return false;
-        v = v.substr(0, sign);
-    }
-    return IsoTime(v, ms, endOfDay);
-}
-
-// A t="d" cell's value as the spreadsheet's day number; false when it is no date or time.
-bool ParseIsoDate(std::string_view v, double& serial)
-{
-    qint64 days = 0, ms = 0;
-    bool endOfDay = false;
-    if (IsoDay(v, days)) {
-        if (v.size() > 10) {
-            const char t = v[10];
-            if (v.size() > 11 && (t == 'T' || t == 't' || t == ' ') && IsoTimeInZone(v.substr(11), ms, endOfDay)) {
-                serial = DaySerialOf(days + (endOfDay ? 1 : 0), ms);
-                return true;
-            }
-            if (IsAsciiDigit(t))
-                return false;
-        }
-        serial = DaySerialOf(days, 0);
-        return true;
-    }
-    if (v.size() < 5 || v[2] != ':' || !IsoTimeInZone(v, ms, endOfDay))
-        return false;
-    serial = (endOfDay ? 1.0 : 0.0) + double(ms) / 86400000.0;
-    return true;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -564,11 +366,11 @@ QString FirstTarget(const QHash<QString, Relationship>& rels, QStringView type)
 // The workbook's strings and styles, shared by its sheet readers.
 struct XlsxShared {
     SharedStrings strings;
-    std::vector<bool> dateStyles;        // per cell format index: shows a date
+    std::vector<FormatShows> dateStyles;   // per cell format index: what it shows of a number
     bool date1904 = false;
     BudgetShare lists;                   // what the lists of sheets and of formats hold
 
-    bool isDateStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() && dateStyles[size_t(s)]; }
+    FormatShows shownByStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() ? dateStyles[size_t(s)] : FormatShows::Number; }
 };
 
 // The shared strings: each <si>'s <t> pieces, rich-text runs included; phonetic hints left out.
@@ -645,8 +447,8 @@ public:
         if (Is(name, "numFmt")) {
             const char* code = Attr(attributes, "formatCode");
             const qsizetype before = m_customDate.size();
-            m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), IsDateFormatCode(QString::fromUtf8(code ? code : "")));
-            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, bool>())) {
+            m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), ShownByFormatCode(QString::fromUtf8(code ? code : "")));
+            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, FormatShows>())) {
                 xml->fail(OverBudget());
                 return Go::Skip;
             }
@@ -655,11 +457,11 @@ public:
         } else if (Is(name, "xf") && m_inCellXfs) {
             const int id = IntOr0(Attr(attributes, "numFmtId"));
             auto it = m_customDate.constFind(id);
-            if (!m_shared.lists.add(ListItemBytes<bool>())) {
+            if (!m_shared.lists.add(ListItemBytes<FormatShows>())) {
                 xml->fail(OverBudget());
                 return Go::Skip;
             }
-            m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : IsDateFormatId(id));
+            m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : ShownByFormatId(id));
         }
         if (m_customDate.size() > mendora::limits::kListEntries || m_shared.dateStyles.size() > size_t(mendora::limits::kListEntries))
             xml->fail(Damaged(QStringLiteral("%1: too many formats").arg(m_part)));
@@ -675,7 +477,7 @@ public:
 private:
     XlsxShared& m_shared;
     QString m_part;
-    QHash<int, bool> m_customDate;
+    QHash<int, FormatShows> m_customDate;
     BudgetShare m_held;   // what m_customDate holds
     bool m_inCellXfs = false;
 };
@@ -1048,7 +850,7 @@ private:
         }
         case ValueType::Date: {
             double serial = 0;
-            if (!ParseIsoDate(value, serial))
+            if (!ParseIsoDateTime(value, serial))
                 return bad("bad date");
             cell = Cell::date(serial, m_formula);
             return true;
@@ -1057,10 +859,9 @@ private:
             double d = 0;
             if (!ParseNumber(value, d))
                 return bad("bad number");
-            if (m_shared->isDateStyle(m_style) && d >= 0) {
-                if (m_shared->date1904)
-                    d += 1462;   // days from 01/01/1900 to 01/01/1904 in the 1900 count
-                cell = Cell::date(d, m_formula);
+            const FormatShows shows = m_shared->shownByStyle(m_style);
+            if (shows != FormatShows::Number && d >= 0) {
+                cell = Cell::date(DayNumber1900(d, m_shared->date1904, shows == FormatShows::Time), m_formula);
             } else {
                 cell = Cell::number(d, m_formula);
             }

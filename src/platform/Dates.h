@@ -1,0 +1,85 @@
+#pragma once
+// Dates and times as numbers and as text, in one place: the days of the calendar counted, the
+// spreadsheet's day numbers in both date systems of a workbook, the ISO 8601 spellings (the
+// database's and a workbook's dates written as text) and the forms dates are shown and typed in
+// (dd/mm/yyyy, ddmmyyyy, hh:mm:ss). What writes into a caller's buffer never allocates.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <string_view>
+
+namespace mendora {
+
+// --- days of the calendar ---------------------------------------------------------------------
+// Days of the (proleptic) Gregorian calendar, counted from 30/12/1899 as day 0.
+
+inline constexpr qint64 kMsPerDay = 86400000;
+
+struct CalendarDate {
+    int year = 0, month = 0, day = 0;
+};
+// Whether year-month-day is a date of years 1 to 9999.
+bool IsCalendarDate(qint64 year, qint64 month, qint64 day);
+// The day of a date (any date the calendar has, valid or not by IsCalendarDate), and back.
+qint64 DayOfDate(qint64 year, int month, int day);
+CalendarDate DateOfDay(qint64 day);
+
+// --- the spreadsheet's day numbers ------------------------------------------------------------
+// A day number is a date and time as one number, a fraction being the time of day. A workbook
+// in the 1900 date system counts 1 as 01/01/1900 and has a 29/02/1900 that never was (60, read as
+// 28/02/1900), so that from 61 (01/03/1900) on its numbers are the days after 30/12/1899; a number
+// below 1 is a time alone (on day 0). A workbook in the 1904 date system counts 0 as 01/01/1904.
+//
+// A date cell holds the 1900 count, extended below it for the days it cannot hold (a date
+// written as text, t="d"): -1 is 31/12/1899, -2 30/12/1899, and so on back to 01/01/0001.
+
+// A workbook's number under a date or time format as the 1900 count holds it: a 1904 workbook's
+// dates are 1462 days on; a time or a duration (a format showing no day, month or year) is the same
+// number in both systems.
+inline double DayNumber1900(double number, bool from1904, bool timeOnly)
+{
+    return from1904 && !timeOnly ? number + 1462 : number;
+}
+// The day number of the day `day`, `ms` milliseconds into it (below kMsPerDay). Day 0 gives a
+// time alone.
+double DayNumberOf(qint64 day, qint64 ms);
+// A day number split into its day and the milliseconds into it (rounded to the millisecond);
+// false for what is not a finite number from 01/01/0001 to 01/01/10000.
+bool SplitDayNumber(double number, qint64& day, qint64& ms);
+// The day number as a date cell shows it: "dd/mm/yyyy", with " hh:mm:ss" when it has a time, or
+// "hh:mm:ss" alone for a time alone. The time is shown to the second, rounded, but never into the
+// next day (23:59:59.6 is 23:59:59). Writes at most kDayNumberChars characters into `out` and gives
+// their count; 0 when SplitDayNumber refuses the number.
+inline constexpr int kDayNumberChars = 20;
+int WriteDayNumber(double number, char16_t* out);
+
+// --- ISO 8601 ---------------------------------------------------------------------------------
+
+// A date or time as an .xlsx date cell writes it (t="d"), as the day number of a date cell:
+// a date "yyyy-mm-dd" (years 1 to 9999, any punctuation between its fields), then, after 'T' or a
+// blank, a time "hh[:mm[:ss]]" with a fraction of its last field after '.' or ','; "24:00" is the
+// next day's start. A zone after the time ("Z", "+05:30", "-0800") is read past: the fields count
+// as written, with no zone looked up. A date whose time cannot be read is the date alone, unless a
+// digit follows it. A time alone ("06:00:00") is a time of day. False when it is none of these.
+bool ParseIsoDateTime(std::string_view text, double& dayNumber);
+
+// A date of years 1 to 9999 as "yyyy-MM-dd" (the database's form), written into `iso`.
+void IsoDateChars(const QDate& date, char (&iso)[10]);
+// The same as a text; a date outside those years as QDate::toString(Qt::ISODate) gives it.
+QString IsoDateText(const QDate& date);
+
+// --- dates shown and typed ------------------------------------------------------------------
+
+// VB Format of a date for the patterns "ddmmyyyy" and "dd/mm/yyyy" (VB's mm means month here). An
+// invalid date gives "".
+QString FormatDate(const QDate& date, QStringView pattern);
+
+// Day-first date parsing: "d/m/yyyy", "dd-mm-yyyy", "dd.mm.yyyy", "ddmmyyyy" and ISO "yyyy-mm-dd".
+// Two-digit years are taken as 1930..2029 like VB. Anything else, or an impossible date, gives nullopt.
+std::optional<QDate> ParseDayFirst(QStringView text);
+
+// Reads a date stored in the database (ISO text, QDate or QDateTime); Null or '' give an invalid QDate.
+QDate DateFromDb(const QVariant& v);
+
+} // namespace mendora
