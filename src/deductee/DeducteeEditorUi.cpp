@@ -356,7 +356,8 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
     QPalette p = fmSelectExcel->palette();
     p.setColor(QPalette::Window, kLightGreen);
     fmSelectExcel->setPalette(p);
-    txtExcelSheet->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('W'))));
+    // Room for a file name; a long path scrolls in the box.
+    txtExcelSheet->setMinimumWidth(fm.averageCharWidth() * 16);
     // Not used by the import; hidden by the opening layout.
     lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
     row->addWidget(lblNoOfRecord);

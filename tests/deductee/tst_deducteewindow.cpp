@@ -843,7 +843,7 @@ void TestDeducteeWindow::workbookFrameOverTheCorrectionScreen()
     QVERIFY(top && (top == frame || frame->isAncestorOf(top)));
     for (QWidget* c : frame->findChildren<QWidget*>())
         if (c->isVisible())
-            QVERIFY2(at(frame).contains(at(c)) && c->width() >= c->minimumSizeHint().width(),
+            QVERIFY2(at(frame).contains(at(c)) && c->width() >= std::max(c->minimumWidth(), c->minimumSizeHint().width()),
                      qPrintable(c->objectName() + S(" cut off")));
 }
 
