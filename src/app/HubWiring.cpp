@@ -56,28 +56,25 @@ void WireHubWindows()
     HubWindows::add(kFrmSalary1314, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary1314(s, hub); });
     HubWindows::add(kFrmSalary, [](Session& s, QWidget* hub) -> QWidget* { return new frmSalary(s, hub); });
     // The salary import, opened by the editors' import button once the calling editor has closed
-    // and gone: Exit shows the calling editor again the way the hub shows it.
+    // and gone: leaving it shows the calling editor again the way the hub shows it, and the hub's
+    // activation runs once for the return.
     SetSalaryImportOpener([](Session& s, QWidget* hub) {
         QPointer<QWidget> h(hub);
         QTimer::singleShot(0, qApp, [&s, h] {
-            RunSalaryImport(
-                s, h.data(),
-                [&s, h](const QString& caller) {
-                    if (auto* main = qobject_cast<frmRMain*>(h.data())) {
-                        main->OpenEditor({caller, false});
-                        return;
-                    }
-                    const HubWindowFactory factory = HubWindows::find(caller);
-                    if (QWidget* w = factory ? factory(s, h.data()) : nullptr) {
-                        w->setWindowFlag(Qt::Window, true);
-                        w->setAttribute(Qt::WA_DeleteOnClose);
-                        w->show();
-                    }
-                },
-                [h] {
-                    if (auto* main = qobject_cast<frmRMain*>(h.data()))
-                        main->Activate();
-                });
+            RunSalaryImport(s, h.data(), [&s, h](const QString& caller) {
+                if (auto* main = qobject_cast<frmRMain*>(h.data())) {
+                    main->OpenEditor({caller, false});
+                    return;
+                }
+                const HubWindowFactory factory = HubWindows::find(caller);
+                if (QWidget* w = factory ? factory(s, h.data()) : nullptr) {
+                    w->setWindowFlag(Qt::Window, true);
+                    w->setAttribute(Qt::WA_DeleteOnClose);
+                    w->show();
+                }
+            });
+            if (auto* main = qobject_cast<frmRMain*>(h.data()))
+                main->Activate();
         });
     });
 }

@@ -165,7 +165,8 @@ private:
     bool SaveDeducteeRecord(const DeducteeScreenValues& values);
     bool filterKey(QObject* watched, QEvent* event);
     bool filterRemittanceKey(QObject* watched, int code, bool typed);
-    void leaveBox(QObject* watched);
+    // The rules of leaving a control; false when its check refused what it holds.
+    bool leaveBox(QObject* watched);
     void openReasonCRow();
 
     // DeducteeEditorImport.cpp: the access-code frame and the workbook frame.

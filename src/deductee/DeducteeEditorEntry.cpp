@@ -463,8 +463,9 @@ bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
     if (m_v.compactScreen && watched == ui->cmdAdd && onAddPressed(event))
         return false;
     if (event->type() == QEvent::FocusOut) {
-        if (watched->isWidgetType() && LeftWithinWindow(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event)))
-            leaveBox(watched);
+        const auto& focus = *static_cast<QFocusEvent*>(event);
+        if (watched->isWidgetType() && LeftWithinWindow(static_cast<QWidget*>(watched), focus) && !leaveBox(watched))
+            EndPressAfterRefusal(focus);
     } else if (event->type() == QEvent::KeyPress && filterKey(watched, event)) {
         return true;
     }
@@ -512,7 +513,7 @@ bool DeducteeEditor::filterRemittanceKey(QObject* watched, int code, bool typed)
     return false;
 }
 
-void DeducteeEditor::leaveBox(QObject* watched)
+bool DeducteeEditor::leaveBox(QObject* watched)
 {
     DeducteeEditorUi& u = *ui;
     if (m_state != EditState::Browse) {
@@ -527,13 +528,15 @@ void DeducteeEditor::leaveBox(QObject* watched)
             if (auto* w = findChild<QWidget*>(target))
                 focusLater(w);
             if (!m_v.remittanceScreen)
-                return;
+                return true;
         }
     }
-    if (m_v.remittanceScreen && watched == u.txtRPan)
+    if (m_v.remittanceScreen && watched == u.txtRPan) {
         openReasonCRow();
-    else if (auto* box = qobject_cast<QLineEdit*>(watched))
-        boxPasses(box);
+        return true;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    return !box || boxPasses(box);
 }
 
 // The box's leaving check on its text, which a save runs too: a refusal is shown and the focus

@@ -60,12 +60,6 @@ void DeducteeEditor::onReadExcelClicked()
     if (m_v.compactScreen) {
         u.fmSelectExcel->show();
     } else {
-        // Along the top of the correction screen, as wide as it.
-        const QRect edit(u.fmEdit->mapTo(this, QPoint(0, 0)), u.fmEdit->size());
-        const QSize wanted = u.fmSelectExcel->sizeHint();
-        const int w = std::min(std::max(edit.width(), wanted.width()), width());
-        const int x = std::clamp(edit.left(), 0, width() - w);
-        u.fmSelectExcel->setGeometry(x, std::max(edit.top(), 0), w, wanted.height());
         setShown(u.fmSelectExcel, true);
         u.fmSelectExcel->raise();
         u.fmSelectExcel->repaint();
@@ -176,6 +170,8 @@ void DeducteeEditor::importOlderWorkbook()
         u.cmdReadExcel->hide();
         restoreEntryCommands();
         u.cmdExit->setEnabled(true);
+        // The frame that had the keyboard is gone: the command row takes it.
+        u.cmdAdd->setFocus();
         return;
     case End::WrongLayout:
     case End::NoDeducteeSheet:
@@ -193,6 +189,7 @@ void DeducteeEditor::importOlderWorkbook()
         LoadChallanDeductees(selectedChallanItem());
         restoreEntryCommands();
         ShowMessage(result.message, kDefaultTitle, result.icon);
+        u.cmdAdd->setFocus();
         return;
     case End::Completed:
         u.fmSelectExcel->hide();

@@ -341,7 +341,13 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
         });
         return;
     }
-    CoverControls(fmSelectExcel);   // placed over the top of the edit screen when shown
+    // Along the top of the edit screen, as wide as the part of it in the window and no wider: the
+    // challan list beside it stays in view.
+    QFrame* frame = fmSelectExcel;
+    StandOver(frame, fmEdit, [frame](const QRect& edit) {
+        const QRect seen = edit.intersected(frame->parentWidget()->rect());
+        return QRect(seen.left(), edit.top(), seen.width(), frame->sizeHint().height());
+    });
     auto* row = new QHBoxLayout(fmSelectExcel);
     row->addWidget(label);
     row->addWidget(txtExcelSheet, 1);
@@ -350,7 +356,8 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
     QPalette p = fmSelectExcel->palette();
     p.setColor(QPalette::Window, kLightGreen);
     fmSelectExcel->setPalette(p);
-    txtExcelSheet->setMinimumWidth(fm.horizontalAdvance(QString(40, QLatin1Char('W'))));
+    // Room for a file name; a long path scrolls in the box.
+    txtExcelSheet->setMinimumWidth(fm.averageCharWidth() * 16);
     // Not used by the import; hidden by the opening layout.
     lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
     row->addWidget(lblNoOfRecord);

@@ -71,6 +71,9 @@ frmRMain::~frmRMain() = default;
 
 void frmRMain::Activate()
 {
+    // This activation answers the return from a modeless window: the hub's own activation that
+    // follows (the window manager handing it the keyboard) is not another one.
+    m_backFromModeless = false;
     // Counts and the deductor type prompt wait for the reading: they would run inside it.
     if (WorkbookProgress::running()) {
         if (!m_activationPending) {

@@ -794,8 +794,10 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
                 return true;
         }
         if (event->type() == QEvent::FocusOut && m_overlayOpen
-            && LeftWithinWindow(txtPAN, *static_cast<QFocusEvent*>(event)) && !txtPan_Validate())
+            && LeftWithinWindow(txtPAN, *static_cast<QFocusEvent*>(event)) && !txtPan_Validate()) {
+            EndPressAfterRefusal(*static_cast<QFocusEvent*>(event));
             QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
+        }
     } else if (watched == flxDetails && event->type() == QEvent::KeyPress && m_editing) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (leaveCellKey(*key, false))

@@ -192,23 +192,19 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
         ShowMessage(SalaryImportCountMessage(result.added), kDefaultTitle, MsgIcon::Information);
 }
 
-void frmImportSalaryDetails::btnImportExitSalary_Click()
-{
-    m_exitChosen = true;
-    accept();
-}
+void frmImportSalaryDetails::btnImportExitSalary_Click() { accept(); }
 
 void RunSalaryImport(Session& session, QWidget* hub, const std::function<void(const QString& caller)>& reopenCaller,
                      const std::function<void()>& backToHub)
 {
-    bool exitChosen = false;
     {
         frmImportSalaryDetails window(session, hub);
         window.setWindowModality(Qt::ApplicationModal);
         window.exec();
-        exitChosen = window.exitChosen();
     }
-    if (exitChosen && kSalaryEditors.contains(session.g_SalaryCaller)) {
+    // However the window was left (Exit, Esc, its close box, the window manager's close), the
+    // user goes back to the editor they came from.
+    if (kSalaryEditors.contains(session.g_SalaryCaller)) {
         if (reopenCaller)
             reopenCaller(session.g_SalaryCaller);
     } else if (backToHub) {

@@ -1,7 +1,7 @@
 #pragma once
 // The salary spreadsheet import window: the choice of a workbook and of its "Salary_Corrected"
-// sheet, the import of that sheet (salary/SalaryImport.h), the template viewer, and Exit, which
-// hands back to the salary editor that opened the window.
+// sheet, the import of that sheet (salary/SalaryImport.h), the template viewer, and Exit; leaving
+// the window hands back to the salary editor that opened it.
 #include "salary/SalaryTemplate.h"
 #include <QDialog>
 #include <functional>
@@ -20,8 +20,6 @@ class frmImportSalaryDetails : public QDialog {
 public:
     explicit frmImportSalaryDetails(Session& session, QWidget* parent = nullptr);
 
-    // Whether the window was left by Exit (not by its close box).
-    bool exitChosen() const { return m_exitChosen; }
     bool importEnabled() const { return m_importEnabled; }
     bool waitShown() const { return m_waitShown; }
 
@@ -41,14 +39,14 @@ private:
     QPushButton* btnImportSalary = nullptr;
     QPushButton* btnImportExitSalary = nullptr;
     QPushButton* Command1 = nullptr;
-    bool m_exitChosen = false;
     bool m_importEnabled = true;
     bool m_waitShown = true;
 };
 
-// Shows the import window modally. When it is left by Exit and g_SalaryCaller names a salary
-// editor ("frmSalary", "frmSalary1314", "frmSalary1819"), `reopenCaller` gets that name to show
-// the editor again, freshly loaded; otherwise the user is back at the hub and `backToHub` runs.
+// Shows the import window modally. When it is left, however it was closed, and g_SalaryCaller
+// names a salary editor ("frmSalary", "frmSalary1314", "frmSalary1819"), `reopenCaller` gets that
+// name to show the editor again, freshly loaded; otherwise the user is back at the hub and
+// `backToHub` runs.
 void RunSalaryImport(Session& session, QWidget* hub, const std::function<void(const QString& caller)>& reopenCaller,
                      const std::function<void()>& backToHub = {});
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace mendora {
 
@@ -242,6 +243,28 @@ const char* const kClosingCommand = "mendoraClosingCommand";
 }
 
 void MarkClosingCommand(QAbstractButton* command) { command->setProperty(kClosingCommand, true); }
+
+namespace {
+// Drops the mouse press under delivery: a press moves the focus (and so runs the leaving check)
+// before the control pressed hears of it. It lives only until that delivery is over.
+class PressDrop : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    }
+};
+} // namespace
+
+void EndPressAfterRefusal(const QFocusEvent& leaving)
+{
+    if (leaving.reason() != Qt::MouseFocusReason)
+        return;
+    auto* drop = new PressDrop(qApp);
+    qApp->installEventFilter(drop);
+    QTimer::singleShot(0, drop, &QObject::deleteLater);
+}
 
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
 {

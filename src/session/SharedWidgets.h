@@ -85,6 +85,10 @@ bool IsWindowKey(const QKeyEvent& key);
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event);
 // A command whose press closes the window or drops the entry open in it (Exit, Cancel).
 void MarkClosingCommand(QAbstractButton* command);
+// Called when a box's leaving check has refused what it holds, with the box's loss of the focus:
+// when a mouse press moved the focus, that press ends there. It does not reach the control it was
+// made on, so its release clicks nothing (no second refusal, no save).
+void EndPressAfterRefusal(const QFocusEvent& leaving);
 
 // Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
 // allowed) and control keys reach the box.

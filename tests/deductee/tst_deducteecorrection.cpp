@@ -104,6 +104,8 @@ private Q_SLOTS:
     void leavingCheckWithinTheWindowOnly();
     void saveRunsEachBoxCheck_data();
     void saveRunsEachBoxCheck();
+    void oneRefusalForOneClick_data();
+    void oneRefusalForOneClick();
     void tabWhileBrowsingStopsOnShownControls_data();
     void tabWhileBrowsingStopsOnShownControls();
     void deleteAndUndelete();
@@ -557,11 +559,46 @@ void TestDeducteeCorrection::saveRunsEachBoxCheck()
 
     const QString message = box == S("txtRPaid") ? S("Please enter maximum 2 digits after decimal places")
                                                  : S("Only 2 decimal places are allowed");
-    const QStringList texts = s.fakes.messages.texts();
-    QCOMPARE(QSet<QString>(texts.begin(), texts.end()), QSet<QString>{message});
+    QCOMPARE(s.fakes.messages.texts(), QStringList{message});
     QTRY_COMPARE(QApplication::focusWidget(), amount);
     QCOMPARE(state(), editing);
     QCOMPARE(amount->text(), typed);
+    QCOMPARE(s.tranRows(), tran);
+    QCOMPARE(s.rtranRows(), rtran);
+}
+
+void TestDeducteeCorrection::oneRefusalForOneClick_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("older editor") << 2009;
+    QTest::newRow("newer editor") << 2020;
+}
+
+// The press on Save moves the focus out of a box its leaving check refuses; Enter closes the
+// message while the button is held; the release over Save then runs nothing: one message, the
+// focus in the box, nothing stored.
+void TestDeducteeCorrection::oneRefusalForOneClick()
+{
+    QFETCH(int, year);
+    const std::unique_ptr<Statement> statement = LargeChallanStatement(year);
+    Statement& s = *statement;
+    const std::unique_ptr<QDialog> w = ShowEditor(s, year);
+    showRow(w.get(), 0);
+    QTest::mouseClick(button(w.get(), "cmdModify"), Qt::LeftButton);
+    FillCorrection(w.get(), year, false);
+    QLineEdit* surcharge = box(w.get(), "txtRSurcharge");
+    QTest::mouseClick(surcharge, Qt::LeftButton);
+    surcharge->selectAll();
+    QTest::keyClicks(surcharge, S("0.004"));
+    const QStringList tran = s.tranRows();
+    const QStringList rtran = s.rtranRows();
+
+    ClickPressEnter(button(w.get(), "cmdAdd"), s.fakes.messages);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("Only 2 decimal places are allowed")});
+    QTRY_COMPARE(QApplication::focusWidget(), surcharge);
+    QCOMPARE(w->property("editState").value<DeducteeEditor::EditState>(), DeducteeEditor::EditState::Modifying);
+    QCOMPARE(surcharge->text(), S("0.004"));
     QCOMPARE(s.tranRows(), tran);
     QCOMPARE(s.rtranRows(), rtran);
 }

@@ -184,6 +184,8 @@ private Q_SLOTS:
     void hiddenControlsWhenShown();
     void valid69PictureOverTheLists_data();
     void valid69PictureOverTheLists();
+    void workbookFrameOverTheCorrectionScreen_data();
+    void workbookFrameOverTheCorrectionScreen();
     void framesTakeTheFocusOffWhatTheyCover_data();
     void framesTakeTheFocusOffWhatTheyCover();
     void submittedValuesRead_data();
@@ -887,6 +889,51 @@ void TestDeducteeWindow::valid69PictureOverTheLists()
     QTest::mouseClick(button(&w, "cmdValid69OK"), Qt::LeftButton);
     QVERIFY(!picture->isVisible());
     QCOMPARE(placesOfTheOthers(), before);
+}
+
+void TestDeducteeWindow::workbookFrameOverTheCorrectionScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("form");
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)})
+        for (const char* form : {"24Q", "26Q", "27Q", "27EQ"})
+            QTest::addRow("%dx%d %s", size.width(), size.height(), form) << size << S(form);
+}
+
+// The newer editor's "Import From Excel" frame stands within the correction screen, in front of
+// it, every control of it whole, and covers nothing of the challan list beside it.
+void TestDeducteeWindow::workbookFrameOverTheCorrectionScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, form);
+    QScreen* target = screenOfSize(screen);
+    Statement s(form, S("2020-2021"), S("Q2"));
+    s.challan(S("1"), {{S("TdsAmt"), 1000}});
+    for (int i = 1; i <= 5; ++i)
+        s.tran(S("1"), i, i, S("Party %1").arg(i), 10);
+    s.home.writeFile(S("ImpCorrection.txt"), "");
+    Hub hub(target);
+    frmTransFVU3 w(s.session, &hub.w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* frame = child<QWidget>(&w, "fmSelectExcel");
+    QTest::mouseClick(button(&w, "cmdReadExcel"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(frame->isVisible());
+
+    auto at = [&w](const QWidget* c) { return QRect(c->mapTo(&w, QPoint()), c->size()); };
+    const QRect stands = at(frame);
+    const QRect edit = at(child<QWidget>(&w, "fmEdit"));
+    const QRect challans = at(child<QWidget>(&w, "lstChallan"));
+    auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    QVERIFY2(edit.contains(stands), qPrintable(text(stands) + S(" outside the correction screen ") + text(edit)));
+    QVERIFY2(!stands.intersects(challans), qPrintable(text(stands) + S(" over the challan list ") + text(challans)));
+    QWidget* top = w.childAt(stands.center());
+    QVERIFY(top && (top == frame || frame->isAncestorOf(top)));
+    for (QWidget* c : frame->findChildren<QWidget*>())
+        if (c->isVisible())
+            QVERIFY2(at(frame).contains(at(c)) && c->width() >= std::max(c->minimumWidth(), c->minimumSizeHint().width()),
+                     qPrintable(c->objectName() + S(" cut off")));
 }
 
 int main(int argc, char** argv) { return RunOnTwoScreens<TestDeducteeWindow>(argc, argv); }

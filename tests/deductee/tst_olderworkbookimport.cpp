@@ -122,6 +122,8 @@ private Q_SLOTS:
     void amountRefusedByItsBox_data();
     void amountRefusedByItsBox();
     void allRowsStoredThenCloses();
+    void keyboardAfterTheStop_data();
+    void keyboardAfterTheStop();
     void cancelledTakesBackTheRows();
 };
 
@@ -385,6 +387,46 @@ void TestOlderWorkbookImport::amountRefusedByItsBox()
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.first(), message);
     QVERIFY2(messages.last().contains(S("row 2 of the workbook (sheet row 3)")), qPrintable(messages.last()));
+}
+
+void TestOlderWorkbookImport::keyboardAfterTheStop_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("a row the editor refuses") << S("row refused");
+    QTest::newRow("an amount its box refuses") << S("amount refused");
+    QTest::newRow("over the challan") << S("challan exceeded");
+}
+
+// Read From Excel reached by mouse and keys; once the import stops and its message is closed, the
+// keyboard is with the command row: Enter there starts an addition at once.
+void TestOlderWorkbookImport::keyboardAfterTheStop()
+{
+    QFETCH(QString, stop);
+    auto s = MakeStatement(S("26Q"), stop == S("challan exceeded") ? 300 : 100000, 300);
+    frmTrans w(s->session);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mousePress(button(&w, "cmdAdd"), Qt::RightButton);
+    QTest::keyClicks(box(&w, "txtPassword"), S("QuBinta"));
+    QTest::keyClick(box(&w, "txtPassword"), Qt::Key_Return);
+    QTest::mouseClick(button(&w, "cmdReadExcel"), Qt::LeftButton);
+    Cells refused = DataRow(2, stop == S("row refused") ? S("") : S("Three decimals"), 5000, 100);
+    if (stop == S("amount refused"))
+        refused[10] = 0.001;
+    const QString path = WriteBook(s->home.file(S("stop.xlsx")),
+                                   {{S("Deductee"), S("Sr. No. (414)"), {DataRow(1, S("Imported one"), 5000, 100), refused}, {}}});
+    QLineEdit* pathBox = box(&w, "txtExcelSheet");
+    QCOMPARE(QApplication::focusWidget(), pathBox);
+    QTest::keyClicks(pathBox, path);
+    QTest::mouseClick(button(&w, "cmdOk"), Qt::LeftButton);
+    QVERIFY(!s->fakes.messages.shown.isEmpty());
+    QVERIFY(!shown(&w, "fmSelectExcel"));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(QApplication::focusWidget(), button(&w, "cmdAdd"));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);   // where the keyboard is
+    QCOMPARE(w.property("editState").value<frmTrans::EditState>(), frmTrans::EditState::Adding);
 }
 
 // Every row stored with consecutive serials, silently; "Process Completed" closes the editor.

@@ -843,6 +843,28 @@ private Q_SLOTS:
         QCOMPARE(st.rtranRows(), QStringList{"1|1|1|1|U|<null>|C|<null>|<null>"});
     }
 
+    // The press on Save moves the focus out of the box holding a partial "NONE"; Enter closes
+    // the refusal while the button is held; the release over Save then runs nothing: one message,
+    // no save, the party still in editing.
+    void oneRefusalForOneClick()
+    {
+        const std::unique_ptr<PanStatement> st = KeysStatement(PanMode::Reasons);
+        frmPan w(st->session, PanMode::Reasons);
+        TypeRefusedReason(w);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(Box(w), QStringLiteral("N"));
+        QCOMPARE(Cell(w, 1, kColCorrected), QStringLiteral("NON"));
+        const QStringList stored = Tables(*st);
+
+        ClickPressEnter(child<QPushButton>(&w, "cmdModify"), st->fakes.messages);
+        QCoreApplication::processEvents();
+        QCOMPARE(st->fakes.messages.texts(), QStringList{QStringLiteral("Not a valid reason")});
+        QVERIFY(w.editing());
+        QCOMPARE(Tables(*st), stored);
+        QTRY_COMPARE(QApplication::focusWidget(), Box(w));
+    }
+
     // The reason's leaving check answers only a move of the focus within the window: with a partial
     // "NONE" typed, closing the window, cancelling or switching to another window shows nothing
     // and loses nothing typed; Tab or a click on another cell still refuses it.

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 
 using namespace mendora;
 using mendora::test::SalaryStatement;
@@ -104,6 +105,18 @@ struct ShownHub {
     HubWindowFactory wiredDeductor;
 };
 
+// Leaves the import window the way named: "Exit" (a click on Ex&it), "Esc", or "close box" (the
+// window manager's close request, which its close box and Alt+F4 both send).
+void LeaveImport(QWidget* import, const QString& how)
+{
+    if (how == u"Exit")
+        QTest::mouseClick(button(import, "btnImportExitSalary"), Qt::LeftButton);
+    else if (how == u"Esc")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        import->windowHandle()->close();
+}
+
 } // namespace
 
 class TestSalaryImportWindow : public QObject {
@@ -120,7 +133,8 @@ private Q_SLOTS:
     void exitReopensCaller();
     void editorRoundTrip();
     void hubWaitsBehindTheImport();
-    void keyboardBackToTheEditorInFront();
+    void backToTheEditorInFront_data();
+    void backToTheEditorInFront();
 };
 
 void TestSalaryImportWindow::opening()
@@ -274,7 +288,7 @@ void TestSalaryImportWindow::exitReopensCaller_data()
     QTest::newRow("frmSalary1819") << "frmSalary1819" << "btnImportExitSalary" << "frmSalary1819" << false;
     QTest::newRow("frmSalary") << "frmSalary" << "btnImportExitSalary" << "frmSalary" << false;
     QTest::newRow("no salary editor") << "frmPan" << "btnImportExitSalary" << "" << true;
-    QTest::newRow("close box") << "frmSalary1819" << "close" << "" << true;
+    QTest::newRow("close box") << "frmSalary1819" << "close" << "frmSalary1819" << false;
 }
 
 void TestSalaryImportWindow::exitReopensCaller()
@@ -405,7 +419,7 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
         mendora::test::setText(w, "txtFileNameSalary", slow);
         button(w, "btnImportSalary")->click();
         countAfterImport = salaryAdded->text();
-        w->close();   // the close box: back at the hub
+        w->close();   // the close box
     });
     poll.start(10);
     QTest::mouseClick(button(editor, "cmdImportSalary"), Qt::LeftButton);
@@ -424,11 +438,21 @@ void TestSalaryImportWindow::hubWaitsBehindTheImport()
 }
 
 
-// For a deductor of type O, Exit from the import shows the salary editor again and the hub's
-// activation its type prompt with the Deductor Details over it; Esc there gives the keyboard back
-// to the editor in front, not to the hub it covers: Alt+X then closes the editor, not the program.
-void TestSalaryImportWindow::keyboardBackToTheEditorInFront()
+void TestSalaryImportWindow::backToTheEditorInFront_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit") << QStringLiteral("Exit");
+    QTest::newRow("Esc") << QStringLiteral("Esc");
+    QTest::newRow("close box, Alt+F4") << QStringLiteral("close box");
+}
+
+// For a deductor of type O, leaving the import however it is closed shows the salary editor again
+// and the hub's activation once: its type prompt with the Deductor Details over it; Esc there gives
+// the keyboard back to the editor in front, not to the hub it covers: Alt+X then closes the editor,
+// not the program.
+void TestSalaryImportWindow::backToTheEditorInFront()
+{
+    QFETCH(QString, how);
     SalaryStatement st(QStringLiteral("2023-2024"));
     st.row(1, 1, QVariant());
     st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
@@ -455,32 +479,34 @@ void TestSalaryImportWindow::keyboardBackToTheEditorInFront()
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
 
-    // Exit from the import, the window manager giving the keyboard to the hub the import window
-    // belonged to, then Esc in the Deductor Details the prompt opens.
-    bool exited = false, hubActivated = false, escaped = false;
+    // The import left as named, the window manager giving the keyboard to the hub the import
+    // window belonged to, then Esc in each Deductor Details the prompt opens.
+    bool left = false;
+    int escaped = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* import = qobject_cast<frmImportSalaryDetails*>(modal); import && !exited) {
-            exited = true;
-            QTest::mouseClick(button(import, "btnImportExitSalary"), Qt::LeftButton);
-        } else if (exited && !hubActivated && !modal && !editor && visibleEditor()) {
-            hubActivated = true;
+        if (auto* import = qobject_cast<frmImportSalaryDetails*>(modal); import && !left) {
+            if (QApplication::activeWindow() != import)
+                return;
+            left = true;
+            LeaveImport(import, how);
             hub->activateWindow();
-        } else if (modal && modal->objectName() == QLatin1String("frmDeductor") && !escaped) {
-            escaped = true;
+        } else if (modal && modal->objectName() == QLatin1String("frmDeductor")) {
+            ++escaped;
             QTest::keyClick(modal, Qt::Key_Escape);
         }
     });
     poll.start(10);
     QTest::mouseClick(button(editor, "cmdImportSalary"), Qt::LeftButton);
-    QTRY_VERIFY(exited && hubActivated && escaped && !QApplication::activeModalWidget());
+    QTRY_VERIFY(left && escaped > 0 && !QApplication::activeModalWidget() && visibleEditor());
+    QPointer<QWidget> again = visibleEditor();
+    QTRY_COMPARE(QApplication::activeWindow(), again.data());
+    // What the closing left queued (the window manager's activations) brings no second round.
+    Settle();
     poll.stop();
     QCOMPARE(st.fakes.messages.texts(), QStringList{prompt});
-    QPointer<QWidget> again = visibleEditor();
-    QVERIFY(again);
-    QTRY_COMPARE(QApplication::activeWindow(), again.data());
-    Settle();
+    QCOMPARE(escaped, 1);
     QCOMPARE(QApplication::activeWindow(), again.data());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);

@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include "Fakes.h"
 
 namespace mendora::test {
 
@@ -66,6 +71,25 @@ inline void choose(QWidget* w, const char* name, const QString& entry)
 {
     auto* c = child<QComboBox>(w, name);
     c->setCurrentIndex(c->findText(entry));
+}
+
+// A click made the way a user holds it through a message: the press on `target`, every message
+// that press brings up standing as a modal box until Enter closes it, then the release over
+// `target`.
+inline void ClickPressEnter(QWidget* target, RecordingMessages& messages)
+{
+    messages.whileShown = [](const RecordedMessage& m) {
+        QWidget* window = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::NoIcon, m.title, m.text, QMessageBox::Ok, window);
+        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Enter); });
+        box.exec();
+        // A desktop gives the window under the message its activation back; offscreen does not.
+        if (window)
+            window->activateWindow();
+    };
+    QTest::mousePress(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    messages.whileShown = nullptr;
 }
 
 } // namespace mendora::test

@@ -6,6 +6,8 @@ namespace mendora::test {
 MsgAnswer RecordingMessages::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
 {
     shown.append({text, title, icon, buttons});
+    if (whileShown)
+        whileShown(shown.last());
     if (!answers.isEmpty())
         return answers.dequeue();
     switch (buttons) {

@@ -27,6 +27,9 @@ public:
     QList<RecordedMessage> shown;
     QQueue<MsgAnswer> answers;
     MsgAnswer defaultYesNo = MsgAnswer::Yes;
+    // When set, runs while each message is up, before its answer returns (ClickPressEnter in
+    // Controls.h makes it a modal box the user's keys close).
+    std::function<void(const RecordedMessage&)> whileShown;
 };
 
 class FakeDialogs : public Dialogs {
