@@ -86,6 +86,19 @@ std::unique_ptr<SheetReader> Sheet(Workbook& book)
     return sheet;
 }
 
+// One sheet of a workbook opened twice: to read plainly, and to read ahead.
+struct TwoReaders {
+    explicit TwoReaders(const QString& path) : plainBook(Open(path)), aheadBook(Open(path))
+    {
+        if (plainBook && aheadBook) {
+            plain = Sheet(*plainBook);
+            ahead = Sheet(*aheadBook);
+        }
+    }
+    std::unique_ptr<Workbook> plainBook, aheadBook;
+    std::unique_ptr<SheetReader> plain, ahead;
+};
+
 QString Describe(const SheetRow& row)
 {
     QStringList cells;
@@ -121,13 +134,10 @@ private Q_SLOTS:
         QVERIFY(shape == 0   ? MakeXlsx(path, 3000)
                 : shape == 1 ? MakeXlsx(path, 2500, "<row r=\"2600\"><c r=\"A2600\"><v>1</v></c></wrong>")
                              : MakeXls(path, 4000));
-        auto plainBook = Open(path);
-        auto aheadBook = Open(path);
-        QVERIFY(plainBook && aheadBook);
-        auto plain = Sheet(*plainBook);
-        auto sheet = Sheet(*aheadBook);
-        QVERIFY(plain && sheet);
-        SheetReadAhead ahead(std::move(sheet), {});
+        TwoReaders two(path);
+        QVERIFY(two.plain && two.ahead);
+        auto& plain = two.plain;
+        SheetReadAhead ahead(std::move(two.ahead), {});
         int r = 1;
         for (; r <= goodRows + 500; ++r) {
             const SheetRow* want = plain->row(r);
@@ -188,19 +198,16 @@ private Q_SLOTS:
             }
             heard << QStringLiteral("end");
         };
-        auto plainBook = Open(path);
-        auto aheadBook = Open(path);
-        QVERIFY(plainBook && aheadBook);
-        auto plain = Sheet(*plainBook);
-        auto sheet = Sheet(*aheadBook);
-        QVERIFY(plain && sheet);
+        TwoReaders two(path);
+        QVERIFY(two.plain && two.ahead);
+        auto& plain = two.plain;
         QStringList want, got;
         plain->setProgress([&want](int permille) {
             want << QStringLiteral("call %1").arg(permille);
             return true;
         });
         readAll([&](int r) { return plain->row(r); }, want);
-        SheetReadAhead ahead(std::move(sheet), [&got](int permille) {
+        SheetReadAhead ahead(std::move(two.ahead), [&got](int permille) {
             got << QStringLiteral("call %1").arg(permille);
             return true;
         });
