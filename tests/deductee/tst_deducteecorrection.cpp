@@ -567,12 +567,8 @@ void TestDeducteeCorrection::saveRunsEachBoxCheck()
     QCOMPARE(s.rtranRows(), rtran);
 }
 
-void TestDeducteeCorrection::oneRefusalForOneClick_data()
-{
-    QTest::addColumn<int>("year");
-    QTest::newRow("older editor") << 2009;
-    QTest::newRow("newer editor") << 2020;
-}
+// The older editor and the newer.
+void TestDeducteeCorrection::oneRefusalForOneClick_data() { tabWhileBrowsingStopsOnShownControls_data(); }
 
 // The press on Save moves the focus out of a box its leaving check refuses; Enter closes the
 // message while the button is held; the release over Save then runs nothing: one message, the
