@@ -30,6 +30,9 @@ namespace {
 
 QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workbook/") + name); }
 
+// The flags byte of an Excel 97 text before compressed (8-bit) characters.
+const QByteArray Compressed(1, '\0');
+
 std::unique_ptr<Workbook> Open(const QString& path)
 {
     WorkbookError error;
@@ -1853,6 +1856,123 @@ private Q_SLOTS:
         QCOMPARE(sheet->error().kind, Kind::Damaged);
         QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
         QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
+    }
+
+    // A text longer than its record goes on in CONTINUE records: an Excel 97 formula's STRING result,
+    // each continuation with its own flags byte (compressed or two-byte characters); an Excel 5/95
+    // LABEL or STRING, its 8-bit characters going on in the workbook's code page. The cell after it
+    // reads as it is, and the used range counts both.
+    void textContinued_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("expected");
+        const QString devanagari(3000, QChar(0x0926));
+        const QString excel97 = QString(4000, u'a') + devanagari + QString(3000, u'b');
+        QByteArray wide;
+        for (int k = 0; k < 3000; ++k)
+            wide += QByteArray("\x26\x09", 2);
+        QTest::newRow("Excel 97 formula, 10,000 characters, the first continuation two-byte")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 10000, {Compressed + QByteArray(4000, 'a'), "\x01" + wide,
+                                                                      Compressed + QByteArray(3000, 'b')}) + BiffNumber(1, 0, 7))
+            << excel97;
+        const QByteArray label = QByteArray(2000, 'x') + "\xC0\xFF" + QByteArray(998, 'y');
+        QTest::newRow("Excel 5/95 LABEL, 3,000 characters")
+            << Biff5WorkbookIn(1251, {Biff5LongLabel(0, 1, label, 2072) + BiffNumber(1, 0, 7)})
+            << QString(2000, u'x') + QString::fromUtf8("\u0410\u044f") + QString(998, u'y');
+        QTest::newRow("Excel 5/95 formula's STRING, continued twice")
+            << Biff5WorkbookIn(1252, {Biff5LongTextFormula(0, 1, QByteArray(5000, 'c'), 2078) + BiffNumber(1, 0, 7)})
+            << QString(5000, u'c');
+        // Shift JIS: a character of two bytes split between the record and its continuation.
+        QTest::newRow("Excel 5/95 LABEL in code page 932, a character split")
+            << Biff5WorkbookIn(932, {Biff5LongLabel(0, 1, QByteArray(2071, 'z') + "\x93\xFA" + "z", 2072) + BiffNumber(1, 0, 7)})
+            << QString(2071, u'z') + QString::fromUtf8("\u65E5") + u'z';
+    }
+    void textContinued()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.xls");
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* first = sheet->row(1);
+        QVERIFY2(first, qPrintable(sheet->error().detail));
+        QCOMPARE(first->cell(2).type(), Type::Text);
+        QCOMPARE(first->cell(2).text().size(), expected.size());
+        QCOMPARE(first->cell(2).text(), expected);
+        const SheetRow* second = sheet->row(2);
+        QVERIFY(second);
+        QCOMPARE(second->cell(1).number(), 7.0);
+        QVERIFY(!sheet->nextRow());
+        QVERIFY(!sheet->error());
+        const std::optional<UsedRange> range = sheet->usedRange();
+        QVERIFY(range);
+        QCOMPARE(range->lastRow, 2);
+        QCOMPARE(range->lastColumn, 2);
+    }
+
+    // A continuation missing, or shorter than the characters it should hold, refuses the cell
+    // where it stands.
+    void textContinuedCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("Excel 97: no CONTINUE record")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a')}) + BiffNumber(3, 0, 7))
+            << "row 3, column 1";
+        QTest::newRow("Excel 97: its CONTINUE record too short")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a'), "\x01" + QByteArray(1000, 'a')}))
+            << "row 3, column 1";
+        QTest::newRow("Excel 5/95: a LABEL's CONTINUE record too short")
+            << Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)})
+            << "row 5, column 3";
+    }
+    void textContinuedCutShort()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.xls");
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        while (sheet->nextRow()) {}
+        QCOMPARE(sheet->error().kind, Kind::Damaged);
+        QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
+        QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
+    }
+
+    // A text cell's record too short to hold its row and column is refused without naming a
+    // place it cannot know.
+    void textRecordWithoutPlace_data()
+    {
+        QTest::addColumn<bool>("biff8");
+        QTest::newRow("Excel 97") << true;
+        QTest::newRow("Excel 5/95") << false;
+    }
+    void textRecordWithoutPlace()
+    {
+        QFETCH(bool, biff8);
+        const QByteArray cells = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("short.xls");
+        QVERIFY(WriteFile(path, CompoundFile(biff8 ? BiffWorkbook("Sheet1", cells) : Biff5Workbook({cells}))));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        while (sheet->nextRow()) {}
+        QCOMPARE(sheet->error().kind, Kind::Damaged);
+        QCOMPARE(sheet->error().detail, QStringLiteral("a text cell's record too short to hold its row and column"));
+        QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete"));
     }
 
     // Cells past what a sheet's DIMENSION record states are in its used range and its table view,

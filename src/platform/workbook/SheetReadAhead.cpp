@@ -54,9 +54,14 @@ void SheetReadAhead::read()
             int b;
             {
                 std::unique_lock lock(m_mutex);
-                m_toReader.wait(lock, [this] { return !m_free.empty() || m_stop.load(); });
+                m_toReader.wait(lock, [this] { return !m_free.empty() || m_stop.load() || m_finish; });
                 if (m_stop.load())
                     break;
+                if (m_finish) {
+                    lock.unlock();
+                    m_sheet->finish();
+                    break;
+                }
                 b = m_free.front();
                 m_free.pop_front();
             }
@@ -166,6 +171,26 @@ const SheetRow* SheetReadAhead::row(int r)
     }
     m_blank.reset(r);
     return &m_blank;
+}
+
+bool SheetReadAhead::finish()
+{
+    if (m_error)
+        return false;
+    std::unique_lock lock(m_mutex);
+    m_finish = true;
+    m_toReader.notify_one();
+    while (!m_done) {
+        if (m_toTaker.wait_for(lock, std::chrono::milliseconds(kWaitMs)) == std::cv_status::timeout) {
+            lock.unlock();
+            if (!reportProgress())
+                return false;
+            lock.lock();
+        }
+    }
+    m_ended = true;
+    m_error = m_failure ? m_failure : m_sheet->error();
+    return !m_error;
 }
 
 const WorkbookError& SheetReadAhead::error() const
