@@ -1829,24 +1829,43 @@ private Q_SLOTS:
     }
 
     // Excel 5/95 text cells (LABEL, RSTRING, a formula's STRING result) stating more characters
-    // than their record holds, and a LABEL too short for its count, are refused where they stand.
-    void excel95TextCutShort_data()
+    // than their record holds, and a LABEL too short for its count, are refused where they stand;
+    // so is a text whose continuation is missing, or shorter than the characters it should hold.
+    void textCutShort_data()
     {
-        QTest::addColumn<QByteArray>("cells");
-        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        // Refused at a cell: its place named.
+        auto at = [](const char* name, const QByteArray& stream, const QString& where) {
+            QTest::newRow(name) << stream << "a text cell cut short in " + where << "the file is damaged or incomplete at " + where;
+        };
         const QByteArray before = Biff5Label(0, 0, "SrNo") + BiffNumber(0, 1, 1);
-        QTest::newRow("LABEL") << before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04") << "row 2, column 1";
-        QTest::newRow("LABEL without its count") << before + BiffRecord(0x0204, Biff5Label(2, 1, {}).mid(4, 7)) << "row 3, column 2";
-        QTest::newRow("RSTRING") << before + Biff5RString(1, 2, "abc", 5) << "row 2, column 3";
-        QTest::newRow("a formula's STRING") << before + Biff5TextFormulaStating(3, 0, "abc", 200) << "row 4, column 1";
+        at("LABEL", Biff5Workbook({before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04")}), "row 2, column 1");
+        at("LABEL without its count", Biff5Workbook({before + BiffRecord(0x0204, Biff5Label(2, 1, {}).mid(4, 7))}), "row 3, column 2");
+        at("RSTRING", Biff5Workbook({before + Biff5RString(1, 2, "abc", 5)}), "row 2, column 3");
+        at("a formula's STRING", Biff5Workbook({before + Biff5TextFormulaStating(3, 0, "abc", 200)}), "row 4, column 1");
+        const QByteArray formula = Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a')});
+        at("Excel 97: no CONTINUE record", BiffWorkbook("Sheet1", formula + BiffNumber(3, 0, 7)), "row 3, column 1");
+        at("Excel 97: its CONTINUE record too short",
+           BiffWorkbook("Sheet1", formula + BiffRecord(0x003C, "\x01" + QByteArray(1000, 'a'))), "row 3, column 1");
+        at("Excel 5/95: a LABEL's CONTINUE record too short",
+           Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)}), "row 5, column 3");
+        // A text cell's record too short to hold its row and column: no place it cannot know is named.
+        const QByteArray placeless = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
+        for (bool biff8 : {true, false})
+            QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
+                << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
+                << "a text cell's record too short to hold its row and column" << "the file is damaged or incomplete";
     }
-    void excel95TextCutShort()
+    void textCutShort()
     {
-        QFETCH(QByteArray, cells);
-        QFETCH(QString, where);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("cut.xls");
-        QVERIFY(WriteFile(path, CompoundFile(Biff5Workbook({cells}))));
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;
@@ -1854,8 +1873,8 @@ private Q_SLOTS:
         QVERIFY(sheet);
         while (sheet->nextRow()) {}
         QCOMPARE(sheet->error().kind, Kind::Damaged);
-        QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
-        QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
+        QCOMPARE(sheet->error().detail, detail);
+        QCOMPARE(sheet->error().reason, reason);
     }
 
     // A text longer than its record goes on in CONTINUE records: an Excel 97 formula's STRING result,
@@ -1913,66 +1932,6 @@ private Q_SLOTS:
         QVERIFY(range);
         QCOMPARE(range->lastRow, 2);
         QCOMPARE(range->lastColumn, 2);
-    }
-
-    // A continuation missing, or shorter than the characters it should hold, refuses the cell
-    // where it stands.
-    void textContinuedCutShort_data()
-    {
-        QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("Excel 97: no CONTINUE record")
-            << BiffWorkbook("Sheet1", Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a')}) + BiffNumber(3, 0, 7))
-            << "row 3, column 1";
-        QTest::newRow("Excel 97: its CONTINUE record too short")
-            << BiffWorkbook("Sheet1", Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a'), "\x01" + QByteArray(1000, 'a')}))
-            << "row 3, column 1";
-        QTest::newRow("Excel 5/95: a LABEL's CONTINUE record too short")
-            << Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)})
-            << "row 5, column 3";
-    }
-    void textContinuedCutShort()
-    {
-        QFETCH(QByteArray, stream);
-        QFETCH(QString, where);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("cut.xls");
-        QVERIFY(WriteFile(path, CompoundFile(stream)));
-        auto book = Open(path);
-        QVERIFY(book);
-        WorkbookError error;
-        auto sheet = book->sheet(0, error);
-        QVERIFY(sheet);
-        while (sheet->nextRow()) {}
-        QCOMPARE(sheet->error().kind, Kind::Damaged);
-        QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
-        QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
-    }
-
-    // A text cell's record too short to hold its row and column is refused without naming a
-    // place it cannot know.
-    void textRecordWithoutPlace_data()
-    {
-        QTest::addColumn<bool>("biff8");
-        QTest::newRow("Excel 97") << true;
-        QTest::newRow("Excel 5/95") << false;
-    }
-    void textRecordWithoutPlace()
-    {
-        QFETCH(bool, biff8);
-        const QByteArray cells = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("short.xls");
-        QVERIFY(WriteFile(path, CompoundFile(biff8 ? BiffWorkbook("Sheet1", cells) : Biff5Workbook({cells}))));
-        auto book = Open(path);
-        QVERIFY(book);
-        WorkbookError error;
-        auto sheet = book->sheet(0, error);
-        QVERIFY(sheet);
-        while (sheet->nextRow()) {}
-        QCOMPARE(sheet->error().kind, Kind::Damaged);
-        QCOMPARE(sheet->error().detail, QStringLiteral("a text cell's record too short to hold its row and column"));
-        QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete"));
     }
 
     // Cells past what a sheet's DIMENSION record states are in its used range and its table view,
