@@ -189,6 +189,9 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
         }
         last = r;
     }
+    // Nothing more is taken from the sheet: the rest is read for its checks before anything is stored.
+    if (!sheet->finish())
+        return Unreadable(*sheet, last + 2);
 
     Transaction t(db);
     std::optional<int> next;   // after the first, each challan takes the number after the one before

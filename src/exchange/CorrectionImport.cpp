@@ -342,17 +342,18 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
         if (welcome && progress)
             welcome->setProgress(progress);
         const SheetRow* row = welcome ? welcome->row(3) : nullptr;
-        if (!row) {
+        if (row && row->cell(7).text().left(3) != period.formNo()) {
+            result.outcome = CorrectionImportResult::Outcome::WrongForm;
+            return result;
+        }
+        // G3 is all the sheet gives: the rest is read for its checks.
+        if (!row || !welcome->finish()) {
             const WorkbookError& why = welcome ? welcome->error() : error;
             if (why.kind == WorkbookError::Kind::Cancelled)
                 return fail(CorrectionImportResult::Outcome::Cancelled, QString());
             return fail(CorrectionImportResult::Outcome::Unreadable,
                         WithReaderReason(QStringLiteral("The \"Welcome\" sheet of the workbook could not be read"), why)
                             + QStringLiteral("\nNothing was imported."));
-        }
-        if (row->cell(7).text().left(3) != period.formNo()) {
-            result.outcome = CorrectionImportResult::Outcome::WrongForm;
-            return result;
         }
     }
 
@@ -380,18 +381,19 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
 
     Transaction transaction(db);
     CorrectionStore store(db, period, *layout);
+    auto unreadable = [&] {
+        const int read = result.rowsRead;
+        result = CorrectionImportResult();
+        if (rows.error().kind == WorkbookError::Kind::Cancelled)
+            return fail(CorrectionImportResult::Outcome::Cancelled, QString());
+        return fail(CorrectionImportResult::Outcome::Unreadable,
+                    WithReaderReason(QStringLiteral("The workbook could not be read past row %1").arg(read + 1), rows.error())
+                        + QStringLiteral("\nNothing was imported."));
+    };
     for (int r = 2;; ++r) {
         const SheetRow* row = rows.row(r);
-        if (!row) {
-            const int read = result.rowsRead;
-            result = CorrectionImportResult();
-            if (rows.error().kind == WorkbookError::Kind::Cancelled)
-                return fail(CorrectionImportResult::Outcome::Cancelled, QString());
-            return fail(CorrectionImportResult::Outcome::Unreadable,
-                        WithReaderReason(QStringLiteral("The workbook could not be read past row %1").arg(read + 1),
-                                         rows.error())
-                            + QStringLiteral("\nNothing was imported."));
-        }
+        if (!row)
+            return unreadable();
         if (IsBlankCell(row->cell(layout->operationColumn)))
             break;
         ++result.rowsRead;
@@ -402,6 +404,9 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
             return fail(CorrectionImportResult::Outcome::Unreadable, TooManyRefusedMessage(read + 1));
         }
     }
+    // Nothing more is taken from the sheet: the rest is read for its checks before the rows are kept.
+    if (!rows.finish())
+        return unreadable();
     transaction.commit();
     return result;
 }

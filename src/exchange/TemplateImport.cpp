@@ -64,13 +64,15 @@ public:
             return false;
         for (int r = 2;; ++r) {
             const SheetRow* row = sheet.row(r);
-            if (!row) {
+            // Past the last row nothing more is taken: the rest is read for its checks.
+            const bool last = row && IsBlankCell(row->cell(1));
+            if (!row || (last && !sheet.finish())) {
                 m_result.outcome = Cancelled(sheet) ? Outcome::Cancelled : Outcome::Unreadable;
                 if (!Cancelled(sheet))
                     m_result.error = SheetUnreadable(sheet, r - 1);
                 return false;
             }
-            if (IsBlankCell(row->cell(1)))
+            if (last)
                 return true;
             ++m_result.rowsRead;
             std::optional<Refusal> refusal;

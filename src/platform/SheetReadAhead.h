@@ -48,6 +48,10 @@ public:
     // a row the file does not hold comes back without cells, and nullptr when the sheet cannot be
     // read past the rows given (error() tells why). Good until the next call.
     const SheetRow* row(int r);
+    // Ends the reading once the taker takes no more rows, as SheetReader::finish does (on the
+    // reading thread, the taker waiting with its progress calls as for rows); the rows read ahead
+    // are let go. False, with error() set, when the sheet is damaged or the reading is cancelled.
+    bool finish();
     const WorkbookError& error() const;
 
 private:
@@ -82,6 +86,7 @@ private:
     bool m_done = false;      // the reader gives nothing more (end or failure); m_sheet->error() tells
     WorkbookError m_failure;  // what failed in the reading thread outside the reader
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finish{false};   // the taker asks the reader to end with SheetReader::finish
 
     // The reading thread's side.
     int m_filling = -1;   // the batch being filled

@@ -161,6 +161,12 @@ public:
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
     const WorkbookError& error() const { return m_error; }
+    // Ends the reading of a sheet the caller takes nothing more from, reading on as far as the
+    // sheet's checks need: an .xlsx sheet's part to its end (unparsed), where its bytes are checked
+    // against the archive's checksum, so that damage in what was read, or after it, is found. An
+    // import calls it before it stores what it took. False, with error() set, when the sheet is
+    // damaged or the reading is cancelled. A row asked for after it is read again from the top.
+    bool finish();
     // For a reader whose rows are handed to another thread (SheetReadAhead), instead of row() and
     // nextRow(), which it must not be mixed with: bindRow once binds a row of the caller's to this
     // reader's last column and the workbook's budget; nextRowInto fills it with the next row of
@@ -190,6 +196,8 @@ protected:
     // reports through this reader's progress call; a failure it gives fails this reader); nullopt
     // to have it counted.
     virtual std::optional<UsedRange> statedUsedRange() { return std::nullopt; }
+    // Reads what finish() needs read of the sheet beyond the rows given. False with m_error set.
+    virtual bool finishSheet() { return true; }
     void fail(WorkbookError error);
     // The format's last column and the workbook's budget, for the rows this reader fills (a reader
     // that never calls it fills rows of up to 16,384 columns counted against nothing).

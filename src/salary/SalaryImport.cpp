@@ -340,16 +340,18 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
         SalaryImportRun run(db, salRecFloor);
         for (rowNumber = 2;; ++rowNumber) {
             const SheetRow* row = sheet.row(rowNumber);
-            if (!row) {
+            const Cell* action = row ? &row->cell(kSalaryActionColumn) : nullptr;
+            // Past the last row nothing more is taken: the rest is read for its checks.
+            const bool last = action && (action->isEmpty() || action->text().isEmpty());
+            if (!row || (last && !sheet.finish())) {
                 if (sheet.error().kind == WorkbookError::Kind::Cancelled)
                     return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{0, 0, QString(), true}};
                 return SalaryImportResult{0, 0, 0, 0,
                                           SalaryImportFailure{rowNumber, 0, WorkbookRefusalText(sheet.error())}};
             }
-            const Cell& action = row->cell(kSalaryActionColumn);
-            if (action.isEmpty() || action.text().isEmpty())
+            if (last)
                 break;
-            run.take(*row, action.text(), result);
+            run.take(*row, action->text(), result);
             if (progress && (rowNumber - 1) % kProgressStep == 0)
                 progress(rowNumber - 1);
         }

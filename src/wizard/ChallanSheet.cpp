@@ -173,22 +173,23 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
         Transaction t(db);
         for (int r = 2;; ++r) {
             const SheetRow* row = options.tableMode ? sheet.nextRow() : sheet.row(r);
-            if (!row) {
+            // Past the last row nothing more is taken: the rest is read for its checks.
+            const bool last = !row || (!options.tableMode && row->cell(1).isEmpty());
+            if (last && !sheet.error())
+                sheet.finish();
+            if (sheet.error()) {
                 if (sheet.error().kind == WorkbookError::Kind::Cancelled) {
                     out.cancelled = true;
                     return out;   // rolled back on the way out
                 }
-                if (sheet.error())
-                    throw DbError(WorkbookRefusalText(sheet.error()));
-                break;
+                throw DbError(WorkbookRefusalText(sheet.error()));
             }
+            if (last)
+                break;
             if (options.tableMode && row->number() < 2)
                 continue;
-            if (row->cell(1).isEmpty()) {
-                if (options.tableMode)
-                    continue;
-                break;
-            }
+            if (row->cell(1).isEmpty())
+                continue;
             QStringList cells = RowTexts(*row);
             if (options.formNo == u"24")
                 cells[1] = options.deductorCategory == u"O" ? QStringLiteral("92B") : QStringLiteral("92A");

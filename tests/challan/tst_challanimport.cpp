@@ -372,6 +372,33 @@ private Q_SLOTS:
         QCOMPARE(db().transactionDepth(), 0);
     }
 
+    // A sheet part whose bytes unpack cleanly but do not match the archive's checksum (stored, one
+    // digit changed in row 6, after the empty row where the import stops, or a byte after the
+    // sheet data) is refused, nothing stored.
+    void partNotMatchingItsChecksumStoresNothing_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("an amount of row 6") << QByteArray("<row r=\"6\"") << QByteArray(">777<") << QByteArray(">877<");
+        QTest::newRow("after the sheet data") << QByteArray("</sheetData>") << QByteArray("0.7") << QByteArray("0.9");
+    }
+    void partNotMatchingItsChecksumStoresNothing()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        ChallanImportInput in;
+        in.path = WriteXlsx(m_home->file(S("changed.xlsx")), kChallanImportSheet, false);
+        QVERIFY(XlsxPartChanged(in.path, S("xl/worksheets/sheet1.xml"), after, from, to));
+        const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
+        QCOMPARE(int(result.outcome), int(ChallanImportResult::Outcome::Unreadable));
+        QCOMPARE(result.error, S("The sheet could not be read past row 5: the file is damaged or incomplete"));
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
+        QCOMPARE(db().transactionDepth(), 0);
+    }
+
     void invalidThirdRowStoresNothing_data() { formats_data(); }
     void invalidThirdRowStoresNothing()
     {

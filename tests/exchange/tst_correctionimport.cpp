@@ -117,6 +117,8 @@ private Q_SLOTS:
     void cancelledInAStretchWithoutRows_data();
     void cancelledInAStretchWithoutRows();
     void hostileWorkbookStoresNothing();
+    void partNotMatchingItsChecksumStoresNothing_data();
+    void partNotMatchingItsChecksumStoresNothing();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
     void closingMessages_data();
@@ -918,6 +920,39 @@ void TestCorrectionImport::hostileWorkbookStoresNothing()
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::CannotOpen);
     QCOMPARE(r.error, QString::fromLatin1(NotProperFormat) + S(": the file is damaged or incomplete"));
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+    QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+}
+
+// A deductee sheet part whose bytes unpack cleanly but do not match the archive's checksum (stored,
+// one digit of a row's amount changed, or a byte after the sheet data) is refused, nothing stored,
+// though every row reads; the import stops at an empty row before the last one.
+void TestCorrectionImport::partNotMatchingItsChecksumStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("an amount of row 3") << QByteArray("<row r=\"3\"") << QByteArray(">250<") << QByteArray(">950<");
+    QTest::newRow("after the sheet data") << QByteArray("</sheetData>") << QByteArray("0.7") << QByteArray("0.9");
+}
+
+void TestCorrectionImport::partNotMatchingItsChecksumStoresNothing()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    const QString path = s.rows({Cells{{1, S("Add")}, {3, S("3")}, {8, S("One")}, {11, 100}},
+                                 Cells{{1, S("Add")}, {3, S("3")}, {8, S("Two")}, {11, 250}}, Cells{},
+                                 Cells{{1, S("Add")}, {3, S("3")}, {8, S("After")}, {11, 300}}});
+    QVERIFY(XlsxPartChanged(path, S("xl/worksheets/sheet1.xml"), after, from, to));
+    const CorrectionImportResult r = Import(s, path);
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+    QVERIFY2(r.error.startsWith(S("The workbook could not be read past row ")), qPrintable(r.error));
+    QVERIFY2(r.error.endsWith(S(": the file is damaged or incomplete\nNothing was imported.")), qPrintable(r.error));
+    QCOMPARE(r.added, 0);
+    QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }

@@ -287,6 +287,35 @@ private Q_SLOTS:
         }
         QCOMPARE(book->memoryBudget().used(), before);
     }
+
+    // Finishing after a few hundred rows of many thousands, the reading thread mid-sheet: the rest
+    // of the part is read for its checksum, so that a byte changed near its end, far past the rows
+    // read (the part stored, its checksum kept), fails it; the same part unchanged finishes.
+    void finishMidSheet_data()
+    {
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("a byte near the end changed") << QByteArray("1.9") << false;
+        QTest::newRow("nothing changed") << QByteArray("1.5") << true;
+    }
+    void finishMidSheet()
+    {
+        QFETCH(QByteArray, to);
+        QFETCH(bool, finished);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows.xlsx");
+        QVERIFY(MakeXlsx(path, 20000, "<ignoredAfterData width=\"1.5\"/>"));
+        QVERIFY(XlsxPartChanged(path, "xl/worksheets/sheet1.xml", "<ignoredAfterData", "1.5", to));
+        auto book = Open(path);
+        QVERIFY(book);
+        auto sheet = Sheet(*book);
+        QVERIFY(sheet);
+        SheetReadAhead ahead(std::move(sheet), [](int) { return true; });
+        for (int r = 2; r < 300; ++r)
+            QVERIFY(ahead.row(r));
+        QCOMPARE(ahead.finish(), finished);
+        QCOMPARE(ahead.error().kind, finished ? WorkbookError::Kind::None : WorkbookError::Kind::Damaged);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSheetReadAhead)

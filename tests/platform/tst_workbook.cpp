@@ -32,6 +32,9 @@ namespace {
 
 QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workbook/") + name); }
 
+// The flags byte of an Excel 97 text before compressed (8-bit) characters.
+const QByteArray Compressed(1, '\0');
+
 std::unique_ptr<Workbook> Open(const QString& path)
 {
     WorkbookError error;
@@ -1930,24 +1933,43 @@ private Q_SLOTS:
     }
 
     // Excel 5/95 text cells (LABEL, RSTRING, a formula's STRING result) stating more characters
-    // than their record holds, and a LABEL too short for its count, are refused where they stand.
-    void excel95TextCutShort_data()
+    // than their record holds, and a LABEL too short for its count, are refused where they stand;
+    // so is a text whose continuation is missing, or shorter than the characters it should hold.
+    void textCutShort_data()
     {
-        QTest::addColumn<QByteArray>("cells");
-        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        // Refused at a cell: its place named.
+        auto at = [](const char* name, const QByteArray& stream, const QString& where) {
+            QTest::newRow(name) << stream << "a text cell cut short in " + where << "the file is damaged or incomplete at " + where;
+        };
         const QByteArray before = Biff5Label(0, 0, "SrNo") + BiffNumber(0, 1, 1);
-        QTest::newRow("LABEL") << before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04") << "row 2, column 1";
-        QTest::newRow("LABEL without its count") << before + BiffRecord(0x0204, Biff5Label(2, 1, {}).mid(4, 7)) << "row 3, column 2";
-        QTest::newRow("RSTRING") << before + Biff5RString(1, 2, "abc", 5) << "row 2, column 3";
-        QTest::newRow("a formula's STRING") << before + Biff5TextFormulaStating(3, 0, "abc", 200) << "row 4, column 1";
+        at("LABEL", Biff5Workbook({before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04")}), "row 2, column 1");
+        at("LABEL without its count", Biff5Workbook({before + BiffRecord(0x0204, Biff5Label(2, 1, {}).mid(4, 7))}), "row 3, column 2");
+        at("RSTRING", Biff5Workbook({before + Biff5RString(1, 2, "abc", 5)}), "row 2, column 3");
+        at("a formula's STRING", Biff5Workbook({before + Biff5TextFormulaStating(3, 0, "abc", 200)}), "row 4, column 1");
+        const QByteArray formula = Biff8TextFormula(2, 0, 5000, {Compressed + QByteArray(4000, 'a')});
+        at("Excel 97: no CONTINUE record", BiffWorkbook("Sheet1", formula + BiffNumber(3, 0, 7)), "row 3, column 1");
+        at("Excel 97: its CONTINUE record too short",
+           BiffWorkbook("Sheet1", formula + BiffRecord(0x003C, "\x01" + QByteArray(1000, 'a'))), "row 3, column 1");
+        at("Excel 5/95: a LABEL's CONTINUE record too short",
+           Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)}), "row 5, column 3");
+        // A text cell's record too short to hold its row and column: no place it cannot know is named.
+        const QByteArray placeless = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
+        for (bool biff8 : {true, false})
+            QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
+                << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
+                << "a text cell's record too short to hold its row and column" << "the file is damaged or incomplete";
     }
-    void excel95TextCutShort()
+    void textCutShort()
     {
-        QFETCH(QByteArray, cells);
-        QFETCH(QString, where);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("cut.xls");
-        QVERIFY(WriteFile(path, CompoundFile(Biff5Workbook({cells}))));
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;
@@ -1955,8 +1977,65 @@ private Q_SLOTS:
         QVERIFY(sheet);
         while (sheet->nextRow()) {}
         QCOMPARE(sheet->error().kind, Kind::Damaged);
-        QCOMPARE(sheet->error().detail, "a text cell cut short in " + where);
-        QCOMPARE(sheet->error().reason, "the file is damaged or incomplete at " + where);
+        QCOMPARE(sheet->error().detail, detail);
+        QCOMPARE(sheet->error().reason, reason);
+    }
+
+    // A text longer than its record goes on in CONTINUE records: an Excel 97 formula's STRING result,
+    // each continuation with its own flags byte (compressed or two-byte characters); an Excel 5/95
+    // LABEL or STRING, its 8-bit characters going on in the workbook's code page. The cell after it
+    // reads as it is, and the used range counts both.
+    void textContinued_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("expected");
+        const QString devanagari(3000, QChar(0x0926));
+        const QString excel97 = QString(4000, u'a') + devanagari + QString(3000, u'b');
+        QByteArray wide;
+        for (int k = 0; k < 3000; ++k)
+            wide += QByteArray("\x26\x09", 2);
+        QTest::newRow("Excel 97 formula, 10,000 characters, the first continuation two-byte")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 10000, {Compressed + QByteArray(4000, 'a'), "\x01" + wide,
+                                                                      Compressed + QByteArray(3000, 'b')}) + BiffNumber(1, 0, 7))
+            << excel97;
+        const QByteArray label = QByteArray(2000, 'x') + "\xC0\xFF" + QByteArray(998, 'y');
+        QTest::newRow("Excel 5/95 LABEL, 3,000 characters")
+            << Biff5WorkbookIn(1251, {Biff5LongLabel(0, 1, label, 2072) + BiffNumber(1, 0, 7)})
+            << QString(2000, u'x') + QString::fromUtf8("\u0410\u044f") + QString(998, u'y');
+        QTest::newRow("Excel 5/95 formula's STRING, continued twice")
+            << Biff5WorkbookIn(1252, {Biff5LongTextFormula(0, 1, QByteArray(5000, 'c'), 2078) + BiffNumber(1, 0, 7)})
+            << QString(5000, u'c');
+        // Shift JIS: a character of two bytes split between the record and its continuation.
+        QTest::newRow("Excel 5/95 LABEL in code page 932, a character split")
+            << Biff5WorkbookIn(932, {Biff5LongLabel(0, 1, QByteArray(2071, 'z') + "\x93\xFA" + "z", 2072) + BiffNumber(1, 0, 7)})
+            << QString(2071, u'z') + QString::fromUtf8("\u65E5") + u'z';
+    }
+    void textContinued()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.xls");
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* first = sheet->row(1);
+        QVERIFY2(first, qPrintable(sheet->error().detail));
+        QCOMPARE(first->cell(2).type(), Type::Text);
+        QCOMPARE(first->cell(2).text().size(), expected.size());
+        QCOMPARE(first->cell(2).text(), expected);
+        const SheetRow* second = sheet->row(2);
+        QVERIFY(second);
+        QCOMPARE(second->cell(1).number(), 7.0);
+        QVERIFY(!sheet->nextRow());
+        QVERIFY(!sheet->error());
+        const std::optional<UsedRange> range = sheet->usedRange();
+        QVERIFY(range);
+        QCOMPARE(range->lastRow, 2);
+        QCOMPARE(range->lastColumn, 2);
     }
 
     // Cells past what a sheet's DIMENSION record states are in its used range and its table view,

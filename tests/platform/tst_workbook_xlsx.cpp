@@ -190,6 +190,68 @@ private Q_SLOTS:
     // A value element with nothing in it (a formula stored without its result, as one library
     // writes every formula) is a blank cell whatever the cell's type, and the row and the sheet
     // read on; only a text formula's empty result is the empty text.
+    // A sheet part whose bytes unpack cleanly but do not match the archive's checksum (stored, one
+    // digit changed in a row, or a byte after the sheet data) is refused as damaged: when its rows
+    // are read to their end, and by finish() when the reading stops before it. The same part with
+    // nothing changed reads whole.
+    void partNotMatchingItsChecksum_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("stopEarly");
+        QTest::addColumn<bool>("damaged");
+        for (bool early : {false, true}) {
+            const char* how = early ? "the reading stopped at row 2" : "read to the end";
+            QTest::addRow("a digit in row 30, %s", how) << QByteArray("<row r=\"30\"") << QByteArray("<v>30")
+                                                        << QByteArray("<v>80") << early << true;
+            QTest::addRow("after the sheet data, %s", how) << QByteArray("</sheetData>") << QByteArray("0.7")
+                                                           << QByteArray("0.9") << early << true;
+            QTest::addRow("nothing changed, %s", how) << QByteArray("<row r=\"30\"") << QByteArray("<v>30")
+                                                      << QByteArray("<v>30") << early << false;
+        }
+    }
+    void partNotMatchingItsChecksum()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, stopEarly);
+        QFETCH(bool, damaged);
+        QByteArray rows;
+        for (int r = 1; r <= 40; ++r)
+            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r).toLatin1();
+        QByteArray xml = Worksheet(rows);
+        xml.insert(xml.indexOf("</worksheet>"), "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\"/>");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stored.xlsx");
+        QVERIFY(WriteXlsxParts(path, xml));
+        QVERIFY(XlsxPartChanged(path, "xl/worksheets/sheet1.xml", after, from, to));
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY(book);
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int given = 0;
+        if (stopEarly) {
+            QVERIFY(sheet->row(2));
+            given = 2;
+            QCOMPARE(sheet->finish(), !damaged);
+        } else {
+            while (sheet->nextRow())
+                ++given;
+            QCOMPARE(given, 40);
+        }
+        QCOMPARE(sheet->error().kind, damaged ? Kind::Damaged : Kind::None);
+        if (damaged) {
+            QVERIFY2(sheet->error().detail.startsWith("xl/worksheets/sheet1.xml: "), qPrintable(sheet->error().detail));
+            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete"));
+            QVERIFY(!sheet->row(1));
+        } else {
+            QCOMPARE(sheet->row(30)->cell(1).number(), 30.0);
+        }
+    }
+
     void emptyValueElements_data()
     {
         QTest::addColumn<QByteArray>("cell");

@@ -599,6 +599,53 @@ bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByt
                            {"xl/styles.xml", stylesXml, {}, 0, {}}});
 }
 
+bool XlsxPartChanged(const QString& path, const QString& part, const QByteArray& after, const QByteArray& from,
+                     const QByteArray& to)
+{
+    if (from.size() != to.size())
+        return false;
+    // The part stored as it is, its checksum made anew.
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    if (!zip)
+        return false;
+    const QByteArray name = part.toUtf8();
+    const zip_int64_t index = zip_name_locate(zip, name.constData(), 0);
+    zip_stat_t st;
+    zip_file_t* file = index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0
+                           ? nullptr
+                           : zip_fopen_index(zip, zip_uint64_t(index), 0);
+    QByteArray bytes;
+    if (file) {
+        bytes.resize(qsizetype(st.size));
+        const bool read = zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(file);
+        if (!read)
+            file = nullptr;
+    }
+    zip_source_t* source = file ? zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0) : nullptr;
+    if (!source || zip_file_replace(zip, zip_uint64_t(index), source, 0) < 0
+        || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0) {
+        zip_source_free(source);
+        zip_discard(zip);
+        return false;
+    }
+    if (zip_close(zip) != 0)
+        return false;
+    // Then its bytes changed in the file, the checksum left as it was.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray all = f.readAll();
+    const qsizetype start = all.indexOf(name);
+    const qsizetype mark = start < 0 ? -1 : all.indexOf(after, start);
+    const qsizetype at = mark < 0 ? -1 : all.indexOf(from, mark + after.size());
+    if (at < 0)
+        return false;
+    all.replace(at, to.size(), to);
+    return f.seek(0) && f.write(all) == all.size();
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -1376,6 +1423,54 @@ QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes,
     const qsizetype count = records.size() - bytes.size() - 2;   // the STRING record's count
     qToLittleEndian(quint16(stated), records.data() + count);
     return records;
+}
+
+namespace {
+
+// A text's records: `type` holding `head`, a 16-bit count (`stated`) and the first `first` bytes of
+// `bytes`, then CONTINUE records of the rest, as many bytes each as BIFF5 puts in a record.
+QByteArray ContinuedRecords(quint16 type, QByteArray head, const QByteArray& bytes, int first, int stated)
+{
+    Put16(head, quint16(stated));
+    QByteArray records = BiffRecord(type, head + bytes.left(first));
+    for (qsizetype at = first; at < bytes.size(); at += 2080)
+        records += BiffRecord(0x003C, bytes.mid(at, 2080));
+    return records;
+}
+
+QByteArray Place(int row, int column)
+{
+    QByteArray d;
+    Put16(d, quint16(row));
+    Put16(d, quint16(column));
+    Put16(d, 0);
+    return d;
+}
+
+} // namespace
+
+QByteArray Biff8TextFormula(int row, int column, quint16 characters, const QList<QByteArray>& pieces)
+{
+    QByteArray records = Biff5TextFormula(row, column, {});
+    records.chop(6);   // the STRING record Biff5TextFormula put after it
+    QByteArray text;
+    Put16(text, characters);
+    records += BiffRecord(0x0207, text + pieces.value(0));
+    for (qsizetype k = 1; k < pieces.size(); ++k)
+        records += BiffRecord(0x003C, pieces[k]);
+    return records;
+}
+
+QByteArray Biff5LongLabel(int row, int column, const QByteArray& bytes, int first, int stated)
+{
+    return ContinuedRecords(0x0204, Place(row, column), bytes, first, stated < 0 ? int(bytes.size()) : stated);
+}
+
+QByteArray Biff5LongTextFormula(int row, int column, const QByteArray& bytes, int first)
+{
+    QByteArray records = Biff5TextFormula(row, column, {});
+    records.chop(6);
+    return records + ContinuedRecords(0x0207, {}, bytes, first, int(bytes.size()));
 }
 
 } // namespace mendora::test

@@ -86,6 +86,11 @@ bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByte
 // An .xlsx of one sheet whose part is `sheetXml`, with the styles part `stylesXml` (the whole
 // styleSheet element), in the 1904 date system when `date1904`. False when it cannot be written.
 bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904);
+// Stores `part` of the .xlsx at `path` unpacked, then changes in the file the first `from` after
+// the first `after` in that part into `to` (as long), leaving the part's checksum as it was:
+// damage that unpacks cleanly. False when it cannot be done.
+bool XlsxPartChanged(const QString& path, const QString& part, const QByteArray& after, const QByteArray& from,
+                     const QByteArray& to);
 // A worksheet element around `sheetData` (the rows).
 QByteArray Worksheet(const QByteArray& sheetData);
 
@@ -225,5 +230,14 @@ QByteArray XlsDimensionSmaller(bool biff8, int rows, int columns, int lastRow, i
 // stating `stated` characters (the true count when negative).
 QByteArray Biff5RString(int row, int column, const QByteArray& bytes, int stated = -1);
 QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes, int stated);
+// Texts longer than their record, going on in CONTINUE records: an Excel 97 formula whose STRING
+// result states `characters` characters, its first record holding pieces[0] (the flags byte and
+// characters) and a CONTINUE record for each piece after it (each its own flags byte first); an
+// Excel 5/95 LABEL and formula result of `bytes` in the workbook's code page, the first `first`
+// of them in the cell's record and the rest in CONTINUE records of 2,080 bytes at most, the LABEL
+// stating `stated` characters (the true count when negative).
+QByteArray Biff8TextFormula(int row, int column, quint16 characters, const QList<QByteArray>& pieces);
+QByteArray Biff5LongLabel(int row, int column, const QByteArray& bytes, int first, int stated = -1);
+QByteArray Biff5LongTextFormula(int row, int column, const QByteArray& bytes, int first);
 
 } // namespace mendora::test

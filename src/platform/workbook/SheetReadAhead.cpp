@@ -80,6 +80,12 @@ void SheetReadAhead::read()
     try {
         if (takeFree()) {
             for (;;) {
+                if (m_finish.load()) {
+                    // The rest is read for its checks only; its progress calls reach the taker
+                    // as the rows' do.
+                    m_sheet->finish();
+                    break;
+                }
                 if (m_batches[m_filling].count == kBatchRows && !handOver(kNoCall))
                     break;
                 // A progress call inside may hand the batch over and take another: the row read
@@ -181,6 +187,18 @@ const SheetRow* SheetReadAhead::row(int r)
     }
     m_blank.reset(r);
     return &m_blank;
+}
+
+bool SheetReadAhead::finish()
+{
+    if (m_error)
+        return false;
+    m_finish.store(true);
+    // The batches read ahead are let go as they come, each with its progress call, until the
+    // reader ends.
+    while (takeBatch()) {
+    }
+    return !m_error;
 }
 
 const WorkbookError& SheetReadAhead::error() const

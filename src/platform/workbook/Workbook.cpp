@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace mendora {
@@ -459,6 +460,29 @@ bool SheetReader::guardedFetch(SheetRow& out)
         fail(OutOfMemory());
         return false;
     }
+}
+
+bool SheetReader::finish()
+{
+    if (m_error)
+        return false;
+    // Read to its end, each format has checked what it must.
+    if (!m_ended) {
+        WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
+        bool finished = false;
+        try {
+            finished = finishSheet();
+        } catch (const std::bad_alloc&) {
+            fail(OutOfMemory());
+        }
+        if (!finished)
+            fail(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the sheet could not be read to its end")));
+        m_ended = true;
+    }
+    // Any row asked for next is read again from the top.
+    m_hasPending = false;
+    m_position = std::numeric_limits<int>::max();
+    return !m_error;
 }
 
 bool SheetReader::guardedRewind()

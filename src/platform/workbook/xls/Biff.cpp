@@ -196,40 +196,136 @@ QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength)
     return out;
 }
 
-namespace {
-
-// Where a BIFF5 text's characters start and how many it states; false where the record does not
-// hold the count.
-bool Biff5Count(const std::vector<uchar>& d, size_t at, bool longLength, size_t& from, size_t& count)
-{
-    from = at + (longLength ? 2 : 1);
-    if (from > d.size())
-        return false;
-    count = longLength ? U16(d.data() + at) : d[at];
-    return true;
-}
-
-} // namespace
-
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength)
 {
-    size_t from, count;
-    if (!Biff5Count(d, at, longLength, from, count))
+    const size_t from = at + (longLength ? 2 : 1);
+    if (from > d.size())
         return QString();
+    const size_t count = longLength ? U16(d.data() + at) : d[at];
     return codePage.decode(d.data() + from, std::min(count, d.size() - from));
 }
 
-bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength)
+bool Continued::skip(quint64 n)
 {
-    size_t from, count;
-    return Biff5Count(d, at, longLength, from, count) && count <= d.size() - from;
+    while (n > 0) {
+        while (m_off >= m_data.size())
+            if (!nextRecord())
+                return false;
+        const quint64 take = std::min<quint64>(n, m_data.size() - m_off);
+        m_off += size_t(take);
+        n -= take;
+    }
+    return true;
 }
 
-bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out)
+bool Continued::chars(quint32 count, bool high, QString& out)
 {
-    if (!Biff5TextHeld(d, at, longLength))
+    while (count > 0) {
+        if (m_off >= m_data.size()) {
+            if (!nextRecord() || m_data.empty())
+                return false;
+            high = m_data[0] & 1;
+            m_off = 1;
+            continue;
+        }
+        const size_t width = high ? 2 : 1;
+        const size_t avail = (m_data.size() - m_off) / width;
+        if (avail == 0)
+            return false;
+        const size_t take = std::min<size_t>(count, avail);
+        const uchar* p = m_data.data() + m_off;
+        if (high) {
+            const qsizetype at = out.size();
+            out.resize(at + qsizetype(take));
+            char16_t* o = reinterpret_cast<char16_t*>(out.data()) + at;
+            for (size_t i = 0; i < take; ++i)
+                o[i] = char16_t(U16(p + 2 * i));
+        } else {
+            out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(take));   // the low bytes
+        }
+        m_off += take * width;
+        count -= quint32(take);
+    }
+    return true;
+}
+
+bool Continued::bytes(quint32 count, QByteArray& out)
+{
+    while (count > 0) {
+        while (m_off >= m_data.size())
+            if (!nextRecord())
+                return false;
+        const size_t take = std::min<size_t>(count, m_data.size() - m_off);
+        out.append(reinterpret_cast<const char*>(m_data.data() + m_off), qsizetype(take));
+        m_off += take;
+        count -= quint32(take);
+    }
+    return true;
+}
+
+bool Continued::nextRecord()
+{
+    if (m_ended)
         return false;
-    out = codePage.decode(d.data() + at + (longLength ? 2 : 1), longLength ? U16(d.data() + at) : d[at]);
+    if (!m_records.next(m_next)) {
+        m_ended = true;
+        return false;
+    }
+    if (m_next.type != kContinue) {
+        m_records.unread(m_next);
+        m_ended = true;
+        return false;
+    }
+    std::swap(m_data, m_next.data);   // both buffers kept for the records to come
+    m_off = 0;
+    return true;
+}
+
+bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out)
+{
+    const std::vector<uchar>& d = record;
+    if (at + 2 > d.size())
+        return false;
+    const quint32 count = U16(d.data() + at);
+    if (count == 0) {
+        if (out)
+            out->clear();
+        return true;
+    }
+    if (g.biff8) {
+        if (at + 3 > d.size())
+            return false;
+        const quint8 flags = d[at + 2];
+        const size_t from = at + 3 + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
+        if (from + size_t(count) * (flags & 0x01 ? 2 : 1) <= d.size()) {
+            if (out)
+                *out = Biff8String(d, at, true);
+            return true;
+        }
+        // Read on: each CONTINUE record starts with its characters' flags byte.
+        Continued in(records, std::move(record));
+        QString text;
+        text.reserve(qsizetype(count));
+        if (!in.skip(from) || !in.chars(count, flags & 0x01, text))
+            return false;
+        if (out)
+            *out = std::move(text);
+        return true;
+    }
+    if (at + 2 + count <= d.size()) {
+        if (out)
+            *out = g.codePage.decode(d.data() + at + 2, count);
+        return true;
+    }
+    // Read on: the 8-bit characters go on in the CONTINUE records, decoded as one text (a character
+    // of two bytes may be split between records).
+    Continued in(records, std::move(record));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(count));
+    if (!in.skip(at + 2) || !in.bytes(count, bytes))
+        return false;
+    if (out)
+        *out = g.codePage.decode(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()));
     return true;
 }
 
@@ -256,110 +352,6 @@ void Globals::settle()
 }
 
 namespace {
-
-// A record and the CONTINUE records after it read as one stream of bytes, one record held at a
-// time (the shared string table). Where a string's characters go on in the next record, that
-// record starts with a flags byte. The CONTINUE records past what is read are left for drain().
-class Continued {
-public:
-    Continued(Records& records, std::vector<uchar> first) : m_records(records), m_data(std::move(first)) {}
-
-    bool byte(uchar& out)
-    {
-        while (m_off >= m_data.size())
-            if (!nextRecord())
-                return false;
-        out = m_data[m_off++];
-        return true;
-    }
-    bool u16(quint32& out)
-    {
-        uchar a, b;
-        if (!byte(a) || !byte(b)) return false;
-        out = quint32(a) | (quint32(b) << 8);
-        return true;
-    }
-    bool u32(quint32& out)
-    {
-        quint32 lo, hi;
-        if (!u16(lo) || !u16(hi)) return false;
-        out = lo | (hi << 16);
-        return true;
-    }
-    bool skip(quint64 n)
-    {
-        while (n > 0) {
-            while (m_off >= m_data.size())
-                if (!nextRecord())
-                    return false;
-            const quint64 take = std::min<quint64>(n, m_data.size() - m_off);
-            m_off += size_t(take);
-            n -= take;
-        }
-        return true;
-    }
-    bool chars(quint32 count, bool high, QString& out)
-    {
-        while (count > 0) {
-            if (m_off >= m_data.size()) {
-                if (!nextRecord() || m_data.empty())
-                    return false;
-                high = m_data[0] & 1;
-                m_off = 1;
-                continue;
-            }
-            const size_t width = high ? 2 : 1;
-            const size_t avail = (m_data.size() - m_off) / width;
-            if (avail == 0)
-                return false;
-            const size_t take = std::min<size_t>(count, avail);
-            const uchar* p = m_data.data() + m_off;
-            if (high) {
-                const qsizetype at = out.size();
-                out.resize(at + qsizetype(take));
-                char16_t* o = reinterpret_cast<char16_t*>(out.data()) + at;
-                for (size_t i = 0; i < take; ++i)
-                    o[i] = char16_t(U16(p + 2 * i));
-            } else {
-                out += QLatin1StringView(reinterpret_cast<const char*>(p), qsizetype(take));   // the low bytes
-            }
-            m_off += take * width;
-            count -= quint32(take);
-        }
-        return true;
-    }
-    // Passes over the CONTINUE records left; false when the work meter stops it.
-    bool drain()
-    {
-        while (nextRecord()) {}
-        return !m_records.stopped();
-    }
-
-private:
-    bool nextRecord()
-    {
-        if (m_ended)
-            return false;
-        if (!m_records.next(m_next)) {
-            m_ended = true;
-            return false;
-        }
-        if (m_next.type != kContinue) {
-            m_records.unread(m_next);
-            m_ended = true;
-            return false;
-        }
-        std::swap(m_data, m_next.data);   // both buffers kept for the records to come
-        m_off = 0;
-        return true;
-    }
-
-    Records& m_records;
-    std::vector<uchar> m_data;
-    Record m_next;
-    size_t m_off = 0;
-    bool m_ended = false;
-};
 
 // False when the table is broken, or (`full` set) holds more than the table may.
 bool ReadSharedStrings(Continued& in, Globals& g, bool& full)

@@ -68,6 +68,60 @@ private:
     bool m_has = false;
 };
 
+// A record and the CONTINUE records after it read as one stream of bytes, one record held at a
+// time (the shared string table, a text longer than its cell's record). Where BIFF8 characters go
+// on in the next record, that record starts with a flags byte of their own; BIFF5's 8-bit
+// characters simply go on. The CONTINUE records past what is read are left for drain() (or for
+// the records read next, which pass over them).
+class Continued {
+public:
+    Continued(Records& records, std::vector<uchar> first) : m_records(records), m_data(std::move(first)) {}
+
+    bool byte(uchar& out)
+    {
+        while (m_off >= m_data.size())
+            if (!nextRecord())
+                return false;
+        out = m_data[m_off++];
+        return true;
+    }
+    bool u16(quint32& out)
+    {
+        uchar a, b;
+        if (!byte(a) || !byte(b)) return false;
+        out = quint32(a) | (quint32(b) << 8);
+        return true;
+    }
+    bool u32(quint32& out)
+    {
+        quint32 lo, hi;
+        if (!u16(lo) || !u16(hi)) return false;
+        out = lo | (hi << 16);
+        return true;
+    }
+    bool skip(quint64 n);
+    // `count` BIFF8 characters, two-byte ones when `high`; each CONTINUE record they go on in
+    // says again which they are.
+    bool chars(quint32 count, bool high, QString& out);
+    // `count` bytes of BIFF5 text, appended to `out`.
+    bool bytes(quint32 count, QByteArray& out);
+    // Passes over the CONTINUE records left; false when the work meter stops it.
+    bool drain()
+    {
+        while (nextRecord()) {}
+        return !m_records.stopped();
+    }
+
+private:
+    bool nextRecord();
+
+    Records& m_records;
+    std::vector<uchar> m_data;
+    Record m_next;
+    size_t m_off = 0;
+    bool m_ended = false;
+};
+
 // The code page of a BIFF5 workbook's 8-bit text (its CODEPAGE record; Windows-1252 when it has
 // none). Each page's decoder is made once for the workbook, however often a CODEPAGE record names
 // it: a single-byte page as a table of its 256 characters, Johab (1361) by its own rules over a
@@ -88,13 +142,10 @@ private:
 };
 
 // A text with a 16-bit (long) or 8-bit (short) character count starting at `at`: BIFF8's with
-// its flags byte, BIFF5's as 8-bit characters in `codePage`. Cut at the record's end.
+// its flags byte, BIFF5's as 8-bit characters in `codePage`. Cut at the record's end (a name or a
+// format code, which is never longer than its record).
 QString Biff8String(const std::vector<uchar>& d, size_t at, bool longLength);
 QString Biff5String(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength);
-// Whether a BIFF5 record holds the count and the characters its text states; the text, false where
-// it does not.
-bool Biff5TextHeld(const std::vector<uchar>& d, size_t at, bool longLength);
-bool Biff5Text(const CodePage& codePage, const std::vector<uchar>& d, size_t at, bool longLength, QString& out);
 
 // An error value's code ("#N/A") from its BIFF number.
 QString ErrorCode(quint8 code);
@@ -121,17 +172,15 @@ struct Globals {
                                           // workbook's lists of sheets made from them
 
     FormatShows shownByXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() ? dateXfs[size_t(xf)] : FormatShows::Number; }
-    // A text of a cell or a formula's result, as the version lays it out; false for an Excel 5/95
-    // text its record does not hold whole.
-    bool text(const std::vector<uchar>& d, size_t at, QString& out) const
-    {
-        if (!biff8)
-            return Biff5Text(codePage, d, at, true, out);
-        out = Biff8String(d, at, true);
-        return true;
-    }
     void settle();
 };
+
+// The text of a cell or a formula's result at `at` of `record` (a 16-bit character count first),
+// as the version lays it out, read on through the CONTINUE records after the record when it
+// states more than the record holds. Into `out`, or (null) only checked. False when it is cut
+// short (a continuation missing or too short), or when the work meter stops the reading
+// (records.stopped()). `record`'s bytes may be taken.
+bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out);
 
 // Reads the globals from the start of the workbook stream up to their EOF (or a FILEPASS record,
 // after which all is encrypted), counted on the stream's work meter.

@@ -228,9 +228,11 @@ private:
             }
             case kLabel:
             case kRString:
-                row = d.size() >= 4 ? U16(d.data()) : 0;
-                column = d.size() >= 4 ? U16(d.data() + 2) : 0;
-                if (d.size() < 8 || !text(d, 6, cell))
+                if (d.size() < 4)
+                    return placeless(error);
+                row = U16(d.data());
+                column = U16(d.data() + 2);
+                if (!text(r.data, 6, cell))
                     return cutShort(row, column, error);
                 return true;
             case kBoolErr:
@@ -261,8 +263,7 @@ private:
                 row = int(m_pendingString >> 16);
                 column = int(m_pendingString & 0xFFFF);
                 m_pendingString = -1;
-                // An Excel 97 result longer than one record is cut at the record's end.
-                if (!text(d, 0, cell, true))
+                if (!text(r.data, 0, cell, true))
                     return cutShort(row, column, error);
                 return true;
             case kDimension:
@@ -280,27 +281,39 @@ private:
         }
     }
 
-    // A text cell's value (none while only the cells' places are read); false when an Excel 5/95
-    // record does not hold the characters it states.
-    bool text(const std::vector<uchar>& d, size_t at, Cell& cell, bool formula = false)
+    // A text cell's value (none while only the cells' places are read), read on through the
+    // CONTINUE records after `record` where it goes on; false when it is cut short or the work
+    // meter stops the reading.
+    bool text(std::vector<uchar>& record, size_t at, Cell& cell, bool formula = false)
     {
         if (m_placesOnly) {
             cell = Cell();
-            return m_g.biff8 || Biff5TextHeld(d, at, true);
+            return CellText(m_records, m_g, record, at, nullptr);
         }
         QString value;
-        if (!m_g.text(d, at, value))
+        if (!CellText(m_records, m_g, record, at, &value))
             return false;
         cell = Cell::text(std::move(value), formula);
         return true;
     }
     bool cutShort(int row, int column, WorkbookError& error)
     {
+        m_done = true;
+        if (m_records.stopped()) {
+            error = m_records.failure(QString());
+            return false;
+        }
         error = WorkbookError::make(WorkbookError::Kind::Damaged,
                                     QStringLiteral("a text cell cut short in row %1, column %2").arg(row + 1).arg(column + 1),
                                     QStringLiteral("the file is damaged or incomplete at row %1, column %2")
                                         .arg(row + 1).arg(column + 1));
+        return false;
+    }
+    // A text cell's record too short to hold its row and column: damaged, at no place it could name.
+    bool placeless(WorkbookError& error)
+    {
         m_done = true;
+        error = Damaged(QStringLiteral("a text cell's record too short to hold its row and column"));
         return false;
     }
 

@@ -257,4 +257,24 @@ qint64 PartStream::read(char* buffer, qint64 size)
     return n;
 }
 
+bool PartStream::drain()
+{
+    if (!m_file)
+        return !m_error;
+    char buffer[16 << 10];
+    WorkMeter* meter = m_archive->meter();
+    for (;;) {
+        const qint64 n = read(buffer, qint64(sizeof buffer));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        // Unpacked, as any part's bytes are.
+        if (meter && !meter->charge(n)) {
+            m_error = meter->error();
+            return false;
+        }
+    }
+}
+
 } // namespace mendora::xlsx

@@ -75,6 +75,10 @@ public:
     bool open(const Archive& archive, const QString& name);
     // Up to `size` more bytes into `buffer`: their count, 0 at the end, -1 on failure (error() set).
     qint64 read(char* buffer, qint64 size);
+    // Reads the rest of the part, its bytes counted on the archive's work meter and passed over, so
+    // that the archive compares the whole part with its checksum: false on failure (error() set),
+    // a part whose bytes do not match included.
+    bool drain();
     // The share of the part read, in thousandths, by the size the archive states; -1 when unknown.
     int permilleRead() const { return m_stated > 0 ? int(std::min<qint64>(999, m_unpacked * 1000 / m_stated)) : -1; }
     const WorkbookError& error() const { return m_error; }

@@ -600,6 +600,15 @@ protected:
 
     int permilleRead() const override { return m_xml.permilleRead(); }
 
+    bool finishSheet() override
+    {
+        m_done = true;
+        if (m_xml.finish())
+            return true;
+        fail(m_xml.error());
+        return false;
+    }
+
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
         auto other = std::make_unique<XlsxSheet>(m_archive, m_part, m_shared, m_budget, m_meter);
@@ -624,7 +633,9 @@ protected:
             if (m_rowReady)
                 return true;
             if (step == PartXml::Step::Ended || m_in == In::Done) {
-                m_done = true;
+                // Nothing after the sheet data is taken, but the part is read to its end: its
+                // bytes are checked against its checksum only there.
+                finishSheet();
                 return false;
             }
         }
@@ -702,7 +713,7 @@ private:
         case In::Done:
             break;
         case In::Data:
-            // The end of the sheet data: nothing after it is read.
+            // The end of the sheet data: nothing after it is parsed.
             m_in = In::Done;
             m_xml.pause();
             break;

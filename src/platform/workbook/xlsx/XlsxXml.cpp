@@ -397,6 +397,20 @@ bool PartXml::readAll()
     }
 }
 
+bool PartXml::finish()
+{
+    if (m_error)
+        return false;
+    if (m_ended)
+        return true;
+    if (!m_part.drain()) {
+        m_error = m_part.error();
+        return false;
+    }
+    m_ended = true;
+    return true;
+}
+
 void XMLCALL PartXml::OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
 {
     static_cast<PartXml*>(self)->start(name, attributes);

@@ -121,6 +121,10 @@ public:
     Step run();
     // Reads the part to its end: true when it ends, false on failure (a pause goes on).
     bool readAll();
+    // Reads the rest of the part's bytes unparsed, once the handler has all it takes from the
+    // part, so that the archive checks the whole part against its checksum: false, with error()
+    // set, when the rest cannot be read or the part's bytes do not match.
+    bool finish();
 
     // For the handler, while it is called: run() returns Paused after the call (the reading can go
     // on with run()), or fails with `error`.
