@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTest>
+#include <cerrno>
 #include <limits>
 #include <atomic>
 #include <functional>
@@ -504,6 +505,28 @@ private Q_SLOTS:
         refusing.setRoom(kRoom);
         db.exec(insert);
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Name, ',') FROM T")).toString(), QStringLiteral("old,new"));
+    }
+
+    // The results no disk above gives: a file SQLite could not open is a write refused only when
+    // the system says so.
+    void sqliteResultsAsFaults_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<StorageFault>("fault");
+        QTest::newRow("journal in a read-only folder") << SQLITE_CANTOPEN << int(EACCES) << StorageFault::ReadOnly;
+        QTest::newRow("file gone") << SQLITE_CANTOPEN << int(ENOENT) << StorageFault::ReadFailed;
+        QTest::newRow("short read") << SQLITE_IOERR_SHORT_READ << 0 << StorageFault::ReadFailed;
+        QTest::newRow("sync failed") << SQLITE_IOERR_FSYNC << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("write on a disk gone read-only") << SQLITE_IOERR_WRITE << int(EROFS) << StorageFault::ReadOnly;
+        QTest::newRow("damaged database") << SQLITE_CORRUPT << 0 << StorageFault::None;
+    }
+    void sqliteResultsAsFaults()
+    {
+        QFETCH(int, result);
+        QFETCH(int, systemError);
+        QFETCH(StorageFault, fault);
+        QCOMPARE(StorageFaultOfSqlite(result, systemError), fault);
     }
 
     void openRefusesNonDatabase()
