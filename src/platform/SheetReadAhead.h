@@ -12,12 +12,14 @@
 // The reading thread fills a few batches of rows, each row counted against the workbook's budget
 // as the reader's own row is, and hands them over a batch at a time; a batch taken is handed back
 // when the next one is taken, and only the reading thread empties it. `progress` is called on the
-// taking thread only (it may drive a window), once for each call the reader makes (every few
-// hundred rows, and each time the work meter reaches its pace, a stretch without rows included),
-// with the share of the sheet read then, and between the same rows as the reader would make it:
-// the batch at hand is handed over with the call, waking the taker if it waits. False from it
-// cancels (error() Cancelled) and stops the reading at its next call. So the calls are counted by
-// the work done, whatever the speed of either thread; the reader keeps at most a few calls ahead.
+// taking thread only (it may drive a window), once for each call the reader makes before a row
+// given or the end of the sheet reached (every few hundred rows, and each time the work meter
+// reaches its pace, a stretch without rows included), with the share of the sheet read then, and
+// between the same rows as the reader would make it: the batch at hand is handed over with the
+// call, waking the taker if it waits. False from it cancels (error() Cancelled) and stops the
+// reading at its next call. So the calls are counted by the work done, whatever the speed of
+// either thread; the reader keeps at most a few calls ahead, and those it made past the rows
+// given are never made (see finish()).
 #include "platform/Workbook.h"
 
 #include <atomic>

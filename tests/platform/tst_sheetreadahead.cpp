@@ -194,22 +194,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("shape");
         QTest::addColumn<int>("taken");   // the last row asked for before finish()
         QTest::addColumn<bool>("finished");
-        QTest::newRow(".xlsx, 20,000 rows with gaps") << 0 << 20002 << true;
-        QTest::newRow(".xlsx, 3 paces without rows before row 1") << 1 << 602 << true;
-        QTest::newRow(".xlsx, 5 paces without rows before row 500") << 2 << 2002 << true;
-        QTest::newRow(".xlsx, damaged after 2,500 rows") << 3 << 2602 << false;
-        QTest::newRow(".xls, 4,000 rows with gaps") << 4 << 4002 << true;
-        QTest::newRow(".xlsx, finished at row 2,000 of 20,000") << 0 << 2000 << true;
-        QTest::newRow(".xlsx, finished at row 400, 5 paces without rows after it") << 2 << 400 << true;
-        QTest::newRow(".xlsx, finished 10 rows before a bad number") << 5 << 2001 << true;
-        QTest::newRow(".xlsx, finished at row 100, the part's checksum wrong") << 6 << 100 << false;
-        QTest::newRow(".xls, finished 10 rows before a text cut short") << 7 << 1001 << true;
+        QTest::addColumn<int>("calls");   // the plain reader's calls, at least
+        QTest::newRow(".xlsx, 20,000 rows with gaps") << 0 << 20002 << true << 3;
+        QTest::newRow(".xlsx, 3 paces without rows before row 1") << 1 << 602 << true << 3;
+        QTest::newRow(".xlsx, 5 paces without rows before row 500") << 2 << 2002 << true << 3;
+        QTest::newRow(".xlsx, damaged after 2,500 rows") << 3 << 2602 << false << 3;
+        QTest::newRow(".xls, 4,000 rows with gaps") << 4 << 4002 << true << 3;
+        // Row 233 is the 200th with cells: the reader's call before its 256th row, which the
+        // plain reader never reaches, follows the batch that holds it.
+        QTest::newRow(".xlsx, finished at row 233 of 20,000") << 0 << 233 << true << 0;
+        QTest::newRow(".xlsx, finished at row 233, 5 paces without rows after row 259") << 8 << 233 << true << 5;
+        QTest::newRow(".xlsx, finished 10 rows before a bad number") << 5 << 2001 << true << 3;
+        QTest::newRow(".xlsx, finished at row 100, the part's checksum wrong") << 6 << 100 << false << 0;
+        QTest::newRow(".xls, finished 10 rows before a text cut short") << 7 << 1001 << true << 3;
     }
     void callsAsTheReaderMakesThem()
     {
         QFETCH(int, shape);
         QFETCH(int, taken);
         QFETCH(bool, finished);
+        QFETCH(int, calls);
         QTemporaryDir dir;
         const QString path = dir.filePath(shape == 4 || shape == 7 ? "rows.xls" : "rows.xlsx");
         switch (shape) {
@@ -224,6 +228,7 @@ private Q_SLOTS:
             QVERIFY(XlsxPartChanged(path, "xl/worksheets/sheet1.xml", "<ignoredAfterData", "1.5", "1.9"));
             break;
         case 7: QVERIFY(MakeXls(path, 4000, 1011)); break;
+        case 8: QVERIFY(MakeXlsxWithStretch(path, 2000, 260, 5)); break;
         }
         // What a reading hears, in order: "row n" for each row given with cells, "call p" for each
         // progress call, "failed" where the rows end on a failure, and how finish() ends.
@@ -253,16 +258,16 @@ private Q_SLOTS:
             return true;
         });
         readAll([&](int r) { return ahead.row(r); }, [&] { return ahead.finish(); }, got);
-        QVERIFY(want.filter(QStringLiteral("call ")).size() >= (shape == 6 ? 0 : 3));
+        QVERIFY(want.filter(QStringLiteral("call ")).size() >= calls);
         if (taken > 600 && (shape == 1 || shape == 2)) {
             // The stretch's calls come between the rows around it, without a row between them.
             const int before = int(want.indexOf(shape == 1 ? QStringLiteral("row 1") : QStringLiteral("row 500")));
             QVERIFY(before >= 3);
             QVERIFY(want.mid(before - 3, 3).filter(QStringLiteral("call ")).size() == 3);
         }
-        if (taken == 400) {
+        if (shape == 8) {
             // The stretch after the last row asked for is read by finish(), one call for each pace.
-            QVERIFY(want.mid(want.indexOf(QStringLiteral("row 400"))).filter(QStringLiteral("call ")).size() >= 5);
+            QVERIFY(want.mid(want.indexOf(QStringLiteral("row 233"))).filter(QStringLiteral("call ")).size() >= 5);
         }
         QCOMPARE(got, want);
         QCOMPARE(want.last(), QStringLiteral("finish %1").arg(finished));
