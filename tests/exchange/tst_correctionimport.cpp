@@ -998,9 +998,8 @@ void TestCorrectionImport::damageInARowNotTaken()
     // The plain reader, asked for the same rows, finishes as the import does.
     {
         WorkbookError opening;
-        auto book = Workbook::open(path, opening);
-        QVERIFY(book);
-        auto sheet = book->sheet(0, opening);
+        const auto book = Workbook::open(path, opening);
+        const auto sheet = book ? book->sheet(0, opening) : nullptr;
         QVERIFY(sheet);
         int r = 2;
         while (r < endsAt && sheet->row(r))

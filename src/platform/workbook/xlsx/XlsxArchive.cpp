@@ -278,9 +278,9 @@ bool PartStream::drainFrom(qint64 from)
             }
         }
     }
-    m_error = WorkbookError();
     if (!m_file)
-        return true;
+        return !m_error;
+    m_error = WorkbookError();   // the meter's refusal, past `from`, is not this reading's
     WorkMeter* meter = m_archive->meter();
     m_draining = std::min(from, m_unpacked);
     const auto done = qScopeGuard([this] { m_draining = -1; });
