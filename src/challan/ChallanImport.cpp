@@ -97,7 +97,8 @@ std::optional<ValidationMessage> Unstorable(Database& db, const SheetRow& row)
     return std::nullopt;
 }
 
-ChallanImportResult Unreadable(const SheetReader& sheet, int row)
+// The reader's reason says where the damage is, when it can tell.
+ChallanImportResult Unreadable(const SheetReader& sheet)
 {
     ChallanImportResult r;
     if (sheet.error().kind == WorkbookError::Kind::Cancelled) {
@@ -105,7 +106,7 @@ ChallanImportResult Unreadable(const SheetReader& sheet, int row)
         return r;
     }
     r.outcome = ChallanImportResult::Outcome::Unreadable;
-    r.error = WithReaderReason(QStringLiteral("The sheet could not be read past row %1").arg(row - 1), sheet.error());
+    r.error = WithReaderReason(QStringLiteral("The sheet could not be read"), sheet.error());
     return r;
 }
 
@@ -175,7 +176,7 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     for (int r = 2;; ++r) {
         const SheetRow* row = sheet->row(r);
         if (!row)
-            return Unreadable(*sheet, r);
+            return Unreadable(*sheet);
         if (!IsDataRow(*row))
             break;
         std::optional<ValidationMessage> refusal = ValidateImportRow(*row);
@@ -191,14 +192,14 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     }
     // Nothing more is taken from the sheet: the rest is read for its checks before anything is stored.
     if (!sheet->finish())
-        return Unreadable(*sheet, last + 2);
+        return Unreadable(*sheet);
 
     Transaction t(db);
     std::optional<int> next;   // after the first, each challan takes the number after the one before
     for (int r = 2; r <= last; ++r) {
         const SheetRow* row = sheet->row(r);
         if (!row)
-            return Unreadable(*sheet, r);
+            return Unreadable(*sheet);
         try {
             ChallanSaveInput s = SaveInput(*row, in);
             s.number = next;

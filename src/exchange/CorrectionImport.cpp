@@ -381,13 +381,13 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
 
     Transaction transaction(db);
     CorrectionStore store(db, period, *layout);
+    // The reader's reason says where the damage is, when it can tell.
     auto unreadable = [&] {
-        const int read = result.rowsRead;
         result = CorrectionImportResult();
         if (rows.error().kind == WorkbookError::Kind::Cancelled)
             return fail(CorrectionImportResult::Outcome::Cancelled, QString());
         return fail(CorrectionImportResult::Outcome::Unreadable,
-                    WithReaderReason(QStringLiteral("The workbook could not be read past row %1").arg(read + 1), rows.error())
+                    WithReaderReason(QStringLiteral("The deductee sheet of the workbook could not be read"), rows.error())
                         + QStringLiteral("\nNothing was imported."));
     };
     for (int r = 2;; ++r) {

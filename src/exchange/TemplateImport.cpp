@@ -37,11 +37,12 @@ Refusal CellRefusal(int column, const QString& problem)
 
 bool Cancelled(const SheetReader& sheet) { return sheet.error().kind == WorkbookError::Kind::Cancelled; }
 
-// A sheet that could not be read past `lastRowRead` (0: not even its headings).
-QString SheetUnreadable(const SheetReader& sheet, int lastRowRead)
+// A sheet, or its headings, that could not be read; the reader's reason says where the damage is,
+// when it can tell.
+QString SheetUnreadable(const SheetReader& sheet, bool headings)
 {
-    const QString sentence = lastRowRead < 1 ? QStringLiteral("The headings of the sheet could not be read")
-                                             : QStringLiteral("The sheet could not be read past row %1").arg(lastRowRead);
+    const QString sentence = headings ? QStringLiteral("The headings of the sheet could not be read")
+                                      : QStringLiteral("The sheet could not be read");
     return WithReaderReason(sentence, sheet.error()) + QStringLiteral("\nNothing was imported.");
 }
 
@@ -69,7 +70,7 @@ public:
             if (!row || (last && !sheet.finish())) {
                 m_result.outcome = Cancelled(sheet) ? Outcome::Cancelled : Outcome::Unreadable;
                 if (!Cancelled(sheet))
-                    m_result.error = SheetUnreadable(sheet, r - 1);
+                    m_result.error = SheetUnreadable(sheet, false);
                 return false;
             }
             if (last)
@@ -103,7 +104,7 @@ private:
         if (!head) {
             m_result.outcome = Cancelled(sheet) ? Outcome::Cancelled : Outcome::Unreadable;
             if (!Cancelled(sheet))
-                m_result.error = SheetUnreadable(sheet, 0);
+                m_result.error = SheetUnreadable(sheet, true);
             return false;
         }
         const int columns = AdditionColumnCount(m_id);
@@ -364,7 +365,7 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     if (!tag.isEmpty()) {
         const SheetRow* head = sheet ? sheet->row(1) : nullptr;
         if (sheet && !head)
-            return Cancelled(*sheet) ? fail(Outcome::Cancelled) : fail(Outcome::Unreadable, SheetUnreadable(*sheet, 0));
+            return Cancelled(*sheet) ? fail(Outcome::Cancelled) : fail(Outcome::Unreadable, SheetUnreadable(*sheet, true));
         if (!head || head->cell(1).text().right(5) != tag)
             return fail(Outcome::WrongLayout);
     }

@@ -12,12 +12,14 @@
 // The reading thread fills a few batches of rows, each row counted against the workbook's budget
 // as the reader's own row is, and hands them over a batch at a time; a batch taken is handed back
 // when the next one is taken, and only the reading thread empties it. `progress` is called on the
-// taking thread only (it may drive a window), once for each call the reader makes (every few
-// hundred rows, and each time the work meter reaches its pace, a stretch without rows included),
-// with the share of the sheet read then, and between the same rows as the reader would make it:
-// the batch at hand is handed over with the call, waking the taker if it waits. False from it
-// cancels (error() Cancelled) and stops the reading at its next call. So the calls are counted by
-// the work done, whatever the speed of either thread; the reader keeps at most a few calls ahead.
+// taking thread only (it may drive a window), once for each call the reader makes before a row
+// given or the end of the sheet reached (every few hundred rows, and each time the work meter
+// reaches its pace, a stretch without rows included), with the share of the sheet read then, and
+// between the same rows as the reader would make it: the batch at hand is handed over with the
+// call, waking the taker if it waits. False from it cancels (error() Cancelled) and stops the
+// reading at its next call. So the calls are counted by the work done, whatever the speed of
+// either thread; the reader keeps at most a few calls ahead, and those it made past the rows
+// given are never made (see finish()).
 #include "platform/Workbook.h"
 
 #include <atomic>
@@ -48,15 +50,18 @@ public:
     // a row the file does not hold comes back without cells, and nullptr when the sheet cannot be
     // read past the rows given (error() tells why). Good until the next call.
     const SheetRow* row(int r);
-    // Ends the reading once the taker takes no more rows, as SheetReader::finish does (on the
-    // reading thread, the taker waiting with its progress calls as for rows); the rows read ahead
-    // are let go. False, with error() set, when the sheet is damaged or the reading is cancelled.
+    // Ends the reading once the taker takes no more rows, as SheetReader::finish would had the
+    // reader read no further than the rows given: the reading thread is stopped and what it read
+    // past them let go, the rest is read on this thread from where the plain reader would stand,
+    // with its progress calls. False, with error() set, when the sheet is damaged or the reading
+    // is cancelled.
     bool finish();
     const WorkbookError& error() const;
 
 private:
     struct Batch {
         std::vector<SheetRow> rows;
+        std::vector<SheetReader::Mark> marks;   // where the reader stood once each row was read
         int count = 0;
         int call = kNoCall;   // the reader's progress call after the batch's rows: its share read
     };
@@ -86,7 +91,6 @@ private:
     bool m_done = false;      // the reader gives nothing more (end or failure); m_sheet->error() tells
     WorkbookError m_failure;  // what failed in the reading thread outside the reader
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_finish{false};   // the taker asks the reader to end with SheetReader::finish
 
     // The reading thread's side.
     int m_filling = -1;   // the batch being filled
@@ -96,6 +100,7 @@ private:
     int m_current = -1;   // the batch at hand
     int m_at = 0;         // its next row
     bool m_ended = false;   // the reading is done, and all it filled taken
+    SheetReader::Mark m_mark;   // where the plain reader would stand: after the last row looked at
     WorkbookError m_error;  // why the reading ended, once it did; Cancelled when the taker cancelled
     SheetRow m_blank;
     std::thread m_thread;

@@ -184,6 +184,16 @@ public:
     // and counts nothing against the budget.
     void bindRow(SheetRow& row) const { row.bound(m_lastColumn, m_budget); }
     bool nextRowInto(SheetRow& out);
+    // Where the reading stands once a row is read (taken after nextRowInto), and finish() as from
+    // there, the reading having gone on past it since: what was found past the mark, a failure
+    // included, counts for nothing, and the progress calls are those finish() would have made at
+    // the mark, the share read counted from it.
+    struct Mark {
+        qint64 sincePace = 0;   // the work meter's units since its last progress call
+        qint64 place = 0;       // the format's place in the sheet's bytes
+    };
+    Mark mark() const;
+    bool finishFrom(const Mark& mark);
     // Called every few hundred rows given, and at every fixed amount of work the reading does (see
     // WorkMeter; a stretch without rows included), with the share of the sheet read so far in
     // thousandths (-1 when the reader cannot tell). Returning false cancels: the reader fails with Cancelled. The used range
@@ -207,6 +217,10 @@ protected:
     virtual std::optional<UsedRange> statedUsedRange() { return std::nullopt; }
     // Reads what finish() needs read of the sheet beyond the rows given. False with m_error set.
     virtual bool finishSheet() { return true; }
+    // For a format whose finishSheet reads on: its place in the sheet's bytes, and finishSheet as
+    // from a place the reading has gone past since (see finishFrom).
+    virtual qint64 placeRead() const { return 0; }
+    virtual bool finishSheetFrom(qint64) { return finishSheet(); }
     void fail(WorkbookError error);
     // The format's last column and the workbook's budget, for the rows this reader fills (a reader
     // that never calls it fills rows of up to 16,384 columns counted against nothing).
@@ -221,6 +235,9 @@ protected:
 
 private:
     bool advance();
+    // finish() with `readRest` reading what the format checks beyond the rows given.
+    template <class ReadRest>
+    bool endReading(ReadRest&& readRest);
     // Fetches the next row into `out`, with the progress and the meter's pace; false at the end
     // (the reader then ended) or on failure.
     bool fetchNext(SheetRow& out);

@@ -346,8 +346,8 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
             if (!row || (last && !sheet.finish())) {
                 if (sheet.error().kind == WorkbookError::Kind::Cancelled)
                     return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{0, 0, QString(), true}};
-                return SalaryImportResult{0, 0, 0, 0,
-                                          SalaryImportFailure{rowNumber, 0, WorkbookRefusalText(sheet.error())}};
+                // Not the row asked for: the reader's reason says where the damage is.
+                return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{0, 0, WorkbookRefusalText(sheet.error())}};
             }
             if (last)
                 break;

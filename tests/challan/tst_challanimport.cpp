@@ -336,7 +336,7 @@ private Q_SLOTS:
         const int cannotOpen = int(ChallanImportResult::Outcome::CannotOpen);
         const int unreadable = int(ChallanImportResult::Outcome::Unreadable);
         QTest::newRow("xls allocation chain loops") << S("loop") << cannotOpen << QString::fromLatin1(NotProperFormat) + S(": ");
-        QTest::newRow("xlsx value past the ceiling") << S("huge") << unreadable << S("The sheet could not be read past row 2: ");
+        QTest::newRow("xlsx value past the ceiling") << S("huge") << unreadable << S("The sheet could not be read: ");
         QTest::newRow("cancelled") << S("cancel") << int(ChallanImportResult::Outcome::Cancelled) << QString();
     }
     void unreadableStoresNothing()
@@ -393,7 +393,8 @@ private Q_SLOTS:
         QVERIFY(XlsxPartChanged(in.path, S("xl/worksheets/sheet1.xml"), after, from, to));
         const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
         QCOMPARE(int(result.outcome), int(ChallanImportResult::Outcome::Unreadable));
-        QCOMPARE(result.error, S("The sheet could not be read past row 5: the file is damaged or incomplete"));
+        // The damage has no place closer than the sheet's part: no row is named.
+        QCOMPARE(result.error, S("The sheet could not be read: the file is damaged or incomplete"));
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 3);
         QCOMPARE(db().transactionDepth(), 0);

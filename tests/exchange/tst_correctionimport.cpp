@@ -119,6 +119,8 @@ private Q_SLOTS:
     void hostileWorkbookStoresNothing();
     void partNotMatchingItsChecksumStoresNothing_data();
     void partNotMatchingItsChecksumStoresNothing();
+    void damageInARowNotTaken_data();
+    void damageInARowNotTaken();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
     void closingMessages_data();
@@ -949,12 +951,76 @@ void TestCorrectionImport::partNotMatchingItsChecksumStoresNothing()
     QVERIFY(XlsxPartChanged(path, S("xl/worksheets/sheet1.xml"), after, from, to));
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
-    QVERIFY2(r.error.startsWith(S("The workbook could not be read past row ")), qPrintable(r.error));
-    QVERIFY2(r.error.endsWith(S(": the file is damaged or incomplete\nNothing was imported.")), qPrintable(r.error));
+    // The damage has no place closer than the sheet's part: no row is named.
+    QCOMPARE(r.error, S("The deductee sheet of the workbook could not be read: the file is damaged or incomplete\n"
+                        "Nothing was imported."));
     QCOMPARE(r.added, 0);
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+}
+
+// Rows end at the first row without an operation word; a bad number in a row after it is in no
+// row the import takes, and the workbook imports, as the plain reader reads it, however far the
+// reading thread went past that row. In a row it takes, the refusal names that row.
+void TestCorrectionImport::damageInARowNotTaken_data()
+{
+    QTest::addColumn<int>("rows");        // the sheet's last row
+    QTest::addColumn<int>("endsAt");      // the first row without an operation word
+    QTest::addColumn<int>("damagedAt");   // the row with a bad number
+    QTest::addColumn<QString>("error");   // empty: imported
+    QTest::newRow("rows to 25,001 of 50,000, damage at 25,011") << 50000 << 25001 << 25011 << QString();
+    QTest::newRow("damage at 150 of the rows to 201") << 400 << 201 << 150
+                                                      << S("The deductee sheet of the workbook could not be read: the file is "
+                                                           "damaged or incomplete at row 150\nNothing was imported.");
+}
+
+void TestCorrectionImport::damageInARowNotTaken()
+{
+    QFETCH(int, rows);
+    QFETCH(int, endsAt);
+    QFETCH(int, damagedAt);
+    QFETCH(QString, error);
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    QByteArray data = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Action</t></is></c></row>";
+    for (int r = 2; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        data += "<row r=\"" + n + "\">";
+        if (r != endsAt)
+            data += "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>Add</t></is></c>";
+        data += "<c r=\"C" + n + "\"><v>3</v></c><c r=\"H" + n + "\" t=\"inlineStr\"><is><t>Added " + n + "</t></is></c>"
+                "<c r=\"K" + n + "\"><v>" + (r == damagedAt ? "1x5" : "100") + "</v></c></row>";
+    }
+    const QString path = s.home.file(S("rows.xlsx"));
+    QVERIFY(WriteXlsxParts(path, Worksheet(data)));
+
+    // The plain reader, asked for the same rows, finishes as the import does.
+    {
+        WorkbookError opening;
+        const auto book = Workbook::open(path, opening);
+        const auto sheet = book ? book->sheet(0, opening) : nullptr;
+        QVERIFY(sheet);
+        int r = 2;
+        while (r < endsAt && sheet->row(r))
+            ++r;
+        QCOMPARE(sheet->row(r) && sheet->finish(), error.isEmpty());
+    }
+
+    const CorrectionImportResult r = Import(s, path);
+    QCOMPARE(r.error, error);
+    if (error.isEmpty()) {
+        QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Imported);
+        QCOMPARE(r.rowsRead, endsAt - 2);
+        QCOMPARE(r.added, endsAt - 2);
+        QCOMPARE(s.db().scalar(S("SELECT COUNT(*) FROM RTran WHERE Mode = 'A'")).toInt(), endsAt - 2);
+    } else {
+        QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+        QCOMPARE(r.added, 0);
+        QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+        QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
+    }
+    QCOMPARE(s.db().transactionDepth(), 0);
 }
 
 void TestCorrectionImport::workbooksThatDoNotImport_data()

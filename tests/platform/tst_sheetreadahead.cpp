@@ -35,11 +35,16 @@ QByteArray RowsWithGaps(int rows)
     return data;
 }
 
+// The shared strings of RowsWithGaps.
+QByteArray SharedStrings()
+{
+    return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>";
+}
+
 bool MakeXlsx(const QString& path, int rows, const QByteArray& after = {})
 {
-    return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after),
-                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                          "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
+    return WriteXlsxParts(path, Worksheet(RowsWithGaps(rows) + after), SharedStrings());
 }
 
 // `rows` rows with gaps (RowsWithGaps) and, before row `at`, a stretch of `paces` times the work
@@ -51,18 +56,36 @@ bool MakeXlsxWithStretch(const QString& path, int rows, int at, int paces)
     if (where < 0)
         return false;
     data.insert(where, QByteArray("<x/>").repeated(paces * WorkMeter::kPace / 4));
-    return WriteXlsxParts(path, Worksheet(data),
-                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                          "<si><t>alpha</t></si><si><t>beta</t></si><si><t>" + QByteArray(300, 'g') + "</t></si></sst>");
+    return WriteXlsxParts(path, Worksheet(data), SharedStrings());
 }
 
-bool MakeXls(const QString& path, int rows)
+// `rows` rows with gaps (RowsWithGaps), row `at` (one of them) holding a number that is none.
+bool MakeXlsxWithBadNumber(const QString& path, int rows, int at)
+{
+    QByteArray data = RowsWithGaps(rows);
+    const QByteArray row = "<row r=\"" + QByteArray::number(at) + "\">";
+    const qsizetype where = data.indexOf(row);
+    if (where < 0)
+        return false;
+    data.insert(where + row.size(), "<c r=\"B" + QByteArray::number(at) + "\"><v>1x5</v></c>");
+    return WriteXlsxParts(path, Worksheet(data), SharedStrings());
+}
+
+// `rows` rows with gaps; with `cutShortAt`, that row's text cell states more characters than its
+// record holds, and no record carries it on.
+bool MakeXls(const QString& path, int rows, int cutShortAt = -1)
 {
     QByteArray cells;
     for (int r = 0; r < rows; ++r) {
         if (r % 5 == 3)
             continue;
-        cells += BiffLabel(r, 0, "row " + QByteArray::number(r));
+        if (r + 1 == cutShortAt) {
+            QByteArray label = BiffLabel(r, 0, "a text cut short").mid(4);
+            label.chop(6);
+            cells += BiffRecord(0x0204, label);
+        } else {
+            cells += BiffLabel(r, 0, "row " + QByteArray::number(r));
+        }
         cells += BiffNumber(r, 2 + r % 4, r * 1.5);
     }
     return WriteFile(path, CompoundFile(BiffWorkbook(QStringLiteral("Sheet1"), cells)));
@@ -160,43 +183,66 @@ private Q_SLOTS:
             QCOMPARE(ahead.error().kind, Kind::Damaged);
     }
 
-    // Asked row by row, the read-ahead calls progress where the plain reader would: the same calls,
-    // with the same share read, between the same rows, however fast either thread runs; a long
-    // stretch without rows gives its calls while the taker waits, one for each pace of its work.
+    // Asked row by row and finished, the read-ahead calls progress where the plain reader would:
+    // the same calls, with the same share read, between the same rows, however fast either thread
+    // runs; a long stretch without rows gives its calls while the taker waits, one for each pace
+    // of its work. Finished before the end, it makes the calls of the plain reader's finish, not
+    // those of the rows it read ahead, and what it found past the last row asked for (a long
+    // stretch, damage in a row) does not count; damage to the part (its checksum) does.
     void callsAsTheReaderMakesThem_data()
     {
         QTest::addColumn<int>("shape");
-        QTest::addColumn<int>("lastRow");
-        QTest::newRow(".xlsx, 20,000 rows with gaps") << 0 << 20000;
-        QTest::newRow(".xlsx, 3 paces without rows before row 1") << 1 << 600;
-        QTest::newRow(".xlsx, 5 paces without rows before row 500") << 2 << 2000;
-        QTest::newRow(".xlsx, damaged after 2,500 rows") << 3 << 2600;
-        QTest::newRow(".xls, 4,000 rows with gaps") << 4 << 4000;
+        QTest::addColumn<int>("taken");   // the last row asked for before finish()
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<int>("calls");   // the plain reader's calls, at least
+        QTest::newRow(".xlsx, 20,000 rows with gaps") << 0 << 20002 << true << 3;
+        QTest::newRow(".xlsx, 3 paces without rows before row 1") << 1 << 602 << true << 3;
+        QTest::newRow(".xlsx, 5 paces without rows before row 500") << 2 << 2002 << true << 3;
+        QTest::newRow(".xlsx, damaged after 2,500 rows") << 3 << 2602 << false << 3;
+        QTest::newRow(".xls, 4,000 rows with gaps") << 4 << 4002 << true << 3;
+        // Row 233 is the 200th with cells: the reader's call before its 256th row, which the
+        // plain reader never reaches, follows the batch that holds it.
+        QTest::newRow(".xlsx, finished at row 233 of 20,000") << 0 << 233 << true << 0;
+        QTest::newRow(".xlsx, finished at row 233, 5 paces without rows after row 259") << 8 << 233 << true << 5;
+        QTest::newRow(".xlsx, finished 10 rows before a bad number") << 5 << 2001 << true << 3;
+        QTest::newRow(".xlsx, finished at row 100, the part's checksum wrong") << 6 << 100 << false << 0;
+        QTest::newRow(".xls, finished 10 rows before a text cut short") << 7 << 1001 << true << 3;
     }
     void callsAsTheReaderMakesThem()
     {
         QFETCH(int, shape);
-        QFETCH(int, lastRow);
+        QFETCH(int, taken);
+        QFETCH(bool, finished);
+        QFETCH(int, calls);
         QTemporaryDir dir;
-        const QString path = dir.filePath(shape == 4 ? "rows.xls" : "rows.xlsx");
-        QVERIFY(shape == 0   ? MakeXlsx(path, 20000)
-                : shape == 1 ? MakeXlsxWithStretch(path, 600, 1, 3)
-                : shape == 2 ? MakeXlsxWithStretch(path, 2000, 500, 5)
-                : shape == 3 ? MakeXlsx(path, 2500, "<row r=\"2600\"><c r=\"A2600\"><v>1</v></c></wrong>")
-                             : MakeXls(path, 4000));
+        const QString path = dir.filePath(shape == 4 || shape == 7 ? "rows.xls" : "rows.xlsx");
+        switch (shape) {
+        case 0: QVERIFY(MakeXlsx(path, 20000)); break;
+        case 1: QVERIFY(MakeXlsxWithStretch(path, 600, 1, 3)); break;
+        case 2: QVERIFY(MakeXlsxWithStretch(path, 2000, 500, 5)); break;
+        case 3: QVERIFY(MakeXlsx(path, 2500, "<row r=\"2600\"><c r=\"A2600\"><v>1</v></c></wrong>")); break;
+        case 4: QVERIFY(MakeXls(path, 4000)); break;
+        case 5: QVERIFY(MakeXlsxWithBadNumber(path, 3000, 2011)); break;
+        case 6:
+            QVERIFY(MakeXlsx(path, 200, "<ignoredAfterData width=\"1.5\"/>"));
+            QVERIFY(XlsxPartChanged(path, "xl/worksheets/sheet1.xml", "<ignoredAfterData", "1.5", "1.9"));
+            break;
+        case 7: QVERIFY(MakeXls(path, 4000, 1011)); break;
+        case 8: QVERIFY(MakeXlsxWithStretch(path, 2000, 260, 5)); break;
+        }
         // What a reading hears, in order: "row n" for each row given with cells, "call p" for each
-        // progress call, "end" or "failed" where the rows end.
-        auto readAll = [lastRow](auto&& row, QStringList& heard) {
-            for (int r = 1; r <= lastRow + 2; ++r) {
+        // progress call, "failed" where the rows end on a failure, and how finish() ends.
+        auto readAll = [taken](auto&& row, auto&& finish, QStringList& heard) {
+            for (int r = 1; r <= taken; ++r) {
                 const SheetRow* got = row(r);
                 if (!got) {
                     heard << QStringLiteral("failed");
-                    return;
+                    break;
                 }
                 if (got->size() > 0)
                     heard << QStringLiteral("row %1").arg(r);
             }
-            heard << QStringLiteral("end");
+            heard << QStringLiteral("finish %1").arg(finish());
         };
         TwoReaders two(path);
         QVERIFY(two.plain && two.ahead);
@@ -206,21 +252,27 @@ private Q_SLOTS:
             want << QStringLiteral("call %1").arg(permille);
             return true;
         });
-        readAll([&](int r) { return plain->row(r); }, want);
+        readAll([&](int r) { return plain->row(r); }, [&] { return plain->finish(); }, want);
         SheetReadAhead ahead(std::move(two.ahead), [&got](int permille) {
             got << QStringLiteral("call %1").arg(permille);
             return true;
         });
-        readAll([&](int r) { return ahead.row(r); }, got);
-        QVERIFY(want.filter(QStringLiteral("call ")).size() >= 3);
-        if (shape == 1 || shape == 2) {
+        readAll([&](int r) { return ahead.row(r); }, [&] { return ahead.finish(); }, got);
+        QVERIFY(want.filter(QStringLiteral("call ")).size() >= calls);
+        if (taken > 600 && (shape == 1 || shape == 2)) {
             // The stretch's calls come between the rows around it, without a row between them.
             const int before = int(want.indexOf(shape == 1 ? QStringLiteral("row 1") : QStringLiteral("row 500")));
             QVERIFY(before >= 3);
             QVERIFY(want.mid(before - 3, 3).filter(QStringLiteral("call ")).size() == 3);
         }
+        if (shape == 8) {
+            // The stretch after the last row asked for is read by finish(), one call for each pace.
+            QVERIFY(want.mid(want.indexOf(QStringLiteral("row 233"))).filter(QStringLiteral("call ")).size() >= 5);
+        }
         QCOMPARE(got, want);
+        QCOMPARE(want.last(), QStringLiteral("finish %1").arg(finished));
         QCOMPARE(ahead.error().kind, plain->error().kind);
+        QCOMPARE(ahead.error().detail, plain->error().detail);
     }
 
     // Cancel from the progress call while the reading thread is mid-sheet, or crossing a sheet part

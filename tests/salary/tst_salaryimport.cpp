@@ -367,7 +367,9 @@ void TestSalaryImport::unreadableSheet()
     FakeSheet sheet({AddRow(QStringLiteral("AAAPA0001A")), AddRow(QStringLiteral("AAAPA0002A"))}, 3);
     const SalaryImportResult r = ImportSalaryRows(st.db(), sheet, 0);
     QVERIFY(r.failure);
-    QCOMPARE(r.failure->row, 3);
+    // The row asked for is not where the damage is: the reader's reason names that, when it can.
+    QCOMPARE(SalaryImportFailureMessage(*r.failure),
+             QString::fromLatin1(NotProperFormat) + QStringLiteral(": the file is damaged or incomplete\nNothing was imported."));
     QCOMPARE(r.added, 0);
     QCOMPARE(Count(st.db()), qint64(1));
 }

@@ -362,7 +362,7 @@ private Q_SLOTS:
     }
 
     // A sheet the reader cannot read to its end (a value past what a cell holds, in row 3) ends
-    // the step with the reader's reason; nothing of the rows before is stored.
+    // the step with the reader's reason, which names the row; nothing of the rows before is stored.
     void damagedSheetNamesItsCause()
     {
         Wizard z({kGood1});
@@ -381,7 +381,7 @@ private Q_SLOTS:
             QVERIFY(sheet && sheet->row(2) && !sheet->row(3));
             reason = sheet->error().reason;
         }
-        QCOMPARE(reason, QStringLiteral("the file is damaged or incomplete"));
+        QCOMPARE(reason, QStringLiteral("the file is damaged or incomplete at row 3"));
         frmReadChallan w(z.state);
         Run(w);
         QCOMPARE(z.fakes.messages.texts(), QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: ")

@@ -11,11 +11,13 @@ SheetReadAhead::SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function
 {
     for (int b = 0; b < kBatches; ++b) {
         m_batches[b].rows.resize(kBatchRows);
+        m_batches[b].marks.resize(kBatchRows);
         for (SheetRow& row : m_batches[b].rows)
             m_sheet->bindRow(row);
         m_free.push_back(b);
     }
     m_sheet->bindRow(m_next);
+    m_mark = m_sheet->mark();
     // Called on the reading thread, where the reader reaches a progress call: the call is handed
     // to the taker with the rows read before it. The reader's own share of the work decides when.
     m_sheet->setProgress([this](int permille) { return handOver(permille); });
@@ -80,12 +82,6 @@ void SheetReadAhead::read()
     try {
         if (takeFree()) {
             for (;;) {
-                if (m_finish.load()) {
-                    // The rest is read for its checks only; its progress calls reach the taker
-                    // as the rows' do.
-                    m_sheet->finish();
-                    break;
-                }
                 if (m_batches[m_filling].count == kBatchRows && !handOver(kNoCall))
                     break;
                 // A progress call inside may hand the batch over and take another: the row read
@@ -94,6 +90,7 @@ void SheetReadAhead::read()
                     break;
                 Batch& batch = m_batches[m_filling];
                 std::swap(batch.rows[batch.count], m_next);
+                batch.marks[batch.count] = m_sheet->mark();
                 ++batch.count;
             }
         }
@@ -177,6 +174,8 @@ const SheetRow* SheetReadAhead::row(int r)
             continue;
         }
         const SheetRow& next = m_batches[m_current].rows[m_at];
+        // The plain reader has read this row, and no further.
+        m_mark = m_batches[m_current].marks[m_at];
         if (next.number() < r) {
             ++m_at;
             continue;
@@ -193,11 +192,22 @@ bool SheetReadAhead::finish()
 {
     if (m_error)
         return false;
-    m_finish.store(true);
-    // The batches read ahead are let go as they come, each with its progress call, until the
-    // reader ends.
-    while (takeBatch()) {
+    if (m_ended)
+        return true;   // read to the end of the sheet, its checks made on the way
+    // What the reading thread read past the mark, and its progress calls, the plain reader never
+    // made: neither is given, and a failure there is not this sheet's.
+    stop();
+    for (Batch& batch : m_batches) {
+        for (SheetRow& row : batch.rows)
+            row.reset(0);
+        batch.count = 0;
     }
+    m_next.reset(0);
+    m_current = -1;
+    m_ended = true;
+    m_sheet->setProgress([this](int permille) { return !m_progress || m_progress(permille); });
+    if (!m_sheet->finishFrom(m_mark))
+        m_error = m_sheet->error();
     return !m_error;
 }
 

@@ -66,6 +66,18 @@ public:
     // The most units counted between two progress calls so far (for tests).
     qint64 longestStretch() const { return std::max(m_longest, m_used - m_lastPace); }
 
+    // Units counted since the last progress call.
+    qint64 sincePace() const { return m_used - m_lastPace; }
+    // Goes on with the progress calls as if `since` units had been counted since the last one: a
+    // reading taken up again from a point it went past (see SheetReader::finishFrom) gets the calls
+    // it would have had from there. What was counted stays counted.
+    void resumePace(qint64 since)
+    {
+        m_longest = std::max(m_longest, m_used - m_lastPace);
+        m_lastPace = m_used - since;
+        m_nextPace = m_lastPace + kPace;
+    }
+
     // Who is told of progress while a reading runs: set for the reading's time and put back after,
     // so that a reading inside another (a used range read on a reader of its own) reports through
     // its own call and the outer one's comes back after.

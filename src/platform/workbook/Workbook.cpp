@@ -477,7 +477,8 @@ bool SheetReader::guardedFetch(SheetRow& out)
         if (out.refusal() != SheetRow::Refusal::None && !m_error)
             fail(out.refusal() == SheetRow::Refusal::Memory
                      ? OverBudget()
-                     : WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("a cell past the last column")));
+                     : DamagedAt(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("a cell past the last column")),
+                                 QStringLiteral("at row %1").arg(out.number())));
         if (m_error) {
             out.reset(0);
             return false;
@@ -490,27 +491,46 @@ bool SheetReader::guardedFetch(SheetRow& out)
     }
 }
 
+template <class ReadRest>
+bool SheetReader::endReading(ReadRest&& readRest)
+{
+    WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
+    bool finished = false;
+    try {
+        finished = readRest();
+    } catch (const std::bad_alloc&) {
+        fail(OutOfMemory());
+    }
+    if (!finished)
+        fail(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the sheet could not be read to its end")));
+    m_ended = true;
+    // Any row asked for next is read again from the top.
+    m_hasPending = false;
+    m_position = std::numeric_limits<int>::max();
+    return !m_error;
+}
+
 bool SheetReader::finish()
 {
     if (m_error)
         return false;
     // Read to its end, each format has checked what it must.
-    if (!m_ended) {
-        WorkMeter::Pace pace(m_meter, [this] { return paceCall(); });
-        bool finished = false;
-        try {
-            finished = finishSheet();
-        } catch (const std::bad_alloc&) {
-            fail(OutOfMemory());
-        }
-        if (!finished)
-            fail(WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("the sheet could not be read to its end")));
-        m_ended = true;
-    }
-    // Any row asked for next is read again from the top.
-    m_hasPending = false;
-    m_position = std::numeric_limits<int>::max();
-    return !m_error;
+    if (m_ended)
+        return endReading([] { return true; });
+    return endReading([this] { return finishSheet(); });
+}
+
+SheetReader::Mark SheetReader::mark() const
+{
+    return Mark{m_meter ? m_meter->sincePace() : 0, placeRead()};
+}
+
+bool SheetReader::finishFrom(const Mark& mark)
+{
+    m_error = WorkbookError();
+    if (m_meter)
+        m_meter->resumePace(mark.sincePace);
+    return endReading([this, &mark] { return finishSheetFrom(mark.place); });
 }
 
 bool SheetReader::guardedRewind()

@@ -54,6 +54,15 @@ inline WorkbookError OverBudget()
                                QStringLiteral("the workbook is too large to read"));
 }
 
+// `error` with where the damage is in its reason, when that is damage's plain one: "the file is
+// damaged or incomplete at row 12" for `place` "at row 12". Other reasons are left as they are.
+inline WorkbookError DamagedAt(WorkbookError error, const QString& place)
+{
+    if (error.kind == WorkbookError::Kind::Damaged && error.reason == WorkbookReason(WorkbookError::Kind::Damaged))
+        error.reason += QLatin1Char(' ') + place;
+    return error;
+}
+
 // The refusal of a shared string table that would hold more than its ceiling or the budget.
 inline WorkbookError StringsTooLarge()
 {

@@ -214,7 +214,8 @@ private:
                 row = U16(d.data()); column = U16(d.data() + 2);
                 quint32 index = U32(d.data() + 6);
                 if (index >= quint32(m_g.strings.count())) {
-                    error = Damaged(QStringLiteral("no shared string %1").arg(index));
+                    error = DamagedAt(Damaged(QStringLiteral("no shared string %1").arg(index)),
+                                      QStringLiteral("at row %1, column %2").arg(row + 1).arg(column + 1));
                     return false;
                 }
                 if (m_shared) {
@@ -358,8 +359,10 @@ class XlsWorkbook;
 // Why a row refused a cell: past the format's last column or the workbook's budget.
 WorkbookError Refused(const SheetRow& row, int column)
 {
-    return row.refusal() == SheetRow::Refusal::Memory ? OverBudget()
-                                                      : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column));
+    return row.refusal() == SheetRow::Refusal::Memory
+               ? OverBudget()
+               : DamagedAt(Damaged(QStringLiteral("a cell in column %1, past the last").arg(column)),
+                           QStringLiteral("at row %1, column %2").arg(row.number()).arg(column));
 }
 
 // A sheet read from its records. The spreadsheet program writes rows in order; a file whose cells

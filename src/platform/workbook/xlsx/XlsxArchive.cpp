@@ -1,6 +1,7 @@
 #include "platform/workbook/xlsx/XlsxArchive.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <vector>
@@ -208,6 +209,7 @@ bool PartStream::open(const Archive& archive, const QString& name)
     m_archive = &archive;
     m_file.reset();
     m_error = WorkbookError();
+    m_broken = false;
     m_unpacked = 0;
     const qint64 index = archive.locate(name);
     m_index = index;
@@ -242,33 +244,59 @@ qint64 PartStream::read(char* buffer, qint64 size)
     const zip_int64_t n = zip_fread(m_file.get(), buffer, zip_uint64_t(size));
     if (n < 0) {
         m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+        m_broken = true;
         return -1;
     }
     m_unpacked += n;
     m_archive->unpacked(m_index, m_unpacked);
     if (m_statedKnown && m_unpacked > m_stated) {
         m_error = Damaged(QStringLiteral("%1 unpacks larger than the archive states").arg(m_name));
+        m_broken = true;
         return -1;
     }
     if (m_unpacked > mendora::limits::kPartBytes) {
         m_error = Damaged(QStringLiteral("%1 unpacks larger than a workbook part can be").arg(m_name));
+        m_broken = true;
         return -1;
     }
     return n;
 }
 
-bool PartStream::drain()
+bool PartStream::drainFrom(qint64 from)
 {
+    char buffer[16 << 10];
+    constexpr qint64 kStep = qint64(sizeof buffer);
+    if (m_broken) {
+        if (!open(*m_archive, m_name))
+            return false;
+        while (m_unpacked < from) {
+            const qint64 n = read(buffer, std::min(kStep, from - m_unpacked));
+            if (n <= 0) {
+                if (!m_error)
+                    m_error = Damaged(QStringLiteral("%1 reads shorter than before").arg(m_name));
+                return false;
+            }
+        }
+    }
     if (!m_file)
         return !m_error;
-    char buffer[16 << 10];
+    m_error = WorkbookError();   // the meter's refusal, past `from`, is not this reading's
     WorkMeter* meter = m_archive->meter();
+    m_draining = std::min(from, m_unpacked);
+    const auto done = qScopeGuard([this] { m_draining = -1; });
     for (;;) {
-        const qint64 n = read(buffer, qint64(sizeof buffer));
-        if (n < 0)
-            return false;
+        // A step of bytes read before counts as read now; the rest of the step is read.
+        const qint64 again = std::min(kStep, m_unpacked - m_draining);
+        qint64 n = again;
+        if (again < kStep) {
+            const qint64 got = read(buffer, kStep - again);
+            if (got < 0)
+                return false;
+            n += got;
+        }
         if (n == 0)
             return true;
+        m_draining += n;
         // Unpacked, as any part's bytes are.
         if (meter && !meter->charge(n)) {
             m_error = meter->error();

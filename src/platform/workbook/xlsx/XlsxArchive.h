@@ -78,9 +78,18 @@ public:
     // Reads the rest of the part, its bytes counted on the archive's work meter and passed over, so
     // that the archive compares the whole part with its checksum: false on failure (error() set),
     // a part whose bytes do not match included.
-    bool drain();
+    bool drain() { return drainFrom(m_unpacked); }
+    // drain() as from when `from` bytes were read: the bytes read since count as read by it, in its
+    // steps, and the share read goes from there. A part whose reading failed past `from` is read
+    // again up to it, uncounted (its bytes were counted once).
+    bool drainFrom(qint64 from);
+    qint64 unpacked() const { return m_unpacked; }
+    bool broken() const { return m_broken; }
     // The share of the part read, in thousandths, by the size the archive states; -1 when unknown.
-    int permilleRead() const { return m_stated > 0 ? int(std::min<qint64>(999, m_unpacked * 1000 / m_stated)) : -1; }
+    int permilleRead() const
+    {
+        return m_stated > 0 ? int(std::min<qint64>(999, (m_draining >= 0 ? m_draining : m_unpacked) * 1000 / m_stated)) : -1;
+    }
     const WorkbookError& error() const { return m_error; }
     const QString& name() const { return m_name; }
 
@@ -92,6 +101,8 @@ private:
     bool m_statedKnown = false;
     qint64 m_stated = 0;     // the part's size as the archive states it
     qint64 m_unpacked = 0;   // bytes read so far
+    qint64 m_draining = -1;  // while drainFrom runs: the bytes it has counted as read
+    bool m_broken = false;   // the part's own bytes failed (not the meter)
     WorkbookError m_error;
 };
 

@@ -600,14 +600,9 @@ protected:
 
     int permilleRead() const override { return m_xml.permilleRead(); }
 
-    bool finishSheet() override
-    {
-        m_done = true;
-        if (m_xml.finish())
-            return true;
-        fail(m_xml.error());
-        return false;
-    }
+    bool finishSheet() override { return ended(m_xml.finish()); }
+    qint64 placeRead() const override { return m_xml.bytesRead(); }
+    bool finishSheetFrom(qint64 place) override { return ended(m_xml.finishFrom(place)); }
 
     std::unique_ptr<SheetReader> reopen(WorkbookError& error) const override
     {
@@ -627,7 +622,7 @@ protected:
             const PartXml::Step step = m_xml.run();
             if (step == PartXml::Step::Failed) {
                 m_done = true;
-                fail(m_xml.error());
+                fail(placed(m_xml.error()));
                 return false;
             }
             if (m_rowReady)
@@ -704,6 +699,36 @@ private:
             return Go::Skip;
         }
         return Go::Skip;
+    }
+
+    bool ended(bool finished)
+    {
+        m_done = true;
+        if (!finished)
+            fail(m_xml.error());
+        return finished;
+    }
+
+    // A failure found by the parser, with the row it was in, or the row it came after; one of
+    // the part's bytes (its packing, its checksum) has no place closer than the part.
+    WorkbookError placed(const WorkbookError& error) const
+    {
+        if (m_xml.bytesFailed())
+            return error;
+        switch (m_in) {
+        case In::Row:
+        case In::Cell:
+        case In::Value:
+        case In::Inline:
+        case In::InlineText:
+            return DamagedAt(error, QStringLiteral("at row %1").arg(m_out->number()));
+        case In::Data:
+            return m_lastRow > 0 ? DamagedAt(error, QStringLiteral("after row %1").arg(m_lastRow)) : error;
+        case In::Outside:
+        case In::Done:
+            break;
+        }
+        return error;
     }
 
     void end(const char*) override

@@ -411,6 +411,17 @@ bool PartXml::finish()
     return true;
 }
 
+bool PartXml::finishFrom(qint64 bytes)
+{
+    m_error = WorkbookError();
+    if (!m_part.drainFrom(bytes)) {
+        m_error = m_part.error();
+        return false;
+    }
+    m_ended = true;
+    return true;
+}
+
 void XMLCALL PartXml::OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
 {
     static_cast<PartXml*>(self)->start(name, attributes);

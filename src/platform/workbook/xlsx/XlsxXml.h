@@ -125,6 +125,12 @@ public:
     // part, so that the archive checks the whole part against its checksum: false, with error()
     // set, when the rest cannot be read or the part's bytes do not match.
     bool finish();
+    // The part's bytes unpacked so far, and finish() as from when there were `bytes`: the bytes
+    // unpacked since count as read by it, and the parser's state (a failure included) as nothing.
+    qint64 bytesRead() const { return m_part.unpacked(); }
+    bool finishFrom(qint64 bytes);
+    // The part's bytes failed (unpacking, sizes, checksum), not what the parser found in them.
+    bool bytesFailed() const { return m_part.broken(); }
 
     // For the handler, while it is called: run() returns Paused after the call (the reading can go
     // on with run()), or fails with `error`.
