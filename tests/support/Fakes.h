@@ -113,12 +113,6 @@ public:
     QString format = QStringLiteral("dd/MM/yyyy");
 };
 
-class FakeKeys : public Keys {
-public:
-    void send(const QString& keys, bool) override { sent.append(keys); }
-    QStringList sent;
-};
-
 class FakeServices {
 public:
     FakeServices();
@@ -131,7 +125,6 @@ public:
     MemorySettings settings;
     FakeNetwork network;
     FakeLocale locale;
-    FakeKeys keys;
 private:
     Services m_previous;
 };
