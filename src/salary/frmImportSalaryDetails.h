@@ -28,6 +28,7 @@ private:
     void btnImportSalary_Click();
     void btnImportExitSalary_Click();
     void ImportSalarySheet(const QString& sheetName);
+    bool listSheets(const QString& path);
     void setWaiting(bool waiting);
 
     Session& m_session;
@@ -39,6 +40,7 @@ private:
     QPushButton* btnImportExitSalary = nullptr;
     QPushButton* Command1 = nullptr;
     bool m_importEnabled = true;
+    QString m_listedPath;   // the workbook whose sheets the list offers
 };
 
 // Shows the import window modally. When it is left, however it was closed, and g_SalaryCaller
