@@ -165,7 +165,8 @@ QVariant Cell::value() const
     case Type::Boolean:
         return m_number != 0;
     case Type::Date:
-        return DayNumberValue(m_number);
+        // A negative time has no date-time (see dateTime()): its value is the number.
+        return m_time != Time::None && m_number < 0 ? QVariant(m_number) : DayNumberValue(m_number);
     }
     return QVariant();
 }
