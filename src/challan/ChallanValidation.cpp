@@ -237,7 +237,7 @@ bool Validator::dateRules()
                       MsgIcon::Warning, "mskRPayDate");
     };
     const auto beforeYearStart = [&] {
-        return refuse(L("Date cannot less than ") + fyStart.toString(dateFormat), kVavo, MsgIcon::Warning,
+        return refuse(L("Date cannot less than ") + ShortDateText(fyStart, dateFormat), kVavo, MsgIcon::Warning,
                       "mskRPayDate");
     };
     if (adding()) {

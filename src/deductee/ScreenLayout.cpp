@@ -70,21 +70,6 @@ ScreenLayout& ScreenLayout::text(const QString& name, const QString& value)
     return *this;
 }
 
-ScreenLayout& ScreenLayout::merge(const ScreenLayout& other)
-{
-    for (auto it = other.settings.cbegin(); it != other.settings.cend(); ++it) {
-        ControlSetting& s = settings[it.key()];
-        const ControlSetting& o = it.value();
-        if (o.visible) s.visible = o.visible;
-        if (o.enabled) s.enabled = o.enabled;
-        if (o.caption) s.caption = o.caption;
-        if (o.maxLength) s.maxLength = o.maxLength;
-        if (o.clear) s.clear = true;
-        if (o.text) s.text = o.text;
-    }
-    return *this;
-}
-
 bool ScreenLayout::visible(const QString& name, bool dflt) const
 {
     const auto it = settings.constFind(name);

@@ -47,8 +47,6 @@ struct ScreenLayout {
     ScreenLayout& maxLength(const QString& name, int length);
     ScreenLayout& clear(const QString& name);
     ScreenLayout& text(const QString& name, const QString& value);
-    // Later settings of the other layout override this one's, field by field.
-    ScreenLayout& merge(const ScreenLayout& other);
 
     // Convenience for callers and tests: the setting, or the given default when not set.
     bool visible(const QString& name, bool dflt = false) const;

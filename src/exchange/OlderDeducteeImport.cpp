@@ -50,7 +50,7 @@ bool takeCell(FieldValues& out, const QString& box, Take take, const Cell& cell,
         }
         out.set(box, r.blank() ? QString()
                      : take == Take::Amount ? PlainNumber(r.value.value<Money>())
-                                            : r.value.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                                            : FormatDate(r.value.toDate(), u"dd/mm/yyyy"));
         return true;
     }
     case Take::List: {

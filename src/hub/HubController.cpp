@@ -6,6 +6,7 @@
 #include "import/ImportDriver.h"
 #include "platform/AppVersion.h"
 #include "platform/Database.h"
+#include "platform/Dates.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -395,7 +396,7 @@ void HubController::openStatement()
 
         const CorrectionDates dates = ReadCorrectionDates(db);
         if (dates.found) {
-            auto d = [](const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
+            auto d = [](const QDate& date) { return FormatDate(date, u"dd/mm/yyyy"); };
             if (dates.fileCreated.isValid()) {
                 ShowMessage(QStringLiteral("You had created correction statement for this FVU on ") + d(dates.fileCreated)
                                 + QStringLiteral(" value. ") + QStringLiteral("\r\n")

@@ -71,7 +71,6 @@ public:
     QString rrrNo() const { return m_rrrNo; }
     QString prevRrrNo() const { return m_prevRrrNo; }
     void setPrns(const QString& rrrNo, const QString& prevRrrNo) { m_rrrNo = rrrNo; m_prevRrrNo = prevRrrNo; }
-    qint32 lastSdLineNo() const { return m_LastSdLineNo; }
 
 private:
     void storePendingSalaryRow();

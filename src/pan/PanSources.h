@@ -95,7 +95,6 @@ public:
     // Draws the parties that hold a correction from now on. A party once marked stays marked
     // until the list is filled again.
     void markCorrected();
-    bool marksOn() const { return m_marksOn; }
     bool isMarked(qint64 index);
 
 private:

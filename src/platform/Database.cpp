@@ -294,10 +294,10 @@ QVariant Database::bindable(const QVariant& v)
         return QVariant(QMetaType(QMetaType::QString));
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toDate().toString(Qt::ISODate));
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(IsoDateText(v.toDate()));
     case QMetaType::QDateTime:
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                          : QVariant(IsoDateTimeText(v.toDateTime()));
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
     default:
@@ -688,14 +688,13 @@ bool ConvertToJetType(const JetType& type, const QVariant& in, QVariant* out, QS
         if (in.typeId() == QMetaType::QDateTime) {
             QDateTime dt = in.toDateTime();
             if (!dt.isValid()) { *reason = QStringLiteral("not a date"); return false; }
-            *out = dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                             : dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            *out = dt.time() == QTime(0, 0) ? IsoDateText(dt.date()) : IsoDateTimeText(dt);
             return true;
         }
         QString s = in.toString().trimmed();
         if (s.size() > 10) {   // only a date-time text can be longer
-            QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-            if (dt.isValid()) { *out = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); return true; }
+            const QDateTime dt = ReadIsoDateTime(s);
+            if (dt.isValid()) { *out = IsoDateTimeText(dt); return true; }
         }
         auto d = ParseDayFirst(s);
         if (!d) { *reason = QStringLiteral("not a date"); return false; }

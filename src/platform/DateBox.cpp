@@ -30,7 +30,7 @@ QDate DateBox::date() const
 void DateBox::setDate(const QDate& d)
 {
     if (!d.isValid()) { clearDate(); return; }
-    setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+    setText(FormatDate(d, u"dd/mm/yyyy"));
 }
 
 void DateBox::mousePressEvent(QMouseEvent* event)

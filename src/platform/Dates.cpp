@@ -1,10 +1,10 @@
 // Dates and times as numbers and as text (see Dates.h).
 #include "platform/Dates.h"
 
-#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -56,11 +56,30 @@ char16_t* PutTime(char16_t* at, qint64 seconds)
     return PutDigits(at, seconds % 60, 2);
 }
 
-// --- ISO 8601 read from the bytes ---
+// --- ISO 8601 written, and read from bytes or from a text ---
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// yyyy-mm-dd of a date of years 1 to 9999; returns the end.
+template <class Char>
+Char* PutIsoDate(Char* at, const QDate& date)
+{
+    at = PutDigits(at, date.year(), 4);
+    *at++ = Char('-');
+    at = PutDigits(at, date.month(), 2);
+    *at++ = Char('-');
+    return PutDigits(at, date.day(), 2);
+}
 
-// Punctuation of ASCII, as Unicode counts it.
+template <class Char>
+using View = std::basic_string_view<Char>;
+
+template <class Char>
+bool IsAsciiDigit(Char c)
+{
+    return c >= Char('0') && c <= Char('9');
+}
+
+// Punctuation as Unicode counts it; of bytes only ASCII's, a byte beyond being part of a longer
+// character.
 bool IsPunctuation(char c)
 {
     switch (c) {
@@ -73,30 +92,55 @@ bool IsPunctuation(char c)
     }
 }
 
-// Digits alone (at least one), as a whole number that fits.
-bool Digits(std::string_view v, quint64& out)
+bool IsPunctuation(char16_t c) { return c < 0x80 ? IsPunctuation(char(c)) : QChar::isPunct(char32_t(c)); }
+
+// ASCII digits alone (at least one), as a whole number that fits.
+template <class Char>
+bool Digits(View<Char> v, quint64& out)
 {
-    if (v.empty() || !IsAsciiDigit(v.front()))
+    if (v.empty())
         return false;
-    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return error == std::errc() && end == v.data() + v.size();
+    quint64 n = 0;
+    for (const Char c : v) {
+        if (!IsAsciiDigit(c))
+            return false;
+        const quint64 digit = quint64(c - Char('0'));
+        if (n > (std::numeric_limits<quint64>::max() - digit) / 10)
+            return false;
+        n = n * 10 + digit;
+    }
+    out = n;
+    return true;
 }
 
-// The first ten bytes as a date "yyyy-mm-dd" (years 1 to 9999): its day.
-bool IsoDay(std::string_view v, qint64& days)
+// The first ten characters as a date "yyyy-mm-dd" (years 1 to 9999).
+template <class Char>
+bool IsoDate(View<Char> v, CalendarDate& date)
 {
     quint64 year = 0, month = 0, day = 0;
     if (v.size() < 10 || !IsPunctuation(v[4]) || !IsPunctuation(v[7]) || !Digits(v.substr(0, 4), year)
         || !Digits(v.substr(5, 2), month) || !Digits(v.substr(8, 2), day) || !IsCalendarDate(qint64(year), qint64(month), qint64(day)))
         return false;
-    days = DayOfDate(qint64(year), int(month), int(day));
+    date = CalendarDate{int(year), int(month), int(day)};
     return true;
 }
 
-// A whole number with blanks around it allowed, as a zone's hours and minutes are taken.
-bool SpacedInt(std::string_view v, quint64& out)
+template <class Char>
+std::optional<QDate> IsoQDate(View<Char> v)
 {
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    CalendarDate d;
+    if (!IsoDate(v, d))
+        return std::nullopt;
+    return QDate(d.year, d.month, d.day);
+}
+
+std::optional<QDate> IsoQDate(QStringView text) { return IsoQDate(View<char16_t>(text.utf16(), size_t(text.size()))); }
+
+// A whole number with blanks around it allowed, as a zone's hours and minutes are taken.
+template <class Char>
+bool SpacedInt(View<Char> v, quint64& out)
+{
+    auto blank = [](Char c) { return c == Char(' ') || (c >= Char('\t') && c <= Char('\r')); };
     while (!v.empty() && blank(v.front()))
         v.remove_prefix(1);
     while (!v.empty() && blank(v.back()))
@@ -105,18 +149,19 @@ bool SpacedInt(std::string_view v, quint64& out)
 }
 
 // A zone's offset: a sign, then "hh", "hhmm", "hh:mm" (hours below 24, minutes below 60).
-bool IsoOffset(std::string_view v)
+template <class Char>
+bool IsoOffset(View<Char> v)
 {
-    if (v.size() < 2 || v.size() > 6 || (v[0] != '+' && v[0] != '-'))
+    if (v.size() < 2 || v.size() > 6 || (v[0] != Char('+') && v[0] != Char('-')))
         return false;
-    const std::string_view time = v.substr(1);
-    const size_t colon = time.find(':');
-    const size_t hours = colon == std::string_view::npos ? 2 : colon;
-    const size_t minutesAt = colon == std::string_view::npos ? 2 : colon + 1;
+    const View<Char> time = v.substr(1);
+    const size_t colon = time.find(Char(':'));
+    const size_t hours = colon == View<Char>::npos ? 2 : colon;
+    const size_t minutesAt = colon == View<Char>::npos ? 2 : colon + 1;
     quint64 hour = 0, minute = 0;
     if (!SpacedInt(time.substr(0, std::min(hours, time.size())), hour) || hour > 23)
         return false;
-    const std::string_view minutes = time.substr(std::min(minutesAt, time.size()));
+    const View<Char> minutes = time.substr(std::min(minutesAt, time.size()));
     return minutes.empty() || (SpacedInt(minutes, minute) && minute <= 59);
 }
 
@@ -134,24 +179,25 @@ double TenthPower(size_t n)
 
 // A time "hh[:mm[:ss]]" with a fraction of its last field: milliseconds into the day, and whether
 // it is "24:00", the end of the day.
-bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
+template <class Char>
+bool IsoTime(View<Char> v, qint64& ms, bool& endOfDay)
 {
     endOfDay = false;
-    std::string_view tail;
+    View<Char> tail;
     bool fractional = false;
-    if (const size_t dot = v.find('.'); dot != std::string_view::npos) {
+    if (const size_t dot = v.find(Char('.')); dot != View<Char>::npos) {
         tail = v.substr(dot + 1);
-        if (tail.find('.') != std::string_view::npos)
+        if (tail.find(Char('.')) != View<Char>::npos)
             return false;
         v = v.substr(0, dot);
         fractional = true;
-    } else if (const size_t comma = v.find(','); comma != std::string_view::npos) {
+    } else if (const size_t comma = v.find(Char(',')); comma != View<Char>::npos) {
         tail = v.substr(comma + 1);
         v = v.substr(0, comma);
         fractional = true;
     }
     quint64 digits = 0;
-    if (tail.find(',') != std::string_view::npos || (fractional && !Digits(tail, digits)))
+    if (tail.find(Char(',')) != View<Char>::npos || (fractional && !Digits(tail, digits)))
         return false;
     double fraction = fractional ? double(digits) * TenthPower(tail.size()) : 0.0;
     if (v.size() < 2 || v.size() > 8)
@@ -160,7 +206,7 @@ bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
     if (!Digits(v.substr(0, 2), hour) || hour > 24)
         return false;
     if (v.size() > 2) {
-        if (v[2] != ':' || v.size() <= 4 || !Digits(v.substr(3, 2), minute) || minute >= 60)
+        if (v[2] != Char(':') || v.size() <= 4 || !Digits(v.substr(3, 2), minute) || minute >= 60)
             return false;
     } else if (fractional) {
         fraction *= 60;
@@ -168,7 +214,7 @@ bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
         fraction -= double(minute);
     }
     if (v.size() > 5) {
-        if (v[5] != ':' || v.size() != 8 || !Digits(v.substr(6, 2), second) || second >= 60)
+        if (v[5] != Char(':') || v.size() != 8 || !Digits(v.substr(6, 2), second) || second >= 60)
             return false;
     } else if (fractional) {
         fraction *= 60;
@@ -197,16 +243,59 @@ bool IsoTime(std::string_view v, qint64& ms, bool& endOfDay)
 }
 
 // A time with a zone after it, or none.
-bool IsoTimeInZone(std::string_view v, qint64& ms, bool& endOfDay)
+template <class Char>
+bool IsoTimeInZone(View<Char> v, qint64& ms, bool& endOfDay)
 {
-    if (!v.empty() && (v.back() == 'Z' || v.back() == 'z')) {
+    if (!v.empty() && (v.back() == Char('Z') || v.back() == Char('z'))) {
         v.remove_suffix(1);
-    } else if (const size_t sign = v.find_last_of("+-"); sign != std::string_view::npos) {
-        if (!IsoOffset(v.substr(sign)))
-            return false;
-        v = v.substr(0, sign);
+    } else {
+        size_t sign = v.size();
+        while (sign > 0 && v[sign - 1] != Char('+') && v[sign - 1] != Char('-'))
+            --sign;
+        if (sign > 0) {
+            if (!IsoOffset(v.substr(sign - 1)))
+                return false;
+            v = v.substr(0, sign - 1);
+        }
     }
     return IsoTime(v, ms, endOfDay);
+}
+
+// What an ISO spelling holds, read from its start.
+struct IsoSpelling {
+    enum Kind { None, Date, DateTime, Time } kind = None;
+    qint64 day = 0;          // Date, DateTime: the day of the date as written
+    qint64 ms = 0;           // DateTime, Time: milliseconds into the day
+    bool endOfDay = false;   // DateTime, Time: the time is "24:00", the next day's start
+    bool digitAfter = false; // Date: a digit follows the date
+};
+
+template <class Char>
+IsoSpelling ReadIso(View<Char> v)
+{
+    IsoSpelling read;
+    if (CalendarDate date; IsoDate(v, date)) {
+        read.kind = IsoSpelling::Date;
+        read.day = DayOfDate(date.year, date.month, date.day);
+        if (v.size() > 10) {
+            const Char t = v[10];
+            if (v.size() > 11 && (t == Char('T') || t == Char('t') || t == Char(' '))
+                && IsoTimeInZone(v.substr(11), read.ms, read.endOfDay))
+                read.kind = IsoSpelling::DateTime;
+            else
+                read.digitAfter = IsAsciiDigit(t);
+        }
+        return read;
+    }
+    if (v.size() >= 5 && v[2] == Char(':') && IsoTimeInZone(v, read.ms, read.endOfDay))
+        read.kind = IsoSpelling::Time;
+    return read;
+}
+
+QDateTime DateTimeOfDay(qint64 day, qint64 ms)
+{
+    const CalendarDate d = DateOfDay(day);
+    return QDateTime(QDate(d.year, d.month, d.day), QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
 }
 
 
@@ -322,35 +411,36 @@ int WriteTimeNumber(double number, bool elapsed, char16_t* out)
 
 bool ParseIsoDateTime(std::string_view v, double& dayNumber)
 {
-    qint64 day = 0, ms = 0;
-    bool endOfDay = false;
-    if (IsoDay(v, day)) {
-        if (v.size() > 10) {
-            const char t = v[10];
-            if (v.size() > 11 && (t == 'T' || t == 't' || t == ' ') && IsoTimeInZone(v.substr(11), ms, endOfDay)) {
-                dayNumber = DayNumberOf(day + (endOfDay ? 1 : 0), ms);
-                return true;
-            }
-            if (IsAsciiDigit(t))
-                return false;
-        }
-        dayNumber = DayNumberOf(day, 0);
+    const IsoSpelling read = ReadIso(v);
+    switch (read.kind) {
+    case IsoSpelling::Date:
+        if (read.digitAfter)
+            return false;
+        dayNumber = DayNumberOf(read.day, 0);
         return true;
+    case IsoSpelling::DateTime:
+        dayNumber = DayNumberOf(read.day + (read.endOfDay ? 1 : 0), read.ms);
+        return true;
+    case IsoSpelling::Time:
+        dayNumber = (read.endOfDay ? 1.0 : 0.0) + double(read.ms) / double(kMsPerDay);
+        return true;
+    case IsoSpelling::None:
+        break;
     }
-    if (v.size() < 5 || v[2] != ':' || !IsoTimeInZone(v, ms, endOfDay))
-        return false;
-    dayNumber = (endOfDay ? 1.0 : 0.0) + double(ms) / double(kMsPerDay);
-    return true;
+    return false;
 }
 
-void IsoDateChars(const QDate& date, char (&iso)[10])
+bool ReadIsoDate(std::string_view text, CalendarDate& date) { return IsoDate(text, date); }
+
+QDateTime ReadIsoDateTime(QStringView text)
 {
-    char* at = PutDigits(iso, date.year(), 4);
-    *at++ = '-';
-    at = PutDigits(at, date.month(), 2);
-    *at++ = '-';
-    PutDigits(at, date.day(), 2);
+    const IsoSpelling read = ReadIso(View<char16_t>(text.utf16(), size_t(text.size())));
+    if (read.kind != IsoSpelling::DateTime)
+        return QDateTime();
+    return DateTimeOfDay(read.day + (read.endOfDay ? 1 : 0), read.ms);
 }
+
+void IsoDateChars(const QDate& date, char (&iso)[10]) { PutIsoDate(iso, date); }
 
 QString IsoDateText(const QDate& date)
 {
@@ -361,26 +451,91 @@ QString IsoDateText(const QDate& date)
     return QString::fromLatin1(iso, 10);
 }
 
+QString IsoDateTimeText(const QDateTime& when)
+{
+    if (!when.isValid())
+        return QString();
+    const QDate date = when.date();
+    if (date.year() < 1 || date.year() > 9999)
+        return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    char16_t text[19];
+    char16_t* end = PutIsoDate(text, date);
+    *end++ = u'T';
+    end = PutTime(end, when.time().msecsSinceStartOfDay() / 1000);
+    return QString(reinterpret_cast<const QChar*>(text), end - text);
+}
+
+// --- day numbers as Qt's dates ---
+
+QDateTime DateTimeOfDayNumber(double number)
+{
+    qint64 day = 0, ms = 0;
+    if (!SplitDayNumber(number, day, ms))
+        return QDateTime();
+    return DateTimeOfDay(day, ms);
+}
+
+QVariant DayNumberValue(double number)
+{
+    const QDateTime dt = DateTimeOfDayNumber(number);
+    if (!dt.isValid())
+        return number;
+    if (dt.time() == QTime(0, 0) && dt.date() != QDate(1899, 12, 30))
+        return dt.date();
+    return dt;
+}
+
+QDateTime FromDaySerial(double serial)
+{
+    return serial >= 0 ? DateTimeOfDayNumber(serial) : QDateTime();
+}
+
+double DaySerial(const QDateTime& when)
+{
+    if (!when.isValid())
+        return 0;
+    const QDate d = when.date();
+    return DayNumberOf(DayOfDate(d.year(), d.month(), d.day()), when.time().msecsSinceStartOfDay());
+}
+
 // --- dates shown and typed ---
 
 QString FormatDate(const QDate& date, QStringView pattern)
 {
     if (!date.isValid())
         return QString();
-    const bool dayFirst = pattern == u"ddmmyyyy" || pattern == u"dd/mm/yyyy";
-    if (dayFirst && date.year() >= 1 && date.year() <= 9999) {
+    if (date.year() >= 1 && date.year() <= 9999) {
         char16_t text[10];
         const CalendarDate parts{date.year(), date.month(), date.day()};
-        const char16_t* end = PutDayFirst(text, parts, pattern.size() == 10 ? u'/' : u'\0');
-        return QString(reinterpret_cast<const QChar*>(text), end - text);
+        const char16_t* end = nullptr;
+        if (pattern == u"ddmmyyyy" || pattern == u"dd/mm/yyyy") {
+            end = PutDayFirst(text, parts, pattern.size() == 10 ? u'/' : u'\0');
+        } else if (pattern == u"yyyymmdd") {
+            end = PutDigits(PutDigits(PutDigits(text, parts.year, 4), parts.month, 2), parts.day, 2);
+        }
+        if (end)
+            return QString(reinterpret_cast<const QChar*>(text), end - text);
     }
     if (pattern == u"ddmmyyyy")
         return date.toString(QStringLiteral("ddMMyyyy"));
     if (pattern == u"dd/mm/yyyy")
         return date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (pattern == u"yyyymmdd")
+        return date.toString(QStringLiteral("yyyyMMdd"));
     if (pattern == u"yyyy-mm-dd")
         return date.toString(Qt::ISODate);
     return date.toString(pattern.toString());
+}
+
+void DayFirstChars(const CalendarDate& date, char (&out)[8])
+{
+    PutDigits(PutDigits(PutDigits(out, date.day, 2), date.month, 2), date.year, 4);
+}
+
+QString ShortDateText(const QDate& date, const QString& format)
+{
+    // The system's day, month and year letters read as Qt's; the C locale keeps digits plain.
+    return QLocale::c().toString(date, format);
 }
 
 static int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
@@ -399,9 +554,7 @@ std::optional<QDate> ParseDayFirst(QStringView text)
     if (t.size() == 8 && allDigits(t)) {
         d = t.left(2).toInt(); m = t.mid(2, 2).toInt(); y = t.mid(4, 4).toInt();
     } else if (t.size() >= 10 && t[4] == u'-' && allDigits(t.left(4))) {
-        QDate iso = QDate::fromString(t.left(10).toString(), Qt::ISODate);
-        if (!iso.isValid()) return std::nullopt;
-        return iso;
+        return IsoQDate(t);
     } else {
         QChar sep;
         for (QChar c : t) if (c == u'/' || c == u'-' || c == u'.') { sep = c; break; }
@@ -426,23 +579,7 @@ QDate DateFromDb(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     QString s = v.toString();
     if (s.isEmpty()) return QDate();
-    // The stored form "YYYY-MM-DD" (a date-time has more after it) read without a parser.
-    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-' && (s.size() == 10 || s[10] == u'T' || s[10] == u' ')) {
-        int digits[8];
-        int k = 0;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9') break;
-            digits[k++] = c - u'0';
-        }
-        if (k == 8) {
-            const QDate d(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
-                          digits[6] * 10 + digits[7]);
-            if (d.isValid()) return d;
-        }
-    }
-    QDate iso = QDate::fromString(s.left(10), Qt::ISODate);
-    if (iso.isValid()) return iso;
+    if (const std::optional<QDate> iso = IsoQDate(s)) return *iso;
     auto p = ParseDayFirst(s);
     return p ? *p : QDate();
 }

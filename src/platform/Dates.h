@@ -4,6 +4,7 @@
 // database's and a workbook's dates written as text) and the forms dates are shown and typed in
 // (dd/mm/yyyy, ddmmyyyy, hh:mm:ss). What writes into a caller's buffer never allocates.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -62,25 +63,56 @@ inline constexpr int kTimeNumberChars = 16;
 int WriteTimeNumber(double number, bool elapsed, char16_t* out);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------
+// One reader takes every ISO spelling, from bytes (UTF-8) or from a text:
+//  - a date "yyyy-mm-dd": years 1 to 9999, any punctuation between its fields;
+//  - after the date, 'T' or a blank, then a time "hh[:mm[:ss]]" with a fraction of its last field
+//    after '.' or ','; "24:00" is the next day's start. A zone after the time ("Z", "+05:30",
+//    "-0800") is read past: the fields count as written, with no zone looked up;
+//  - a time alone ("06:00:00").
+// The functions below take from it what their callers need.
 
-// A date or time as an .xlsx date cell writes it (t="d"), as the day number of a date cell:
-// a date "yyyy-mm-dd" (years 1 to 9999, any punctuation between its fields), then, after 'T' or a
-// blank, a time "hh[:mm[:ss]]" with a fraction of its last field after '.' or ','; "24:00" is the
-// next day's start. A zone after the time ("Z", "+05:30", "-0800") is read past: the fields count
-// as written, with no zone looked up. A date whose time cannot be read is the date alone, unless a
-// digit follows it. A time alone ("06:00:00") is a time of day. False when it is none of these.
+// A date or time as an .xlsx date cell writes it (t="d"), as the day number of a date cell: the
+// date, with its time when one follows. A date followed by what is no time is the date alone,
+// unless a digit follows it. A time alone is a time of day. False when it is none of these.
 bool ParseIsoDateTime(std::string_view text, double& dayNumber);
+
+// The date in the first ten characters, whatever follows them.
+bool ReadIsoDate(std::string_view text, CalendarDate& date);
+// A date followed by a time, and nothing after but a zone, as written; invalid for any other text.
+QDateTime ReadIsoDateTime(QStringView text);
 
 // A date of years 1 to 9999 as "yyyy-MM-dd" (the database's form), written into `iso`.
 void IsoDateChars(const QDate& date, char (&iso)[10]);
 // The same as a text; a date outside those years as QDate::toString(Qt::ISODate) gives it.
 QString IsoDateText(const QDate& date);
+// A date-time as "yyyy-MM-ddTHH:mm:ss" (the database's form: to the second, the fraction cut);
+// outside years 1 to 9999 as QDateTime::toString gives that pattern; "" for an invalid one.
+QString IsoDateTimeText(const QDateTime& when);
+
+// --- day numbers as Qt's dates ---------------------------------------------------------------
+
+// The date-time of a date cell's day number (UTC: the fields as counted); invalid when it holds none.
+QDateTime DateTimeOfDayNumber(double number);
+// A date cell's value: a QDate for a date without a time, a QDateTime for one with a time or for a
+// time alone (on 30/12/1899); the number itself when it holds no date.
+QVariant DayNumberValue(double number);
+// The day number a date cell holds for a date-time (the 1900 date system as the spreadsheet
+// program counts it: 1 = 01/01/1900, 61 = 01/03/1900), and the date-time of a number as the
+// spreadsheet takes it, which has none before 30/12/1899.
+double DaySerial(const QDateTime& when);
+QDateTime FromDaySerial(double serial);
 
 // --- dates shown and typed ------------------------------------------------------------------
 
-// VB Format of a date for the patterns "ddmmyyyy" and "dd/mm/yyyy" (VB's mm means month here). An
-// invalid date gives "".
+// VB Format of a date for the patterns "ddmmyyyy", "dd/mm/yyyy" and "yyyymmdd" (VB's mm means
+// month here). An invalid date gives "".
 QString FormatDate(const QDate& date, QStringView pattern);
+// "ddmmyyyy" of a date of years 1 to 9999, written into `out`.
+void DayFirstChars(const CalendarDate& date, char (&out)[8]);
+
+// A date in a short-date format of the system's kind, its letters read as Qt's ("dd/MM/yyyy",
+// "M/d/yyyy", "dd/MMM/yyyy"): the Locale stand-in's format. Digits and names as the C locale has them.
+QString ShortDateText(const QDate& date, const QString& format);
 
 // Day-first date parsing: "d/m/yyyy", "dd-mm-yyyy", "dd.mm.yyyy", "ddmmyyyy" and ISO "yyyy-mm-dd".
 // Two-digit years are taken as 1930..2029 like VB. Anything else, or an impossible date, gives nullopt.

@@ -77,11 +77,6 @@ public:
     }
 };
 
-class NoKeys : public Keys {
-public:
-    void send(const QString&, bool) override {}
-};
-
 class QtNetwork : public Network {
 public:
     bool isConnected() const override
@@ -164,14 +159,12 @@ void installCoreServices()
     static SystemClock clock;
     static IniSettings settings;
     static AppLocale locale;
-    static NoKeys keys;
     static QtNetwork network;
     static QtPrograms programs;
     Services& s = services();
     s.clock = &clock;
     s.settings = &settings;
     s.locale = &locale;
-    s.keys = &keys;
     s.network = &network;
     s.programs = &programs;
 }

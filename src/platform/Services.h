@@ -107,13 +107,6 @@ public:
     virtual void setShortDateFormat(const QString& format) = 0;
 };
 
-// Typing keys into another window: nothing is sent on this platform.
-class Keys {
-public:
-    virtual ~Keys() = default;
-    virtual void send(const QString& keys, bool wait) = 0;
-};
-
 // The installed services. Every pointer is set by installDefaultServices() (application)
 // or by the test fixture; core code reaches them through services().
 struct Services {
@@ -125,7 +118,6 @@ struct Services {
     Settings* settings = nullptr;
     Network* network = nullptr;
     Locale* locale = nullptr;
-    Keys* keys = nullptr;
 };
 
 Services& services();
@@ -139,7 +131,7 @@ class DbError;
 // the disk refused, `what` and the plain words of StorageFailureMessage instead.
 void ShowFailure(const DbError& failure, const QString& what = QString());
 
-// The core implementations (no widgets): clock, settings, network, locale, keys, programs.
+// The core implementations (no widgets): clock, settings, network, locale, programs.
 void installCoreServices();
 
 } // namespace mendora

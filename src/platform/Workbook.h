@@ -21,6 +21,7 @@
 // A reader must not outlive the Workbook it came from.
 // No call throws: a file that would make the reader hold more than its ceilings allow (see
 // WorkbookFormats.h), or an allocation that fails while reading, is a failure like any damage.
+#include "platform/Dates.h"   // a date cell's day number and its date (DaySerial, FromDaySerial)
 #include "platform/Money.h"
 #include "platform/workbook/WorkMeter.h"
 #include "platform/workbook/WorkbookBudget.h"
@@ -94,12 +95,6 @@ private:
     double m_number = 0;
     QString m_text;
 };
-
-// The day number a date cell holds for a date-time (the 1900 date system as the spreadsheet
-// program counts it: 1 = 01/01/1900, 61 = 01/03/1900; see platform/Dates.h for the days before),
-// and the date-time of a number as the spreadsheet takes it, which has none before 30/12/1899.
-double DaySerial(const QDateTime& when);
-QDateTime FromDaySerial(double serial);
 
 // A row holds the cells the file holds, by column: a row whose one cell is far to the right
 // costs that cell alone. One cell per column: a cell set again in a column replaces the one there.

@@ -81,14 +81,12 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     connect(btnImportExitSalary, &QPushButton::clicked, this, &frmImportSalaryDetails::btnImportExitSalary_Click);
 
     setWaiting(false);
-    m_waitShown = true;   // shown until a run ends
-    lblWait->setVisible(true);
+    lblWait->setVisible(true);   // shown until a run ends
     CenterForm(this);
 }
 
 void frmImportSalaryDetails::setWaiting(bool waiting)
 {
-    m_waitShown = waiting;
     m_importEnabled = !waiting;
     lblWait->setVisible(waiting);
     btnImportSalary->setEnabled(!waiting);

@@ -21,7 +21,6 @@ public:
     explicit frmImportSalaryDetails(Session& session, QWidget* parent = nullptr);
 
     bool importEnabled() const { return m_importEnabled; }
-    bool waitShown() const { return m_waitShown; }
 
 private:
     void btnBrowseSalary_Click();
@@ -41,7 +40,6 @@ private:
     QPushButton* btnImportExitSalary = nullptr;
     QPushButton* Command1 = nullptr;
     bool m_importEnabled = true;
-    bool m_waitShown = true;
     QString m_listedPath;   // the workbook whose sheets the list offers
 };
 

@@ -122,12 +122,6 @@ void ShowErrorBox(int number, const QString& description)
     ShowMessage(ErrorBoxText(number, description), QStringLiteral("Pallaquin"), MsgIcon::None, MsgButtons::Ok);
 }
 
-void SendKeysToActiveWindow(const QString& keys, bool wait)
-{
-    if (services().keys)
-        services().keys->send(keys, wait);
-}
-
 void FixShortDateFormat()
 {
     if (services().locale)

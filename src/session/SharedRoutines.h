@@ -27,8 +27,6 @@ QString QuoteArgument(const QString& text);
 QString ErrorBoxText(int number, const QString& description);
 // Shows the error box (title "Pallaquin", OK only, no icon).
 void ShowErrorBox(int number, const QString& description);
-// Types keys into the window in front (sends nothing on this platform).
-void SendKeysToActiveWindow(const QString& keys, bool wait);
 // The statement status page of the tax information network (a setting; the default is the
 // network's online-services host). The hub and the challan editor link to it.
 QString TinStatusPageAddress();

@@ -3,8 +3,6 @@
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
 
-#include <QLocale>
-
 namespace mendora {
 
 const QStringList& StatusEntries()
@@ -70,12 +68,6 @@ QString TemplateFileFor(const QString& formText)
 QString TemplateQuestion(const QString& formText)
 {
     return QStringLiteral("Do you wish to view the Excel Template for ") + formText;
-}
-
-QString ShortDateText(const QDate& today, const QString& format)
-{
-    // The system's day, month and year letters read as Qt's; the C locale keeps digits plain.
-    return QLocale::c().toString(today, format);
 }
 
 ShortDateResult CheckShortDate(const QDate& today, const QString& format)

@@ -33,9 +33,6 @@ inline const QString kHelpPage = QStringLiteral("help/verify.html");
 
 // --- the short-date check of the load ------------------------------------------------------------
 
-// Today written in a short-date format of the system's kind ("dd/MM/yyyy", "M/d/yyyy", ...).
-QString ShortDateText(const QDate& today, const QString& format);
-
 enum class ShortDateResult {
     Passes,
     DayNotFirst,   // the text does not begin with today's day

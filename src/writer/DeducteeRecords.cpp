@@ -43,30 +43,6 @@ struct FieldAmount {
     Money orZero() const { return value.value_or(Money()); }   // what the written text stands for
 };
 
-// A stored date "YYYY-MM-DD" as "ddmmyyyy" straight from its bytes; false for any other form.
-bool PlainStoredDate(const DbValue& v, char (&out)[8])
-{
-    if (v.kind != DbValue::Text || v.size < 10 || (v.size > 10 && v.bytes[10] != 'T' && v.bytes[10] != ' ')
-        || v.bytes[4] != '-' || v.bytes[7] != '-')
-        return false;
-    int digits[8];
-    int k = 0;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char c = v.bytes[i];
-        if (c < '0' || c > '9')
-            return false;
-        digits[k++] = c - '0';
-    }
-    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-    const int month = digits[4] * 10 + digits[5], day = digits[6] * 10 + digits[7];
-    if (!QDate(year, month, day).isValid())
-        return false;
-    const char text[8] = {char('0' + digits[6]), char('0' + digits[7]), char('0' + digits[4]), char('0' + digits[5]),
-                          char('0' + digits[0]), char('0' + digits[1]), char('0' + digits[2]), char('0' + digits[3])};
-    std::copy(text, text + 8, out);
-    return true;
-}
-
 // The columns a DD record reads, by their position in the query's rows (found once a query).
 enum Column : int {
     Mode, DDSrNo, DocNo, TdsRate, Status, Pan, PanRef, PartyRef, PartyName, UpdMode, GrossAmt, SurAmt,
@@ -225,14 +201,16 @@ struct DeducteeRecord {
         const int pos = a.value->toChars(buffer, a.decimals, Rounding::HalfAwayFromZero);
         rec.append(buffer + pos, Money::kCharsSize - pos);
     }
-    // A stored date as "ddmmyyyy".
+    // A stored date as "ddmmyyyy", from the bytes of its ISO text where it has one.
     void dateField(const DbValue& v)
     {
-        char text[8];
-        if (!PlainStoredDate(v, text)) {
+        CalendarDate date;
+        if (v.kind != DbValue::Text || !ReadIsoDate(std::string_view(v.bytes, size_t(v.size)), date)) {
             field(FormatColumnDate(v));
             return;
         }
+        char text[8];
+        DayFirstChars(date, text);
         rec.append(text, 8);
         rec += '^';
     }

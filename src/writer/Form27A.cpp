@@ -126,8 +126,8 @@ bool Form27ABuilder::build(Session& s, const WriterState& w)
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
 
     const QList<QPair<QString, QString>> values = {
-        {"@From", s.g_QtrStart.toString(shortDate)},
-        {"@To", s.g_QtrEndCopy.toString(shortDate)},
+        {"@From", ShortDateText(s.g_QtrStart, shortDate)},
+        {"@To", ShortDateText(s.g_QtrEndCopy, shortDate)},
         {"@TAN", dv("tan")},
         {"@PAN", dv("pan")},
         {"@Branch", dv("branch")},

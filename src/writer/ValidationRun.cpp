@@ -1,4 +1,5 @@
 #include "writer/ValidationRun.h"
+#include "platform/Dates.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/InvalidPanReport.h"
@@ -108,10 +109,10 @@ QString CsiPeriodEndText(const QString& batchFYText, const QDate& today)
     const QString y = QString(batchFYText).remove(QLatin1Char('-'));
     const QString secondYear = y.mid(4, 4);
     const qint64 limit = QString::number(secondYear.toLongLong()).append(QStringLiteral("0630")).toLongLong();
-    const qint64 todayNumber = today.toString(QStringLiteral("yyyyMMdd")).toLongLong();
+    const qint64 todayNumber = FormatDate(today, u"yyyymmdd").toLongLong();
     if (todayNumber >= limit)
         return QStringLiteral("30/06/") + secondYear;
-    return today.toString(QStringLiteral("dd/MM/yyyy"));
+    return FormatDate(today, u"dd/mm/yyyy");
 }
 
 QString CsiDownloadArgument(const QString& batchTan, const QString& batchFYText, const QDate& today)

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <optional>
 
 using namespace mendora::test;
 
@@ -213,6 +214,15 @@ QStringList sourceFiles()
         out << underSrc(it.next());
     out.sort();
     return out;
+}
+
+// The text of a file under src/, relative to it; nothing when it cannot be read.
+std::optional<QString> textOf(const QString& relative)
+{
+    QFile f(QDir(srcDir()).filePath(relative));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    return QString::fromUtf8(f.readAll());
 }
 
 struct Include {
@@ -418,6 +428,50 @@ private Q_SLOTS:
             const QString rel = underSrc(p);
             if (!rel.isEmpty() && Layering::isWindow(rel))
                 wrong << QStringLiteral("src/%1 is a window but is built into mendora_core").arg(rel);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Dates are parsed, formatted and counted in platform/Dates alone: no other file writes a date
+    // by a Qt pattern, reads one through Qt or counts days. Each rule shows a line it catches.
+    void datesStayInTheirUnit_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("caught");
+        QTest::newRow("written by a pattern") << R"(\.toString\(\s*(QStringLiteral\(|QLatin1String\(|u)?\x22)"
+                                              << R"(setText(d.toString(QStringLiteral("dd/MM/yyyy")));)";
+        QTest::newRow("written in a format kept aside") << R"(\.toString\(\s*[a-z]\w*\s*\))" << "fyStart.toString(dateFormat)";
+        QTest::newRow("written by a locale") << R"(QLocale\b[^;]*\.toString\()" << "return QLocale::c().toString(today, format);";
+        QTest::newRow("Qt's date forms") << R"(\bQt::(ISODate|ISODateWithMs|TextDate|RFC2822Date)\b)"
+                                         << "QVariant(v.toDate().toString(Qt::ISODate))";
+        QTest::newRow("read by Qt") << R"(\b(QDate|QDateTime|QTime)::fromString\b)"
+                                    << "QDateTime dt = QDateTime::fromString(s, Qt::ISODate);";
+        QTest::newRow("days counted") << R"(\b(daysTo|addDays|addMonths|addYears|toJulianDay|fromJulianDay)\s*\()"
+                                      << "const qint64 n = start.daysTo(end);";
+        QTest::newRow("the count's day zero") << R"(QDate\(\s*1899\b|\b(25569|1462|86400|86400000)\b)"
+                                              << "dt.date() != QDate(1899, 12, 30)";
+    }
+    void datesStayInTheirUnit()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, caught);
+        const QRegularExpression rule(pattern);
+        QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
+        QVERIFY(rule.match(caught).hasMatch());
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            if (stemOf(file) == QLatin1String("platform/Dates"))
+                continue;
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            if (!rule.match(*text).hasMatch())
+                continue;
+            const QStringList lines = text->split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString line = lines[i].trimmed();
+                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
+                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
+            }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }

@@ -15,6 +15,10 @@
 
 using namespace mendora;
 
+namespace {
+std::string_view Bytes(const QByteArray& text) { return std::string_view(text.constData(), size_t(text.size())); }
+} // namespace
+
 class TstValues : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -78,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, number1904);
         const QByteArray spelling = iso.toLatin1();
         double read = 0;
-        QVERIFY(ParseIsoDateTime(std::string_view(spelling.constData(), size_t(spelling.size())), read));
+        QVERIFY(ParseIsoDateTime(Bytes(spelling), read));
         QCOMPARE(read, number);
         auto text = [](double n) {
             char16_t out[kDayNumberChars];
@@ -101,9 +105,105 @@ private Q_SLOTS:
         QCOMPARE(IsoDateText(date), iso.left(10));
         QCOMPARE(FormatDate(date, u"dd/mm/yyyy"), shown.left(10));
         QCOMPARE(FormatDate(date, u"ddmmyyyy"), shown.left(10).remove(u'/'));
+        QCOMPARE(FormatDate(date, u"yyyymmdd"), iso.left(10).remove(u'-'));
         QCOMPARE(ParseDayFirst(shown.left(10)), std::optional<QDate>(date));
+        QCOMPARE(ParseDayFirst(iso), std::optional<QDate>(date));
+        QCOMPARE(DateFromDb(iso), date);
+        CalendarDate stored;
+        QVERIFY(ReadIsoDate(Bytes(spelling), stored));
+        char ddmmyyyy[8];
+        DayFirstChars(stored, ddmmyyyy);
+        QCOMPARE(QLatin1String(ddmmyyyy, 8), shown.left(10).remove(u'/'));
         if (!number1904.isEmpty())
             QCOMPARE(text(DayNumber1900(number1904.toDouble(), true, false)), shown);
+    }
+
+    // One ISO spelling as each of its readers takes it: a workbook's date cell (the day number; an
+    // invalid QVariant where it is refused), a date read back from the database, the text a date
+    // column stores ("" where it refuses it) and a date typed day-first.
+    void isoSpellings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QDate>("fromDb");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("typed");
+        auto at = [](int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0) {
+            return QVariant(DayNumberOf(DayOfDate(y, m, d), ((h * 60 + min) * 60 + s) * 1000 + ms));
+        };
+        const QDate day(2024, 1, 5);
+        const QVariant refused;
+        QTest::newRow("date") << "2024-01-05" << at(2024, 1, 5) << day << "2024-01-05" << day;
+        QTest::newRow("date-time") << "2024-01-05T10:20:30" << at(2024, 1, 5, 10, 20, 30) << day << "2024-01-05T10:20:30" << day;
+        QTest::newRow("blank and minutes") << "2024-01-05 10:20" << at(2024, 1, 5, 10, 20) << day << "2024-01-05T10:20:00" << day;
+        QTest::newRow("small letters, a fraction cut")
+            << "2024-01-05t10:20:30.5z" << at(2024, 1, 5, 10, 20, 30, 500) << day << "2024-01-05T10:20:30" << day;
+        QTest::newRow("hour and a zone") << "2024-01-05T10+05:30" << at(2024, 1, 5, 10) << day << "2024-01-05T10:00:00" << day;
+        QTest::newRow("fraction of a minute") << "2024-01-05T10:20,25" << at(2024, 1, 5, 10, 20, 15) << day
+                                              << "2024-01-05T10:20:15" << day;
+        QTest::newRow("end of the day") << "2024-01-05T24:00" << at(2024, 1, 6) << day << "2024-01-06T00:00:00" << day;
+        QTest::newRow("other punctuation") << "2024/01/05 10:20" << at(2024, 1, 5, 10, 20) << day << "2024-01-05T10:20:00"
+                                           << QDate();
+        QTest::newRow("dotted date") << "2024.01.05" << at(2024, 1, 5) << day << "" << QDate();
+        QTest::newRow("no time after the date") << "2024-01-05Tnoon" << at(2024, 1, 5) << day << "2024-01-05" << day;
+        QTest::newRow("hour past the day") << "2024-01-05T25:00" << at(2024, 1, 5) << day << "2024-01-05" << day;
+        QTest::newRow("digit after the date") << "2024-01-051" << refused << day << "2024-01-05" << day;
+        QTest::newRow("blanks around") << " 2024-01-05T10:20 " << refused << day << "2024-01-05T10:20:00" << day;
+        QTest::newRow("impossible day") << "2024-02-30" << refused << QDate() << "" << QDate();
+        QTest::newRow("year 0") << "0000-01-01" << refused << QDate() << "" << QDate();
+        QTest::newRow("time alone") << "10:20:30" << QVariant((10 * 3600 + 20 * 60 + 30) / 86400.0) << QDate() << "" << QDate();
+        QTest::newRow("day first") << "05/01/2024" << refused << day << "2024-01-05" << day;
+        QTest::newRow("dashes beyond ASCII") << QString::fromUtf8("2024\u201301\u201305") << refused << day << "" << QDate();
+    }
+    void isoSpellings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, number);
+        QFETCH(QDate, fromDb);
+        QFETCH(QString, stored);
+        QFETCH(QDate, typed);
+        const QByteArray utf8 = text.toUtf8();
+        double read = 0;
+        const bool readAsCell = ParseIsoDateTime(Bytes(utf8), read);
+        QCOMPARE(readAsCell, number.isValid());
+        if (readAsCell)
+            QCOMPARE(read, number.toDouble());
+        QCOMPARE(DateFromDb(text), fromDb);
+        QVariant out;
+        QString reason;
+        QCOMPARE(ConvertToJetType(QStringLiteral("DATE"), text, &out, &reason), !stored.isEmpty());
+        if (!stored.isEmpty())
+            QCOMPARE(out.toString(), stored);
+        QCOMPARE(ParseDayFirst(text).value_or(QDate()), typed);
+        // A statement writes a stored date from its bytes as it would from the date read back.
+        CalendarDate fromBytes;
+        if (ReadIsoDate(Bytes(utf8), fromBytes)) {
+            char ddmmyyyy[8];
+            DayFirstChars(fromBytes, ddmmyyyy);
+            QCOMPARE(QLatin1String(ddmmyyyy, 8), FormatDate(fromDb, u"ddmmyyyy"));
+        }
+    }
+
+    // Dates and date-times as a date column stores them and as a statement binds them.
+    void datesAsStored_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("date") << QVariant(QDate(2024, 1, 5)) << "2024-01-05" << "2024-01-05";
+        QTest::newRow("early year") << QVariant(QDate(999, 3, 4)) << "0999-03-04" << "0999-03-04";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 1, 5), QTime(0, 0))) << "2024-01-05" << "2024-01-05T00:00:00";
+        QTest::newRow("time, its fraction cut") << QVariant(QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30, 999)))
+                                               << "2024-01-05T10:20:30" << "2024-01-05T10:20:30";
+    }
+    void datesAsStored()
+    {
+        QFETCH(QVariant, value);
+        QVariant out;
+        QString reason;
+        QVERIFY(ConvertToJetType(QStringLiteral("DATE"), value, &out, &reason));
+        QTEST(out.toString(), "stored");
+        QTEST(Database::bindable(value).toString(), "bound");
     }
 
     void moneyRounding_data()

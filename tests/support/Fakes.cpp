@@ -85,7 +85,6 @@ FakeServices::FakeServices() : m_previous(services())
     s.settings = &settings;
     s.network = &network;
     s.locale = &locale;
-    s.keys = &keys;
 }
 
 FakeServices::~FakeServices() { services() = m_previous; }

@@ -117,12 +117,6 @@ public:
     QString format = QStringLiteral("dd/MM/yyyy");
 };
 
-class FakeKeys : public Keys {
-public:
-    void send(const QString& keys, bool) override { sent.append(keys); }
-    QStringList sent;
-};
-
 class FakeServices {
 public:
     FakeServices();
@@ -135,7 +129,6 @@ public:
     MemorySettings settings;
     FakeNetwork network;
     FakeLocale locale;
-    FakeKeys keys;
 private:
     Services m_previous;
 };

@@ -2,6 +2,7 @@
 // the question's answers (through the Locale stand-in only), the quarter chosen by the month,
 // the year update, the template file and where Next leads.
 #include "Fakes.h"
+#include "platform/Dates.h"
 #include "wizard/WelcomeChoices.h"
 
 #include <QtTest>

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -126,32 +125,9 @@ Cell Cell::emptyFormula()
     return c;
 }
 
-// The date-time of a date cell's day number; invalid when it holds none.
-static QDateTime DateTimeOf(double number)
-{
-    qint64 day = 0, ms = 0;
-    if (!SplitDayNumber(number, day, ms))
-        return QDateTime();
-    const CalendarDate d = DateOfDay(day);
-    return QDateTime(QDate(d.year, d.month, d.day), QTime::fromMSecsSinceStartOfDay(int(ms)), QTimeZone::utc());
-}
-
-QDateTime FromDaySerial(double serial)
-{
-    return serial >= 0 ? DateTimeOf(serial) : QDateTime();
-}
-
-double DaySerial(const QDateTime& when)
-{
-    if (!when.isValid())
-        return 0;
-    const QDate d = when.date();
-    return DayNumberOf(DayOfDate(d.year(), d.month(), d.day()), when.time().msecsSinceStartOfDay());
-}
-
 QDateTime Cell::dateTime() const
 {
-    return m_type == Type::Date && (m_time == Time::None || m_number >= 0) ? DateTimeOf(m_number) : QDateTime();
+    return m_type == Type::Date && (m_time == Time::None || m_number >= 0) ? DateTimeOfDayNumber(m_number) : QDateTime();
 }
 
 QString Cell::text() const
@@ -188,14 +164,9 @@ QVariant Cell::value() const
         return m_number;
     case Type::Boolean:
         return m_number != 0;
-    case Type::Date: {
-        QDateTime dt = dateTime();
-        if (!dt.isValid())
-            return m_number;
-        if (dt.time() == QTime(0, 0) && dt.date() != QDate(1899, 12, 30))
-            return dt.date();
-        return dt;
-    }
+    case Type::Date:
+        // A negative time has no date-time (see dateTime()): its value is the number.
+        return m_time != Time::None && m_number < 0 ? QVariant(m_number) : DayNumberValue(m_number);
     }
     return QVariant();
 }
