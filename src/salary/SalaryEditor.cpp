@@ -618,9 +618,11 @@ void SalaryEditor::cmdModify_Click()
 void SalaryEditor::saveRecord()
 {
     // Whatever road leads here (Alt+S leaves the focus in its box, a closing command takes it
-    // without a check), every value meets its box's check before anything is stored.
+    // without a check), every value meets its box's check before anything is stored, and the
+    // totals take any box a check reset.
     if (!boxesPass(m_boxOrder, SalaryScreen::Totals::Carried))
         return;
+    showBoxes(m_screen.carryResets());
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
     SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
     if (out.passed)
