@@ -135,7 +135,7 @@ void TestRefusedClick::oneRefusalForOneClick_data()
     const QString held = S("held"), quick = S("let go"), kept = S("editor keeps the keyboard");
     for (const char* editor : {"older deductee", "newer deductee"}) {
         // The section list moves the focus on to Save when it is left.
-        for (const QString& click : {held, kept})
+        for (const QString& click : {held, quick, kept})
             QTest::addRow("%s, list, %s", editor, qPrintable(click)) << S(editor) << S("cmbRSpl") << click;
         for (const QString& click : {held, quick, kept})
             QTest::addRow("%s, Save, %s", editor, qPrintable(click)) << S(editor) << S("cmdAdd") << click;
@@ -143,7 +143,8 @@ void TestRefusedClick::oneRefusalForOneClick_data()
     }
     for (const QString& click : {held, quick, kept})
         QTest::addRow("salary, Save, %s", qPrintable(click)) << S("salary") << S("cmdAdd") << click;
-    QTest::newRow("salary, the frame's Ok") << S("salary") << S("cmdChapterVIAOk") << held;
+    for (const QString& click : {held, quick})
+        QTest::addRow("salary, the frame's Ok, %s", qPrintable(click)) << S("salary") << S("cmdChapterVIAOk") << click;
     QTest::newRow("salary, another box of the frame") << S("salary") << S("txt80d") << held;
 }
 

@@ -651,11 +651,14 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("Cancel clicked") << QStringLiteral("cmdModify") << QStringList();
     QTest::newRow("Exit clicked") << QStringLiteral("cmdExit") << QStringList();
+    // The frame's Cancel drops what the frame holds.
+    QTest::newRow("the frame's Cancel clicked") << QStringLiteral("cmdChapterVIACancel") << QStringList();
     // The focus moving on within the entry still runs the check.
     QTest::newRow("Tab") << QStringLiteral("Tab") << QStringList{k80CMessage};
 }
 
-// Cancel drops the entry and Exit the window: leaving the box for either checks nothing.
+// Cancel drops the entry, the frame's Cancel the frame's values and Exit the window: leaving the
+// box for any of them checks nothing.
 void TestSalaryEditor::cancelDropsTheEntryUnchecked()
 {
     QFETCH(QString, how);
@@ -664,16 +667,24 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked()
     QWidget* w = &e.open();
     e.click("cmdAdd");
     e.click("cmdVIADetails");
+    const QString grossOpened = text(w, "txt80C_Gross"), deductionOpened = text(w, "txt80c");
     e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
     e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "txt80c"));
     if (how == QLatin1String("Tab")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } else {
-        QCOMPARE(Caption(w, qPrintable(how)), how == QLatin1String("cmdModify") ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
+        if (how != QLatin1String("cmdChapterVIACancel"))
+            QCOMPARE(Caption(w, qPrintable(how)), how == QLatin1String("cmdModify") ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
         e.click(qPrintable(how));
     }
     QCOMPARE(e.messages(), messages);
+    if (how == QLatin1String("cmdChapterVIACancel")) {
+        QVERIFY(!child<QWidget>(w, "fraChapterVIA")->isVisible());
+        QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
+        QCOMPARE(text(w, "txt80c"), deductionOpened);
+        QCOMPARE(text(w, "txt80C_Gross"), grossOpened);
+    }
     if (how == QLatin1String("cmdModify"))
         QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Browsing);
     if (how == QLatin1String("cmdExit"))
