@@ -464,8 +464,9 @@ bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::FocusOut) {
         const auto& focus = *static_cast<QFocusEvent*>(event);
-        if (watched->isWidgetType() && LeftWithinWindow(static_cast<QWidget*>(watched), focus) && !leaveBox(watched))
-            EndPressAfterRefusal(focus);
+        auto* left = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        if (left && LeftWithinWindow(left, focus) && !leaveBox(watched))
+            EndPressAfterRefusal(left, focus);
     } else if (event->type() == QEvent::KeyPress && filterKey(watched, event)) {
         return true;
     }

@@ -795,7 +795,7 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut && m_overlayOpen
             && LeftWithinWindow(txtPAN, *static_cast<QFocusEvent*>(event)) && !txtPan_Validate()) {
-            EndPressAfterRefusal(*static_cast<QFocusEvent*>(event));
+            EndPressAfterRefusal(txtPAN, *static_cast<QFocusEvent*>(event));
             QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
         }
     } else if (watched == flxDetails && event->type() == QEvent::KeyPress && m_editing) {
@@ -806,7 +806,8 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
     } else if (watched == flxDetails->viewport() && event->type() == QEvent::MouseButtonPress) {
-        // A refused reason keeps the focus in the box: the click does not reach the grid.
+        // A press that moved no focus (the window was not active) still ends the box's edit: a
+        // refused reason keeps the focus in the box and the click does not reach the grid.
         if (m_overlayOpen && !txtPan_Validate())
             return true;
         m_gridEnteredByChange = false;

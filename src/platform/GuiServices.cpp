@@ -141,16 +141,15 @@ double Contrast(const QColor& a, const QColor& b)
 }
 
 // The colour of `role` in the disabled group, darkened in small steps until it reads at `ratio`
-// against every background it is painted on.
-void DarkenDisabled(QPalette& p, QPalette::ColorRole role, double ratio)
+// against the colour of each role it meets (by default every background text is painted on).
+void DarkenDisabled(QPalette& p, QPalette::ColorRole role, double ratio,
+                    std::initializer_list<QPalette::ColorRole> against = {QPalette::Base, QPalette::Window,
+                                                                          QPalette::Button})
 {
     QColor c = p.color(QPalette::Disabled, role);
-    const QColor backgrounds[] = {p.color(QPalette::Disabled, QPalette::Base),
-                                  p.color(QPalette::Disabled, QPalette::Window),
-                                  p.color(QPalette::Disabled, QPalette::Button)};
     auto reads = [&] {
-        return std::all_of(std::begin(backgrounds), std::end(backgrounds),
-                           [&](const QColor& b) { return Contrast(c, b) >= ratio; });
+        return std::all_of(against.begin(), against.end(),
+                           [&](QPalette::ColorRole r) { return Contrast(c, p.color(QPalette::Disabled, r)) >= ratio; });
     };
     for (int step = 0; step < 100 && !reads(); ++step)
         c = c.darker(104);
@@ -176,6 +175,11 @@ void InstallLegibleDisabledText()
     // A list shows its value in the button text; other buttons keep their faint disabled caption.
     DarkenDisabled(p, QPalette::ButtonText, kRatio);
     QApplication::setPalette(p, "QComboBox");
+    // A grid disabled during an entry still shows which row is chosen and what its columns are:
+    // the headers paint their captions in the button text, the chosen row stays a grey that its
+    // text reads on.
+    DarkenDisabled(p, QPalette::Highlight, kRatio, {QPalette::HighlightedText});
+    QApplication::setPalette(p, "QAbstractItemView");
 }
 
 void installDefaultServices()

@@ -252,7 +252,7 @@ void SalaryEditor::buildWindow()
                      .typedKey = [this](const FieldRow& row, int keyCode) {
                          return m_screen.filterKey(QLatin1String(row.correctedBox), keyCode);
                      },
-                     .left = [this](const FieldRow& row) { this->left(QLatin1String(row.correctedBox)); }};
+                     .left = [this](const FieldRow& row) { return this->left(QLatin1String(row.correctedBox)); }};
     FraSalary = BuildFrame(QStringLiteral("FraSalary"), m_layout.frames, rows, holder, finish, rules);
     FraPerEmp = FraSalary->findChild<QGroupBox*>(QStringLiteral("FraPerEmp"));
     m_frames->addWidget(FraSalary);
@@ -374,12 +374,13 @@ void SalaryEditor::typed(const QString& box, const QString& text)
     showBoxes(m_screen.setText(box, text), box);
 }
 
-void SalaryEditor::left(const QString& box)
+bool SalaryEditor::left(const QString& box)
 {
     const SalaryScreen::LeaveResult r = m_screen.leave(box);
     showBoxes(r.changed);
     if (r.message)
         ShowValidationMessage(*r.message);
+    return !r.message;
 }
 
 void SalaryEditor::keyPressEvent(QKeyEvent* event)
@@ -618,9 +619,11 @@ void SalaryEditor::cmdModify_Click()
 void SalaryEditor::saveRecord()
 {
     // Whatever road leads here (Alt+S leaves the focus in its box, a closing command takes it
-    // without a check), every value meets its box's check before anything is stored.
+    // without a check), every value meets its box's check before anything is stored, and the
+    // totals take any box a check reset.
     if (!boxesPass(m_boxOrder, SalaryScreen::Totals::Carried))
         return;
+    showBoxes(m_screen.carryResets());
     const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
     SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
     if (out.passed)

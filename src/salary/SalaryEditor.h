@@ -91,7 +91,8 @@ private:
     void showBoxes(const QStringList& boxes, const QString& except = QString());
     void showAllBoxes();
     void typed(const QString& box, const QString& text);
-    void left(const QString& box);
+    // The box's leaving rules; false when its check refused what it holds.
+    bool left(const QString& box);
     void showOutcome(const SalaryCheckOutcome& out);
     // The own check of each box a command is about to store (the leaving check), in screen order:
     // the first refusal shows its message and puts the focus in its box. False then.

@@ -131,6 +131,7 @@ SalaryScreen::SalaryScreen(const StatementPeriod& period) : SalaryScreen(SalaryG
 QStringList SalaryScreen::setText(const QString& box, const QString& text)
 {
     Collect collect(*this);
+    m_resetUncarried.remove(box);
     write(box, text);
     return collect.result();
 }
@@ -238,7 +239,20 @@ QString SalaryScreen::totalBox(FrameTotal which)
 QStringList SalaryScreen::applyFrameTotal(FrameTotal which)
 {
     Collect collect(*this);
+    for (const char* part : PartsOf(which))
+        m_resetUncarried.remove(L(part));
     write(totalBox(which), SalaryAmountText(sumOf(PartsOf(which))));
+    return collect.result();
+}
+
+QStringList SalaryScreen::carryResets()
+{
+    Collect collect(*this);
+    for (FrameTotal total : {FrameTotal::Taxable, FrameTotal::Exemptions, FrameTotal::ChapterVIA}) {
+        const auto parts = PartsOf(total);
+        if (std::any_of(parts.begin(), parts.end(), [this](const char* b) { return m_resetUncarried.contains(L(b)); }))
+            applyFrameTotal(total);
+    }
     return collect.result();
 }
 
@@ -317,11 +331,7 @@ std::optional<SalaryScreen::Refusal> SalaryScreen::checkBoxes(const QStringList&
             Collect collect(*this);
             for (const QString& b : r.changed)
                 collect.add(b);
-            for (FrameTotal total : {FrameTotal::Taxable, FrameTotal::Exemptions, FrameTotal::ChapterVIA}) {
-                const auto parts = PartsOf(total);
-                if (std::any_of(r.changed.cbegin(), r.changed.cend(), [&](const QString& b) { return isOneOf(b, parts); }))
-                    applyFrameTotal(total);
-            }
+            carryResets();
             r.changed = collect.result();
         }
         return Refusal{box, std::move(r)};
@@ -339,6 +349,7 @@ std::optional<ValidationMessage> SalaryScreen::chapterVIATest(const QString& box
             continue;
         if (whole(test.tested) > whole(test.other)) {
             write(box, QStringLiteral("0"));
+            m_resetUncarried.insert(box);
             return ValidationMessage{L(test.message), kSalaryExeTitle, MsgIcon::Critical, MsgButtons::Ok};
         }
     }

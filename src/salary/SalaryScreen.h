@@ -16,6 +16,7 @@
 #include "salary/SalaryFields.h"
 #include "session/StatementPeriod.h"
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -90,6 +91,10 @@ public:
         ChapterVIA,   // txtGrossTotAmt := the eleven deductible amounts
     };
     QStringList applyFrameTotal(FrameTotal which);
+    // The frame totals that a check's reset of one of their boxes has left behind (a leaving
+    // check resets the box, its frame's Ok would carry it) take it now, so that what a save
+    // stores adds up. The boxes changed.
+    QStringList carryResets();
     // The box that receives a frame's total.
     static QString totalBox(FrameTotal which);
 
@@ -115,6 +120,7 @@ private:
     SalaryGeneration m_generation;
     StatementPeriod m_period;
     QHash<QString, QString> m_texts;
+    QSet<QString> m_resetUncarried;   // boxes a check reset since their frame's total was made
     QStringList* m_changes = nullptr;
 };
 

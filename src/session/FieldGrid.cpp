@@ -495,8 +495,11 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && !m_rekeying)
             return keyPressed(*static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::FocusOut && LeftWithinWindow(m_box, *static_cast<QFocusEvent*>(event)))
-            left();
+        if (event->type() == QEvent::FocusOut) {
+            const auto& focus = *static_cast<QFocusEvent*>(event);
+            if (LeftWithinWindow(m_box, focus) && !left())
+                EndPressAfterRefusal(m_box, focus);
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -530,18 +533,20 @@ private:
         return false;
     }
 
-    void left()
+    // False when the box's check refused what it holds.
+    bool left()
     {
         if (m_left)
-            m_left(m_row);
-        else if (m_row.emptyToZero && ControlText(m_box).isEmpty())
+            return m_left(m_row);
+        if (m_row.emptyToZero && ControlText(m_box).isEmpty())
             SetControlText(m_box, QStringLiteral("0"));
+        return true;
     }
 
     QWidget* m_box;
     const FieldRow m_row;   // the form may build from a table of its own making
     const std::function<int(const FieldRow&, int)> m_typedKey;
-    const std::function<void(const FieldRow&)> m_left;
+    const std::function<bool(const FieldRow&)> m_left;
     bool m_rekeying = false;
 };
 

@@ -109,9 +109,9 @@ struct FrameRules {
     // A key typed into a text box: its character, or the control code of Ctrl with a letter
     // (Ctrl+V 22). The code to let through, 0 to drop it. None: the row's KeyRule on the box's text.
     std::function<int(const FieldRow& row, int keyCode)> typedKey;
-    // The focus left a text box for another control of the window. None: the row's "0" for an
-    // empty box.
-    std::function<void(const FieldRow& row)> left;
+    // The focus left a text box for another control of the window; false when the box's check
+    // refused what it holds (EndPressAfterRefusal). None: the row's "0" for an empty box.
+    std::function<bool(const FieldRow& row)> left;
 };
 
 QGroupBox* BuildFrame(const QString& name, FieldFrames frames, FieldTable rows, QWidget* parent, const FinishBox& finish,

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -245,25 +246,93 @@ const char* const kClosingCommand = "mendoraClosingCommand";
 void MarkClosingCommand(QAbstractButton* command) { command->setProperty(kClosingCommand, true); }
 
 namespace {
-// Drops the mouse press under delivery: a press moves the focus (and so runs the leaving check)
-// before the control pressed hears of it. It lives only until that delivery is over.
-class PressDrop : public QObject {
+
+// Set while the focus goes back to a box whose leaving check refused a press: no control leaves
+// for it then.
+bool g_givingFocusBack = false;
+
+// The press under delivery whose move of the focus a leaving check refused, from the refusal to
+// the release of the last button held. A press moves the focus (and so runs the leaving check)
+// before the control pressed hears of it; the filter then drops it, and what follows of it, before
+// any control does.
+class RefusedPress : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
+    explicit RefusedPress(QWidget* box) : QObject(qApp), m_box(box)
     {
-        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+        qApp->installEventFilter(this);
+        // A move of the focus by the mouse with no press behind it leaves nothing to drop.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_dropping)
+                deleteLater();
+        });
     }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The window hears of each mouse event before the control under the mouse does: a new press
+        // there begins another gesture.
+        if (!watched->isWidgetType()) {
+            if (m_dropping && e->type() == QEvent::MouseButtonPress)
+                end();
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!m_dropping) {
+                m_dropping = true;
+                giveFocusBack();
+            }
+            break;
+        case QEvent::MouseMove:
+            if (!m_dropping || static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
+                return false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (!m_dropping)
+                return false;
+            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
+                end();
+            break;
+        case QEvent::ContextMenu:
+            if (!m_dropping)
+                return false;
+            break;
+        default:
+            return false;
+        }
+        e->accept();
+        if (m_dropping && e->type() != QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton)
+            end();   // the release came while the refusal's message stood in front
+        return true;
+    }
+
+private:
+    void giveFocusBack()
+    {
+        if (!m_box || !m_box->isVisible() || !m_box->isEnabled() || m_box->hasFocus())
+            return;
+        g_givingFocusBack = true;
+        m_box->setFocus(Qt::OtherFocusReason);
+        g_givingFocusBack = false;
+    }
+
+    void end()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_box;
+    bool m_dropping = false;
 };
+
 } // namespace
 
-void EndPressAfterRefusal(const QFocusEvent& leaving)
+void EndPressAfterRefusal(QWidget* box, const QFocusEvent& leaving)
 {
-    if (leaving.reason() != Qt::MouseFocusReason)
-        return;
-    auto* drop = new PressDrop(qApp);
-    qApp->installEventFilter(drop);
-    QTimer::singleShot(0, drop, &QObject::deleteLater);
+    if (leaving.reason() == Qt::MouseFocusReason)
+        new RefusedPress(box);
 }
 
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
@@ -276,6 +345,8 @@ bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
     default:
         break;
     }
+    if (g_givingFocusBack)
+        return false;
     // By the time the box hears of it, the focus is where it went.
     const QWidget* next = QApplication::focusWidget();
     if (!next || next == box || next->window() != box->window())

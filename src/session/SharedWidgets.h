@@ -85,10 +85,13 @@ bool IsWindowKey(const QKeyEvent& key);
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event);
 // A command whose press closes the window or drops the entry open in it (Exit, Cancel).
 void MarkClosingCommand(QAbstractButton* command);
-// Called when a box's leaving check has refused what it holds, with the box's loss of the focus:
-// when a mouse press moved the focus, that press ends there. It does not reach the control it was
-// made on, so its release clicks nothing (no second refusal, no save).
-void EndPressAfterRefusal(const QFocusEvent& leaving);
+// Called by every box's leaving check that refuses what the box holds, with the box's loss of the
+// focus. When a mouse press moved the focus, the press does nothing else, wherever it landed: it
+// reaches no control, nor do its moves and its release (nothing is clicked, chosen, opened or
+// saved), and the focus comes back to the box. The control the press had given the focus to loses
+// it unseen by LeftWithinWindow, so that its own leaving rules (a check, a move on to another
+// control) do not run the box's check a second time.
+void EndPressAfterRefusal(QWidget* box, const QFocusEvent& leaving);
 
 // Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
 // allowed) and control keys reach the box.

@@ -6,7 +6,9 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "deductee/DeducteeListModel.h"
+#include "deductee/frmTrans.h"
 #include "deductee/frmTransFVU3.h"
+#include "platform/DateBox.h"
 #include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -139,5 +141,53 @@ inline frmTransFVU3::EditState editState(const frmTransFVU3& w)
 }
 
 inline Money oldTaxDeposited(const frmTransFVU3& w) { return w.property("oldTaxDeposited").value<Money>(); }
+
+// ---- a correction in the editor ------------------------------------------------------------------
+
+// The editor of the statement's first year (up to 2009 the older one), shown and active.
+inline std::unique_ptr<QDialog> ShowEditor(Statement& s, int firstYear)
+{
+    std::unique_ptr<QDialog> w;
+    if (firstYear < 2010)
+        w = std::make_unique<frmTrans>(s.session);
+    else
+        w = std::make_unique<frmTransFVU3>(s.session);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qFatal("the deductee editor did not become active");
+    return w;
+}
+
+// A challan of 100000 in the first year's second quarter with one filed row (serial 1, DocNo 10).
+inline std::unique_ptr<Statement> LargeChallanStatement(int firstYear)
+{
+    auto s = std::make_unique<Statement>(S("26Q"), QStringLiteral("%1-%2").arg(firstYear).arg(firstYear + 1), S("Q2"));
+    const QDate date(firstYear, 8, 10);
+    s->challan(S("1"), {{S("TdsAmt"), 100000}, {S("CHLNDT"), date}});
+    s->tran(S("1"), 10, 1, S("Filed"), 100, {{S("DocDt"), date}, {S("DedDt"), date}, {S("Status"), 1}, {S("TdsRate"), 10}});
+    return s;
+}
+
+// The boxes a new row needs (adding) and the amounts of a correction, with values the checks
+// pass: 500 tax on 5000 at 10, deposited.
+inline void FillCorrection(QWidget* w, int firstYear, bool adding)
+{
+    if (adding) {
+        QTest::keyClicks(box(w, "txtRPan"), S("abcpz9876k"));
+        choose(w, "cmbRCode", S("1"));
+        QTest::keyClicks(child<QWidget>(w, "txtRCoName"), S("New party"));
+        child<DateBox>(w, "mskRPayDate")->setDate(QDate(firstYear, 8, 15));
+        child<DateBox>(w, "mskRDEDDate")->setDate(QDate(firstYear, 8, 15));
+        if (firstYear >= 2010)
+            choose(w, "cmbTdsCode(1)", S("194"));
+    }
+    if (firstYear < 2010)
+        choose(w, "cmbRBookEntry", S("Y"));
+    QTest::keyClicks(box(w, "txtRGross"), S("5000"));
+    QTest::keyClicks(box(w, "txtRRate"), S("10"));
+    QTest::keyClicks(box(w, "txtRTds"), S("500"));
+    QTest::keyClicks(box(w, "txtRPaid"), S("500"));
+}
 
 } // namespace mendora::test

@@ -3,6 +3,7 @@
 // and the edit screen shows each row's own values only. Runs on two offscreen screens side by
 // side, 1280x720 and 1600x1000.
 #include "DeducteeFixture.h"
+#include "Painted.h"
 #include "TwoScreens.h"
 #include "deductee/PickLists.h"
 #include "deductee/frmTrans.h"
@@ -120,45 +121,6 @@ std::unique_ptr<DeducteeEditor> openEditor(bool older, Session& session)
     if (!QTest::qWaitForWindowActive(w.get()))
         qFatal("the editor does not become active");
     return w;
-}
-
-// WCAG relative luminance and contrast ratio.
-double luminance(QRgb c)
-{
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A control as painted: the colour most of its inside shows (its background) and the contrast of
-// its text, the inside pixel furthest from that background.
-struct Painted {
-    QRgb background = 0;
-    double textContrast = 1;
-};
-Painted painted(QWidget* control)
-{
-    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect inside = image.rect().adjusted(4, 4, -4, -4);
-    QHash<QRgb, int> counts;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    Painted p;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
-            most = it.value(), p.background = it.key();
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        p.textContrast = std::max(p.textContrast, contrast(it.key(), p.background));
-    return p;
 }
 
 } // namespace

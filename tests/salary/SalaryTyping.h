@@ -1,6 +1,7 @@
 #pragma once
 // Typing a salary record into the salary editor's controls as the user does.
 #include "Controls.h"
+#include "SalaryFixture.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPair>
@@ -38,6 +39,18 @@ inline void TypeIntoFrame(QWidget* window, const char* open, const QList<QPair<Q
     for (const auto& [box, text] : boxes)
         TypeIntoBox(window, box, text);
     ClickButton(window, close);
+}
+
+// Types a whole record into the editor from 2018-19: the main frame's boxes, then each pop-up
+// frame's, each closed with its Ok.
+inline void TypeSalaryEntry(QWidget* window, const SalaryEntry& e)
+{
+    for (const auto& [box, text] : e.main)
+        TypeIntoBox(window, box, text);
+    TypeIntoFrame(window, "cmdTaxDetails", e.taxable, "cmdTaxDet");
+    TypeIntoFrame(window, "cmdExamptionDetails", e.exemptions, "cmdExemption");
+    TypeIntoFrame(window, "cmdVIADetails", e.chapterVIA, "cmdChapterVIAOk");
+    TypeIntoFrame(window, "cmdAdditionalDetails", e.additional, "cmdOK");
 }
 
 } // namespace mendora::test

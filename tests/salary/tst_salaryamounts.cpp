@@ -61,6 +61,8 @@ private Q_SLOTS:
     void chapterVIA_data();
     void chapterVIA();
     void chapterVIAOnlyInTheNewestEditor();
+    void resetCarriedUntilItsFrameIsDone_data();
+    void resetCarriedUntilItsFrameIsDone();
 };
 
 void TestSalaryAmounts::amountValue_data()
@@ -548,6 +550,43 @@ void TestSalaryAmounts::chapterVIAOnlyInTheNewestEditor()
         QVERIFY(!result.message);
         QCOMPARE(screen.text(QStringLiteral("txt80c")), QStringLiteral("500"));
     }
+}
+
+void TestSalaryAmounts::resetCarriedUntilItsFrameIsDone_data()
+{
+    QTest::addColumn<QString>("then");      // what follows the leaving check's reset of 80C
+    QTest::addColumn<QString>("total");     // the Chapter VI-A total a save then stores
+    QTest::newRow("nothing") << QString() << QStringLiteral("25000");
+    QTest::newRow("the frame's Ok") << QStringLiteral("Ok") << QStringLiteral("25000");
+    // The frame's Cancel puts back the 80C and the total it made.
+    QTest::newRow("the frame's Cancel") << QStringLiteral("txt80c=150000") << QStringLiteral("175000");
+    // A deduction typed counts only from its frame's Ok.
+    QTest::newRow("typed again") << QStringLiteral("txt80c=100") << QStringLiteral("175000");
+}
+
+// A deduction its leaving check resets (80C 500000 over a gross of 160000) leaves the Chapter VI-A
+// total of 175000 behind: until its frame's Ok or Cancel, or a value typed again, a save's
+// carrying of the resets brings the total to what the deductions add up to.
+void TestSalaryAmounts::resetCarriedUntilItsFrameIsDone()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, total);
+    SalaryScreen screen = screenFor(QStringLiteral("2020-2021"));
+    apply(screen, {"txtGrossTotIn=700000", "txt80C_Gross=160000", "txt80c=150000", "txt80d_Gross=25000", "txt80d=25000"});
+    screen.applyFrameTotal(SalaryScreen::FrameTotal::ChapterVIA);
+    apply(screen, {"txt80c=500000"});
+    QVERIFY(screen.leave(QStringLiteral("txt80c")).message);
+    QCOMPARE(screen.text(QStringLiteral("txtGrossTotAmt")), QStringLiteral("175000"));
+    if (then == QLatin1String("Ok"))
+        screen.applyFrameTotal(SalaryScreen::FrameTotal::ChapterVIA);
+    else if (!then.isEmpty())
+        apply(screen, {then});
+
+    const QStringList changed = screen.carryResets();
+    QCOMPARE(screen.text(QStringLiteral("txtGrossTotAmt")), total);
+    QCOMPARE(screen.value(QStringLiteral("txtTotTaxIncome")), Money::fromRupees(700000) - screen.value(QStringLiteral("txtGrossTotAmt")));
+    QCOMPARE(changed.isEmpty(), !then.isEmpty());
+    QVERIFY(screen.carryResets().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSalaryAmounts)

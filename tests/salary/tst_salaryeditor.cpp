@@ -38,15 +38,7 @@ struct Editor {
     QWidget* ui() { return w.get(); }
     void click(const char* name) { ClickButton(ui(), name); }
     void type(const QString& box, const QString& text) { TypeIntoBox(ui(), box, text); }
-    void enter(const SalaryEntry& e)
-    {
-        for (const auto& [box, text] : e.main)
-            type(box, text);
-        TypeIntoFrame(ui(), "cmdTaxDetails", e.taxable, "cmdTaxDet");
-        TypeIntoFrame(ui(), "cmdExamptionDetails", e.exemptions, "cmdExemption");
-        TypeIntoFrame(ui(), "cmdVIADetails", e.chapterVIA, "cmdChapterVIAOk");
-        TypeIntoFrame(ui(), "cmdAdditionalDetails", e.additional, "cmdOK");
-    }
+    void enter(const SalaryEntry& e) { TypeSalaryEntry(ui(), e); }
     int rowOf(int salRecNo) { return w->listRowOfRecord(salRecNo); }
     QStringList messages() { return st.fakes.messages.texts(); }
     QMap<QString, QString> stored(int salRecNo)
@@ -588,31 +580,28 @@ const QString k80CMessage = QStringLiteral("80C Deduction amount should not be g
 void TestSalaryEditor::boxCheckOnEveryRoadToStore_data()
 {
     QTest::addColumn<QString>("road");
-    QTest::addColumn<bool>("refusedByTheCommand");   // else by the leaving check, the focus moving on
     QTest::addColumn<QString>("total");              // the Chapter VI-A total afterwards
     // A frame's Ok carries its total only when its values pass; a save's check carries the reset
     // box into the total, so that what a save stores adds up.
     const QString unchanged = QStringLiteral("175000");
     const QString carried = QStringLiteral("25000");
-    QTest::newRow("Alt+O in the box") << QStringLiteral("Alt+O") << true << unchanged;
-    QTest::newRow("Ok clicked") << QStringLiteral("Ok clicked") << false << QStringLiteral("25000");
+    QTest::newRow("Alt+O in the box") << QStringLiteral("Alt+O") << unchanged;
+    // The press on Ok takes the focus from the box: the leaving check refuses, the press ends.
+    QTest::newRow("Ok clicked") << QStringLiteral("Ok clicked") << unchanged;
     QTest::newRow("frame's Cancel pressed and released off, then Ok")
-        << QStringLiteral("cmdChapterVIACancel released off, Ok") << true << unchanged;
-    QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << true
-                                                            << unchanged;
-    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << true << carried;
-    QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << true
-                                                     << carried;
-    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << true << carried;
+        << QStringLiteral("cmdChapterVIACancel released off, Ok") << unchanged;
+    QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << unchanged;
+    QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << carried;
+    QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << carried;
+    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << carried;
 }
 
 // A deduction its box refuses (80C 500 over a gross of 100) is never carried or stored, whatever
-// the road to the frame's Ok or to Save: the command runs the box's check itself, shows its
-// message, resets the box as leaving it does and puts the focus there, its frame shown.
+// the road to the frame's Ok or to Save: the command (or the leaving check its press sets off)
+// shows the box's message, resets the box and leaves the focus there, its frame shown.
 void TestSalaryEditor::boxCheckOnEveryRoadToStore()
 {
     QFETCH(QString, road);
-    QFETCH(bool, refusedByTheCommand);
     QFETCH(QString, total);
     Editor e(QStringLiteral("2020-2021"));
     QWidget* w = &e.open();
@@ -647,16 +636,13 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore()
     QCOMPARE(e.messages(), QStringList{k80CMessage});
     QCOMPARE(text(w, "txt80c"), QStringLiteral("0"));
     QCOMPARE(text(w, "txtGrossTotAmt"), total);
-    QCOMPARE(child<QWidget>(w, "fraChapterVIA")->isVisible(), refusedByTheCommand);
-    if (refusedByTheCommand)
-        QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(child<QWidget>(w, "fraChapterVIA")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
     QVERIFY(e.allRows().isEmpty());
     // The frame's Cancel puts back its values and the total they made.
-    if (refusedByTheCommand) {
-        e.click("cmdChapterVIACancel");
-        QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
-    }
+    e.click("cmdChapterVIACancel");
+    QCOMPARE(text(w, "txtGrossTotAmt"), unchangedTotal);
 }
 
 void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
@@ -665,11 +651,14 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("Cancel clicked") << QStringLiteral("cmdModify") << QStringList();
     QTest::newRow("Exit clicked") << QStringLiteral("cmdExit") << QStringList();
+    // The frame's Cancel drops what the frame holds.
+    QTest::newRow("the frame's Cancel clicked") << QStringLiteral("cmdChapterVIACancel") << QStringList();
     // The focus moving on within the entry still runs the check.
     QTest::newRow("Tab") << QStringLiteral("Tab") << QStringList{k80CMessage};
 }
 
-// Cancel drops the entry and Exit the window: leaving the box for either checks nothing.
+// Cancel drops the entry, the frame's Cancel the frame's values and Exit the window: leaving the
+// box for any of them checks nothing.
 void TestSalaryEditor::cancelDropsTheEntryUnchecked()
 {
     QFETCH(QString, how);
@@ -678,16 +667,24 @@ void TestSalaryEditor::cancelDropsTheEntryUnchecked()
     QWidget* w = &e.open();
     e.click("cmdAdd");
     e.click("cmdVIADetails");
+    const QString grossOpened = text(w, "txt80C_Gross"), deductionOpened = text(w, "txt80c");
     e.type(QStringLiteral("txt80C_Gross"), QStringLiteral("100"));
     e.type(QStringLiteral("txt80c"), QStringLiteral("500"));
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "txt80c"));
     if (how == QLatin1String("Tab")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } else {
-        QCOMPARE(Caption(w, qPrintable(how)), how == QLatin1String("cmdModify") ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
+        if (how != QLatin1String("cmdChapterVIACancel"))
+            QCOMPARE(Caption(w, qPrintable(how)), how == QLatin1String("cmdModify") ? QStringLiteral("&Cancel") : QStringLiteral("E&xit"));
         e.click(qPrintable(how));
     }
     QCOMPARE(e.messages(), messages);
+    if (how == QLatin1String("cmdChapterVIACancel")) {
+        QVERIFY(!child<QWidget>(w, "fraChapterVIA")->isVisible());
+        QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
+        QCOMPARE(text(w, "txt80c"), deductionOpened);
+        QCOMPARE(text(w, "txt80C_Gross"), grossOpened);
+    }
     if (how == QLatin1String("cmdModify"))
         QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Browsing);
     if (how == QLatin1String("cmdExit"))

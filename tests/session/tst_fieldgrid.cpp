@@ -542,7 +542,10 @@ void TstFieldGrid::formJudgesKeysAndLeaving()
             return key == '5' ? 0 : key;
         return key >= 'a' && key <= 'z' ? int('X') : key;
     };
-    rules.left = [&left](const FieldRow& row) { left << QLatin1String(row.correctedBox); };
+    rules.left = [&left](const FieldRow& row) {
+        left << QLatin1String(row.correctedBox);
+        return true;
+    };
     v->addWidget(BuildFrame(S("fraRuled"), kRuledFrames, kRuledRows, &w, {}, rules));
     auto* other = new QLineEdit(&w);
     v->addWidget(other);

@@ -75,20 +75,29 @@ inline void choose(QWidget* w, const char* name, const QString& entry)
 
 // A click made the way a user holds it through a message: the press on `target`, every message
 // that press brings up standing as a modal box until Enter closes it, then the release over
-// `target`.
-inline void ClickPressEnter(QWidget* target, RecordingMessages& messages)
+// `target`. With `releaseWhileShown` the button is let go while the first message stands, as a
+// quick click is: the window under the message never hears of that release.
+inline void ClickPressEnter(QWidget* target, RecordingMessages& messages, bool releaseWhileShown = false)
 {
-    messages.whileShown = [](const RecordedMessage& m) {
+    bool released = false;
+    messages.whileShown = [&](const RecordedMessage& m) {
         QWidget* window = QApplication::activeWindow();
         QMessageBox box(QMessageBox::NoIcon, m.title, m.text, QMessageBox::Ok, window);
-        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Enter); });
+        QTimer::singleShot(0, &box, [&] {
+            if (releaseWhileShown && !released) {
+                QTest::mouseRelease(target, Qt::LeftButton);
+                released = true;
+            }
+            QTest::keyClick(&box, Qt::Key_Enter);
+        });
         box.exec();
         // A desktop gives the window under the message its activation back; offscreen does not.
         if (window)
             window->activateWindow();
     };
     QTest::mousePress(target, Qt::LeftButton);
-    QTest::mouseRelease(target, Qt::LeftButton);
+    if (!released)
+        QTest::mouseRelease(target, Qt::LeftButton);
     messages.whileShown = nullptr;
 }
 
