@@ -139,7 +139,7 @@ void TestCorrectionWriter::writes()
 
     const DeducteeIdentity id = DeducteeIdentity::make(S("26Q"), S("2020-2021"), S("Q2"));
     Transaction t(db);
-    CorrectionWriter workbook(db, id, WorkbookColumns());
+    CorrectionWriter workbook(db, id, WorkbookColumns(), kCorrectionWorkbookRows);
     CorrectionWriter sheet(db, id, {{S("PartyName")}, {S("DocAmt")}}, kModificationSheetRows);
     CorrectionWriter editor(db, id);
     for (const QString& write : writes.split(QLatin1Char(';'))) {
@@ -244,7 +244,7 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
     } catch (const DbError& e) {
         QFAIL(qPrintable(e.message()));
     }
-    CorrectionWriter workbook(db, id, columns);
+    CorrectionWriter workbook(db, id, columns, kCorrectionWorkbookRows);
     QCOMPARE(workbook.add(S("1"), GivenValues{values, given}).ddSrNo, qint64(2));
     t.commit();
 
@@ -280,7 +280,7 @@ void TestCorrectionWriter::runsOfManyColumns()
     values.last() = S("Wide");
 
     Transaction t(db);
-    CorrectionWriter workbook(db, id, columns);
+    CorrectionWriter workbook(db, id, columns, kCorrectionWorkbookRows);
     workbook.modify(workbook.target(S("1"), 1), GivenValues{values, GivenBit(columns.size() - 1)});
     t.commit();
     QCOMPARE(db.scalar(S("SELECT PartyName FROM RTran")).toString(), S("Wide"));
