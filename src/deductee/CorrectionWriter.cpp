@@ -403,11 +403,14 @@ TypedStatement& CorrectionWriter::query(Query q)
 // --- statements of correction rows ---
 
 // The row's columns as a statement binds them: a field the run gives takes its place, any other
-// field (and, for the screen's values, everything but the keys) is a constant.
+// field (and, for the screen's values, everything but the keys) is a constant. A screen's text
+// that was never set is Null, as the typed writer stores it.
 CorrectionWriter::Columns CorrectionWriter::bound(const Columns& row, bool screen) const
 {
     Columns out = row;
     for (WrittenColumn& c : out) {
+        if (screen && c.value.typeId() == QMetaType::QString && static_cast<const QString*>(c.value.constData())->isNull())
+            c.value = QVariant();
         if (c.source == Source::Field) {
             if (!screen)
                 for (qsizetype k = 0; k < m_columns.size(); ++k)
@@ -761,7 +764,7 @@ DeleteOutcome CorrectionWriter::remove(const CorrectionTarget& found, const std:
     clear.run();
     const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), {}};
     if (extras && m_id.hasRemittanceFields()) {
-        run(*prepared(L("RTran"), DeletionRow(m_id, extras), over.has_value()), nullptr, keys, over);
+        run(*prepared(L("RTran"), bound(DeletionRow(m_id, extras), true), over.has_value()), nullptr, keys, over);
     } else {
         std::unique_ptr<Statement>& statement = m_deletions[over ? 1 : 0];
         if (!statement)

@@ -57,8 +57,8 @@ void TestCorrectionWriter::writes_data()
     QTest::addColumn<QString>("before");   // RTran rows there already: serial,mode,status,name,...
     // Writes, ";" between them: "add NAME AMOUNT" and "modify SERIAL NAME AMOUNT" (a blank value: "_"),
     // "delete SERIAL" (workbook rows), "sheet SERIAL NAME" and "sheetdelete SERIAL" (modification
-    // sheet rows: blanks store Null), "save SERIAL NAME" (the editor's save of a modification),
-    // "remove SERIAL" (the editor's delete), "undelete SERIAL".
+    // sheet rows: blanks store Null), "save SERIAL NAME" and "saveadd NAME" (the editor's save of a
+    // modification and of an added row), "remove SERIAL" (the editor's delete), "undelete SERIAL".
     QTest::addColumn<QString>("writes");
     QTest::addColumn<QStringList>("tran");    // DocNo|DDSrNo|PartyName beyond the filed rows
     QTest::addColumn<QStringList>("rtran");   // rowid|DocNo|DDSrNo|Mode|Status|PartyName|DocAmt|GrossAmt|TdsAmt|PaidCr
@@ -97,6 +97,8 @@ void TestCorrectionWriter::writes_data()
         << QString() << S("sheet 2 Renamed") << QStringList() << QStringList{S("1|11|2|U|-|Renamed|-|-|-|-")};
     QTest::newRow("save of a modification") << QString() << S("save 2 Saved") << QStringList()
                                             << QStringList{S("1|11|2|U|-|Saved|-|-|-|-")};
+    QTest::newRow("save of an added row: a name never typed is Null on the placeholder")
+        << QString() << S("saveadd _") << QStringList{S("12|3|-")} << QStringList{S("1|12|3|A|-||0|0|0|N")};
     QTest::newRow("save over a deleted row")
         << S("2,D,-,-,0") << S("save 2 Saved") << QStringList() << QStringList{S("1|11|2|D|-|Saved|-|-|-|-")};
     QTest::newRow("remove a filed row") << QString() << S("remove 1") << QStringList()
@@ -181,6 +183,14 @@ void TestCorrectionWriter::writes()
             in.ddSrNo = w[1];
             in.docNo = QString::number(9 + serial);
             in.rName = w[2];
+            editor.save(in);
+        } else if (verb == u"saveadd") {
+            DeducteeScreenValues in;
+            in.challan = S("1");
+            in.addMode = true;
+            in.newSerial = 3;
+            if (w[1] != u"_")
+                in.rName = w[1];
             editor.save(in);
         } else if (verb == u"remove") {
             editor.remove(editor.target(S("1"), serial));
