@@ -60,7 +60,7 @@ void WireHubWindows()
     // activation runs once for the return.
     SetSalaryImportOpener([](Session& s, QWidget* hub) {
         QPointer<QWidget> h(hub);
-        QTimer::singleShot(0, qApp, [&s, h] {
+        auto road = [&s, h] {
             RunSalaryImport(s, h.data(), [&s, h](const QString& caller) {
                 if (auto* main = qobject_cast<frmRMain*>(h.data())) {
                     main->OpenEditor({caller, false});
@@ -73,9 +73,11 @@ void WireHubWindows()
                     w->show();
                 }
             });
-            if (auto* main = qobject_cast<frmRMain*>(h.data()))
-                main->Activate();
-        });
+        };
+        if (auto* main = qobject_cast<frmRMain*>(hub))
+            main->RunFromModeless(road);
+        else
+            QTimer::singleShot(0, qApp, road);
     });
 }
 

@@ -35,6 +35,21 @@ const QString kOpeningFailed = QStringLiteral("The statement could not be opened
 
 QDate Today() { return services().clock ? services().clock->today() : QDate::currentDate(); }
 
+// The backup before a rebuild failed: nothing was rebuilt, and the earlier backup (a failed copy
+// never replaces it) is as it was.
+QString BackupFailureMessage(const QString& backup, bool earlierBackup, const QString& error, StorageFault fault)
+{
+    const QString notDone = QStringLiteral("The backup of the statement was not written, so the newer version was not taken");
+    const QString kept = earlierBackup ? QStringLiteral("The earlier backup %1 was kept as it was, and nothing else was changed.")
+                                             .arg(QDir::toNativeSeparators(backup))
+                                       : QStringLiteral("Nothing else was changed.");
+    if (fault == StorageFault::None)
+        return QStringLiteral("%1 (%2).\n%3").arg(notDone, error, kept);
+    // A read that failed is the working database's: the backup only reads it.
+    return StorageFailureMessage(notDone, fault,
+                                 fault == StorageFault::ReadFailed ? WorkingDatabasePlace() : FolderPlace(backup), kept);
+}
+
 } // namespace
 
 HubController::HubController(Session& session, HubView& view) : m_session(session), m_view(view)
@@ -311,7 +326,6 @@ void HubController::openStatement()
     QString programFolder = ProgramFolder();
     if (!programFolder.endsWith(QLatin1Char('/')))
         programFolder += QLatin1Char('/');
-    const QString statementFolder = QFileInfo(m_fields.statementPath.trimmed().toUpper()).path();
     if (!QFile::exists(programFolder + QStringLiteral("NSDL-Root.cer"))) {
         ShowMessage(QStringLiteral("NSDL-Root Certificate is missing from [") + programFolder + QStringLiteral("] folder."),
                     QStringLiteral("Mendora"), MsgIcon::Critical);
@@ -357,15 +371,13 @@ void HubController::openStatement()
                             + QStringLiteral("\r\n")
                             + QStringLiteral("will be considered for correction and data in the older version will be ignored."),
                         kDefaultTitle, MsgIcon::Warning);
+            const QString backup = BackupPathFor(s.g_WorkDbName);
+            const bool earlierBackup = QFileInfo::exists(backup);
+            QString error;
             StorageFault fault = StorageFault::None;
-            if (!BackupWorkingDatabase(s, nullptr, &fault)) {
-                ShowMessage(fault == StorageFault::DiskFull
-                                ? StorageFailureMessage(QStringLiteral("The backup of the statement was not written, so "
-                                                                       "the newer version was not taken"),
-                                                        fault, FolderPlace(BackupPathFor(s.g_WorkDbName)))
-                                : QStringLiteral("[ ") + statementFolder
-                                      + QStringLiteral(" ] does not have full rights. Please assign full rights to this folder"),
-                            QStringLiteral("Mendora"), MsgIcon::Critical);
+            if (!BackupWorkingDatabase(s, &error, &fault)) {
+                ShowMessage(BackupFailureMessage(backup, earlierBackup, error, fault), QStringLiteral("Mendora"),
+                            MsgIcon::Critical);
                 return;
             }
             resetSteps();

@@ -46,6 +46,24 @@ void Show(QLineEdit* box, const QString& text)
         box->setText(text);
 }
 
+// Hands each press and key the user gives a widget of the application to `onInput`, with the
+// widget's window.
+class UserInputWatch : public QObject {
+public:
+    UserInputWatch(QObject* parent, std::function<void(QWidget*)> onInput) : QObject(parent), m_onInput(std::move(onInput)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && watched->isWidgetType())
+            m_onInput(static_cast<QWidget*>(watched)->window());
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_onInput;
+};
+
 } // namespace
 
 frmRMain::frmRMain(Session& session, QWidget* parent)
@@ -65,32 +83,68 @@ frmRMain::frmRMain(Session& session, QWidget* parent)
     showState();
     connectControls();
     CenterForm(this);
+    m_inputWatch = new UserInputWatch(this, [this](QWidget* window) {
+        for (const QPointer<QWidget>& w : std::as_const(m_modeless))
+            if (w && w == window)
+                m_workedInModeless = true;
+    });
+    QCoreApplication::instance()->installEventFilter(m_inputWatch);
 }
 
-frmRMain::~frmRMain() = default;
+frmRMain::~frmRMain()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(m_inputWatch);
+}
 
 void frmRMain::Activate()
 {
-    // This activation answers the return from a modeless window: the hub's own activation that
-    // follows (the window manager handing it the keyboard) is not another one.
-    m_backFromModeless = false;
+    m_workedInModeless = false;
     // Counts and the deductor type prompt wait for the reading: they would run inside it.
     if (WorkbookProgress::running()) {
-        if (!m_activationPending) {
-            m_activationPending = true;
-            WorkbookProgress::afterwards(this, [this] { runPendingActivation(); });
+        m_activationOwed = true;
+        if (!m_waitingForReading) {
+            m_waitingForReading = true;
+            WorkbookProgress::afterwards(this, [this] {
+                m_waitingForReading = false;
+                runOwedActivation();
+            });
         }
         return;
     }
-    m_activationPending = false;
+    // Whatever asked for it before now is answered by this activation.
+    m_activationOwed = false;
     m_controller.activate();
 }
 
-void frmRMain::runPendingActivation()
+void frmRMain::RunFromModeless(std::function<void()> road)
 {
-    // With a window still in front (the import's own window, its closing message) the activation
-    // follows when the hub is free again (WindowUnblocked).
-    if (m_activationPending && !m_blocked)
+    // The window that handed over has ended and the user's work in it led here: neither is a
+    // return while the road runs.
+    m_handingOver = true;
+    m_workedInModeless = false;
+    QTimer::singleShot(0, this, [this, road = std::move(road)] {
+        const QPointer<frmRMain> self(this);
+        road();
+        if (!self)
+            return;
+        m_handingOver = false;
+        returnFromModeless();
+    });
+}
+
+void frmRMain::returnFromModeless()
+{
+    m_activationOwed = true;
+    QTimer::singleShot(0, this, &frmRMain::runOwedActivation);
+}
+
+void frmRMain::runOwedActivation()
+{
+    // With a window still in front (the import's own window, its closing message, a modal editor)
+    // the activation follows when the hub is free again (WindowUnblocked); during a road from a
+    // modeless window, when the road ends.
+    if (m_activationOwed && !m_blocked && !m_handingOver && isVisible())
         Activate();
 }
 void frmRMain::RefreshChangeCounts() { m_controller.refreshChangeCounts(); }
@@ -467,29 +521,33 @@ void frmRMain::showEvent(QShowEvent* e)
 
 bool frmRMain::event(QEvent* e)
 {
-    // Coming back from a modeless window of the application is an activation; coming back from a
-    // message box or another program is not.
-    if (e->type() == QEvent::WindowActivate && m_backFromModeless) {
-        m_backFromModeless = false;
-        QTimer::singleShot(0, this, &frmRMain::Activate);
+    // The user coming back to the hub from a modeless window they worked in is an activation;
+    // coming back from a message box or another program is not, nor is the hub's activation by
+    // the window system when one of the application's windows closes.
+    if (e->type() == QEvent::WindowActivate && m_workedInModeless && !m_handingOver) {
+        m_workedInModeless = false;
+        returnFromModeless();
     } else if (e->type() == QEvent::WindowBlocked) {
         m_blocked = true;
     } else if (e->type() == QEvent::WindowUnblocked) {
         m_blocked = false;
-        if (m_activationPending)
-            QTimer::singleShot(0, this, &frmRMain::runPendingActivation);
+        if (m_activationOwed)
+            QTimer::singleShot(0, this, &frmRMain::runOwedActivation);
     }
     return QWidget::event(e);
 }
 
 bool frmRMain::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        for (const QPointer<QWidget>& w : std::as_const(m_modeless))
-            if (w && w == watched) {
-                m_backFromModeless = true;
+    if (e->type() == QEvent::WindowActivate || (e->type() == QEvent::Hide && !e->spontaneous())) {
+        for (const QPointer<QWidget>& w : std::as_const(m_modeless)) {
+            if (!w || w != watched)
+                continue;
+            if (e->type() == QEvent::WindowActivate)
                 m_frontModeless = w;
-            }
+            else
+                returnFromModeless();   // closed: the user is back at the hub
+        }
     } else if (watched == cmdHelp && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
             m_controller.putFixedPrn();
@@ -574,6 +632,7 @@ void frmRMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    m_activationOwed = false;
     QWidget::closeEvent(e);
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -31,6 +32,10 @@ public:
     // Asked while a workbook is read under its progress window, it waits for the reading and the
     // windows in front of the hub to end, then runs once, however often it was asked.
     void Activate();
+    // Runs `road`, a modal window that a modeless one closed to hand over to (the salary import),
+    // once that window has gone. The road's end is the return to the hub: one activation follows,
+    // whatever the window system activates on the way.
+    void RunFromModeless(std::function<void()> road);
     // Recounts the corrections into the count labels.
     void RefreshChangeCounts();
     // Shows the editor frame with the salary buttons of the statement's form and quarter.
@@ -60,18 +65,27 @@ private:
     QWidget* buildHelpFrame();
     void orderTabs();
     void connectControls();
-    void runPendingActivation();
+    // The user is back from a modeless window: one activation is owed, run once the hub is free.
+    void returnFromModeless();
+    void runOwedActivation();
 
     Session& m_session;
     HubController m_controller;
     bool m_shownOnce = false;
-    bool m_backFromModeless = false;
-    bool m_activationPending = false;   // asked for while a workbook was read
+    // What decides an activation after a modeless window is state: set by the window's end, by a
+    // road's end or by the hub's activation after the user worked in a modeless window, cleared
+    // when the activation runs. Activations the window system delivers on its own set nothing:
+    // their number and order differ from one window manager to another.
+    bool m_activationOwed = false;
+    bool m_workedInModeless = false;    // a press or key in a modeless window since the last activation
+    bool m_handingOver = false;         // a road from a modeless window runs; its end is the return
+    bool m_waitingForReading = false;   // an activation waits for a workbook's reading to end
     bool m_blocked = false;             // a modal window in front holds the user
     QHash<QString, QPointer<QWidget>> m_modeless;
     // The modeless window last shown or active: of those shown, the one in front (they all stand
     // over the hub).
     QPointer<QWidget> m_frontModeless;
+    QObject* m_inputWatch = nullptr;
 
     QGroupBox* fmFVU = nullptr;
     QLineEdit* txtOrgFVU = nullptr;

@@ -110,15 +110,6 @@ QStringList DropLoadedTableIndexes(Database& db)
     return creates;
 }
 
-void RemoveDatabaseFile(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
-// The file a new working database is built in until the whole statement is read.
-QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral(".part"); }
-
 } // namespace
 
 void StoreFirstBatchPrns(Database& db, const QString& rrrNo, const QString& prevRrrNo)

@@ -24,18 +24,31 @@
 
 namespace mendora {
 
+static sqlite3* HandleOf(const QSqlDriver* driver)
+{
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
 // A failed statement of the Qt driver, with the disk's refusal told from the SQLite result code
-// the driver reports.
+// the driver reports; the connection, whose last failure that is, adds what the code alone does
+// not tell (a read from a write, the system's error).
 static DbError QueryFailure(const QSqlQuery& q, const QString& sql)
 {
     const QSqlError e = q.lastError();
-    return DbError(QStringLiteral("%1 [%2]").arg(e.text(), sql), StorageFaultOfSqlite(e.nativeErrorCode().toInt()));
+    const int code = e.nativeErrorCode().toInt();
+    sqlite3* h = HandleOf(q.driver());
+    const StorageFault fault = h && (sqlite3_extended_errcode(h) & 0xff) == (code & 0xff) ? StorageFaultOfConnection(h)
+                                                                                         : StorageFaultOfSqlite(code);
+    return DbError(QStringLiteral("%1 [%2]").arg(e.text(), sql), fault);
 }
 
 // A failed step of a statement on the handle, with the fault of its result code.
 static DbError StepFailure(sqlite3* h, const QString& text)
 {
-    return DbError(text, h ? StorageFaultOfSqlite(sqlite3_errcode(h)) : StorageFault::None);
+    return DbError(text, StorageFaultOfConnection(h));
 }
 
 QString SqlName(const QString& identifier)
@@ -152,11 +165,7 @@ void Database::failOnceSet(std::atomic<bool>* stop)
 
 sqlite3* Database::handle() const
 {
-    if (!m_db.isValid()) return nullptr;
-    QVariant v = m_db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
+    return m_db.isValid() ? HandleOf(m_db.driver()) : nullptr;
 }
 
 // --- SQL functions with Jet's meaning -------------------------------------------------------
@@ -476,6 +485,12 @@ void Database::copyTableFrom(const QString& alias, const QString& table)
     exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(SqlName(table), cols, SqlName(alias)));
 }
 
+void RemoveDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
 bool Database::backupTo(const QString& path, QString* error, StorageFault* fault)
 {
     if (fault) *fault = StorageFault::None;
@@ -484,37 +499,47 @@ bool Database::backupTo(const QString& path, QString* error, StorageFault* fault
         if (error) *error = QStringLiteral("The database is not open.");
         return false;
     }
+    // The copy is made whole beside the earlier one and takes its place only then.
+    const QString part = PartPathOf(path);
+    auto failed = [&](const QString& why, StorageFault refused) {
+        RemoveDatabaseFile(part);
+        if (error) *error = why;
+        if (fault) *fault = refused;
+        return false;
+    };
+    // What a copy that ended hard left: its journal would roll back into the new copy.
+    RemoveDatabaseFile(part);
     // An empty owner-only file first: SQLite keeps the mode of the file it opens, and gives it
     // to its journal too.
-    QFile::remove(path);
     {
-        QFile f(path);
+        QFile f(part);
+        QString why;
         errno = 0;
-        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error)) {
-            if (fault) *fault = StorageFaultOfErrno(errno);
-            return false;
-        }
+        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, &why))
+            return failed(why, StorageFaultOfErrno(errno, why));
     }
     sqlite3* dest = nullptr;
-    QByteArray p = path.toUtf8();
-    if (const int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        rc != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
-        if (fault) *fault = StorageFaultOfSqlite(rc);
-        sqlite3_close(dest);
-        return false;
+    int rc = sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+        if (b) {
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
     }
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
-    int rc = SQLITE_ERROR;
-    if (b) {
-        rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-    }
-    bool ok = rc == SQLITE_DONE;
-    if (!ok && error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
-    if (!ok && fault) *fault = StorageFaultOfSqlite(rc);
+    const bool copied = rc == SQLITE_DONE;
+    const QString why = copied ? QString() : QString::fromUtf8(sqlite3_errmsg(dest));
+    const StorageFault refused = copied ? StorageFault::None : StorageFaultOfConnection(dest);
     sqlite3_close(dest);
-    return ok;
+    if (!copied)
+        return failed(why, refused);
+    QString renameError;
+    errno = 0;
+    if (!ReplaceFile(part, path, &renameError))
+        return failed(renameError, StorageFaultOfErrno(errno));
+    return true;
 }
 
 // --- typed writer --------------------------------------------------------------------------

@@ -72,6 +72,9 @@ struct ColumnInfo {
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
 
+// Removes a database file with the journal SQLite keeps beside it while it writes it.
+void RemoveDatabaseFile(const QString& path);
+
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
 
@@ -140,8 +143,10 @@ public:
     // Copies every row of alias.table into the same-named table of this database (columns by name).
     void copyTableFrom(const QString& alias, const QString& table);
 
-    // Writes a consistent copy of the open database to a file (SQLite backup API); `fault` tells
-    // a write the disk refused.
+    // Writes a consistent copy of the open database to a file (SQLite backup API), replacing the
+    // file only once the copy is whole: on failure nothing is left of the copy and the file is as
+    // it was. `fault` tells a refusal of the disk: ReadFailed is this database's, any other the
+    // copy's.
     bool backupTo(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr);
 
     // Typed writer: each value is converted by the column's declared Jet type and refused with a

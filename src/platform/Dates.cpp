@@ -47,7 +47,7 @@ char16_t* PutDayFirst(char16_t* at, const CalendarDate& date, char16_t separator
     return PutDigits(at, date.year, 4);
 }
 
-char16_t* PutTime(char16_t* at, int seconds)
+char16_t* PutTime(char16_t* at, qint64 seconds)
 {
     at = PutDigits(at, seconds / 3600, 2);
     *at++ = u':';
@@ -298,6 +298,24 @@ int WriteDayNumber(double number, char16_t* out)
         end = PutTime(end, seconds);
     }
     return int(end - out);
+}
+
+int WriteTimeNumber(double number, bool elapsed, char16_t* out)
+{
+    if (!std::isfinite(number) || std::fabs(number) > kLastDayNumber)
+        return 0;
+    const double magnitude = std::fabs(number);
+    qint64 seconds = 0;
+    if (elapsed) {
+        seconds = (std::llround(magnitude * double(kMsPerDay)) + 500) / 1000;
+    } else {
+        const qint64 ms = std::llround((magnitude - std::floor(magnitude)) * double(kMsPerDay));
+        seconds = std::min<qint64>((ms + 500) / 1000, 86399);
+    }
+    char16_t* end = out;
+    if (number < 0 && seconds != 0)
+        *end++ = u'-';
+    return int(PutTime(end, seconds) - out);
 }
 
 // --- ISO 8601 ---

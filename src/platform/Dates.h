@@ -53,6 +53,13 @@ bool SplitDayNumber(double number, qint64& day, qint64& ms);
 // their count; 0 when SplitDayNumber refuses the number.
 inline constexpr int kDayNumberChars = 20;
 int WriteDayNumber(double number, char16_t* out);
+// A number as a time-only format shows it, to the second (rounded): its time of day "hh:mm:ss",
+// never rounded into the next day; or, `elapsed` ([h], [m], [s]), the time it counts, the hours
+// going on past a day ("25:00:00"). A negative number keeps its sign ("-06:00:00"). Writes at most
+// kTimeNumberChars characters into `out` and gives their count; 0 for what is not a finite number
+// within the day numbers' range (no further from 0 than 01/01/10000).
+inline constexpr int kTimeNumberChars = 16;
+int WriteTimeNumber(double number, bool elapsed, char16_t* out);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------
 

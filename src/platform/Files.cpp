@@ -12,9 +12,25 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+FileLayer g_realFiles;
+FileLayer* g_fileLayer = &g_realFiles;
 
 } // namespace
+
+int FileLayer::makeFolder(const QByteArray& path, unsigned mode) { return ::mkdir(path.constData(), mode_t(mode)); }
+
+int FileLayer::setMode(const QByteArray& path, unsigned mode) { return ::chmod(path.constData(), mode_t(mode)); }
+
+FileLayer* InstallFileLayer(FileLayer* layer)
+{
+    FileLayer* before = g_fileLayer;
+    g_fileLayer = layer ? layer : &g_realFiles;
+    return before;
+}
+
+FileLayer& CurrentFileLayer() { return *g_fileLayer; }
 
 bool OpenOwnerOnly(QFile& file, QIODevice::OpenMode mode, QString* error)
 {
@@ -33,14 +49,18 @@ bool MakeOwnerOnlyFolder(const QString& path, QString* error)
 {
     if (QFileInfo(path).isDir())
         return true;
-    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && !QFileInfo(path).isDir()) {
-        if (error) *error = QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), systemError());
+    if (g_fileLayer->makeFolder(QFile::encodeName(path), S_IRWXU) != 0) {
+        const int refused = errno;
+        if (QFileInfo(path).isDir())
+            return true;
+        if (error) *error = QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), systemError(refused));
+        errno = refused;
         return false;
     }
     return true;
 }
 
-bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error)
+bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error, QString* refused)
 {
     const QString top = QDir::cleanPath(QDir(root).absolutePath());
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
@@ -51,10 +71,18 @@ bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error)
         levels.prepend(at);
     for (const QString& level : levels) {
         const bool existed = QFileInfo(level).isDir();
-        if (!MakeOwnerOnlyFolder(level, error))
+        if (!MakeOwnerOnlyFolder(level, error)) {
+            const int why = errno;
+            if (refused) *refused = QFileInfo(level).path();
+            errno = why;
             return false;
-        if (existed && inside && !QFile::setPermissions(level, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-            if (error) *error = QStringLiteral("Cannot make the folder %1 private.").arg(QDir::toNativeSeparators(level));
+        }
+        if (existed && inside && g_fileLayer->setMode(QFile::encodeName(level), S_IRWXU) != 0) {
+            const int why = errno;
+            if (error)
+                *error = QStringLiteral("Cannot make the folder %1 private: %2").arg(QDir::toNativeSeparators(level), systemError(why));
+            if (refused) *refused = level;
+            errno = why;
             return false;
         }
     }
@@ -90,10 +118,14 @@ bool CopyOwnerOnly(const QString& from, const QString& to, QString* error)
     return ok;
 }
 
+QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral(".part"); }
+
 bool ReplaceFile(const QString& from, const QString& to, QString* error)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        if (error) *error = systemError();
+        const int why = errno;
+        if (error) *error = systemError(why);
+        errno = why;
         return false;
     }
     return true;

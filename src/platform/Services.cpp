@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace mendora {
@@ -41,6 +42,11 @@ namespace {
 class SystemClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 steadyMs() const override
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 class IniSettings : public Settings {

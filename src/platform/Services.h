@@ -69,6 +69,9 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+    // Milliseconds since a fixed moment on a clock nobody sets: how long something has gone on,
+    // whatever happens to the time of day meanwhile.
+    virtual qint64 steadyMs() const = 0;
 };
 
 // Settings in Mendora.ini in the program folder.

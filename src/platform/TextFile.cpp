@@ -2,7 +2,6 @@
 #include "platform/Files.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace mendora {
 
@@ -88,37 +87,13 @@ QStringList ReadAllLines(const QString& path, bool* ok)
     return lines;
 }
 
-namespace {
-FileLayer g_realFiles;
-FileLayer* g_fileLayer = &g_realFiles;
-} // namespace
+LineWriter::LineWriter(const QString& path) : m_file(path), m_layer(&CurrentFileLayer()) {}
 
-FileLayer* InstallFileLayer(FileLayer* layer)
-{
-    FileLayer* before = g_fileLayer;
-    g_fileLayer = layer ? layer : &g_realFiles;
-    return before;
-}
-
-LineWriter::LineWriter(const QString& path) : m_file(path), m_layer(g_fileLayer) {}
-
-// The disk's refusal told by the error the failing call left, or else by the reason the file
-// gives (which the system's text of that error is).
 void LineWriter::failed(int error)
 {
     m_ok = false;
-    if (m_fault != StorageFault::None)
-        return;
-    m_fault = StorageFaultOfErrno(error);
-    if (m_fault != StorageFault::None)
-        return;
-    const QString why = m_file.errorString();
-    for (int e : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EIO}) {
-        if (why == QString::fromLocal8Bit(std::strerror(e))) {
-            m_fault = StorageFaultOfErrno(e);
-            return;
-        }
-    }
+    if (m_fault == StorageFault::None)
+        m_fault = StorageFaultOfErrno(error, m_file.errorString());
 }
 
 bool LineWriter::open(QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 // Statement files: read byte-exact (CRLF or LF) and written as Windows-1252 with CRLF.
+#include "platform/Files.h"
 #include "platform/StorageFailure.h"
 #include <QByteArray>
 #include <QFile>
@@ -27,18 +28,6 @@ private:
 
 // Reads every line of a file (small files only).
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
-
-// The layer LineWriter's bytes pass through to the file: the real one writes them; a test puts in
-// one that refuses a write as a full disk does (failing with errno set).
-class FileLayer {
-public:
-    virtual ~FileLayer() = default;
-    virtual qint64 write(QFile& file, const char* data, qint64 size) { return file.write(data, size); }
-    virtual bool flush(QFile& file) { return file.flush(); }
-};
-// Puts `layer` under every LineWriter made from now on (nullptr: the real one); returns the one
-// it replaces.
-FileLayer* InstallFileLayer(FileLayer* layer);
 
 // Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only.
 class LineWriter {

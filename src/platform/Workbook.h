@@ -52,6 +52,10 @@ public:
     // 30/12/1899, fraction = time; a 1904 workbook's dates converted), the days before 01/01/1900
     // that a date written as text holds counted back from it (see platform/Dates.h).
     static Cell date(double serial, bool formula = false);
+    // A time under a time-only format (a time of day) or an elapsed one: a Date cell holding the
+    // number as written (the same in both date systems), which shows its time, never a day. A
+    // negative one has no date-time.
+    static Cell time(double number, bool elapsed, bool formula = false);
     static Cell boolean(bool value, bool formula = false);
     // An error value: "#N/A", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!".
     static Cell error(QString code, bool formula = false);
@@ -65,7 +69,9 @@ public:
     // The cell's value as text, as code reading the spreadsheet's value into a text gets it:
     // "" for a blank cell; a number as plain digits (up to 15 significant, "." as the decimal
     // point, no grouping: 1250, 12.5, 0.1); a date dd/mm/yyyy, with " hh:mm:ss" when it has a
-    // time, or "hh:mm:ss" alone for a bare time; "True"/"False"; an error as its code ("#N/A").
+    // time, or "hh:mm:ss" alone for a bare time; a time cell "hh:mm:ss", its time of day or, under
+    // an elapsed format, the hours counted on ("25:00:00"), with its sign when negative;
+    // "True"/"False"; an error as its code ("#N/A").
     // A text, leading zeros and blanks included, comes back unchanged.
     QString text() const;
     // The value: an invalid QVariant for a blank cell (a database write stores Null); QString;
@@ -81,7 +87,10 @@ public:
 private:
     friend class SheetRow;
     Type m_type = Type::Empty;
+    // A Date cell that shows a time alone: of the day, or elapsed.
+    enum class Time : quint8 { None, OfDay, Elapsed };
     bool m_formula = false;
+    Time m_time = Time::None;
     double m_number = 0;
     QString m_text;
 };

@@ -2,6 +2,7 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QProgressDialog>
@@ -20,9 +21,14 @@ int g_running = 0;   // the works under a progress window now
 // How long the work goes on before the window shows itself.
 constexpr qint64 kShowAfterMs = 700;
 
-QDateTime Now()
+qint64 SteadyMs()
 {
-    return services().clock ? services().clock->now() : QDateTime::currentDateTime();
+    static QElapsedTimer fallback;
+    if (services().clock)
+        return services().clock->steadyMs();
+    if (!fallback.isValid())
+        fallback.start();
+    return fallback.elapsed();
 }
 
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_afterwards;
@@ -66,13 +72,13 @@ WorkbookProgress::WorkbookProgress(QWidget* parent, const QString& label)
     m_dialog->setCancelButton(cancel);
     m_dialog->setWindowTitle(QCoreApplication::applicationName());
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    // The window shows itself once the work has gone on for a moment by the platform's clock, looked
-    // at as the work reports its progress; the dialog's own timer is kept from showing it.
+    // The window shows itself once the work has gone on for a moment by the platform's steady clock,
+    // looked at as the work reports its progress; the dialog's own timer is kept from showing it.
     m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
-    m_started = Now();
+    m_started = SteadyMs();
 }
 
 WorkbookProgress::~WorkbookProgress()
@@ -109,7 +115,7 @@ std::function<bool(int)> WorkbookProgress::callback()
             // Never the minimum again: that would start the moment before showing anew.
             m_dialog->setValue(std::clamp(permille, 1, 1000));
         }
-        if (!m_dialog->isVisible() && !m_dialog->wasCanceled() && m_started.msecsTo(Now()) >= kShowAfterMs)
+        if (!m_dialog->isVisible() && !m_dialog->wasCanceled() && SteadyMs() - m_started >= kShowAfterMs)
             QMetaObject::invokeMethod(m_dialog.get(), "forceShow");
         arrowWhileShown();
         // Until the window shows, the window behind it takes no clicks or keys (they wait): a

@@ -1,7 +1,7 @@
 #pragma once
 // A progress window for a long workbook read, with a Cancel button (cmdProgressCancel). It shows
-// itself only when the reading goes on for more than a moment (by the platform's Clock, looked at
-// at each progress call), with an arrow over a wait cursor the caller set. Made before the workbook
+// itself only when the reading goes on for more than a moment (by the platform's steady Clock, looked
+// at at each progress call), with an arrow over a wait cursor the caller set. Made before the workbook
 // is opened, it covers the opening too; let it go before a message is shown, or it may show itself
 // behind the message.
 //
@@ -13,7 +13,6 @@
 // the keyboard whatever window is clicked (the window in front of the work takes back the
 // activation another window of the application was given, which never hears of it). Windows put
 // their own routines off until the work ends (see running() and afterwards()).
-#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,7 +43,7 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     std::unique_ptr<KeepActivation> m_keep;
     bool m_arrowCursor = false;   // an arrow put over the caller's wait cursor while shown
-    QDateTime m_started;          // when the work began, by the platform's clock
+    qint64 m_started = 0;         // when the work began, by the platform's steady clock
 };
 
 } // namespace mendora

@@ -137,7 +137,7 @@ QVariant readCell(const Cell& cell, const SalaryImportColumn& c)
     case K::Date: {
         if (blank)
             return QVariant();
-        if (cell.type() == Cell::Type::Date)
+        if (cell.type() == Cell::Type::Date && cell.dateTime().isValid())
             return cell.dateTime().date();
         if (cell.type() == Cell::Type::Text)
             if (const std::optional<QDate> d = ParseDayFirst(cell.text().trimmed()))

@@ -100,20 +100,28 @@ void frmImportSalaryDetails::btnBrowseSalary_Click()
         services().dialogs->openFile(QString(), QString(), QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx)")));
     if (txtFileNameSalary->text().isEmpty())
         return;
+    listSheets(txtFileNameSalary->text());
+}
+
+// Offers the sheets of the workbook at `path`; false when it cannot be read, the reader's refusal
+// said (nothing when its reading was cancelled).
+bool frmImportSalaryDetails::listSheets(const QString& path)
+{
     WorkbookError error;
     std::unique_ptr<Workbook> book;
     {
         WorkbookProgress progress(this, QStringLiteral("Opening the workbook..."));
-        book = Workbook::open(txtFileNameSalary->text(), error, progress.callback());
+        book = Workbook::open(path, error, progress.callback());
     }
     // No sheet of an earlier workbook stays offered.
     cmbSheetSalary->clear();
+    m_listedPath.clear();
     if (!book) {
-        // Cancelled: nothing is said.
         if (error.kind != WorkbookError::Kind::Cancelled)
             ShowMessage(WorkbookRefusalText(error), kDefaultTitle, MsgIcon::Critical);
-        return;
+        return false;
     }
+    m_listedPath = path;
     cmbSheetSalary->addItem(QString());
     for (const QString& name : book->sheetNames())
         if (name == kSalaryImportSheet)
@@ -122,6 +130,7 @@ void frmImportSalaryDetails::btnBrowseSalary_Click()
     if (book->sheetCount() > 0 && cmbSheetSalary->findText(book->sheetNames().first(), Qt::MatchExactly) < 0)
         cmbSheetSalary->addItem(book->sheetNames().first());
     cmbSheetSalary->setCurrentIndex(-1);
+    return true;
 }
 
 void frmImportSalaryDetails::Command1_Click()
@@ -135,8 +144,16 @@ void frmImportSalaryDetails::Command1_Click()
 
 void frmImportSalaryDetails::btnImportSalary_Click()
 {
+    // With no sheet chosen, a path typed rather than browsed is read as Browse reads it: a file
+    // that is no workbook is refused for what it is, one that is offers its sheets.
+    const QString path = txtFileNameSalary->text();
+    const auto importSheet = [this] { return cmbSheetSalary->currentText().toUpper() == kSalaryImportSheet.toUpper(); };
+    if (!importSheet() && !path.isEmpty() && path != m_listedPath && !listSheets(path)) {
+        txtFileNameSalary->setFocus();
+        return;
+    }
     const QString sheet = cmbSheetSalary->currentText();
-    if (sheet.toUpper() != kSalaryImportSheet.toUpper()) {
+    if (!importSheet()) {
         ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
         return;
     }

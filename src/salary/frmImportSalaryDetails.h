@@ -29,6 +29,7 @@ private:
     void btnImportSalary_Click();
     void btnImportExitSalary_Click();
     void ImportSalarySheet(const QString& sheetName);
+    bool listSheets(const QString& path);
     void setWaiting(bool waiting);
 
     Session& m_session;
@@ -41,6 +42,7 @@ private:
     QPushButton* Command1 = nullptr;
     bool m_importEnabled = true;
     bool m_waitShown = true;
+    QString m_listedPath;   // the workbook whose sheets the list offers
 };
 
 // Shows the import window modally. When it is left, however it was closed, and g_SalaryCaller

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace mendora {
 
@@ -134,8 +135,11 @@ QString BackupPathFor(const QString& workDbName)
 bool BackupWorkingDatabase(Session& s, QString* error, StorageFault* fault)
 {
     if (fault) *fault = StorageFault::None;
-    if (!MakeOwnerOnlyFolder(ProgramPath(QStringLiteral("Backup")), error))
+    errno = 0;
+    if (!MakeOwnerOnlyFolder(ProgramPath(QStringLiteral("Backup")), error)) {
+        if (fault) *fault = StorageFaultOfErrno(errno);
         return false;
+    }
     return s.g_WorkDb.backupTo(BackupPathFor(s.g_WorkDbName), error, fault);
 }
 

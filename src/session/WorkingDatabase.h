@@ -42,7 +42,8 @@ bool StampCorrectionsMadeDate(Database& db, const QDateTime& now);
 bool StampFileCreatedDate(Database& db, const QDateTime& now);
 
 // Copies the open working database to <program folder>/Backup/<name with ".bak" for ".data">,
-// creating the folder and replacing an older backup; folder and copy are owner-only from creation.
+// creating the folder and replacing an older backup once the copy is whole (a failed copy leaves
+// the older one as it was); folder and copy are owner-only from creation.
 bool BackupWorkingDatabase(Session& s, QString* error = nullptr, StorageFault* fault = nullptr);
 QString BackupPathFor(const QString& workDbName);
 

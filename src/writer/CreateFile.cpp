@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace mendora {
 
@@ -113,8 +114,10 @@ void noticeReasonAWithoutCertificate(Session& s)
 // The output folders below the program folder are owner-only, like the files in them.
 void makeFolder(const QString& path)
 {
-    if (!MakeOwnerOnlyPath(ProgramFolder(), path))
-        throw WriterError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(path)));
+    QString error, refused;
+    errno = 0;
+    if (!MakeOwnerOnlyPath(ProgramFolder(), path, &error, &refused))
+        throw WriterError(error, StorageFaultOfErrno(errno), FolderPlaceOf(refused));
 }
 
 // Stamps the time the statement file was created.
@@ -312,9 +315,11 @@ void DeleteOldOutputs(const WriterState& w)
 {
     for (const QString& path : {w.txtPath, w.errHtmlPath, w.errPath, w.htmlPath, w.fvuPath, w.form27APath}) {
         QFile f(path);
+        errno = 0;
         if (QFileInfo::exists(path) && !f.remove())
             throw WriterError(QStringLiteral("The earlier file %1 could not be deleted: %2")
-                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+                                  .arg(QDir::toNativeSeparators(path), f.errorString()),
+                              StorageFaultOfErrno(errno, f.errorString()));
     }
 }
 
@@ -396,7 +401,7 @@ bool CreateFile(WriterState& w)
         DeleteOldOutputs(w);
 
         // Written under a temporary name and renamed once complete.
-        partPath = w.txtPath + QStringLiteral(".part");
+        partPath = PartPathOf(w.txtPath);
         QFile::remove(partPath);
         file = std::make_unique<LineWriter>(partPath);
         QString error;
@@ -427,7 +432,7 @@ bool CreateFile(WriterState& w)
                                   .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.txtPath), error));
         partPath.clear();
     } catch (const WriterError& e) {
-        return fail(e.message(), e.fault(), FolderPlace(w.txtPath));
+        return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(w.txtPath) : e.place());
     } catch (const DbError& e) {
         return fail(e.message(), e.fault(), WorkingDatabasePlace());
     } catch (const std::exception& e) {

@@ -19,16 +19,19 @@ namespace mendora {
 // A writer stops the run with a message for the user (nothing is left on disk).
 class WriterError : public std::runtime_error {
 public:
-    explicit WriterError(const QString& message, StorageFault fault = StorageFault::None)
-        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    explicit WriterError(const QString& message, StorageFault fault = StorageFault::None, const QString& place = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault), m_place(place)
     {
     }
     QString message() const { return m_message; }
     // A write the disk refused (full, read-only).
     StorageFault fault() const { return m_fault; }
+    // Where the disk refused it, as StorageFailureMessage names it; empty: the statement's folder.
+    QString place() const { return m_place; }
 private:
     QString m_message;
     StorageFault m_fault;
+    QString m_place;
 };
 
 // The refusal of a write to `out`, with the system's reason.

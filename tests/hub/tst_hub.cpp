@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -75,6 +76,38 @@ struct HubFixture {
     Session session;
     FixtureDb db;
     QPointer<frmRMain> hub;
+};
+
+// The hub of a 24Q Q4 statement whose deductor is of type O: `prompts` counts the Deductor Details
+// its type prompt opens (none shows); its modeless salary editor is a plain window.
+struct SalaryBesideHub : HubFixture {
+    SalaryBesideHub() : HubFixture(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"))
+    {
+        db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+        HubWindows::add(kFrmDeductor, [this](Session&, QWidget*) -> QWidget* {
+            ++prompts;
+            return nullptr;
+        });
+        HubWindows::add(kFrmSalary1819, [this](Session&, QWidget*) -> QWidget* { return salary = new QWidget; });
+        hub->show();
+        hub->ShowEditorFrame();
+    }
+    ~SalaryBesideHub() { delete salary.data(); }
+
+    // Once the first activation has asked, opens the salary window and makes it the active one.
+    bool openSalary()
+    {
+        if (!QTest::qWaitFor([this] { return prompts == 1; }))
+            return false;
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("cmdSalaryDetails")), Qt::LeftButton);
+        if (!salary)
+            return false;
+        salary->activateWindow();
+        return QTest::qWaitForWindowActive(salary);
+    }
+
+    int prompts = 0;
+    QPointer<QWidget> salary;
 };
 
 } // namespace
@@ -198,33 +231,21 @@ private Q_SLOTS:
     void activationWaitsForTheReading()
     {
         QFETCH(bool, windowInFront);
-        HubFixture h(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
-        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
-        int prompts = 0;
-        HubWindows::add(kFrmDeductor, [&](Session&, QWidget*) -> QWidget* {
-            ++prompts;
-            return nullptr;
-        });
-        QPointer<QWidget> salary;
-        HubWindows::add(kFrmSalary1819, [&](Session&, QWidget*) -> QWidget* { return salary = new QWidget; });
-        h.hub->show();
-        h.hub->ShowEditorFrame();
-        QTRY_COMPARE(prompts, 1);
-        QTest::mouseClick(child<QPushButton>(h.hub, "cmdSalaryDetails"), Qt::LeftButton);
-        QVERIFY(salary);
-        salary->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(salary));
+        SalaryBesideHub h;
+        QVERIFY(h.openSalary());
+        QWidget* salary = h.salary;
         h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
 
         auto reading = std::make_unique<WorkbookProgress>(salary, QStringLiteral("Reading the workbook..."));
         for (int k = 0; k < 2; ++k) {
             salary->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(salary));
+            QTest::mouseClick(salary, Qt::LeftButton);
             h.hub->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(h.hub));
             Settle();
         }
-        QCOMPARE(prompts, 1);
+        QCOMPARE(h.prompts, 1);
         QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
 
         QDialog front;
@@ -234,14 +255,13 @@ private Q_SLOTS:
         reading.reset();
         Settle();
         if (windowInFront) {
-            QCOMPARE(prompts, 1);
+            QCOMPARE(h.prompts, 1);
             QCOMPARE(h.label(QStringLiteral("LblSalAdd")), QString());
             front.hide();
         }
         QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
         Settle();
-        QCOMPARE(prompts, 2);
-        delete salary.data();
+        QCOMPARE(h.prompts, 2);
     }
 
     void routingByButton_data()
@@ -353,9 +373,11 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(h.hub, "cmdSalaryDetails"), Qt::LeftButton);
         QCOMPARE(built, 1);           // the open one is brought forward
 
-        // Coming back to the hub from the salary editor is an activation: the counts follow.
+        // Coming back to the hub from the salary editor the user worked in is an activation: the
+        // counts follow.
         salary->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(salary));
+        QTest::mouseClick(salary, Qt::LeftButton);
         h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
         h.hub->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.hub));
@@ -372,6 +394,22 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(DateFromDb(rows.first().value(QStringLiteral("CorrectionsMadeDate"))), h.fakes.clock.today());
         QVERIFY(rows.first().value(QStringLiteral("OrgRRRNo")).isNull());
+    }
+
+    // A modeless window's end brings the user back to the hub: one activation, however it was
+    // closed and whatever the window system activates afterwards.
+    void modelessWindowClosingAsksOnce()
+    {
+        SalaryBesideHub h;
+        QVERIFY(h.openSalary());
+        h.db.sql(QStringLiteral("INSERT INTO Salary (SalRecNo, Mode) VALUES (1, 'A')"));
+
+        h.salary->windowHandle()->close();   // the close box, with no press or key inside the window
+        QTRY_COMPARE(h.label(QStringLiteral("LblSalAdd")), QStringLiteral("Added: 1"));
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        Settle();
+        QCOMPARE(h.prompts, 2);
     }
 
     void createCallsTheWriterOfTheYear_data()

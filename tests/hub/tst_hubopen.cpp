@@ -9,8 +9,10 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "HubStatements.h"
+#include "RefusingDisk.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -59,6 +61,12 @@ struct OpenFixture {
     Session session;
     QPointer<frmRMain> hub;
 };
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -216,6 +224,72 @@ private Q_SLOTS:
         QCOMPARE(f.session.g_DeductorStatus, QStringLiteral("K"));
         QVERIFY(f.session.g_RevDeductorStatus.isEmpty());
         QVERIFY(child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+    }
+
+    // The backup before a rebuild on a disk that refuses it: the newer version is not taken, the
+    // user is told why and that the earlier backup was kept, which it is, byte for byte, with
+    // nothing of the failed copy beside it. Once the disk takes it, the newer version is taken.
+    void refusedBackupKeepsTheEarlierOne_data()
+    {
+        QTest::addColumn<RefusingDisk::Fault>("disk");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("todo");
+        QTest::newRow("disk full") << RefusingDisk::Fault::Full << qint64(16 * 1024)
+                                   << QStringLiteral("the disk that holds the folder %1 is full.")
+                                   << QStringLiteral("Make room on that disk, then try again.");
+        QTest::newRow("read-only folder") << RefusingDisk::Fault::ReadOnly << qint64(0)
+                                          << QStringLiteral("the folder %1 is read-only, or you have no permission to write there.")
+                                          << QStringLiteral("Make it writable, then try again.");
+    }
+    void refusedBackupKeepsTheEarlierOne()
+    {
+        QFETCH(RefusingDisk::Fault, disk);
+        QFETCH(qint64, room);
+        QFETCH(QString, why);
+        QFETCH(QString, todo);
+        OpenFixture f;
+        f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        QVERIFY(BackupWorkingDatabase(f.session));   // the backup of an earlier rebuild
+        const QString folder = f.home.file(QStringLiteral("Backup"));
+        const QString backup = folder + QStringLiteral("/ABCD01234E26QQ3-2324-C.bak");
+        const QByteArray earlier = Bytes(backup);
+        QVERIFY(!earlier.isEmpty());
+        f.addCorrection();
+        f.messages();
+
+        const QString newer = Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("111111111111111"), QStringLiteral("05122026"));
+        const QString warning = QStringLiteral("An earlier version of consolidated FVU file for this period is already available. \r\n"
+                                               "It is understood that you have downloaded a newer version of the file. Data in the newer "
+                                               "version \r\nwill be considered for correction and data in the older version will be ignored.");
+        {
+            RefusingDisk refusing(folder, disk, room);
+            f.open(newer);
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QCOMPARE(f.fakes.messages.shown.last().icon, MsgIcon::Critical);
+        QCOMPARE(f.fakes.messages.shown.last().title, QStringLiteral("Mendora"));
+        QCOMPARE(f.messages(),
+                 (QStringList{kReused, kInvalidPanQuestion, warning,
+                              QStringLiteral("The backup of the statement was not written, so the newer version was not taken: ")
+                                  + why.arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\nThe earlier backup ")
+                                  + QDir::toNativeSeparators(backup)
+                                  + QStringLiteral(" was kept as it was, and nothing else was changed. ") + todo}));
+        QCOMPARE(Bytes(backup), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(backup).fileName()});
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+
+        f.open(newer);
+        QCOMPARE(f.messages(), (QStringList{kReused, kInvalidPanQuestion, warning, kInvalidPanQuestion}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(backup).fileName()});
+        {
+            Database taken;
+            QVERIFY(taken.open(backup));
+            QCOMPARE(taken.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        }
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 0);
         QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 

@@ -3,17 +3,33 @@
 #include "platform/Vb.h"
 #include "platform/Text.h"
 #include "Fakes.h"
+#include "RefusingDisk.h"
 #include "TestHome.h"
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QTest>
+#include <cerrno>
 #include <limits>
 #include <atomic>
 #include <functional>
 #include <optional>
 
 using namespace mendora;
+
+namespace {
+
+using Disk = test::RefusingDisk::Fault;
+constexpr qint64 kRoom = qint64(1) << 40;
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TstDatabase : public QObject {
     Q_OBJECT
@@ -395,6 +411,122 @@ private Q_SLOTS:
         other.copyTableFrom(QStringLiteral("src"), QStringLiteral("T"));
         other.detach(QStringLiteral("src"));
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+    }
+
+    // A copy the disk refuses part-way leaves nothing of itself beside the earlier copy, which
+    // stays byte for byte; once the disk takes it, the new copy replaces the earlier one.
+    void failedBackupKeepsTheEarlierOne_data()
+    {
+        QTest::addColumn<Disk>("disk");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<StorageFault>("fault");
+        QTest::newRow("disk full half-way") << Disk::Full << qint64(64 * 1024) << StorageFault::DiskFull;
+        QTest::newRow("disk full at once") << Disk::Full << qint64(0) << StorageFault::DiskFull;
+        QTest::newRow("read-only") << Disk::ReadOnly << qint64(0) << StorageFault::ReadOnly;
+        QTest::newRow("failing disk half-way") << Disk::WriteFails << qint64(64 * 1024) << StorageFault::WriteFailed;
+        QTest::newRow("unreadable database") << Disk::ReadFails << qint64(0) << StorageFault::ReadFailed;
+    }
+    void failedBackupKeepsTheEarlierOne()
+    {
+        QFETCH(Disk, disk);
+        QFETCH(qint64, room);
+        QFETCH(StorageFault, fault);
+        test::TestHome home(false);
+        test::RefusingDisk refusing(home.path(), disk, kRoom);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 2000)"
+                               " INSERT INTO T (Memo) SELECT printf('%0100d', k) FROM c"));
+        const QString folder = home.file(QStringLiteral("Backup"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString bak = folder + QStringLiteral("/t.bak");
+        QVERIFY(db.backupTo(bak));
+        const QByteArray earlier = Bytes(bak);
+        QVERIFY(earlier.size() > 200 * 1024);
+        db.exec(QStringLiteral("INSERT INTO T (Name) VALUES ('new')"));
+
+        refusing.setRoom(room);
+        QString error;
+        StorageFault refused = StorageFault::None;
+        QVERIFY(!db.backupTo(bak, &error, &refused));
+        QVERIFY(refusing.refusals() > 0);
+        QCOMPARE(refused, fault);
+        QVERIFY(!error.isEmpty());
+        refusing.setRoom(kRoom);
+        QCOMPARE(Bytes(bak), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("t.bak")});
+
+        QVERIFY2(db.backupTo(bak, &error), qPrintable(error));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("t.bak")});
+        Database copy;
+        QVERIFY(copy.open(bak));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T WHERE Name = 'new'")).toInt(), 1);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2001);
+    }
+
+    // What the disk refused is said for what it is: a read that failed is not a write refused.
+    void refusedStorageSaidPlainly_data()
+    {
+        QTest::addColumn<Disk>("disk");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("disk full") << Disk::Full << QStringLiteral("the disk that holds the working database is full.");
+        QTest::newRow("read-only") << Disk::ReadOnly
+                                   << QStringLiteral("the working database is read-only, or you have no permission to write there.");
+        QTest::newRow("failing write") << Disk::WriteFails
+                                       << QStringLiteral("the disk that holds the working database failed to take the write");
+        QTest::newRow("failing read") << Disk::ReadFails << QStringLiteral("the working database could not be read");
+    }
+    void refusedStorageSaidPlainly()
+    {
+        QFETCH(Disk, disk);
+        QFETCH(QString, words);
+        test::TestHome home(false);
+        test::FakeServices fakes;
+        test::RefusingDisk refusing(home.path(), disk, kRoom);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        db.exec(QStringLiteral("INSERT INTO T (Name) VALUES ('old')"));
+        refusing.setRoom(0);
+        const QString insert = QStringLiteral("INSERT INTO T (Name) VALUES ('new')");
+        try {
+            db.exec(insert);
+            QFAIL("the disk took the row");
+        } catch (const DbError& e) {
+            ShowFailure(e, QStringLiteral("The correction was not saved"));
+        }
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        const QString shown = fakes.messages.texts().at(0);
+        QVERIFY2(shown.startsWith(QStringLiteral("The correction was not saved: ") + words), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\nNothing else was changed.")), qPrintable(shown));
+
+        // The disk taking it again, the same statement goes through on the same connection.
+        refusing.setRoom(kRoom);
+        db.exec(insert);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Name, ',') FROM T")).toString(), QStringLiteral("old,new"));
+    }
+
+    // The results no disk above gives: a file SQLite could not open is a write refused only when
+    // the system says so.
+    void sqliteResultsAsFaults_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<StorageFault>("fault");
+        QTest::newRow("journal in a read-only folder") << SQLITE_CANTOPEN << int(EACCES) << StorageFault::ReadOnly;
+        QTest::newRow("file gone") << SQLITE_CANTOPEN << int(ENOENT) << StorageFault::ReadFailed;
+        QTest::newRow("short read") << SQLITE_IOERR_SHORT_READ << 0 << StorageFault::ReadFailed;
+        QTest::newRow("sync failed") << SQLITE_IOERR_FSYNC << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("write on a disk gone read-only") << SQLITE_IOERR_WRITE << int(EROFS) << StorageFault::ReadOnly;
+        QTest::newRow("damaged database") << SQLITE_CORRUPT << 0 << StorageFault::None;
+    }
+    void sqliteResultsAsFaults()
+    {
+        QFETCH(int, result);
+        QFETCH(int, systemError);
+        QFETCH(StorageFault, fault);
+        QCOMPARE(StorageFaultOfSqlite(result, systemError), fault);
     }
 
     void openRefusesNonDatabase()

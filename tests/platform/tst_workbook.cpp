@@ -233,7 +233,7 @@ private Q_SLOTS:
         edge("custom date format", 2, 3, Type::Date, false, "02/01/1904", QDate(1904, 1, 2));
         edge("quoted d is no date", 2, 4, Type::Number, false, "7", 7.0);
         // A duration is the same number in both date systems.
-        edge("elapsed hours", 2, 5, Type::Date, false, "01/01/1900 12:00:00",
+        edge("elapsed hours", 2, 5, Type::Date, false, "36:00:00",
              QDateTime(QDate(1900, 1, 1), QTime(12, 0), QTimeZone::utc()));
         edge("row without number", 3, 1, Type::Text, false, "inline", QString("inline"));
         edge("iso date cell", 3, 2, Type::Date, false, "04/07/2021", QDate(2021, 7, 4));
@@ -265,8 +265,9 @@ private Q_SLOTS:
         QCOMPARE(cell.isEmpty(), type == Type::Empty);
     }
 
-    // A time or a duration reads the same in a workbook of either date system; a date reads as the
-    // day it is in its workbook's system. Each format lays the number formats out its own way: an
+    // A time or a duration reads the same in a workbook of either date system, as the spreadsheet
+    // shows it: a time-only format its time of day, an elapsed one the hours counted on, a negative
+    // one with its sign; a date reads as the day it is in its workbook's system. Each format lays the number formats out its own way: an
     // Excel 97 and an Excel 5/95 .xls (FORMAT, XF and DATEMODE records), an .xlsx (styles and the
     // workbook's date1904).
     void timesAndDatesInBothDateSystems_data()
@@ -290,14 +291,23 @@ private Q_SLOTS:
         };
         const Shown cells[] = {
             {164, "hh:mm:ss", (12 * 3600 + 30 * 60 + 15) / 86400.0, "12:30:15", "12:30:15"},
-            {165, "[h]:mm:ss", 1.5, "01/01/1900 12:00:00", "01/01/1900 12:00:00"},
+            {165, "[h]:mm:ss", 1.5, "36:00:00", "36:00:00"},
             {166, "h:mm AM/PM", 0.25, "06:00:00", "06:00:00"},
             {21, nullptr, 0.75, "18:00:00", "18:00:00"},             // h:mm:ss
-            {46, nullptr, 2.25, "02/01/1900 06:00:00", "02/01/1900 06:00:00"},   // [h]:mm:ss
+            {46, nullptr, 2.25, "54:00:00", "54:00:00"},             // [h]:mm:ss
             {167, "dd/mm/yyyy", 45473, "30/06/2024", "01/07/2028"},
             {168, "dd/mm/yyyy hh:mm", 45473.5, "30/06/2024 12:00:00", "01/07/2028 12:00:00"},
             {169, "mmm yy", 45473, "30/06/2024", "01/07/2028"},
             {14, nullptr, 0, "30/12/1899", "01/01/1904"},
+            {164, "hh:mm:ss", 0, "00:00:00", "00:00:00"},
+            {164, "hh:mm:ss", 0.5, "12:00:00", "12:00:00"},
+            {164, "hh:mm:ss", 1.0416667, "01:00:00", "01:00:00"},
+            {164, "hh:mm:ss", -0.25, "-06:00:00", "-06:00:00"},
+            {165, "[h]:mm:ss", 0, "00:00:00", "00:00:00"},
+            {165, "[h]:mm:ss", 0.5, "12:00:00", "12:00:00"},
+            {165, "[h]:mm:ss", 1.0416667, "25:00:00", "25:00:00"},
+            {165, "[h]:mm:ss", -1.25, "-30:00:00", "-30:00:00"},
+            {170, "[mm]:ss", 0.0416667, "01:00:00", "01:00:00"},
         };
         const int count = int(std::size(cells));
         auto u16 = [](int n) {
@@ -1906,6 +1916,39 @@ private Q_SLOTS:
         QTEST(Cell::date(serial).text(), "text");
     }
 
+    // A time cell's text: its time of day, never rounded into the next day, or the time elapsed,
+    // rounded to the second wherever that falls; a negative one keeps its sign and has no
+    // date-time, its value being the number.
+    void timeText_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<bool>("elapsed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << 0.0 << false << "00:00:00";
+        QTest::newRow("the time of a later day") << 1.0416667 << false << "01:00:00";
+        QTest::newRow("just before midnight") << 0.99999999 << false << "23:59:59";
+        QTest::newRow("negative") << -0.25 << false << "-06:00:00";
+        QTest::newRow("negative, past a day") << -1.25 << false << "-06:00:00";
+        QTest::newRow("negative, shown as none") << -1e-9 << false << "00:00:00";
+        QTest::newRow("elapsed nothing") << 0.0 << true << "00:00:00";
+        QTest::newRow("elapsed past a day") << 1.0416667 << true << "25:00:00";
+        QTest::newRow("elapsed, rounded to a day") << 0.999999 << true << "24:00:00";
+        QTest::newRow("elapsed, negative") << -1.25 << true << "-30:00:00";
+        QTest::newRow("elapsed to the last day") << 2958465.0 << true << "71003160:00:00";
+        QTest::newRow("past the last day") << 3e6 << true << "3000000";
+    }
+    void timeText()
+    {
+        QFETCH(double, serial);
+        QFETCH(bool, elapsed);
+        const Cell cell = Cell::time(serial, elapsed);
+        QCOMPARE(cell.type(), Type::Date);
+        QTEST(cell.text(), "text");
+        QCOMPARE(cell.dateTime().isValid(), serial >= 0 && serial < 2958466);
+        if (serial < 0)
+            QCOMPARE(cell.value(), QVariant(serial));
+    }
+
     // --- .xls: code pages without a decoder, text cut short, cells past the DIMENSION, the work
     // meter ------------------------------------------------------------------------------------
 
@@ -1953,6 +1996,11 @@ private Q_SLOTS:
         at("Excel 97: no CONTINUE record", BiffWorkbook("Sheet1", formula + BiffNumber(3, 0, 7)), "row 3, column 1");
         at("Excel 97: its CONTINUE record too short",
            BiffWorkbook("Sheet1", formula + BiffRecord(0x003C, "\x01" + QByteArray(1000, 'a'))), "row 3, column 1");
+        at("Excel 97: going on unflagged, too short",
+           BiffWorkbook("Sheet1", formula + BiffRecord(0x003C, QByteArray(999, 'b')) + BiffNumber(3, 0, 7)), "row 3, column 1");
+        at("Excel 97: a flags byte after an unflagged start",
+           BiffWorkbook("Sheet1", Biff8TextFormula(2, 0, 300, {Compressed + QByteArray(100, 'a'), QByteArray(100, 'b'),
+                                                               Compressed + QByteArray(100, 'c')})), "row 3, column 1");
         at("Excel 5/95: a LABEL's CONTINUE record too short",
            Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)}), "row 5, column 3");
         // A text cell's record too short to hold its row and column: no place it cannot know is named.
@@ -1982,9 +2030,11 @@ private Q_SLOTS:
     }
 
     // A text longer than its record goes on in CONTINUE records: an Excel 97 formula's STRING result,
-    // each continuation with its own flags byte (compressed or two-byte characters); an Excel 5/95
-    // LABEL or STRING, its 8-bit characters going on in the workbook's code page. The cell after it
-    // reads as it is, and the used range counts both.
+    // each continuation with its own flags byte (compressed or two-byte characters), or, as one
+    // writer saves a formula's text, a LABEL or a RSTRING, with none: the bytes go on in the width
+    // the text started in, a two-byte character perhaps split between records. An Excel 5/95 LABEL
+    // or STRING, its 8-bit characters going on in the workbook's code page. The cell after it reads
+    // as it is, and the used range counts both.
     void textContinued_data()
     {
         QTest::addColumn<QByteArray>("stream");
@@ -2009,6 +2059,51 @@ private Q_SLOTS:
         QTest::newRow("Excel 5/95 LABEL in code page 932, a character split")
             << Biff5WorkbookIn(932, {Biff5LongLabel(0, 1, QByteArray(2071, 'z') + "\x93\xFA" + "z", 2072) + BiffNumber(1, 0, 7)})
             << QString(2071, u'z') + QString::fromUtf8("\u65E5") + u'z';
+        // No flags byte where the record goes on: a first byte that cannot be one, a character
+        // split, or a first byte of 0 or 1 whose flagged reading would not end with the records.
+        const QByteArray after = BiffNumber(1, 0, 7);
+        auto wideBytes = [](const QString& text) {
+            QByteArray b;
+            for (const QChar c : text)
+                b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            return b;
+        };
+        const QByteArray ab = QByteArray("ab").repeated(5000);
+        QTest::newRow("Excel 97 formula, REPT(\"ab\",5000), unflagged")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 10000, {Compressed + ab.left(8221), ab.mid(8221)}) + after)
+            << QString::fromLatin1(ab);
+        const QString accented(9000, QChar(0x00E9));
+        const QByteArray accentedBytes = wideBytes(accented);
+        QTest::newRow("Excel 97 formula, two-byte characters split between records, unflagged")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 9000, {"\x01" + accentedBytes.left(8221), accentedBytes.mid(8221, 8224),
+                                                                     accentedBytes.mid(8221 + 8224)}) + after)
+            << accented;
+        for (const char16_t next : {u'\u4E00', u'\u3001'}) {
+            const QString text = QString(100, u'a') + QString(100, QChar(next));
+            QTest::addRow("Excel 97 formula, unflagged, the record going on with byte %d", next & 0xFF)
+                << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 200, {"\x01" + wideBytes(text.left(100)), wideBytes(text.mid(100))}) + after)
+                << text;
+        }
+        QTest::newRow("Excel 97 LABEL, unflagged")
+            << BiffWorkbook("Sheet1", Biff8LongText(0x0204, 0, 1, 300, {Compressed + QByteArray(200, 'a'), QByteArray(100, 'b')}) + after)
+            << QString(200, u'a') + QString(100, u'b');
+        // A RSTRING's formatting runs follow its characters: a count, then four bytes a run.
+        const QByteArray twoRuns("\x02\x00\x12\x20\x01\x00\x3a\x20\x02\x00", 10);
+        const QByteArray rich = QByteArray(8210, 'a') + QByteArray(40, 'B') + QByteArray(2000, 'c');
+        QTest::newRow("Excel 97 RSTRING, unflagged, its runs after it")
+            << BiffWorkbook("Sheet1", Biff8LongText(0x00D6, 0, 1, 10250, {Compressed + rich.left(8215), rich.mid(8215) + twoRuns}) + after)
+            << QString::fromLatin1(rich);
+        QTest::newRow("Excel 97 RSTRING, flagged, its runs after it")
+            << BiffWorkbook("Sheet1", Biff8LongText(0x00D6, 0, 1, 300, {Compressed + QByteArray(200, 'a'),
+                                                                        Compressed + QByteArray(100, 'b') + twoRuns}) + after)
+            << QString(200, u'a') + QString(100, u'b');
+        // A shared string going on unflagged, then the next string.
+        const QByteArray strings = BiffSharedStrings(2, BiffSharedString(300, 0, QByteArray(200, 'a')),
+                                                     {QByteArray(100, 'b') + BiffSharedString(4, 0, "next")});
+        const QByteArray shownFirst("\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 10), shownNext("\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00", 10);
+        QTest::newRow("Excel 97 shared string, unflagged")
+            << BiffWorkbook("Sheet1", BiffRecord(0x00FD, shownFirst) + after + BiffRecord(0x00FD, shownNext), strings)
+            << QString(200, u'a') + QString(100, u'b');
     }
     void textContinued()
     {

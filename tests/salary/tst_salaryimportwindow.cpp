@@ -16,6 +16,8 @@
 #include "salary/frmImportSalaryDetails.h"
 #include "salary/frmSalary1819.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -31,6 +33,7 @@ using mendora::test::shown;
 using mendora::test::ownEnabled;
 using mendora::test::ProgressWatch;
 using mendora::test::Settle;
+using mendora::test::RecordedMessage;
 
 namespace {
 
@@ -117,6 +120,86 @@ void LeaveImport(QWidget* import, const QString& how)
         import->windowHandle()->close();
 }
 
+const QString kTypePrompt = QStringLiteral("Please select new deductor type before proceeding");
+
+// The salary editor shown, if any.
+QWidget* VisibleEditor()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmSalary1819*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The road of a statement whose deductor is of type O: from the hub's salary editor through the
+// import, left as named, and back. Each Deductor Details the type prompt opens is left by Esc.
+struct TypeORoad {
+    explicit TypeORoad(const QString& how) : how(how), shownHub((prepare(st), st.s)), hub(shownHub.hub) {}
+    TypeORoad(const TypeORoad&) = delete;
+    TypeORoad& operator=(const TypeORoad&) = delete;
+    ~TypeORoad() { QFile::remove(st.home.file(QStringLiteral("ImpCorrection.txt"))); }
+
+    static void prepare(SalaryStatement& st)
+    {
+        st.row(1, 1, QVariant());
+        st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
+        st.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
+    }
+
+    // Once the hub's first activation has asked (opening nothing), the editor opened from the hub
+    // and active; Deductor Details the window the program opens from then on.
+    bool openEditor()
+    {
+        if (!QTest::qWaitForWindowExposed(hub)
+            || !QTest::qWaitFor([this] { return st.fakes.messages.texts() == QStringList{kTypePrompt}; }))
+            return false;
+        st.fakes.messages.shown.clear();
+        HubWindows::add(kFrmDeductor, shownHub.wiredDeductor);
+        QTest::mouseClick(button(hub, "cmdSalaryDetails"), Qt::LeftButton);
+        QWidget* editor = VisibleEditor();
+        if (!editor)
+            return false;
+        editor->activateWindow();
+        return QTest::qWaitForWindowActive(editor);
+    }
+
+    // Clicks the editor's import button and drives the road until the editor shows again with no
+    // window over it; `leaving` runs once the import window is left, `deductorClosed` after each
+    // Esc on Deductor Details, with their count. The poll goes on for what comes later.
+    bool run()
+    {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* import = qobject_cast<frmImportSalaryDetails*>(modal); import && !left) {
+                if (QApplication::activeWindow() != import)
+                    return;
+                left = true;
+                LeaveImport(import, how);
+                if (leaving)
+                    leaving();
+            } else if (modal && modal->objectName() == QLatin1String("frmDeductor")) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                ++escaped;
+                if (deductorClosed)
+                    deductorClosed(escaped);
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(button(VisibleEditor(), "cmdImportSalary"), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return left && escaped > 0 && !QApplication::activeModalWidget() && VisibleEditor(); });
+    }
+
+    QString how;
+    SalaryStatement st{QStringLiteral("2023-2024")};
+    ShownHub shownHub;
+    QPointer<frmRMain> hub;
+    std::function<void()> leaving;
+    std::function<void(int)> deductorClosed;
+    bool left = false;
+    int escaped = 0;
+    QTimer poll;
+};
+
 } // namespace
 
 class TestSalaryImportWindow : public QObject {
@@ -125,6 +208,8 @@ private Q_SLOTS:
     void opening();
     void invalidSheetName_data();
     void invalidSheetName();
+    void typedPathReadAsBrowseReads_data();
+    void typedPathReadAsBrowseReads();
     void importsTheSheetChosen();
     void failureReportsRowAndColumn();
     void cancelledOpening();
@@ -135,6 +220,8 @@ private Q_SLOTS:
     void hubWaitsBehindTheImport();
     void backToTheEditorInFront_data();
     void backToTheEditorInFront();
+    void oneRoundWhateverTheActivationOrder_data();
+    void oneRoundWhateverTheActivationOrder();
 };
 
 void TestSalaryImportWindow::opening()
@@ -175,6 +262,63 @@ void TestSalaryImportWindow::invalidSheetName()
     QCOMPARE(st.fakes.messages.shown[0].text, QStringLiteral("Invalid Sheet Name"));
     QCOMPARE(st.fakes.messages.shown[0].title, QStringLiteral("Challan Import"));
     QCOMPARE(st.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+}
+
+void TestSalaryImportWindow::typedPathReadAsBrowseReads_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("said");   // empty: the sheets are offered, none chosen
+    QTest::newRow("nothing there") << "nothing there"
+                                   << "The file selected cannot be opened: the file does not exist";
+    QTest::newRow("a folder") << "a folder" << "The file selected cannot be opened: it is a folder, not a file";
+    QTest::newRow("no permission") << "no permission"
+                                   << "The file selected cannot be opened: you have no permission to read the file";
+    QTest::newRow("a text file named .xls") << "text"
+                                            << "The file selected is not in proper EXCEL format: the file is not a workbook";
+    QTest::newRow("a workbook") << "workbook" << QString();
+}
+
+// A path typed into the box, never browsed to, then Import: the file is read as Browse reads it and
+// refused in the same words, in a box of the salary import's own; nothing is stored.
+void TestSalaryImportWindow::typedPathReadAsBrowseReads()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("salary.xls"));
+    if (file == u"a folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("salary.xls")));
+    } else if (file == u"text" || file == u"no permission") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Action,SalRecNo\r\nAdd,1\r\n");
+        f.close();
+        if (file == u"no permission") {
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            if (f.open(QIODevice::ReadOnly))
+                QSKIP("the permissions do not stop this user reading (root)");
+        }
+    } else if (file == u"workbook") {
+        path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
+    }
+    frmImportSalaryDetails w(st.s);
+    mendora::test::setText(&w, "txtFileNameSalary", path);
+    button(&w, "btnImportSalary")->click();
+
+    QCOMPARE(st.fakes.messages.shown.size(), 1);
+    const RecordedMessage m = st.fakes.messages.shown[0];
+    QCOMPARE(m.icon, MsgIcon::Critical);
+    if (said.isEmpty()) {
+        QCOMPARE(m.text, QStringLiteral("Invalid Sheet Name"));
+        QCOMPARE(mendora::test::entries(&w, "cmbSheetSalary"), (QStringList{QString(), kSalaryImportSheet, QStringLiteral("Notes")}));
+    } else {
+        QCOMPARE(m.text, said);
+        QCOMPARE(m.title, kDefaultTitle);
+        QCOMPARE(mendora::test::entries(&w, "cmbSheetSalary"), QStringList());
+    }
     QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
 }
 
@@ -449,69 +593,105 @@ void TestSalaryImportWindow::backToTheEditorInFront_data()
 // For a deductor of type O, leaving the import however it is closed shows the salary editor again
 // and the hub's activation once: its type prompt with the Deductor Details over it; Esc there gives
 // the keyboard back to the editor in front, not to the hub it covers: Alt+X then closes the editor,
-// not the program.
+// and the user is back at the hub, which asks once more.
 void TestSalaryImportWindow::backToTheEditorInFront()
 {
     QFETCH(QString, how);
-    SalaryStatement st(QStringLiteral("2023-2024"));
-    st.row(1, 1, QVariant());
-    st.fx.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
-    const QString prompt = QStringLiteral("Please select new deductor type before proceeding");
-    // The first activation's prompt opens nothing: the road below is the one under test.
-    ShownHub shownHub(st.s);
-    frmRMain* hub = shownHub.hub;
-    QVERIFY(QTest::qWaitForWindowExposed(hub));
-    QTRY_COMPARE(st.fakes.messages.texts(), QStringList{prompt});
-    st.fakes.messages.shown.clear();
-    HubWindows::add(kFrmDeductor, shownHub.wiredDeductor);
-
-    st.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
-    const auto noMarker = qScopeGuard([&] { QFile::remove(st.home.file(QStringLiteral("ImpCorrection.txt"))); });
-    QTest::mouseClick(button(hub, "cmdSalaryDetails"), Qt::LeftButton);
-    auto visibleEditor = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmSalary1819*>(w) && w->isVisible())
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
-    QPointer<QWidget> editor = visibleEditor();
-    QVERIFY(editor);
-    editor->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor));
-
-    // The import left as named, the window manager giving the keyboard to the hub the import
-    // window belonged to, then Esc in each Deductor Details the prompt opens.
-    bool left = false;
-    int escaped = 0;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* import = qobject_cast<frmImportSalaryDetails*>(modal); import && !left) {
-            if (QApplication::activeWindow() != import)
-                return;
-            left = true;
-            LeaveImport(import, how);
-            hub->activateWindow();
-        } else if (modal && modal->objectName() == QLatin1String("frmDeductor")) {
-            ++escaped;
-            QTest::keyClick(modal, Qt::Key_Escape);
-        }
-    });
-    poll.start(10);
-    QTest::mouseClick(button(editor, "cmdImportSalary"), Qt::LeftButton);
-    QTRY_VERIFY(left && escaped > 0 && !QApplication::activeModalWidget() && visibleEditor());
-    QPointer<QWidget> again = visibleEditor();
+    TypeORoad road(how);
+    QVERIFY(road.openEditor());
+    // The window manager gives the keyboard to the hub the import window belonged to.
+    road.leaving = [&] { road.hub->activateWindow(); };
+    QVERIFY(road.run());
+    QPointer<QWidget> again = VisibleEditor();
     QTRY_COMPARE(QApplication::activeWindow(), again.data());
     // What the closing left queued (the window manager's activations) brings no second round.
     Settle();
-    poll.stop();
-    QCOMPARE(st.fakes.messages.texts(), QStringList{prompt});
-    QCOMPARE(escaped, 1);
+    QCOMPARE(road.st.fakes.messages.texts(), QStringList{kTypePrompt});
+    QCOMPARE(road.escaped, 1);
     QCOMPARE(QApplication::activeWindow(), again.data());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
     QTRY_VERIFY(!again || !again->isVisible());
-    QVERIFY(hub && hub->isVisible());
+    QVERIFY(road.hub && road.hub->isVisible());
+    QTRY_COMPARE(road.escaped, 2);
+    Settle();
+    QCOMPARE(road.st.fakes.messages.texts(), (QStringList{kTypePrompt, kTypePrompt}));
+}
+
+void TestSalaryImportWindow::oneRoundWhateverTheActivationOrder_data()
+{
+    // The windows the window manager activates, in order: as the import window closes, while the
+    // type prompt is up, as Deductor Details closes (before the hub puts the editor in front), and
+    // once the road is over.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("importClosing");
+    QTest::addColumn<QStringList>("promptUp");
+    QTest::addColumn<QStringList>("deductorClosing");
+    QTest::addColumn<QStringList>("after");
+    const QString hub = QStringLiteral("hub"), editor = QStringLiteral("editor");
+    QTest::newRow("nothing delivered") << "Exit" << QStringList() << QStringList() << QStringList() << QStringList();
+    QTest::newRow("editor after the hub") << "Exit" << QStringList{hub} << QStringList{hub, editor}
+                                          << QStringList{hub, editor} << QStringList{editor};
+    QTest::newRow("editor before the hub") << "Esc" << QStringList() << QStringList{editor, hub}
+                                           << QStringList{editor, hub} << QStringList{hub};
+    QTest::newRow("the hub again and again") << "close box" << QStringList{hub} << QStringList{editor, hub, editor, hub}
+                                             << QStringList{hub} << QStringList{hub, editor, hub};
+}
+
+// For a deductor of type O, the road from the salary editor through the import and back asks for
+// the type once and opens Deductor Details once, whatever activations the window system delivers
+// on the way and in whatever order; the user's own return from the editor to the hub asks again,
+// once.
+void TestSalaryImportWindow::oneRoundWhateverTheActivationOrder()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, importClosing);
+    QFETCH(QStringList, promptUp);
+    QFETCH(QStringList, deductorClosing);
+    QFETCH(QStringList, after);
+    TypeORoad road(how);
+    QVERIFY(road.openEditor());
+    int deductors = 0;
+    HubWindows::add(kFrmDeductor, [&deductors, real = road.shownHub.wiredDeductor](Session& s, QWidget* parent) {
+        ++deductors;
+        return real(s, parent);
+    });
+    auto deliver = [&](const QStringList& order) {
+        for (const QString& name : order) {
+            QWidget* w = name == u"hub" ? static_cast<QWidget*>(road.hub) : VisibleEditor();
+            QVERIFY2(w, qPrintable(name));
+            w->activateWindow();
+            QVERIFY2(QTest::qWaitForWindowActive(w), qPrintable(name));
+        }
+    };
+    bool promptSeen = false;
+    road.st.fakes.messages.whileShown = [&](const RecordedMessage& m) {
+        if (m.text == kTypePrompt && !std::exchange(promptSeen, true))
+            deliver(promptUp);
+    };
+    road.leaving = [&] { deliver(importClosing); };
+    road.deductorClosed = [&](int n) {
+        if (n == 1)
+            deliver(deductorClosing);
+    };
+    QVERIFY(road.run());
+    QTRY_COMPARE(QApplication::activeWindow(), VisibleEditor());
+    deliver(after);
+    Settle();
+    QCOMPARE(road.st.fakes.messages.texts(), QStringList{kTypePrompt});
+    QCOMPARE(deductors, 1);
+    QCOMPARE(road.escaped, 1);
+
+    // The user works in the editor, then comes back to the hub: one more round, however many
+    // activations follow.
+    deliver({QStringLiteral("editor")});
+    QTest::mouseClick(VisibleEditor(), Qt::LeftButton, {}, QPoint(2, 2));
+    road.hub->activateWindow();
+    QTRY_COMPARE(road.escaped, 2);
+    deliver({QStringLiteral("editor"), QStringLiteral("hub"), QStringLiteral("editor")});
+    Settle();
+    QCOMPARE(road.st.fakes.messages.texts(), (QStringList{kTypePrompt, kTypePrompt}));
+    QCOMPARE(deductors, 2);
 }
 
 QTEST_MAIN(TestSalaryImportWindow)

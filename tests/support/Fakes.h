@@ -82,11 +82,15 @@ public:
 
 // Stands still unless told otherwise. With `step` set, each look at it finds it that much later:
 // work that looks at the clock as it reports its progress (whether a progress window shows) then
-// sees time pass with the work it does, whatever the machine's speed.
+// sees time pass with the work it does, whatever the machine's speed. The time of day (`current`)
+// and the steady time (`steady`) go on each by its own looks; a test may set the time of day back
+// or forward, as a user or the network does, without touching the steady time.
 class FakeClock : public Clock {
 public:
     QDateTime now() const override { return std::exchange(current, current.addMSecs(step)); }
+    qint64 steadyMs() const override { return std::exchange(steady, steady + step); }
     mutable QDateTime current = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0));
+    mutable qint64 steady = 0;
     qint64 step = 0;
 };
 

@@ -1447,18 +1447,29 @@ QByteArray Place(int row, int column)
     return d;
 }
 
+// A record of `type` holding `head`, the character count and pieces[0]; a CONTINUE record for each
+// piece after it.
+QByteArray PiecedText(quint16 type, QByteArray head, quint16 characters, const QList<QByteArray>& pieces)
+{
+    Put16(head, characters);
+    QByteArray records = BiffRecord(type, head + pieces.value(0));
+    for (qsizetype k = 1; k < pieces.size(); ++k)
+        records += BiffRecord(0x003C, pieces[k]);
+    return records;
+}
+
 } // namespace
 
 QByteArray Biff8TextFormula(int row, int column, quint16 characters, const QList<QByteArray>& pieces)
 {
     QByteArray records = Biff5TextFormula(row, column, {});
     records.chop(6);   // the STRING record Biff5TextFormula put after it
-    QByteArray text;
-    Put16(text, characters);
-    records += BiffRecord(0x0207, text + pieces.value(0));
-    for (qsizetype k = 1; k < pieces.size(); ++k)
-        records += BiffRecord(0x003C, pieces[k]);
-    return records;
+    return records + PiecedText(0x0207, {}, characters, pieces);
+}
+
+QByteArray Biff8LongText(quint16 type, int row, int column, quint16 characters, const QList<QByteArray>& pieces)
+{
+    return PiecedText(type, Place(row, column), characters, pieces);
 }
 
 QByteArray Biff5LongLabel(int row, int column, const QByteArray& bytes, int first, int stated)

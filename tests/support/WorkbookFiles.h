@@ -237,6 +237,10 @@ QByteArray Biff5TextFormulaStating(int row, int column, const QByteArray& bytes,
 // of them in the cell's record and the rest in CONTINUE records of 2,080 bytes at most, the LABEL
 // stating `stated` characters (the true count when negative).
 QByteArray Biff8TextFormula(int row, int column, quint16 characters, const QList<QByteArray>& pieces);
+// An Excel 97 LABEL (0x0204) or RSTRING (0x00D6) cell of `type` stating `characters` characters, its
+// record and CONTINUE records holding `pieces` as Biff8TextFormula's do (a RSTRING's runs after the
+// characters).
+QByteArray Biff8LongText(quint16 type, int row, int column, quint16 characters, const QList<QByteArray>& pieces);
 QByteArray Biff5LongLabel(int row, int column, const QByteArray& bytes, int first, int stated = -1);
 QByteArray Biff5LongTextFormula(int row, int column, const QByteArray& bytes, int first);
 

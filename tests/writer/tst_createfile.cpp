@@ -85,10 +85,12 @@ QStringList everything(const QString& folder)
 }
 
 // A file layer that refuses, as a full or read-only disk does: the writes after the first `room`
-// bytes, or the flush at the close.
+// bytes, the flush at the close, or the making of one folder (or making it private, when it is
+// there already).
 class RefusingFiles : public FileLayer {
 public:
-    RefusingFiles(qint64 room, bool refuseFlush, int error) : m_room(room), m_refuseFlush(refuseFlush), m_error(error)
+    RefusingFiles(qint64 room, bool refuseFlush, int error, const QString& folder = QString())
+        : m_room(room), m_refuseFlush(refuseFlush), m_error(error), m_folder(QFile::encodeName(folder))
     {
         m_before = InstallFileLayer(this);
     }
@@ -110,11 +112,27 @@ public:
         }
         return file.flush();
     }
+    int makeFolder(const QByteArray& path, unsigned mode) override
+    {
+        return refused(path) ? -1 : FileLayer::makeFolder(path, mode);
+    }
+    int setMode(const QByteArray& path, unsigned mode) override
+    {
+        return refused(path) ? -1 : FileLayer::setMode(path, mode);
+    }
 private:
+    bool refused(const QByteArray& folder)
+    {
+        if (folder != m_folder)
+            return false;
+        errno = m_error;
+        return true;
+    }
     FileLayer* m_before = nullptr;
     qint64 m_room;
     bool m_refuseFlush;
     int m_error;
+    QByteArray m_folder;
 };
 
 } // namespace
@@ -585,27 +603,45 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/26QCQ3.txt")));
     }
 
-    // A write the disk refuses, on the way or at the close: the user is told in plain words that
-    // the disk is full (or cannot be written to) and the file was not created, and nothing is
-    // left of it; the statement's data is as it was.
+    // A write the disk refuses, on the way, at the close or at the statement's folder: the user is
+    // told in plain words that the disk is full (or the folder read-only) and the file was not
+    // created, and nothing is left of it; the statement's data is as it was.
     void refusedWriteSaidPlainly_data()
     {
         QTest::addColumn<qint64>("room");
         QTest::addColumn<bool>("atClose");
         QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("refusedFolder");   // the folder that cannot be made (or made private)
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<QString>("place");           // the folder the message names
         QTest::addColumn<QString>("why");
         const QString full = QStringLiteral("is full.");
-        const QString locked = QStringLiteral("cannot be written to");
-        QTest::newRow("disk full at the first line") << qint64(0) << false << int(ENOSPC) << full;
-        QTest::newRow("disk full on the way") << qint64(300) << false << int(ENOSPC) << full;
-        QTest::newRow("disk full at the close") << qint64(1) << true << int(ENOSPC) << full;
-        QTest::newRow("read-only disk") << qint64(300) << false << int(EROFS) << locked;
+        const QString locked = QStringLiteral("is read-only, or you have no permission to write there.");
+        const QString statementFolder = kFolder + QStringLiteral("/Revised/26Q");
+        const qint64 all = qint64(1) << 40;
+        QTest::newRow("disk full at the first line") << qint64(0) << false << int(ENOSPC) << QString() << false
+                                                     << statementFolder << full;
+        QTest::newRow("disk full on the way") << qint64(300) << false << int(ENOSPC) << QString() << false
+                                              << statementFolder << full;
+        QTest::newRow("disk full at the close") << all << true << int(ENOSPC) << QString() << false << statementFolder
+                                                << full;
+        QTest::newRow("read-only disk") << qint64(300) << false << int(EROFS) << QString() << false << statementFolder
+                                        << locked;
+        QTest::newRow("failing disk") << qint64(300) << false << int(EIO) << QString() << false << statementFolder
+                                      << QStringLiteral("failed to take the write");
+        QTest::newRow("read-only statement folder") << all << false << int(EROFS) << statementFolder << true
+                                                    << statementFolder << locked;
+        QTest::newRow("no permission to make the folder") << all << false << int(EACCES) << statementFolder << false
+                                                          << kFolder + QStringLiteral("/Revised") << locked;
     }
     void refusedWriteSaidPlainly()
     {
         QFETCH(qint64, room);
         QFETCH(bool, atClose);
         QFETCH(int, error);
+        QFETCH(QString, refusedFolder);
+        QFETCH(bool, folderThere);
+        QFETCH(QString, place);
         QFETCH(QString, why);
         WriterFixture f;
         f.deductor(QStringLiteral("Parameter"));
@@ -613,16 +649,18 @@ private Q_SLOTS:
         f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
         f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
         const auto before = f.db().rows(QStringLiteral("SELECT * FROM RTran"));
+        if (folderThere)
+            QVERIFY(QDir().mkpath(f.home.file(refusedFolder)));
         WriterState w(f.s);
         bool created = true;
         {
-            RefusingFiles refusing(atClose ? qint64(1) << 40 : room, atClose, error);
+            RefusingFiles refusing(room, atClose, error, refusedFolder.isEmpty() ? QString() : f.home.file(refusedFolder));
             created = CreateFile(w);
         }
         QVERIFY(!created);
         QCOMPARE(f.fakes.messages.shown.size(), 1);
         const QString shown = f.fakes.messages.texts()[0];
-        const QString folder = QDir::toNativeSeparators(QFileInfo(w.txtPath).absolutePath());
+        const QString folder = QDir::toNativeSeparators(f.home.file(place));
         QVERIFY2(shown.startsWith(QStringLiteral("The correction statement file was not created: ")), qPrintable(shown));
         QVERIFY2(shown.contains(folder + QLatin1Char(' ') + why), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("The statement's data was not changed.")), qPrintable(shown));

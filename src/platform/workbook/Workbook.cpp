@@ -94,6 +94,13 @@ Cell Cell::date(double serial, bool formula)
     return c;
 }
 
+Cell Cell::time(double number, bool elapsed, bool formula)
+{
+    Cell c = date(number, formula);
+    c.m_time = elapsed ? Time::Elapsed : Time::OfDay;
+    return c;
+}
+
 Cell Cell::boolean(bool value, bool formula)
 {
     Cell c;
@@ -144,7 +151,7 @@ double DaySerial(const QDateTime& when)
 
 QDateTime Cell::dateTime() const
 {
-    return m_type == Type::Date ? DateTimeOf(m_number) : QDateTime();
+    return m_type == Type::Date && (m_time == Time::None || m_number >= 0) ? DateTimeOf(m_number) : QDateTime();
 }
 
 QString Cell::text() const
@@ -160,8 +167,9 @@ QString Cell::text() const
     case Type::Boolean:
         return m_number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date: {
-        char16_t shown[kDayNumberChars];
-        const int size = WriteDayNumber(m_number, shown);
+        char16_t shown[std::max(kDayNumberChars, kTimeNumberChars)];
+        const int size = m_time == Time::None ? WriteDayNumber(m_number, shown)
+                                              : WriteTimeNumber(m_number, m_time == Time::Elapsed, shown);
         return size > 0 ? QString(reinterpret_cast<const QChar*>(shown), size) : NumberText(m_number);
     }
     }
@@ -196,7 +204,9 @@ QVariant Cell::value() const
 
 FormatShows ShownByFormatId(int id)
 {
-    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
+    if (id == 46)
+        return FormatShows::Elapsed;
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47)
         return FormatShows::Time;
     if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
         return FormatShows::Date;
@@ -205,7 +215,7 @@ FormatShows ShownByFormatId(int id)
 
 FormatShows ShownByFormatCode(QStringView code)
 {
-    bool day = false, time = false, month = false;
+    bool day = false, time = false, elapsed = false, month = false;
     for (qsizetype i = 0; i < code.size() && !day; ++i) {
         QChar ch = code[i];
         if (ch == u';')
@@ -237,7 +247,7 @@ FormatShows ShownByFormatCode(QStringView code)
                 for (QChar c : inside)
                     if (c.toLower() != inside[0].toLower()) same = false;
                 if (same)
-                    time = true;
+                    elapsed = true;
             }
             i = end;
             break;
@@ -258,9 +268,27 @@ FormatShows ShownByFormatCode(QStringView code)
     }
     if (day)
         return FormatShows::Date;
+    if (elapsed)
+        return FormatShows::Elapsed;
     if (time)
         return FormatShows::Time;
     return month ? FormatShows::Date : FormatShows::Number;
+}
+
+Cell NumberUnder(FormatShows shows, double value, bool date1904, bool formula)
+{
+    switch (shows) {
+    case FormatShows::Number:
+        break;
+    case FormatShows::Date:
+        if (value >= 0)
+            return Cell::date(DayNumber1900(value, date1904, false), formula);
+        break;
+    case FormatShows::Time:
+    case FormatShows::Elapsed:
+        return Cell::time(value, shows == FormatShows::Elapsed, formula);
+    }
+    return Cell::number(value, formula);
 }
 
 // --- shared strings ---------------------------------------------------------------------------

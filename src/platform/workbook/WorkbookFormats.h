@@ -16,14 +16,19 @@ std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error,
 std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
                                   const std::function<bool(int permille)>& progress = {});
 
-// What a number format shows of a number: the number; a date (with a time or not); or a time of
-// day or a duration alone, no day, month or year (the same number in both date systems).
-enum class FormatShows : quint8 { Number, Date, Time };
-// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58; times 18-21, 32, 33, 45-47) and by
-// format text: a d or y outside quotes, escapes and [colour] parts shows a date; an h, s or
-// elapsed part ([h], [mm], [ss]) without them a time (its m then being minutes); an m alone a date.
+// What a number format shows of a number: the number; a date (with a time or not); a time of day
+// alone, no day, month or year; or elapsed time, the hours, minutes or seconds counted on past the
+// next larger unit. A time alone is the same number in both date systems.
+enum class FormatShows : quint8 { Number, Date, Time, Elapsed };
+// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58; times 18-21, 32, 33, 45, 47; elapsed
+// 46) and by format text: a d or y outside quotes, escapes and [colour] parts shows a date; an
+// elapsed part ([h], [mm], [ss]) without them elapsed time, an h or s a time (its m then being
+// minutes); an m alone a date.
 FormatShows ShownByFormatId(int id);
 FormatShows ShownByFormatCode(QStringView code);
+// The cell of a number under a format that shows `shows`, in a workbook of the 1904 date system or
+// not: a date cell (a date from 1900 on), a time cell, or a number.
+Cell NumberUnder(FormatShows shows, double value, bool date1904, bool formula);
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.

@@ -218,21 +218,38 @@ bool Continued::skip(quint64 n)
     return true;
 }
 
-bool Continued::chars(quint32 count, bool high, QString& out)
+bool Continued::chars(quint32 count, bool high, QString& out, Layout& layout)
 {
     while (count > 0) {
-        if (m_off >= m_data.size()) {
-            if (!nextRecord() || m_data.empty())
+        const size_t left = m_data.size() - m_off;
+        if (left == 0) {
+            if (!nextRecord())
                 return false;
-            high = m_data[0] & 1;
-            m_off = 1;
+            if (layout == Layout::Unknown && !m_data.empty())
+                layout = m_data[0] > 1 ? Layout::Unflagged : Layout::Flagged;
+            if (layout == Layout::Flagged) {
+                if (m_data.empty() || m_data[0] > 1)
+                    return false;
+                high = m_data[0] & 1;
+                m_off = 1;
+            }
+            continue;
+        }
+        if (high && left == 1) {
+            // A character split between two records: only the unflagged layout splits one.
+            if (layout == Layout::Flagged)
+                return false;
+            layout = Layout::Unflagged;
+            const uchar low = m_data[m_off++];
+            uchar upper = 0;
+            if (!byte(upper))
+                return false;
+            out += QChar(char16_t(low | (upper << 8)));
+            --count;
             continue;
         }
         const size_t width = high ? 2 : 1;
-        const size_t avail = (m_data.size() - m_off) / width;
-        if (avail == 0)
-            return false;
-        const size_t take = std::min<size_t>(count, avail);
+        const size_t take = std::min<size_t>(count, left / width);
         const uchar* p = m_data.data() + m_off;
         if (high) {
             const qsizetype at = out.size();
@@ -281,7 +298,27 @@ bool Continued::nextRecord()
     return true;
 }
 
-bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out)
+namespace {
+
+// A BIFF8 text going on past its record `first`, its characters from `from`, read in `layout` (told
+// and set when Unknown) into `text`; `whole` tells whether what the records hold ends with it: the
+// characters, the runs and extended data `tail` bytes long, and a RSTRING's runs after them.
+bool ContinuedText(Records& records, std::vector<uchar> first, size_t from, quint32 count, bool high, quint64 tail,
+                   bool runsAfter, Continued::Layout& layout, QString& text, bool& whole)
+{
+    Continued in(records, std::move(first));
+    text.resize(0);
+    text.reserve(qsizetype(count));
+    if (!in.skip(from) || !in.chars(count, high, text, layout))
+        return false;
+    quint32 runs = 0;
+    whole = in.skip(tail) && (!runsAfter || (in.u16(runs) && in.skip(quint64(runs) * 4))) && in.atEnd();
+    return true;
+}
+
+} // namespace
+
+bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out, bool runsAfter)
 {
     const std::vector<uchar>& d = record;
     if (at + 2 > d.size())
@@ -302,11 +339,40 @@ bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, si
                 *out = Biff8String(d, at, true);
             return true;
         }
-        // Read on: each CONTINUE record starts with its characters' flags byte.
-        Continued in(records, std::move(record));
+        if (from > d.size())
+            return false;
+        const quint64 tail = (flags & 0x08 ? quint64(U16(d.data() + at + 3)) * 4 : 0)
+                             + (flags & 0x04 ? U32(d.data() + at + 3 + (flags & 0x08 ? 2 : 0)) : 0);
+        // Read on in the layout the first continuation tells. Where it could start with a flags
+        // byte but the characters so read do not end where their records do, they are read again
+        // unflagged, and taken so when that reading ends there. An unflagged reading must end
+        // there, as the writer of that layout saves it; else the text is refused.
+        const quint64 start = records.position();
+        std::vector<uchar> again = record;
+        Continued::Layout layout = Continued::Layout::Unknown;
         QString text;
-        text.reserve(qsizetype(count));
-        if (!in.skip(from) || !in.chars(count, flags & 0x01, text))
+        bool whole = false;
+        bool read = ContinuedText(records, std::move(record), from, count, flags & 0x01, tail, runsAfter, layout, text, whole);
+        if (records.stopped())
+            return false;
+        if (!whole && layout == Continued::Layout::Flagged) {
+            Continued::Layout unflagged = Continued::Layout::Unflagged;
+            QString other;
+            bool otherWhole = false;
+            if (!records.seek(start))
+                return false;
+            const bool otherRead = ContinuedText(records, std::move(again), from, count, flags & 0x01, tail, runsAfter,
+                                                 unflagged, other, otherWhole);
+            if (records.stopped())
+                return false;
+            if (otherRead && otherWhole) {
+                text = std::move(other);
+                read = true;
+            }
+        } else if (!whole) {
+            read = false;
+        }
+        if (!read)
             return false;
         if (out)
             *out = std::move(text);
@@ -371,7 +437,8 @@ bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
             return false;
         text.resize(0);
         text.reserve(qsizetype(count));
-        if (!in.chars(count, flags & 0x01, text) || !in.skip(quint64(runs) * 4 + ext))
+        Continued::Layout layout = Continued::Layout::Unknown;
+        if (!in.chars(count, flags & 0x01, text, layout) || !in.skip(quint64(runs) * 4 + ext))
             return false;
         if (!g.strings.add(text)) {
             full = true;

@@ -69,12 +69,18 @@ private:
 };
 
 // A record and the CONTINUE records after it read as one stream of bytes, one record held at a
-// time (the shared string table, a text longer than its cell's record). Where BIFF8 characters go
-// on in the next record, that record starts with a flags byte of their own; BIFF5's 8-bit
-// characters simply go on. The CONTINUE records past what is read are left for drain() (or for
-// the records read next, which pass over them).
+// time (the shared string table, a text longer than its cell's record). BIFF5's 8-bit characters
+// simply go on in the next record; BIFF8's go on as a Layout says. The CONTINUE records past what
+// is read are left for drain() (or for the records read next, which pass over them).
 class Continued {
 public:
+    // How BIFF8 characters go on in the next record: each record starting with a flags byte of
+    // their own, as the format has it; or, as one writer saves a cell's text, with no flags byte,
+    // the bytes going on in the width the text started in (a two-byte character may be split
+    // between records). Unknown: told at the first record they go on in, Unflagged where its first
+    // byte cannot be a flags byte (neither 0 nor 1) or the record before ends inside a character.
+    enum class Layout : quint8 { Unknown, Flagged, Unflagged };
+
     Continued(Records& records, std::vector<uchar> first) : m_records(records), m_data(std::move(first)) {}
 
     bool byte(uchar& out)
@@ -100,11 +106,20 @@ public:
         return true;
     }
     bool skip(quint64 n);
-    // `count` BIFF8 characters, two-byte ones when `high`; each CONTINUE record they go on in
-    // says again which they are.
-    bool chars(quint32 count, bool high, QString& out);
+    // `count` BIFF8 characters, two-byte ones when `high`, going on in the CONTINUE records as
+    // `layout` says (told and set when Unknown). False when they are cut short, or a record they go
+    // on in does not start as a Flagged layout has it.
+    bool chars(quint32 count, bool high, QString& out, Layout& layout);
     // `count` bytes of BIFF5 text, appended to `out`.
     bool bytes(quint32 count, QByteArray& out);
+    // Whether nothing is left: no byte of the record at hand, no CONTINUE record after it with any.
+    bool atEnd()
+    {
+        while (m_off >= m_data.size())
+            if (!nextRecord())
+                return true;
+        return false;
+    }
     // Passes over the CONTINUE records left; false when the work meter stops it.
     bool drain()
     {
@@ -177,10 +192,11 @@ struct Globals {
 
 // The text of a cell or a formula's result at `at` of `record` (a 16-bit character count first),
 // as the version lays it out, read on through the CONTINUE records after the record when it
-// states more than the record holds. Into `out`, or (null) only checked. False when it is cut
-// short (a continuation missing or too short), or when the work meter stops the reading
-// (records.stopped()). `record`'s bytes may be taken.
-bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out);
+// states more than the record holds; a BIFF8 RSTRING's formatting runs (`runsAfter`) follow its
+// characters. Into `out`, or (null) only checked. False when it is cut short (a continuation
+// missing or too short), or when the work meter stops the reading (records.stopped()). `record`'s
+// bytes may be taken; `records` has just given it, with no record held back.
+bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, size_t at, QString* out, bool runsAfter = false);
 
 // Reads the globals from the start of the workbook stream up to their EOF (or a FILEPASS record,
 // after which all is encrypted), counted on the stream's work meter.

@@ -2,7 +2,6 @@
 // (SheetRecords gives its cells one after the other, XlsSheet gathers them into rows), and the
 // workbook that reads the globals once and opens its worksheets. Excel 5/95 and Excel 97 on are
 // read alike; Biff.h tells their records apart.
-#include "platform/Dates.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xls/Biff.h"
 #include "platform/workbook/xls/CompoundFile.h"
@@ -232,7 +231,7 @@ private:
                     return placeless(error);
                 row = U16(d.data());
                 column = U16(d.data() + 2);
-                if (!text(r.data, 6, cell))
+                if (!text(r.data, 6, cell, false, r.type == kRString))
                     return cutShort(row, column, error);
                 return true;
             case kBoolErr:
@@ -282,16 +281,16 @@ private:
     }
 
     // A text cell's value (none while only the cells' places are read), read on through the
-    // CONTINUE records after `record` where it goes on; false when it is cut short or the work
-    // meter stops the reading.
-    bool text(std::vector<uchar>& record, size_t at, Cell& cell, bool formula = false)
+    // CONTINUE records after `record` where it goes on (a RSTRING's runs after it when
+    // `runsAfter`); false when it is cut short or the work meter stops the reading.
+    bool text(std::vector<uchar>& record, size_t at, Cell& cell, bool formula = false, bool runsAfter = false)
     {
         if (m_placesOnly) {
             cell = Cell();
-            return CellText(m_records, m_g, record, at, nullptr);
+            return CellText(m_records, m_g, record, at, nullptr, runsAfter);
         }
         QString value;
-        if (!CellText(m_records, m_g, record, at, &value))
+        if (!CellText(m_records, m_g, record, at, &value, runsAfter))
             return false;
         cell = Cell::text(std::move(value), formula);
         return true;
@@ -330,10 +329,7 @@ private:
 
     Cell number(int xf, double value, bool formula = false) const
     {
-        const FormatShows shows = m_g.shownByXf(xf);
-        if (shows != FormatShows::Number && value >= 0)
-            return Cell::date(DayNumber1900(value, m_g.date1904, shows == FormatShows::Time), formula);
-        return Cell::number(value, formula);
+        return NumberUnder(m_g.shownByXf(xf), value, m_g.date1904, formula);
     }
 
     static constexpr int kMaxDepth = 4;

@@ -870,12 +870,7 @@ private:
             double d = 0;
             if (!ParseNumber(value, d))
                 return bad("bad number");
-            const FormatShows shows = m_shared->shownByStyle(m_style);
-            if (shows != FormatShows::Number && d >= 0) {
-                cell = Cell::date(DayNumber1900(d, m_shared->date1904, shows == FormatShows::Time), m_formula);
-            } else {
-                cell = Cell::number(d, m_formula);
-            }
+            cell = NumberUnder(m_shared->shownByStyle(m_style), d, m_shared->date1904, m_formula);
             return true;
         }
         }

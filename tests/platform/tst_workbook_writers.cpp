@@ -1,0 +1,184 @@
+// Workbooks saved by real writers (tests/data/workbook/writers, made by make_writers.py there): every
+// cell of every sheet read and compared with the reviewed dump beside them, cells.txt. The test only
+// compares; `tst_workbook_writers --dump` prints the dump of the files as they read now, to review
+// and commit in its place.
+#include "platform/Workbook.h"
+#include "TestHome.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QString Corpus() { return TestDataPath(QStringLiteral("workbook/writers")); }
+QString DumpPath() { return Corpus() + QStringLiteral("/cells.txt"); }
+
+QStringList CorpusFiles()
+{
+    return QDir(Corpus()).entryList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+}
+
+// A text on one line: backslash, tab and line breaks escaped, other control characters by code.
+QString Escaped(QStringView text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) || c.isSurrogate()
+                 || c == QChar::ReplacementCharacter)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A text as the dump shows it: whole when short; a long one by its length and checksum, then its
+// runs of one character when it has few, else its start and end.
+QString Shown(const QString& text)
+{
+    constexpr qsizetype kWhole = 100;
+    constexpr int kRuns = 12;
+    if (text.size() <= kWhole)
+        return Escaped(text);
+    const QByteArray sum = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    QStringList runs;
+    for (qsizetype k = 0; k < text.size() && runs.size() <= kRuns;) {
+        qsizetype end = k;
+        while (end < text.size() && text[end] == text[k])
+            ++end;
+        runs += Escaped(text.mid(k, 1)) + u'*' + QString::number(end - k);
+        k = end;
+    }
+    const QString body = runs.size() <= kRuns ? runs.join(u' ') : Escaped(text.left(30)) + QChar(0x2026) + Escaped(text.right(30));
+    return QStringLiteral("{%1 chars, sha1 %2} %3").arg(text.size()).arg(QString::fromLatin1(sum), body);
+}
+
+QString TypeName(const Cell& cell)
+{
+    QString name;
+    switch (cell.type()) {
+    case Cell::Type::Empty: name = QStringLiteral("empty"); break;
+    case Cell::Type::Text: name = QStringLiteral("text"); break;
+    case Cell::Type::Number: name = QStringLiteral("number"); break;
+    case Cell::Type::Date: name = QStringLiteral("date"); break;
+    case Cell::Type::Boolean: name = QStringLiteral("boolean"); break;
+    case Cell::Type::Error: name = QStringLiteral("error"); break;
+    }
+    return cell.isFormula() ? u'=' + name : name;
+}
+
+// The dump of one file: a line for each cell that holds a value or a formula (file, sheet, row,
+// column, type, value), and a line for a refusal, where the reading stopped.
+QStringList Dump(const QString& file)
+{
+    QStringList lines;
+    auto line = [&](const QString& sheet, const QString& row, const QString& column, const QString& type, const QString& value) {
+        lines += QStringList{file, Escaped(sheet), row, column, type, value}.join(u'\t');
+    };
+    WorkbookError error;
+    auto book = Workbook::open(Corpus() + u'/' + file, error);
+    if (!book) {
+        line({}, {}, {}, QStringLiteral("refused"), Escaped(error.detail));
+        return lines;
+    }
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        const QString name = book->sheetNames().value(s);
+        auto sheet = book->sheet(s, error);
+        if (!sheet) {
+            line(name, {}, {}, QStringLiteral("refused"), Escaped(error.detail));
+            continue;
+        }
+        while (const SheetRow* row = sheet->nextRow()) {
+            for (int c = 1; c <= row->size(); ++c) {
+                const Cell& cell = row->cell(c);
+                if (!cell.isEmpty() || cell.isFormula())
+                    line(name, QString::number(row->number()), QString::number(c), TypeName(cell), Shown(cell.text()));
+            }
+        }
+        if (sheet->error())
+            line(name, {}, {}, QStringLiteral("refused"), Escaped(sheet->error().detail));
+    }
+    return lines;
+}
+
+// The committed dump's lines by file.
+QMap<QString, QStringList> Reviewed()
+{
+    QMap<QString, QStringList> byFile;
+    QFile file(DumpPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return byFile;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    QString line;
+    while (in.readLineInto(&line))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            byFile[line.section(u'\t', 0, 0)] += line;
+    return byFile;
+}
+
+} // namespace
+
+class TstWorkbookWriters : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The dump names every workbook of the corpus, and only those.
+    void dumpCoversTheCorpus()
+    {
+        QVERIFY2(QFile::exists(DumpPath()), qPrintable(DumpPath()));
+        const QStringList files = CorpusFiles();
+        QVERIFY(!files.isEmpty());
+        QCOMPARE(Reviewed().keys(), files);
+    }
+
+    // Every cell of every sheet reads as the dump has it, in order; so does any refusal.
+    void cellsAsReviewed_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString& file : CorpusFiles())
+            QTest::newRow(qPrintable(file)) << file;
+    }
+    void cellsAsReviewed()
+    {
+        QFETCH(QString, file);
+        const QStringList reviewed = Reviewed().value(file);
+        const QStringList read = Dump(file);
+        for (qsizetype k = 0; k < std::min(read.size(), reviewed.size()); ++k)
+            QCOMPARE(read[k], reviewed[k]);
+        QCOMPARE(read.size(), reviewed.size());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--dump") == 0) {
+        QTextStream out(stdout);
+        out.setEncoding(QStringConverter::Utf8);
+        out << "# file\tsheet\trow\tcolumn\ttype (= a formula)\tvalue as the reader gives it (a long text by its runs)\n";
+        for (const QString& file : CorpusFiles())
+            for (const QString& line : Dump(file))
+                out << line << '\n';
+        return 0;
+    }
+    TstWorkbookWriters test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workbook_writers.moc"

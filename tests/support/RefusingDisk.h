@@ -1,0 +1,29 @@
+#pragma once
+// A disk that refuses, as SQLite sees it. Every database connection opened while a RefusingDisk
+// lives reads and writes through it, and its files in one folder fail as on a full, read-only or
+// failing disk: with the result SQLite's own layer gives there and the system's error beside it.
+// Connections opened meanwhile may outlive it; their files are the real disk's again then.
+#include <QString>
+
+namespace mendora::test {
+
+class RefusingDisk {
+public:
+    enum class Fault {
+        Full,         // a write: SQLITE_FULL (ENOSPC)
+        ReadOnly,     // a write, or a file made: SQLITE_IOERR_WRITE, SQLITE_CANTOPEN (EROFS)
+        WriteFails,   // a write: SQLITE_IOERR_WRITE (EIO)
+        ReadFails,    // a read: SQLITE_IOERR_READ (EIO)
+    };
+    // The disk takes `room` bytes (written, or read for ReadFails) before it refuses.
+    RefusingDisk(const QString& folder, Fault fault, qint64 room = 0);
+    ~RefusingDisk();
+    RefusingDisk(const RefusingDisk&) = delete;
+    RefusingDisk& operator=(const RefusingDisk&) = delete;
+    // What it takes from now on: room made, or none left.
+    void setRoom(qint64 room);
+    // How many reads, writes and openings it refused.
+    int refusals() const;
+};
+
+} // namespace mendora::test
