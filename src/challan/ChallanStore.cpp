@@ -1,4 +1,5 @@
 #include "challan/ChallanStore.h"
+#include "deductee/CorrectionWriter.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
@@ -154,8 +155,9 @@ void RenumberChallans(Database& db, const QString& deletedPeriod)
             continue;
         }
         const QString to = QString::number(n);
-        for (const char* table : {"Challan", "RChallan", "Tran", "RTran"})
+        for (const char* table : {"Challan", "RChallan"})
             db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)), {to, r.period});
+        MoveChallanDeductees(db, r.period, to);
         ++n;
     }
     t.commit();

@@ -47,8 +47,9 @@ ChallanDeleteCheck CheckChallanDelete(Database& db, const QString& period);
 // added challans after it, in one transaction. Throws DbError when the challan may not be deleted.
 void DeleteChallan(Database& db, const QString& period);
 // The added challans numbered above the deleted one take the free numbers from the deleted
-// one's on, in their order, in Challan, RChallan, Tran and RTran alike. Filed challans keep
-// their numbers. Runs in one transaction (or inside the caller's).
+// one's on, in their order, in Challan and RChallan and their deductees' Tran and RTran rows
+// alike (those through the correction writer). Filed challans keep their numbers. Runs in one
+// transaction (or inside the caller's).
 void RenumberChallans(Database& db, const QString& deletedPeriod);
 
 } // namespace mendora

@@ -4,10 +4,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <cstring>
-#include <unordered_map>
 
 namespace mendora {
 
@@ -23,18 +20,43 @@ QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 // Where the value of a column of a correction row comes from.
-enum class Source { Constant, Field, Challan, DocNo, Serial, TaxDeducted };
-struct RowColumn {
-    QString name;
-    QVariant value;   // the value stored (for a workbook row: the value of a blank, or the constant)
-    Source source = Source::Constant;
-    const CorrectionField* field = nullptr;
+enum class Source {
+    Constant,      // bound once, when the statement is prepared
+    Field,         // a field of the screen: the run's value where the row gives one, else the blank's
+    Given,         // the run's value at a place; Null where the row leaves it blank
+    Glcd,          // the keys of the row
+    Challan,
+    DocNo,
+    Serial,
+    TaxDeducted,   // an added row's TDS, surcharge and cess together
+    DeletedCode,   // the deductee code of a deletion that a new correction replaces
 };
-using RowColumns = QList<RowColumn>;
 
-void Append(RowColumns& row, const char* name, const QVariant& value, Source source = Source::Constant)
+} // namespace
+
+struct WrittenColumn {
+    QString name;
+    Source source = Source::Constant;
+    QVariant value;   // a constant's value; a field's where the row gives none
+    const CorrectionField* field = nullptr;
+    int place = -1;   // Given, and a Field the run gives: its place in the run's columns
+};
+
+namespace {
+
+using Columns = QList<WrittenColumn>;
+
+void Append(Columns& row, const char* name, const QVariant& value, Source source = Source::Constant)
 {
-    row.append({QString::fromLatin1(name), value, source, nullptr});
+    row.append({QString::fromLatin1(name), source, value, nullptr, -1});
+}
+
+void AppendKeys(Columns& row)
+{
+    Append(row, "Glcd", QVariant(), Source::Glcd);
+    Append(row, "Period", QVariant(), Source::Challan);
+    Append(row, "DocNo", QVariant(), Source::DocNo);
+    Append(row, "DDSrNo", QVariant(), Source::Serial);
 }
 
 // The value a field of the screen stores.
@@ -58,13 +80,13 @@ QVariant FieldValue(const CorrectionField& f, const In& in, bool adding)
     return textOrNull(v);
 }
 
-void AppendField(RowColumns& row, const CorrectionField& f, const In& in, bool adding)
+void AppendField(Columns& row, const CorrectionField& f, const In& in, bool adding)
 {
-    row.append({QString::fromLatin1(f.column), FieldValue(f, in, adding), Source::Field, &f});
+    row.append({QString::fromLatin1(f.column), Source::Field, FieldValue(f, in, adding), &f, -1});
 }
 
-void AppendFields(RowColumns& row, FieldGate gate, const DeducteeIdentity& id, const In& in, bool adding,
-                  const SaveRules& rules)
+void AppendFields(Columns& row, FieldGate gate, const DeducteeIdentity& id, const In& in, bool adding,
+                  const CorrectionRules& rules)
 {
     for (const CorrectionField& f : CorrectionFields())
         if (f.gate == gate && FieldStored(f, id, rules))
@@ -72,36 +94,34 @@ void AppendFields(RowColumns& row, FieldGate gate, const DeducteeIdentity& id, c
 }
 
 struct CorrectionRows {
-    RowColumns tran;    // the placeholder row of an added deductee; none for a modification
-    RowColumns rtran;   // the correction row
+    Columns tran;    // the placeholder row of an added deductee; none for a modification
+    Columns rtran;   // the correction row
 };
 
-// What a correction stores: each column with its value and where the value comes from.
-// `replacing`: the row goes over a correction the deductee has already.
-CorrectionRows RowsOf(const DeducteeIdentity& id, const In& in, const SaveRules& rules, const SavedCorrection& saved,
-                      bool replacing)
+// What the screen's correction stores, each column with its value and where the value comes from:
+// an added row whole, with its placeholder; a modification its values only, which the writer
+// writes with the keys and the mode its rules give.
+CorrectionRows RowsOf(const DeducteeIdentity& id, const In& in, const CorrectionRules& rules)
 {
     const bool adding = in.addMode;
     CorrectionRows rows;
     if (adding) {
-        RowColumns& t = rows.tran;
+        Columns& t = rows.tran;
         Append(t, "Glcd", 1);
-        Append(t, "DocNo", saved.docNo, Source::DocNo);
+        Append(t, "DocNo", QVariant(), Source::DocNo);
         // The placeholder takes the name as the box holds it.
-        t.append({L("PartyName"), in.rName, Source::Field, CorrectionFieldOf(&In::rName)});
+        t.append({L("PartyName"), Source::Field, in.rName, CorrectionFieldOf(&In::rName), -1});
         AppendField(t, *CorrectionFieldOf(&In::rDedDate), in, adding);
-        Append(t, "DDSrNo", saved.ddSrNo, Source::Serial);
-        Append(t, "Period", in.challan, Source::Challan);
+        Append(t, "DDSrNo", QVariant(), Source::Serial);
+        Append(t, "Period", QVariant(), Source::Challan);
     }
 
     // Added rows store every column (blank amounts 0, blank texts ""); a modification stores Null
     // for a blank box, which keeps the filed value.
     auto text = [adding](const QString& v) { return adding ? QVariant(v.isNull() ? QStringLiteral("") : v) : textOrNull(v); };
-    RowColumns& v = rows.rtran;
-    Append(v, "Glcd", 1);
-    Append(v, "Period", in.challan, Source::Challan);
-    Append(v, "DocNo", saved.docNo, Source::DocNo);
-    Append(v, "DDSrNo", saved.ddSrNo, Source::Serial);
+    Columns& v = rows.rtran;
+    if (adding)
+        AppendKeys(v);
     Append(v, "Status", in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode));   // a number column
     Append(v, "TdsAmt", adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total)),
            Source::TaxDeducted);
@@ -115,8 +135,6 @@ CorrectionRows RowsOf(const DeducteeIdentity& id, const In& in, const SaveRules&
         Append(v, "GrossingUp", text(in.rGrossingUp));
     if (adding)
         Append(v, "Mode", L("A"));
-    else if (!replacing)
-        Append(v, "Mode", L("U"));
 
     // Columns of the later layouts, each under its gate.
     AppendFields(v, FieldGate::From2013, id, in, adding, rules);
@@ -146,14 +164,10 @@ CorrectionRows RowsOf(const DeducteeIdentity& id, const In& in, const SaveRules&
 }
 
 // The "D" row that marks a filed row deleted.
-RowColumns DeletionRow(const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo, const QString& docNo,
-                       const std::optional<DeleteExtras>& extras)
+Columns DeletionRow(const DeducteeIdentity& id, const std::optional<DeleteExtras>& extras)
 {
-    RowColumns v;
-    Append(v, "Glcd", 1);
-    Append(v, "Period", challan, Source::Challan);
-    Append(v, "DocNo", docNo, Source::DocNo);
-    Append(v, "DDSrNo", ddSrNo, Source::Serial);
+    Columns v;
+    AppendKeys(v);
     Append(v, "Mode", L("D"));
     for (const char* amount : {"DocAmt", "TdsRate", "GrossAmt", "SurAmt", "EduCess", "TdsAmt", "TaxAllot"})
         Append(v, amount, 0);
@@ -169,69 +183,14 @@ RowColumns DeletionRow(const DeducteeIdentity& id, const QString& challan, qint6
     return v;
 }
 
-ColumnValues ValuesOf(const RowColumns& row)
-{
-    ColumnValues values;
-    values.reserve(row.size());
-    for (const RowColumn& c : row)
-        values.append({c.name, c.value});
-    return values;
-}
-
-QStringList NamesOf(const RowColumns& row)
-{
-    QStringList names;
-    for (const RowColumn& c : row)
-        names.append(c.name);
-    return names;
-}
-
-// Writes the columns into the row found by rowid, or a new row.
-void WriteRTran(Database& db, std::optional<qint64> rowId, const ColumnValues& values)
-{
-    if (rowId)
-        db.update(L("RTran"), values, L("rowid = ?"), {*rowId});
-    else
-        db.insert(L("RTran"), values);
-}
-
-std::optional<qint64> FindRTranRow(Database& db, const QString& challan, qint64 ddSrNo)
-{
-    QVariant v = db.scalar(L("SELECT rowid FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"),
-                           {ddSrNo, challan});
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toLongLong();
-}
-
-// The later rows of the challan move down by one serial, in Tran and RTran, in serial order.
-void RenumberDeductees(Database& db, const QString& challan, qint64 removedSerial)
-{
-    QList<QPair<qint64, QString>> later;
-    QSqlQuery q = db.exec(L("SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid"),
-                          {challan, removedSerial});
-    while (q.next())
-        later.append({q.value(0).toLongLong(), q.value(1).toString()});
-    qint64 n = removedSerial;
-    for (const auto& [rowId, docNo] : later) {
-        db.exec(L("UPDATE Tran SET DDSrNo = ? WHERE rowid = ?"), {n, rowId});
-        db.exec(L("UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?"), {n, docNo});
-        ++n;
-    }
-}
-
-// An added row leaves Tran and RTran and the challan's later serials close up.
-void RemoveAddedDeductee(Database& db, const QString& challan, qint64 ddSrNo, const QString& docNo)
-{
-    db.execCount(L("DELETE FROM Tran WHERE DocNo = ?"), {docNo});
-    db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
-    RenumberDeductees(db, challan, ddSrNo);
-}
-
-// A value of a workbook row, bound by its type: an added row stores an amount as a number, a
-// modification as the amount.
+// A given value, bound by its type: an added row stores an amount as a number, a modification as
+// the amount.
 void BindGiven(TypedStatement& statement, int k, const QVariant& value, bool amountAsNumber)
 {
+    if (value.isNull()) {
+        statement.bindNull(k);
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QString:
         statement.bindText(k, *static_cast<const QString*>(value.constData()));
@@ -263,6 +222,29 @@ bool TextIs(const DbValue& v, const char* word)
 }
 
 qint64 RowIdOf(const DbValue& v) { return v.kind == DbValue::Integer ? v.integer : v.variant().toLongLong(); }
+
+// The statements of fixed text, in the order of CorrectionWriter::Query, with their parameter count.
+struct QueryText {
+    const char* sql;
+    int parameters;
+};
+constexpr QueryText kQueryTexts[] = {
+    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
+     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo AND Period = t.Period ORDER BY rowid LIMIT 1)"
+     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1", 2},
+    {"SELECT rowid, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1", 2},
+    {"SELECT 1 FROM Tran WHERE DDSrNo = ? AND Period = ?", 2},
+    {"DELETE FROM RTran WHERE rowid = ?", 1},
+    {"DELETE FROM RTran WHERE DocNo = ?", 1},
+    {"SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid", 2},
+    {"UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?", 3},
+    {"DELETE FROM Tran WHERE DocNo = ?", 1},
+    {"SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
+    {"UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2},
+    {"UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?", 2},
+    {"DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?", 2},
+    {"UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?", 2},
+};
 
 } // namespace
 
@@ -316,7 +298,7 @@ const CorrectionField* CorrectionFieldOf(DateEntry DeducteeScreenValues::*date)
     return nullptr;
 }
 
-bool FieldStored(const CorrectionField& field, const DeducteeIdentity& id, const SaveRules& rules)
+bool FieldStored(const CorrectionField& field, const DeducteeIdentity& id, const CorrectionRules& rules)
 {
     switch (field.gate) {
     case FieldGate::Always: return true;
@@ -352,309 +334,180 @@ QString NextDocNo(Database& db)
     return QString::number(qint64(max.toDouble()) + 1);
 }
 
-// --- the statements of a run of workbook rows -----------------------------------------------------------
+void MoveChallanDeductees(Database& db, const QString& from, const QString& to)
+{
+    for (const char* table : {"Tran", "RTran"})
+        db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)), {to, from});
+}
 
-struct CorrectionWriter::Bulk {
-    Bulk(Database& db, const DeducteeIdentity& id, QList<GivenColumn> given, const ModifyRules& rules)
-        : db(db), id(id), columns(std::move(given)), rules(rules)
-    {
-        for (qsizetype k = 0; k < columns.size(); ++k) {
-            const CorrectionField* f = columns[k].field;
-            if (!f)
-                continue;
-            if (columns[k].column.isEmpty())
-                columns[k].column = QString::fromLatin1(f->column);
-            if (f->text == &In::rSection)
-                sectionPlace = int(k);
-            if (f->text == &In::rTds || f->text == &In::rSurcharge || f->text == &In::rCess)
-                taxPlaces.append(int(k));
-        }
-    }
+// --- the writer ------------------------------------------------------------------------------------------
 
-    Database& db;
-    const DeducteeIdentity& id;
-    QList<GivenColumn> columns;
-    ModifyRules rules;
-    int sectionPlace = -1;
-    QList<int> taxPlaces;
-
-    // The serial of the next row added to the challan. The challan's Tran rows end below it and
-    // only this writer adds any within the run, so no Tran row holds it.
-    struct NextSerial {
-        qint64 serial = 0;
-        // RTran holds rows of the challan from the first serial handed out on (none but its own
-        // as a rule): each added row then looks for one at its serial.
-        bool correctionsAbove = false;
-    };
-    QHash<QString, NextSerial> nextSerials;
-    qint64 nextDocNo = -1;
-
-    // The statements of an added row, by the section (which decides some columns the save fills):
-    // for each column where its value comes from, the constants bound once.
-    struct Column {
-        Source source = Source::Constant;
-        int place = -1;   // Source::Field given by the workbook: its place in `columns`
-        QVariant blank;   // the value of a blank (and of a constant)
-    };
-    struct AddedShape {
-        QList<Column> tranColumns, rtranColumns;
-        QStringList rtranNames;
-        std::unique_ptr<TypedInsert> tran, rtran;
-        std::unique_ptr<TypedStatement> over;   // the RTran row written over a correction at the serial
-    };
-    QHash<QString, std::shared_ptr<AddedShape>> addedShapes;
-    QList<Column> deletionColumns;
-    std::unique_ptr<TypedStatement> target, correctionAt, deleteRow, deleteDocNo, corrections, keepCode, deletion,
-        deletionOver;
-    std::unordered_map<quint64, std::unique_ptr<TypedStatement>> modifications;
-
-    QList<Column> columnsOf(const RowColumns& row) const
-    {
-        QList<Column> out;
-        for (const RowColumn& c : row) {
-            Column column{c.source, -1, c.value};
-            if (c.source == Source::Field) {
-                column.source = Source::Constant;
-                for (qsizetype k = 0; k < columns.size(); ++k)
-                    if (columns[k].field == c.field) {
-                        column.source = Source::Field;
-                        column.place = int(k);
-                    }
-            }
-            out.append(column);
-        }
-        return out;
-    }
-    static void bindConstants(TypedStatement& statement, const QList<Column>& columns)
-    {
-        for (qsizetype k = 0; k < columns.size(); ++k)
-            if (columns[k].source == Source::Constant)
-                statement.bindValue(int(k), columns[k].blank);
-    }
-    struct Keys {
-        const QString& challan;
-        const QString& docNo;
-        qint64 serial;
-        Money taxDeducted;
-    };
-    void bindRow(TypedStatement& statement, const QList<Column>& columns, const GivenValues* row, const Keys& keys)
-    {
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const Column& c = columns[i];
-            const int k = int(i);
-            switch (c.source) {
-            case Source::Constant:
-                break;
-            case Source::Field:
-                if (row->given & (1u << c.place))
-                    BindGiven(statement, k, row->values[c.place], true);
-                else
-                    statement.bindValue(k, c.blank);
-                break;
-            case Source::Challan:
-                statement.bindText(k, keys.challan);
-                break;
-            case Source::DocNo:
-                statement.bindText(k, keys.docNo);
-                break;
-            case Source::Serial:
-                statement.bindWhole(k, keys.serial);
-                break;
-            case Source::TaxDeducted:
-                statement.bindNumber(k, keys.taxDeducted.toDouble());
-                break;
-            }
-        }
-    }
-
-    AddedShape& addedShape(const QString& section)
-    {
-        auto it = addedShapes.find(section);
-        if (it != addedShapes.end())
-            return **it;
-        In blank;
-        blank.addMode = true;
-        blank.rSection = section;
-        const CorrectionRows rows = RowsOf(id, blank, kNewerEditorSave, SavedCorrection{}, false);
-        auto shape = std::make_unique<AddedShape>();
-        shape->tranColumns = columnsOf(rows.tran);
-        shape->rtranColumns = columnsOf(rows.rtran);
-        shape->rtranNames = NamesOf(rows.rtran);
-        shape->tran = std::make_unique<TypedInsert>(db, L("Tran"), NamesOf(rows.tran));
-        shape->rtran = std::make_unique<TypedInsert>(db, L("RTran"), shape->rtranNames);
-        bindConstants(*shape->tran, shape->tranColumns);
-        bindConstants(*shape->rtran, shape->rtranColumns);
-        return **addedShapes.insert(section, std::move(shape));
-    }
-
-    NextSerial& nextSerial(const QString& challan)
-    {
-        auto it = nextSerials.find(challan);
-        if (it == nextSerials.end()) {
-            NextSerial next;
-            next.serial = NextDeducteeSerial(db, challan, false, false);
-            next.correctionsAbove =
-                db.firstRow(L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {challan, next.serial}).has_value();
-            it = nextSerials.insert(challan, next);
-        }
-        return *it;
-    }
-
-    QString takeDocNo()
-    {
-        if (nextDocNo < 0)
-            nextDocNo = qint64(Val(NextDocNo(db)));
-        return QString::number(nextDocNo++);
-    }
-
-    // "UPDATE RTran SET <columns> WHERE rowid = ?": the row id is the last parameter.
-    std::unique_ptr<TypedStatement> updateByRowId(const QStringList& names)
-    {
-        QStringList sets;
-        for (const QString& c : names)
-            sets.append(SqlName(c) + L(" = ?"));
-        return std::make_unique<TypedStatement>(db, L("RTran"),
-                                                QStringLiteral("UPDATE RTran SET %1 WHERE rowid = ?").arg(sets.join(L(", "))),
-                                                names + QStringList{QString()});
-    }
-
-    TypedStatement& kept(std::unique_ptr<TypedStatement>& statement, const char* sql, const QStringList& parameters)
-    {
-        if (!statement)
-            statement = std::make_unique<TypedStatement>(db, L("RTran"), QString::fromLatin1(sql), parameters);
-        return *statement;
-    }
-
-    // The first correction row of the challan's serial; nothing when there is none.
-    std::optional<qint64> correctionRowAt(const QString& challan, qint64 serial)
-    {
-        TypedStatement& q = kept(correctionAt, "SELECT rowid FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1",
-                                 {QString(), QString()});
-        q.bindWhole(0, serial);
-        q.bindText(1, challan);
-        std::optional<qint64> rowId;
-        if (q.next())
-            rowId = RowIdOf(q.cell(0));
-        q.reset();
-        return rowId;
-    }
-
-    // The statements of a modification by the values it gives: the new correction row, and the
-    // row written over an earlier correction (with or without the mode).
-    TypedStatement& modification(quint32 given, bool insert, bool withMode)
-    {
-        const quint64 key = quint64(given) << 2 | (insert ? 2 : 0) | (withMode ? 1 : 0);
-        std::unique_ptr<TypedStatement>& statement = modifications[key];
-        if (statement)
-            return *statement;
-        QStringList names = {L("Glcd"), L("Period"), L("DocNo"), L("DDSrNo")};
-        for (qsizetype k = 0; k < columns.size(); ++k)
-            if (given & (1u << k))
-                names.append(columns[k].column);
-        if (insert) {
-            if (rules.keepsDeletedCode) {
-                names.append({L("Status"), L("Mode"), L("PaidCr")});
-                statement = std::make_unique<TypedInsert>(db, L("RTran"), names);
-                statement->bindText(int(names.size()) - 2, L("U"));
-                statement->bindText(int(names.size()) - 1, L("N"));
-            } else {
-                names.append(L("Mode"));
-                statement = std::make_unique<TypedInsert>(db, L("RTran"), names);
-                statement->bindText(int(names.size()) - 1, L("U"));
-            }
-        } else {
-            if (withMode)
-                names.append(L("Mode"));
-            statement = updateByRowId(names);
-            if (withMode)
-                statement->bindText(int(names.size()) - 1, L("U"));
-        }
-        statement->bindWhole(0, 1);
-        return *statement;
-    }
-    // Binds the key columns and the values written; returns the next parameter.
-    int bindModified(TypedStatement& statement, quint32 written, const GivenValues& row, const QString& challan,
-                     const QString& docNo, qint64 serial)
-    {
-        statement.bindText(1, challan);
-        statement.bindText(2, docNo);
-        statement.bindWhole(3, serial);
-        int k = 4;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            if (!(written & (1u << c)))
-                continue;
-            if (row.given & (1u << c))
-                BindGiven(statement, k++, row.values[c], false);
-            else
-                statement.bindNull(k++);
-        }
-        return k;
-    }
+struct CorrectionWriter::Keys {
+    const QString& challan;
+    const QString& docNo;
+    qint64 serial = 0;
+    std::optional<qint64> glcd = 1;
+    Money taxDeducted;
+    QVariant deletedCode;
 };
 
-// --- the writer ----------------------------------------------------------------------------------------
+// A statement of a correction row: its columns, in the order of its parameters, and the statement
+// with the constants bound.
+struct CorrectionWriter::Statement {
+    Columns columns;
+    std::unique_ptr<TypedStatement> sql;
+};
+
+// An added row: the placeholder and the correction, each prepared when first needed.
+struct CorrectionWriter::AddedShape {
+    Columns tranColumns, rtranColumns;
+    std::unique_ptr<Statement> tran, rtran, over;
+};
+
 
 CorrectionWriter::CorrectionWriter(Database& db, const DeducteeIdentity& id, QList<GivenColumn> columns,
-                                   const ModifyRules& modifyRules)
-    : m_db(db), m_id(id), m_bulk(std::make_unique<Bulk>(db, id, std::move(columns), modifyRules))
-{}
+                                   const CorrectionRules& rules)
+    : m_db(db), m_id(id), m_columns(std::move(columns)), m_rules(rules)
+{
+    if (m_columns.size() > kGivenColumnsAtMost)
+        throw DbError(QStringLiteral("A run of corrections gives %1 columns; at most %2 are written together.")
+                          .arg(m_columns.size())
+                          .arg(kGivenColumnsAtMost));
+    for (qsizetype k = 0; k < m_columns.size(); ++k) {
+        const CorrectionField* f = m_columns[k].field;
+        if (!f)
+            continue;
+        if (m_columns[k].column.isEmpty())
+            m_columns[k].column = QString::fromLatin1(f->column);
+        if (f->text == &In::rSection)
+            m_sectionPlace = int(k);
+        if (f->text == &In::rTds || f->text == &In::rSurcharge || f->text == &In::rCess)
+            m_taxPlaces.append(int(k));
+    }
+}
 
 CorrectionWriter::~CorrectionWriter() = default;
 
-SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in, const SaveRules& rules)
+TypedStatement& CorrectionWriter::query(Query q)
 {
-    Database& db = m_db;
-    const bool adding = in.addMode;
-    SavedCorrection saved;
-    saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
-    if (!adding && in.docNo.isEmpty())
-        throw DbError(QStringLiteral("Deductee %1 of challan %2 has no line number (DocNo); its correction cannot be "
-                                     "tied to it.").arg(saved.ddSrNo).arg(in.challan));
-    // A serial already held by a Tran row of the challan would leave the correction without a
-    // placeholder of its own.
-    if (adding && db.firstRow(L("SELECT 1 FROM Tran WHERE Period = ? AND DDSrNo = ?"), {in.challan, saved.ddSrNo}))
-        throw DbError(QStringLiteral("Serial %1 is already taken in challan %2; the new deductee was not stored.")
-                          .arg(saved.ddSrNo).arg(in.challan));
-    const std::optional<qint64> existing = FindRTranRow(db, in.challan, saved.ddSrNo);
-    saved.docNo = !adding ? in.docNo : in.newDocNo.isEmpty() ? NextDocNo(db) : in.newDocNo;
-
-    const CorrectionRows rows = RowsOf(m_id, in, rules, saved, existing.has_value());
-    if (adding)
-        db.insert(L("Tran"), ValuesOf(rows.tran));
-    // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
-    if (in.is115BacShown)
-        db.execCount(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"),
-                     {in.is115Bac == L("Yes") ? L("Y") : L("N"), saved.docNo});
-    WriteRTran(db, existing, ValuesOf(rows.rtran));
-    return saved;
-}
-
-DeleteOutcome CorrectionWriter::remove(const QString& challan, qint64 ddSrNo, const QString& docNo,
-                                       const std::optional<DeleteExtras>& extras)
-{
-    const bool added = m_db.firstRow(L("SELECT 1 FROM RTran WHERE DDSrNo = ? AND Period = ? AND Mode = 'A'"),
-                                     {ddSrNo, challan}).has_value();
-    if (added) {
-        RemoveAddedDeductee(m_db, challan, ddSrNo, docNo);
-        return DeleteOutcome::RemovedAddedRow;
+    static_assert(std::size(kQueryTexts) == kQueries);
+    std::unique_ptr<TypedStatement>& statement = m_queries[q];
+    if (!statement) {
+        const QueryText& text = kQueryTexts[q];
+        statement = std::make_unique<TypedStatement>(m_db, L("RTran"), QString::fromLatin1(text.sql),
+                                                     QStringList(text.parameters, QString()));
     }
-    m_db.execCount(L("DELETE FROM RTran WHERE DocNo = ?"), {docNo});
-    WriteRTran(m_db, FindRTranRow(m_db, challan, ddSrNo), ValuesOf(DeletionRow(m_id, challan, ddSrNo, docNo, extras)));
-    return DeleteOutcome::MarkedDeleted;
+    return *statement;
 }
+
+// --- statements of correction rows ---
+
+// The row's columns as a statement binds them: a field the run gives takes its place, any other
+// field (and, for the screen's values, everything but the keys) is a constant. A screen's text
+// that was never set is Null, as the typed writer stores it.
+CorrectionWriter::Columns CorrectionWriter::bound(const Columns& row, bool screen) const
+{
+    Columns out = row;
+    for (WrittenColumn& c : out) {
+        if (screen && c.value.typeId() == QMetaType::QString && static_cast<const QString*>(c.value.constData())->isNull())
+            c.value = QVariant();
+        if (c.source == Source::Field) {
+            if (!screen)
+                for (qsizetype k = 0; k < m_columns.size(); ++k)
+                    if (m_columns[k].field == c.field)
+                        c.place = int(k);
+            if (c.place < 0)
+                c.source = Source::Constant;
+        } else if (c.source == Source::TaxDeducted && screen) {
+            c.source = Source::Constant;
+        }
+    }
+    return out;
+}
+
+// The statement that inserts the columns, or writes them over the row whose rowid is bound after them.
+std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::prepared(const QString& table, Columns columns, bool over)
+{
+    QStringList names;
+    for (const WrittenColumn& c : columns)
+        names.append(c.name);
+    auto s = std::make_unique<Statement>();
+    if (over) {
+        QStringList sets;
+        for (const QString& c : names)
+            sets.append(SqlName(c) + L(" = ?"));
+        s->sql = std::make_unique<TypedStatement>(
+            m_db, table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
+            names + QStringList{QString()});
+    } else {
+        s->sql = std::make_unique<TypedInsert>(m_db, table, names);
+    }
+    for (qsizetype k = 0; k < columns.size(); ++k)
+        if (columns[k].source == Source::Constant)
+            s->sql->bindValue(int(k), columns[k].value);
+    s->columns = std::move(columns);
+    return s;
+}
+
+void CorrectionWriter::run(Statement& statement, const GivenValues* row, const Keys& keys, std::optional<qint64> over)
+{
+    TypedStatement& s = *statement.sql;
+    for (qsizetype i = 0; i < statement.columns.size(); ++i) {
+        const WrittenColumn& c = statement.columns[i];
+        const int k = int(i);
+        switch (c.source) {
+        case Source::Constant:
+            break;
+        case Source::Field:
+            if (row->given & GivenBit(c.place))
+                BindGiven(s, k, row->values[c.place], true);
+            else
+                s.bindValue(k, c.value);
+            break;
+        case Source::Given:
+            if (row->given & GivenBit(c.place))
+                BindGiven(s, k, row->values[c.place], false);
+            else
+                s.bindNull(k);
+            break;
+        case Source::Glcd:
+            if (keys.glcd)
+                s.bindWhole(k, *keys.glcd);
+            else
+                s.bindNull(k);
+            break;
+        case Source::Challan:
+            s.bindText(k, keys.challan);
+            break;
+        case Source::DocNo:
+            s.bindText(k, keys.docNo);
+            break;
+        case Source::Serial:
+            s.bindWhole(k, keys.serial);
+            break;
+        case Source::TaxDeducted:
+            s.bindNumber(k, keys.taxDeducted.toDouble());
+            break;
+        case Source::DeletedCode:
+            s.bindValue(k, keys.deletedCode);
+            break;
+        }
+    }
+    if (over)
+        s.bindInteger(int(statement.columns.size()), *over);
+    s.run();
+}
+
+// --- finding the row ---
 
 CorrectionTarget CorrectionWriter::target(const QString& challan, qint64 serial)
 {
-    // One statement, prepared once: it runs for most rows of a workbook.
-    TypedStatement& q = m_bulk->kept(m_bulk->target,
-                                     "SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
-                                     " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo"
-                                     " AND Period = t.Period ORDER BY rowid LIMIT 1)"
-                                     " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1",
-                                     {QString(), QString()});
+    TypedStatement& q = query(TargetRow);
     q.bindWhole(0, serial);
     q.bindText(1, challan);
     CorrectionTarget t;
+    t.challan = challan;
+    t.serial = serial;
     if (q.next()) {
         t.docNo = q.cell(0).variantText();
         const DbValue rowId = q.cell(1);
@@ -665,85 +518,236 @@ CorrectionTarget CorrectionWriter::target(const QString& challan, qint64 serial)
     return t;
 }
 
+CorrectionTarget CorrectionWriter::target(const QString& challan, qint64 serial, const QString& docNo)
+{
+    CorrectionTarget t;
+    t.challan = challan;
+    t.serial = serial;
+    t.docNo = docNo;
+    t.existing = firstCorrection(challan, serial);
+    return t;
+}
+
+std::optional<CorrectionTarget::Existing> CorrectionWriter::firstCorrection(const QString& challan, qint64 serial)
+{
+    TypedStatement& q = query(FirstCorrection);
+    q.bindWhole(0, serial);
+    q.bindText(1, challan);
+    std::optional<CorrectionTarget::Existing> first;
+    if (q.next())
+        first = CorrectionTarget::Existing{RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant()};
+    q.reset();
+    return first;
+}
+
+QString CorrectionWriter::takeDocNo()
+{
+    if (m_nextDocNo < 0)
+        m_nextDocNo = qint64(Val(NextDocNo(m_db)));
+    return QString::number(m_nextDocNo++);
+}
+
+CorrectionWriter::NextSerial& CorrectionWriter::nextSerial(const QString& challan)
+{
+    auto it = m_nextSerials.find(challan);
+    if (it == m_nextSerials.end()) {
+        NextSerial next;
+        next.serial = NextDeducteeSerial(m_db, challan, false, false);
+        next.correctionsAbove =
+            m_db.firstRow(L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {challan, next.serial}).has_value();
+        it = m_nextSerials.insert(challan, next);
+    }
+    return *it;
+}
+
+// --- added rows ---
+
+void CorrectionWriter::writeAdded(AddedShape& shape, const GivenValues* row, const Keys& keys, std::optional<qint64> over)
+{
+    if (!shape.tran)
+        shape.tran = prepared(L("Tran"), shape.tranColumns, false);
+    run(*shape.tran, row, keys);
+    std::unique_ptr<Statement>& correction = over ? shape.over : shape.rtran;
+    if (!correction)
+        correction = prepared(L("RTran"), shape.rtranColumns, over.has_value());
+    run(*correction, row, keys, over);
+}
+
 SavedCorrection CorrectionWriter::add(const QString& challan, const GivenValues& row)
 {
-    Bulk& b = *m_bulk;
     QString section;
-    if (b.sectionPlace >= 0 && (row.given & (1u << b.sectionPlace)))
-        section = row.values[b.sectionPlace].toString();
+    if (m_sectionPlace >= 0 && (row.given & GivenBit(m_sectionPlace)))
+        section = row.values[m_sectionPlace].toString();
     Money taxDeducted;
-    for (int k : std::as_const(b.taxPlaces))
-        if (row.given & (1u << k))
+    for (int k : std::as_const(m_taxPlaces))
+        if (row.given & GivenBit(k))
             taxDeducted += row.values[k].value<Money>();
-    Bulk::NextSerial& next = b.nextSerial(challan);
-    SavedCorrection saved{b.takeDocNo(), next.serial++};
-    const Bulk::Keys keys{challan, saved.docNo, saved.ddSrNo, taxDeducted};
-    Bulk::AddedShape& shape = b.addedShape(section);
-    b.bindRow(*shape.tran, shape.tranColumns, &row, keys);
-    shape.tran->run();
-    const std::optional<qint64> over = next.correctionsAbove ? b.correctionRowAt(challan, saved.ddSrNo) : std::nullopt;
-    if (over) {
-        if (!shape.over) {
-            shape.over = b.updateByRowId(shape.rtranNames);
-            Bulk::bindConstants(*shape.over, shape.rtranColumns);
-        }
-        b.bindRow(*shape.over, shape.rtranColumns, &row, keys);
-        shape.over->bindInteger(int(shape.rtranColumns.size()), *over);
-        shape.over->run();
+    NextSerial& next = nextSerial(challan);
+    const SavedCorrection saved{takeDocNo(), next.serial++};
+    std::optional<qint64> over;
+    if (next.correctionsAbove)
+        if (const auto first = firstCorrection(challan, saved.ddSrNo))
+            over = first->rowId;
+
+    // One shape a section: the section decides some columns the save fills.
+    auto it = m_addedShapes.find(section);
+    if (it == m_addedShapes.end()) {
+        In blank;
+        blank.addMode = true;
+        blank.rSection = section;
+        const CorrectionRows rows = RowsOf(m_id, blank, m_rules);
+        it = m_addedShapes.insert(section, std::make_shared<AddedShape>(AddedShape{bound(rows.tran, false),
+                                                                                   bound(rows.rtran, false), {}, {}, {}}));
+    }
+    writeAdded(**it, &row, Keys{challan, saved.docNo, saved.ddSrNo, 1, taxDeducted, {}}, over);
+    return saved;
+}
+
+// --- modifications ---
+
+std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::modification(Kind kind, const Columns& values)
+{
+    Columns columns;
+    if (kind == Insert || m_rules.rewritesKeys)
+        AppendKeys(columns);
+    columns += values;
+    if (kind == Insert && m_rules.keepsDeletedCode)
+        Append(columns, "Status", QVariant(), Source::DeletedCode);
+    if (kind != Over)
+        Append(columns, "Mode", L("U"));
+    if (kind == Insert && m_rules.keepsDeletedCode)
+        Append(columns, "PaidCr", L("N"));
+    return prepared(L("RTran"), std::move(columns), kind != Insert);
+}
+
+// The one way a modification is written: the given values (or the screen's) over the target's
+// correction, or in a new row.
+void CorrectionWriter::writeModification(const CorrectionTarget& found, GivenMask written, const GivenValues* row,
+                                         const Columns* screen)
+{
+    const CorrectionTarget::Existing* existing = found.existing ? &*found.existing : nullptr;
+    QVariant deletedCode;
+    if (existing && existing->mode == u"D" && m_rules.replacesDeletion) {
+        // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
+        TypedStatement& remove = query(DeleteRow);
+        remove.bindInteger(0, existing->rowId);
+        remove.run();
+        deletedCode = existing->status;
+        existing = nullptr;
+    }
+    // An added deductee stays added.
+    const Kind kind = !existing ? Insert : m_rules.markOver && existing->mode != u"A" ? OverMarked : Over;
+    const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), deletedCode};
+    const std::optional<qint64> over = existing ? std::optional<qint64>(existing->rowId) : std::nullopt;
+    if (screen) {
+        run(*modification(kind, bound(*screen, true)), nullptr, keys, over);
+        return;
+    }
+    std::unique_ptr<Statement>& statement = m_modifications[kind][written];
+    if (!statement) {
+        Columns values;
+        for (qsizetype k = 0; k < m_columns.size(); ++k)
+            if (written & GivenBit(k))
+                values.append({m_columns[k].column, Source::Given, QVariant(), nullptr, int(k)});
+        statement = modification(kind, values);
+    }
+    run(*statement, row, keys, over);
+}
+
+void CorrectionWriter::modify(const CorrectionTarget& found, const GivenValues& row)
+{
+    const GivenMask all = m_columns.size() >= kGivenColumnsAtMost ? ~GivenMask(0) : GivenBit(m_columns.size()) - 1;
+    writeModification(found, m_rules.blankKeeps ? row.given : all, &row, nullptr);
+}
+
+// --- the editors' save ---
+
+SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
+{
+    const bool adding = in.addMode;
+    SavedCorrection saved;
+    saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
+    if (!adding && in.docNo.isEmpty())
+        throw DbError(QStringLiteral("Deductee %1 of challan %2 has no line number (DocNo); its correction cannot be "
+                                     "tied to it.").arg(saved.ddSrNo).arg(in.challan));
+    if (adding) {
+        // A serial already held by a Tran row of the challan would leave the correction without a
+        // placeholder of its own.
+        TypedStatement& taken = query(SerialTaken);
+        taken.bindWhole(0, saved.ddSrNo);
+        taken.bindText(1, in.challan);
+        const bool held = taken.next();
+        taken.reset();
+        if (held)
+            throw DbError(QStringLiteral("Serial %1 is already taken in challan %2; the new deductee was not stored.")
+                              .arg(saved.ddSrNo).arg(in.challan));
+    }
+    const CorrectionRows rows = RowsOf(m_id, in, m_rules);
+    if (adding) {
+        const std::optional<CorrectionTarget::Existing> first = firstCorrection(in.challan, saved.ddSrNo);
+        saved.docNo = takeDocNo();
+        AddedShape shape{bound(rows.tran, true), bound(rows.rtran, true), {}, {}, {}};
+        writeAdded(shape, nullptr, Keys{in.challan, saved.docNo, saved.ddSrNo, 1, Money(), {}},
+                   first ? std::optional<qint64>(first->rowId) : std::nullopt);
     } else {
-        b.bindRow(*shape.rtran, shape.rtranColumns, &row, keys);
-        shape.rtran->run();
+        saved.docNo = in.docNo;
+        writeModification(target(in.challan, saved.ddSrNo, in.docNo), 0, nullptr, &rows.rtran);
+    }
+    // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
+    if (in.is115BacShown) {
+        TypedStatement& flag = query(RegimeFlag);
+        flag.bindText(0, in.is115Bac == L("Yes") ? L("Y") : L("N"));
+        flag.bindText(1, saved.docNo);
+        flag.run();
     }
     return saved;
 }
 
-void CorrectionWriter::modify(const CorrectionTarget& found, const QString& challan, qint64 serial, const GivenValues& row)
+// --- deletions ---
+
+// An added row leaves Tran and RTran, and the later rows of the challan move down by one serial,
+// in Tran and RTran, in serial order.
+void CorrectionWriter::removeAdded(const QString& challan, qint64 serial, const QString& docNo)
 {
-    Bulk& b = *m_bulk;
-    const quint32 all = b.columns.size() >= 32 ? ~0u : (1u << b.columns.size()) - 1;
-    const quint32 written = b.rules.blankKeeps ? row.given : all;
-    const CorrectionTarget::Existing* existing = found.existing ? &*found.existing : nullptr;
-    QVariant status;
-    if (existing && existing->mode == u"D") {
-        // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
-        TypedStatement& remove = b.kept(b.deleteRow, "DELETE FROM RTran WHERE rowid = ?", {QString()});
-        remove.bindInteger(0, existing->rowId);
+    for (Query q : {DeleteTran, DeleteDocNo}) {
+        TypedStatement& remove = query(q);
+        remove.bindText(0, docNo);
         remove.run();
-        status = existing->status;
-        existing = nullptr;
     }
-    if (existing) {
-        // An added deductee stays added.
-        const bool withMode = b.rules.markOver && existing->mode != u"A";
-        TypedStatement& update = b.modification(written, false, withMode);
-        update.bindInteger(b.bindModified(update, written, row, challan, found.docNo, serial) + (withMode ? 1 : 0),
-                           existing->rowId);
-        update.run();
-    } else {
-        TypedStatement& insert = b.modification(written, true, true);
-        const int k = b.bindModified(insert, written, row, challan, found.docNo, serial);
-        if (b.rules.keepsDeletedCode)
-            insert.bindValue(k, status);
-        insert.run();
+    QList<QPair<qint64, QString>> later;
+    TypedStatement& q = query(LaterSerials);
+    q.bindText(0, challan);
+    q.bindWhole(1, serial);
+    while (q.next())
+        later.append({RowIdOf(q.cell(0)), q.cell(1).variantText()});
+    qint64 n = serial;
+    for (const auto& [rowId, lineNo] : later) {
+        TypedStatement& tran = query(TranSerial);
+        tran.bindWhole(0, n);
+        tran.bindWhole(1, rowId);
+        tran.run();
+        TypedStatement& rtran = query(RTranSerial);
+        rtran.bindWhole(0, n);
+        rtran.bindText(1, lineNo);
+        rtran.run();
+        ++n;
     }
 }
 
-bool CorrectionWriter::markDeleted(const CorrectionTarget& found, const QString& challan, qint64 serial)
+DeleteOutcome CorrectionWriter::remove(const CorrectionTarget& found, const std::optional<DeleteExtras>& extras)
 {
-    Bulk& b = *m_bulk;
     const std::optional<CorrectionTarget::Existing>& existing = found.existing;
-    if (existing && existing->mode == u"A")
-        return false;
+    if (existing && existing->mode == u"A" && !m_rules.removesAdded)
+        return DeleteOutcome::AddedRowKept;
     // The corrections at the serial, in the order they were stored: with none (the first is the
     // one found) the deletion row is new; otherwise it goes over the first that the deletion
     // leaves, and an added one among them takes the deductee away.
     bool added = false;
     std::optional<qint64> over;
     if (existing) {
-        TypedStatement& q = b.kept(b.corrections, "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid",
-                                   {QString(), QString()});
-        q.bindWhole(0, serial);
-        q.bindText(1, challan);
+        TypedStatement& q = query(Corrections);
+        q.bindWhole(0, found.serial);
+        q.bindText(1, found.challan);
         const QByteArray docNo = found.docNo.toUtf8();
         while (q.next()) {
             added = added || TextIs(q.cell(1), "A");
@@ -752,32 +756,37 @@ bool CorrectionWriter::markDeleted(const CorrectionTarget& found, const QString&
         }
     }
     if (added) {
-        RemoveAddedDeductee(m_db, challan, serial, found.docNo);
-    } else {
-        TypedStatement& clear = b.kept(b.deleteDocNo, "DELETE FROM RTran WHERE DocNo = ?", {QString()});
-        clear.bindText(0, found.docNo);
-        clear.run();
-        std::unique_ptr<TypedStatement>& statement = over ? b.deletionOver : b.deletion;
-        if (!statement) {
-            const RowColumns row = DeletionRow(m_id, QString(), 0, QString(), std::nullopt);
-            b.deletionColumns = b.columnsOf(row);
-            statement = over ? b.updateByRowId(NamesOf(row)) : std::make_unique<TypedInsert>(m_db, L("RTran"), NamesOf(row));
-            Bulk::bindConstants(*statement, b.deletionColumns);
-        }
-        b.bindRow(*statement, b.deletionColumns, nullptr, Bulk::Keys{challan, found.docNo, serial, Money()});
-        if (over)
-            statement->bindInteger(int(b.deletionColumns.size()), *over);
-        statement->run();
+        removeAdded(found.challan, found.serial, found.docNo);
+        return DeleteOutcome::RemovedAddedRow;
     }
-    if (existing && !existing->status.isNull()) {
-        TypedStatement& code = b.kept(b.keepCode, "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?",
-                                      {QString(), QString(), QString()});
+    TypedStatement& clear = query(DeleteDocNo);
+    clear.bindText(0, found.docNo);
+    clear.run();
+    const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), {}};
+    if (extras && m_id.hasRemittanceFields()) {
+        run(*prepared(L("RTran"), bound(DeletionRow(m_id, extras), true), over.has_value()), nullptr, keys, over);
+    } else {
+        std::unique_ptr<Statement>& statement = m_deletions[over ? 1 : 0];
+        if (!statement)
+            statement = prepared(L("RTran"), DeletionRow(m_id, std::nullopt), over.has_value());
+        run(*statement, nullptr, keys, over);
+    }
+    if (m_rules.deletionKeepsCode && existing && !existing->status.isNull()) {
+        TypedStatement& code = query(KeepCode);
         code.bindValue(0, existing->status);
-        code.bindWhole(1, serial);
-        code.bindText(2, challan);
+        code.bindWhole(1, found.serial);
+        code.bindText(2, found.challan);
         code.run();
     }
-    return true;
+    return DeleteOutcome::MarkedDeleted;
+}
+
+void CorrectionWriter::undelete(const QString& challan, qint64 serial)
+{
+    TypedStatement& q = query(Undelete);
+    q.bindWhole(0, serial);
+    q.bindText(1, challan);
+    q.run();
 }
 
 } // namespace mendora

@@ -1,20 +1,23 @@
 #pragma once
-// The one writer of deductee corrections: every RTran row of a correction, and the placeholder
-// Tran row of an added deductee, is written here, whether it comes from the editors' save or from a
-// workbook. The writer owns the row's identity (serial, line number), the placeholder row, writing
-// over an earlier correction at the same serial, deletions and the renumbering after an added row
-// leaves. What differs between the roads comes in as data: the save gives the screen's values
-// (checked by the editor first); an import gives a workbook's values as the workbook has them, the
-// columns declared once for the run, and stores them with statements prepared once and bound by
-// type. Every method writes inside the caller's transaction.
+// The one writer of deductee corrections: every RTran row of a deductee, and the placeholder Tran
+// row of an added deductee, is written here, whichever road it comes from (the editors' save and
+// delete, the correction workbook, the template sheets, the PAN editor's reasons). The writer owns
+// the row's identity (serial, line number), the placeholder row, writing over an earlier
+// correction, deletions, undeletions and the renumbering after an added row leaves. A road differs
+// from another only by the rule value it gives the writer and the values it stores: the save gives
+// the screen's values (checked by the editor first); a workbook gives its values as it has them,
+// the columns declared once for the run. Every row is written with statements prepared once for
+// the writer's run. Every method writes inside the caller's transaction.
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeScreen.h"
 #include "platform/Database.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace mendora {
 
@@ -23,21 +26,45 @@ struct SavedCorrection {
     qint64 ddSrNo = 0;
 };
 
-// Where the two deductee editors' saves differ: the newer editor's screen holds the deductee's
-// additional details (e-mail, contact, address, TIN, non-resident flags) and writes them on every
-// save; the older editor has no such boxes and leaves those columns alone.
-struct SaveRules {
+// How a road writes its corrections.
+struct CorrectionRules {
+    // The newer editor's screen (and every workbook) holds the deductee's additional details
+    // (e-mail, contact, address, TIN, non-resident flags) and writes them on every save; the older
+    // editor has no such boxes and leaves those columns alone.
     bool additionalDetails = true;
+    // Modify: a value not given leaves the column as it is (else it is written as Null).
+    bool blankKeeps = true;
+    // Modify: written over an earlier correction that was no addition, the row is marked modified.
+    bool markOver = false;
+    // Modify: a deletion at the serial makes way for a new correction row.
+    bool replacesDeletion = false;
+    // Modify: a new correction row carries the deductee code of a deletion it replaces, and PaidCr "N".
+    bool keepsDeletedCode = false;
+    // Modify: written over an earlier correction, the row takes the keys again (Glcd, Period,
+    // DocNo, DDSrNo); else they stay as they are.
+    bool rewritesKeys = true;
+    // Delete: a deductee this correction added leaves with its placeholder (else it stays).
+    bool removesAdded = false;
+    // Delete: the deductee code of the first correction stays on the deletion.
+    bool deletionKeepsCode = false;
 };
-inline constexpr SaveRules kNewerEditorSave{};
-inline constexpr SaveRules kOlderEditorSave{.additionalDetails = false};
+inline constexpr CorrectionRules kNewerEditorSave{.removesAdded = true};
+inline constexpr CorrectionRules kOlderEditorSave{.additionalDetails = false, .removesAdded = true};
+inline constexpr CorrectionRules kCorrectionWorkbookRows{
+    .markOver = true, .replacesDeletion = true, .keepsDeletedCode = true, .deletionKeepsCode = true};
+inline constexpr CorrectionRules kModificationSheetRows{.blankKeeps = false, .replacesDeletion = true};
+inline constexpr CorrectionRules kPanEditorReasons{.markOver = true, .keepsDeletedCode = true, .rewritesKeys = false};
 
 // The 27Q columns a "D" row carries (forms 27Q from 2013).
 struct DeleteExtras {
     QString countryCode, natureCode;
     QString email, contact, address, tin;
 };
-enum class DeleteOutcome { RemovedAddedRow, MarkedDeleted };
+enum class DeleteOutcome {
+    RemovedAddedRow,
+    MarkedDeleted,
+    AddedRowKept,   // a deductee this correction added, which the road does not remove
+};
 
 // A value of the correction that is stored as it is given, and the RTran column it fills: how a
 // blank value is stored, and on which statements the column is written.
@@ -62,79 +89,125 @@ const QList<CorrectionField>& CorrectionFields();
 const CorrectionField* CorrectionFieldOf(QString DeducteeScreenValues::*text);
 const CorrectionField* CorrectionFieldOf(DateEntry DeducteeScreenValues::*date);
 // Whether the save writes the field's column on this statement.
-bool FieldStored(const CorrectionField& field, const DeducteeIdentity& id, const SaveRules& rules = kNewerEditorSave);
+bool FieldStored(const CorrectionField& field, const DeducteeIdentity& id, const CorrectionRules& rules = kNewerEditorSave);
 
 // --- values a workbook gives ---------------------------------------------------------------------
 
-// A column a workbook road gives, declared once for the run: the RTran column, or the field whose
-// column it is (which an added row needs); its values are QString, Money, QDate or qint64.
+// A column a road gives, declared once for the run: the RTran column, or the field whose column it
+// is (which an added row needs); its values are QString, Money, QDate or qint64.
 struct GivenColumn {
     QString column;
     const CorrectionField* field = nullptr;
 };
-// One row's values, by place in the run's columns; bit k of `given`: value k is not blank.
+// Bit k: the value at place k of the run's columns. A run declares at most kGivenColumnsAtMost.
+using GivenMask = quint64;
+inline constexpr int kGivenColumnsAtMost = 64;
+inline constexpr GivenMask GivenBit(qsizetype place) { return GivenMask(1) << place; }
+// One row's values, by place in the run's columns; a value whose bit is off is blank. A given
+// Null value is written as Null.
 struct GivenValues {
     const QList<QVariant>& values;
-    quint32 given = 0;
+    GivenMask given = 0;
 };
-// How a road's Modify rows are written.
-struct ModifyRules {
-    // A blank value leaves the column as it is (else it is written as Null).
-    bool blankKeeps = true;
-    // Written over an earlier correction that was no addition, the row is marked modified.
-    bool markOver = true;
-    // A new correction row carries the deductee code of a deletion it replaces, and PaidCr "N".
-    bool keepsDeletedCode = true;
-};
-inline constexpr ModifyRules kCorrectionWorkbookRows{};
-inline constexpr ModifyRules kModificationSheetRows{.blankKeeps = false, .markOver = false, .keepsDeletedCode = false};
 
-// The filed row a Modify or Delete row names, with its first correction if it has one.
+// The filed row a correction names, with its first correction if it has one.
 struct CorrectionTarget {
     struct Existing {
         qint64 rowId = 0;
         QString mode;
         QVariant status;
     };
+    QString challan;
+    qint64 serial = 0;
     QString docNo;   // empty: the challan has no such deductee
+    // The party code a new correction row takes: 1, or the filed row's where the road copies it.
+    std::optional<qint64> glcd = 1;
     std::optional<Existing> existing;
 };
 
+// A column of a correction row and where its value comes from (the writer's own).
+struct WrittenColumn;
+
 class CorrectionWriter {
 public:
-    // `columns`: what the workbook road gives for the run (none for the save).
+    // `columns`: what the road gives for the run (none for the editors). Throws DbError for more
+    // columns than kGivenColumnsAtMost.
     CorrectionWriter(Database& db, const DeducteeIdentity& id, QList<GivenColumn> columns = {},
-                     const ModifyRules& modifyRules = kCorrectionWorkbookRows);
+                     const CorrectionRules& rules = kNewerEditorSave);
     ~CorrectionWriter();
     CorrectionWriter(const CorrectionWriter&) = delete;
     CorrectionWriter& operator=(const CorrectionWriter&) = delete;
 
+    // The deductee of the challan with the serial, by its Tran row, and its first correction.
+    CorrectionTarget target(const QString& challan, qint64 serial);
+    // The same for a row whose line number the caller knows.
+    CorrectionTarget target(const QString& challan, qint64 serial, const QString& docNo);
+
     // --- the editors' save ---
     // Stores the correction of the screen: a modification of the row on screen (ddSrNo, docNo), or
-    // with addMode a new row of the challan with the serial newSerial. A correction is never stored
-    // without the DocNo that ties it to its Tran row: a modification of a row without one, and an
-    // addition whose serial the challan's Tran rows already hold, are refused (DbError).
-    SavedCorrection save(const DeducteeScreenValues& in, const SaveRules& rules = kNewerEditorSave);
-    // Deletes the row of the challan: an added row leaves Tran and RTran and the later serials
-    // close up; a filed row gets a "D" row in place of any earlier correction.
-    DeleteOutcome remove(const QString& challan, qint64 ddSrNo, const QString& docNo,
-                         const std::optional<DeleteExtras>& extras = std::nullopt);
+    // with addMode a new row of the challan with the serial newSerial and the next line number. A
+    // correction is never stored without the DocNo that ties it to its Tran row: a modification of
+    // a row without one, and an addition whose serial the challan's Tran rows already hold, are
+    // refused (DbError).
+    SavedCorrection save(const DeducteeScreenValues& in);
 
-    // --- workbook rows ---
-    CorrectionTarget target(const QString& challan, qint64 serial);
+    // --- given rows ---
     // A deductee added to the challan, with the next serial of the challan and the next line number.
     SavedCorrection add(const QString& challan, const GivenValues& row);
     // The given values over the target's correction, or in a new one.
-    void modify(const CorrectionTarget& target, const QString& challan, qint64 serial, const GivenValues& row);
-    // A filed deductee marked deleted (its corrections make way); false for a deductee this
-    // correction added, which is removed only on the correction screen.
-    bool markDeleted(const CorrectionTarget& target, const QString& challan, qint64 serial);
+    void modify(const CorrectionTarget& target, const GivenValues& row);
+
+    // Deletes the target: an added deductee leaves Tran and RTran and the later serials close up
+    // (where the road removes added rows); a filed one gets a "D" row in place of its corrections.
+    DeleteOutcome remove(const CorrectionTarget& target, const std::optional<DeleteExtras>& extras = std::nullopt);
+    // Removes every correction of the row: it is back as filed.
+    void undelete(const QString& challan, qint64 serial);
 
 private:
-    struct Bulk;
+    using Columns = QList<WrittenColumn>;
+    struct Statement;
+    struct Keys;
+    struct AddedShape;
+    struct NextSerial {
+        qint64 serial = 0;
+        // RTran holds rows of the challan from the first serial handed out on (none but its own
+        // as a rule): each added row then looks for one at its serial.
+        bool correctionsAbove = false;
+    };
+    // How a modification meets the target's correction: a new row, or over it (marked modified).
+    enum Kind { Insert, Over, OverMarked };
+    // The statements of fixed text, each prepared when first needed.
+    enum Query {
+        TargetRow, FirstCorrection, SerialTaken, DeleteRow, DeleteDocNo, Corrections, KeepCode, DeleteTran,
+        LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, kQueries
+    };
+
+    TypedStatement& query(Query q);
+    std::optional<CorrectionTarget::Existing> firstCorrection(const QString& challan, qint64 serial);
+    QString takeDocNo();
+    NextSerial& nextSerial(const QString& challan);
+    void writeAdded(AddedShape& shape, const GivenValues* row, const Keys& keys, std::optional<qint64> over);
+    void writeModification(const CorrectionTarget& found, GivenMask written, const GivenValues* row,
+                           const Columns* screen);
+    std::unique_ptr<Statement> modification(Kind kind, const Columns& values);
+    void removeAdded(const QString& challan, qint64 serial, const QString& docNo);
+    Columns bound(const Columns& row, bool screen) const;
+    std::unique_ptr<Statement> prepared(const QString& table, Columns columns, bool over);
+    void run(Statement& statement, const GivenValues* row, const Keys& keys, std::optional<qint64> over = std::nullopt);
+
     Database& m_db;
     const DeducteeIdentity& m_id;
-    std::unique_ptr<Bulk> m_bulk;
+    QList<GivenColumn> m_columns;
+    CorrectionRules m_rules;
+    int m_sectionPlace = -1;
+    QList<int> m_taxPlaces;
+    // What a run has learnt and prepared, each when first needed.
+    QHash<QString, NextSerial> m_nextSerials;
+    qint64 m_nextDocNo = -1;
+    QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;   // by section
+    std::unordered_map<GivenMask, std::unique_ptr<Statement>> m_modifications[3];   // by Kind, then columns written
+    std::unique_ptr<Statement> m_deletions[2];   // a new row, over a correction
+    std::unique_ptr<TypedStatement> m_queries[kQueries];
 };
 
 // Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
@@ -143,5 +216,7 @@ private:
 qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded);
 // Line number of an added row: the highest numeric DocNo of Tran plus 1 ("1" for none).
 QString NextDocNo(Database& db);
+// The deductees of a challan, filed and corrected, move to the challan's new number.
+void MoveChallanDeductees(Database& db, const QString& from, const QString& to);
 
 } // namespace mendora

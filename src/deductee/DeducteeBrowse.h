@@ -164,8 +164,6 @@ struct PageMarksRead {
     SerialRange serials;
     PageMarks marks;
 };
-// The stored correction of a row, if any.
-std::optional<QVariantMap> FindCorrection(Database& db, const QString& period, const QString& ddSrNo);
 // True when Tran holds a row of the challan with this serial and UpdMode "F".
 bool IsRowLocked(Database& db, const QString& period, const QString& ddSrNo);
 

@@ -438,7 +438,7 @@ void DeducteeEditor::undeleteRow()
         if (ShowMessage(QStringLiteral("Do you want to UnDelete This record"), kDefaultTitle, MsgIcon::Question,
                         m_v.deleteQuestion) != MsgAnswer::Yes)
             return;
-        UndeleteDeductee(db, m_SelectedChallan, qint64(Val(PlainText(row.ddSrNo))));
+        UndeleteDeductee(db, m_id, m_SelectedChallan, qint64(Val(PlainText(row.ddSrNo))));
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The deductee row was not restored"), e);
         return;

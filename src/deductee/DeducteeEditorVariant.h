@@ -59,7 +59,7 @@ struct DeducteeEditorVariant {
     std::optional<QString> (*leaveMessage)(const QString& box, const QString& text) = nullptr;
     ValidationOutcome (*validate)(const DeducteeScreenValues& screen, const StatementPeriod& period,
                                   DeducteeLookups& lookups) = nullptr;
-    SaveRules saveRules;
+    CorrectionRules saveRules;
     // The refusal of an undelete, given the challan totals on screen; nullopt lets it go on.
     std::optional<ValidationMessage> (*undeleteRefusal)(Database& db, const QString& challan, const QString& docNo,
                                                         const QString& totalAmount, const QString& totalDeducted) = nullptr;

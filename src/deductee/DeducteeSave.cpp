@@ -19,10 +19,10 @@ qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerial
 }
 
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
-                                       const SaveRules& rules)
+                                       const CorrectionRules& rules)
 {
     Transaction t(db);
-    const SavedCorrection saved = CorrectionWriter(db, id).save(in, rules);
+    const SavedCorrection saved = CorrectionWriter(db, id, {}, rules).save(in);
     t.commit();
     return saved;
 }
@@ -31,7 +31,8 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
                              const QString& docNo, const std::optional<DeleteExtras>& extras)
 {
     Transaction t(db);
-    const DeleteOutcome outcome = CorrectionWriter(db, id).remove(challan, ddSrNo, docNo, extras);
+    CorrectionWriter writer(db, id);
+    const DeleteOutcome outcome = writer.remove(writer.target(challan, ddSrNo, docNo), extras);
     t.commit();
     return outcome;
 }
@@ -46,10 +47,10 @@ std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo)
     return Money::fromVariant(row->value(L("Amount")));
 }
 
-void UndeleteDeductee(Database& db, const QString& challan, qint64 ddSrNo)
+void UndeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo)
 {
     Transaction t(db);
-    db.exec(L("DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?"), {ddSrNo, challan});
+    CorrectionWriter(db, id).undelete(challan, ddSrNo);
     t.commit();
 }
 

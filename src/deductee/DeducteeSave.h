@@ -22,7 +22,7 @@ namespace mendora {
 // row without one, and an addition whose serial the challan's Tran rows already hold, are refused.
 // Throws DbError (nothing stored) on a refusal or when the database refuses a value.
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
-                                       const SaveRules& rules = kNewerEditorSave);
+                                       const CorrectionRules& rules = kNewerEditorSave);
 // The serial of a row added through the editor or by a template sheet.
 struct AddSerialInputs {
     bool importing = false;       // a template import has added a row already (m_Importing)
@@ -42,7 +42,7 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
 // one; nullopt when both are Null.
 std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo);
 // Removes every correction of the row: it is back as filed.
-void UndeleteDeductee(Database& db, const QString& challan, qint64 ddSrNo);
+void UndeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo);
 
 // Whether a row marked deleted may come back: the challan's deductee total after corrections,
 // with the row's filed tax deposited counted again (its deletion holds 0), must not exceed the

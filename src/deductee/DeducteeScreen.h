@@ -105,8 +105,6 @@ struct DeducteeScreenValues {
     QString docNo;               // its DocNo
     bool addMode = false;        // m_AddMode
     qint64 newSerial = 0;        // m_NewDDSrNo: the serial an added row takes
-    QString newDocNo;            // the line number an added row takes; empty: the next one of Tran
-                                 // (an import that hands out line numbers itself gives it)
     Money oldTaxDeposited;       // m_OldTaxDeposited
     QString importSheet;         // m_ImportSheet ("" outside the template import)
     QString importSrNo;          // m_ImportSrNo

@@ -4,7 +4,7 @@
 // session/FieldRows.h), its pick-lists and form captions, the display of one row, and the small
 // controller through which the workbook import adds rows. The rules of the boxes, the checks and
 // the list row are in OlderDeducteeRules.h; the save, delete and undelete are the newer editor's
-// (DeducteeSave.h) with the older editor's SaveRules.
+// (DeducteeSave.h) with the older editor's rules (kOlderEditorSave).
 //
 // Window use:
 //   const DeducteeRowDisplay row = older::LoadDeducteeRow(db, period, challan, serial, rowId);

@@ -37,7 +37,7 @@ struct ParsedRow {
     // The layout's cells by their place in the layout (Add and Modify rows); an invalid value is a
     // blank cell.
     QList<QVariant> values;
-    quint32 given = 0;  // the places whose cell is not blank
+    GivenMask given = 0;   // the places whose cell is not blank
 };
 
 // The value of an added row's column as the database gives it back, as one comparable text,
@@ -206,7 +206,7 @@ private:
             if (limit >= 0 && reading.value.typeId() == QMetaType::QString && reading.value.toString().size() > limit)
                 return where() + QStringLiteral(" is longer than %1 characters").arg(limit);
             if (reading.value.isValid())
-                parsed.given |= 1u << k;
+                parsed.given |= GivenBit(k);
             parsed.values[k] = std::move(reading.value);
         }
         return QString();
@@ -280,7 +280,7 @@ private:
         if (found.docNo.isEmpty())
             return noDeductee(parsed);
         // A blank cell changes nothing: the column keeps the filed value, or the earlier correction.
-        m_writer.modify(found, parsed.challan, parsed.serial, GivenValues{parsed.values, parsed.given});
+        m_writer.modify(found, GivenValues{parsed.values, parsed.given});
         ++result.modified;
         return QString();
     }
@@ -290,7 +290,7 @@ private:
         const CorrectionTarget found = m_writer.target(parsed.challan, parsed.serial);
         if (found.docNo.isEmpty())
             return noDeductee(parsed);
-        if (!m_writer.markDeleted(found, parsed.challan, parsed.serial))
+        if (m_writer.remove(found) == DeleteOutcome::AddedRowKept)
             return QStringLiteral("deductee %2 of challan %1 was added in this correction; an added deductee is removed"
                                   " on the correction screen")
                 .arg(parsed.challan)

@@ -114,13 +114,6 @@ private:
         return true;
     }
 
-    QString nextDocNo()
-    {
-        if (m_nextDocNo < 0)
-            m_nextDocNo = qint64(Val(NextDocNo(m_db)));
-        return QString::number(m_nextDocNo++);
-    }
-
     qint64 nextSerial()
     {
         if (m_hooks.beginAdd)
@@ -208,8 +201,7 @@ private:
                 answeredNo = true;
             return checked.refusal ? std::optional<Refusal>(Refusal{*checked.refusal}) : std::nullopt;
         }
-        in.newDocNo = nextDocNo();
-        SaveDeducteeCorrection(m_db, m_id, in);
+        m_writer.save(in);
         ++m_result.added;
         m_result.lastAddedSerial = serial;
         if (m_hooks.added)
@@ -292,26 +284,25 @@ private:
             return Refuse(QStringLiteral("Challan %1 has no deductee %2.").arg(challan).arg(*serial));
 
         if (!modifying) {
-            if (found.existing && found.existing->mode == QLatin1String("A"))
+            if (m_writer.remove(found) == DeleteOutcome::AddedRowKept)
                 return Refuse(QStringLiteral("Deductee %2 of challan %1 was added in this correction; an added deductee"
                                              " is removed on the correction screen.")
                                   .arg(challan)
                                   .arg(*serial));
-            m_writer.remove(challan, *serial, found.docNo);
             ++m_result.deleted;
             return std::nullopt;
         }
 
         // A blank corrected cell stores Null.
-        quint32 given = 0;
+        GivenMask given = 0;
         for (qsizetype k = 0; k < m_corrected.size(); ++k) {
             const ModificationColumn& c = *m_corrected[k];
             if (auto refusal = corrected(c, row.cell(c.column), m_values[k]))
                 return refusal;
             if (m_values[k].isValid())
-                given |= 1u << k;
+                given |= GivenBit(k);
         }
-        m_writer.modify(found, challan, *serial, GivenValues{m_values, given});
+        m_writer.modify(found, GivenValues{m_values, given});
         ++m_result.modified;
         return std::nullopt;
     }
@@ -322,7 +313,6 @@ private:
     const TemplateImportHooks& m_hooks;
     TemplateImportResult& m_result;
     QList<QPair<int, AdditionField>> m_columns;   // addition sheet: sheet column, box it fills
-    qint64 m_nextDocNo = -1;
     QList<const ModificationColumn*> m_corrected;   // the columns a Modify row sets
     QList<QVariant> m_values;                        // their values in the row being taken
     CorrectionWriter m_writer;

@@ -1,4 +1,5 @@
 #include "pan/PanSave.h"
+#include "deductee/CorrectionWriter.h"
 #include "platform/Vb.h"
 
 namespace mendora {
@@ -37,6 +38,40 @@ bool Form26ASubmitted(Database& db, PanMode mode, const PanGridRow& row)
 bool WritesReason(const PanGridEdits& edits, qint64 i, const PanGridRow& row, bool certificates)
 {
     return edits.touched(i, kColCorrected, row) || (certificates && edits.touched(i, kColCertificate, row));
+}
+
+// The columns the reasons mode writes, in the order of the writer's run.
+enum ReasonColumn { kReason, kSection, kCertificate };
+
+CorrectionWriter ReasonWriter(Database& db, const StatementPeriod& period)
+{
+    return CorrectionWriter(db, period, {{QStringLiteral("SplSection")}, {QStringLiteral("RSection")}, {QStringLiteral("RCertNo")}},
+                            kPanEditorReasons);
+}
+
+void InsertReason(CorrectionWriter& writer, Database& db, qint64 tranRowId, const QString& reason,
+                  const std::optional<QString>& certificate)
+{
+    const std::optional<QVariantMap> tran = db.firstRow(
+        QStringLiteral("SELECT Glcd, DocNo, Period, DDSrNo, Section FROM Tran WHERE rowid = ?"), {tranRowId});
+    if (!tran)
+        return;
+    const Row t(*tran);
+    CorrectionTarget target;
+    const QVariant glcd = t.value(QStringLiteral("Glcd"));
+    // The new row takes the party code of the filed row.
+    target.glcd = IsNull(glcd) ? std::nullopt : std::optional<qint64>(glcd.toLongLong());
+    target.docNo = t.value(QStringLiteral("DocNo")).toString();
+    target.challan = t.value(QStringLiteral("Period")).toString();
+    target.serial = t.value(QStringLiteral("DDSrNo")).toLongLong();
+    QList<QVariant> values = {reason, QVariant(), QVariant()};
+    GivenMask given = GivenBit(kReason);
+    if (certificate) {
+        values[kSection] = t.value(QStringLiteral("Section"));
+        values[kCertificate] = *certificate;
+        given |= GivenBit(kSection) | GivenBit(kCertificate);
+    }
+    writer.modify(target, GivenValues{values, given});
 }
 
 } // namespace
@@ -88,25 +123,11 @@ std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, co
     return refusal;
 }
 
-void InsertReasonFromTran(Database& db, qint64 tranRowId, const QString& reason, const std::optional<QString>& certificate)
+void InsertReasonFromTran(Database& db, const StatementPeriod& period, qint64 tranRowId, const QString& reason,
+                          const std::optional<QString>& certificate)
 {
-    const std::optional<QVariantMap> tran = db.firstRow(
-        QStringLiteral("SELECT Glcd, DocNo, Period, DDSrNo, Section FROM Tran WHERE rowid = ?"), {tranRowId});
-    if (!tran)
-        return;
-    const Row t(*tran);
-    ColumnValues values = {{QStringLiteral("Glcd"), t.value(QStringLiteral("Glcd"))},
-                           {QStringLiteral("DocNo"), t.value(QStringLiteral("DocNo"))},
-                           {QStringLiteral("Period"), t.value(QStringLiteral("Period"))},
-                           {QStringLiteral("SplSection"), reason},
-                           {QStringLiteral("PaidCr"), QStringLiteral("N")},
-                           {QStringLiteral("Mode"), QStringLiteral("U")},
-                           {QStringLiteral("DDSrNo"), t.value(QStringLiteral("DDSrNo"))}};
-    if (certificate) {
-        values.append({QStringLiteral("RSection"), t.value(QStringLiteral("Section"))});
-        values.append({QStringLiteral("RCertNo"), *certificate});
-    }
-    db.insert(QStringLiteral("RTran"), values);
+    CorrectionWriter writer = ReasonWriter(db, period);
+    InsertReason(writer, db, tranRowId, reason, certificate);
 }
 
 void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
@@ -117,6 +138,7 @@ void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
     const QString target = mode == PanMode::EmployeePan ? QStringLiteral("NewPan") : QStringLiteral("PartyRef");
 
     Transaction transaction(db);
+    CorrectionWriter writer = ReasonWriter(db, grid.period());
     grid.forEach([&](qint64 i, const PanGridRow& row) {
         if (IsPanMode(mode)) {
             const QString pan = edits.value(i, kColCorrected, row).toUpper();
@@ -140,29 +162,30 @@ void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
 
         if (row.correctionRowId == 0) {
             if (!reason.isEmpty())
-                InsertReasonFromTran(db, row.rowId, reason, certificates ? std::optional<QString>(certificate) : std::nullopt);
+                InsertReason(writer, db, row.rowId, reason, certificates ? std::optional<QString>(certificate) : std::nullopt);
             return true;
         }
-        ColumnValues values;
+        QList<QVariant> values = {QVariant(), QVariant(), QVariant()};
+        GivenMask given = GivenBit(kReason);
         if (!reason.isEmpty()) {
-            // An added row stays added.
-            if (row.correctionMode != QLatin1String("A"))
-                values.append({QStringLiteral("Mode"), QStringLiteral("U")});
-            values.append({QStringLiteral("SplSection"), reason});
+            values[kReason] = reason;
             if (certificates) {
-                if (IsNull(row.correctionSection))
-                    values.append({QStringLiteral("RSection"),
-                                   row.tranSection.isEmpty() ? QVariant() : QVariant(row.tranSection)});
-                values.append({QStringLiteral("RCertNo"), certificate});
+                if (IsNull(row.correctionSection)) {
+                    values[kSection] = row.tranSection.isEmpty() ? QVariant() : QVariant(row.tranSection);
+                    given |= GivenBit(kSection);
+                }
+                values[kCertificate] = certificate;
+                given |= GivenBit(kCertificate);
             }
-        } else {
-            values.append({QStringLiteral("SplSection"), QVariant()});
+        } else if (certificates) {
             // The certificate belongs to the reason: without a corrected reason the filed one is
             // written, and with it the filed certificate.
-            if (certificates)
-                values.append({QStringLiteral("RCertNo"), QVariant()});
+            given |= GivenBit(kCertificate);
         }
-        db.update(QStringLiteral("RTran"), values, QStringLiteral("rowid = ?"), {row.correctionRowId});
+        CorrectionTarget target;
+        target.docNo = row.key;
+        target.existing = CorrectionTarget::Existing{row.correctionRowId, row.correctionMode, QVariant()};
+        writer.modify(target, GivenValues{values, given});
         return true;
     });
     transaction.commit();

@@ -28,15 +28,15 @@ std::optional<PanSaveRefusal> CheckPanGrid(Database& db, PanGridSource& grid, co
 
 // Writes the grid in one transaction (the whole save or nothing); throws DbError. PAN modes: the
 // new PAN of every row in capitals, Null for an empty cell. Reasons mode: each row whose reason or
-// certificate was typed or repeated; an existing correction row is updated (an added row stays
-// added), otherwise a row is added from Tran when a reason was given. Rows marked deleted are left
-// as they are.
+// certificate was typed or repeated; an existing correction row is updated through the correction
+// writer (an added row stays added), otherwise a row is added from Tran when a reason was given.
+// Rows marked deleted are left as they are.
 void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits);
 
-// Adds the reason correction of a Tran row: an RTran row with the row's keys, Mode "U", PaidCR "N"
-// and the reason; with a certificate (statements from 2013-14) also the row's section and the
-// certificate number.
-void InsertReasonFromTran(Database& db, qint64 tranRowId, const QString& reason,
+// Adds the reason correction of a Tran row through the correction writer: an RTran row with the
+// row's keys (its Glcd among them), Mode "U", PaidCR "N" and the reason; with a certificate
+// (statements from 2013-14) also the row's section and the certificate number.
+void InsertReasonFromTran(Database& db, const StatementPeriod& period, qint64 tranRowId, const QString& reason,
                           const std::optional<QString>& certificate);
 
 } // namespace mendora

@@ -6,8 +6,6 @@
 #include "TestHome.h"
 #include "deductee/CorrectionWriter.h"
 #include "platform/Money.h"
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 using namespace mendora;
@@ -17,15 +15,20 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-QStringList Dump(Database& db, const QString& sql)
+const QStringList kTranColumns = {S("DocNo"), S("DDSrNo"), S("PartyName")};
+const QStringList kRTranColumns = {S("rowid"), S("DocNo"), S("DDSrNo"), S("Mode"), S("Status"), S("PartyName"),
+                                   S("DocAmt"), S("GrossAmt"), S("TdsAmt"), S("PaidCr")};
+
+// Rows written "a|b|c" ("-" for Null) as DumpTable gives them for these columns.
+QStringList AsDumped(const QStringList& columns, const QStringList& rows)
 {
     QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? S("-") : q.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        QStringList named;
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            named.append(columns[k] + QLatin1Char('=') + (cells.value(k) == u"-" ? S("<null>") : cells.value(k)));
+        out.append(named.join(QLatin1Char('|')));
     }
     return out;
 }
@@ -46,15 +49,16 @@ private Q_SLOTS:
     void writes_data();
     void writes();
     void savedRowsAsWorkbookRows();
+    void runsOfManyColumns();
 };
 
 void TestCorrectionWriter::writes_data()
 {
     QTest::addColumn<QString>("before");   // RTran rows there already: serial,mode,status,name,...
     // Writes, ";" between them: "add NAME AMOUNT" and "modify SERIAL NAME AMOUNT" (a blank value: "_"),
-    // "delete SERIAL" (workbook rows), "sheet SERIAL NAME" (a modification sheet row: blanks store
-    // Null), "save SERIAL NAME" (the editor's save of a modification), "remove SERIAL" (the
-    // editor's delete).
+    // "delete SERIAL" (workbook rows), "sheet SERIAL NAME" and "sheetdelete SERIAL" (modification
+    // sheet rows: blanks store Null), "save SERIAL NAME" and "saveadd NAME" (the editor's save of a
+    // modification and of an added row), "remove SERIAL" (the editor's delete), "undelete SERIAL".
     QTest::addColumn<QString>("writes");
     QTest::addColumn<QStringList>("tran");    // DocNo|DDSrNo|PartyName beyond the filed rows
     QTest::addColumn<QStringList>("rtran");   // rowid|DocNo|DDSrNo|Mode|Status|PartyName|DocAmt|GrossAmt|TdsAmt|PaidCr
@@ -93,6 +97,8 @@ void TestCorrectionWriter::writes_data()
         << QString() << S("sheet 2 Renamed") << QStringList() << QStringList{S("1|11|2|U|-|Renamed|-|-|-|-")};
     QTest::newRow("save of a modification") << QString() << S("save 2 Saved") << QStringList()
                                             << QStringList{S("1|11|2|U|-|Saved|-|-|-|-")};
+    QTest::newRow("save of an added row: a name never typed is Null on the placeholder")
+        << QString() << S("saveadd _") << QStringList{S("12|3|-")} << QStringList{S("1|12|3|A|-||0|0|0|N")};
     QTest::newRow("save over a deleted row")
         << S("2,D,-,-,0") << S("save 2 Saved") << QStringList() << QStringList{S("1|11|2|D|-|Saved|-|-|-|-")};
     QTest::newRow("remove a filed row") << QString() << S("remove 1") << QStringList()
@@ -100,6 +106,13 @@ void TestCorrectionWriter::writes_data()
     QTest::newRow("remove an added row: the later one moves up")
         << QString() << S("add New 500;add Next 100;remove 3") << QStringList{S("13|3|Next")}
         << QStringList{S("2|13|3|A|-|Next|100|10|10|N")};
+    QTest::newRow("modification sheet: delete over an earlier correction drops its code")
+        << S("2,U,3,Earlier,70") << S("sheetdelete 2") << QStringList() << QStringList{S("1|11|2|D|-|-|0|0|0|-")};
+    QTest::newRow("modification sheet: delete an added row: refused")
+        << QString() << S("add New 500;sheetdelete 3") << QStringList{S("12|3|New")}
+        << QStringList{S("1|12|3|A|-|New|500|50|50|N")};
+    QTest::newRow("undelete") << S("1,U,-,Earlier,70") << S("delete 1;delete 2;undelete 1") << QStringList()
+                              << QStringList{S("2|11|2|D|-|-|0|0|0|-")};
 }
 
 void TestCorrectionWriter::writes()
@@ -128,61 +141,70 @@ void TestCorrectionWriter::writes()
 
     const DeducteeIdentity id = DeducteeIdentity::make(S("26Q"), S("2020-2021"), S("Q2"));
     Transaction t(db);
-    CorrectionWriter workbook(db, id, WorkbookColumns());
+    CorrectionWriter workbook(db, id, WorkbookColumns(), kCorrectionWorkbookRows);
     CorrectionWriter sheet(db, id, {{S("PartyName")}, {S("DocAmt")}}, kModificationSheetRows);
     CorrectionWriter editor(db, id);
     for (const QString& write : writes.split(QLatin1Char(';'))) {
         const QStringList w = write.split(QLatin1Char(' '));
         const QString& verb = w[0];
+        const qint64 serial = w.value(1).toLongLong();
         if (verb == u"add" || verb == u"modify") {
             // name, amount paid, and a tenth of it as TDS
             const qsizetype at = verb == u"add" ? 1 : 2;
             QList<QVariant> values(3);
-            quint32 given = 0;
+            GivenMask given = 0;
             if (w[at] != u"_") {
                 values[0] = w[at];
-                given |= 1;
+                given |= GivenBit(0);
             }
             if (w[at + 1] != u"_") {
                 values[1] = QVariant::fromValue(Money::fromVariantOrZero(w[at + 1].toInt()));
                 values[2] = QVariant::fromValue(Money::fromVariantOrZero(w[at + 1].toInt() / 10));
-                given |= 6;
+                given |= GivenBit(1) | GivenBit(2);
             }
             if (verb == u"add") {
                 workbook.add(S("1"), GivenValues{values, given});
             } else {
-                const CorrectionTarget found = workbook.target(S("1"), w[1].toLongLong());
+                const CorrectionTarget found = workbook.target(S("1"), serial);
                 QVERIFY(!found.docNo.isEmpty());
-                workbook.modify(found, S("1"), w[1].toLongLong(), GivenValues{values, given});
+                workbook.modify(found, GivenValues{values, given});
             }
-        } else if (verb == u"delete") {
-            const CorrectionTarget found = workbook.target(S("1"), w[1].toLongLong());
-            const bool deleted = workbook.markDeleted(found, S("1"), w[1].toLongLong());
-            QCOMPARE(deleted, !(found.existing && found.existing->mode == u"A"));
+        } else if (verb == u"delete" || verb == u"sheetdelete") {
+            CorrectionWriter& road = verb == u"delete" ? workbook : sheet;
+            const CorrectionTarget found = road.target(S("1"), serial);
+            const bool added = found.existing && found.existing->mode == u"A";
+            QCOMPARE(road.remove(found), added ? DeleteOutcome::AddedRowKept : DeleteOutcome::MarkedDeleted);
         } else if (verb == u"sheet") {
-            const CorrectionTarget found = sheet.target(S("1"), w[1].toLongLong());
             const QList<QVariant> values = {w[2], QVariant()};
-            sheet.modify(found, S("1"), w[1].toLongLong(), GivenValues{values, 1});
+            sheet.modify(sheet.target(S("1"), serial), GivenValues{values, GivenBit(0)});
         } else if (verb == u"save") {
             DeducteeScreenValues in;
             in.challan = S("1");
             in.ddSrNo = w[1];
-            in.docNo = QString::number(9 + w[1].toInt());
+            in.docNo = QString::number(9 + serial);
             in.rName = w[2];
             editor.save(in);
+        } else if (verb == u"saveadd") {
+            DeducteeScreenValues in;
+            in.challan = S("1");
+            in.addMode = true;
+            in.newSerial = 3;
+            if (w[1] != u"_")
+                in.rName = w[1];
+            editor.save(in);
         } else if (verb == u"remove") {
-            const CorrectionTarget found = editor.target(S("1"), w[1].toLongLong());
-            editor.remove(S("1"), w[1].toLongLong(), found.docNo);
+            editor.remove(editor.target(S("1"), serial));
+        } else if (verb == u"undelete") {
+            editor.undelete(S("1"), serial);
         } else {
             QFAIL(qPrintable(write));
         }
     }
     t.commit();
 
-    QCOMPARE(Dump(db, S("SELECT DocNo, DDSrNo, PartyName FROM Tran WHERE PartyName <> 'Filed' ORDER BY rowid")), tran);
-    QCOMPARE(Dump(db, S("SELECT rowid, DocNo, DDSrNo, Mode, Status, PartyName, DocAmt, GrossAmt, TdsAmt, PaidCr FROM RTran"
-                        " ORDER BY rowid")),
-             rtran);
+    // The filed rows come first.
+    QCOMPARE(DumpTable(db, S("Tran"), S("rowid"), kTranColumns).mid(2), AsDumped(kTranColumns, tran));
+    QCOMPARE(DumpTable(db, S("RTran"), S("rowid"), kRTranColumns), AsDumped(kRTranColumns, rtran));
 }
 
 // An added row stores the same whether the editor saves it or a workbook gives it: the workbook
@@ -200,11 +222,10 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
     DeducteeScreenValues in;
     in.challan = S("1");
     in.addMode = true;
-    in.newSerial = 1;
-    in.newDocNo = S("1");
+    in.newSerial = 1;   // the first line number too: Tran is empty
     QList<GivenColumn> columns;
     QList<QVariant> values;
-    quint32 given = 0;
+    GivenMask given = 0;
     // Every field of the statement, each given a value of its kind.
     for (const CorrectionField& f : CorrectionFields()) {
         if (!FieldStored(f, id))
@@ -220,7 +241,7 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
             (in.*f.text) = f.text == &DeducteeScreenValues::rSection ? S("195") : QString(QChar(char16_t(u'A' + values.size())));
             value = in.*f.text;
         }
-        given |= 1u << values.size();
+        given |= GivenBit(values.size());
         columns.append({QString(), &f});
         values.append(value);
     }
@@ -233,7 +254,7 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
     } catch (const DbError& e) {
         QFAIL(qPrintable(e.message()));
     }
-    CorrectionWriter workbook(db, id, columns);
+    CorrectionWriter workbook(db, id, columns, kCorrectionWorkbookRows);
     QCOMPARE(workbook.add(S("1"), GivenValues{values, given}).ddSrNo, qint64(2));
     t.commit();
 
@@ -245,6 +266,42 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
     QStringList tran = DumpTable(db, S("Tran"), S("rowid"));
     tran[1].replace(S("DocNo=2|"), S("DocNo=1|")).replace(S("DDSrNo=2|"), S("DDSrNo=1|"));
     QCOMPARE(tran[1], tran[0]);
+}
+
+// A run may give more columns than 32: each value goes into its own column, wherever its place.
+void TestCorrectionWriter::runsOfManyColumns()
+{
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    FixtureDb fx(home, session, S("27Q"), S("2020-2021"), S("Q2"));
+    Database& db = fx.db();
+    fx.row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), S("1")}, {S("DocNo"), S("10")}, {S("DDSrNo"), 1}});
+    const DeducteeIdentity id = DeducteeIdentity::make(S("27Q"), S("2020-2021"), S("Q2"));
+
+    // Every value column of RTran, the name last.
+    QList<GivenColumn> columns;
+    for (const ColumnInfo& c : db.columns(S("RTran")))
+        if (!QStringList{S("Glcd"), S("Period"), S("DocNo"), S("DDSrNo"), S("Mode"), S("PartyName")}.contains(c.name))
+            columns.append({c.name});
+    columns.append({S("PartyName")});
+    QVERIFY(columns.size() > 32);
+    QList<QVariant> values(columns.size());
+    values.last() = S("Wide");
+
+    Transaction t(db);
+    CorrectionWriter workbook(db, id, columns, kCorrectionWorkbookRows);
+    workbook.modify(workbook.target(S("1"), 1), GivenValues{values, GivenBit(columns.size() - 1)});
+    t.commit();
+    QCOMPARE(db.scalar(S("SELECT PartyName FROM RTran")).toString(), S("Wide"));
+    // Nothing else is written but the keys and the mode of a new correction.
+    QStringList written;
+    for (const GivenColumn& c : columns.first(columns.size() - 1))
+        if (!db.scalar(QStringLiteral("SELECT %1 FROM RTran").arg(SqlName(c.column))).isNull())
+            written.append(c.column);
+    QCOMPARE(written, QStringList{S("PaidCr")});
+
+    QVERIFY_THROWS_EXCEPTION(DbError, CorrectionWriter(db, id, QList<GivenColumn>(kGivenColumnsAtMost + 1, {S("PartyName")})));
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)

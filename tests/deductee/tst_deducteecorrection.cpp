@@ -76,7 +76,7 @@ private Q_SLOTS:
     void undeleteOverDeposit();
     void entryRules();
     void writerLinesOfCorrections();
-    void keptInsertsStoreAsInsert();
+    void typedInsertStoresAsDatabaseInsert();
 };
 
 void TestDeducteeCorrection::addRefusedThenSaved()
@@ -951,9 +951,10 @@ void TestDeducteeCorrection::writerLinesOfCorrections()
 }
 
 QTEST_MAIN(TestDeducteeCorrection)
-// The inserts kept for an import store each value exactly as Database::insert stores it (type and
-// value), and refuse what it refuses, storing nothing of the refused row.
-void TestDeducteeCorrection::keptInsertsStoreAsInsert()
+// An insert prepared once for its columns (TypedInsert) stores each value exactly as
+// Database::insert stores it (type and value), and refuses what it refuses, storing nothing of the
+// refused row.
+void TestDeducteeCorrection::typedInsertStoresAsDatabaseInsert()
 {
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     Database& db = s.db();

@@ -396,25 +396,31 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // The deductee areas write RTran and Tran rows of a correction through one writer only.
+    // Every RTran row is written by the correction writer alone, whatever the area; the deductee
+    // areas write their Tran rows through it as well.
     void oneWriterOfDeducteeCorrections()
     {
-        static const QRegularExpression writes(
-            QStringLiteral(R"((INSERT\s+INTO|UPDATE)\s+R?Tran\b|\b(insert|update)\(\s*(L|QStringLiteral)\("R?Tran"\)|)"
-                           R"(TypedInsert\b[^;]*"R?Tran")"),
+        static const QRegularExpression correctionWrites(
+            QStringLiteral(R"((INSERT\s+INTO|UPDATE|DELETE\s+(\*\s+)?FROM)\s+RTran\b|)"
+                           R"(\b(insert|update)\(\s*(L|QStringLiteral)\("RTran"\)|TypedInsert\b[^;]*"RTran")"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression tranWrites(
+            QStringLiteral(R"((INSERT\s+INTO|UPDATE)\s+Tran\b|\b(insert|update)\(\s*(L|QStringLiteral)\("Tran"\)|)"
+                           R"(TypedInsert\b[^;]*"Tran")"),
             QRegularExpression::CaseInsensitiveOption);
         QStringList wrong;
         for (const QString& file : sourceFiles()) {
-            const QString folder = folderOf(file);
-            if ((folder != QLatin1String("deductee") && folder != QLatin1String("exchange"))
-                || stemOf(file) == QLatin1String("deductee/CorrectionWriter"))
+            if (stemOf(file) == QLatin1String("deductee/CorrectionWriter"))
                 continue;
+            const QString folder = folderOf(file);
+            const bool deducteeArea = folder == QLatin1String("deductee") || folder == QLatin1String("exchange");
             QFile f(QDir(srcDir()).filePath(file));
             QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
             int n = 0;
-            for (const QByteArray& line : f.readAll().split('\n')) {
+            for (const QByteArray& bytes : f.readAll().split('\n')) {
                 ++n;
-                if (writes.match(QString::fromUtf8(line)).hasMatch())
+                const QString line = QString::fromUtf8(bytes);
+                if (correctionWrites.match(line).hasMatch() || (deducteeArea && tranWrites.match(line).hasMatch()))
                     wrong << QStringLiteral("src/%1:%2 writes a correction row itself").arg(file).arg(n);
             }
         }

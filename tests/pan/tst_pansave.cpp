@@ -390,9 +390,9 @@ private Q_SLOTS:
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         st.tran(QStringLiteral("9"), QStringLiteral("O'BRIEN"), QStringLiteral("AAACB1234C"), {{"Section", "94J"}});
         const qint64 rowId = st.db().scalar(QStringLiteral("SELECT rowid FROM Tran")).toLongLong();
-        InsertReasonFromTran(st.db(), rowId, QStringLiteral("A"), QStringLiteral("O'CERT');--"));
+        InsertReasonFromTran(st.db(), st.period(), rowId, QStringLiteral("A"), QStringLiteral("O'CERT');--"));
         QCOMPARE(st.rtranRows(), QStringList{"9|1|1|9|U|N|A|94J|O'CERT');--"});
-        InsertReasonFromTran(st.db(), rowId + 100, QStringLiteral("A"), std::nullopt);   // no such row: nothing
+        InsertReasonFromTran(st.db(), st.period(), rowId + 100, QStringLiteral("A"), std::nullopt);   // no such row: nothing
         QCOMPARE(st.rtranRows().size(), 1);
     }
 

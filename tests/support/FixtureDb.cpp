@@ -34,10 +34,11 @@ FixtureDb& FixtureDb::sql(const QString& statement, const QVariantList& binds)
     return *this;
 }
 
-QStringList DumpTable(Database& db, const QString& table, const QString& orderBy)
+QStringList DumpTable(Database& db, const QString& table, const QString& orderBy, const QStringList& columns)
 {
     QStringList out;
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlName(table));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")), SqlName(table));
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     QSqlQuery q = db.exec(sql);
     QSqlRecord rec = q.record();

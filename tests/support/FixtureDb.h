@@ -22,7 +22,9 @@ private:
     QString m_path;
 };
 
-// Dumps a table as text lines ("col=value|col=value"), rows ordered by the given SQL order.
-QStringList DumpTable(Database& db, const QString& table, const QString& orderBy = QString());
+// Dumps a table as text lines ("col=value|col=value", "<null>" for Null), rows ordered by the given
+// SQL order; `columns`: those columns only (any expression SQLite takes, rowid among them).
+QStringList DumpTable(Database& db, const QString& table, const QString& orderBy = QString(),
+                      const QStringList& columns = {});
 
 } // namespace mendora::test
