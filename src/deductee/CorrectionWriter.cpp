@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace mendora {
@@ -352,10 +353,18 @@ struct CorrectionWriter::Keys {
 };
 
 // A statement of a correction row: its columns, in the order of its parameters, and the statement
-// with the constants bound.
+// the database keeps for its text, shared with every writer that writes the same columns; the
+// constants are bound again whenever another has used it since.
 struct CorrectionWriter::Statement {
     Columns columns;
-    std::unique_ptr<TypedStatement> sql;
+    std::shared_ptr<TypedStatement> sql;
+    quint64 user = NextUser();
+
+    static quint64 NextUser()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
 };
 
 // An added row: the placeholder and the correction, each prepared when first needed.
@@ -436,15 +445,12 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::prepared(const QS
         QStringList sets;
         for (const QString& c : names)
             sets.append(SqlName(c) + L(" = ?"));
-        s->sql = std::make_unique<TypedStatement>(
-            m_db, table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
+        s->sql = m_db.keptStatement(
+            table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
             names + QStringList{QString()});
     } else {
-        s->sql = std::make_unique<TypedInsert>(m_db, table, names);
+        s->sql = m_db.keptInsert(table, names);
     }
-    for (qsizetype k = 0; k < columns.size(); ++k)
-        if (columns[k].source == Source::Constant)
-            s->sql->bindValue(int(k), columns[k].value);
     s->columns = std::move(columns);
     return s;
 }
@@ -452,11 +458,14 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::prepared(const QS
 void CorrectionWriter::run(Statement& statement, const GivenValues* row, const Keys& keys, std::optional<qint64> over)
 {
     TypedStatement& s = *statement.sql;
+    const bool rebind = s.claim(statement.user);
     for (qsizetype i = 0; i < statement.columns.size(); ++i) {
         const WrittenColumn& c = statement.columns[i];
         const int k = int(i);
         switch (c.source) {
         case Source::Constant:
+            if (rebind)
+                s.bindValue(k, c.value);
             break;
         case Source::Field:
             if (row->given & GivenBit(c.place))

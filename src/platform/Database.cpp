@@ -120,6 +120,7 @@ void Database::close()
 {
     m_schema.clear();
     m_kept.clear();
+    m_typed.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -365,6 +366,35 @@ QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
         throw error;
     }
     return q;
+}
+
+static QString InsertText(const QString& table, const QStringList& columns)
+{
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names.append(SqlName(c));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
+}
+
+std::shared_ptr<TypedStatement> Database::keptStatement(const QString& table, const QString& sql,
+                                                       const QStringList& parameterColumns)
+{
+    const QString key = sql + QChar(u'\x1f') + parameterColumns.join(QChar(u'\x1f'));
+    auto it = m_typed.find(key);
+    if (it == m_typed.end()) {
+        // Dropping the kept ones leaves those in use with their callers.
+        if (m_typed.size() >= kKeptStatements)
+            m_typed.clear();
+        it = m_typed.insert(key, std::make_shared<TypedStatement>(*this, table, sql, parameterColumns));
+    }
+    return *it;
+}
+
+std::shared_ptr<TypedStatement> Database::keptInsert(const QString& table, const QStringList& columns)
+{
+    return keptStatement(table, InsertText(table, columns), columns);
 }
 
 bool Database::tryExec(const QString& sql, const QVariantList& binds, QString* error)
@@ -1093,16 +1123,6 @@ bool TypedStatement::next()
 }
 
 DbValue TypedStatement::cell(int column) const { return StatementCell(m_stmt, column); }
-
-static QString InsertText(const QString& table, const QStringList& columns)
-{
-    QStringList names, marks;
-    for (const QString& c : columns) {
-        names.append(SqlName(c));
-        marks.append(QStringLiteral("?"));
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
-}
 
 TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
     : TypedStatement(db, table, InsertText(table, columns), columns)

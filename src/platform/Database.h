@@ -78,6 +78,8 @@ void RemoveDatabaseFile(const QString& path);
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
 
+class TypedStatement;
+
 class Database {
 public:
     Database();
@@ -156,7 +158,17 @@ public:
     QVariant convertForColumn(const QString& table, const QString& column, const QVariant& value);
     QString declaredType(const QString& table, const QString& column);
     // Forget cached column types (after ALTER TABLE or CREATE TABLE).
-    void invalidateSchema() { m_schema.clear(); }
+    void invalidateSchema()
+    {
+        m_schema.clear();
+        m_typed.clear();
+    }
+    // A typed statement of this text, prepared when first asked for and kept while the database is
+    // open, shared by every caller that asks for the same text: a caller rebinds what it relies on
+    // whenever another has used it since (TypedStatement::claim).
+    std::shared_ptr<TypedStatement> keptStatement(const QString& table, const QString& sql,
+                                                  const QStringList& parameterColumns);
+    std::shared_ptr<TypedStatement> keptInsert(const QString& table, const QStringList& columns);
 
     // Transactions nest (savepoints inside); prefer the Transaction guard.
     void begin();
@@ -184,6 +196,7 @@ private:
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
     QHash<QString, QSqlQuery> m_kept;                       // execKept's statements by their text
+    QHash<QString, std::shared_ptr<TypedStatement>> m_typed;   // keptStatement's, by text and parameters
 };
 
 // Rolls back unless commit() was called.
@@ -261,6 +274,14 @@ public:
     QVariant converted(int k, const QVariant& value) const;
     // Every parameter Null.
     void clearBindings();
+    // For a statement several callers share: true when `user` (a number unique to one caller) is not
+    // the one that used it last, so that bindings it made once may have been replaced since.
+    bool claim(quint64 user)
+    {
+        const bool changed = m_user != user;
+        m_user = user;
+        return changed;
+    }
 
     // Runs a statement that gives no rows; throws DbError.
     void run();
@@ -297,6 +318,7 @@ private:
     std::vector<std::string> m_texts;   // by parameter: the UTF-8 text bound without a copy
     sqlite3_stmt* m_stmt = nullptr;
     bool m_started = false;             // stepped since the last reset
+    quint64 m_user = 0;                 // the caller that claimed it last
 };
 
 // A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.

@@ -97,6 +97,9 @@ void TestCorrectionWriter::writes_data()
         << QString() << S("sheet 2 Renamed") << QStringList() << QStringList{S("1|11|2|U|-|Renamed|-|-|-|-")};
     QTest::newRow("save of a modification") << QString() << S("save 2 Saved") << QStringList()
                                             << QStringList{S("1|11|2|U|-|Saved|-|-|-|-")};
+    QTest::newRow("two saves of one shape, each with its own values")
+        << QString() << S("save 1 First;save 2 Second") << QStringList()
+        << QStringList{S("1|10|1|U|-|First|-|-|-|-"), S("2|11|2|U|-|Second|-|-|-|-")};
     QTest::newRow("save of an added row: a name never typed is Null on the placeholder")
         << QString() << S("saveadd _") << QStringList{S("12|3|-")} << QStringList{S("1|12|3|A|-||0|0|0|N")};
     QTest::newRow("save over a deleted row")
