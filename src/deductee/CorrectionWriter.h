@@ -6,8 +6,9 @@
 // correction, deletions, undeletions and the renumbering after an added row leaves. A road differs
 // from another only by the rule value it gives the writer and the values it stores: the save gives
 // the screen's values (checked by the editor first); a workbook gives its values as it has them,
-// the columns declared once for the run. Every row is written with statements prepared once for
-// the writer's run. Every method writes inside the caller's transaction.
+// the columns declared once for the run. Every row is written with statements the database keeps
+// prepared while it is open, shared by all writers. Every method writes inside the caller's
+// transaction.
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeScreen.h"
 #include "platform/Database.h"
