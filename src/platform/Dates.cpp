@@ -389,22 +389,81 @@ int WriteDayNumber(double number, char16_t* out)
     return int(end - out);
 }
 
-int WriteTimeNumber(double number, bool elapsed, char16_t* out)
+bool TimeLayout::elapsed() const
 {
+    return std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.elapsed; });
+}
+
+const TimeLayout& TimeLayout::standard(bool elapsed)
+{
+    auto make = [](bool counted) {
+        TimeLayout layout;
+        layout.parts = {{Piece::Hours, 2, counted, {}, {}}, {Piece::Text, 1, false, QStringLiteral(":"), {}},
+                        {Piece::Minutes, 2, false, {}, {}}, {Piece::Text, 1, false, QStringLiteral(":"), {}},
+                        {Piece::Seconds, 2, false, {}, {}}};
+        return layout;
+    };
+    static const TimeLayout clock = make(false), counted = make(true);
+    return elapsed ? counted : clock;
+}
+
+QString TimeShown(double number, const TimeLayout& layout)
+{
+    using Piece = TimeLayout::Piece;
     if (!std::isfinite(number) || std::fabs(number) > kLastDayNumber)
-        return 0;
-    const double magnitude = std::fabs(number);
-    qint64 seconds = 0;
-    if (elapsed) {
-        seconds = (std::llround(magnitude * double(kMsPerDay)) + 500) / 1000;
-    } else {
-        const qint64 ms = std::llround((magnitude - std::floor(magnitude)) * double(kMsPerDay));
-        seconds = std::min<qint64>((ms + 500) / 1000, 86399);
+        return QString();
+    constexpr qint64 kMsPerHour = 3600000, kMsPerMinute = 60000, kMsPerSecond = 1000;
+    // The largest unit counted on, and the smallest shown.
+    qint64 top = 0, unit = kMsPerHour;
+    bool twelve = false;
+    for (const TimeLayout::Part& p : layout.parts) {
+        const qint64 size = p.piece == Piece::Hours     ? kMsPerHour
+                            : p.piece == Piece::Minutes ? kMsPerMinute
+                            : p.piece == Piece::Seconds ? kMsPerSecond
+                            : p.piece == Piece::Fraction ? (p.width >= 3 ? 1 : p.width == 2 ? 10 : 100)
+                                                         : 0;
+        if (size > 0)
+            unit = std::min(unit, size);
+        if (p.elapsed)
+            top = std::max(top, size);
+        twelve = twelve || p.piece == Piece::AmPm;
     }
-    char16_t* end = out;
-    if (number < 0 && seconds != 0)
-        *end++ = u'-';
-    return int(PutTime(end, seconds) - out);
+    qint64 ms = std::llround(std::fabs(number) * double(kMsPerDay));
+    if (top == 0)
+        ms %= kMsPerDay;   // a clock: the time of day
+    ms -= ms % unit;
+    // Each unit below the one counted on wraps at the next; under a clock the hours wrap at a day.
+    auto field = [&](qint64 size, qint64 wrap) { return top == size ? ms / size : ms / size % wrap; };
+    const qint64 hours = field(kMsPerHour, 24), minutes = field(kMsPerMinute, 60), seconds = field(kMsPerSecond, 60);
+    QString out;
+    out.reserve(16);
+    if (number < 0 && ms != 0)
+        out += u'-';
+    char16_t digits[24];
+    auto put = [&](qint64 n, int width) { out.append(reinterpret_cast<const QChar*>(digits), PutDigits(digits, n, width) - digits); };
+    for (const TimeLayout::Part& p : layout.parts) {
+        switch (p.piece) {
+        case Piece::Hours:
+            put(twelve && !p.elapsed ? (hours % 12 == 0 ? 12 : hours % 12) : hours, p.width);
+            break;
+        case Piece::Minutes:
+            put(minutes, p.width);
+            break;
+        case Piece::Seconds:
+            put(seconds, p.width);
+            break;
+        case Piece::Fraction:
+            put(ms % 1000 / (p.width >= 3 ? 1 : p.width == 2 ? 10 : 100), std::min<int>(p.width, 3));
+            break;
+        case Piece::AmPm:
+            out += hours % 24 < 12 ? p.text : p.other;
+            break;
+        case Piece::Text:
+            out += p.text;
+            break;
+        }
+    }
+    return out;
 }
 
 // --- ISO 8601 ---

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace mendora {
 
@@ -54,13 +55,35 @@ bool SplitDayNumber(double number, qint64& day, qint64& ms);
 // their count; 0 when SplitDayNumber refuses the number.
 inline constexpr int kDayNumberChars = 20;
 int WriteDayNumber(double number, char16_t* out);
-// A number as a time-only format shows it, to the second (rounded): its time of day "hh:mm:ss",
-// never rounded into the next day; or, `elapsed` ([h], [m], [s]), the time it counts, the hours
-// going on past a day ("25:00:00"). A negative number keeps its sign ("-06:00:00"). Writes at most
-// kTimeNumberChars characters into `out` and gives their count; 0 for what is not a finite number
-// within the day numbers' range (no further from 0 than 01/01/10000).
-inline constexpr int kTimeNumberChars = 16;
-int WriteTimeNumber(double number, bool elapsed, char16_t* out);
+// How a time-only format lays a time out (see TimeShown): its pieces in order, as the format's
+// first section has them.
+struct TimeLayout {
+    enum class Piece : quint8 {
+        Hours, Minutes, Seconds,   // `width` digits at least; `elapsed` ([h], [mm], [ss]): counted on
+        Fraction,                  // of a second, `width` digits (1 to 3)
+        AmPm,                      // `text` the morning's marker, `other` the afternoon's
+        Text,                      // `text` as it stands
+    };
+    struct Part {
+        Piece piece = Piece::Text;
+        quint8 width = 1;
+        bool elapsed = false;
+        QString text, other;
+    };
+    std::vector<Part> parts;
+
+    // Whether a piece counts the time on past the next larger unit ([h], [mm], [ss]).
+    bool elapsed() const;
+    // "hh:mm:ss", and "[hh]:mm:ss" when `elapsed`.
+    static const TimeLayout& standard(bool elapsed);
+};
+// A number as a time-only format shows it: under a clock format its time of day, under an elapsed
+// one the time it counts, the largest unit going on ("3600:00" for 2.5 under [mm]:ss). The time is
+// taken to the millisecond, then cut to the smallest unit shown, never rounded up into the next:
+// 23:59:59.999 is 23:59:59 under hh:mm:ss. A negative number keeps its sign ("-06:00:00"). An empty
+// text for what is not a finite number within the day numbers' range (no further from 0 than
+// 01/01/10000).
+QString TimeShown(double number, const TimeLayout& layout);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------
 // One reader takes every ISO spelling, from bytes (UTF-8) or from a text:

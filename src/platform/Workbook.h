@@ -57,6 +57,8 @@ public:
     // number as written (the same in both date systems), which shows its time, never a day. A
     // negative one has no date-time.
     static Cell time(double number, bool elapsed, bool formula = false);
+    // The same, shown as `layout` lays it out (see TimeShown).
+    static Cell time(double number, const TimeLayout& layout, bool formula = false);
     static Cell boolean(bool value, bool formula = false);
     // An error value: "#N/A", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!".
     static Cell error(QString code, bool formula = false);
@@ -72,7 +74,8 @@ public:
     // point, no grouping: 1250, 12.5, 0.1); a date dd/mm/yyyy, with " hh:mm:ss" when it has a
     // time, or "hh:mm:ss" alone for a bare time; a time cell "hh:mm:ss", its time of day or, under
     // an elapsed format, the hours counted on ("25:00:00"), with its sign when negative;
-    // "True"/"False"; an error as its code ("#N/A").
+    // "True"/"False"; an error as its code ("#N/A"). A time cell made under a format shows what the
+    // format shows ("3600:00" under [mm]:ss, "00:00" for noon under mm:ss; see TimeShown).
     // A text, leading zeros and blanks included, comes back unchanged.
     QString text() const;
     // The value: an invalid QVariant for a blank cell (a database write stores Null); QString;
@@ -88,7 +91,7 @@ public:
 private:
     friend class SheetRow;
     Type m_type = Type::Empty;
-    // A Date cell that shows a time alone: of the day, or elapsed.
+    // A Date cell that shows a time alone: of the day, or elapsed; its text then made once, in m_text.
     enum class Time : quint8 { None, OfDay, Elapsed };
     bool m_formula = false;
     Time m_time = Time::None;
@@ -164,6 +167,8 @@ public:
     // with ErrorValue. Corners may be given in any order. Each number is taken to the
     // ten-thousandth (half to even) before it is added. Reads on its own; the position is kept.
     std::optional<Money> sum(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    // Why the sheet cannot be read. Damage names the sheet: "the file is damaged or incomplete in
+    // the sheet "Data" at row 12, column 3".
     const WorkbookError& error() const { return m_error; }
     // Ends the reading of a sheet the caller takes nothing more from, reading on as far as the
     // sheet's checks need: an .xlsx sheet's part to its end (unparsed), where its bytes are checked
@@ -229,6 +234,7 @@ protected:
     WorkbookError m_error;
 
 private:
+    friend class Workbook;
     bool advance();
     // finish() with `readRest` reading what the format checks beyond the rows given.
     template <class ReadRest>
@@ -243,6 +249,7 @@ private:
     bool guardedRewind();
     std::unique_ptr<SheetReader> guardedReopen();
     std::function<bool(int)> m_progress;
+    QString m_sheetName;   // named in its damage
     int m_sinceProgress = 0;
     int m_lastColumn = 16384;
     WorkbookBudget* m_budget = nullptr;
@@ -313,7 +320,8 @@ public:
     // The index of the first worksheet with that name, -1 when none.
     int indexOf(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
-    // A reader on worksheet `index`; nullptr with `error` set when it cannot be read.
+    // A reader on worksheet `index`; nullptr with `error` set when it cannot be read (damage naming
+    // the sheet, as SheetReader::error() does).
     std::unique_ptr<SheetReader> sheet(int index, WorkbookError& error);
     // The worksheet as a table (see TableReader); nullptr with `error` set on failure, Kind
     // TooManyFields past 255 columns. `progress` goes to its sheet reader (see

@@ -233,7 +233,7 @@ private Q_SLOTS:
         edge("custom date format", 2, 3, Type::Date, false, "02/01/1904", QDate(1904, 1, 2));
         edge("quoted d is no date", 2, 4, Type::Number, false, "7", 7.0);
         // A duration is the same number in both date systems.
-        edge("elapsed hours", 2, 5, Type::Date, false, "36:00:00",
+        edge("elapsed hours", 2, 5, Type::Date, false, "36:00",
              QDateTime(QDate(1900, 1, 1), QTime(12, 0), QTimeZone::utc()));
         edge("row without number", 3, 1, Type::Text, false, "inline", QString("inline"));
         edge("iso date cell", 3, 2, Type::Date, false, "04/07/2021", QDate(2021, 7, 4));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         const Shown cells[] = {
             {164, "hh:mm:ss", (12 * 3600 + 30 * 60 + 15) / 86400.0, "12:30:15", "12:30:15"},
             {165, "[h]:mm:ss", 1.5, "36:00:00", "36:00:00"},
-            {166, "h:mm AM/PM", 0.25, "06:00:00", "06:00:00"},
+            {166, "h:mm AM/PM", 0.25, "6:00 AM", "6:00 AM"},
             {21, nullptr, 0.75, "18:00:00", "18:00:00"},             // h:mm:ss
             {46, nullptr, 2.25, "54:00:00", "54:00:00"},             // [h]:mm:ss
             {167, "dd/mm/yyyy", 45473, "30/06/2024", "01/07/2028"},
@@ -303,11 +303,15 @@ private Q_SLOTS:
             {164, "hh:mm:ss", 0.5, "12:00:00", "12:00:00"},
             {164, "hh:mm:ss", 1.0416667, "01:00:00", "01:00:00"},
             {164, "hh:mm:ss", -0.25, "-06:00:00", "-06:00:00"},
-            {165, "[h]:mm:ss", 0, "00:00:00", "00:00:00"},
+            {165, "[h]:mm:ss", 0, "0:00:00", "0:00:00"},
             {165, "[h]:mm:ss", 0.5, "12:00:00", "12:00:00"},
             {165, "[h]:mm:ss", 1.0416667, "25:00:00", "25:00:00"},
             {165, "[h]:mm:ss", -1.25, "-30:00:00", "-30:00:00"},
-            {170, "[mm]:ss", 0.0416667, "01:00:00", "01:00:00"},
+            {170, "[mm]:ss", 0.0416667, "60:00", "60:00"},
+            {170, "[mm]:ss", 2.5, "3600:00", "3600:00"},
+            {171, "mm:ss", 0.5, "00:00", "00:00"},
+            {45, nullptr, 0.0104167, "15:00", "15:00"},              // mm:ss
+            {47, nullptr, 1.5 / 86400, "00:01.5", "00:01.5"},        // mm:ss.0
         };
         const int count = int(std::size(cells));
         auto u16 = [](int n) {
@@ -1384,11 +1388,11 @@ private Q_SLOTS:
         QTest::newRow("95: a small workbook stream")
             << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
         QTest::newRow("95: a DIMENSION cut short")
-            << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << 1;
+            << CompoundFile(Biff5Workbook({BiffNumber(0, 0, 1) + Biff5Dimension(10, 10, 4)})) << -1;
         QTest::newRow("95: a text cell saying it is longer than its record")
             << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "abc").replace(10, 1, "\xFF")})) << -1;
         QTest::newRow("95: a sheet record saying its name is longer than the record")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << 1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}).replace(28, 1, "\xC8")) << -1;
         const QByteArray oneCell = CompoundFile(Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1)}));
         QTest::newRow("95: the root entry's name stated as 28,760 bytes")
             << WithDirectoryName(oneCell, 0, QStringLiteral("Root Entry"), 28760) << 1;
@@ -1932,7 +1936,7 @@ private Q_SLOTS:
         QTest::newRow("negative, shown as none") << -1e-9 << false << "00:00:00";
         QTest::newRow("elapsed nothing") << 0.0 << true << "00:00:00";
         QTest::newRow("elapsed past a day") << 1.0416667 << true << "25:00:00";
-        QTest::newRow("elapsed, rounded to a day") << 0.999999 << true << "24:00:00";
+        QTest::newRow("elapsed, cut to the second below a day") << 0.999999 << true << "23:59:59";
         QTest::newRow("elapsed, negative") << -1.25 << true << "-30:00:00";
         QTest::newRow("elapsed to the last day") << 2958465.0 << true << "71003160:00:00";
         QTest::newRow("past the last day") << 3e6 << true << "3000000";
@@ -1985,7 +1989,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         // Refused at a cell: its place named.
         auto at = [](const char* name, const QByteArray& stream, const QString& where) {
-            QTest::newRow(name) << stream << "a text cell cut short in " + where << "the file is damaged or incomplete at " + where;
+            QTest::newRow(name) << stream << "a text cell cut short in " + where
+                                << "the file is damaged or incomplete in the sheet \"Sheet1\" at " + where;
         };
         const QByteArray before = Biff5Label(0, 0, "SrNo") + BiffNumber(0, 1, 1);
         at("LABEL", Biff5Workbook({before + Biff5Label(1, 0, "abc").replace(10, 1, "\x04")}), "row 2, column 1");
@@ -2008,7 +2013,8 @@ private Q_SLOTS:
         for (bool biff8 : {true, false})
             QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
                 << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
-                << "a text cell's record too short to hold its row and column" << "the file is damaged or incomplete";
+                << "a text cell's record too short to hold its row and column"
+                << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
     }
     void textCutShort()
     {
@@ -2059,8 +2065,8 @@ private Q_SLOTS:
         QTest::newRow("Excel 5/95 LABEL in code page 932, a character split")
             << Biff5WorkbookIn(932, {Biff5LongLabel(0, 1, QByteArray(2071, 'z') + "\x93\xFA" + "z", 2072) + BiffNumber(1, 0, 7)})
             << QString(2071, u'z') + QString::fromUtf8("\u65E5") + u'z';
-        // No flags byte where the record goes on: a first byte that cannot be one, a character
-        // split, or a first byte of 0 or 1 whose flagged reading would not end with the records.
+        // No flags byte where a full record goes on: a first byte that cannot be one before one-byte
+        // characters, or a two-byte character split (whatever byte goes on).
         const QByteArray after = BiffNumber(1, 0, 7);
         auto wideBytes = [](const QString& text) {
             QByteArray b;
@@ -2078,15 +2084,17 @@ private Q_SLOTS:
             << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 9000, {"\x01" + accentedBytes.left(8221), accentedBytes.mid(8221, 8224),
                                                                      accentedBytes.mid(8221 + 8224)}) + after)
             << accented;
-        for (const char16_t next : {u'\u4E00', u'\u3001'}) {
-            const QString text = QString(100, u'a') + QString(100, QChar(next));
-            QTest::addRow("Excel 97 formula, unflagged, the record going on with byte %d", next & 0xFF)
-                << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 200, {"\x01" + wideBytes(text.left(100)), wideBytes(text.mid(100))}) + after)
+        // The character split is the 4,111th: its high byte, 0 or 1, starts the record going on.
+        for (const char16_t split : {u'a', u'\u0101'}) {
+            const QString text = QString(4110, u'a') + QChar(split) + QString(100, QChar(0x4E00));
+            const QByteArray bytes = wideBytes(text);
+            QTest::addRow("Excel 97 formula, unflagged, the record going on with byte %d", split >> 8)
+                << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, quint16(text.size()), {"\x01" + bytes.left(8221), bytes.mid(8221)}) + after)
                 << text;
         }
         QTest::newRow("Excel 97 LABEL, unflagged")
-            << BiffWorkbook("Sheet1", Biff8LongText(0x0204, 0, 1, 300, {Compressed + QByteArray(200, 'a'), QByteArray(100, 'b')}) + after)
-            << QString(200, u'a') + QString(100, u'b');
+            << BiffWorkbook("Sheet1", Biff8LongText(0x0204, 0, 1, 8315, {Compressed + QByteArray(8215, 'a'), QByteArray(100, 'b')}) + after)
+            << QString(8215, u'a') + QString(100, u'b');
         // A RSTRING's formatting runs follow its characters: a count, then four bytes a run.
         const QByteArray twoRuns("\x02\x00\x12\x20\x01\x00\x3a\x20\x02\x00", 10);
         const QByteArray rich = QByteArray(8210, 'a') + QByteArray(40, 'B') + QByteArray(2000, 'c');
@@ -2098,12 +2106,12 @@ private Q_SLOTS:
                                                                         Compressed + QByteArray(100, 'b') + twoRuns}) + after)
             << QString(200, u'a') + QString(100, u'b');
         // A shared string going on unflagged, then the next string.
-        const QByteArray strings = BiffSharedStrings(2, BiffSharedString(300, 0, QByteArray(200, 'a')),
+        const QByteArray strings = BiffSharedStrings(2, BiffSharedString(8313, 0, QByteArray(8213, 'a')),
                                                      {QByteArray(100, 'b') + BiffSharedString(4, 0, "next")});
         const QByteArray shownFirst("\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 10), shownNext("\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00", 10);
         QTest::newRow("Excel 97 shared string, unflagged")
             << BiffWorkbook("Sheet1", BiffRecord(0x00FD, shownFirst) + after + BiffRecord(0x00FD, shownNext), strings)
-            << QString(200, u'a') + QString(100, u'b');
+            << QString(8213, u'a') + QString(100, u'b');
     }
     void textContinued()
     {

@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->error().kind, damaged ? Kind::Damaged : Kind::None);
         if (damaged) {
             QVERIFY2(sheet->error().detail.startsWith("xl/worksheets/sheet1.xml: "), qPrintable(sheet->error().detail));
-            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete"));
+            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\""));
             QVERIFY(!sheet->row(1));
         } else {
             QCOMPARE(sheet->row(30)->cell(1).number(), 30.0);

@@ -1160,16 +1160,19 @@ bool XlsxManySheets(const QString& path, int sheets, const QString& name, int ta
                       " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
     QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const QByteArray target = "worksheets/" + QByteArray(std::max(0, targetBytes - 20), 't');
+    QList<ZipPart> parts;
     for (int k = 0; k < sheets; ++k) {
         const QByteArray id = "rId" + QByteArray::number(k + 1);
         book += "<sheet name=\"" + name.toUtf8() + QByteArray::number(k) + "\" sheetId=\"" + QByteArray::number(k + 1)
                 + "\" r:id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\""
                 " Target=\"" + target + QByteArray::number(k) + ".xml\"/>";
+        parts.append({"xl/" + target + QByteArray::number(k) + ".xml", "<worksheet/>", {}, 0, {}});
     }
-    return WriteZip(path, {{"_rels/.rels", kRootRels, {}, 0, {}},
-                           {"xl/workbook.xml", book + "</sheets></workbook>", {}, 0, {}},
-                           {"xl/_rels/workbook.xml.rels", rels + "</Relationships>", {}, 0, {}}});
+    parts.prepend({"xl/_rels/workbook.xml.rels", rels + "</Relationships>", {}, 0, {}});
+    parts.prepend({"xl/workbook.xml", book + "</sheets></workbook>", {}, 0, {}});
+    parts.prepend({"_rels/.rels", kRootRels, {}, 0, {}});
+    return WriteZip(path, parts);
 }
 
 bool XlsxLargeWorkbook(const QString& path, const QString& sheetName, qint64 rows, int columns, qint64 strings)

@@ -95,8 +95,14 @@ Cell Cell::date(double serial, bool formula)
 
 Cell Cell::time(double number, bool elapsed, bool formula)
 {
+    return time(number, TimeLayout::standard(elapsed), formula);
+}
+
+Cell Cell::time(double number, const TimeLayout& layout, bool formula)
+{
     Cell c = date(number, formula);
-    c.m_time = elapsed ? Time::Elapsed : Time::OfDay;
+    c.m_time = layout.elapsed() ? Time::Elapsed : Time::OfDay;
+    c.m_text = TimeShown(number, layout);
     return c;
 }
 
@@ -143,9 +149,10 @@ QString Cell::text() const
     case Type::Boolean:
         return m_number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Date: {
-        char16_t shown[std::max(kDayNumberChars, kTimeNumberChars)];
-        const int size = m_time == Time::None ? WriteDayNumber(m_number, shown)
-                                              : WriteTimeNumber(m_number, m_time == Time::Elapsed, shown);
+        if (m_time != Time::None)
+            return m_text.isEmpty() ? NumberText(m_number) : m_text;
+        char16_t shown[kDayNumberChars];
+        const int size = WriteDayNumber(m_number, shown);
         return size > 0 ? QString(reinterpret_cast<const QChar*>(shown), size) : NumberText(m_number);
     }
     }
@@ -246,9 +253,9 @@ FormatShows ShownByFormatCode(QStringView code)
     return month ? FormatShows::Date : FormatShows::Number;
 }
 
-Cell NumberUnder(FormatShows shows, double value, bool date1904, bool formula)
+Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula)
 {
-    switch (shows) {
+    switch (format.shows) {
     case FormatShows::Number:
         break;
     case FormatShows::Date:
@@ -257,9 +264,141 @@ Cell NumberUnder(FormatShows shows, double value, bool date1904, bool formula)
         break;
     case FormatShows::Time:
     case FormatShows::Elapsed:
-        return Cell::time(value, shows == FormatShows::Elapsed, formula);
+        return format.time ? Cell::time(value, *format.time, formula)
+                           : Cell::time(value, format.shows == FormatShows::Elapsed, formula);
     }
     return Cell::number(value, formula);
+}
+
+TimeLayout TimeLayoutOf(QStringView code)
+{
+    using Piece = TimeLayout::Piece;
+    TimeLayout layout;
+    auto text = [&](QStringView t) {
+        if (!layout.parts.empty() && layout.parts.back().piece == Piece::Text)
+            layout.parts.back().text += t;
+        else
+            layout.parts.push_back({Piece::Text, 1, false, t.toString(), {}});
+    };
+    // A run of one letter: its length, its piece.
+    auto run = [&](qsizetype at) {
+        qsizetype end = at;
+        while (end < code.size() && code[end].toLower() == code[at].toLower())
+            ++end;
+        return end - at;
+    };
+    auto pieceOf = [](QChar letter) {
+        const char16_t c = letter.toLower().unicode();
+        return c == u'h' ? Piece::Hours : c == u'm' ? Piece::Minutes : Piece::Seconds;
+    };
+    bool seconds = false;
+    for (qsizetype i = 0; i < code.size();) {
+        const QChar ch = code[i];
+        const char16_t lower = ch.toLower().unicode();
+        if (ch == u';')
+            break;   // only the first section: a negative time keeps its sign before it
+        if (ch == u'"') {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            text(code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1));
+            i = end < 0 ? code.size() : end + 1;
+        } else if (ch == u'\\' && i + 1 < code.size()) {
+            text(code.mid(i + 1, 1));
+            i += 2;
+        } else if (ch == u'_' || ch == u'*') {
+            if (ch == u'_')
+                text(u" ");   // the room of the next character
+            i += 2;
+        } else if (ch == u'[') {
+            const qsizetype end = code.indexOf(u']', i + 1);
+            if (end < 0)
+                break;
+            const QStringView inside = code.mid(i + 1, end - i - 1);
+            const char16_t first = inside.isEmpty() ? 0 : inside[0].toLower().unicode();
+            if ((first == u'h' || first == u'm' || first == u's') && run(i + 1) == inside.size()) {
+                layout.parts.push_back({pieceOf(inside[0]), quint8(std::min<qsizetype>(inside.size(), 9)), true, {}, {}});
+                seconds = seconds || first == u's';
+            }
+            i = end + 1;   // or a colour, a condition, a locale: nothing shown
+        } else if (lower == u'h' || lower == u'm' || lower == u's') {
+            const qsizetype n = run(i);
+            layout.parts.push_back({pieceOf(ch), quint8(std::min<qsizetype>(n, 2)), false, {}, {}});
+            seconds = seconds || lower == u's';
+            i += n;
+        } else if (ch == u'.' && seconds && i + 1 < code.size() && code[i + 1] == u'0') {
+            qsizetype n = 0;
+            while (i + 1 + n < code.size() && code[i + 1 + n] == u'0')
+                ++n;
+            text(u".");
+            layout.parts.push_back({Piece::Fraction, quint8(std::min<qsizetype>(n, 3)), false, {}, {}});
+            i += 1 + n;
+        } else if (code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
+            layout.parts.push_back({Piece::AmPm, 1, false, code.mid(i, 2).toString(), code.mid(i + 3, 2).toString()});
+            i += 5;
+        } else if (code.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
+            layout.parts.push_back({Piece::AmPm, 1, false, code.mid(i, 1).toString(), code.mid(i + 2, 1).toString()});
+            i += 3;
+        } else if (code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0) {
+            i += 7;
+        } else {
+            text(code.mid(i, 1));
+            ++i;
+        }
+    }
+    return layout;
+}
+
+namespace {
+
+// The built-in time formats' layouts, made once.
+std::shared_ptr<const TimeLayout> BuiltInLayout(int id)
+{
+    static const std::shared_ptr<const TimeLayout> layouts[] = {
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm AM/PM")),      // 18
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm:ss AM/PM")),   // 19
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm")),            // 20, 32
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm:ss")),         // 21, 33
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"mm:ss")),           // 45
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"[h]:mm:ss")),       // 46
+        std::make_shared<const TimeLayout>(TimeLayoutOf(u"mm:ss.0")),         // 47
+    };
+    switch (id) {
+    case 18: return layouts[0];
+    case 19: return layouts[1];
+    case 20: case 32: return layouts[2];
+    case 21: case 33: return layouts[3];
+    case 45: return layouts[4];
+    case 46: return layouts[5];
+    case 47: return layouts[6];
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+NumberFormat FormatById(int id)
+{
+    NumberFormat format{ShownByFormatId(id), nullptr};
+    if (format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed)
+        format.time = BuiltInLayout(id);
+    return format;
+}
+
+NumberFormat FormatByCode(QStringView code)
+{
+    NumberFormat format{ShownByFormatCode(code), nullptr};
+    if (format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed)
+        format.time = std::make_shared<const TimeLayout>(TimeLayoutOf(code));
+    return format;
+}
+
+qint64 NumberFormat::heldBeyond() const
+{
+    if (!time)
+        return 0;
+    qint64 bytes = qint64(sizeof(TimeLayout)) + 32 + qint64(time->parts.capacity() * sizeof(TimeLayout::Part));
+    for (const TimeLayout::Part& p : time->parts)
+        bytes += HeldBytes(p.text) + HeldBytes(p.other);
+    return bytes;
 }
 
 // --- shared strings ---------------------------------------------------------------------------
@@ -428,10 +567,19 @@ bool SheetRow::set(int column, Cell cell)
 
 SheetReader::~SheetReader() = default;
 
+WorkbookError InSheet(WorkbookError error, const QString& sheet)
+{
+    const QString plain = WorkbookReason(WorkbookError::Kind::Damaged);
+    if (error.kind == WorkbookError::Kind::Damaged && !sheet.isEmpty() && error.reason.startsWith(plain)
+        && !error.reason.startsWith(plain + QStringLiteral(" in the sheet")))
+        error.reason.insert(plain.size(), QStringLiteral(" in the sheet \"%1\"").arg(sheet));
+    return error;
+}
+
 void SheetReader::fail(WorkbookError error)
 {
     if (!m_error)
-        m_error = std::move(error);
+        m_error = InSheet(std::move(error), m_sheetName);
 }
 
 static WorkbookError OutOfMemory()
@@ -523,10 +671,12 @@ std::unique_ptr<SheetReader> SheetReader::guardedReopen()
     } catch (const std::bad_alloc&) {
         err = OutOfMemory();
     }
-    if (!other)
+    if (!other) {
         fail(err);
-    else
+    } else {
         other->m_progress = m_progress;   // a read of the whole sheet can be long too
+        other->m_sheetName = m_sheetName;
+    }
     return other;
 }
 
@@ -759,12 +909,21 @@ int Workbook::indexOf(const QString& name, Qt::CaseSensitivity cs) const
 
 std::unique_ptr<SheetReader> Workbook::sheet(int index, WorkbookError& error)
 {
+    const QString name = m_sheetNames.value(index);
+    std::unique_ptr<SheetReader> reader;
     try {
-        return openSheet(index, error);
+        reader = openSheet(index, error);
     } catch (const std::bad_alloc&) {
         error = OutOfMemory();
         return nullptr;
     }
+    if (!reader) {
+        error = InSheet(std::move(error), name);
+        return nullptr;
+    }
+    reader->m_sheetName = name;
+    reader->m_error = InSheet(std::move(reader->m_error), name);
+    return reader;
 }
 
 std::unique_ptr<TableReader> Workbook::table(int index, TableReader::Values values, WorkbookError& error,

@@ -26,9 +26,22 @@ enum class FormatShows : quint8 { Number, Date, Time, Elapsed };
 // minutes); an m alone a date.
 FormatShows ShownByFormatId(int id);
 FormatShows ShownByFormatCode(QStringView code);
-// The cell of a number under a format that shows `shows`, in a workbook of the 1904 date system or
-// not: a date cell (a date from 1900 on), a time cell, or a number.
-Cell NumberUnder(FormatShows shows, double value, bool date1904, bool formula);
+// A number format as the reader keeps it: what it shows, and for a time how it lays it out.
+struct NumberFormat {
+    FormatShows shows = FormatShows::Number;
+    std::shared_ptr<const TimeLayout> time;   // Time and Elapsed
+
+    // What the reader holds for it beyond its own bytes (a layout of its own).
+    qint64 heldBeyond() const;
+};
+// By built-in format id (their time layouts shared by every workbook) and by format text.
+NumberFormat FormatById(int id);
+NumberFormat FormatByCode(QStringView code);
+// A time-only format's layout: the pieces of its first section (see TimeLayout).
+TimeLayout TimeLayoutOf(QStringView code);
+// The cell of a number under `format`, in a workbook of the 1904 date system or not: a date cell (a
+// date from 1900 on), a time cell showing its time as the format lays it out, or a number.
+Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula);
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.
@@ -62,6 +75,10 @@ inline WorkbookError DamagedAt(WorkbookError error, const QString& place)
         error.reason += QLatin1Char(' ') + place;
     return error;
 }
+
+// `error` with the sheet named after damage's plain reason: "the file is damaged or incomplete in
+// the sheet "Data" at row 12". Other reasons, and an unnamed sheet, are left as they are.
+WorkbookError InSheet(WorkbookError error, const QString& sheet);
 
 // The refusal of a shared string table that would hold more than its ceiling or the budget.
 inline WorkbookError StringsTooLarge()

@@ -222,30 +222,32 @@ bool Continued::chars(quint32 count, bool high, QString& out, Layout& layout)
 {
     while (count > 0) {
         const size_t left = m_data.size() - m_off;
-        if (left == 0) {
+        if (left == 0 || (high && left == 1)) {
+            // The record ends, between two characters or inside one.
+            const bool split = left == 1;
+            const bool full = m_data.size() >= kMaxRecordData;
+            const uchar low = split ? m_data[m_off++] : 0;
             if (!nextRecord())
                 return false;
-            if (layout == Layout::Unknown && !m_data.empty())
-                layout = m_data[0] > 1 ? Layout::Unflagged : Layout::Flagged;
+            if (layout == Layout::Unknown)
+                layout = full && (split || (!high && !m_data.empty() && m_data[0] > 1)) ? Layout::Unflagged : Layout::Flagged;
             if (layout == Layout::Flagged) {
-                if (m_data.empty() || m_data[0] > 1)
+                // Each record starts with the flags of the characters in it; none is split.
+                if (split || m_data.empty() || m_data[0] > 1)
                     return false;
                 high = m_data[0] & 1;
                 m_off = 1;
+                continue;
             }
-            continue;
-        }
-        if (high && left == 1) {
-            // A character split between two records: only the unflagged layout splits one.
-            if (layout == Layout::Flagged)
+            if (!full)
                 return false;
-            layout = Layout::Unflagged;
-            const uchar low = m_data[m_off++];
-            uchar upper = 0;
-            if (!byte(upper))
-                return false;
-            out += QChar(char16_t(low | (upper << 8)));
-            --count;
+            if (split) {
+                uchar upper = 0;
+                if (!byte(upper))
+                    return false;
+                out += QChar(char16_t(low | (upper << 8)));
+                --count;
+            }
             continue;
         }
         const size_t width = high ? 2 : 1;
@@ -334,51 +336,36 @@ bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, si
             return false;
         const quint8 flags = d[at + 2];
         const size_t from = at + 3 + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
-        if (from + size_t(count) * (flags & 0x01 ? 2 : 1) <= d.size()) {
-            if (out)
-                *out = Biff8String(d, at, true);
-            return true;
-        }
         if (from > d.size())
             return false;
         const quint64 tail = (flags & 0x08 ? quint64(U16(d.data() + at + 3)) * 4 : 0)
                              + (flags & 0x04 ? U32(d.data() + at + 3 + (flags & 0x08 ? 2 : 0)) : 0);
-        // Read on in the layout the first continuation tells. Where it could start with a flags
-        // byte but the characters so read do not end where their records do, they are read again
-        // unflagged, and taken so when that reading ends there. An unflagged reading must end
-        // there, as the writer of that layout saves it; else the text is refused.
-        const quint64 start = records.position();
-        std::vector<uchar> again = record;
+        const quint64 end = from + quint64(count) * (flags & 0x01 ? 2 : 1);
+        if (end <= d.size()) {
+            // Whole in its record, with what its record holds after it.
+            if (end + tail > d.size() || (runsAfter && (end + tail + 2 > d.size()
+                                                        || end + tail + 2 + quint64(U16(d.data() + end + tail)) * 4 > d.size())))
+                return false;
+            if (out)
+                *out = Biff8String(d, at, true);
+            return true;
+        }
+        // Read on in the layout the first continuation tells; the text, with what follows it in
+        // its records, must end where they do, whichever layout it is in.
         Continued::Layout layout = Continued::Layout::Unknown;
         QString text;
         bool whole = false;
-        bool read = ContinuedText(records, std::move(record), from, count, flags & 0x01, tail, runsAfter, layout, text, whole);
-        if (records.stopped())
-            return false;
-        if (!whole && layout == Continued::Layout::Flagged) {
-            Continued::Layout unflagged = Continued::Layout::Unflagged;
-            QString other;
-            bool otherWhole = false;
-            if (!records.seek(start))
-                return false;
-            const bool otherRead = ContinuedText(records, std::move(again), from, count, flags & 0x01, tail, runsAfter,
-                                                 unflagged, other, otherWhole);
-            if (records.stopped())
-                return false;
-            if (otherRead && otherWhole) {
-                text = std::move(other);
-                read = true;
-            }
-        } else if (!whole) {
-            read = false;
-        }
-        if (!read)
+        if (!ContinuedText(records, std::move(record), from, count, flags & 0x01, tail, runsAfter, layout, text, whole) || !whole)
             return false;
         if (out)
             *out = std::move(text);
         return true;
     }
     if (at + 2 + count <= d.size()) {
+        // A RSTRING's runs after it: a count, then two bytes a run.
+        const size_t end = at + 2 + count;
+        if (runsAfter && (end + 1 > d.size() || end + 1 + size_t(d[end]) * 2 > d.size()))
+            return false;
         if (out)
             *out = g.codePage.decode(d.data() + at + 2, count);
         return true;
@@ -410,10 +397,10 @@ QString ErrorCode(quint8 code)
 
 void Globals::settle()
 {
-    dateXfs.resize(xfFormats.size());
+    xfShows.resize(xfFormats.size());
     for (size_t k = 0; k < xfFormats.size(); ++k) {
-        auto it = customDateFormats.constFind(xfFormats[k]);
-        dateXfs[k] = it != customDateFormats.cend() ? it.value() : ShownByFormatId(xfFormats[k]);
+        auto it = customFormats.constFind(xfFormats[k]);
+        xfShows[k] = it != customFormats.cend() ? it.value() : FormatById(xfFormats[k]);
     }
 }
 
@@ -450,6 +437,24 @@ bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
 
 } // namespace
 
+namespace {
+
+// The bytes a BIFF8 or BIFF5 name or format code at `at` of `d` takes, its character count first
+// (one byte, or two when `longLength`); more than `d` holds when it is cut short.
+size_t TextBytes(const std::vector<uchar>& d, size_t at, bool longLength, bool biff8)
+{
+    const size_t head = (longLength ? 2 : 1) + (biff8 ? 1 : 0);
+    if (at + head > d.size())
+        return head;
+    const size_t count = longLength ? U16(d.data() + at) : d[at];
+    if (!biff8)
+        return head + count;
+    const uchar flags = d[at + head - 1];
+    return head + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0) + count * (flags & 0x01 ? 2 : 1);
+}
+
+} // namespace
+
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
     // What the lists hold, counted as they grow; false, with `error` set, past the budget.
@@ -461,6 +466,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
     };
     Records records(s);
     Record r;
+    int formats = 0;   // FORMAT records read
     if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
         error = records.failure(QStringLiteral("the workbook stream does not start with BOF"));
         return false;
@@ -478,8 +484,17 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             return false;
         }
         const auto& d = r.data;
+        // A record shorter than its type needs: the workbook is refused, naming what it holds.
+        auto cut = [&](const QString& what, size_t need) {
+            const quint64 at = records.position() - d.size() - 4;
+            error = WorkbookError::make(WorkbookError::Kind::Damaged,
+                                        QStringLiteral("a record too short for %1: %2 bytes where it needs %3, at byte %4 of the workbook stream")
+                                            .arg(what).arg(d.size()).arg(need).arg(at),
+                                        QStringLiteral("the file is damaged or incomplete in %1").arg(what));
+            return false;
+        };
         if (g.sheets.size() > size_t(limits::kListEntries) || g.xfFormats.size() > size_t(limits::kListEntries)
-            || g.customDateFormats.size() > limits::kListEntries) {
+            || g.customFormats.size() > limits::kListEntries) {
             error = Damaged(QStringLiteral("too many sheets or formats"));
             return false;
         }
@@ -491,10 +506,14 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             g.password = true;
             return true;   // everything after it is encrypted
         case kDateMode:
-            if (d.size() >= 2) g.date1904 = U16(d.data()) == 1;
+            if (d.size() < 2)
+                return cut(QStringLiteral("its date system"), 2);
+            g.date1904 = U16(d.data()) == 1;
             break;
         case kCodePage:
-            if (d.size() >= 2 && !g.biff8) {
+            if (d.size() < 2)
+                return cut(QStringLiteral("its code page"), 2);
+            if (!g.biff8) {
                 const int number = U16(d.data());
                 qint64 work = 0;
                 if (!g.codePage.set(number, work)) {
@@ -511,7 +530,9 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             }
             break;
         case kWindow1:
-            if (d.size() >= 12) g.activeTab = U16(d.data() + 10);
+            if (d.size() < 18)
+                return cut(QStringLiteral("its window"), 18);
+            g.activeTab = U16(d.data() + 10);
             break;
         case kBoundSheet:
         case kFormat:
@@ -522,14 +543,23 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 return false;
             }
             if (r.type == kFormat) {
-                if (d.size() >= 3) {
-                    QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
-                    const qsizetype before = g.customDateFormats.size();
-                    g.customDateFormats.insert(U16(d.data()), ShownByFormatCode(code));
-                    if (g.customDateFormats.size() > before && !hold(HashEntryBytes<int, FormatShows>()))
-                        return false;
-                }
-            } else if (d.size() >= 7) {
+                const size_t need = 2 + TextBytes(d, 2, g.biff8, g.biff8);
+                if (d.size() < need)
+                    return cut(QStringLiteral("its number formats, at format %1").arg(formats + 1), need);
+                ++formats;
+                QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
+                // A format id given again replaces the one before.
+                NumberFormat format = FormatByCode(code);
+                const quint16 id = U16(d.data());
+                if (auto it = g.customFormats.constFind(id); it != g.customFormats.cend())
+                    g.lists.remove(HashEntryBytes<int, NumberFormat>() + it.value().heldBeyond());
+                if (!hold(HashEntryBytes<int, NumberFormat>() + format.heldBeyond()))
+                    return false;
+                g.customFormats.insert(id, std::move(format));
+            } else {
+                const size_t need = 6 + TextBytes(d, 6, false, g.biff8);
+                if (d.size() < need)
+                    return cut(QStringLiteral("its list of sheets, at sheet %1").arg(g.sheets.size() + 1), need);
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
@@ -541,12 +571,12 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             }
             break;
         case kXf:
-            if (d.size() >= 4) {
-                // Its format, and whether it shows a date.
-                if (!hold(ListItemBytes<quint16>() + ListItemBytes<FormatShows>()))
-                    return false;
-                g.xfFormats.push_back(U16(d.data() + 2));
-            }
+            if (d.size() < (g.biff8 ? 20u : 16u))
+                return cut(QStringLiteral("its cell formats, at cell format %1").arg(g.xfFormats.size() + 1), g.biff8 ? 20 : 16);
+            // Its format, and whether it shows a date.
+            if (!hold(ListItemBytes<quint16>() + ListItemBytes<NumberFormat>()))
+                return false;
+            g.xfFormats.push_back(U16(d.data() + 2));
             break;
         case kSst:
             if (g.biff8) {

@@ -68,6 +68,9 @@ private:
     bool m_has = false;
 };
 
+// The most data a BIFF8 record holds; a writer goes on in a CONTINUE record only past it.
+inline constexpr size_t kMaxRecordData = 8224;
+
 // A record and the CONTINUE records after it read as one stream of bytes, one record held at a
 // time (the shared string table, a text longer than its cell's record). BIFF5's 8-bit characters
 // simply go on in the next record; BIFF8's go on as a Layout says. The CONTINUE records past what
@@ -77,8 +80,10 @@ public:
     // How BIFF8 characters go on in the next record: each record starting with a flags byte of
     // their own, as the format has it; or, as one writer saves a cell's text, with no flags byte,
     // the bytes going on in the width the text started in (a two-byte character may be split
-    // between records). Unknown: told at the first record they go on in, Unflagged where its first
-    // byte cannot be a flags byte (neither 0 nor 1) or the record before ends inside a character.
+    // between records), every record but the last filled to kMaxRecordData. Unknown: told at the
+    // first record they go on in. Unflagged only where the bytes can be nothing else: the record
+    // before is full, and it ends inside a two-byte character, or the next one starts with a byte
+    // that is no flags byte (neither 0 nor 1) before one-byte characters.
     enum class Layout : quint8 { Unknown, Flagged, Unflagged };
 
     Continued(Records& records, std::vector<uchar> first) : m_records(records), m_data(std::move(first)) {}
@@ -107,8 +112,9 @@ public:
     }
     bool skip(quint64 n);
     // `count` BIFF8 characters, two-byte ones when `high`, going on in the CONTINUE records as
-    // `layout` says (told and set when Unknown). False when they are cut short, or a record they go
-    // on in does not start as a Flagged layout has it.
+    // `layout` says (told and set when Unknown). False when they are cut short, a record they go on
+    // in does not start as a Flagged layout has it, or an Unflagged one goes on past a record that
+    // is not full.
     bool chars(quint32 count, bool high, QString& out, Layout& layout);
     // `count` bytes of BIFF5 text, appended to `out`.
     bool bytes(quint32 count, QByteArray& out);
@@ -180,19 +186,23 @@ struct Globals {
     CodePage codePage;
     std::vector<BoundSheet> sheets;
     std::vector<quint16> xfFormats;       // per XF: its number format id
-    QHash<int, FormatShows> customDateFormats;   // format id -> what it shows of a number
+    QHash<int, NumberFormat> customFormats;   // format id -> what it shows of a number
     SharedStrings strings;
-    std::vector<FormatShows> dateXfs;     // per XF: what it shows (from the two above, once read)
+    std::vector<NumberFormat> xfShows;    // per XF: what it shows (from the two above, once read)
     BudgetShare lists;                    // what the lists of sheets and formats hold, with the
                                           // workbook's lists of sheets made from them
 
-    FormatShows shownByXf(int xf) const { return xf >= 0 && size_t(xf) < dateXfs.size() ? dateXfs[size_t(xf)] : FormatShows::Number; }
+    const NumberFormat& shownByXf(int xf) const
+    {
+        static const NumberFormat number;
+        return xf >= 0 && size_t(xf) < xfShows.size() ? xfShows[size_t(xf)] : number;
+    }
     void settle();
 };
 
 // The text of a cell or a formula's result at `at` of `record` (a 16-bit character count first),
 // as the version lays it out, read on through the CONTINUE records after the record when it
-// states more than the record holds; a BIFF8 RSTRING's formatting runs (`runsAfter`) follow its
+// states more than the record holds; a RSTRING's formatting runs (`runsAfter`) follow its
 // characters. Into `out`, or (null) only checked. False when it is cut short (a continuation
 // missing or too short), or when the work meter stops the reading (records.stopped()). `record`'s
 // bytes may be taken; `records` has just given it, with no record held back.

@@ -48,6 +48,7 @@ public:
         m_pendingString = -1;
         m_done = false;
         m_cellsLeft = 0;
+        m_lastRow = m_lastColumn = -1;
         Record r;
         if (!m_ok || !m_records.charge(kStartUnits) || !m_records.seek(m_offset) || !m_records.next(r) || r.type != kBof) {
             error = m_records.failure(QStringLiteral("a sheet does not start with BOF"));
@@ -67,6 +68,8 @@ public:
             *shared = -1;
         if (!nextCell(row, column, cell, error))
             return false;
+        m_lastRow = row;
+        m_lastColumn = column;
         if (!m_records.charge(kCellUnits)) {
             error = m_records.failure(QString());
             m_done = true;
@@ -150,7 +153,10 @@ private:
                 return true;
             }
             if (!m_records.next(r)) {
-                error = m_records.failure(QStringLiteral("a sheet ends too soon"));
+                m_done = true;
+                const QString after = m_lastRow >= 0 ? QStringLiteral("after row %1").arg(m_lastRow + 1) : QStringLiteral("before its first row");
+                error = DamagedAt(m_records.failure(QStringLiteral("a sheet ends too soon, %1").arg(after)),
+                                  after + QStringLiteral(", where it ends too soon"));
                 return false;
             }
             const auto& d = r.data;
@@ -166,8 +172,17 @@ private:
                 continue;
             }
             if (r.type == kEof) {
-                if (--m_depth == 0)
+                if (--m_depth == 0) {
                     m_done = true;
+                    if (m_pendingString >= 0) {
+                        // A text result whose STRING record never came: the result is unknown.
+                        row = int(m_pendingString >> 16);
+                        column = int(m_pendingString & 0xFFFF);
+                        cell = Cell::emptyFormula();
+                        m_pendingString = -1;
+                        return true;
+                    }
+                }
                 continue;
             }
             if (m_depth != 1)
@@ -183,7 +198,7 @@ private:
             }
             switch (r.type) {
             case kNumber: {
-                if (d.size() < 14) break;
+                if (d.size() < 14) return cut(r, "NUMBER", 14, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 double v;
                 std::memcpy(&v, d.data() + 6, 8);
@@ -191,26 +206,31 @@ private:
                 return true;
             }
             case kRk:
-                if (d.size() < 10) break;
+                if (d.size() < 10) return cut(r, "RK", 10, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
                 return true;
             case kMulRk:
             case kMulBlank: {
-                size_t width = r.type == kMulRk ? 6 : 2;
-                if (d.size() < 6 + width) break;
+                // Its row and first column, a cell for each column, its last column.
+                const size_t width = r.type == kMulRk ? 6 : 2;
+                const char* name = r.type == kMulRk ? "MULRK" : "MULBLANK";
+                if (d.size() < 6 + width) return cut(r, name, 6 + width, error);
+                const size_t cells = (d.size() - 6) / width;
+                if ((d.size() - 6) % width != 0 || U16(d.data() + d.size() - 2) != U16(d.data() + 2) + cells - 1)
+                    return cut(r, name, 6 + width * (size_t(std::max(0, U16(d.data() + d.size() - 2) - U16(d.data() + 2))) + 1), error);
                 std::swap(m_multi, r);
                 m_multiIndex = 0;
                 m_cellsLeft = int((m_multi.data.size() - 6) / width);
                 continue;
             }
             case kBlank:
-                if (d.size() < 6) break;
+                if (d.size() < 6) return cut(r, "BLANK", 6, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = Cell();
                 return true;
             case kLabelSst: {
-                if (d.size() < 10) break;
+                if (d.size() < 10) return cut(r, "LABELSST", 10, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 quint32 index = U32(d.data() + 6);
                 if (index >= quint32(m_g.strings.count())) {
@@ -236,12 +256,14 @@ private:
                     return cutShort(row, column, error);
                 return true;
             case kBoolErr:
-                if (d.size() < 8) break;
+                if (d.size() < 8) return cut(r, "BOOLERR", 8, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
                 return true;
             case kFormula: {
-                if (d.size() < 14) break;
+                // Its place, result and flags, then its tokens, as many bytes as it says.
+                if (d.size() < 22 || d.size() < 22u + U16(d.data() + 20))
+                    return cut(r, "FORMULA", d.size() < 22 ? 22 : 22u + U16(d.data() + 20), error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 const uchar* v = d.data() + 6;
                 if (U16(v + 6) == 0xFFFF) {
@@ -267,7 +289,9 @@ private:
                     return cutShort(row, column, error);
                 return true;
             case kDimension:
-                if (d.size() >= (m_g.biff8 ? 12u : 8u)) {
+                if (d.size() < (m_g.biff8 ? 14u : 10u))
+                    return cut(r, "DIMENSION", m_g.biff8 ? 14 : 10, error);
+                {
                     m_dimension.found = true;
                     m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
                     m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
@@ -309,12 +333,31 @@ private:
                                         .arg(row + 1).arg(column + 1));
         return false;
     }
-    // A text cell's record too short to hold its row and column: damaged, at no place it could name.
+    // A text cell's record too short to hold its row and column: damaged, after the last cell read.
     bool placeless(WorkbookError& error)
     {
         m_done = true;
-        error = Damaged(QStringLiteral("a text cell's record too short to hold its row and column"));
+        error = DamagedAt(Damaged(QStringLiteral("a text cell's record too short to hold its row and column")), lastPlace());
         return false;
+    }
+    // A record shorter than its type needs (`need` bytes): damaged at its cell when it holds its
+    // row and column, else after the last cell read.
+    bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
+    {
+        m_done = true;
+        const QString place = r.data.size() >= 4 && r.type != kDimension
+                                  ? QStringLiteral("at row %1, column %2").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)
+                                  : lastPlace();
+        error = DamagedAt(Damaged(QStringLiteral("a %1 record of %2 bytes where it needs %3, %4")
+                                      .arg(QLatin1String(name)).arg(r.data.size()).arg(need).arg(place)),
+                          place);
+        return false;
+    }
+    // Where the last cell read is, for damage that has no cell of its own.
+    QString lastPlace() const
+    {
+        return m_lastRow >= 0 ? QStringLiteral("after row %1, column %2").arg(m_lastRow + 1).arg(m_lastColumn + 1)
+                              : QStringLiteral("before its first cell");
     }
 
     static bool isCell(quint16 type)
@@ -344,6 +387,7 @@ private:
     Records m_records;
     bool m_ok;
     int m_depth = 0;
+    int m_lastRow = -1, m_lastColumn = -1;   // the last cell read, from 0
     qint64 m_pendingString = -1;
     bool m_done = false;
     Record m_multi;

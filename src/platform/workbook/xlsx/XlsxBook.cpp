@@ -226,9 +226,8 @@ bool ParseReference(std::string_view ref, int& column, int& row)
 
 QString JoinPath(const QString& base, const QString& target)
 {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    QStringList parts = base.isEmpty() ? QStringList() : base.split(u'/');
+    // An absolute target starts from the package's root; ".." and "." are resolved either way.
+    QStringList parts = base.isEmpty() || target.startsWith(u'/') ? QStringList() : base.split(u'/');
     for (const QString& p : target.split(u'/')) {
         if (p == QLatin1String(".."))
             { if (!parts.isEmpty()) parts.removeLast(); }
@@ -344,13 +343,32 @@ private:
     Relationships& m_out;
 };
 
-bool ReadRelationships(Opening& opening, const QString& part, Relationships& out, WorkbookError& error)
+// The relationships part of `part` (the package's own for an empty one).
+QString RelationshipsOf(const QString& part)
 {
-    QString relsName = JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
     if (part.isEmpty())
-        relsName = QStringLiteral("_rels/.rels");
+        return QStringLiteral("_rels/.rels");
+    return JoinPath(FolderOf(part), QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QStringLiteral(".rels"));
+}
+
+bool ReadRelationships(Opening& opening, const QString& part, Relationships& out, WorkbookError& error, bool* opened = nullptr)
+{
+    const QString relsName = RelationshipsOf(part);
     RelationshipsPart handler(part, relsName, out);
-    return ReadWith(opening, relsName, handler, error);
+    return ReadWith(opening, relsName, handler, error, opened);
+}
+
+// The refusal of a workbook without a part it names: which part, and what it holds.
+WorkbookError MissingPart(const QString& part, const QString& holds)
+{
+    return WorkbookError::make(Kind::Damaged, QStringLiteral("%1 is missing").arg(part),
+                               QStringLiteral("the part %1, which holds %2, is missing from the file").arg(part, holds));
+}
+
+// `error` with the part it was found in named after damage's plain reason.
+WorkbookError InPart(WorkbookError error, const QString& part)
+{
+    return DamagedAt(std::move(error), QStringLiteral("in its part %1").arg(part));
 }
 
 // The target of the first relationship of a type (in the file's order); empty when there is none.
@@ -366,11 +384,15 @@ QString FirstTarget(const QHash<QString, Relationship>& rels, QStringView type)
 // The workbook's strings and styles, shared by its sheet readers.
 struct XlsxShared {
     SharedStrings strings;
-    std::vector<FormatShows> dateStyles;   // per cell format index: what it shows of a number
+    std::vector<NumberFormat> styles;      // per cell format index: what it shows of a number
     bool date1904 = false;
     BudgetShare lists;                   // what the lists of sheets and of formats hold
 
-    FormatShows shownByStyle(int s) const { return s >= 0 && size_t(s) < dateStyles.size() ? dateStyles[size_t(s)] : FormatShows::Number; }
+    const NumberFormat& shownByStyle(int s) const
+    {
+        static const NumberFormat number;
+        return s >= 0 && size_t(s) < styles.size() ? styles[size_t(s)] : number;
+    }
 };
 
 // The shared strings: each <si>'s <t> pieces, rich-text runs included; phonetic hints left out.
@@ -446,24 +468,28 @@ public:
     {
         if (Is(name, "numFmt")) {
             const char* code = Attr(attributes, "formatCode");
-            const qsizetype before = m_customDate.size();
-            m_customDate.insert(IntOr0(Attr(attributes, "numFmtId")), ShownByFormatCode(QString::fromUtf8(code ? code : "")));
-            if (m_customDate.size() > before && !m_held.add(HashEntryBytes<int, FormatShows>())) {
+            // A format id given again replaces the one before.
+            NumberFormat format = FormatByCode(QString::fromUtf8(code ? code : ""));
+            const int id = IntOr0(Attr(attributes, "numFmtId"));
+            if (auto it = m_custom.constFind(id); it != m_custom.cend())
+                m_held.remove(HashEntryBytes<int, NumberFormat>() + it.value().heldBeyond());
+            if (!m_held.add(HashEntryBytes<int, NumberFormat>() + format.heldBeyond())) {
                 xml->fail(OverBudget());
                 return Go::Skip;
             }
+            m_custom.insert(id, std::move(format));
         } else if (Is(name, "cellXfs")) {
             m_inCellXfs = true;
         } else if (Is(name, "xf") && m_inCellXfs) {
             const int id = IntOr0(Attr(attributes, "numFmtId"));
-            auto it = m_customDate.constFind(id);
-            if (!m_shared.lists.add(ListItemBytes<FormatShows>())) {
+            auto it = m_custom.constFind(id);
+            if (!m_shared.lists.add(ListItemBytes<NumberFormat>())) {
                 xml->fail(OverBudget());
                 return Go::Skip;
             }
-            m_shared.dateStyles.push_back(it != m_customDate.cend() ? it.value() : ShownByFormatId(id));
+            m_shared.styles.push_back(it != m_custom.cend() ? it.value() : FormatById(id));
         }
-        if (m_customDate.size() > mendora::limits::kListEntries || m_shared.dateStyles.size() > size_t(mendora::limits::kListEntries))
+        if (m_custom.size() > mendora::limits::kListEntries || m_shared.styles.size() > size_t(mendora::limits::kListEntries))
             xml->fail(Damaged(QStringLiteral("%1: too many formats").arg(m_part)));
         return Go::Enter;
     }
@@ -477,8 +503,8 @@ public:
 private:
     XlsxShared& m_shared;
     QString m_part;
-    QHash<int, FormatShows> m_customDate;
-    BudgetShare m_held;   // what m_customDate holds
+    QHash<int, NumberFormat> m_custom;
+    BudgetShare m_held;   // what m_custom holds
     bool m_inCellXfs = false;
 };
 
@@ -495,6 +521,8 @@ public:
     QStringList names;
     std::vector<QString> parts;
     std::vector<int> tabs;
+    QString unplaced;              // the first sheet whose relationship is missing
+    QString missing, missingPart;  // the first worksheet whose part is missing, and that part
 
     Go start(const char* name, const char** attributes) override
     {
@@ -531,9 +559,16 @@ private:
                 id = a[1];
         }
         const int tab = m_tab++;
-        const Relationship rel = m_rels.value(QString::fromUtf8(id));
-        if (rel.type != u"worksheet")
+        const auto found = m_rels.constFind(QString::fromUtf8(id));
+        if (found == m_rels.cend()) {
+            // No part named for it: nothing tells what the sheet is, or where.
+            if (unplaced.isEmpty())
+                unplaced = QString::fromUtf8(sheetName);
             return;
+        }
+        const Relationship& rel = found.value();
+        if (rel.type != u"worksheet")
+            return;   // a chart sheet, a dialog or macro sheet
         if (names.size() >= mendora::limits::kListEntries) {
             xml->fail(Damaged(QStringLiteral("%1: too many sheets").arg(m_part)));
             return;
@@ -541,6 +576,10 @@ private:
         // Each sheet has a part of its own: sheets sharing one would have its bytes read once for
         // each of them.
         const qint64 entry = m_archive.locate(rel.target);
+        if (entry < 0 && missing.isEmpty()) {
+            missing = QString::fromUtf8(sheetName);
+            missingPart = rel.target;
+        }
         if (entry >= 0 && m_entries.contains(entry)) {
             xml->fail(Damaged(QStringLiteral("%1: two sheets name one part, %2").arg(m_part, rel.target)));
             return;
@@ -828,6 +867,13 @@ private:
         m_column = c;
         m_type = TypeOf(type);
         m_style = IntOr0(style);
+        // A cell format the workbook's styles do not hold (or that it has none of): the cell's
+        // numbers cannot be told from dates. Format 0 is the default every workbook has.
+        if (m_style != 0 && (m_style < 0 || size_t(m_style) >= m_shared->styles.size())) {
+            m_xml.fail(Damaged(QStringLiteral("%1: cell format %2 in column %3, where the workbook's styles hold %4")
+                                   .arg(m_part).arg(m_style).arg(c).arg(m_shared->styles.size())));
+            return;
+        }
         m_formula = false;
         m_hasValue = false;
         m_hasInline = false;
@@ -946,23 +992,46 @@ public:
         QString bookPart = FirstTarget(rootRels.byId, u"officeDocument");
         if (bookPart.isEmpty())
             bookPart = QStringLiteral("xl/workbook.xml");
+        // The workbook's relationships: where its sheets, shared strings and styles are. A
+        // workbook part without them is damaged, unless it is no workbook at all.
         Relationships rels(&budget());
-        if (!ReadRelationships(opening, bookPart, rels, error))
+        bool relsOpened = false;
+        if (!ReadRelationships(opening, bookPart, rels, error, &relsOpened)) {
+            error = InPart(std::move(error), RelationshipsOf(bookPart));
             return false;
+        }
         if (!readBook(opening, bookPart, rels.byId, error))
             return false;
-        // One part of each, read once however many relationships name it.
+        if (!relsOpened) {
+            error = MissingPart(RelationshipsOf(bookPart), QStringLiteral("the list of the workbook's parts"));
+            return false;
+        }
+        if (!m_unplaced.isEmpty()) {
+            error = WorkbookError::make(Kind::Damaged, QStringLiteral("%1: the sheet %2 without a relationship").arg(bookPart, m_unplaced),
+                                        QStringLiteral("the workbook names the sheet \"%1\" but not the part that holds it").arg(m_unplaced));
+            return false;
+        }
+        if (!m_missing.isEmpty()) {
+            error = MissingPart(m_missingPart, QStringLiteral("the sheet \"%1\"").arg(m_missing));
+            return false;
+        }
+        // One part of each, read once however many relationships name it; a part named must be there.
         const QString strings = FirstTarget(rels.byId, u"sharedStrings");
         if (!strings.isEmpty()) {
             SharedStringsPart handler(m_shared);
-            if (!ReadWith(opening, strings, handler, error))
+            if (!readNamed(opening, strings, handler, QStringLiteral("the workbook's shared texts"), error))
                 return false;
         }
         const QString styles = FirstTarget(rels.byId, u"styles");
         if (!styles.isEmpty()) {
             StylesPart handler(m_shared, styles, &budget());
-            if (!ReadWith(opening, styles, handler, error))
+            if (!readNamed(opening, styles, handler, QStringLiteral("the workbook's cell formats"), error))
                 return false;
+        }
+        if (m_parts.empty()) {
+            error = WorkbookError::make(Kind::Damaged, QStringLiteral("%1 names no worksheet").arg(bookPart),
+                                        QStringLiteral("the workbook has no worksheet"));
+            return false;
         }
         return true;
     }
@@ -981,6 +1050,23 @@ public:
     }
 
 private:
+    // Reads a part the workbook names, which holds `holds`: refused, naming it, when it is missing or
+    // damaged.
+    template <class Handler>
+    bool readNamed(Opening& opening, const QString& part, Handler& handler, const QString& holds, WorkbookError& error)
+    {
+        bool opened = false;
+        if (!ReadWith(opening, part, handler, error, &opened)) {
+            error = InPart(std::move(error), part);
+            return false;
+        }
+        if (!opened) {
+            error = MissingPart(part, holds);
+            return false;
+        }
+        return true;
+    }
+
     bool readBook(Opening& opening, const QString& part, const QHash<QString, Relationship>& rels, WorkbookError& error)
     {
         BookPart book(m_archive, part, rels, m_shared.lists);
@@ -991,8 +1077,13 @@ private:
                 error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
             return false;
         }
-        if (!read)
+        if (!read) {
+            error = InPart(std::move(error), part);
             return false;
+        }
+        m_unplaced = book.unplaced;
+        m_missing = book.missing;
+        m_missingPart = book.missingPart;
         m_shared.date1904 = book.date1904;
         m_sheetNames = book.names;
         m_parts = std::move(book.parts);
@@ -1006,6 +1097,7 @@ private:
     Archive m_archive;
     std::vector<QString> m_parts;
     XlsxShared m_shared;
+    QString m_unplaced, m_missing, m_missingPart;   // see BookPart
 };
 
 } // namespace
