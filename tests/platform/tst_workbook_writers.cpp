@@ -1,7 +1,9 @@
 // Workbooks saved by real writers (tests/data/workbook/writers, made by make_writers.py there): every
-// cell of every sheet read and compared with the reviewed dump beside them, cells.txt. The test only
-// compares; `tst_workbook_writers --dump` prints the dump of the files as they read now, to review
-// and commit in its place.
+// cell of every sheet read and compared with the reviewed dump beside them, cells.txt. The same for
+// damaged copies of real writers' workbooks (tests/data/workbook/damaged, made by make_damaged.py
+// there) against outcomes.txt: the cells each gives before it is refused, and the refusal, in the
+// user's words. The test only compares; `tst_workbook_writers --dump` (or --dump-damaged) prints the
+// dump of the files as they read now, to review and commit in its place.
 #include "platform/Workbook.h"
 #include "TestHome.h"
 
@@ -18,12 +20,19 @@ using namespace mendora::test;
 
 namespace {
 
-QString Corpus() { return TestDataPath(QStringLiteral("workbook/writers")); }
-QString DumpPath() { return Corpus() + QStringLiteral("/cells.txt"); }
+// A corpus: its folder and its reviewed dump.
+struct Corpus {
+    QString folder, dump;
+};
+const Corpus kWriters{QStringLiteral("workbook/writers"), QStringLiteral("cells.txt")};
+const Corpus kDamaged{QStringLiteral("workbook/damaged"), QStringLiteral("outcomes.txt")};
 
-QStringList CorpusFiles()
+QString FolderOf(const Corpus& corpus) { return TestDataPath(corpus.folder); }
+QString DumpPath(const Corpus& corpus) { return FolderOf(corpus) + u'/' + corpus.dump; }
+
+QStringList CorpusFiles(const Corpus& corpus)
 {
-    return QDir(Corpus()).entryList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    return QDir(FolderOf(corpus)).entryList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
 }
 
 // A text on one line: backslash, tab and line breaks escaped, other control characters by code.
@@ -84,24 +93,26 @@ QString TypeName(const Cell& cell)
 }
 
 // The dump of one file: a line for each cell that holds a value or a formula (file, sheet, row,
-// column, type, value), and a line for a refusal, where the reading stopped.
-QStringList Dump(const QString& file)
+// column, type, value), and a line for a refusal, where the reading stopped (what exactly, and what
+// the user is told).
+QStringList Dump(const Corpus& corpus, const QString& file)
 {
     QStringList lines;
     auto line = [&](const QString& sheet, const QString& row, const QString& column, const QString& type, const QString& value) {
         lines += QStringList{file, Escaped(sheet), row, column, type, value}.join(u'\t');
     };
+    auto refused = [](const WorkbookError& error) { return Escaped(error.detail) + u'\t' + Escaped(error.reason); };
     WorkbookError error;
-    auto book = Workbook::open(Corpus() + u'/' + file, error);
+    auto book = Workbook::open(FolderOf(corpus) + u'/' + file, error);
     if (!book) {
-        line({}, {}, {}, QStringLiteral("refused"), Escaped(error.detail));
+        line({}, {}, {}, QStringLiteral("refused"), refused(error));
         return lines;
     }
     for (int s = 0; s < book->sheetCount(); ++s) {
         const QString name = book->sheetNames().value(s);
         auto sheet = book->sheet(s, error);
         if (!sheet) {
-            line(name, {}, {}, QStringLiteral("refused"), Escaped(error.detail));
+            line(name, {}, {}, QStringLiteral("refused"), refused(error));
             continue;
         }
         while (const SheetRow* row = sheet->nextRow()) {
@@ -112,16 +123,16 @@ QStringList Dump(const QString& file)
             }
         }
         if (sheet->error())
-            line(name, {}, {}, QStringLiteral("refused"), Escaped(sheet->error().detail));
+            line(name, {}, {}, QStringLiteral("refused"), refused(sheet->error()));
     }
     return lines;
 }
 
 // The committed dump's lines by file.
-QMap<QString, QStringList> Reviewed()
+QMap<QString, QStringList> Reviewed(const Corpus& corpus)
 {
     QMap<QString, QStringList> byFile;
-    QFile file(DumpPath());
+    QFile file(DumpPath(corpus));
     if (!file.open(QIODevice::ReadOnly))
         return byFile;
     QTextStream in(&file);
@@ -133,35 +144,69 @@ QMap<QString, QStringList> Reviewed()
     return byFile;
 }
 
+void AddCorpusRows(const Corpus& corpus)
+{
+    QTest::addColumn<QString>("file");
+    for (const QString& file : CorpusFiles(corpus))
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// Every cell of `file` reads as the corpus's dump has it, in order; so does any refusal.
+void CompareWithReviewed(const Corpus& corpus, const QString& file)
+{
+    const QStringList reviewed = Reviewed(corpus).value(file);
+    const QStringList read = Dump(corpus, file);
+    for (qsizetype k = 0; k < std::min(read.size(), reviewed.size()); ++k)
+        QCOMPARE(read[k], reviewed[k]);
+    QCOMPARE(read.size(), reviewed.size());
+}
+
+void PrintDump(const Corpus& corpus, const char* values)
+{
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    out << "# file\tsheet\trow\tcolumn\ttype (= a formula)\t" << values << '\n';
+    for (const QString& file : CorpusFiles(corpus))
+        for (const QString& line : Dump(corpus, file))
+            out << line << '\n';
+}
+
 } // namespace
 
 class TstWorkbookWriters : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The dump names every workbook of the corpus, and only those.
+    // Each dump names every workbook of its corpus, and only those.
+    void dumpCoversTheCorpus_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("writers") << kWriters.folder;
+        QTest::newRow("damaged") << kDamaged.folder;
+    }
     void dumpCoversTheCorpus()
     {
-        QVERIFY2(QFile::exists(DumpPath()), qPrintable(DumpPath()));
-        const QStringList files = CorpusFiles();
+        QFETCH(QString, folder);
+        const Corpus& corpus = folder == kWriters.folder ? kWriters : kDamaged;
+        QVERIFY2(QFile::exists(DumpPath(corpus)), qPrintable(DumpPath(corpus)));
+        const QStringList files = CorpusFiles(corpus);
         QVERIFY(!files.isEmpty());
-        QCOMPARE(Reviewed().keys(), files);
+        QCOMPARE(Reviewed(corpus).keys(), files);
     }
 
     // Every cell of every sheet reads as the dump has it, in order; so does any refusal.
-    void cellsAsReviewed_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const QString& file : CorpusFiles())
-            QTest::newRow(qPrintable(file)) << file;
-    }
+    void cellsAsReviewed_data() { AddCorpusRows(kWriters); }
     void cellsAsReviewed()
     {
         QFETCH(QString, file);
-        const QStringList reviewed = Reviewed().value(file);
-        const QStringList read = Dump(file);
-        for (qsizetype k = 0; k < std::min(read.size(), reviewed.size()); ++k)
-            QCOMPARE(read[k], reviewed[k]);
-        QCOMPARE(read.size(), reviewed.size());
+        CompareWithReviewed(kWriters, file);
+    }
+
+    // A damaged workbook gives what its outcome says: its values, or a refusal naming the place.
+    void damagedAsReviewed_data() { AddCorpusRows(kDamaged); }
+    void damagedAsReviewed()
+    {
+        QFETCH(QString, file);
+        CompareWithReviewed(kDamaged, file);
     }
 };
 
@@ -169,12 +214,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--dump") == 0) {
-        QTextStream out(stdout);
-        out.setEncoding(QStringConverter::Utf8);
-        out << "# file\tsheet\trow\tcolumn\ttype (= a formula)\tvalue as the reader gives it (a long text by its runs)\n";
-        for (const QString& file : CorpusFiles())
-            for (const QString& line : Dump(file))
-                out << line << '\n';
+        PrintDump(kWriters, "value as the reader gives it (a long text by its runs)");
+        return 0;
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--dump-damaged") == 0) {
+        PrintDump(kDamaged, "value as the reader gives it, or the refusal: what exactly, then what the user is told");
         return 0;
     }
     TstWorkbookWriters test;

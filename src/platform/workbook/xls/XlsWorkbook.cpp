@@ -218,7 +218,7 @@ private:
                 if (d.size() < 6 + width) return cut(r, name, 6 + width, error);
                 const size_t cells = (d.size() - 6) / width;
                 if ((d.size() - 6) % width != 0 || U16(d.data() + d.size() - 2) != U16(d.data() + 2) + cells - 1)
-                    return cut(r, name, 6 + width * (size_t(std::max(0, U16(d.data() + d.size() - 2) - U16(d.data() + 2))) + 1), error);
+                    return cut(r, name, 0, error);
                 std::swap(m_multi, r);
                 m_multiIndex = 0;
                 m_cellsLeft = int((m_multi.data.size() - 6) / width);
@@ -340,17 +340,17 @@ private:
         error = DamagedAt(Damaged(QStringLiteral("a text cell's record too short to hold its row and column")), lastPlace());
         return false;
     }
-    // A record shorter than its type needs (`need` bytes): damaged at its cell when it holds its
-    // row and column, else after the last cell read.
+    // A record shorter than its type needs (`need` bytes; 0: than the cells it states): damaged at
+    // its cell when it holds its row and column, else after the last cell read.
     bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
     {
         m_done = true;
         const QString place = r.data.size() >= 4 && r.type != kDimension
                                   ? QStringLiteral("at row %1, column %2").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)
                                   : lastPlace();
-        error = DamagedAt(Damaged(QStringLiteral("a %1 record of %2 bytes where it needs %3, %4")
-                                      .arg(QLatin1String(name)).arg(r.data.size()).arg(need).arg(place)),
-                          place);
+        const QString what = need > 0 ? QStringLiteral("a %1 record of %2 bytes where it needs %3").arg(QLatin1String(name)).arg(r.data.size()).arg(need)
+                                      : QStringLiteral("a %1 record of %2 bytes, not the cells it states").arg(QLatin1String(name)).arg(r.data.size());
+        error = DamagedAt(Damaged(what + QStringLiteral(", ") + place), place);
         return false;
     }
     // Where the last cell read is, for damage that has no cell of its own.

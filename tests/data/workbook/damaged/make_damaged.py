@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+"""Makes the damaged workbooks of TstWorkbookWriters::damagedAsReviewed: real writers' files, each
+damaged in one way that once made the reader give wrong values or say too little. Run it from any
+folder:
+
+    /usr/bin/python3 tests/data/workbook/damaged/make_damaged.py
+
+Needs Debian's python3-xlsxwriter, gnumeric (ssconvert) and libreoffice-calc-nogui (soffice), for
+making the files only: the test reads the files committed here. After running it, print what the
+reader makes of them, review it, and commit it:
+
+    build/ci/tests/platform/tst_workbook_writers --dump-damaged > tests/data/workbook/damaged/outcomes.txt
+
+The book: a sheet of 45 rows (numbers, texts, dates, booleans), row 42 column 2 holding
+=REPT("ab",4600), a text longer than a record of the .xls format, and a second sheet. Saved by
+LibreOffice and Gnumeric as .xls and .xlsx, and as xlsxwriter writes it. The damage:
+
+  .xls   the formula's STRING record, or its CONTINUE record, one byte short; the CONTINUE record
+         removed; the first record of each cell type one byte short and cut to half; the first
+         sheet's BOUNDSHEET record cut to half; the workbook stream cut inside the first sheet
+  .xlsx  the styles, the workbook's relationships, the shared strings or the first sheet's part
+         missing; the first sheet's part cut inside its data (a whole archive, its checksums right)
+"""
+import datetime
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import zipfile
+
+import xlsxwriter
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+sys.path.insert(0, os.path.join(HERE, '..', 'writers'))
+from make_writers import LIBREOFFICE_SETTINGS, run  # noqa: E402
+
+NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, STRING, CONTINUE = 0x0203, 0x027E, 0x00BD, 0x00FD, 0x0205, 0x0006, 0x0207, 0x003C
+BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
+NAMES = {NUMBER: 'number', RK: 'rk', MULRK: 'mulrk', LABELSST: 'labelsst', BOOLERR: 'boolerr', FORMULA: 'formula'}
+
+
+def book(path):
+    wb = xlsxwriter.Workbook(path)
+    ws = wb.add_worksheet('Deductees')
+    date = wb.add_format({'num_format': 'dd/mm/yyyy'})
+    ws.write_row(0, 0, ['SrNo', 'Name', 'Amount', 'Date', 'Paid'])
+    for r in range(1, 45):
+        ws.write_number(r, 0, r)
+        if r == 41:
+            ws.write_formula(r, 1, '=REPT("ab",4600)', None, 'ab' * 4600)
+        else:
+            ws.write_string(r, 1, 'Name %d' % r)
+        ws.write_number(r, 2, 1000 + r * 12.5)
+        ws.write_datetime(r, 3, datetime.datetime(2024, 4, 1) + datetime.timedelta(days=r), date)
+        ws.write_boolean(r, 4, r % 2 == 0)
+    second = wb.add_worksheet('Second')
+    second.write_row(0, 0, ['Kind', 'Value'])
+    second.write_row(1, 0, ['after', 7])
+    wb.close()
+
+
+class Compound:
+    """A compound file whose workbook stream is rewritten in its own sectors, its size changed."""
+
+    def __init__(self, path):
+        self.data = bytearray(open(path, 'rb').read())
+        self.size = 1 << struct.unpack_from('<H', self.data, 30)[0]
+        fats = struct.unpack_from('<%dI' % struct.unpack_from('<I', self.data, 44)[0], self.data, 76)
+        self.fat = []
+        for s in fats:
+            self.fat += struct.unpack_from('<%dI' % (self.size // 4), self.data, self.at(s))
+        entries = self.chain(struct.unpack_from('<I', self.data, 48)[0])
+        for k, sector in enumerate(entries):
+            for i in range(self.size // 128):
+                e = self.at(sector) + i * 128
+                length = struct.unpack_from('<H', self.data, e + 64)[0]
+                if self.data[e:e + max(length - 2, 0)].decode('utf-16le') == 'Workbook':
+                    self.entry = e
+        self.sectors = self.chain(struct.unpack_from('<I', self.data, self.entry + 116)[0])
+        size = struct.unpack_from('<I', self.data, self.entry + 120)[0]
+        self.stream = b''.join(bytes(self.data[self.at(s):self.at(s) + self.size]) for s in self.sectors)[:size]
+
+    def at(self, sector):
+        return (sector + 1) * self.size
+
+    def chain(self, sector):
+        out = []
+        while sector < 0xFFFFFFFA:
+            out.append(sector)
+            sector = self.fat[sector]
+        return out
+
+    def save(self, path, stream):
+        assert 4096 <= len(stream) <= len(self.sectors) * self.size
+        padded = stream + bytes(len(self.sectors) * self.size - len(stream))
+        for k, s in enumerate(self.sectors):
+            self.data[self.at(s):self.at(s) + self.size] = padded[k * self.size:(k + 1) * self.size]
+        struct.pack_into('<I', self.data, self.entry + 120, len(stream))
+        open(path, 'wb').write(self.data)
+
+
+def records(stream):
+    """(offset, type, length) of each record."""
+    out, at = [], 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from('<HH', stream, at)
+        out.append((at, kind, length))
+        at += 4 + length
+    return out
+
+
+def moved(stream, at, taken):
+    """The stream with the sheets that start after `at` placed `taken` bytes earlier, as a writer
+    saving the damaged records would place them."""
+    out = bytearray(stream)
+    for where, kind, length in records(stream):
+        if kind == BOUNDSHEET and length >= 4 and where != at:
+            offset = struct.unpack_from('<I', out, where + 4)[0]
+            if offset > at:
+                struct.pack_into('<I', out, where + 4, offset - taken)
+    return bytes(out)
+
+
+def resized(stream, at, keep):
+    """The stream with the record at `at` keeping the first `keep` bytes of its data."""
+    kind, length = struct.unpack_from('<HH', stream, at)
+    return moved(stream[:at] + struct.pack('<HH', kind, keep) + stream[at + 4:at + 4 + keep] + stream[at + 4 + length:],
+                 at, length - keep)
+
+
+def damaged_xls(source, base, out):
+    cf = Compound(source)
+    s = cf.stream
+    all_records = records(s)
+    first_sheet = struct.unpack_from('<I', s, next(at for at, kind, _ in all_records if kind == BOUNDSHEET) + 4)[0]
+    sheet = [r for r in all_records if r[0] >= first_sheet]
+    sheet_end = next(at for at, kind, _ in sheet if kind == EOF)
+    made = {}
+    string = next(r for r in sheet if r[1] == STRING)
+    cont = next(r for r in sheet if r[0] > string[0] and r[1] == CONTINUE)
+    made['string-short'] = resized(s, string[0], string[2] - 1)
+    made['continue-short'] = resized(s, cont[0], cont[2] - 1)
+    made['continue-removed'] = moved(s[:cont[0]] + s[cont[0] + 4 + cont[2]:], cont[0], 4 + cont[2])
+    for kind, name in NAMES.items():
+        # The first record of the type in a row after the heading.
+        found = next((r for r in sheet if r[1] == kind and r[0] < sheet_end and struct.unpack_from('<H', s, r[0] + 4)[0] > 0), None)
+        if found:
+            made[name + '-short'] = resized(s, found[0], found[2] - 1)
+            made[name + '-halved'] = resized(s, found[0], found[2] // 2)
+    bound = next(r for r in all_records if r[1] == BOUNDSHEET)
+    made['boundsheet-halved'] = resized(s, bound[0], bound[2] // 2)
+    # Cut after the records of the first sheet's row 20: the stream ends inside the sheet.
+    cut = next(at for at, kind, _ in sheet if kind in NAMES and struct.unpack_from('<H', s, at + 4)[0] == 21)
+    made['sheet-cut'] = s[:cut]
+    for name, stream in made.items():
+        if len(stream) < 4096:
+            stream = stream + bytes(4096 - len(stream))   # kept in the big sectors; zeros end the records
+        cf.save(os.path.join(out, '%s-%s.xls' % (base, name)), stream)
+
+
+def damaged_xlsx(source, base, out):
+    with zipfile.ZipFile(source) as z:
+        names = z.namelist()
+        parts = {n: z.read(n) for n in names}
+    rels = 'xl/_rels/workbook.xml.rels'
+    sheet = next(n for n in names if n.startswith('xl/worksheets/') and n.endswith('.xml') and '1' in n)
+    strings = next((n for n in names if n.lower().endswith('sharedstrings.xml')), None)
+    styles = next(n for n in names if n.endswith('styles.xml'))
+
+    def write(name, changed):
+        with zipfile.ZipFile(os.path.join(out, '%s-%s.xlsx' % (base, name)), 'w', zipfile.ZIP_DEFLATED) as z:
+            for n in names:
+                if n in changed:
+                    if changed[n] is not None:
+                        z.writestr(n, changed[n])
+                else:
+                    z.writestr(n, parts[n])
+
+    write('styles-missing', {styles: None})
+    write('relationships-missing', {rels: None})
+    write('sheet-missing', {sheet: None})
+    if strings:
+        write('strings-missing', {strings: None})
+    data = parts[sheet]
+    cut = data.index(b'<row r="21"')
+    write('sheet-cut', {sheet: data[:cut + 40]})
+
+
+def main():
+    with tempfile.TemporaryDirectory() as work:
+        profile = os.path.join(work, 'profile')
+        os.makedirs(os.path.join(profile, 'user'))
+        with open(os.path.join(profile, 'user', 'registrymodifications.xcu'), 'w') as settings:
+            settings.write(LIBREOFFICE_SETTINGS)
+        source = os.path.join(work, 'book.xlsx')
+        book(source)
+        run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:excel_biff8', source, os.path.join(work, 'gnumeric.xls')])
+        run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:xlsx2', source, os.path.join(work, 'gnumeric.xlsx')])
+        for suffix, filter_name in (('xls', 'xls:MS Excel 97'), ('xlsx', 'xlsx:Calc MS Excel 2007 XML')):
+            folder = os.path.join(work, 'lo-' + suffix)
+            run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to', filter_name,
+                 '--outdir', folder, source])
+            shutil.move(os.path.join(folder, 'book.' + suffix), os.path.join(work, 'libreoffice.' + suffix))
+        shutil.copyfile(source, os.path.join(work, 'xlsxwriter.xlsx'))
+        for name in os.listdir(HERE):
+            if name.endswith('.xls') or name.endswith('.xlsx'):
+                os.remove(os.path.join(HERE, name))
+        for writer in ('libreoffice', 'gnumeric'):
+            damaged_xls(os.path.join(work, writer + '.xls'), writer, HERE)
+        for writer in ('libreoffice', 'gnumeric', 'xlsxwriter'):
+            damaged_xlsx(os.path.join(work, writer + '.xlsx'), writer, HERE)
+
+
+if __name__ == '__main__':
+    main()
