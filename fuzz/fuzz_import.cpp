@@ -3,15 +3,19 @@
 // - nothing is created, changed or removed in the sandbox outside the program folder;
 // - an import that does not take the file leaves no working database (".data") behind.
 #include "import/ImportDriver.h"
+#include "FuzzOutcome.h"
 #include "session/Session.h"
 #include "Fakes.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +50,37 @@ QStringList Listing(const QString& root, const QString& programFolder)
     }
     out.sort();
     return out;
+}
+
+// What the import made of the input, for the replay's expected outcomes: its outcome, the messages
+// it showed, and each table of the working database it left open by its rows.
+QString Outcome(const ImportResult& result, const QStringList& messages, Database& db)
+{
+    QStringList lines{QStringLiteral("outcome %1").arg(int(result.outcome)), QStringLiteral("failure ") + fuzz::OneLine(result.failure)};
+    // The sandbox's folders are made anew each run: named by what they are.
+    for (QString message : messages)
+        lines += QStringLiteral("message ")
+                 + fuzz::OneLine(message.replace(sandbox->home->path(), QStringLiteral("<program folder>"))
+                                     .replace(sandbox->outer.path(), QStringLiteral("<sandbox>")));
+    if (result.outcome == ImportOutcome::Imported && db.connection().isOpen()) {
+        QSqlQuery tables(db.connection());
+        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QSqlQuery rows(db.connection());
+            rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            QCryptographicHash sum(QCryptographicHash::Sha1);
+            int count = 0;
+            while (rows.next()) {
+                for (int k = 0; k < rows.record().count(); ++k)
+                    sum.addData((rows.value(k).isNull() ? QStringLiteral("\x01") : rows.value(k).toString() + u'\x02').toUtf8());
+                ++count;
+            }
+            if (count > 0)
+                lines += QStringLiteral("table %1 %2 rows %3").arg(table).arg(count).arg(QString::fromLatin1(sum.result().toHex().left(16)));
+        }
+    }
+    return lines.join(u'\n') + u'\n';
 }
 
 void Fail(const char* what, const QString& detail)
@@ -83,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.path = input;
     request.reset = true;
     request.askBeforeReset = false;
+    const qsizetype shown = sandbox->fakes->messages.shown.size();
     const ImportResult result = ImportConsolidatedStatement(session, request);
+    if (fuzz::WantsOutcome())
+        fuzz::TellOutcome(Outcome(result, sandbox->fakes->messages.texts().mid(shown), session.g_WorkDb));
     session.g_WorkDb.close();
 
     if (Listing(root, program) != before)
