@@ -1953,6 +1953,47 @@ private Q_SLOTS:
             QCOMPARE(cell.value(), QVariant(serial));
     }
 
+    // A time as its format shows it: the fields the format has, elapsed ones counted on, clock ones
+    // wrapping; the time taken to the millisecond, then cut to the smallest unit shown, as the
+    // spreadsheet shows it; a negative time with its sign.
+    void timesAsTheirFormatsShowThem_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text");
+        const double second = 1.0 / 86400;
+        QTest::newRow("[h]:mm:ss past a day") << "[h]:mm:ss" << 1.0416667 << "25:00:00";
+        QTest::newRow("[h]:mm") << "[h]:mm" << 1.5 << "36:00";
+        QTest::newRow("[mm]:ss") << "[mm]:ss" << 2.5 << "3600:00";
+        QTest::newRow("[ss]") << "[ss]" << 0.5 << "43200";
+        QTest::newRow("[s].00") << "[s].00" << 1.5 * second << "1.50";
+        QTest::newRow("[ss], two digits at least") << "[ss]" << 5 * second << "05";
+        QTest::newRow("mm:ss, noon") << "mm:ss" << 0.5 << "00:00";
+        QTest::newRow("mm:ss, a quarter of an hour") << "mm:ss" << 0.0104167 << "15:00";
+        QTest::newRow("mm:ss.0, cut") << "mm:ss.0" << 1.56 * second << "00:01.5";
+        QTest::newRow("hh:mm:ss.000") << "hh:mm:ss.000" << 37230.1234 * second << "10:20:30.123";
+        QTest::newRow("hh:mm:ss, cut to the second") << "hh:mm:ss" << 37230.9 * second << "10:20:30";
+        QTest::newRow("hh:mm:ss, a second as stored") << "hh:mm:ss" << 37230 * second << "10:20:30";
+        QTest::newRow("hh:mm, cut to the minute") << "hh:mm" << 37259 * second << "10:20";
+        QTest::newRow("h:mm AM/PM, evening") << "h:mm AM/PM" << 0.75 << "6:00 PM";
+        QTest::newRow("h:mm AM/PM, midnight") << "h:mm AM/PM" << 0.0 << "12:00 AM";
+        QTest::newRow("h:mm:ss a/p") << "h:mm:ss a/p" << 0.25 << "6:00:00 a";
+        QTest::newRow("words between the fields") << "[h]\"h\" mm\"m\"" << 1.5 << "36h 00m";
+        QTest::newRow("a colour before") << "[Red][h]:mm" << 1.5 << "36:00";
+        QTest::newRow("the first section") << "hh:mm:ss;@" << 0.5 << "12:00:00";
+        QTest::newRow("negative, a clock") << "hh:mm:ss" << -0.25 << "-06:00:00";
+        QTest::newRow("negative, elapsed") << "[h]:mm:ss" << -1.25 << "-30:00:00";
+    }
+    void timesAsTheirFormatsShowThem()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, number);
+        const Cell cell = NumberUnder(FormatByCode(code), number, false, false);
+        QCOMPARE(cell.type(), Type::Date);
+        QTEST(cell.text(), "text");
+        QCOMPARE(cell.value().isValid(), true);
+    }
+
     // --- .xls: code pages without a decoder, text cut short, cells past the DIMENSION, the work
     // meter ------------------------------------------------------------------------------------
 
@@ -2008,6 +2049,35 @@ private Q_SLOTS:
                                                                Compressed + QByteArray(100, 'c')})), "row 3, column 1");
         at("Excel 5/95: a LABEL's CONTINUE record too short",
            Biff5WorkbookIn(1252, {Biff5LongLabel(4, 2, QByteArray(3000, 'x'), 2072, 3010) + BiffNumber(5, 0, 7)}), "row 5, column 3");
+        // =REPT("ab",4600) after row 41, as one writer saves it (flags bytes in each record) and as
+        // another does (none, every record but the last full), its STRING or CONTINUE record one
+        // byte short: never read with a byte of the other record taken as a character.
+        const QByteArray ab = QByteArray("ab").repeated(4600);
+        const QByteArray rows = BiffNumber(40, 0, 41);
+        const QByteArray next = BiffNumber(42, 0, 43);
+        at("flagged, its STRING one byte short",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9200, {Compressed + ab.left(8220), Compressed + ab.mid(8221)}) + next),
+           "row 42, column 2");
+        at("flagged, its CONTINUE one byte short",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9200, {Compressed + ab.left(8221), Compressed + ab.mid(8221).chopped(1)}) + next),
+           "row 42, column 2");
+        at("unflagged, its STRING one byte short",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9200, {Compressed + ab.left(8220), ab.mid(8221)}) + next), "row 42, column 2");
+        at("unflagged, its CONTINUE one byte short",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9200, {Compressed + ab.left(8221), ab.mid(8221).chopped(1)}) + next),
+           "row 42, column 2");
+        QByteArray wide;
+        for (int k = 0; k < 9000; ++k)
+            wide += QByteArray("\x26\x09", 2);
+        at("two-byte, flagged, its STRING one byte short (a character split)",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9000, {"\x01" + wide.left(8219), "\x01" + wide.mid(8220)}) + next),
+           "row 42, column 2");
+        at("two-byte, flagged, its CONTINUE one byte short",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9000, {"\x01" + wide.left(8220), "\x01" + wide.mid(8220).chopped(1)}) + next),
+           "row 42, column 2");
+        at("an unflagged text going on past a record not full",
+           BiffWorkbook("Sheet1", rows + Biff8TextFormula(41, 1, 9200, {Compressed + ab.left(8221), ab.mid(8221, 500), ab.mid(8721)}) + next),
+           "row 42, column 2");
         // A text cell's record too short to hold its row and column: no place it cannot know is named.
         const QByteArray placeless = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
         for (bool biff8 : {true, false})
@@ -2033,6 +2103,118 @@ private Q_SLOTS:
         QCOMPARE(sheet->error().kind, Kind::Damaged);
         QCOMPARE(sheet->error().detail, detail);
         QCOMPARE(sheet->error().reason, reason);
+    }
+
+    // A record shorter than its type needs is refused where it stands, naming the sheet and the
+    // cell's row and column (or, for a record of no cell, the last cell read), never skipped or read
+    // from other bytes; so is a sheet whose stream ends before its end, naming the last row read.
+    void shortRecordRefusedWhereItStands_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        auto u16 = [](int n) {
+            QByteArray b(2, '\0');
+            qToLittleEndian(quint16(n), b.data());
+            return b;
+        };
+        auto place = [&](int row, int column) { return u16(row) + u16(column) + u16(0); };
+        const QByteArray rk = QByteArray("\x01\x00\x00\x00", 4);   // 0, stored as a whole number
+        const QByteArray first = BiffNumber(0, 0, 1);
+        struct Short {
+            const char* name;
+            QByteArray record;   // whole
+            int keep;            // the bytes of its data kept
+            const char* detail;
+        };
+        const Short shorts[] = {
+            {"NUMBER", BiffNumber(1, 2, 5), 13, "a NUMBER record of 13 bytes where it needs 14"},
+            {"RK", BiffRecord(0x027E, place(1, 2) + rk), 9, "a RK record of 9 bytes where it needs 10"},
+            {"MULRK halved", BiffRecord(0x00BD, u16(1) + u16(2) + (u16(0) + rk).repeated(3) + u16(4)), 12,
+             "a MULRK record of 12 bytes, not the cells it states"},
+            {"MULBLANK", BiffRecord(0x00BE, u16(1) + u16(2) + u16(0).repeated(3) + u16(4)), 11,
+             "a MULBLANK record of 11 bytes, not the cells it states"},
+            {"BLANK", BiffRecord(0x0201, place(1, 2)), 5, "a BLANK record of 5 bytes where it needs 6"},
+            {"LABELSST", BiffRecord(0x00FD, place(1, 2) + QByteArray(4, '\0')), 9, "a LABELSST record of 9 bytes where it needs 10"},
+            {"BOOLERR", BiffRecord(0x0205, place(1, 2) + QByteArray("\x01\x00", 2)), 7, "a BOOLERR record of 7 bytes where it needs 8"},
+            {"FORMULA", BiffRecord(0x0006, place(1, 2) + QByteArray(8, '\0') + u16(0) + QByteArray(4, '\0') + u16(3) + "\x1E\x01\x00"), 24,
+             "a FORMULA record of 24 bytes where it needs 25"},
+        };
+        for (const Short& cut : shorts) {
+            const QByteArray record = cut.record.left(2) + u16(cut.keep) + cut.record.mid(4, cut.keep);
+            QTest::addRow("%s", cut.name) << BiffWorkbook("Sheet1", first + record + BiffNumber(2, 0, 3))
+                                          << QString::fromLatin1(cut.detail) + ", at row 2, column 3"
+                                          << "the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 3";
+        }
+        QTest::newRow("DIMENSION") << BiffWorkbook("Sheet1", first + BiffRecord(0x0200, QByteArray(12, '\0')))
+                                   << "a DIMENSION record of 12 bytes where it needs 14, after row 1, column 1"
+                                   << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
+        QTest::newRow("Excel 5/95 NUMBER") << Biff5Workbook({first + BiffRecord(0x0203, place(1, 2) + QByteArray(7, '\0'))})
+                                           << "a NUMBER record of 13 bytes where it needs 14, at row 2, column 3"
+                                           << "the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 3";
+        const QByteArray threeRows = first + BiffNumber(1, 0, 2) + BiffNumber(2, 4, 3);
+        QTest::newRow("the stream ends inside the sheet") << BiffWorkbook("Sheet1", threeRows).chopped(4)
+                                                          << "a sheet ends too soon, after row 3"
+                                                          << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 3, where it ends too soon";
+        QTest::newRow("Excel 5/95, the stream ends inside the sheet") << Biff5Workbook({threeRows}).chopped(4)
+                                                                      << "a sheet ends too soon, after row 3"
+                                                                      << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 3, where it ends too soon";
+    }
+    void shortRecordRefusedWhereItStands()
+    {
+        QFETCH(QByteArray, stream);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("short.xls");
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY2(sheet, qPrintable(error.detail));
+        QList<int> rows;
+        while (const SheetRow* row = sheet->nextRow())
+            rows += row->number();
+        QCOMPARE(sheet->error().kind, Kind::Damaged);
+        QTEST(sheet->error().detail, "detail");
+        QTEST(sheet->error().reason, "reason");
+        QVERIFY2(rows.size() <= 2, "nothing read past the damage");
+    }
+
+    // A record of the workbook's globals shorter than its type needs refuses the workbook, naming
+    // what it holds: a sheet's record cut to half never makes the sheet disappear.
+    void globalsRecordCutShort_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("reason");
+        const QByteArray cells = BiffNumber(0, 0, 1);
+        QByteArray halved = BiffWorkbook("Sheet1", cells);
+        const qsizetype sheetRecord = halved.indexOf(QByteArray("\x85\x00\x0E\x00", 4));   // BOUNDSHEET of 14 bytes
+        QVERIFY(sheetRecord > 0);
+        halved.replace(sheetRecord, 18, QByteArray("\x85\x00\x07\x00", 4) + halved.mid(sheetRecord + 4, 7));
+        QTest::newRow("a sheet's record cut to half") << halved << "the file is damaged or incomplete in its list of sheets, at sheet 1";
+        QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
+                                                      << "the file is damaged or incomplete in its cell formats, at cell format 1";
+        QTest::newRow("a number format cut short")
+            << BiffWorkbook("Sheet1", cells, BiffRecord(0x041E, QByteArray("\xA4\x00\x0A\x00\x00hh:mm", 10)))
+            << "the file is damaged or incomplete in its number formats, at format 1";
+        QTest::newRow("the date system's record empty") << BiffWorkbook("Sheet1", cells, BiffRecord(0x0022, {}))
+                                                        << "the file is damaged or incomplete in its date system";
+        QTest::newRow("the window's record cut short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x003D, QByteArray(12, '\0')))
+                                                       << "the file is damaged or incomplete in its window";
+        QTest::newRow("Excel 5/95, the code page's record cut short") << Biff5WorkbookIn(0, {cells}, BiffRecord(0x0042, "\xE4"))
+                                                                      << "the file is damaged or incomplete in its code page";
+    }
+    void globalsRecordCutShort()
+    {
+        QFETCH(QByteArray, stream);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("globals.xls");
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QTEST(error.reason, "reason");
     }
 
     // A text longer than its record goes on in CONTINUE records: an Excel 97 formula's STRING result,
@@ -2078,6 +2260,9 @@ private Q_SLOTS:
         QTest::newRow("Excel 97 formula, REPT(\"ab\",5000), unflagged")
             << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 10000, {Compressed + ab.left(8221), ab.mid(8221)}) + after)
             << QString::fromLatin1(ab);
+        QTest::newRow("Excel 97 formula, REPT(\"ab\",4600), flagged after a full record")
+            << BiffWorkbook("Sheet1", Biff8TextFormula(0, 1, 9200, {Compressed + ab.left(8221), Compressed + ab.mid(8221, 979)}) + after)
+            << QString::fromLatin1(ab.left(9200));
         const QString accented(9000, QChar(0x00E9));
         const QByteArray accentedBytes = wideBytes(accented);
         QTest::newRow("Excel 97 formula, two-byte characters split between records, unflagged")
