@@ -122,6 +122,43 @@ private:
     QByteArray m_was;
 };
 
+// The parts of a workbook of two sheets, "Data" and "Second", its first sheet's row 2 a date.
+QByteArray RootRels()
+{
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
+           " Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+// The workbook part, its sheets named by these relationships.
+QByteArray Book(const QByteArray& first, const QByteArray& second)
+{
+    return "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+           "<sheet name=\"Data\" sheetId=\"1\" r:id=\"" + first + "\"/><sheet name=\"Second\" sheetId=\"2\" r:id=\"" + second
+           + "\"/></sheets></workbook>";
+}
+
+// The workbook's relationships, the second sheet's part named `second`; rId5 a chart sheet.
+QByteArray BookRels(const QByteArray& second)
+{
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto rel = [&](const char* id, const char* kind, const QByteArray& target) {
+        return "<Relationship Id=\"" + QByteArray(id) + "\" Type=\"" + type + kind + "\" Target=\"" + target + "\"/>";
+    };
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           + rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "worksheet", second)
+           + rel("rId3", "sharedStrings", "sharedStrings.xml") + rel("rId4", "styles", "styles.xml")
+           + rel("rId5", "chartsheet", "chartsheets/sheet1.xml") + "</Relationships>";
+}
+
+// Two cell formats: the general one, and a date.
+QByteArray Styles()
+{
+    return "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
@@ -131,6 +168,106 @@ class TstWorkbookXlsx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A part the workbook names, or its cells refer to, that is missing or cannot be read refuses
+    // the workbook with the part's name, never a workbook read without it (numbers for dates, no
+    // sheets, a sheet gone); a workbook without worksheets is said as such. A part named with ".."
+    // reads as the part it names.
+    void partsTheWorkbookNames_data()
+    {
+        QTest::addColumn<QByteArray>("part");      // the part changed
+        QTest::addColumn<QByteArray>("content");   // null: the part missing
+        QTest::addColumn<QString>("reason");       // empty: read as it should be
+        const QByteArray missing;
+        auto row = [](const char* name, const QByteArray& part, const QByteArray& content, const QString& reason) {
+            QTest::newRow(name) << part << content << reason;
+        };
+        row("whole", "xl/styles.xml", Styles(), QString());
+        row("the styles missing", "xl/styles.xml", missing,
+            "the part xl/styles.xml, which holds the workbook's cell formats, is missing from the file");
+        row("the workbook's relationships missing", "xl/_rels/workbook.xml.rels", missing,
+            "the part xl/_rels/workbook.xml.rels, which holds the list of the workbook's parts, is missing from the file");
+        row("the shared strings missing", "xl/sharedStrings.xml", missing,
+            "the part xl/sharedStrings.xml, which holds the workbook's shared texts, is missing from the file");
+        row("a sheet's part missing", "xl/worksheets/sheet2.xml", missing,
+            "the part xl/worksheets/sheet2.xml, which holds the sheet \"Second\", is missing from the file");
+        row("the styles unreadable", "xl/styles.xml", "<styleSheet><cellXfs>", "the file is damaged or incomplete in its part xl/styles.xml");
+        row("a sheet without its relationship", "xl/workbook.xml", Book("rId1", "rId9"),
+            "the workbook names the sheet \"Second\" but not the part that holds it");
+        row("no worksheet", "xl/workbook.xml", Book("rId5", "rId5"), "the workbook has no worksheet");
+        row("a sheet named with ..", "xl/_rels/workbook.xml.rels", BookRels("/xl/worksheets/../worksheets/sheet2.xml"), QString());
+    }
+    void partsTheWorkbookNames()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QMap<QByteArray, QByteArray> parts{{"_rels/.rels", RootRels()},
+                                           {"xl/workbook.xml", Book("rId1", "rId2")},
+                                           {"xl/_rels/workbook.xml.rels", BookRels("worksheets/sheet2.xml")},
+                                           {"xl/worksheets/sheet1.xml", Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                                                                  "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45000</v></c></row>")},
+                                           {"xl/worksheets/sheet2.xml", Worksheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")},
+                                           {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                                    "<si><t>SrNo</t></si></sst>"},
+                                           {"xl/styles.xml", Styles()}};
+        if (content.isNull())
+            parts.remove(part);
+        else
+            parts[part] = content;
+        QList<ZipPart> zip;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+            zip.append({it.key(), it.value(), {}, 0, {}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("parts.xlsx");
+        QVERIFY(WriteZip(path, zip));
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (!reason.isEmpty()) {
+            QVERIFY(!book);
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+            QCOMPARE(error.reason, reason);
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        QCOMPARE(book->sheetNames(), QStringList({"Data", "Second"}));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* date = sheet->row(2);
+        QVERIFY(date);
+        QCOMPARE(date->cell(1).text(), QStringLiteral("15/03/2023"));
+        auto second = book->sheet(1, error);
+        QVERIFY2(second, qPrintable(error.detail));
+        QCOMPARE(second->row(1)->cell(1).number(), 7.0);
+    }
+
+    // A cell whose format is not among the workbook's styles (or that has none) is refused where it
+    // stands: its number could be a date.
+    void cellFormatPastTheStyles_data()
+    {
+        QTest::addColumn<bool>("styles");
+        QTest::newRow("past the styles' formats") << true;
+        QTest::newRow("no styles") << false;
+    }
+    void cellFormatPastTheStyles()
+    {
+        QFETCH(bool, styles);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("style.xlsx");
+        const QByteArray sheetXml = Worksheet("<row r=\"1\"><c r=\"A1\" s=\"0\"><v>1</v></c></row>"
+                                              "<row r=\"2\"><c r=\"A2\" s=\"2\"><v>45000</v></c></row>");
+        QVERIFY(styles ? WriteXlsxStyled(path, sheetXml, Styles(), false) : WriteXlsxParts(path, sheetXml));
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        QVERIFY(sheet->row(1));
+        QVERIFY(!sheet->row(2));
+        QCOMPARE(sheet->error().kind, Kind::Damaged);
+        QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\" at row 2"));
+    }
+
     // Each shape is refused with its reason, or read, within the memory bound; the meter counts
     // the work, and no stretch of it between two progress calls passes a fixed amount.
     void shapesUnderTheMeter_data()
