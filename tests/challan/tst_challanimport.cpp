@@ -393,8 +393,8 @@ private Q_SLOTS:
         QVERIFY(XlsxPartChanged(in.path, S("xl/worksheets/sheet1.xml"), after, from, to));
         const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
         QCOMPARE(int(result.outcome), int(ChallanImportResult::Outcome::Unreadable));
-        // The damage has no place closer than the sheet's part: no row is named.
-        QCOMPARE(result.error, S("The sheet could not be read: the file is damaged or incomplete"));
+        // The damage has no place closer than the sheet's part: the sheet is named, no row.
+        QCOMPARE(result.error, S("The sheet could not be read: the file is damaged or incomplete in the sheet \"Challan_Addition\""));
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 3);
         QCOMPARE(db().transactionDepth(), 0);

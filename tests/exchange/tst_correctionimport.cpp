@@ -951,9 +951,9 @@ void TestCorrectionImport::partNotMatchingItsChecksumStoresNothing()
     QVERIFY(XlsxPartChanged(path, S("xl/worksheets/sheet1.xml"), after, from, to));
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
-    // The damage has no place closer than the sheet's part: no row is named.
-    QCOMPARE(r.error, S("The deductee sheet of the workbook could not be read: the file is damaged or incomplete\n"
-                        "Nothing was imported."));
+    // The damage has no place closer than the sheet's part: the sheet is named, no row.
+    QCOMPARE(r.error, S("The deductee sheet of the workbook could not be read: the file is damaged or incomplete in the sheet "
+                        "\"Deductee\"\nNothing was imported."));
     QCOMPARE(r.added, 0);
     QCOMPARE(s.db().transactionDepth(), 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
@@ -972,7 +972,7 @@ void TestCorrectionImport::damageInARowNotTaken_data()
     QTest::newRow("rows to 25,001 of 50,000, damage at 25,011") << 50000 << 25001 << 25011 << QString();
     QTest::newRow("damage at 150 of the rows to 201") << 400 << 201 << 150
                                                       << S("The deductee sheet of the workbook could not be read: the file is "
-                                                           "damaged or incomplete at row 150\nNothing was imported.");
+                                                           "damaged or incomplete in the sheet \"Sheet1\" at row 150\nNothing was imported.");
 }
 
 void TestCorrectionImport::damageInARowNotTaken()

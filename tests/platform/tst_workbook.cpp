@@ -35,6 +35,13 @@ QString Fixture(const QString& name) { return TestDataPath(QStringLiteral("workb
 // The flags byte of an Excel 97 text before compressed (8-bit) characters.
 const QByteArray Compressed(1, '\0');
 
+// `stream` written as an .xls compound file in `dir`; empty when it cannot be written.
+QString WrittenXls(const QTemporaryDir& dir, const QByteArray& stream)
+{
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    return WriteFile(path, CompoundFile(stream)) ? path : QString();
+}
+
 std::unique_ptr<Workbook> Open(const QString& path)
 {
     WorkbookError error;
@@ -2092,8 +2099,8 @@ private Q_SLOTS:
         QFETCH(QString, detail);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath("cut.xls");
-        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;
@@ -2164,8 +2171,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, stream);
         QTemporaryDir dir;
-        const QString path = dir.filePath("short.xls");
-        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;
@@ -2208,8 +2215,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, stream);
         QTemporaryDir dir;
-        const QString path = dir.filePath("globals.xls");
-        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
         WorkbookError error;
         QVERIFY(!Workbook::open(path, error));
         QCOMPARE(error.kind, Kind::Damaged);
@@ -2303,8 +2310,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, stream);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        const QString path = dir.filePath("long.xls");
-        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
         auto book = Open(path);
         QVERIFY(book);
         WorkbookError error;

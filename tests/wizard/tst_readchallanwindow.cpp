@@ -381,7 +381,7 @@ private Q_SLOTS:
             QVERIFY(sheet && sheet->row(2) && !sheet->row(3));
             reason = sheet->error().reason;
         }
-        QCOMPARE(reason, QStringLiteral("the file is damaged or incomplete at row 3"));
+        QCOMPARE(reason, QStringLiteral("the file is damaged or incomplete in the sheet \"CHALLAN\" at row 3"));
         frmReadChallan w(z.state);
         Run(w);
         QCOMPARE(z.fakes.messages.texts(), QStringList{QStringLiteral("The challan sheet was not read; nothing was stored: ")

@@ -34,7 +34,7 @@ import xlsxwriter
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 sys.path.insert(0, os.path.join(HERE, '..', 'writers'))
-from make_writers import LIBREOFFICE_SETTINGS, run  # noqa: E402
+from make_writers import libreoffice_profile, run  # noqa: E402
 
 NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, STRING, CONTINUE = 0x0203, 0x027E, 0x00BD, 0x00FD, 0x0205, 0x0006, 0x0207, 0x003C
 BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
@@ -190,10 +190,7 @@ def damaged_xlsx(source, base, out):
 
 def main():
     with tempfile.TemporaryDirectory() as work:
-        profile = os.path.join(work, 'profile')
-        os.makedirs(os.path.join(profile, 'user'))
-        with open(os.path.join(profile, 'user', 'registrymodifications.xcu'), 'w') as settings:
-            settings.write(LIBREOFFICE_SETTINGS)
+        profile = libreoffice_profile(work)
         source = os.path.join(work, 'book.xlsx')
         book(source)
         run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:excel_biff8', source, os.path.join(work, 'gnumeric.xls')])

@@ -192,12 +192,18 @@ def run(command):
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def libreoffice_profile(work):
+    """A LibreOffice user profile in `work` with the settings above."""
+    profile = os.path.join(work, 'profile')
+    os.makedirs(os.path.join(profile, 'user'))
+    with open(os.path.join(profile, 'user', 'registrymodifications.xcu'), 'w') as settings:
+        settings.write(LIBREOFFICE_SETTINGS)
+    return profile
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
-        profile = os.path.join(work, 'profile')
-        os.makedirs(os.path.join(profile, 'user'))
-        with open(os.path.join(profile, 'user', 'registrymodifications.xcu'), 'w') as settings:
-            settings.write(LIBREOFFICE_SETTINGS)
+        profile = libreoffice_profile(work)
         sources = xlsxwriter_books(work)
         keep = []
         for source in sources:
