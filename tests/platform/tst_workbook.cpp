@@ -2199,6 +2199,9 @@ private Q_SLOTS:
         QVERIFY(sheetRecord > 0);
         halved.replace(sheetRecord, 18, QByteArray("\x85\x00\x07\x00", 4) + halved.mid(sheetRecord + 4, 7));
         QTest::newRow("a sheet's record cut to half") << halved << "the file is damaged or incomplete in its list of sheets, at sheet 1";
+        QByteArray chartOnly = BiffWorkbook("Sheet1", cells);
+        chartOnly[sheetRecord + 4 + 5] = '\x02';   // the sheet's type: a chart
+        QTest::newRow("no worksheet, a chart sheet alone") << chartOnly << "the workbook has no worksheet";
         QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
                                                       << "the file is damaged or incomplete in its cell formats, at cell format 1";
         QTest::newRow("a number format cut short")

@@ -705,6 +705,11 @@ public:
             m_sheetNames.append(m_globals.sheets[k].name);
             m_offsets.push_back(m_globals.sheets[k].offset);
         }
+        if (m_sheetNames.isEmpty()) {
+            error = WorkbookError::make(Kind::Damaged, QStringLiteral("the list of sheets names no worksheet"),
+                                        QStringLiteral("the workbook has no worksheet"));
+            return false;
+        }
         return true;
     }
 
