@@ -12,10 +12,10 @@
 //
 // Every statement the writer runs, of fixed text or made for a row's columns, comes from one
 // place (CorrectionWriter::prepared): the statement the database keeps for its text while it is
-// open, shared by every writer and lent to one at a time (KeptStatement). A writer keeps the
-// statements it was lent for its life; what it binds once for many rows (a run's constants) it
-// binds again whenever the statement does not hold them whole. Every method writes inside the
-// caller's transaction.
+// open, shared by every writer and lent to one at a time (KeptStatement). A writer holds those it
+// asked for and borrows one for each run: it binds, runs and gives it back. What it binds once for
+// many rows (a run's constants) it binds again whenever the statement does not hold them whole.
+// Every method writes inside the caller's transaction.
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeScreen.h"
 #include "platform/Database.h"

@@ -52,9 +52,11 @@ CorrectionWriter ReasonWriter(Database& db, const StatementPeriod& period)
 void InsertReason(CorrectionWriter& writer, Database& db, qint64 tranRowId, const QString& reason,
                   const std::optional<QString>& certificate)
 {
-    const std::optional<CorrectionTarget> target = writer.targetOfTranRow(tranRowId);
+    std::optional<CorrectionTarget> target = writer.targetOfTranRow(tranRowId);
     if (!target)
         return;
+    // A correction row of its own, whatever the row holds already.
+    target->existing.reset();
     QList<QVariant> values = {reason, QVariant(), QVariant()};
     GivenMask given = GivenBit(kReason);
     if (certificate) {
