@@ -71,7 +71,6 @@ int main(int argc, char** argv)
         const QString docNo = QString::number((serial - 1) * kChallans + 1 + k % kChallans);
         if (kind == 6 || kind == 7) {
             in.addMode = true;
-            in.newSerial = NextDeducteeSerial(db, in.challan, false, false);
             added.append(SaveDeducteeCorrection(db, id, in));
         } else if (kind == 8 && !added.isEmpty()) {
             in.ddSrNo = QString::number(added.last().ddSrNo);

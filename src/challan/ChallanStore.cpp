@@ -157,7 +157,7 @@ void RenumberChallans(Database& db, const QString& deletedPeriod)
         const QString to = QString::number(n);
         for (const char* table : {"Challan", "RChallan"})
             db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)), {to, r.period});
-        MoveChallanDeductees(db, r.period, to);
+        CorrectionWriter::MoveChallan(db, r.period, to);
         ++n;
     }
     t.commit();

@@ -1,188 +1,18 @@
-#include "deductee/CorrectionWriter.h"
-#include "deductee/PickLists.h"
+// The correction writer's engine: the statements of a correction row made from its columns, bound
+// from the row's values and keys and run; the targets, serials, line numbers, deletions and
+// renumbering. The rows of the screen are built in CorrectionRows.cpp.
+#include "deductee/CorrectionRows.h"
 #include "platform/Money.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace mendora {
 
 namespace {
-
-using In = DeducteeScreenValues;
-
-// The number of a box as the database takes it (leading number, 0 for none).
-QVariant number(const QString& text) { return Val(text); }
-// A blank box stores Null, any other text the value shown.
-QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-QVariant numberOrNull(const QString& text) { return text.isEmpty() ? QVariant() : number(text); }
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-// Where the value of a column of a correction row comes from.
-enum class Source {
-    Constant,      // bound once, when the statement is prepared
-    Field,         // a field of the screen: the run's value where the row gives one, else the blank's
-    Given,         // the run's value at a place; Null where the row leaves it blank
-    Glcd,          // the keys of the row
-    Challan,
-    DocNo,
-    Serial,
-    TaxDeducted,   // an added row's TDS, surcharge and cess together
-    DeletedCode,   // the deductee code of a deletion that a new correction replaces
-};
-
-} // namespace
-
-struct WrittenColumn {
-    QString name;
-    Source source = Source::Constant;
-    QVariant value;   // a constant's value; a field's where the row gives none
-    const CorrectionField* field = nullptr;
-    int place = -1;   // Given, and a Field the run gives: its place in the run's columns
-};
-
-namespace {
-
-using Columns = QList<WrittenColumn>;
-
-void Append(Columns& row, const char* name, const QVariant& value, Source source = Source::Constant)
-{
-    row.append({QString::fromLatin1(name), source, value, nullptr, -1});
-}
-
-void AppendKeys(Columns& row)
-{
-    Append(row, "Glcd", QVariant(), Source::Glcd);
-    Append(row, "Period", QVariant(), Source::Challan);
-    Append(row, "DocNo", QVariant(), Source::DocNo);
-    Append(row, "DDSrNo", QVariant(), Source::Serial);
-}
-
-// The value a field of the screen stores.
-QVariant FieldValue(const CorrectionField& f, const In& in, bool adding)
-{
-    if (f.date)
-        return dateOrNull((in.*f.date).valid());
-    QString v = in.*f.text;
-    switch (f.kind) {
-    case FieldKind::UpperText:
-        v = v.toUpper();
-        [[fallthrough]];
-    case FieldKind::Text:
-        return adding ? QVariant(v.isNull() ? QStringLiteral("") : v) : textOrNull(v);
-    case FieldKind::Amount:
-        return adding ? number(v) : numberOrNull(v);
-    case FieldKind::TextOrNull:
-    case FieldKind::Date:
-        break;
-    }
-    return textOrNull(v);
-}
-
-void AppendField(Columns& row, const CorrectionField& f, const In& in, bool adding)
-{
-    row.append({QString::fromLatin1(f.column), Source::Field, FieldValue(f, in, adding), &f, -1});
-}
-
-void AppendFields(Columns& row, FieldGate gate, const DeducteeIdentity& id, const In& in, bool adding,
-                  const CorrectionRules& rules)
-{
-    for (const CorrectionField& f : CorrectionFields())
-        if (f.gate == gate && FieldStored(f, id, rules))
-            AppendField(row, f, in, adding);
-}
-
-struct CorrectionRows {
-    Columns tran;    // the placeholder row of an added deductee; none for a modification
-    Columns rtran;   // the correction row
-};
-
-// What the screen's correction stores, each column with its value and where the value comes from:
-// an added row whole, with its placeholder; a modification its values only, which the writer
-// writes with the keys and the mode its rules give.
-CorrectionRows RowsOf(const DeducteeIdentity& id, const In& in, const CorrectionRules& rules)
-{
-    const bool adding = in.addMode;
-    CorrectionRows rows;
-    if (adding) {
-        Columns& t = rows.tran;
-        Append(t, "Glcd", 1);
-        Append(t, "DocNo", QVariant(), Source::DocNo);
-        // The placeholder takes the name as the box holds it.
-        t.append({L("PartyName"), Source::Field, in.rName, CorrectionFieldOf(&In::rName), -1});
-        AppendField(t, *CorrectionFieldOf(&In::rDedDate), in, adding);
-        Append(t, "DDSrNo", QVariant(), Source::Serial);
-        Append(t, "Period", QVariant(), Source::Challan);
-    }
-
-    // Added rows store every column (blank amounts 0, blank texts ""); a modification stores Null
-    // for a blank box, which keeps the filed value.
-    auto text = [adding](const QString& v) { return adding ? QVariant(v.isNull() ? QStringLiteral("") : v) : textOrNull(v); };
-    Columns& v = rows.rtran;
-    if (adding)
-        AppendKeys(v);
-    Append(v, "Status", in.rCode.isEmpty() ? QVariant() : QVariant(in.rCode));   // a number column
-    Append(v, "TdsAmt", adding ? number(in.total) : (in.rTds.isEmpty() ? QVariant() : number(in.total)),
-           Source::TaxDeducted);
-    AppendFields(v, FieldGate::Always, id, in, adding, rules);
-    AppendFields(v, FieldGate::AdditionalDetails, id, in, adding, rules);
-    if (adding)
-        Append(v, "PaidCr", in.rBookEntryEnabled ? text(in.rBookEntry) : QVariant(L("N")));
-    else if (in.rBookEntryEnabled)   // a blank combo stores the empty text, not Null
-        Append(v, "PaidCr", QVariant(in.rBookEntry.isNull() ? QStringLiteral("") : in.rBookEntry));
-    if (in.grossingUpShown)
-        Append(v, "GrossingUp", text(in.rGrossingUp));
-    if (adding)
-        Append(v, "Mode", L("A"));
-
-    // Columns of the later layouts, each under its gate.
-    AppendFields(v, FieldGate::From2013, id, in, adding, rules);
-    AppendFields(v, FieldGate::Remittance, id, in, adding, rules);
-    if (id.from(2013) && id.hasRemittanceFields()) {
-        Append(v, "RNatureOfRemit", in.rNature.isEmpty() ? QVariant() : QVariant(in.rNatureCode));
-        Append(v, "RCountryOfRemit", in.rCountry.isEmpty() ? QVariant() : QVariant(in.rCountryCode));
-    }
-    if (id.is26Q27QFrom2019Q2())
-        Append(v, "RExcess1cr", textOrNull(in.rExcess1cr));
-    if (id.is26Q27QFrom2020Q2()) {
-        static const QStringList turnoverSections = {L("4NF"), L("BA1"), L("BA2"), L("BA3")};
-        const QVariant blank = turnoverSections.contains(in.rSection) ? QVariant(0) : QVariant();
-        Append(v, "RLess1Crore", in.rLess1Crore.isEmpty() ? blank : QVariant(in.rLess1Crore));
-        Append(v, "RMore1Crore", in.rMore1Crore.isEmpty() ? blank : QVariant(in.rMore1Crore));
-    }
-    if (id.is27EQFrom2019Q2() && IsLiableToTdsSection(in.rSection)) {
-        const bool liable = in.rLiableToTds == L("Y");
-        if (!adding || liable)
-            Append(v, "RLiableToTDS", in.rLiableToTds.isEmpty() ? L("0") : in.rLiableToTds);
-        if (liable) {
-            Append(v, "RCHLNSrNo", in.rChallanSrNo.isEmpty() ? L("0") : in.rChallanSrNo);
-            Append(v, "RChallanPymtDate", dateOrNull(in.rChallanPayDate.valid()));
-        }
-    }
-    return rows;
-}
-
-// The "D" row that marks a filed row deleted.
-Columns DeletionRow(const DeducteeIdentity& id, const std::optional<DeleteExtras>& extras)
-{
-    Columns v;
-    AppendKeys(v);
-    Append(v, "Mode", L("D"));
-    for (const char* amount : {"DocAmt", "TdsRate", "GrossAmt", "SurAmt", "EduCess", "TdsAmt", "TaxAllot"})
-        Append(v, amount, 0);
-    Append(v, "DedDt", QVariant());
-    if (extras && id.hasRemittanceFields()) {
-        Append(v, "RCountryOfRemit", extras->countryCode);
-        Append(v, "RNatureOfRemit", extras->natureCode);
-        Append(v, "REmailIdDeductee", extras->email);
-        Append(v, "RContactDeductee", extras->contact);
-        Append(v, "RAddressDeductee", extras->address);
-        Append(v, "RTINDeductee", extras->tin);
-    }
-    return v;
-}
 
 // A given value, bound by its type: an added row stores an amount as a number, a modification as
 // the amount.
@@ -224,16 +54,25 @@ bool TextIs(const DbValue& v, const char* word)
 
 qint64 RowIdOf(const DbValue& v) { return v.kind == DbValue::Integer ? v.integer : v.variant().toLongLong(); }
 
+std::optional<qint64> WholeOrNull(const DbValue& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.variant().toLongLong());
+}
+
 // The statements of fixed text, in the order of CorrectionWriter::Query, with their parameter count.
 struct QueryText {
     const char* sql;
     int parameters;
 };
 constexpr QueryText kQueryTexts[] = {
-    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status FROM Tran t"
+    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd FROM Tran t"
      " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo AND Period = t.Period ORDER BY rowid LIMIT 1)"
      " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1", 2},
+    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd, t.Period, t.DDSrNo FROM Tran t"
+     " LEFT JOIN RTran r ON r.rowid = (SELECT MIN(x.rowid) FROM RTran x WHERE x.DocNo = t.DocNo)"
+     " WHERE t.rowid = ?", 1},
     {"SELECT rowid, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1", 2},
+    {"SELECT rowid, Mode, Status FROM RTran WHERE DocNo = ? ORDER BY rowid LIMIT 1", 1},
     {"SELECT 1 FROM Tran WHERE DDSrNo = ? AND Period = ?", 2},
     {"DELETE FROM RTran WHERE rowid = ?", 1},
     {"DELETE FROM RTran WHERE DocNo = ?", 1},
@@ -249,100 +88,6 @@ constexpr QueryText kQueryTexts[] = {
 
 } // namespace
 
-// --- the fields ------------------------------------------------------------------------------------
-
-const QList<CorrectionField>& CorrectionFields()
-{
-    using K = FieldKind;
-    using G = FieldGate;
-    static const QList<CorrectionField> fields = {
-        {"DocAmt", K::Amount, G::Always, &In::rGross},
-        {"DocDt", K::Date, G::Always, nullptr, &In::rPayDate},
-        {"TdsRate", K::Amount, G::Always, &In::rRate},
-        {"GrossAmt", K::Amount, G::Always, &In::rTds},
-        {"SurAmt", K::Amount, G::Always, &In::rSurcharge},
-        {"EduCess", K::Amount, G::Always, &In::rCess},
-        {"TaxAllot", K::Amount, G::Always, &In::rPaid},
-        {"DedDt", K::Date, G::Always, nullptr, &In::rDedDate},
-        {"SplSection", K::Text, G::Always, &In::rReason},
-        {"PartyName", K::Text, G::Always, &In::rName},
-        {"Pan", K::UpperText, G::Always, &In::rPan},
-        {"PanRef", K::UpperText, G::Always, &In::rPanRef},
-        {"PostedTds", K::Amount, G::Always, &In::rPurchase},
-        {"REmailIdDeductee", K::Text, G::AdditionalDetails, &In::rEmail},
-        {"RContactDeductee", K::Text, G::AdditionalDetails, &In::rContact},
-        {"RAddressDeductee", K::Text, G::AdditionalDetails, &In::rAddress},
-        {"RTINDeductee", K::Text, G::AdditionalDetails, &In::rTin},
-        {"IsRNRI_TCS", K::Text, G::AdditionalDetails, &In::rNri},
-        {"IsRPE_NRI_TCS", K::Text, G::AdditionalDetails, &In::rNriPe},
-        {"RSection", K::TextOrNull, G::From2013, &In::rSection},
-        {"RCertNo", K::TextOrNull, G::From2013, &In::rCertNo},
-        {"RItTdsRate", K::TextOrNull, G::Remittance, &In::rItTdsRate},
-        {"R15CA", K::TextOrNull, G::Remittance, &In::r15CA},
-    };
-    return fields;
-}
-
-const CorrectionField* CorrectionFieldOf(QString DeducteeScreenValues::*text)
-{
-    for (const CorrectionField& f : CorrectionFields())
-        if (f.text == text)
-            return &f;
-    return nullptr;
-}
-
-const CorrectionField* CorrectionFieldOf(DateEntry DeducteeScreenValues::*date)
-{
-    for (const CorrectionField& f : CorrectionFields())
-        if (f.date == date)
-            return &f;
-    return nullptr;
-}
-
-bool FieldStored(const CorrectionField& field, const DeducteeIdentity& id, const CorrectionRules& rules)
-{
-    switch (field.gate) {
-    case FieldGate::Always: return true;
-    case FieldGate::AdditionalDetails: return rules.additionalDetails;
-    case FieldGate::From2013: return id.from(2013);
-    case FieldGate::Remittance: return id.from(2013) && id.hasRemittanceFields();
-    }
-    return false;
-}
-
-// --- serials and line numbers -------------------------------------------------------------------------
-
-qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded)
-{
-    qint64 serial = 1;
-    if (!listEmpty) {
-        const QVariant max = db.scalar(L("SELECT MAX(DDSrNo) FROM Tran WHERE Period = ?"), {challan});
-        serial = (max.isValid() && !max.isNull()) ? max.toLongLong() + 1 : 1;
-    }
-    if (fromDownloaded) {
-        const QVariant expected = db.scalar(L("SELECT ExpectedDedLineNumber FROM Challan WHERE Period = ?"), {challan});
-        if (expected.isValid() && !expected.isNull() && expected.toLongLong() > serial)
-            serial = expected.toLongLong();
-    }
-    return serial;
-}
-
-QString NextDocNo(Database& db)
-{
-    const QVariant max = db.scalar(L("SELECT MAX(val(DocNo)) FROM Tran"));
-    if (!max.isValid() || max.isNull())
-        return L("1");
-    return QString::number(qint64(max.toDouble()) + 1);
-}
-
-void MoveChallanDeductees(Database& db, const QString& from, const QString& to)
-{
-    for (const char* table : {"Tran", "RTran"})
-        db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)), {to, from});
-}
-
-// --- the writer ------------------------------------------------------------------------------------------
-
 struct CorrectionWriter::Keys {
     const QString& challan;
     const QString& docNo;
@@ -353,18 +98,12 @@ struct CorrectionWriter::Keys {
 };
 
 // A statement of a correction row: its columns, in the order of its parameters, and the statement
-// the database keeps for its text, shared with every writer that writes the same columns; the
-// constants are bound again whenever another has used it since.
+// the database keeps for its text, which the writer borrows for each run. `caller` names the
+// constants bound for these columns.
 struct CorrectionWriter::Statement {
     Columns columns;
-    std::shared_ptr<TypedStatement> sql;
-    quint64 user = NextUser();
-
-    static quint64 NextUser()
-    {
-        static std::atomic<quint64> last{0};
-        return ++last;
-    }
+    std::shared_ptr<KeptStatement> sql;
+    quint64 caller = KeptStatement::NewCaller();
 };
 
 // An added row: the placeholder and the correction, each prepared when first needed.
@@ -373,10 +112,9 @@ struct CorrectionWriter::AddedShape {
     std::unique_ptr<Statement> tran, rtran, over;
 };
 
-
 CorrectionWriter::CorrectionWriter(Database& db, const DeducteeIdentity& id, QList<GivenColumn> columns,
                                    const CorrectionRules& rules)
-    : m_db(db), m_id(id), m_columns(std::move(columns)), m_rules(rules)
+    : m_db(db), m_id(id), m_columns(std::move(columns)), m_runColumns(std::make_unique<Columns>()), m_rules(rules)
 {
     if (m_columns.size() > kGivenColumnsAtMost)
         throw DbError(QStringLiteral("A run of corrections gives %1 columns; at most %2 are written together.")
@@ -384,58 +122,136 @@ CorrectionWriter::CorrectionWriter(Database& db, const DeducteeIdentity& id, QLi
                           .arg(kGivenColumnsAtMost));
     for (qsizetype k = 0; k < m_columns.size(); ++k) {
         const CorrectionField* f = m_columns[k].field;
-        if (!f)
-            continue;
-        if (m_columns[k].column.isEmpty())
-            m_columns[k].column = QString::fromLatin1(f->column);
-        if (f->text == &In::rSection)
-            m_sectionPlace = int(k);
-        if (f->text == &In::rTds || f->text == &In::rSurcharge || f->text == &In::rCess)
-            m_taxPlaces.append(int(k));
+        if (f) {
+            if (m_columns[k].column.isEmpty())
+                m_columns[k].column = QString::fromLatin1(f->column);
+            if (f->text == &DeducteeScreenValues::rSection)
+                m_sectionPlace = int(k);
+            if (f->text == &DeducteeScreenValues::rTds || f->text == &DeducteeScreenValues::rSurcharge
+                || f->text == &DeducteeScreenValues::rCess)
+                m_taxPlaces.append(int(k));
+        }
+        m_runColumns->append({m_columns[k].column, Source::Given, QVariant(), nullptr, int(k)});
     }
 }
 
 CorrectionWriter::~CorrectionWriter() = default;
 
-TypedStatement& CorrectionWriter::query(Query q)
+std::shared_ptr<KeptStatement> CorrectionWriter::prepared(Database& db, const QString& table, const QString& sql,
+                                                          const QStringList& parameterColumns)
+{
+    return db.keptStatement(table, sql, parameterColumns);
+}
+
+KeptStatement& CorrectionWriter::query(Query q)
 {
     static_assert(std::size(kQueryTexts) == kQueries);
-    std::unique_ptr<TypedStatement>& statement = m_queries[q];
+    std::shared_ptr<KeptStatement>& statement = m_queries[q];
     if (!statement) {
         const QueryText& text = kQueryTexts[q];
-        statement = std::make_unique<TypedStatement>(m_db, L("RTran"), QString::fromLatin1(text.sql),
-                                                     QStringList(text.parameters, QString()));
+        statement = prepared(m_db, L("RTran"), QString::fromLatin1(text.sql), QStringList(text.parameters, QString()));
     }
     return *statement;
 }
 
+// --- serials, line numbers and challans ------------------------------------------------------------
+
+qint64 CorrectionWriter::AddedSerial(Database& db, const QString& challan, const AddedSerialRule& rule)
+{
+    qint64 serial = 1;
+    if (rule.previous) {
+        serial = *rule.previous + 1;
+    } else if (!rule.listEmpty) {
+        KeptStatement::Loan q = prepared(db, L("Tran"), L("SELECT MAX(DDSrNo) FROM Tran WHERE Period = ?"), {QString()})->lend();
+        q->bindText(0, challan);
+        if (q.next())
+            serial = WholeOrNull(q->cell(0)).value_or(0) + 1;
+    }
+    if (rule.fromDownloaded) {
+        KeptStatement::Loan q =
+            prepared(db, L("Challan"), L("SELECT ExpectedDedLineNumber FROM Challan WHERE Period = ?"), {QString()})->lend();
+        q->bindText(0, challan);
+        if (q.next())
+            serial = std::max(serial, WholeOrNull(q->cell(0)).value_or(serial));
+    }
+    return serial;
+}
+
+QString CorrectionWriter::NextLineNumber(Database& db)
+{
+    // The highest value val reads from a DocNo: of the line numbers of plain digits, their largest
+    // as a whole number (idxTranLineNumber holds them in that order); of any other, the largest val
+    // gives (idxTranOtherLineNumber holds the few there are); a Null reads 0.
+    std::optional<double> top;
+    const auto raise = [&top](double v) {
+        if (!top || v > *top)
+            top = v;
+    };
+    {
+        KeptStatement::Loan q = prepared(db, L("Tran"),
+                                         L("SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran WHERE DocNo NOT GLOB '*[^0-9]*'"),
+                                         {})->lend();
+        if (q.next() && !q->cell(0).isNull()) {
+            const qint64 plain = q->cell(0).variant().toLongLong();
+            // Digits beyond a whole number of 63 bits: read as val reads them, over every row.
+            if (plain == std::numeric_limits<qint64>::max()) {
+                KeptStatement::Loan all = prepared(db, L("Tran"), L("SELECT MAX(val(DocNo)) FROM Tran"), {})->lend();
+                all.next();
+                return QString::number(qint64(all->cell(0).variant().toDouble()) + 1);
+            }
+            raise(double(plain));
+        }
+    }
+    {
+        KeptStatement::Loan q =
+            prepared(db, L("Tran"), L("SELECT MAX(val(DocNo)) FROM Tran WHERE DocNo GLOB '*[^0-9]*'"), {})->lend();
+        if (q.next() && !q->cell(0).isNull())
+            raise(q->cell(0).variant().toDouble());
+    }
+    {
+        KeptStatement::Loan q = prepared(db, L("Tran"), L("SELECT 1 FROM Tran WHERE DocNo IS NULL LIMIT 1"), {})->lend();
+        if (q.next())
+            raise(0);
+    }
+    if (!top)
+        return L("1");
+    return QString::number(qint64(*top) + 1);
+}
+
+void CorrectionWriter::MoveChallan(Database& db, const QString& from, const QString& to)
+{
+    for (const char* table : {"Tran", "RTran"}) {
+        KeptStatement::Loan move =
+            prepared(db, L(table), QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)),
+                     {QString(), QString()})
+                ->lend();
+        move->bindText(0, to);
+        move->bindText(1, from);
+        move.run();
+    }
+}
+
 // --- statements of correction rows ---
 
-// The row's columns as a statement binds them: a field the run gives takes its place, any other
-// field (and, for the screen's values, everything but the keys) is a constant. A screen's text
-// that was never set is Null, as the typed writer stores it.
-CorrectionWriter::Columns CorrectionWriter::bound(const Columns& row, bool screen) const
+// The row's columns as a run binds them: a field the run gives takes its place, any other field is
+// a constant.
+CorrectionWriter::Columns CorrectionWriter::placedInRun(const Columns& row) const
 {
     Columns out = row;
     for (WrittenColumn& c : out) {
-        if (screen && c.value.typeId() == QMetaType::QString && static_cast<const QString*>(c.value.constData())->isNull())
-            c.value = QVariant();
-        if (c.source == Source::Field) {
-            if (!screen)
-                for (qsizetype k = 0; k < m_columns.size(); ++k)
-                    if (m_columns[k].field == c.field)
-                        c.place = int(k);
-            if (c.place < 0)
-                c.source = Source::Constant;
-        } else if (c.source == Source::TaxDeducted && screen) {
+        if (c.source != Source::Field)
+            continue;
+        for (qsizetype k = 0; k < m_columns.size(); ++k)
+            if (m_columns[k].field == c.field)
+                c.place = int(k);
+        if (c.place < 0)
             c.source = Source::Constant;
-        }
     }
     return out;
 }
 
 // The statement that inserts the columns, or writes them over the row whose rowid is bound after them.
-std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::prepared(const QString& table, Columns columns, bool over)
+std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::rowStatement(const QString& table, Columns columns, bool over)
 {
     QStringList names;
     for (const WrittenColumn& c : columns)
@@ -443,39 +259,39 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::prepared(const QS
     auto s = std::make_unique<Statement>();
     if (over) {
         QStringList sets;
-        for (const QString& c : names)
+        for (const QString& c : std::as_const(names))
             sets.append(SqlName(c) + L(" = ?"));
-        s->sql = m_db.keptStatement(
-            table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
-            names + QStringList{QString()});
+        s->sql = prepared(m_db, table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
+                          names + QStringList{QString()});
     } else {
-        s->sql = m_db.keptInsert(table, names);
+        s->sql = prepared(m_db, table, InsertSql(table, names), names);
     }
     s->columns = std::move(columns);
     return s;
 }
 
-void CorrectionWriter::run(Statement& statement, const GivenValues* row, const Keys& keys, std::optional<qint64> over)
+void CorrectionWriter::run(Statement& statement, const GivenValues& row, const Keys& keys, std::optional<qint64> over)
 {
-    TypedStatement& s = *statement.sql;
-    const bool rebind = s.claim(statement.user);
+    KeptStatement::Loan loan = statement.sql->lend(statement.caller);
+    TypedStatement& s = *loan;
+    const bool constants = loan.bindsConstants();
     for (qsizetype i = 0; i < statement.columns.size(); ++i) {
         const WrittenColumn& c = statement.columns[i];
         const int k = int(i);
         switch (c.source) {
         case Source::Constant:
-            if (rebind)
+            if (constants)
                 s.bindValue(k, c.value);
             break;
         case Source::Field:
-            if (row->given & GivenBit(c.place))
-                BindGiven(s, k, row->values[c.place], true);
+            if (row.given & GivenBit(c.place))
+                BindGiven(s, k, row.values[c.place], true);
             else
                 s.bindValue(k, c.value);
             break;
         case Source::Given:
-            if (row->given & GivenBit(c.place))
-                BindGiven(s, k, row->values[c.place], false);
+            if (row.given & GivenBit(c.place))
+                BindGiven(s, k, row.values[c.place], false);
             else
                 s.bindNull(k);
             break;
@@ -504,26 +320,33 @@ void CorrectionWriter::run(Statement& statement, const GivenValues* row, const K
     }
     if (over)
         s.bindInteger(int(statement.columns.size()), *over);
-    s.run();
+    loan.run();
 }
 
 // --- finding the row ---
 
+// The Tran row's line number, its first correction and its party code, the first columns of the
+// target queries.
+void CorrectionWriter::readTarget(const TypedStatement& q, CorrectionTarget& t) const
+{
+    t.docNo = q.cell(0).variantText();
+    const DbValue rowId = q.cell(1);
+    if (!rowId.isNull())
+        t.existing = CorrectionTarget::Existing{RowIdOf(rowId), q.cell(2).variantText(), q.cell(3).variant()};
+    if (m_rules.partyCodeOfFiledRow)
+        t.glcd = WholeOrNull(q.cell(4));
+}
+
 CorrectionTarget CorrectionWriter::target(const QString& challan, qint64 serial)
 {
-    TypedStatement& q = query(TargetRow);
-    q.bindWhole(0, serial);
-    q.bindText(1, challan);
+    KeptStatement::Loan q = query(TargetRow).lend();
+    q->bindWhole(0, serial);
+    q->bindText(1, challan);
     CorrectionTarget t;
     t.challan = challan;
     t.serial = serial;
-    if (q.next()) {
-        t.docNo = q.cell(0).variantText();
-        const DbValue rowId = q.cell(1);
-        if (!rowId.isNull())
-            t.existing = CorrectionTarget::Existing{RowIdOf(rowId), q.cell(2).variantText(), q.cell(3).variant()};
-    }
-    q.reset();
+    if (q.next())
+        readTarget(*q, t);
     return t;
 }
 
@@ -537,22 +360,33 @@ CorrectionTarget CorrectionWriter::target(const QString& challan, qint64 serial,
     return t;
 }
 
+std::optional<CorrectionTarget> CorrectionWriter::targetOfTranRow(qint64 tranRowId)
+{
+    KeptStatement::Loan q = query(TranRowTarget).lend();
+    q->bindInteger(0, tranRowId);
+    if (!q.next())
+        return std::nullopt;
+    CorrectionTarget t;
+    readTarget(*q, t);
+    t.challan = q->cell(5).variantText();
+    t.serial = q->cell(6).variant().toLongLong();
+    return t;
+}
+
 std::optional<CorrectionTarget::Existing> CorrectionWriter::firstCorrection(const QString& challan, qint64 serial)
 {
-    TypedStatement& q = query(FirstCorrection);
-    q.bindWhole(0, serial);
-    q.bindText(1, challan);
-    std::optional<CorrectionTarget::Existing> first;
-    if (q.next())
-        first = CorrectionTarget::Existing{RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant()};
-    q.reset();
-    return first;
+    KeptStatement::Loan q = query(FirstCorrection).lend();
+    q->bindWhole(0, serial);
+    q->bindText(1, challan);
+    if (!q.next())
+        return std::nullopt;
+    return CorrectionTarget::Existing{RowIdOf(q->cell(0)), q->cell(1).variantText(), q->cell(2).variant()};
 }
 
 QString CorrectionWriter::takeDocNo()
 {
     if (m_nextDocNo < 0)
-        m_nextDocNo = qint64(Val(NextDocNo(m_db)));
+        m_nextDocNo = qint64(Val(NextLineNumber(m_db)));
     return QString::number(m_nextDocNo++);
 }
 
@@ -561,9 +395,13 @@ CorrectionWriter::NextSerial& CorrectionWriter::nextSerial(const QString& challa
     auto it = m_nextSerials.find(challan);
     if (it == m_nextSerials.end()) {
         NextSerial next;
-        next.serial = NextDeducteeSerial(m_db, challan, false, false);
-        next.correctionsAbove =
-            m_db.firstRow(L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {challan, next.serial}).has_value();
+        next.serial = AddedSerial(m_db, challan, {});
+        KeptStatement::Loan q =
+            prepared(m_db, L("RTran"), L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {QString(), QString()})
+                ->lend();
+        q->bindText(0, challan);
+        q->bindWhole(1, next.serial);
+        next.correctionsAbove = q.next();
         it = m_nextSerials.insert(challan, next);
     }
     return *it;
@@ -571,14 +409,14 @@ CorrectionWriter::NextSerial& CorrectionWriter::nextSerial(const QString& challa
 
 // --- added rows ---
 
-void CorrectionWriter::writeAdded(AddedShape& shape, const GivenValues* row, const Keys& keys, std::optional<qint64> over)
+void CorrectionWriter::writeAdded(AddedShape& shape, const GivenValues& row, const Keys& keys, std::optional<qint64> over)
 {
     if (!shape.tran)
-        shape.tran = prepared(L("Tran"), shape.tranColumns, false);
+        shape.tran = rowStatement(L("Tran"), shape.tranColumns, false);
     run(*shape.tran, row, keys);
     std::unique_ptr<Statement>& correction = over ? shape.over : shape.rtran;
     if (!correction)
-        correction = prepared(L("RTran"), shape.rtranColumns, over.has_value());
+        correction = rowStatement(L("RTran"), shape.rtranColumns, over.has_value());
     run(*correction, row, keys, over);
 }
 
@@ -601,14 +439,14 @@ SavedCorrection CorrectionWriter::add(const QString& challan, const GivenValues&
     // One shape a section: the section decides some columns the save fills.
     auto it = m_addedShapes.find(section);
     if (it == m_addedShapes.end()) {
-        In blank;
+        DeducteeScreenValues blank;
         blank.addMode = true;
         blank.rSection = section;
         const CorrectionRows rows = RowsOf(m_id, blank, m_rules);
-        it = m_addedShapes.insert(section, std::make_shared<AddedShape>(AddedShape{bound(rows.tran, false),
-                                                                                   bound(rows.rtran, false), {}, {}, {}}));
+        it = m_addedShapes.insert(section, std::make_shared<AddedShape>(AddedShape{placedInRun(rows.tran),
+                                                                                   placedInRun(rows.rtran), {}, {}, {}}));
     }
-    writeAdded(**it, &row, Keys{challan, saved.docNo, saved.ddSrNo, 1, taxDeducted, {}}, over);
+    writeAdded(**it, row, Keys{challan, saved.docNo, saved.ddSrNo, 1, taxDeducted, {}}, over);
     return saved;
 }
 
@@ -620,26 +458,24 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::modification(Kind
     if (kind == Insert || m_rules.rewritesKeys)
         AppendKeys(columns);
     columns += values;
-    if (kind == Insert && m_rules.keepsDeletedCode)
+    if (kind == Insert && m_rules.newRowWritesCodeAndPaidCr)
         Append(columns, "Status", QVariant(), Source::DeletedCode);
     if (kind != Over)
         Append(columns, "Mode", L("U"));
-    if (kind == Insert && m_rules.keepsDeletedCode)
+    if (kind == Insert && m_rules.newRowWritesCodeAndPaidCr)
         Append(columns, "PaidCr", L("N"));
-    return prepared(L("RTran"), std::move(columns), kind != Insert);
+    return rowStatement(L("RTran"), std::move(columns), kind != Insert);
 }
 
-// The one way a modification is written: the given values (or the screen's) over the target's
-// correction, or in a new row.
-void CorrectionWriter::writeModification(const CorrectionTarget& found, GivenMask written, const GivenValues* row,
-                                         const Columns* screen)
+void CorrectionWriter::writeModification(const CorrectionTarget& found, const Columns& declared, GivenMask written,
+                                         const GivenValues& row)
 {
     const CorrectionTarget::Existing* existing = found.existing ? &*found.existing : nullptr;
     QVariant deletedCode;
     if (existing && existing->mode == u"D" && m_rules.replacesDeletion) {
         // Modified again after a deletion: the deletion's zero amounts are no correction to keep.
-        TypedStatement& remove = query(DeleteRow);
-        remove.bindInteger(0, existing->rowId);
+        KeptStatement::Loan remove = query(DeleteRow).lend();
+        remove->bindInteger(0, existing->rowId);
         remove.run();
         deletedCode = existing->status;
         existing = nullptr;
@@ -648,25 +484,28 @@ void CorrectionWriter::writeModification(const CorrectionTarget& found, GivenMas
     const Kind kind = !existing ? Insert : m_rules.markOver && existing->mode != u"A" ? OverMarked : Over;
     const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), deletedCode};
     const std::optional<qint64> over = existing ? std::optional<qint64>(existing->rowId) : std::nullopt;
-    if (screen) {
-        run(*modification(kind, bound(*screen, true)), nullptr, keys, over);
+    auto chosen = [&declared, written] {
+        Columns values;
+        for (const WrittenColumn& c : declared)
+            if (written & GivenBit(c.place))
+                values.append(c);
+        return values;
+    };
+    // The run's statements are kept for its later rows; the screen's serve one save.
+    if (&declared != m_runColumns.get()) {
+        run(*modification(kind, chosen()), row, keys, over);
         return;
     }
     std::unique_ptr<Statement>& statement = m_modifications[kind][written];
-    if (!statement) {
-        Columns values;
-        for (qsizetype k = 0; k < m_columns.size(); ++k)
-            if (written & GivenBit(k))
-                values.append({m_columns[k].column, Source::Given, QVariant(), nullptr, int(k)});
-        statement = modification(kind, values);
-    }
+    if (!statement)
+        statement = modification(kind, chosen());
     run(*statement, row, keys, over);
 }
 
 void CorrectionWriter::modify(const CorrectionTarget& found, const GivenValues& row)
 {
     const GivenMask all = m_columns.size() >= kGivenColumnsAtMost ? ~GivenMask(0) : GivenBit(m_columns.size()) - 1;
-    writeModification(found, m_rules.blankKeeps ? row.given : all, &row, nullptr);
+    writeModification(found, *m_runColumns, m_rules.blankKeeps ? row.given : all, row);
 }
 
 // --- the editors' save ---
@@ -675,38 +514,44 @@ SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
 {
     const bool adding = in.addMode;
     SavedCorrection saved;
-    saved.ddSrNo = adding ? in.newSerial : qint64(Val(in.ddSrNo));
+    saved.ddSrNo = adding ? AddedSerial(m_db, in.challan, in.serialRule) : qint64(Val(in.ddSrNo));
     if (!adding && in.docNo.isEmpty())
         throw DbError(QStringLiteral("Deductee %1 of challan %2 has no line number (DocNo); its correction cannot be "
                                      "tied to it.").arg(saved.ddSrNo).arg(in.challan));
     if (adding) {
         // A serial already held by a Tran row of the challan would leave the correction without a
         // placeholder of its own.
-        TypedStatement& taken = query(SerialTaken);
-        taken.bindWhole(0, saved.ddSrNo);
-        taken.bindText(1, in.challan);
-        const bool held = taken.next();
-        taken.reset();
-        if (held)
+        KeptStatement::Loan taken = query(SerialTaken).lend();
+        taken->bindWhole(0, saved.ddSrNo);
+        taken->bindText(1, in.challan);
+        if (taken.next())
             throw DbError(QStringLiteral("Serial %1 is already taken in challan %2; the new deductee was not stored.")
                               .arg(saved.ddSrNo).arg(in.challan));
     }
-    const CorrectionRows rows = RowsOf(m_id, in, m_rules);
+    CorrectionRows rows = RowsOf(m_id, in, m_rules);
+    QList<QVariant> values;
+    AsGivenValues(rows.tran, values);
+    AsGivenValues(rows.rtran, values);
+    if (values.size() > kGivenColumnsAtMost)
+        throw DbError(QStringLiteral("The screen gives %1 values; at most %2 are written together.")
+                          .arg(values.size())
+                          .arg(kGivenColumnsAtMost));
+    const GivenValues row{values, values.size() == kGivenColumnsAtMost ? ~GivenMask(0) : GivenBit(values.size()) - 1};
     if (adding) {
         const std::optional<CorrectionTarget::Existing> first = firstCorrection(in.challan, saved.ddSrNo);
         saved.docNo = takeDocNo();
-        AddedShape shape{bound(rows.tran, true), bound(rows.rtran, true), {}, {}, {}};
-        writeAdded(shape, nullptr, Keys{in.challan, saved.docNo, saved.ddSrNo, 1, Money(), {}},
+        AddedShape shape{rows.tran, rows.rtran, {}, {}, {}};
+        writeAdded(shape, row, Keys{in.challan, saved.docNo, saved.ddSrNo, 1, Money(), {}},
                    first ? std::optional<qint64>(first->rowId) : std::nullopt);
     } else {
         saved.docNo = in.docNo;
-        writeModification(target(in.challan, saved.ddSrNo, in.docNo), 0, nullptr, &rows.rtran);
+        writeModification(target(in.challan, saved.ddSrNo, in.docNo), rows.rtran, row.given, row);
     }
     // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
     if (in.is115BacShown) {
-        TypedStatement& flag = query(RegimeFlag);
-        flag.bindText(0, in.is115Bac == L("Yes") ? L("Y") : L("N"));
-        flag.bindText(1, saved.docNo);
+        KeptStatement::Loan flag = query(RegimeFlag).lend();
+        flag->bindText(0, in.is115Bac == L("Yes") ? L("Y") : L("N"));
+        flag->bindText(1, saved.docNo);
         flag.run();
     }
     return saved;
@@ -719,25 +564,29 @@ SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
 void CorrectionWriter::removeAdded(const QString& challan, qint64 serial, const QString& docNo)
 {
     for (Query q : {DeleteTran, DeleteDocNo}) {
-        TypedStatement& remove = query(q);
-        remove.bindText(0, docNo);
+        KeptStatement::Loan remove = query(q).lend();
+        remove->bindText(0, docNo);
         remove.run();
     }
     QList<QPair<qint64, QString>> later;
-    TypedStatement& q = query(LaterSerials);
-    q.bindText(0, challan);
-    q.bindWhole(1, serial);
-    while (q.next())
-        later.append({RowIdOf(q.cell(0)), q.cell(1).variantText()});
+    {
+        KeptStatement::Loan q = query(LaterSerials).lend();
+        q->bindText(0, challan);
+        q->bindWhole(1, serial);
+        while (q.next())
+            later.append({RowIdOf(q->cell(0)), q->cell(1).variantText()});
+    }
     qint64 n = serial;
     for (const auto& [rowId, lineNo] : later) {
-        TypedStatement& tran = query(TranSerial);
-        tran.bindWhole(0, n);
-        tran.bindWhole(1, rowId);
-        tran.run();
-        TypedStatement& rtran = query(RTranSerial);
-        rtran.bindWhole(0, n);
-        rtran.bindText(1, lineNo);
+        {
+            KeptStatement::Loan tran = query(TranSerial).lend();
+            tran->bindWhole(0, n);
+            tran->bindWhole(1, rowId);
+            tran.run();
+        }
+        KeptStatement::Loan rtran = query(RTranSerial).lend();
+        rtran->bindWhole(0, n);
+        rtran->bindText(1, lineNo);
         rtran.run();
         ++n;
     }
@@ -754,37 +603,37 @@ DeleteOutcome CorrectionWriter::remove(const CorrectionTarget& found, const std:
     bool added = false;
     std::optional<qint64> over;
     if (existing) {
-        TypedStatement& q = query(Corrections);
-        q.bindWhole(0, found.serial);
-        q.bindText(1, found.challan);
+        KeptStatement::Loan q = query(Corrections).lend();
+        q->bindWhole(0, found.serial);
+        q->bindText(1, found.challan);
         const QByteArray docNo = found.docNo.toUtf8();
         while (q.next()) {
-            added = added || TextIs(q.cell(1), "A");
-            if (!over && !TextIs(q.cell(2), docNo.constData()))
-                over = RowIdOf(q.cell(0));
+            added = added || TextIs(q->cell(1), "A");
+            if (!over && !TextIs(q->cell(2), docNo.constData()))
+                over = RowIdOf(q->cell(0));
         }
     }
     if (added) {
         removeAdded(found.challan, found.serial, found.docNo);
         return DeleteOutcome::RemovedAddedRow;
     }
-    TypedStatement& clear = query(DeleteDocNo);
-    clear.bindText(0, found.docNo);
-    clear.run();
-    const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), {}};
-    if (extras && m_id.hasRemittanceFields()) {
-        run(*prepared(L("RTran"), bound(DeletionRow(m_id, extras), true), over.has_value()), nullptr, keys, over);
-    } else {
-        std::unique_ptr<Statement>& statement = m_deletions[over ? 1 : 0];
-        if (!statement)
-            statement = prepared(L("RTran"), DeletionRow(m_id, std::nullopt), over.has_value());
-        run(*statement, nullptr, keys, over);
+    {
+        KeptStatement::Loan clear = query(DeleteDocNo).lend();
+        clear->bindText(0, found.docNo);
+        clear.run();
     }
+    const bool withExtras = extras && m_id.hasRemittanceFields();
+    std::unique_ptr<Statement>& statement = m_deletions[over ? 1 : 0][withExtras ? 1 : 0];
+    if (!statement)
+        statement = rowStatement(L("RTran"), DeletionRow(withExtras), over.has_value());
+    const QList<QVariant> values = withExtras ? ExtrasValues(*extras) : QList<QVariant>();
+    run(*statement, GivenValues{values, withExtras ? GivenBit(values.size()) - 1 : 0},
+        Keys{found.challan, found.docNo, found.serial, found.glcd, Money(), {}}, over);
     if (m_rules.deletionKeepsCode && existing && !existing->status.isNull()) {
-        TypedStatement& code = query(KeepCode);
-        code.bindValue(0, existing->status);
-        code.bindWhole(1, found.serial);
-        code.bindText(2, found.challan);
+        KeptStatement::Loan code = query(KeepCode).lend();
+        code->bindValue(0, existing->status);
+        code->bindWhole(1, found.serial);
+        code->bindText(2, found.challan);
         code.run();
     }
     return DeleteOutcome::MarkedDeleted;
@@ -792,9 +641,9 @@ DeleteOutcome CorrectionWriter::remove(const CorrectionTarget& found, const std:
 
 void CorrectionWriter::undelete(const QString& challan, qint64 serial)
 {
-    TypedStatement& q = query(Undelete);
-    q.bindWhole(0, serial);
-    q.bindText(1, challan);
+    KeptStatement::Loan q = query(Undelete).lend();
+    q->bindWhole(0, serial);
+    q->bindText(1, challan);
     q.run();
 }
 

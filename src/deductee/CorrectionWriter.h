@@ -2,13 +2,20 @@
 // The one writer of deductee corrections: every RTran row of a deductee, and the placeholder Tran
 // row of an added deductee, is written here, whichever road it comes from (the editors' save and
 // delete, the correction workbook, the template sheets, the PAN editor's reasons). The writer owns
-// the row's identity (serial, line number), the placeholder row, writing over an earlier
-// correction, deletions, undeletions and the renumbering after an added row leaves. A road differs
-// from another only by the rule value it gives the writer and the values it stores: the save gives
-// the screen's values (checked by the editor first); a workbook gives its values as it has them,
-// the columns declared once for the run. Every row is written with statements the database keeps
-// prepared while it is open, shared by all writers. Every method writes inside the caller's
-// transaction.
+// the row's identity (the serial and line number of an added row, the filed row a correction
+// names), the placeholder row, writing over an earlier correction, deletions, undeletions, the
+// renumbering after an added row leaves and the move of a challan's deductees to its new number.
+// A road differs from another only by the rule values it gives the writer and the values it
+// stores: the save gives the screen's values (checked by the editor first); a workbook gives its
+// values as it has them, the columns declared once for the run. Both reach the statements as one
+// kind of input: values by place, each written where its column stands.
+//
+// Every statement the writer runs, of fixed text or made for a row's columns, comes from one
+// place (CorrectionWriter::prepared): the statement the database keeps for its text while it is
+// open, shared by every writer and lent to one at a time (KeptStatement). A writer holds those it
+// asked for and borrows one for each run: it binds, runs and gives it back. What it binds once for
+// many rows (a run's constants) it binds again whenever the statement does not hold them whole.
+// Every method writes inside the caller's transaction.
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeScreen.h"
 #include "platform/Database.h"
@@ -39,8 +46,9 @@ struct CorrectionRules {
     bool markOver = false;
     // Modify: a deletion at the serial makes way for a new correction row.
     bool replacesDeletion = false;
-    // Modify: a new correction row carries the deductee code of a deletion it replaces, and PaidCr "N".
-    bool keepsDeletedCode = false;
+    // Modify: a new correction row writes Status (the deductee code of a deletion it replaces, else
+    // Null) and PaidCr "N".
+    bool newRowWritesCodeAndPaidCr = false;
     // Modify: written over an earlier correction, the row takes the keys again (Glcd, Period,
     // DocNo, DDSrNo); else they stay as they are.
     bool rewritesKeys = true;
@@ -48,13 +56,17 @@ struct CorrectionRules {
     bool removesAdded = false;
     // Delete: the deductee code of the first correction stays on the deletion.
     bool deletionKeepsCode = false;
+    // A new correction row takes the party code (Glcd) of the filed row; else 1.
+    bool partyCodeOfFiledRow = false;
 };
 inline constexpr CorrectionRules kNewerEditorSave{.removesAdded = true};
 inline constexpr CorrectionRules kOlderEditorSave{.additionalDetails = false, .removesAdded = true};
 inline constexpr CorrectionRules kCorrectionWorkbookRows{
-    .markOver = true, .replacesDeletion = true, .keepsDeletedCode = true, .deletionKeepsCode = true};
-inline constexpr CorrectionRules kModificationSheetRows{.blankKeeps = false, .replacesDeletion = true};
-inline constexpr CorrectionRules kPanEditorReasons{.markOver = true, .keepsDeletedCode = true, .rewritesKeys = false};
+    .markOver = true, .replacesDeletion = true, .newRowWritesCodeAndPaidCr = true, .deletionKeepsCode = true};
+// Both sheets of the template workbook: the addition sheet's rows and the modification sheet's.
+inline constexpr CorrectionRules kTemplateSheetRows{.blankKeeps = false, .replacesDeletion = true};
+inline constexpr CorrectionRules kPanEditorReasons{
+    .markOver = true, .newRowWritesCodeAndPaidCr = true, .rewritesKeys = false, .partyCodeOfFiledRow = true};
 
 // The 27Q columns a "D" row carries (forms 27Q from 2013).
 struct DeleteExtras {
@@ -121,13 +133,14 @@ struct CorrectionTarget {
     QString challan;
     qint64 serial = 0;
     QString docNo;   // empty: the challan has no such deductee
-    // The party code a new correction row takes: 1, or the filed row's where the road copies it.
+    // The party code a new correction row takes: 1, or the filed row's where the rules say so.
     std::optional<qint64> glcd = 1;
     std::optional<Existing> existing;
 };
 
-// A column of a correction row and where its value comes from (the writer's own).
+// A column of a correction row and where its value comes from (the writer's own, CorrectionRows.h).
 struct WrittenColumn;
+class KeptStatement;
 
 class CorrectionWriter {
 public:
@@ -143,13 +156,15 @@ public:
     CorrectionTarget target(const QString& challan, qint64 serial);
     // The same for a row whose line number the caller knows.
     CorrectionTarget target(const QString& challan, qint64 serial, const QString& docNo);
+    // The deductee of a Tran row, and the first correction of its line number; nullopt for no such row.
+    std::optional<CorrectionTarget> targetOfTranRow(qint64 tranRowId);
 
     // --- the editors' save ---
     // Stores the correction of the screen: a modification of the row on screen (ddSrNo, docNo), or
-    // with addMode a new row of the challan with the serial newSerial and the next line number. A
-    // correction is never stored without the DocNo that ties it to its Tran row: a modification of
-    // a row without one, and an addition whose serial the challan's Tran rows already hold, are
-    // refused (DbError).
+    // with addMode a new row of the challan with the serial its rule gives (AddedSerial) and the
+    // next line number. A correction is never stored without the DocNo that ties it to its Tran
+    // row: a modification of a row without one, and an addition whose serial the challan's Tran
+    // rows already hold, are refused (DbError).
     SavedCorrection save(const DeducteeScreenValues& in);
 
     // --- given rows ---
@@ -164,6 +179,19 @@ public:
     // Removes every correction of the row: it is back as filed.
     void undelete(const QString& challan, qint64 serial);
 
+    // --- numbers ---
+    // The serial the editors' save gives a row added to the challan: during an import the
+    // previous one plus 1; otherwise 1 for an empty list, else the highest serial of the challan's
+    // Tran rows plus 1 (1 when it has none). A downloaded statement then takes the challan's
+    // expected line number when that is higher.
+    static qint64 AddedSerial(Database& db, const QString& challan, const AddedSerialRule& rule);
+    // The line number of an added row: the highest numeric DocNo of Tran (as val reads it) plus 1,
+    // "1" for none. Read from the indexes of the line numbers (idxTranLineNumber for plain digits,
+    // idxTranOtherLineNumber for the rest), so it costs the same whatever the statement's size.
+    static QString NextLineNumber(Database& db);
+    // The deductees of a challan, filed and corrected, move to the challan's new number.
+    static void MoveChallan(Database& db, const QString& from, const QString& to);
+
 private:
     using Columns = QList<WrittenColumn>;
     struct Statement;
@@ -177,28 +205,35 @@ private:
     };
     // How a modification meets the target's correction: a new row, or over it (marked modified).
     enum Kind { Insert, Over, OverMarked };
-    // The statements of fixed text, each prepared when first needed.
+    // The statements of fixed text, each asked for when first needed.
     enum Query {
-        TargetRow, FirstCorrection, SerialTaken, DeleteRow, DeleteDocNo, Corrections, KeepCode, DeleteTran,
-        LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, kQueries
+        TargetRow, TranRowTarget, FirstCorrection, FirstCorrectionOfLine, SerialTaken, DeleteRow, DeleteDocNo,
+        Corrections, KeepCode, DeleteTran, LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, kQueries
     };
 
-    TypedStatement& query(Query q);
+    // Every statement the writer runs: the one the database keeps for the text.
+    static std::shared_ptr<KeptStatement> prepared(Database& db, const QString& table, const QString& sql,
+                                                   const QStringList& parameterColumns);
+    KeptStatement& query(Query q);
+    void readTarget(const TypedStatement& q, CorrectionTarget& t) const;
     std::optional<CorrectionTarget::Existing> firstCorrection(const QString& challan, qint64 serial);
     QString takeDocNo();
     NextSerial& nextSerial(const QString& challan);
-    void writeAdded(AddedShape& shape, const GivenValues* row, const Keys& keys, std::optional<qint64> over);
-    void writeModification(const CorrectionTarget& found, GivenMask written, const GivenValues* row,
-                           const Columns* screen);
+    void writeAdded(AddedShape& shape, const GivenValues& row, const Keys& keys, std::optional<qint64> over);
+    // A modification's values: the columns `written` of those declared, each given at its place in
+    // the row (the run's columns, or the screen's).
+    void writeModification(const CorrectionTarget& found, const Columns& declared, GivenMask written,
+                           const GivenValues& row);
     std::unique_ptr<Statement> modification(Kind kind, const Columns& values);
     void removeAdded(const QString& challan, qint64 serial, const QString& docNo);
-    Columns bound(const Columns& row, bool screen) const;
-    std::unique_ptr<Statement> prepared(const QString& table, Columns columns, bool over);
-    void run(Statement& statement, const GivenValues* row, const Keys& keys, std::optional<qint64> over = std::nullopt);
+    Columns placedInRun(const Columns& row) const;
+    std::unique_ptr<Statement> rowStatement(const QString& table, Columns columns, bool over);
+    void run(Statement& statement, const GivenValues& row, const Keys& keys, std::optional<qint64> over = std::nullopt);
 
     Database& m_db;
     const DeducteeIdentity& m_id;
     QList<GivenColumn> m_columns;
+    std::unique_ptr<Columns> m_runColumns;   // the run's columns, as a modification writes them
     CorrectionRules m_rules;
     int m_sectionPlace = -1;
     QList<int> m_taxPlaces;
@@ -207,17 +242,8 @@ private:
     qint64 m_nextDocNo = -1;
     QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;   // by section
     std::unordered_map<GivenMask, std::unique_ptr<Statement>> m_modifications[3];   // by Kind, then columns written
-    std::unique_ptr<Statement> m_deletions[2];   // a new row, over a correction
-    std::unique_ptr<TypedStatement> m_queries[kQueries];
+    std::unique_ptr<Statement> m_deletions[2][2];   // a new row or over a correction, then with the extras
+    std::shared_ptr<KeptStatement> m_queries[kQueries];
 };
-
-// Serial of a row added to the challan: 1 for an empty list, else the highest serial of the
-// challan's Tran rows plus 1; a downloaded statement takes the challan's expected next serial
-// when that is higher.
-qint64 NextDeducteeSerial(Database& db, const QString& challan, bool listEmpty, bool fromDownloaded);
-// Line number of an added row: the highest numeric DocNo of Tran plus 1 ("1" for none).
-QString NextDocNo(Database& db);
-// The deductees of a challan, filed and corrected, move to the challan's new number.
-void MoveChallanDeductees(Database& db, const QString& from, const QString& to);
 
 } // namespace mendora

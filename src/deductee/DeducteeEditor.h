@@ -84,9 +84,7 @@ protected:
     // list shows the row imported last and the editor closes; a refused row leaves nothing stored
     // and the editor open.
     void ImportTemplateSheet();
-    // The add state for one row of an addition sheet, and its serial number in m_NewDDSrNo: the
-    // previous one plus 1 once the import has added a row. Throws DbError when the serial cannot
-    // be read.
+    // The add state for one row of an addition sheet (the writer numbers the row).
     void BeginAddDeductee();
     // After a template import, by the sheet's name ("Deductee_Addition" or
     // "Deductee_Modification"): the commands back in their browse state and the selected
@@ -210,11 +208,12 @@ private:
     bool m_Importing = false;
     // "Read From Excel" turned Add, Modify and Delete off; the display of a row turns them on.
     bool m_entryCommandsHeld = false;
+    // The serial of the row added last (0 for none), and what the addition in progress is numbered by.
     qint64 m_NewDDSrNo = 0;
+    AddedSerialRule m_addSerial;
     Money m_OldTaxDeposited;
     int m_shownRow = -1;
     // The newer editor's imports.
-    qint64 m_ImportNextSrNo = 0;
     QString m_ImportSheet;
     QString m_ImportSrNo;
     QString m_ImportPeriod;

@@ -91,21 +91,13 @@ bool DeducteeEditor::beginAdd()
 {
     if (m_state != EditState::Browse || !selectedChallanItem())
         return false;
-    // The serial: during an import the previous one plus 1; else the challan's next one.
-    qint64 serial = m_NewDDSrNo + 1;
-    if (!m_Importing) {
-        try {
-            serial = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, m_model->rowCount() == 0,
-                                        m_session.g_FromDownloaded);
-        } catch (const DbError& e) {
-            reportFailure(QStringLiteral("The serial of the new deductee could not be read"), e);
-            return false;
-        }
-    }
+    // What the writer numbers the new row by, as it stands now: during an import the row added
+    // before; else the list.
+    m_addSerial = AddedSerialRule{m_Importing ? std::optional<qint64>(m_NewDDSrNo) : std::nullopt,
+                                  m_model->rowCount() == 0, m_session.g_FromDownloaded};
     m_AddMode = true;
     setEditState(EditState::Adding);
     ClearDeducteeFields();
-    m_NewDDSrNo = serial;
     if (m_v.remittanceScreen) {
         setCorrectionBoxesForRow(true);
         refillCorrectedNatures();
@@ -266,7 +258,7 @@ DeducteeScreenValues DeducteeEditor::screenValues()
         s.docNo = row.docNo();
     }
     s.addMode = m_AddMode;
-    s.newSerial = m_NewDDSrNo;
+    s.serialRule = m_addSerial;
     s.oldTaxDeposited = m_OldTaxDeposited;
     return s;
 }
@@ -325,7 +317,9 @@ bool DeducteeEditor::SaveDeducteeRecord(const DeducteeScreenValues& values)
     try {
         DeducteeScreenValues in = values;
         in.challan = m_SelectedChallan;
-        SaveDeducteeCorrection(m_session.g_WorkDb, m_id, in, m_v.saveRules);
+        const SavedCorrection saved = SaveDeducteeCorrection(m_session.g_WorkDb, m_id, in, m_v.saveRules);
+        if (in.addMode)
+            m_NewDDSrNo = saved.ddSrNo;
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The correction was not saved"), e);
         return false;
@@ -342,18 +336,13 @@ SavedCorrection DeducteeEditor::AddRowFromValues(DeducteeScreenValues values)
 {
     values.challan = m_SelectedChallan;
     values.addMode = true;
-    if (values.newSerial <= 0)
-        values.newSerial = NextImportSerial();
-    SavedCorrection saved = SaveDeducteeCorrection(m_session.g_WorkDb, m_id, values, m_v.saveRules);
-    m_ImportNextSrNo = saved.ddSrNo + 1;
-    return saved;
+    values.serialRule = {};
+    return SaveDeducteeCorrection(m_session.g_WorkDb, m_id, values, m_v.saveRules);
 }
 
 qint64 DeducteeEditor::NextImportSerial()
 {
-    const qint64 next = NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan, false, false);
-    m_ImportNextSrNo = std::max(m_ImportNextSrNo, next);
-    return m_ImportNextSrNo;
+    return CorrectionWriter::AddedSerial(m_session.g_WorkDb, m_SelectedChallan, {});
 }
 
 // ---- delete and undelete ------------------------------------------------------------------------------

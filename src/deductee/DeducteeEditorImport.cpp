@@ -224,16 +224,7 @@ void DeducteeEditor::importWorkbook()
         ShowFailure(e, QStringLiteral("The workbook was not imported; nothing was stored: "));
         return;
     }
-    // An add in progress takes a serial after the rows the import added to its challan.
-    if (m_state == EditState::Adding && result.added > 0) {
-        try {
-            m_NewDDSrNo = std::max(m_NewDDSrNo, NextDeducteeSerial(m_session.g_WorkDb, m_SelectedChallan,
-                                                                   m_model->rowCount() == 0, m_session.g_FromDownloaded));
-        } catch (const DbError& e) {
-            reportFailure(QStringLiteral("The deductee rows of challan %1 could not be loaded").arg(m_SelectedChallan),
-                          e);
-        }
-    }
+    // An add in progress is numbered when it is saved: after the rows the import added.
     workbooks.reportCorrectionImport(result, m_session.g_FormNo);
 }
 

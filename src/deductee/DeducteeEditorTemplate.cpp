@@ -64,8 +64,6 @@ void DeducteeEditor::BeginAddDeductee()
     // "&Save" and "&Cancel", Modify on, Delete off, both lists off, the edit frame on.
     setEditState(EditState::Adding);
     m_AddMode = true;
-    m_NewDDSrNo = AddedDeducteeSerial(m_session.g_WorkDb, challan->text(0),
-                                      {m_Importing, m_NewDDSrNo, m_model->rowCount() == 0, m_session.g_FromDownloaded});
     ui->txtRPan->setEnabled(true);
     ui->txtRPan->setFocus();
 }
@@ -85,12 +83,11 @@ void DeducteeEditor::ImportTemplateSheet()
     m_Importing = false;
     QTreeWidgetItem* challan = selectedChallanItem();
     const TemplateImportRequest request{ui->txtExcelSheet->text(), challan ? challan->text(0) : QString(),
-                                        m_session.g_FromDownloaded};
+                                        m_session.g_FromDownloaded, m_model->rowCount() == 0};
     TemplateImportHooks hooks;
     hooks.beginAdd = [this] {
         BeginAddDeductee();
         m_Importing = true;
-        return m_NewDDSrNo;
     };
     hooks.added = [this, count](int added) {
         // The row passed its check: an added row has no tax deposited before it.
@@ -114,6 +111,7 @@ void DeducteeEditor::ImportTemplateSheet()
         return;
     }
     m_ImportSheet = result.sheet;
+    m_NewDDSrNo = result.lastAddedSerial;
     m_ImportSrNo = result.lastSrNo;
     m_ImportPeriod = result.lastChallan;
     m_ImportDDSrNo = result.lastSerial;

@@ -9,15 +9,6 @@
 
 namespace mendora {
 
-qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in)
-{
-    if (!in.importing)
-        return NextDeducteeSerial(db, challan, in.listEmpty, in.fromDownloaded);
-    // The rule of an empty list gives 1, or the expected line number of a downloaded challan
-    // when that is higher: the previous serial plus 1 is raised to it the same way.
-    return std::max(in.previous + 1, NextDeducteeSerial(db, challan, true, in.fromDownloaded));
-}
-
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const CorrectionRules& rules)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The editors' storing of deductee corrections: the save of an added or modified row and delete,
-// each through the correction writer in a transaction of its own, undelete, and the serial of an
-// added row.
+// The editors' storing of deductee corrections: the save of an added or modified row, delete and
+// undelete, each through the correction writer in a transaction of its own.
 #include "deductee/CorrectionWriter.h"
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeScreen.h"
@@ -17,23 +16,13 @@
 namespace mendora {
 
 // Stores the correction of the screen in one transaction: a modification of the row on screen
-// (ddSrNo, docNo), or with addMode a new row of the challan with the serial newSerial. A
-// correction is never stored without the DocNo that ties it to its Tran row: a modification of a
-// row without one, and an addition whose serial the challan's Tran rows already hold, are refused.
+// (ddSrNo, docNo), or with addMode a new row of the challan with the serial its rule gives
+// (CorrectionWriter::AddedSerial). A correction is never stored without the DocNo that ties it to
+// its Tran row: a modification of a row without one, and an addition whose serial the challan's
+// Tran rows already hold, are refused.
 // Throws DbError (nothing stored) on a refusal or when the database refuses a value.
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,
                                        const CorrectionRules& rules = kNewerEditorSave);
-// The serial of a row added through the editor or by a template sheet.
-struct AddSerialInputs {
-    bool importing = false;       // a template import has added a row already (m_Importing)
-    qint64 previous = 0;          // the serial given last (m_NewDDSrNo)
-    bool listEmpty = false;       // the deductee list shows no row
-    bool fromDownloaded = false;  // g_FromDownloaded
-};
-// While importing, the previous serial plus 1; otherwise 1 for an empty list, else the challan's
-// highest serial plus 1 (1 when it has none). A downloaded statement then takes the challan's
-// expected line number when that is higher. Reads the database only where the rule needs it.
-qint64 AddedDeducteeSerial(Database& db, const QString& challan, const AddSerialInputs& in);
 // Deletes the row of the challan: an added row leaves Tran and RTran and the later serials close
 // up; a filed row gets a "D" row in place of any earlier correction.
 DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,

@@ -16,6 +16,7 @@
 #include "session/FieldRows.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace mendora {
 
@@ -34,6 +35,14 @@ struct DeducteeRowTables {
 const DeducteeRowTables& DeducteeRows();
 
 // ---- the values on screen ----------------------------------------------------------------------
+
+// What the writer numbers an added row by, besides the challan's rows, as the editor found it when
+// the addition began (CorrectionWriter::AddedSerial).
+struct AddedSerialRule {
+    std::optional<qint64> previous;   // during an import, the serial of the row it added before
+    bool listEmpty = false;           // the deductee list shows no row
+    bool fromDownloaded = false;      // g_FromDownloaded
+};
 
 // What the edit screen and the list selection hold when a correction is checked and saved.
 struct DeducteeScreenValues {
@@ -104,7 +113,7 @@ struct DeducteeScreenValues {
     QString ddSrNo;              // serial of the row on screen (lstDeductee)
     QString docNo;               // its DocNo
     bool addMode = false;        // m_AddMode
-    qint64 newSerial = 0;        // m_NewDDSrNo: the serial an added row takes
+    AddedSerialRule serialRule;  // an added row's: what its serial follows
     Money oldTaxDeposited;       // m_OldTaxDeposited
     QString importSheet;         // m_ImportSheet ("" outside the template import)
     QString importSrNo;          // m_ImportSrNo

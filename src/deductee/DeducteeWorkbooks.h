@@ -35,12 +35,12 @@ struct TemplateImportRequest {
     QString path;
     QString challan;              // the challan chosen in the editor: it receives the added rows
     bool fromDownloaded = false;  // g_FromDownloaded
+    bool listEmpty = false;       // the editor's deductee list shows no row (the first added row takes 1)
 };
 
 struct TemplateImportHooks {
-    // Before each row of an addition sheet: the serial number the row takes (the editor's
-    // BeginAddDeductee). Unset: AddedDeducteeSerial, the challan's rows deciding the first one.
-    std::function<qint64()> beginAdd;
+    // Before each row of an addition sheet: the editor's add state (BeginAddDeductee).
+    std::function<void()> beginAdd;
     // After each stored row of an addition sheet, with the count of rows stored so far.
     std::function<void(int added)> added;
     // Every few hundred rows read, with the count read so far.

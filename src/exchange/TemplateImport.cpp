@@ -51,8 +51,8 @@ class TemplateStore {
 public:
     TemplateStore(Database& db, const DeducteeIdentity& id, const TemplateImportRequest& request,
                   const TemplateImportHooks& hooks, TemplateImportResult& result)
-        : m_db(db), m_id(id), m_request(request), m_hooks(hooks), m_result(result),
-          m_writer(db, id, correctedColumns(), kModificationSheetRows)
+        : m_id(id), m_request(request), m_hooks(hooks), m_result(result),
+          m_writer(db, id, correctedColumns(), kTemplateSheetRows)
     {
         m_values.resize(m_corrected.size());
     }
@@ -114,12 +114,11 @@ private:
         return true;
     }
 
-    qint64 nextSerial()
+    // What the writer numbers the next added row by: the row added before, else the list.
+    AddedSerialRule serialRule() const
     {
-        if (m_hooks.beginAdd)
-            return m_hooks.beginAdd();
-        return AddedDeducteeSerial(m_db, m_request.challan,
-                                   {m_result.added > 0, m_result.lastAddedSerial, false, m_request.fromDownloaded});
+        return {m_result.added > 0 ? std::optional<qint64>(m_result.lastAddedSerial) : std::nullopt, m_request.listEmpty,
+                m_request.fromDownloaded};
     }
 
     // One cell into the box it fills.
@@ -183,12 +182,13 @@ private:
 
     std::optional<Refusal> add(const SheetRow& row, bool& answeredNo)
     {
-        const qint64 serial = nextSerial();
+        if (m_hooks.beginAdd)
+            m_hooks.beginAdd();
         // A new deductee: nothing of the row shown before it, no submitted values.
         DeducteeScreenValues in;
         in.challan = m_request.challan;
         in.addMode = true;
-        in.newSerial = serial;
+        in.serialRule = serialRule();
         in.importSheet = kAdditionSheet;
         for (const auto& [column, field] : std::as_const(m_columns))
             if (auto refusal = fill(in, column, field, row.cell(column)))
@@ -201,9 +201,8 @@ private:
                 answeredNo = true;
             return checked.refusal ? std::optional<Refusal>(Refusal{*checked.refusal}) : std::nullopt;
         }
-        m_writer.save(in);
+        m_result.lastAddedSerial = m_writer.save(in).ddSrNo;
         ++m_result.added;
-        m_result.lastAddedSerial = serial;
         if (m_hooks.added)
             m_hooks.added(m_result.added);
         return std::nullopt;
@@ -307,7 +306,6 @@ private:
         return std::nullopt;
     }
 
-    Database& m_db;
     const DeducteeIdentity& m_id;
     const TemplateImportRequest& m_request;
     const TemplateImportHooks& m_hooks;

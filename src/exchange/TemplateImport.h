@@ -11,8 +11,8 @@
 //
 // Window use (ImportTemplateSheet of frmTransFVU3):
 //   TemplateImportHooks hooks;
-//   hooks.beginAdd = [this] { BeginAddDeductee(); ...; return m_NewDDSrNo; };
-//   const TemplateImportResult r = ImportTemplateWorkbook(db, id, {path, challan, g_FromDownloaded}, hooks);
+//   hooks.beginAdd = [this] { BeginAddDeductee(); ... };
+//   const TemplateImportResult r = ImportTemplateWorkbook(db, id, {path, challan, g_FromDownloaded, listEmpty}, hooks);
 //   switch (r.outcome) { ... }   // the messages of each outcome are the window's
 #include "deductee/DeducteeIdentity.h"
 #include "deductee/DeducteeWorkbooks.h"

@@ -52,26 +52,19 @@ CorrectionWriter ReasonWriter(Database& db, const StatementPeriod& period)
 void InsertReason(CorrectionWriter& writer, Database& db, qint64 tranRowId, const QString& reason,
                   const std::optional<QString>& certificate)
 {
-    const std::optional<QVariantMap> tran = db.firstRow(
-        QStringLiteral("SELECT Glcd, DocNo, Period, DDSrNo, Section FROM Tran WHERE rowid = ?"), {tranRowId});
-    if (!tran)
+    std::optional<CorrectionTarget> target = writer.targetOfTranRow(tranRowId);
+    if (!target)
         return;
-    const Row t(*tran);
-    CorrectionTarget target;
-    const QVariant glcd = t.value(QStringLiteral("Glcd"));
-    // The new row takes the party code of the filed row.
-    target.glcd = IsNull(glcd) ? std::nullopt : std::optional<qint64>(glcd.toLongLong());
-    target.docNo = t.value(QStringLiteral("DocNo")).toString();
-    target.challan = t.value(QStringLiteral("Period")).toString();
-    target.serial = t.value(QStringLiteral("DDSrNo")).toLongLong();
+    // A correction row of its own, whatever the row holds already.
+    target->existing.reset();
     QList<QVariant> values = {reason, QVariant(), QVariant()};
     GivenMask given = GivenBit(kReason);
     if (certificate) {
-        values[kSection] = t.value(QStringLiteral("Section"));
+        values[kSection] = db.scalar(QStringLiteral("SELECT Section FROM Tran WHERE rowid = ?"), {tranRowId});
         values[kCertificate] = *certificate;
         given |= GivenBit(kSection) | GivenBit(kCertificate);
     }
-    writer.modify(target, GivenValues{values, given});
+    writer.modify(*target, GivenValues{values, given});
 }
 
 } // namespace
@@ -182,10 +175,8 @@ void SavePanGrid(Database& db, PanGridSource& grid, const PanGridEdits& edits)
             // written, and with it the filed certificate.
             given |= GivenBit(kCertificate);
         }
-        CorrectionTarget target;
-        target.docNo = row.key;
-        target.existing = CorrectionTarget::Existing{row.correctionRowId, row.correctionMode, QVariant()};
-        writer.modify(target, GivenValues{values, given});
+        if (const std::optional<CorrectionTarget> target = writer.targetOfTranRow(row.rowId))
+            writer.modify(*target, GivenValues{values, given});
         return true;
     });
     transaction.commit();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace mendora {
@@ -368,7 +369,7 @@ QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
     return q;
 }
 
-static QString InsertText(const QString& table, const QStringList& columns)
+QString InsertSql(const QString& table, const QStringList& columns)
 {
     QStringList names, marks;
     for (const QString& c : columns) {
@@ -378,8 +379,8 @@ static QString InsertText(const QString& table, const QStringList& columns)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
 }
 
-std::shared_ptr<TypedStatement> Database::keptStatement(const QString& table, const QString& sql,
-                                                       const QStringList& parameterColumns)
+std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, const QString& sql,
+                                                      const QStringList& parameterColumns)
 {
     const QString key = sql + QChar(u'\x1f') + parameterColumns.join(QChar(u'\x1f'));
     auto it = m_typed.find(key);
@@ -387,14 +388,61 @@ std::shared_ptr<TypedStatement> Database::keptStatement(const QString& table, co
         // Dropping the kept ones leaves those in use with their callers.
         if (m_typed.size() >= kKeptStatements)
             m_typed.clear();
-        it = m_typed.insert(key, std::make_shared<TypedStatement>(*this, table, sql, parameterColumns));
+        it = m_typed.insert(key, std::make_shared<KeptStatement>(*this, table, sql, parameterColumns));
     }
     return *it;
 }
 
-std::shared_ptr<TypedStatement> Database::keptInsert(const QString& table, const QStringList& columns)
+std::shared_ptr<KeptStatement> Database::keptInsert(const QString& table, const QStringList& columns)
 {
-    return keptStatement(table, InsertText(table, columns), columns);
+    return keptStatement(table, InsertSql(table, columns), columns);
+}
+
+KeptStatement::KeptStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns)
+    : m_statement(db, table, sql, parameterColumns), m_table(table)
+{
+}
+
+quint64 KeptStatement::NewCaller()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+KeptStatement::Loan KeptStatement::lend(quint64 caller)
+{
+    if (m_lent)
+        throw DbError(QStringLiteral("A statement kept for %1 was asked for while it was in use.").arg(m_table));
+    m_lent = true;
+    const bool bindsConstants = caller == 0 || m_boundFor != caller;
+    // Until the loan's run, the bindings are nobody's: a bind that fails leaves them so.
+    m_boundFor = 0;
+    return Loan(this, caller, bindsConstants);
+}
+
+KeptStatement::Loan::Loan(Loan&& other) noexcept
+    : m_kept(std::exchange(other.m_kept, nullptr)), m_caller(other.m_caller), m_bindsConstants(other.m_bindsConstants)
+{
+}
+
+KeptStatement::Loan::~Loan()
+{
+    if (!m_kept)
+        return;
+    m_kept->m_statement.reset();
+    m_kept->m_lent = false;
+}
+
+void KeptStatement::Loan::run()
+{
+    m_kept->m_boundFor = m_caller;
+    m_kept->m_statement.run();
+}
+
+bool KeptStatement::Loan::next()
+{
+    m_kept->m_boundFor = m_caller;
+    return m_kept->m_statement.next();
 }
 
 bool Database::tryExec(const QString& sql, const QVariantList& binds, QString* error)
@@ -1125,7 +1173,7 @@ bool TypedStatement::next()
 DbValue TypedStatement::cell(int column) const { return StatementCell(m_stmt, column); }
 
 TypedInsert::TypedInsert(Database& db, const QString& table, const QStringList& columns)
-    : TypedStatement(db, table, InsertText(table, columns), columns)
+    : TypedStatement(db, table, InsertSql(table, columns), columns)
 {
 }
 

@@ -77,8 +77,11 @@ void RemoveDatabaseFile(const QString& path);
 
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
+// "INSERT INTO table (columns) VALUES (?, ...)", one parameter a column in their order.
+QString InsertSql(const QString& table, const QStringList& columns);
 
 class TypedStatement;
+class KeptStatement;
 
 class Database {
 public:
@@ -164,11 +167,11 @@ public:
         m_typed.clear();
     }
     // A typed statement of this text, prepared when first asked for and kept while the database is
-    // open, shared by every caller that asks for the same text: a caller rebinds what it relies on
-    // whenever another has used it since (TypedStatement::claim).
-    std::shared_ptr<TypedStatement> keptStatement(const QString& table, const QString& sql,
-                                                  const QStringList& parameterColumns);
-    std::shared_ptr<TypedStatement> keptInsert(const QString& table, const QStringList& columns);
+    // open, shared by every caller that asks for the same text and lent to one at a time
+    // (KeptStatement::lend).
+    std::shared_ptr<KeptStatement> keptStatement(const QString& table, const QString& sql,
+                                                 const QStringList& parameterColumns);
+    std::shared_ptr<KeptStatement> keptInsert(const QString& table, const QStringList& columns);
 
     // Transactions nest (savepoints inside); prefer the Transaction guard.
     void begin();
@@ -196,7 +199,7 @@ private:
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
     QHash<QString, QSqlQuery> m_kept;                       // execKept's statements by their text
-    QHash<QString, std::shared_ptr<TypedStatement>> m_typed;   // keptStatement's, by text and parameters
+    QHash<QString, std::shared_ptr<KeptStatement>> m_typed;   // keptStatement's, by text and parameters
 };
 
 // Rolls back unless commit() was called.
@@ -274,14 +277,6 @@ public:
     QVariant converted(int k, const QVariant& value) const;
     // Every parameter Null.
     void clearBindings();
-    // For a statement several callers share: true when `user` (a number unique to one caller) is not
-    // the one that used it last, so that bindings it made once may have been replaced since.
-    bool claim(quint64 user)
-    {
-        const bool changed = m_user != user;
-        m_user = user;
-        return changed;
-    }
 
     // Runs a statement that gives no rows; throws DbError.
     void run();
@@ -318,7 +313,59 @@ private:
     std::vector<std::string> m_texts;   // by parameter: the UTF-8 text bound without a copy
     sqlite3_stmt* m_stmt = nullptr;
     bool m_started = false;             // stepped since the last reset
-    quint64 m_user = 0;                 // the caller that claimed it last
+};
+
+// A typed statement the database keeps (Database::keptStatement), lent to one caller at a time:
+// the caller takes it, binds, runs and gives it back, the loan's end resetting it. A caller that
+// binds some values once for many runs (its constants) names itself by a number of its own
+// (NewCaller): a loan tells it whether the statement still holds every binding it made, which it
+// does only when no other caller has had it since and the caller's last loan reached its run; a
+// bind that failed part-way leaves the bindings nobody's.
+class KeptStatement {
+public:
+    class Loan;
+    KeptStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns);
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+
+    // A number no other caller has; 0 is every caller that binds all its values for each run.
+    static quint64 NewCaller();
+    // Throws DbError while another loan of the statement is open.
+    Loan lend(quint64 caller = 0);
+
+private:
+    TypedStatement m_statement;
+    QString m_table;
+    bool m_lent = false;
+    quint64 m_boundFor = 0;   // whose bindings it holds whole; 0 for nobody's
+};
+
+class KeptStatement::Loan {
+public:
+    ~Loan();
+    Loan(Loan&& other) noexcept;
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    Loan& operator=(Loan&&) = delete;
+
+    // Whether the caller binds its constants: the statement does not hold them all.
+    bool bindsConstants() const { return m_bindsConstants; }
+    TypedStatement& operator*() const { return m_kept->m_statement; }
+    TypedStatement* operator->() const { return &m_kept->m_statement; }
+    // Runs the statement (TypedStatement::run, next) with the bindings made, which from then on
+    // are the caller's.
+    void run();
+    bool next();
+
+private:
+    friend class KeptStatement;
+    Loan(KeptStatement* kept, quint64 caller, bool bindsConstants)
+        : m_kept(kept), m_caller(caller), m_bindsConstants(bindsConstants)
+    {
+    }
+    KeptStatement* m_kept;
+    quint64 m_caller;
+    bool m_bindsConstants;
 };
 
 // A prepared INSERT for a fixed column list, reused for many rows (bulk loads), with the typed conversion.

@@ -139,6 +139,13 @@ void AddMissingIndexes(Database& db)
     if (HasColumns(db, QStringLiteral("Tran"), {"Period", "DocNo", "TaxAllot"}))
         db.tryExec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idxTranPeriodDoc ON Tran (Period, DocNo, TaxAllot) WHERE DocNo IS NOT NULL"));
+    // The line numbers by their value: the next one for an added deductee is read from them.
+    if (HasColumns(db, QStringLiteral("Tran"), {"DocNo"})) {
+        db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
+                                  " WHERE DocNo NOT GLOB '*[^0-9]*'"));
+        db.tryExec(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
+    }
 }
 
 void RunOpeningList(Session& s)

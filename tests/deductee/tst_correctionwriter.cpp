@@ -7,6 +7,7 @@
 #include "deductee/CorrectionWriter.h"
 #include "platform/Money.h"
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -41,6 +42,15 @@ QList<GivenColumn> WorkbookColumns()
             {QString(), CorrectionFieldOf(&DeducteeScreenValues::rTds)}};
 }
 
+// A 26Q statement of no rows.
+struct Statement {
+    TestHome home;
+    FakeServices fakes;
+    Session session;
+    FixtureDb fx{home, session, S("26Q"), S("2020-2021"), S("Q2")};
+    const DeducteeIdentity id = DeducteeIdentity::make(S("26Q"), S("2020-2021"), S("Q2"));
+};
+
 } // namespace
 
 class TestCorrectionWriter : public QObject {
@@ -50,6 +60,10 @@ private Q_SLOTS:
     void writes();
     void savedRowsAsWorkbookRows();
     void runsOfManyColumns();
+    void failedBindLeavesNoConstant();
+    void nextLineNumber_data();
+    void nextLineNumber();
+    void nextLineNumberReadsNoRows();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -145,7 +159,7 @@ void TestCorrectionWriter::writes()
     const DeducteeIdentity id = DeducteeIdentity::make(S("26Q"), S("2020-2021"), S("Q2"));
     Transaction t(db);
     CorrectionWriter workbook(db, id, WorkbookColumns(), kCorrectionWorkbookRows);
-    CorrectionWriter sheet(db, id, {{S("PartyName")}, {S("DocAmt")}}, kModificationSheetRows);
+    CorrectionWriter sheet(db, id, {{S("PartyName")}, {S("DocAmt")}}, kTemplateSheetRows);
     CorrectionWriter editor(db, id);
     for (const QString& write : writes.split(QLatin1Char(';'))) {
         const QStringList w = write.split(QLatin1Char(' '));
@@ -191,7 +205,6 @@ void TestCorrectionWriter::writes()
             DeducteeScreenValues in;
             in.challan = S("1");
             in.addMode = true;
-            in.newSerial = 3;
             if (w[1] != u"_")
                 in.rName = w[1];
             editor.save(in);
@@ -224,8 +237,7 @@ void TestCorrectionWriter::savedRowsAsWorkbookRows()
 
     DeducteeScreenValues in;
     in.challan = S("1");
-    in.addMode = true;
-    in.newSerial = 1;   // the first line number too: Tran is empty
+    in.addMode = true;   // serial 1, and the first line number too: Tran is empty
     QList<GivenColumn> columns;
     QList<QVariant> values;
     GivenMask given = 0;
@@ -305,6 +317,95 @@ void TestCorrectionWriter::runsOfManyColumns()
     QCOMPARE(written, QStringList{S("PaidCr")});
 
     QVERIFY_THROWS_EXCEPTION(DbError, CorrectionWriter(db, id, QList<GivenColumn>(kGivenColumnsAtMost + 1, {S("PartyName")})));
+}
+
+// Two workbook runs share the statement of an added row, one giving a column the other leaves
+// blank. A row whose bind is refused part-way leaves the statement's bindings nobody's: the next row
+// of that run binds its blanks again, and stores none of the other run's values.
+void TestCorrectionWriter::failedBindLeavesNoConstant()
+{
+    Statement st;
+    Database& db = st.fx.db();
+    const DeducteeIdentity& id = st.id;
+    st.fx.row(S("Challan"), {{S("Period"), S("1")}});
+    using In = DeducteeScreenValues;
+    CorrectionWriter withReference(db, id, {{QString(), CorrectionFieldOf(&In::rName)}, {QString(), CorrectionFieldOf(&In::rPan)},
+                                            {QString(), CorrectionFieldOf(&In::rPanRef)}},
+                                   kCorrectionWorkbookRows);
+    CorrectionWriter without(db, id, {{QString(), CorrectionFieldOf(&In::rName)}, {QString(), CorrectionFieldOf(&In::rPan)}},
+                             kCorrectionWorkbookRows);
+    auto add = [](CorrectionWriter& writer, const QList<QVariant>& values) {
+        writer.add(S("1"), GivenValues{values, GivenBit(values.size()) - 1});
+    };
+    Transaction t(db);
+    add(without, {S("Own"), S("ABCPE1111F")});
+    add(withReference, {S("Other"), S("ABCPE2222F"), S("REF-OF-OTHER")});
+    {
+        // The PAN is refused before the reference's column is bound.
+        Transaction refused(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, add(without, {S("Refused"), S("ABCPE3333FXX")}));
+    }
+    add(without, {S("After"), S("ABCPE4444F")});
+    t.commit();
+    QCOMPARE(db.rows(S("SELECT PartyName FROM RTran WHERE PanRef <> ''")).size(), 1);
+    QCOMPARE(db.scalar(S("SELECT PanRef FROM RTran WHERE PartyName = 'After'")).toString(), S(""));
+}
+
+void TestCorrectionWriter::nextLineNumber_data()
+{
+    QTest::addColumn<QStringList>("docNos");   // "-" for Null
+    QTest::addColumn<QString>("next");
+    QTest::newRow("no row") << QStringList() << S("1");
+    QTest::newRow("by value, not by text") << QStringList{S("9"), S("10")} << S("11");
+    QTest::newRow("leading zeros") << QStringList{S("0099"), S("12")} << S("100");
+    QTest::newRow("a leading number") << QStringList{S("12abc"), S("3")} << S("13");
+    QTest::newRow("other text below the digits") << QStringList{S("5x"), S("40")} << S("41");
+    QTest::newRow("blanks inside skipped") << QStringList{S("1 5"), S("3")} << S("16");
+    QTest::newRow("an exponent") << QStringList{S("1e3"), S("20")} << S("1001");
+    QTest::newRow("hexadecimal") << QStringList{S("&H1F")} << S("32");
+    QTest::newRow("a fraction") << QStringList{S("12.7"), S("3")} << S("13");
+    QTest::newRow("empty text") << QStringList{S("")} << S("1");
+    QTest::newRow("Null reads 0") << QStringList{S("-"), S("-5")} << S("1");
+    QTest::newRow("negative") << QStringList{S("-5")} << S("-4");
+}
+
+void TestCorrectionWriter::nextLineNumber()
+{
+    QFETCH(QStringList, docNos);
+    QFETCH(QString, next);
+    Statement st;
+    for (qsizetype k = 0; k < docNos.size(); ++k)
+        st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1},
+                           {S("DocNo"), docNos[k] == u"-" ? QVariant() : QVariant(docNos[k])}});
+    QCOMPARE(CorrectionWriter::NextLineNumber(st.fx.db()), next);
+}
+
+// The next line number reads as much of the database with a hundred rows as with thousands.
+void TestCorrectionWriter::nextLineNumberReadsNoRows()
+{
+    Statement st;
+    Database& db = st.fx.db();
+    auto fill = [&db](int from, int to) {
+        db.exec(S("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 FROM n WHERE k < ?)"
+                  " INSERT INTO Tran (Period, DDSrNo, DocNo) SELECT '1', k, CAST(k AS TEXT) FROM n"),
+                {from, to});
+    };
+    // Steps of the database's engine while the number is read.
+    auto steps = [&db](const QString& expected) {
+        qint64 count = 0;
+        sqlite3_progress_handler(db.handle(), 1, [](void* n) { ++*static_cast<qint64*>(n); return 0; }, &count);
+        const QString next = CorrectionWriter::NextLineNumber(db);
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+        [&] { QCOMPARE(next, expected); }();
+        return count;
+    };
+    fill(1, 100);
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("7a")}});
+    steps(S("101"));
+    const qint64 few = steps(S("101"));
+    fill(101, 5000);
+    steps(S("5001"));
+    QCOMPARE(steps(S("5001")), few);
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)

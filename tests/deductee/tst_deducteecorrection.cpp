@@ -679,9 +679,9 @@ void TestDeducteeCorrection::nextSerial()
     s.fx->row(S("Challan"), {{S("Period"), S("1")}, {S("ExpectedDedLineNumber"), expected}});
     s.fullTran(9, 40, S("Last"), 1);
     s.fullTran(10, 3, S("Earlier"), 1);
-    QCOMPARE(NextDeducteeSerial(s.db(), S("1"), false, downloaded), serial);
-    QCOMPARE(NextDeducteeSerial(s.db(), S("1"), true, false), qint64(1));
-    QCOMPARE(NextDocNo(s.db()), S("11"));
+    QCOMPARE(CorrectionWriter::AddedSerial(s.db(), S("1"), {std::nullopt, false, downloaded}), serial);
+    QCOMPARE(CorrectionWriter::AddedSerial(s.db(), S("1"), {std::nullopt, true, false}), qint64(1));
+    QCOMPARE(CorrectionWriter::NextLineNumber(s.db()), S("11"));
 }
 
 void TestDeducteeCorrection::exchangeHook()
@@ -812,9 +812,7 @@ void TestDeducteeCorrection::savedColumns()
     DeducteeScreenValues in;
     in.challan = S("1");
     in.addMode = adding;
-    if (adding)
-        in.newSerial = 2;
-    else
+    if (!adding)
         in.ddSrNo = S("1");
     in.docNo = adding ? QString() : S("10");
     const QHash<QString, QString DeducteeScreenValues::*> texts = {

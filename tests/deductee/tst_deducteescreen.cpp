@@ -116,7 +116,7 @@ void TestDeducteeScreen::screenValuesFromBoxes()
     QCOMPARE(s.rDedDate.valid(), QDate(2020, 7, 2));
     QVERIFY(s.rChallanPayDate.isEmpty());
     // What the boxes do not hold stays as the window sets it.
-    QVERIFY(!s.addMode && s.challan.isEmpty() && s.newSerial == 0 && !s.rBookEntryEnabled);
+    QVERIFY(!s.addMode && s.challan.isEmpty() && !s.serialRule.previous && !s.serialRule.listEmpty && !s.rBookEntryEnabled);
 }
 
 void TestDeducteeScreen::filedRow()

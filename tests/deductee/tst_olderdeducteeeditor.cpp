@@ -533,7 +533,7 @@ void TestOlderDeducteeEditor::saveWithoutDocNoRefused()
         DeducteeScreenValues in;
         in.challan = S("1");
         in.addMode = true;
-        in.newSerial = 2;
+        in.serialRule.previous = 1;
         in.rName = S("Clash");
         QVERIFY_THROWS_EXCEPTION(DbError, SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(S("26Q"), S("2009-2010"), S("Q2")),
                                                                  in, kOlderEditorSave));
@@ -542,7 +542,7 @@ void TestOlderDeducteeEditor::saveWithoutDocNoRefused()
 
         // One transaction: a value the correction row cannot take (a PAN of eleven characters)
         // takes the placeholder row with it.
-        in.newSerial = 3;
+        in.serialRule = {};
         in.rPan = S("ABCPE1234FX");
         QVERIFY_THROWS_EXCEPTION(DbError, SaveDeducteeCorrection(s.db(), DeducteeIdentity::make(S("26Q"), S("2009-2010"), S("Q2")),
                                                                  in, kOlderEditorSave));

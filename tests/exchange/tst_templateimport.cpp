@@ -175,7 +175,8 @@ void TestTemplateImport::serialRule()
     if (withRows)
         for (int k : {1, 12, 2})
             s.fx->row(S("Tran"), {{S("Period"), S("7")}, {S("DDSrNo"), k}, {S("DocNo"), QString::number(700 + k)}});
-    QCOMPARE(AddedDeducteeSerial(s.db(), S("7"), {importing, previous, listEmpty, downloaded}), qint64(serial));
+    const AddedSerialRule rule{importing ? std::optional<qint64>(previous) : std::nullopt, listEmpty, downloaded};
+    QCOMPARE(CorrectionWriter::AddedSerial(s.db(), S("7"), rule), qint64(serial));
 }
 
 // ---- the short check ----------------------------------------------------------------------------

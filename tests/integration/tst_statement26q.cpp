@@ -52,7 +52,7 @@ void MakeCorrections(EndToEnd& e)
     DeducteeScreenValues add;
     add.challan = QStringLiteral("2");
     add.addMode = true;
-    add.newSerial = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
+    add.serialRule.fromDownloaded = e.s.g_FromDownloaded;
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("DINESH RAO");
     add.rPan = QStringLiteral("aaapd4567d");
@@ -262,7 +262,7 @@ void tst_statement26q::layoutBefore2013()
     DeducteeScreenValues add;
     add.challan = QStringLiteral("1");
     add.addMode = true;
-    add.newSerial = NextDeducteeSerial(db, add.challan, false, e.s.g_FromDownloaded);
+    add.serialRule.fromDownloaded = e.s.g_FromDownloaded;
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("RAVI SHANKAR");
     add.rPan = QStringLiteral("AAAPR3333R");
@@ -383,7 +383,7 @@ void tst_statement26q::addedChallanOfStateGovernment()
     DeducteeScreenValues add;
     add.challan = QStringLiteral("3");
     add.addMode = true;
-    add.newSerial = NextDeducteeSerial(db, add.challan, true, e.s.g_FromDownloaded);
+    add.serialRule = {std::nullopt, true, e.s.g_FromDownloaded};
     add.rCode = QStringLiteral("2");
     add.rName = QStringLiteral("GOPAL");
     add.rPan = QStringLiteral("AAAPG7777G");

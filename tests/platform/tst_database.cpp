@@ -378,6 +378,53 @@ private Q_SLOTS:
         QCOMPARE(cols.last().name, QStringLiteral("Extra"));
     }
 
+    // A kept statement is lent to one caller at a time. What a caller binds once for many runs (its
+    // constants) holds only while nobody else had the statement and its own last loan reached its
+    // run: each row stored carries the constants of the caller that stored it.
+    void keptStatementLentWhole_data()
+    {
+        QTest::addColumn<QString>("loans");   // "A+": a loan of caller A that runs; "A-": one whose bind is refused
+        QTest::newRow("one caller") << QStringLiteral("A+ A+");
+        QTest::newRow("another caller between") << QStringLiteral("A+ B+ A+");
+        QTest::newRow("its own refused bind after another's run") << QStringLiteral("B+ A- A+");
+        QTest::newRow("another's refused bind between") << QStringLiteral("A+ B- A+");
+    }
+
+    void keptStatementLentWhole()
+    {
+        QFETCH(QString, loans);
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        const std::shared_ptr<KeptStatement> kept = db.keptInsert(QStringLiteral("T"), {QStringLiteral("Memo"), QStringLiteral("Name"), QStringLiteral("N")});
+        const quint64 callers[2] = {KeptStatement::NewCaller(), KeptStatement::NewCaller()};
+        QStringList expected;
+        for (const QString& loan : loans.split(u' ')) {
+            const int caller = loan[0] == u'A' ? 0 : 1;
+            const QString memo = QStringLiteral("memo of ") + loan[0];
+            const QString name = loan[1] == u'+' ? loan.left(1) : QStringLiteral("too long");
+            KeptStatement::Loan s = kept->lend(callers[caller]);
+            QVERIFY_THROWS_EXCEPTION(DbError, kept->lend(callers[1 - caller]));
+            try {
+                if (s.bindsConstants())
+                    s->bindText(0, memo);
+                s->bindText(1, name);
+                if (s.bindsConstants())
+                    s->bindWhole(2, caller + 1);
+            } catch (const DbError&) {
+                QCOMPARE(loan[1], u'-');
+                continue;
+            }
+            s.run();
+            expected.append(QStringLiteral("%1|%2|%3").arg(memo, name).arg(caller + 1));
+        }
+        QStringList stored;
+        for (const QVariantMap& r : db.rows(QStringLiteral("SELECT Memo || '|' || Name || '|' || N AS r FROM T ORDER BY rowid")))
+            stored.append(r.value(QStringLiteral("r")).toString());
+        QCOMPARE(stored, expected);
+    }
+
     // The bulk loader converts like the typed writer: an overflowing amount fails its row.
     void bulkLoadRefusesOverflowingAmounts()
     {

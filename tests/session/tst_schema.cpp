@@ -329,9 +329,10 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT OrgRRRNo FROM VersionInfo")).toString(), QStringLiteral("123456789012345"));
     }
 
-    // A database made before the indexes of corrected PANs, of reason "A" and of corrections by
-    // line number with their amounts gets them on opening (the narrower line number index goes),
-    // and the lookups go through them; tables without those columns are left alone.
+    // A database made before the indexes of corrected PANs, of reason "A", of corrections by line
+    // number with their amounts and of line numbers by their value gets them on opening (the
+    // narrower line number index goes), and the lookups go through them; tables without those
+    // columns are left alone.
     void openingListAddsTheCorrectedPanIndex()
     {
         TestHome home;
@@ -340,17 +341,19 @@ private Q_SLOTS:
         Database& db = fx.db();
         const QString exists = QStringLiteral(
             "SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA', 'idxRTranDocTax',"
-            " 'idxTranPeriodDoc')");
+            " 'idxTranPeriodDoc', 'idxTranLineNumber', 'idxTranOtherLineNumber')");
         const QString narrow = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxRTranDocNo'");
-        QCOMPARE(db.scalar(exists).toInt(), 4);
+        QCOMPARE(db.scalar(exists).toInt(), 6);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
+        db.exec(QStringLiteral("DROP INDEX idxTranLineNumber"));
+        db.exec(QStringLiteral("DROP INDEX idxTranOtherLineNumber"));
         db.exec(QStringLiteral("DROP INDEX idxTranPeriodDoc"));
         db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
         db.exec(QStringLiteral("DROP INDEX idxRTranReasonA"));
         db.exec(QStringLiteral("DROP INDEX idxRTranDocTax"));
         db.exec(QStringLiteral("CREATE INDEX idxRTranDocNo ON RTran (DocNo)"));
         RunOpeningList(s);
-        QCOMPARE(db.scalar(exists).toInt(), 4);
+        QCOMPARE(db.scalar(exists).toInt(), 6);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
@@ -371,6 +374,11 @@ private Q_SLOTS:
             {QStringLiteral("SELECT DocNo FROM Tran WHERE Period = '1' AND DocNo IS NOT NULL ORDER BY DocNo LIMIT 1 OFFSET 9"),
              QStringLiteral("COVERING INDEX idxTranPeriodDoc")},
             {QStringLiteral("SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = '1'"), QStringLiteral("idxTranDocNo")},
+            // The next line number, from the highest plain one and the few others.
+            {QStringLiteral("SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran WHERE DocNo NOT GLOB '*[^0-9]*'"),
+             QStringLiteral("idxTranLineNumber")},
+            {QStringLiteral("SELECT MAX(val(DocNo)) FROM Tran WHERE DocNo GLOB '*[^0-9]*'"),
+             QStringLiteral("idxTranOtherLineNumber")},
             // The list's order by line number keeps its own index.
             {QStringLiteral("SELECT rowid, DocNo FROM Tran WHERE Period = '1' ORDER BY DDSrNo, rowid"),
              QStringLiteral("idxTranPeriod ")}};
