@@ -432,6 +432,27 @@ bool ParseIsoDateTime(std::string_view v, double& dayNumber)
 
 bool ReadIsoDate(std::string_view text, CalendarDate& date) { return IsoDate(text, date); }
 
+bool IsoDateDayFirstChars(std::string_view text, char (&out)[8])
+{
+    // IsoDate's reading, done once on the bytes: the digits are checked, counted and moved as they stand.
+    if (text.size() < 10 || !IsPunctuation(text[4]) || !IsPunctuation(text[7]))
+        return false;
+    static constexpr int kFrom[8] = {8, 9, 5, 6, 0, 1, 2, 3};   // dd mm yyyy in "yyyy-mm-dd"
+    unsigned digit[8];
+    for (int i = 0; i < 8; ++i) {
+        digit[i] = unsigned(text[size_t(kFrom[i])]) - unsigned('0');
+        if (digit[i] > 9)
+            return false;
+    }
+    const unsigned day = digit[0] * 10 + digit[1], month = digit[2] * 10 + digit[3];
+    const unsigned year = digit[4] * 1000 + digit[5] * 100 + digit[6] * 10 + digit[7];
+    if (day == 0 || month - 1 > 11 || year == 0 || (day > 28 && !IsCalendarDate(year, month, day)))
+        return false;
+    for (int i = 0; i < 8; ++i)
+        out[i] = char('0' + digit[i]);
+    return true;
+}
+
 QDateTime ReadIsoDateTime(QStringView text)
 {
     const IsoSpelling read = ReadIso(View<char16_t>(text.utf16(), size_t(text.size())));
@@ -538,7 +559,22 @@ QString ShortDateText(const QDate& date, const QString& format)
     return QLocale::c().toString(date, format);
 }
 
-static int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+std::optional<int> DayFirstYear(QStringView digits)
+{
+    while (!digits.isEmpty() && digits.back().isSpace())
+        digits.chop(1);
+    if (digits.size() != 4 && (digits.isEmpty() || digits.size() > 2))
+        return std::nullopt;
+    int year = 0;
+    for (const QChar c : digits) {
+        if (!IsAsciiDigit(c.unicode()))
+            return std::nullopt;
+        year = year * 10 + (c.unicode() - u'0');
+    }
+    if (digits.size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    return year > 0 ? std::optional<int>(year) : std::nullopt;
+}
 
 std::optional<QDate> ParseDayFirst(QStringView text)
 {
@@ -563,13 +599,31 @@ std::optional<QDate> ParseDayFirst(QStringView text)
         if (parts.size() != 3) return std::nullopt;
         for (auto p : parts) if (!allDigits(p) || p.size() > 4) return std::nullopt;
         if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
-        d = parts[0].toInt(); m = parts[1].toInt(); y = parts[2].toInt();
-        if (parts[2].size() <= 2) y = twoDigitYear(y);
-        else if (parts[2].size() != 4) return std::nullopt;
+        const std::optional<int> year = DayFirstYear(parts[2]);
+        if (!year) return std::nullopt;
+        d = parts[0].toInt(); m = parts[1].toInt(); y = *year;
     }
     QDate date(y, m, d);
     if (!date.isValid()) return std::nullopt;
     return date;
+}
+
+// --- the financial year ---
+
+DaySpan FinancialYearDays(int firstYear, int closingYear)
+{
+    return {QDate(firstYear, 4, 1), QDate(closingYear, 3, 31)};
+}
+
+DaySpan QuarterDays(int firstYear, int closingYear, QStringView quarter)
+{
+    if (quarter == u"Q1")
+        return {QDate(firstYear, 4, 1), QDate(firstYear, 6, 30)};
+    if (quarter == u"Q2")
+        return {QDate(firstYear, 7, 1), QDate(firstYear, 9, 30)};
+    if (quarter == u"Q3")
+        return {QDate(firstYear, 10, 1), QDate(firstYear, 12, 31)};
+    return {QDate(closingYear, 1, 1), QDate(closingYear, 3, 31)};
 }
 
 QDate DateFromDb(const QVariant& v)
