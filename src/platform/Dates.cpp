@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mendora {
@@ -434,22 +435,24 @@ bool ReadIsoDate(std::string_view text, CalendarDate& date) { return IsoDate(tex
 
 bool IsoDateDayFirstChars(std::string_view text, char (&out)[8])
 {
-    // IsoDate's reading, done once on the bytes: the digits are checked, counted and moved as they stand.
-    if (text.size() < 10 || !IsPunctuation(text[4]) || !IsPunctuation(text[7]))
+    // IsoDate's reading, done once on the bytes: the digits are checked and moved as they stand,
+    // and the year counted only when the day may be past the month's end.
+    if (text.size() < 10 || !(text[4] == '-' || IsPunctuation(text[4])) || !(text[7] == '-' || IsPunctuation(text[7])))
         return false;
-    static constexpr int kFrom[8] = {8, 9, 5, 6, 0, 1, 2, 3};   // dd mm yyyy in "yyyy-mm-dd"
-    unsigned digit[8];
-    for (int i = 0; i < 8; ++i) {
-        digit[i] = unsigned(text[size_t(kFrom[i])]) - unsigned('0');
-        if (digit[i] > 9)
-            return false;
-    }
-    const unsigned day = digit[0] * 10 + digit[1], month = digit[2] * 10 + digit[3];
-    const unsigned year = digit[4] * 1000 + digit[5] * 100 + digit[6] * 10 + digit[7];
-    if (day == 0 || month - 1 > 11 || year == 0 || (day > 28 && !IsCalendarDate(year, month, day)))
+    const char* c = text.data();
+    const auto digit = [](char ch) { return unsigned(static_cast<unsigned char>(ch)) - unsigned('0'); };
+    const unsigned y0 = digit(c[0]), y1 = digit(c[1]), y2 = digit(c[2]), y3 = digit(c[3]);
+    const unsigned m0 = digit(c[5]), m1 = digit(c[6]), d0 = digit(c[8]), d1 = digit(c[9]);
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9))
         return false;
-    for (int i = 0; i < 8; ++i)
-        out[i] = char('0' + digit[i]);
+    const unsigned day = d0 * 10 + d1, month = m0 * 10 + m1;
+    if (day == 0 || month - 1 > 11 || (y0 | y1 | y2 | y3) == 0)
+        return false;
+    if (day > 28 && !IsCalendarDate(y0 * 1000 + y1 * 100 + y2 * 10 + y3, month, day))
+        return false;
+    std::memcpy(out, c + 8, 2);
+    std::memcpy(out + 2, c + 5, 2);
+    std::memcpy(out + 4, c, 4);
     return true;
 }
 
