@@ -229,12 +229,12 @@ bool Validator::dateRules()
         return refuse("Invalid Date", kDefaultTitle, MsgIcon::None, "mskRPayDate");
     const QDate d = date.date;
     const QDate fyStart = p.fyStart();
-    const QDate previousYear = QDate(fyStart.year() - 1, 4, 1);
+    const QDate previousYear = FinancialYearDays(fyStart.year() - 1, fyStart.year()).first;
     const bool bankN = c.bookEntry == QLatin1String("N");
     const bool bookY = c.bookEntry == QLatin1String("Y");
     const auto beforePreviousYear = [&] {
-        return refuse(L("Date cannot less than ") + QStringLiteral("01/04/") + QString::number(fyStart.year() - 1), kVavo,
-                      MsgIcon::Warning, "mskRPayDate");
+        return refuse(L("Date cannot less than ") + FormatDate(previousYear, u"dd/mm/yyyy"), kVavo, MsgIcon::Warning,
+                      "mskRPayDate");
     };
     const auto beforeYearStart = [&] {
         return refuse(L("Date cannot less than ") + ShortDateText(fyStart, dateFormat), kVavo, MsgIcon::Warning,
@@ -342,9 +342,8 @@ ChallanValidation ValidateChallan(const ChallanValidationInput& input, const Sta
                                   const QString& revDeductorStatus, ChallanLookups& lookups)
 {
     const Services& sv = services();
-    const QDate today = sv.clock ? sv.clock->today() : QDate::currentDate();
     const QString format = sv.locale ? sv.locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
-    return Validator(input, period, revDeductorStatus, lookups, today, format).run();
+    return Validator(input, period, revDeductorStatus, lookups, Today(), format).run();
 }
 
 } // namespace mendora

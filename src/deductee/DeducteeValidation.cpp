@@ -489,7 +489,7 @@ bool ValidationSteps::amountChecks(bool is24Q)
 
 bool ValidationSteps::correctionDates()
 {
-    if (const auto box = InvalidCorrectionDateBox(s, period, services().clock->today()))
+    if (const auto box = InvalidCorrectionDateBox(s, period, Today()))
         return refuse(L("Invalid Date"), kDefaultTitle, MsgIcon::Warning, *box);
     return true;
 }

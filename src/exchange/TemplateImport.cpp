@@ -269,7 +269,7 @@ private:
         m_result.lastSerial = *serial;
         m_result.lastChallan = challan;
 
-        if (auto m = ModificationRowRefusal(row, m_id, services().clock->today()))
+        if (auto m = ModificationRowRefusal(row, m_id, Today()))
             return Refusal{*m};
 
         const QString action = row.cell(N::Action).text().toUpper();

@@ -34,8 +34,6 @@ const QString kFixedPrn = QStringLiteral("123456789012345");
 
 const QString kOpeningFailed = QStringLiteral("The statement could not be opened: ");
 
-QDate Today() { return services().clock ? services().clock->today() : QDate::currentDate(); }
-
 // The backup before a rebuild failed: nothing was rebuilt, and the earlier backup (a failed copy
 // never replaces it) is as it was.
 QString BackupFailureMessage(const QString& backup, bool earlierBackup, const QString& error, StorageFault fault)
@@ -541,7 +539,7 @@ bool HubController::close()
         return false;
     Database& db = m_session.g_WorkDb;
     if (db.isOpen()) {
-        StampCorrectionsMadeDate(db, services().clock ? services().clock->now() : QDateTime::currentDateTime());
+        StampCorrectionsMadeDate(db, Now());
         db.close();
     }
     return true;

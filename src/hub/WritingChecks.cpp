@@ -32,7 +32,7 @@ WritingCheck CheckBeforeWriting(Session& s, const WritingInputs& in)
         return WritingCheck::FocusDate;
     }
     // A date later than now: today is accepted at any hour.
-    const QDateTime now = services().clock ? services().clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = Now();
     if (!in.date.isValid() || in.date.startOfDay() > now) {
         ShowMessage(QStringLiteral("Invalid Date"), kDefaultTitle, MsgIcon::Warning);
         return WritingCheck::FocusDate;

@@ -371,17 +371,20 @@ void StatementReader::readBatchHeader(const QStringList& f)
         if (!IsBlank(v)) put(column, v);
     };
 
+    // Field 17: the first year in characters 1 to 4, the closing year "20" and characters 5 and 6,
+    // each read as the year of a typed date.
     const QString& fy = Field(f, 17);
     const QString first = fy.left(4);
-    const auto opening = ParseDayFirst(QStringLiteral("01/04/") + first);
-    const auto closing = ParseDayFirst(QStringLiteral("31/03/20") + fy.mid(4, 2));
-    if (!opening || !closing)
+    const std::optional<int> firstYear = DayFirstYear(first);
+    const std::optional<int> closingYear = DayFirstYear(QStringLiteral("20") + fy.mid(4, 2));
+    if (!firstYear || !closingYear)
         throw RecordError(QStringLiteral("Financial year \"%1\" gives no dates.").arg(fy));
+    const DaySpan year = FinancialYearDays(*firstYear, *closingYear);
     put("cocode", first);
     put("Year", first + u'-' + QString::number(Val(first) + 1, 'g', 15));
-    put("adddt", *closing);
-    put("opdt", *opening);
-    put("cldt", *closing);
+    put("adddt", year.last);
+    put("opdt", year.first);
+    put("cldt", year.last);
     put("tan", Field(f, 13));
     put("coname", Field(f, 19));
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mendora {
@@ -491,6 +492,29 @@ bool ParseIsoDateTime(std::string_view v, double& dayNumber)
 
 bool ReadIsoDate(std::string_view text, CalendarDate& date) { return IsoDate(text, date); }
 
+bool IsoDateDayFirstChars(std::string_view text, char (&out)[8])
+{
+    // IsoDate's reading, done once on the bytes: the digits are checked and moved as they stand,
+    // and the year counted only when the day may be past the month's end.
+    if (text.size() < 10 || !(text[4] == '-' || IsPunctuation(text[4])) || !(text[7] == '-' || IsPunctuation(text[7])))
+        return false;
+    const char* c = text.data();
+    const auto digit = [](char ch) { return unsigned(static_cast<unsigned char>(ch)) - unsigned('0'); };
+    const unsigned y0 = digit(c[0]), y1 = digit(c[1]), y2 = digit(c[2]), y3 = digit(c[3]);
+    const unsigned m0 = digit(c[5]), m1 = digit(c[6]), d0 = digit(c[8]), d1 = digit(c[9]);
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9))
+        return false;
+    const unsigned day = d0 * 10 + d1, month = m0 * 10 + m1;
+    if (day == 0 || month - 1 > 11 || (y0 | y1 | y2 | y3) == 0)
+        return false;
+    if (day > 28 && !IsCalendarDate(y0 * 1000 + y1 * 100 + y2 * 10 + y3, month, day))
+        return false;
+    std::memcpy(out, c + 8, 2);
+    std::memcpy(out + 2, c + 5, 2);
+    std::memcpy(out + 4, c, 4);
+    return true;
+}
+
 QDateTime ReadIsoDateTime(QStringView text)
 {
     const IsoSpelling read = ReadIso(View<char16_t>(text.utf16(), size_t(text.size())));
@@ -597,7 +621,22 @@ QString ShortDateText(const QDate& date, const QString& format)
     return QLocale::c().toString(date, format);
 }
 
-static int twoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+std::optional<int> DayFirstYear(QStringView digits)
+{
+    while (!digits.isEmpty() && digits.back().isSpace())
+        digits.chop(1);
+    if (digits.size() != 4 && (digits.isEmpty() || digits.size() > 2))
+        return std::nullopt;
+    int year = 0;
+    for (const QChar c : digits) {
+        if (!IsAsciiDigit(c.unicode()))
+            return std::nullopt;
+        year = year * 10 + (c.unicode() - u'0');
+    }
+    if (digits.size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    return year > 0 ? std::optional<int>(year) : std::nullopt;
+}
 
 std::optional<QDate> ParseDayFirst(QStringView text)
 {
@@ -622,13 +661,31 @@ std::optional<QDate> ParseDayFirst(QStringView text)
         if (parts.size() != 3) return std::nullopt;
         for (auto p : parts) if (!allDigits(p) || p.size() > 4) return std::nullopt;
         if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
-        d = parts[0].toInt(); m = parts[1].toInt(); y = parts[2].toInt();
-        if (parts[2].size() <= 2) y = twoDigitYear(y);
-        else if (parts[2].size() != 4) return std::nullopt;
+        const std::optional<int> year = DayFirstYear(parts[2]);
+        if (!year) return std::nullopt;
+        d = parts[0].toInt(); m = parts[1].toInt(); y = *year;
     }
     QDate date(y, m, d);
     if (!date.isValid()) return std::nullopt;
     return date;
+}
+
+// --- the financial year ---
+
+DaySpan FinancialYearDays(int firstYear, int closingYear)
+{
+    return {QDate(firstYear, 4, 1), QDate(closingYear, 3, 31)};
+}
+
+DaySpan QuarterDays(int firstYear, int closingYear, QStringView quarter)
+{
+    if (quarter == u"Q1")
+        return {QDate(firstYear, 4, 1), QDate(firstYear, 6, 30)};
+    if (quarter == u"Q2")
+        return {QDate(firstYear, 7, 1), QDate(firstYear, 9, 30)};
+    if (quarter == u"Q3")
+        return {QDate(firstYear, 10, 1), QDate(firstYear, 12, 31)};
+    return {QDate(closingYear, 1, 1), QDate(closingYear, 3, 31)};
 }
 
 QDate DateFromDb(const QVariant& v)

@@ -101,6 +101,9 @@ bool ParseIsoDateTime(std::string_view text, double& dayNumber);
 
 // The date in the first ten characters, whatever follows them.
 bool ReadIsoDate(std::string_view text, CalendarDate& date);
+// The date ReadIsoDate reads, as "ddmmyyyy", written into `out` straight from the digits; false
+// (and `out` untouched) where ReadIsoDate refuses. The statement writer's path for stored dates.
+bool IsoDateDayFirstChars(std::string_view text, char (&out)[8]);
 // A date followed by a time, and nothing after but a zone, as written; invalid for any other text.
 QDateTime ReadIsoDateTime(QStringView text);
 
@@ -137,9 +140,25 @@ void DayFirstChars(const CalendarDate& date, char (&out)[8]);
 // "M/d/yyyy", "dd/MMM/yyyy"): the Locale stand-in's format. Digits and names as the C locale has them.
 QString ShortDateText(const QDate& date, const QString& format);
 
+// The year of a date typed day-first, from the digits of its year (blanks after them passed over):
+// four as they stand (from 0001), one or two in 1930..2029 like VB; none for any other text.
+std::optional<int> DayFirstYear(QStringView digits);
+
 // Day-first date parsing: "d/m/yyyy", "dd-mm-yyyy", "dd.mm.yyyy", "ddmmyyyy" and ISO "yyyy-mm-dd".
 // Two-digit years are taken as 1930..2029 like VB. Anything else, or an impossible date, gives nullopt.
 std::optional<QDate> ParseDayFirst(QStringView text);
+
+// --- the financial year ------------------------------------------------------------------------
+// A financial year runs from 1 April of its first year to 31 March of its closing year (the next
+// one, unless a statement's texts say otherwise); its quarters are April to June, July to
+// September and October to December of the first year, and January to March of the closing year.
+
+struct DaySpan {
+    QDate first, last;
+};
+DaySpan FinancialYearDays(int firstYear, int closingYear);
+// The quarter "Q1", "Q2" or "Q3"; any other text (Q4, or none) is January to March.
+DaySpan QuarterDays(int firstYear, int closingYear, QStringView quarter);
 
 // Reads a date stored in the database (ISO text, QDate or QDateTime); Null or '' give an invalid QDate.
 QDate DateFromDb(const QVariant& v);

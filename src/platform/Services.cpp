@@ -152,17 +152,26 @@ public:
     }
 };
 
+SystemClock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
 } // namespace
+
+QDateTime Now() { return services().clock ? services().clock->now() : systemClock().now(); }
+
+QDate Today() { return Now().date(); }
 
 void installCoreServices()
 {
-    static SystemClock clock;
     static IniSettings settings;
     static AppLocale locale;
     static QtNetwork network;
     static QtPrograms programs;
     Services& s = services();
-    s.clock = &clock;
+    s.clock = &systemClock();
     s.settings = &settings;
     s.locale = &locale;
     s.network = &network;

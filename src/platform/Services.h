@@ -121,6 +121,10 @@ struct Services {
 };
 
 Services& services();
+// The installed clock's time and date: every reading of the time of day goes through these. Until
+// a clock is installed they read the system's.
+QDateTime Now();
+QDate Today();
 // Shorthand for services().messages->show(...).
 MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle, MsgIcon icon = MsgIcon::None,
                       MsgButtons buttons = MsgButtons::Ok);

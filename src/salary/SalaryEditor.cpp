@@ -624,8 +624,7 @@ void SalaryEditor::saveRecord()
     if (!boxesPass(m_boxOrder, SalaryScreen::Totals::Carried))
         return;
     showBoxes(m_screen.carryResets());
-    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
-    SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, today);
+    SalaryCheckOutcome out = ValidateSalaryRecord(m_screen, Today());
     if (out.passed)
         out = CheckNoNegativeTotals(m_screen);
     if (!out.passed) {

@@ -7,7 +7,7 @@
 // frmSalary1314 up to the landlord rows.
 //
 // Window use (the Save press):
-//   auto out = ValidateSalaryRecord(screen, services().clock->today());
+//   auto out = ValidateSalaryRecord(screen, Today());
 //   if (out.passed) out = CheckNoNegativeTotals(screen);
 //   if (!out.passed) { show out.frames; ShowValidationMessage(*out.message); focus out.focus; return; }
 //   SaveSalaryRecord();

@@ -1,4 +1,5 @@
 #include "session/Session.h"
+#include "platform/Dates.h"
 #include "platform/Vb.h"
 
 namespace mendora {
@@ -31,34 +32,24 @@ void Session::setFinancialYear(const QString& fyText)
     const qint64 y1 = ValInt(fyText.left(4));
     const qint64 y2 = ValInt(fyText.right(2));
     g_AYCode = QString::number(y1 + 1) + QStringLiteral("%1").arg(y2 + 1, 2, 10, QLatin1Char('0'));
-    g_FYStart = QDate(int(y1), 4, 1);
-    setQuarter(g_Quarter);
+    setQuarter(g_Quarter);   // and the year's first day
 }
 
 void Session::setQuarter(const QString& quarter)
 {
     g_Quarter = quarter;
+    // The closing year as the year text names it ("2019-2020": 2020).
+    const int y1 = ValInt(g_FYText.left(4));
+    const int y2 = ValInt(g_FYText.right(4));
+    g_FYStart = FinancialYearDays(y1, y2).first;   // none without a year
     g_QtrStart = QDate();
     g_QtrEnd = QDate();
     g_QtrEndCopy = QDate();
     if (quarter.trimmed().isEmpty())
         return;
-    const int y1 = ValInt(g_FYText.left(4));
-    const int y2 = ValInt(g_FYText.right(4));
-    g_FYStart = QDate(y1, 4, 1);
-    if (quarter == QLatin1String("Q1")) {
-        g_QtrStart = QDate(y1, 4, 1);
-        g_QtrEnd = QDate(y1, 6, 30);
-    } else if (quarter == QLatin1String("Q2")) {
-        g_QtrStart = QDate(y1, 7, 1);
-        g_QtrEnd = QDate(y1, 9, 30);
-    } else if (quarter == QLatin1String("Q3")) {
-        g_QtrStart = QDate(y1, 10, 1);
-        g_QtrEnd = QDate(y1, 12, 31);
-    } else {
-        g_QtrStart = QDate(y2, 1, 1);
-        g_QtrEnd = QDate(y2, 3, 31);
-    }
+    const DaySpan days = QuarterDays(y1, y2, quarter);
+    g_QtrStart = days.first;
+    g_QtrEnd = days.last;
     g_QtrEndCopy = g_QtrEnd;
 }
 

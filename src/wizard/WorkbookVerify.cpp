@@ -62,8 +62,6 @@ bool CountSheet(Workbook& book, int index, int limit, SheetCount& out, WorkbookE
     return true;
 }
 
-QDate DayFirst(const QString& text) { return ParseDayFirst(text).value_or(QDate()); }
-
 } // namespace
 
 QString WizardFormCode(const QString& formText)
@@ -92,8 +90,12 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
     state.g_WizFinYear = y;
     state.g_FY = y.left(4) + y.mid(7, 2);
     state.g_AYCode = QString::number(qint64(Val(y.left(4))) + 1) + Format(qint64(Val(y.mid(7, 2))) + 1, u"00");
-    state.g_WizFYStart = DayFirst(QStringLiteral("01/04/") + y.left(4));
-    state.g_WizFYEnd = DayFirst(QStringLiteral("31/03/20") + y.mid(7, 2));
+    // The closing year is "20" and the year text's last two digits ("2005-2006": 2006).
+    const int firstYear = ValInt(y.left(4));
+    const int closingYear = 2000 + ValInt(y.mid(7, 2));
+    const DaySpan year = FinancialYearDays(firstYear, closingYear);
+    state.g_WizFYStart = year.first;
+    state.g_WizFYEnd = year.last;
 
     if (input.fileName.isEmpty())
         return Ends(QStringLiteral("Please select the Excel file "), MsgIcon::Warning);
@@ -108,24 +110,9 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
         state.g_Quarter = input.quarterText;
     }
 
-    const QString a = state.g_FY.left(4);
-    const QString b = state.g_FY.mid(4, 2);
-    QString start, end;
-    if (state.g_Quarter == u"Q1") {
-        start = QStringLiteral("01/04/") + a;
-        end = QStringLiteral("30/06/") + a;
-    } else if (state.g_Quarter == u"Q2") {
-        start = QStringLiteral("01/07/") + a;
-        end = QStringLiteral("30/09/") + a;
-    } else if (state.g_Quarter == u"Q3") {
-        start = QStringLiteral("01/10/") + a;
-        end = QStringLiteral("31/12/") + a;
-    } else {
-        start = QStringLiteral("01/01/20") + b;
-        end = QStringLiteral("31/03/20") + b;
-    }
-    state.g_QtrStart = DayFirst(start);
-    state.g_QtrEndCopy = DayFirst(end);
+    const DaySpan quarter = QuarterDays(firstYear, closingYear, state.g_Quarter);
+    state.g_QtrStart = quarter.first;
+    state.g_QtrEndCopy = quarter.last;
 
     state.g_DeductorCategory = input.statusText == u"Others" ? QStringLiteral("O") : QStringLiteral("C");
     return WorkbookVerifyResult();

@@ -486,7 +486,7 @@ bool frmReadChallan::DisplayRecords()
     options.formNo = m_state.g_FormNo;
     options.deductorCategory = m_state.g_DeductorCategory;
     options.tableMode = m_state.g_WizManyChallans;
-    options.today = services().clock ? services().clock->today() : QDate::currentDate();
+    options.today = Today();
     // Each run counts afresh: the serial numbers are checked against the rows of this reading.
     ChallanRowValidator validator(options.formNo, options.deductorCategory, options.today,
                                   [this](const QString& period) { return ChallanPeriodStored(m_db, period); });

@@ -316,7 +316,7 @@ void frmWelcome::Form_Load()
     showPages();
     m_state.g_WizDayFirst = true;
 
-    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
+    const QDate today = Today();
     m_loadOutcome = RunShortDateCheck(today);
     if (m_loadOutcome == LoadOutcome::WizardEnds) {
         endWizard();

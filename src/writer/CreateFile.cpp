@@ -123,7 +123,7 @@ void makeFolder(const QString& path)
 // Stamps the time the statement file was created.
 void stampFileCreated(Session& s)
 {
-    const QDateTime now = services().clock->now();
+    const QDateTime now = Now();
     Database& db = s.g_WorkDb;
     if (!db.firstRow(QStringLiteral("SELECT * FROM VersionInfo")))
         db.insert(QStringLiteral("VersionInfo"), {{QStringLiteral("FileCreatedDate"), now}});

@@ -1,4 +1,5 @@
 #include "writer/CsiPage.h"
+#include "platform/Dates.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -17,9 +18,10 @@ QString FillCsiDownloadTemplate(const QString& templateText, const QString& batc
                                 const QDate& today)
 {
     const QString firstYear = batchFYText.left(4).toHtmlEscaped();
-    const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
-    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    const QString year = QString::number(today.year());
+    const QString ddmmyyyy = FormatDate(today, u"ddmmyyyy");
+    const QString day = ddmmyyyy.left(2);
+    const QString month = ddmmyyyy.mid(2, 2);
+    const QString year = ddmmyyyy.mid(4);
     const QList<QPair<QString, QString>> markers = {
         {QStringLiteral("TAN_OF_DEDUCTOR"), batchTan.toHtmlEscaped()},
         {QStringLiteral("T_FROM_DT_DD"), QStringLiteral("01")},

@@ -204,13 +204,11 @@ struct DeducteeRecord {
     // A stored date as "ddmmyyyy", from the bytes of its ISO text where it has one.
     void dateField(const DbValue& v)
     {
-        CalendarDate date;
-        if (v.kind != DbValue::Text || !ReadIsoDate(std::string_view(v.bytes, size_t(v.size)), date)) {
+        char text[8];
+        if (v.kind != DbValue::Text || !IsoDateDayFirstChars(std::string_view(v.bytes, size_t(v.size)), text)) {
             field(FormatColumnDate(v));
             return;
         }
-        char text[8];
-        DayFirstChars(date, text);
         rec.append(text, 8);
         rec += '^';
     }

@@ -123,7 +123,7 @@ bool Form27ABuilder::build(Session& s, const WriterState& w)
     auto dv = [&](const char* name) { return NullToEmpty(RowValue(d, QLatin1String(name))); };
     auto gv = [&](const char* name) { return NullToEmpty(RowValue(g, QLatin1String(name))); };
     const QString shortDate = services().locale ? services().locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
-    const QDate today = services().clock ? services().clock->today() : QDate::currentDate();
+    const QDate today = Today();
 
     const QList<QPair<QString, QString>> values = {
         {"@From", ShortDateText(s.g_QtrStart, shortDate)},

@@ -218,8 +218,7 @@ void frmCSIFile::cmdCSIFile_Click()
                     MsgIcon::Information);
         return;
     }
-    const QString argument = CsiDownloadArgument(m_session.g_BatchTan, m_session.g_BatchFYText,
-                                                 services().clock->today());
+    const QString argument = CsiDownloadArgument(m_session.g_BatchTan, m_session.g_BatchFYText, Today());
     RunningProgram* p = services().programs->start(program, {argument}, ProgramFolder(), this);
     if (!p) {
         ShowMessage(QStringLiteral("The CSI download program could not be started."), QStringLiteral("Mendora"),

@@ -133,6 +133,27 @@ private Q_SLOTS:
         QCOMPARE(vi[0]["DateCreation"].toString(), QStringLiteral("01122026"));
     }
 
+    // Field 17: 1 April of the year in characters 1 to 4, 31 March of "20" and characters 5 and 6.
+    void batchHeaderYears_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("turn of the century") << "199900" << "1999-04-01" << "2000-03-31";
+        QTest::newRow("closing year as written") << "201922" << "2019-04-01" << "2022-03-31";
+        QTest::newRow("no closing digits: 20 as a year") << "2019" << "2019-04-01" << "2020-03-31";
+    }
+    void batchHeaderYears()
+    {
+        QFETCH(QString, field);
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        st.reader->readBatchHeader(F(Bh().set(17, field)));
+        const QVariantMap p = st.rows(QStringLiteral("Parameter")).value(0);
+        QTEST(p["opdt"].toString(), "opening");
+        QTEST(p["adddt"].toString(), "closing");
+        QTEST(p["cldt"].toString(), "closing");
+    }
+
     void batchHeaderLayouts_data()
     {
         QTest::addColumn<bool>("newLayout");
@@ -195,6 +216,8 @@ private Q_SLOTS:
         QTest::newRow("serial floor beyond 16 bits") << Bh().set(14, QStringLiteral("40000")).text();
         QTest::newRow("salary floor beyond 32 bits") << Bh().set(43, QStringLiteral("3000000000")).text();
         QTest::newRow("year gives no date") << Bh().set(17, QStringLiteral("20AB24")).text();
+        QTest::newRow("year 0") << Bh().set(17, QStringLiteral("000001")).text();
+        QTest::newRow("one closing digit") << Bh().set(17, QStringLiteral("20232")).text();
         QTest::newRow("text too long") << Bh().set(15, QStringLiteral("ABCDE1234FG")).text();
     }
     void batchHeaderRefusals()

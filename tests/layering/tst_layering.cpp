@@ -255,6 +255,225 @@ bool existsUnderSrc(const QString& target)
     return QFileInfo::exists(src.filePath(target)) || QFileInfo::exists(src.filePath(target + QLatin1String(".in")));
 }
 
+
+// The SQL that writes a table's rows, and what the correction writer alone does to RTran rows and,
+// in the deductee areas, to Tran rows.
+const QString kInsert = QStringLiteral(R"((?:INSERT|REPLACE)\s+(?:OR\s+\w+\s+)?INTO)");
+const QString kUpdate = QStringLiteral(R"(UPDATE(?:\s+OR\s+\w+)?)");
+const QString kDelete = QStringLiteral(R"(DELETE\s+(?:\*\s+)?FROM)");
+const QStringList kCorrectionVerbs = {kInsert, kUpdate, kDelete};
+const QStringList kFiledVerbs = {kInsert, kUpdate};
+
+// --- writes of a table's rows, in the code's statements ---------------------------------------------
+
+// A statement of C++ code: the text up to its ';', comments dropped. `code` keeps its string
+// literals as written; `bare` has their contents blanked; `sql` joins the literals' contents, a
+// '\x01' standing wherever code that names something comes between two of them or after the last
+// (a table given by a variable or a call). Each character of `code` and `sql` has its line.
+struct CodeStatement {
+    QString code, bare, sql;
+    QList<int> codeLines, sqlLines;
+    QStringList literals;
+};
+
+// Whether code between two literals names nothing but a literal's wrappers.
+bool onlyJoins(QStringView between)
+{
+    static const QRegularExpression names(QStringLiteral(R"([A-Za-z_]\w*)"));
+    static const QSet<QString> wrappers = {QStringLiteral("L"), QStringLiteral("QStringLiteral"),
+                                           QStringLiteral("QLatin1String"), QStringLiteral("QString"),
+                                           QStringLiteral("u"), QStringLiteral("u8"), QStringLiteral("R")};
+    auto it = names.globalMatch(between);
+    while (it.hasNext()) {
+        if (!wrappers.contains(it.next().captured()))
+            return false;
+    }
+    return true;
+}
+
+// Whether the quote at `i` follows a number's digits (a digit separator: 1'000).
+bool inNumber(const QString& text, qsizetype i)
+{
+    qsizetype start = i;
+    while (start > 0 && (text[start - 1].isLetterOrNumber() || text[start - 1] == QLatin1Char('_')))
+        --start;
+    return start < i && text[start].isDigit();
+}
+
+QList<CodeStatement> statementsOf(const QString& text)
+{
+    QList<CodeStatement> out;
+    CodeStatement current;
+    QString between;   // code since the last literal
+    int line = 1;
+    auto addCode = [&](QChar c) {
+        current.code += c;
+        current.codeLines << line;
+        current.bare += c;
+        between += c;
+        if (c == QLatin1Char('\n'))
+            ++line;
+    };
+    auto addSql = [&](QStringView t, int at) {
+        current.sql += t;
+        for (const QChar c : t) {
+            current.sqlLines << at;
+            at += c == QLatin1Char('\n');
+        }
+    };
+    auto finish = [&] {
+        if (!onlyJoins(between))
+            addSql(u" \x01", line);
+        if (!current.code.trimmed().isEmpty())
+            out.append(current);
+        current = CodeStatement();
+        between.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            while (i + 1 < n && text[i + 1] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            addCode(QLatin1Char(' '));
+            for (i += 2; i < n && !(text[i] == QLatin1Char('*') && i + 1 < n && text[i + 1] == QLatin1Char('/')); ++i)
+                line += text[i] == QLatin1Char('\n');
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\'') && !inNumber(text, i)) {   // a character, not a digit separator
+            addCode(c);
+            for (++i; i < n && text[i] != QLatin1Char('\''); ++i) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                    addCode(text[i++]);
+                addCode(text[i]);
+            }
+            if (i < n)
+                addCode(text[i]);
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            QString content;
+            if (i > 0 && text[i - 1] == QLatin1Char('R')) {   // R"delimiter( ... )delimiter"
+                const qsizetype open = text.indexOf(QLatin1Char('('), i);
+                const QString end = open < 0 ? QString() : QLatin1Char(')') + text.mid(i + 1, open - i - 1) + QLatin1Char('"');
+                const qsizetype close = open < 0 ? -1 : text.indexOf(end, open);
+                content = open < 0 ? QString() : text.mid(open + 1, (close < 0 ? n : close) - open - 1);
+                i = close < 0 ? n : close + end.size() - 1;
+            } else {
+                for (++i; i < n && text[i] != QLatin1Char('"') && text[i] != QLatin1Char('\n'); ++i) {
+                    if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                        content += text[i++];
+                    content += text[i];
+                }
+            }
+            current.code += QLatin1Char('"') + content + QLatin1Char('"');
+            for (qsizetype k = 0; k < content.size() + 2; ++k)
+                current.codeLines << line + int(content.left(k).count(QLatin1Char('\n')));
+            current.bare += QLatin1String("\"\"");
+            addSql(onlyJoins(between) ? u" " : u" \x01 ", line);
+            addSql(content, line);
+            current.literals << content;
+            line += int(content.count(QLatin1Char('\n')));
+            between.clear();
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            finish();
+            continue;
+        }
+        addCode(c);
+    }
+    finish();
+    return out;
+}
+
+// The names a file binds to the table's name: assigned it, declared with it, or running over a list
+// that holds it ("for (const char* table : {"Tran", "RTran"})").
+QSet<QString> namesOfTable(const QList<CodeStatement>& statements, const QString& table)
+{
+    const QString literal = QLatin1Char('"') + QRegularExpression::escape(table) + QLatin1Char('"');
+    // Assigned the name, running over a list that holds it, declared with it.
+    const QRegularExpression binding(
+        QStringLiteral(R"((?:\b(\w+)\s*=(?!=)[^;=]*|\bfor\s*\([^;:]*?\b(\w+)\s*:\s*\{[^}]*|)"
+                       R"(\b(?:QString|QStringView|QLatin1String|auto|char\s*\*|char)\s*&?\s*(\w+)\s*[({][^;]*?))")
+            + literal,
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> names;
+    for (const CodeStatement& s : statements) {
+        auto it = binding.globalMatch(s.code);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            for (int k = 1; k <= 3; ++k) {
+                if (!m.captured(k).isEmpty())
+                    names.insert(m.captured(k));
+            }
+        }
+    }
+    return names;
+}
+
+// The lines of `text` on which a statement writes rows of `table` with one of the SQL `verbs`,
+// whatever its spelling: the SQL in one literal or over several, the table given to the SQL by
+// .arg() or by joining texts, or to the typed writer (insert, update, keptInsert, keptStatement,
+// TypedInsert, TypedStatement) by its name or by a variable that holds it.
+QList<int> tableWrites(const QString& text, const QString& table, const QStringList& verbs)
+{
+    const QString verb = QStringLiteral("\\b(?:%1)").arg(verbs.join(QLatin1Char('|')));
+    const auto ci = QRegularExpression::CaseInsensitiveOption;
+    const QString name = QRegularExpression::escape(table);
+    const QRegularExpression namedInSql(verb + QStringLiteral(R"(\s+[\["`]?%1[\]"`]?(?!\w))").arg(name), ci);
+    const QRegularExpression givenToSql(verb + QStringLiteral(R"(\s+(?:%\d|\x01))"), ci);
+    const QRegularExpression literalOfTable(QStringLiteral("^%1$").arg(name), ci);
+
+    const QList<CodeStatement> statements = statementsOf(text);
+    const QSet<QString> names = namesOfTable(statements, table);
+    QStringList tableArgs{QStringLiteral(R"("%1")").arg(name)};
+    for (const QString& n : names)
+        tableArgs << QStringLiteral(R"(\b%1\b)").arg(QRegularExpression::escape(n));
+    const QString arg = QStringLiteral(R"((?:[\w:]+\s*\(\s*)?(?:%1)\s*\)?)").arg(tableArgs.join(QLatin1Char('|')));
+    // The typed writer's entries that write whatever they are given, and the typed statements,
+    // which write unless their SQL is seen to read.
+    const QRegularExpression typedWriter(
+        QStringLiteral(R"(\b(?:insert|update|keptInsert)\s*\(\s*%1\s*,|\bTypedInsert\b[^;]*?[({]\s*[^,;(){}]+,\s*%1\s*,)")
+            .arg(arg),
+        ci);
+    const QRegularExpression typedStatement(
+        QStringLiteral(R"(\bkeptStatement\s*\(\s*%1\s*,|\bTypedStatement\b[^;]*?[({]\s*[^,;(){}]+,\s*%1\s*,)")
+            .arg(arg),
+        ci);
+    const QRegularExpression reads(QStringLiteral(R"(\bSELECT\b)"), ci);
+    const QRegularExpression anyWrite(verb, ci);
+    QRegularExpression namesTable;
+    if (!names.isEmpty()) {
+        QStringList escaped;
+        for (const QString& n : names)
+            escaped << QRegularExpression::escape(n);
+        namesTable = QRegularExpression(QStringLiteral(R"(\b(?:%1)\b)").arg(escaped.join(QLatin1Char('|'))));
+    }
+
+    QList<int> lines;   // the line of the SQL's verb, or of the typed writer's call
+    for (const CodeStatement& s : statements) {
+        const bool holdsTable = std::any_of(s.literals.cbegin(), s.literals.cend(), [&](const QString& l) {
+            return literalOfTable.match(l).hasMatch();
+        }) || (!names.isEmpty() && namesTable.match(s.bare).hasMatch());
+        if (const auto m = namedInSql.match(s.sql); m.hasMatch())
+            lines << s.sqlLines[m.capturedStart()];
+        else if (const auto g = givenToSql.match(s.sql); holdsTable && g.hasMatch())
+            lines << s.sqlLines[g.capturedStart()];
+        else if (const auto t = typedWriter.match(s.code); t.hasMatch())
+            lines << s.codeLines[t.capturedStart()];
+        else if (const auto q = typedStatement.match(s.code);
+                 q.hasMatch() && !(reads.match(s.sql).hasMatch() && !anyWrite.match(s.sql).hasMatch()))
+            lines << s.codeLines[q.capturedStart()];
+    }
+    return lines;
+}
+
 } // namespace
 
 class TstLayering : public QObject {
@@ -396,33 +615,93 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
+    // Each spelling of a write the tree scan looks for, shown on a sample, and what it must pass.
+    void tableWritesFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<int>>("lines");
+        const QString rtran = QStringLiteral("RTran");
+        QTest::newRow("SQL in one literal")
+            << R"(db.exec(L("UPDATE RTran SET Mode = 'D' WHERE rowid = ?"), {id});)" << rtran << QList<int>{1};
+        QTest::newRow("SQL over two lines")
+            << "int n = 0;\ndb.exec(QStringLiteral(\"DELETE FROM\"\n  \" RTran WHERE DocNo = ?\"), {doc});" << rtran
+            << QList<int>{2};
+        QTest::newRow("SQL joined over two lines")
+            << "db.exec(L(\"INSERT INTO\") +\n    L(\" [RTran] (DocNo) VALUES (?)\"), {doc});" << rtran << QList<int>{1};
+        QTest::newRow("table given by .arg()")
+            << R"(db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L("RTran")), {to, from});)"
+            << rtran << QList<int>{1};
+        QTest::newRow("table from a list, by .arg()")
+            << "for (const char* table : {\"Tran\", \"RTran\"})\n"
+               "    db.exec(QStringLiteral(\"UPDATE %1 SET Period = ?\").arg(L(table)), {to});"
+            << rtran << QList<int>{2};
+        QTest::newRow("table joined into the SQL")
+            << "const QString target = L(\"RTran\");\nint k = 0;\n"
+               "db.exec(L(\"DELETE FROM \") + target + L(\" WHERE DocNo = ?\"), {doc});"
+            << rtran << QList<int>{3};
+        QTest::newRow("keptInsert given a variable")
+            << "const QString table = L(\"RTran\");\nauto s = db.keptInsert(table, names);" << rtran << QList<int>{2};
+        QTest::newRow("keptInsert given a parameter")
+            << "void put(Database& db, const QString& into = L(\"RTran\"))\n{\n    auto s = db.keptInsert(into, names);\n}"
+            << rtran << QList<int>{3};
+        QTest::newRow("keptStatement given the name")
+            << "auto s = m_db.keptStatement(\n    QStringLiteral(\"RTran\"), sql, columns);" << rtran << QList<int>{1};
+        QTest::newRow("typed writer")
+            << R"(db.update(L("RTran"), values, L("rowid = ?"), {id});)" << rtran << QList<int>{1};
+        QTest::newRow("typed statement")
+            << "auto q = std::make_unique<TypedStatement>(m_db, L(\"Challan\"),\n    L(\"UPDATE RTran SET Status = ?\"), cols);"
+            << rtran << QList<int>{2};
+        QTest::newRow("typed statement of the table")
+            << "auto q = std::make_unique<TypedStatement>(\n    m_db, L(\"RTran\"), sql, cols);" << rtran << QList<int>{1};
+        QTest::newRow("typed insert")
+            << R"(TypedInsert ins(db, QStringLiteral("RTran"), columns);)" << rtran << QList<int>{1};
+        QTest::newRow("Tran in a deductee area")
+            << R"(db.exec(L("UPDATE Tran SET PartyRef = ? WHERE DocNo = ?"), {pan, doc});)" << QStringLiteral("Tran")
+            << QList<int>{1};
+        // What no rule takes for a write.
+        QTest::newRow("a read") << R"(db.scalar(L("SELECT count(*) FROM RTran WHERE Mode = ?"), {mode});)" << rtran
+                                << QList<int>{};
+        QTest::newRow("another table by .arg()")
+            << R"(db.exec(QStringLiteral("UPDATE %1 SET Period = ?").arg(L("Challan")), {to});)" << rtran << QList<int>{};
+        QTest::newRow("Tran is not RTran") << R"(db.exec(L("UPDATE Tran SET IsPanValid = 1"));)" << rtran << QList<int>{};
+        QTest::newRow("RTran is not Tran") << R"(db.exec(L("UPDATE RTran SET Mode = ?"), {m});)" << QStringLiteral("Tran")
+                                           << QList<int>{};
+        QTest::newRow("typed statement that reads")
+            << "TypedStatement q(m_db, L(\"RTran\"),\n    QStringLiteral(\"SELECT \") + columns + where, {QString()});" << rtran
+            << QList<int>{};
+        QTest::newRow("columns of the table")
+            << R"x(AddMissingColumns(db, {{"RTran", "RSection", "TEXT(3)"}});)x" << rtran << QList<int>{};
+        QTest::newRow("comments") << "// UPDATE RTran SET Mode = 'D'\n/* DELETE FROM\n RTran */ int x = 1'000;" << rtran
+                                  << QList<int>{};
+        QTest::newRow("a quote in a character")
+            << "char q = '\"'; db.exec(L(\"SELECT 1 FROM RTran\"));\nchar r = '\"';" << rtran << QList<int>{};
+    }
+    void tableWritesFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, table);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(tableWrites(code, table, table == QLatin1String("Tran") ? kFiledVerbs : kCorrectionVerbs), lines);
+    }
+
     // Every RTran row is written by the correction writer alone, whatever the area; the deductee
     // areas write their Tran rows through it as well.
     void oneWriterOfDeducteeCorrections()
     {
-        static const QRegularExpression correctionWrites(
-            QStringLiteral(R"((INSERT\s+INTO|UPDATE|DELETE\s+(\*\s+)?FROM)\s+RTran\b|)"
-                           R"(\b(insert|update)\(\s*(L|QStringLiteral)\("RTran"\)|TypedInsert\b[^;]*"RTran")"),
-            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression tranWrites(
-            QStringLiteral(R"((INSERT\s+INTO|UPDATE)\s+Tran\b|\b(insert|update)\(\s*(L|QStringLiteral)\("Tran"\)|)"
-                           R"(TypedInsert\b[^;]*"Tran")"),
-            QRegularExpression::CaseInsensitiveOption);
         QStringList wrong;
         for (const QString& file : sourceFiles()) {
             if (stemOf(file) == QLatin1String("deductee/CorrectionWriter"))
                 continue;
             const QString folder = folderOf(file);
             const bool deducteeArea = folder == QLatin1String("deductee") || folder == QLatin1String("exchange");
-            QFile f(QDir(srcDir()).filePath(file));
-            QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
-            int n = 0;
-            for (const QByteArray& bytes : f.readAll().split('\n')) {
-                ++n;
-                const QString line = QString::fromUtf8(bytes);
-                if (correctionWrites.match(line).hasMatch() || (deducteeArea && tranWrites.match(line).hasMatch()))
-                    wrong << QStringLiteral("src/%1:%2 writes a correction row itself").arg(file).arg(n);
-            }
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            QList<int> lines = tableWrites(*text, QStringLiteral("RTran"), kCorrectionVerbs);
+            if (deducteeArea)
+                lines += tableWrites(*text, QStringLiteral("Tran"), kFiledVerbs);
+            for (int n : lines)
+                wrong << QStringLiteral("src/%1:%2 writes a correction row itself").arg(file).arg(n);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
@@ -439,34 +718,52 @@ private Q_SLOTS:
     }
 
     // Dates are parsed, formatted and counted in platform/Dates alone: no other file writes a date
-    // by a Qt pattern, reads one through Qt or counts days. Each rule shows a line it catches.
+    // by a Qt pattern, reads one through Qt, counts days, builds a financial year's bounds or builds
+    // a date as text to read it back; the clock is read in platform/Services alone. Each rule shows
+    // a line it catches.
     void datesStayInTheirUnit_data()
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("caught");
+        QTest::addColumn<QString>("home");   // the unit where it belongs
+        const QString dates = QStringLiteral("platform/Dates");
         QTest::newRow("written by a pattern") << R"(\.toString\(\s*(QStringLiteral\(|QLatin1String\(|u)?\x22)"
-                                              << R"(setText(d.toString(QStringLiteral("dd/MM/yyyy")));)";
-        QTest::newRow("written in a format kept aside") << R"(\.toString\(\s*[a-z]\w*\s*\))" << "fyStart.toString(dateFormat)";
-        QTest::newRow("written by a locale") << R"(QLocale\b[^;]*\.toString\()" << "return QLocale::c().toString(today, format);";
+                                              << R"(setText(d.toString(QStringLiteral("dd/MM/yyyy")));)" << dates;
+        QTest::newRow("written in a format kept aside") << R"(\.toString\(\s*[a-z]\w*\s*\))" << "fyStart.toString(dateFormat)"
+                                                        << dates;
+        QTest::newRow("written by a locale") << R"(QLocale\b[^;]*\.toString\()" << "return QLocale::c().toString(today, format);"
+                                             << dates;
         QTest::newRow("Qt's date forms") << R"(\bQt::(ISODate|ISODateWithMs|TextDate|RFC2822Date)\b)"
-                                         << "QVariant(v.toDate().toString(Qt::ISODate))";
+                                         << "QVariant(v.toDate().toString(Qt::ISODate))" << dates;
         QTest::newRow("read by Qt") << R"(\b(QDate|QDateTime|QTime)::fromString\b)"
-                                    << "QDateTime dt = QDateTime::fromString(s, Qt::ISODate);";
+                                    << "QDateTime dt = QDateTime::fromString(s, Qt::ISODate);" << dates;
         QTest::newRow("days counted") << R"(\b(daysTo|addDays|addMonths|addYears|toJulianDay|fromJulianDay)\s*\()"
-                                      << "const qint64 n = start.daysTo(end);";
+                                      << "const qint64 n = start.daysTo(end);" << dates;
         QTest::newRow("the count's day zero") << R"(QDate\(\s*1899\b|\b(25569|1462|86400|86400000)\b)"
-                                              << "dt.date() != QDate(1899, 12, 30)";
+                                              << "dt.date() != QDate(1899, 12, 30)" << dates;
+        QTest::newRow("a financial year's bounds built")
+            << R"(QDate\((?:[^()]|\([^()]*\))*,\s*0?4\s*,\s*0?1\s*\)|QDate\((?:[^()]|\([^()]*\))*,\s*0?3\s*,\s*31\s*\))"
+            << "g_FYStart = QDate(int(y1), 4, 1);"
+            << dates;
+        QTest::newRow("a date built as text and read")
+            << R"(\b(ParseDayFirst|DateFromDb|DayFirst)\s*\([^;]*\+)"
+            << R"(const auto opening = ParseDayFirst(QStringLiteral("01/04/") + first);)" << dates;
+        QTest::newRow("the clock read")
+            << R"(\bcurrentDate(Time)?\s*\(|\bclock\s*(->|\.)\s*(today|now)\s*\()"
+            << "const QDate today = services().clock ? services().clock->today() : QDate::currentDate();"
+            << QStringLiteral("platform/Services");
     }
     void datesStayInTheirUnit()
     {
         QFETCH(QString, pattern);
         QFETCH(QString, caught);
+        QFETCH(QString, home);
         const QRegularExpression rule(pattern);
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
         QStringList wrong;
         for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("platform/Dates"))
+            if (stemOf(file) == home)
                 continue;
             const std::optional<QString> text = textOf(file);
             QVERIFY2(text, qPrintable(file));

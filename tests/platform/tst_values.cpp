@@ -114,6 +114,9 @@ private Q_SLOTS:
         char ddmmyyyy[8];
         DayFirstChars(stored, ddmmyyyy);
         QCOMPARE(QLatin1String(ddmmyyyy, 8), shown.left(10).remove(u'/'));
+        char written[8];
+        QVERIFY(IsoDateDayFirstChars(Bytes(spelling), written));
+        QCOMPARE(QLatin1String(written, 8), QLatin1String(ddmmyyyy, 8));
         if (!number1904.isEmpty())
             QCOMPARE(text(DayNumber1900(number1904.toDouble(), true, false)), shown);
     }
@@ -150,6 +153,11 @@ private Q_SLOTS:
         QTest::newRow("digit after the date") << "2024-01-051" << refused << day << "2024-01-05" << day;
         QTest::newRow("blanks around") << " 2024-01-05T10:20 " << refused << day << "2024-01-05T10:20:00" << day;
         QTest::newRow("impossible day") << "2024-02-30" << refused << QDate() << "" << QDate();
+        QTest::newRow("leap day") << "2000-02-29" << at(2000, 2, 29) << QDate(2000, 2, 29) << "2000-02-29" << QDate(2000, 2, 29);
+        QTest::newRow("no leap day in a century") << "2100-02-29" << refused << QDate() << "" << QDate();
+        QTest::newRow("31st of a short month") << "2024-04-31" << refused << QDate() << "" << QDate();
+        QTest::newRow("month 13") << "2024-13-01" << refused << QDate() << "" << QDate();
+        QTest::newRow("day 0") << "2024-01-00" << refused << QDate() << "" << QDate();
         QTest::newRow("year 0") << "0000-01-01" << refused << QDate() << "" << QDate();
         QTest::newRow("time alone") << "10:20:30" << QVariant((10 * 3600 + 20 * 60 + 30) / 86400.0) << QDate() << "" << QDate();
         QTest::newRow("day first") << "05/01/2024" << refused << day << "2024-01-05" << day;
@@ -177,10 +185,13 @@ private Q_SLOTS:
         QCOMPARE(ParseDayFirst(text).value_or(QDate()), typed);
         // A statement writes a stored date from its bytes as it would from the date read back.
         CalendarDate fromBytes;
+        char written[8] = {};
+        QCOMPARE(IsoDateDayFirstChars(Bytes(utf8), written), ReadIsoDate(Bytes(utf8), fromBytes));
         if (ReadIsoDate(Bytes(utf8), fromBytes)) {
             char ddmmyyyy[8];
             DayFirstChars(fromBytes, ddmmyyyy);
             QCOMPARE(QLatin1String(ddmmyyyy, 8), FormatDate(fromDb, u"ddmmyyyy"));
+            QCOMPARE(QLatin1String(written, 8), QLatin1String(ddmmyyyy, 8));
         }
     }
 
@@ -314,6 +325,12 @@ private Q_SLOTS:
         QTest::newRow("zeros") << "00000000" << QDate();
         QTest::newRow("blank") << "        " << QDate();
         QTest::newRow("text") << "abc" << QDate();
+        QTest::newRow("two-digit year") << "01/04/23" << QDate(2023, 4, 1);
+        QTest::newRow("two-digit year of the 1900s") << "1/4/30" << QDate(1930, 4, 1);
+        QTest::newRow("one-digit year") << "31/03/5" << QDate(2005, 3, 31);
+        QTest::newRow("three-digit year") << "01/04/202" << QDate();
+        QTest::newRow("year 0") << "01/04/0000" << QDate();
+        QTest::newRow("year in other digits") << QString::fromUtf8("01/04/\u0662\u0663") << QDate();
     }
     void dates()
     {
