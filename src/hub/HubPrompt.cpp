@@ -19,8 +19,8 @@ HubPromptStep NextHubPrompt(HubPrompt state, HubPromptEvent event, HubPromptFact
         return {state == P::Idle ? P::Worked : state};
     case HubPromptEvent::HubActivated:
         // Back from a modeless window worked in; from a message box, another program or a window
-        // that closed nothing is owed.
-        if (state == P::Worked)
+        // that closed nothing is owed. What is owed already is looked at again: the hub is in use.
+        if (state == P::Worked || state == P::Owed)
             return {P::Owed, A::Later};
         return {state};
     case HubPromptEvent::ModelessEnded:

@@ -331,7 +331,12 @@ public:
                 }
             });
     }
-    ~RefusedGesture() override { qApp->removeEventFilter(this); }
+    ~RefusedGesture() override
+    {
+        // The application, as it ends, deletes one still waiting for the next gesture.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {

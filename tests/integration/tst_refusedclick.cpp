@@ -19,6 +19,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QtTest>
@@ -241,6 +245,8 @@ private Q_SLOTS:
     void noMenuAfterRefusal();
     void accessKeyLeavesAsAClick_data();
     void accessKeyLeavesAsAClick();
+    void wheelOnTheDisplay_data();
+    void wheelOnTheDisplay();
 };
 
 void TestRefusedClick::oneRefusalForOneClick_data()
@@ -495,6 +501,76 @@ void TestRefusedClick::accessKeyLeavesAsAClick()
     QCOMPARE(e->stored(), before);
     if (e->frame)
         QVERIFY(e->frame->isVisible());
+}
+
+void TestRefusedClick::wheelOnTheDisplay_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("button");
+    for (const int button : {4, 5}) {
+        QTest::addRow("newer deductee, cmbRCode, button %d", button) << S("newer deductee") << S("cmbRCode") << button;
+        QTest::addRow("older deductee, cmbRSpl, button %d", button) << S("older deductee") << S("cmbRSpl") << button;
+    }
+}
+
+// With MENDORA_REAL_DISPLAY set, on an X display with a window manager and xdotool: the window
+// system's own wheel (xdotool's button 4 or 5) over the list right after a refusal, the message a
+// real box answered by xdotool's Return; MENDORA_RUNS runs (10 when unset), each on an editor of
+// its own. A line a run says what came.
+void TestRefusedClick::wheelOnTheDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("MENDORA_REAL_DISPLAY") || QGuiApplication::platformName() != S("xcb"))
+        QSKIP("MENDORA_REAL_DISPLAY not set (an X display with a window manager, and xdotool)");
+    QFETCH(QString, editor);
+    QFETCH(QString, list);
+    QFETCH(int, button);
+    const auto xdotool = [](const QStringList& args) {
+        QProcess run;
+        run.setStandardOutputFile(QProcess::nullDevice());
+        run.start(S("xdotool"), args);
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+    };
+    const int runs = qEnvironmentVariableIsSet("MENDORA_RUNS") ? qEnvironmentVariableIntValue("MENDORA_RUNS") : 10;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    int good = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const std::unique_ptr<RefusedEntry> e = Open(editor);
+        auto* combo = child<QComboBox>(e->window(), qPrintable(list));
+        for (QWidget* p = combo->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                area->ensureWidgetVisible(combo);
+        Settle();
+        const QPoint at = combo->mapToGlobal(combo->rect().center());
+        QCOMPARE(QApplication::widgetAt(at), combo);
+        const QString chosen = Chosen(combo);
+        const QStringList before = e->stored();
+        e->messages().whileShown = [&](const RecordedMessage& m) {
+            QMessageBox box(QMessageBox::Warning, m.title, m.text, QMessageBox::Ok, e->window());
+            QTimer::singleShot(0, &box, [&] {
+                if (QTest::qWaitForWindowActive(&box))
+                    xdotool({S("key"), S("Return")});
+            });
+            box.exec();
+        };
+        xdotool({S("mousemove"), S("--sync"), QString::number(at.x()), QString::number(at.y())});
+        xdotool({S("click"), QString::number(button)});
+        if (!QTest::qWaitFor([&] { return !e->messages().shown.isEmpty(); }))
+            qWarning("no message came");
+        // A round trip to the display: what it sent is here; then what that set off has run.
+        xdotool({S("getmouselocation")});
+        Settle();
+        e->messages().whileShown = nullptr;
+        const bool once = e->messages().texts() == QStringList{e->refusal};
+        const bool unchanged = Chosen(combo) == chosen && e->stored() == before;
+        const bool inBox = QApplication::focusWidget() == e->box;
+        qInfo("%dx%d %s %s button %d run %d: %d message(s), list %s, focus %s", screen.width(), screen.height(),
+              qPrintable(editor), qPrintable(list), button, run, int(e->messages().shown.size()),
+              unchanged ? "unchanged" : "changed", inBox ? "in the box" : "elsewhere");
+        good += once && unchanged && inBox;
+    }
+    QCOMPARE(good, runs);
 }
 
 QTEST_MAIN(TestRefusedClick)
