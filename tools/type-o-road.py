@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Drives the road back from the salary import on a real X display with a window manager, for a
-statement whose deductor is of type O, and counts the type prompts and Deductor Details that come.
+"""Drives roads back to the hub on a real X display with a window manager, for a statement whose
+deductor is of type O, and counts the type prompts and Deductor Details that come.
 
 usage: type-o-road.py DISPLAY BUILD_DIR OUT_LOG [runs]
   e.g. Xvfb :5 -screen 0 1280x720x24 & DISPLAY=:5 openbox &
        tools/type-o-road.py :5 build/ci /tmp/road.log 10
 Needs Xvfb, openbox, xdotool and xwininfo (x11-utils); `import` (imagemagick) for a picture of
-the screen when a block fails. WAYS and PACES (comma-separated) narrow the runs.
+the screen when a block fails. ROAD chooses the road: "import" (the default) or "alt-tab".
 
-For each way of leaving the salary import (Exit, Esc, close box, Alt+F4) and each answering pace
-(0.4 s, 1.5 s), opens the 24Q Q4 2023-24 test statement with its deductor type made O, opens the
-salary editor and runs the road `runs` times: Import Salary Details, leave the import, then answer
-every prompt (Return) and every Deductor Details (Esc) that shows, at that pace, until nothing more
-has come for QUIET seconds. Writes a line a run: display, way, pace, run, prompts, Deductor
-Details, the window active at the end.
+import: for each way of leaving the salary import (Exit, Esc, close box, Alt+F4) and each
+answering pace (0.4 s, 1.5 s), opens the 24Q Q4 2023-24 test statement with its deductor type made
+O, opens the salary editor and runs the road `runs` times: Import Salary Details, leave the import,
+then answer every prompt (Return) and every Deductor Details (Esc) that shows, at that pace, until
+nothing more has come for QUIET seconds. Writes a line a run: display, way, pace, run, prompts,
+Deductor Details, the window active at the end. WAYS and PACES (comma-separated) narrow the runs.
+
+alt-tab: from the salary editor, with nothing typed there or with one key typed (Esc, which the
+editor takes and does nothing with), Alt+Tab to the hub, answer what comes, Alt+Tab back, answer
+what comes. Writes a line a run: display, "Alt+Tab", key typed (0 or 1), run, prompts, Deductor
+Details, the window active after the first Alt+Tab and after the second. TYPED (comma-separated 0
+and 1) narrows the runs.
 """
 import os
 import shutil
@@ -96,30 +102,13 @@ def leave_import(how, imp):
         click_at(x + w - 10, y - 11)
 
 
-def answer_all(pace):
-    seen = set()
-    last = time.time()
-    while time.time() - last < QUIET:
-        for name, key in (("^Tallisk$", "Return"), ("^Deductor Details$", "Escape")):
-            for w in windows(name):
-                if w not in seen:
-                    seen.add(w)
-                    time.sleep(pace)
-                    xdo("key", key)
-                    last = time.time()
-        time.sleep(0.05)
-
-
-def one_road(how, pace, editor_import_button):
-    editor = wait_window("^Salary Details$")
-    time.sleep(0.5)
-    click_button(editor, *editor_import_button)
-    imp = wait_window("^Import Salary Details$")
-    time.sleep(0.5)
-    leave_import(how, imp)
+def answer_and_count(pace, first_wait):
+    """Answers every prompt (Return) and Deductor Details (Esc) that shows, at `pace`, until
+    nothing more has come for QUIET seconds, the first awaited up to `first_wait` seconds.
+    Returns the numbers of prompts and Deductor Details."""
     seen = set()
     prompts = deductors = 0
-    first_by = time.time() + FIRST   # the first prompt may be slow to come on a busy machine
+    first_by = time.time() + first_wait
     last = None
     while (time.time() < first_by) if last is None else (time.time() - last < QUIET):
         for name, key in (("^Tallisk$", "Return"), ("^Deductor Details$", "Escape")):
@@ -135,7 +124,40 @@ def one_road(how, pace, editor_import_button):
                 xdo("key", key)
                 last = time.time()
         time.sleep(0.05)
+    return prompts, deductors
+
+
+def answer_all(pace):
+    answer_and_count(pace, QUIET)
+
+
+def one_road(how, pace, editor_import_button):
+    editor = wait_window("^Salary Details$")
+    time.sleep(0.5)
+    click_button(editor, *editor_import_button)
+    imp = wait_window("^Import Salary Details$")
+    time.sleep(0.5)
+    leave_import(how, imp)
+    # The first prompt may be slow to come on a busy machine.
+    prompts, deductors = answer_and_count(pace, FIRST)
     return prompts, deductors, active_name()
+
+
+def alt_tab_road(typed, pace):
+    editor = wait_window("^Salary Details$")
+    xdo("windowactivate", "--sync", editor)
+    time.sleep(0.5)
+    if typed:
+        xdo("key", "Escape")
+    xdo("key", "alt+Tab")
+    time.sleep(0.3)
+    there = active_name()
+    prompts, deductors = answer_and_count(pace, QUIET)
+    xdo("key", "alt+Tab")
+    time.sleep(0.3)
+    back = active_name()
+    p, d = answer_and_count(pace, QUIET)
+    return prompts + p, deductors + d, there, back
 
 
 def write_type_o_statement(path):
@@ -147,8 +169,13 @@ def write_type_o_statement(path):
 
 
 def main():
-    ways = os.environ.get("WAYS", "Exit,Esc,close box,Alt+F4").split(",")
-    paces = [float(p) for p in os.environ.get("PACES", "0.4,1.5").split(",")]
+    alt_tab = os.environ.get("ROAD", "import") == "alt-tab"
+    if alt_tab:
+        ways = ["Alt+Tab %s" % t for t in os.environ.get("TYPED", "0,1").split(",")]
+        paces = [0.4]
+    else:
+        ways = os.environ.get("WAYS", "Exit,Esc,close box,Alt+F4").split(",")
+        paces = [float(p) for p in os.environ.get("PACES", "0.4,1.5").split(",")]
     log = open(OUT, "a")
     ENV.setdefault("FONTCONFIG_FILE", os.path.join(SOURCE, "tools/fonts.conf"))
     for how in ways:
@@ -187,8 +214,12 @@ def main():
                 wait_window("^Salary Details$")
                 time.sleep(1.5)
                 for run in range(1, RUNS + 1):
-                    p, d, front = one_road(how, pace, IMPORT_BUTTON)
-                    line = "%s\t%s\t%.1f\t%d\t%d\t%d\t%s" % (DISPLAY, how, pace, run, p, d, front)
+                    if alt_tab:
+                        p, d, there, back = alt_tab_road(how.endswith("1"), pace)
+                        line = "%s\t%s\t%d\t%d\t%d\t%s\t%s" % (DISPLAY, how, run, p, d, there, back)
+                    else:
+                        p, d, front = one_road(how, pace, IMPORT_BUTTON)
+                        line = "%s\t%s\t%.1f\t%d\t%d\t%d\t%s" % (DISPLAY, how, pace, run, p, d, front)
                     print(line, flush=True)
                     log.write(line + "\n")
                     log.flush()

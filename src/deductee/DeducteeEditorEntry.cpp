@@ -268,8 +268,10 @@ DeducteeScreenValues DeducteeEditor::screenValues()
 bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
 {
     for (const QString& name : BoxNames(m_v.rows.all(), FieldColumn::Corrected))
-        if (auto* box = findChild<QLineEdit*>(name); box && !boxPasses(box))
+        if (auto* box = findChild<QLineEdit*>(name); box && !boxPasses(box)) {
+            focusLater(box);
             return false;
+        }
     DbDeducteeLookups lookups(m_session.g_WorkDb);
     ValidationOutcome out;
     try {
@@ -455,7 +457,7 @@ bool DeducteeEditor::eventFilter(QObject* watched, QEvent* event)
         const auto& focus = *static_cast<QFocusEvent*>(event);
         auto* left = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
         if (left && LeftWithinWindow(left, focus) && !leaveBox(watched))
-            EndPressAfterRefusal(left, focus);
+            EndGestureAfterRefusal(left, focus);
     } else if (event->type() == QEvent::KeyPress && filterKey(watched, event)) {
         return true;
     }
@@ -529,15 +531,13 @@ bool DeducteeEditor::leaveBox(QObject* watched)
     return !box || boxPasses(box);
 }
 
-// The box's leaving check on its text, which a save runs too: a refusal is shown and the focus
-// goes back to the box (after whatever move of the focus is under way).
+// The box's leaving check on its text, which a save runs too: a refusal is shown.
 bool DeducteeEditor::boxPasses(QLineEdit* box)
 {
     const std::optional<QString> message = m_v.leaveMessage(box->objectName(), box->text());
     if (!message)
         return true;
     ShowMessage(*message);
-    focusLater(box);
     return false;
 }
 

@@ -95,6 +95,8 @@ void HubController::activate()
     if (m_inActivation)
         return;
     QScopedValueRollback<bool> guard(m_inActivation, true);
+    m_view.activationRuns(true);
+    const auto ended = qScopeGuard([this] { m_view.activationRuns(false); });
     refreshChangeCounts();
     startVersionCheck();
 }

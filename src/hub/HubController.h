@@ -30,6 +30,8 @@ public:
     virtual bool openEditor(const EditorRoute& route) = 0;
     // The import reported progress: the controls show it and events other than input run.
     virtual void showProgress() = 0;
+    // An activation begins (true) or has ended (false), whoever asked for it.
+    virtual void activationRuns(bool /*running*/) {}
 };
 
 // The texts and dates the hub's boxes hold.

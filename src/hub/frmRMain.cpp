@@ -9,6 +9,7 @@
 #include "session/SharedWidgets.h"
 #include "session/TabOrder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -47,7 +49,8 @@ void Show(QLineEdit* box, const QString& text)
 }
 
 // Hands each press and key the user gives a widget of the application to `onInput`, with the
-// widget's window.
+// widget's window. A modifier pressed alone is no input: the Alt of Alt+Tab reaches the window
+// left, whose window manager takes the Tab.
 class UserInputWatch : public QObject {
 public:
     UserInputWatch(QObject* parent, std::function<void(QWidget*)> onInput) : QObject(parent), m_onInput(std::move(onInput)) {}
@@ -55,7 +58,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && watched->isWidgetType())
+        const bool input = e->type() == QEvent::MouseButtonPress
+                           || (e->type() == QEvent::KeyPress && !IsModifierAlone(*static_cast<QKeyEvent*>(e)));
+        if (input && watched->isWidgetType())
             m_onInput(static_cast<QWidget*>(watched)->window());
         return false;
     }
@@ -86,7 +91,7 @@ frmRMain::frmRMain(Session& session, QWidget* parent)
     m_inputWatch = new UserInputWatch(this, [this](QWidget* window) {
         for (const QPointer<QWidget>& w : std::as_const(m_modeless))
             if (w && w == window)
-                m_workedInModeless = true;
+                prompt(HubPromptEvent::ModelessInput);
     });
     QCoreApplication::instance()->installEventFilter(m_inputWatch);
 }
@@ -97,56 +102,58 @@ frmRMain::~frmRMain()
         app->removeEventFilter(m_inputWatch);
 }
 
-void frmRMain::Activate()
-{
-    m_workedInModeless = false;
-    // Counts and the deductor type prompt wait for the reading: they would run inside it.
-    if (WorkbookProgress::running()) {
-        m_activationOwed = true;
-        if (!m_waitingForReading) {
-            m_waitingForReading = true;
-            WorkbookProgress::afterwards(this, [this] {
-                m_waitingForReading = false;
-                runOwedActivation();
-            });
-        }
-        return;
-    }
-    // Whatever asked for it before now is answered by this activation.
-    m_activationOwed = false;
-    m_controller.activate();
-}
+void frmRMain::Activate() { prompt(HubPromptEvent::Asked); }
 
 void frmRMain::RunFromModeless(std::function<void()> road)
 {
     // The window that handed over has ended and the user's work in it led here: neither is a
-    // return while the road runs.
-    m_handingOver = true;
-    m_workedInModeless = false;
+    // return while the road runs; its end is.
+    prompt(HubPromptEvent::RoadStarts);
     QTimer::singleShot(0, this, [this, road = std::move(road)] {
         const QPointer<frmRMain> self(this);
         road();
-        if (!self)
-            return;
-        m_handingOver = false;
-        returnFromModeless();
+        if (self)
+            prompt(HubPromptEvent::RoadEnds);
     });
 }
 
-void frmRMain::returnFromModeless()
+void frmRMain::prompt(HubPromptEvent event)
 {
-    m_activationOwed = true;
-    QTimer::singleShot(0, this, &frmRMain::runOwedActivation);
+    // Free: shown, and no window in front (the import's own window, its closing message, a modal
+    // editor); the window in front going sends WindowUnblocked.
+    const HubPromptFacts facts{.reading = WorkbookProgress::running(),
+                               .free = isVisible() && !QApplication::activeModalWidget()};
+    const HubPromptStep step = NextHubPrompt(m_prompt, event, facts);
+    m_prompt = step.state;
+    switch (step.action) {
+    case HubPromptAction::None:
+        break;
+    case HubPromptAction::Activate:
+        // Counts and the deductor type prompt; they set Asking while they run.
+        m_controller.activate();
+        break;
+    case HubPromptAction::Later:
+        QTimer::singleShot(0, this, [this] { prompt(HubPromptEvent::Free); });
+        break;
+    case HubPromptAction::AwaitReading:
+        WorkbookProgress::afterwards(this, [this] { prompt(HubPromptEvent::Free); });
+        break;
+    }
 }
 
-void frmRMain::runOwedActivation()
+void frmRMain::activationRuns(bool running)
 {
-    // With a window still in front (the import's own window, its closing message, a modal editor)
-    // the activation follows when the hub is free again (WindowUnblocked); during a road from a
-    // modeless window, when the road ends.
-    if (m_activationOwed && !m_blocked && !m_handingOver && isVisible())
-        Activate();
+    prompt(running ? HubPromptEvent::ActivationStarts : HubPromptEvent::ActivationEnds);
 }
+
+std::function<void()> frmRMain::command(std::function<void()> run)
+{
+    return [this, run = std::move(run)] {
+        prompt(HubPromptEvent::CommandStarts);
+        run();
+    };
+}
+
 void frmRMain::RefreshChangeCounts() { m_controller.refreshChangeCounts(); }
 void frmRMain::ShowEditorFrame() { m_controller.showEditorFrame(); }
 void frmRMain::OpenEditor(const EditorRoute& route) { m_controller.openEditor(route); }
@@ -405,16 +412,18 @@ void frmRMain::orderTabs()
 void frmRMain::connectControls()
 {
     HubController& c = m_controller;
-    connect(CmdOrg, &QPushButton::clicked, this, [&c] { c.openStatement(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [&c] { c.resetAllChanges(); });
-    connect(cmdCreate, &QPushButton::clicked, this, [&c] { c.createCorrectionFile(); });
+    // The commands that open windows ask what is owed first, however they were given (a click on
+    // the hub while it was not active, an access key).
+    connect(CmdOrg, &QPushButton::clicked, this, command([&c] { c.openStatement(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, command([&c] { c.resetAllChanges(); }));
+    connect(cmdCreate, &QPushButton::clicked, this, command([&c] { c.createCorrectionFile(); }));
     const QList<QPair<QPushButton*, HubEditorButton>> editors = {
         {cmdDeductor, HubEditorButton::Deductor},   {cmdChallan, HubEditorButton::Challan},
         {cmdDeductee, HubEditorButton::Deductee},   {cmdPan, HubEditorButton::Pan},
         {cmdPanSalary, HubEditorButton::PanSalary}, {cmdSalaryDetails, HubEditorButton::SalaryDetails},
     };
     for (const auto& [button, editor] : editors)
-        connect(button, &QPushButton::clicked, this, [&c, editor] { c.editorButton(editor); });
+        connect(button, &QPushButton::clicked, this, command([&c, editor] { c.editorButton(editor); }));
     connect(chkCancel, &QCheckBox::clicked, this, [&c](bool checked) { c.setCancel(checked); });
     connect(cmdHelp, &QPushButton::clicked, this, [&c] { c.openHelp(); });
     connect(cmdBlog, &QPushButton::clicked, this, [&c] { c.openBlog(); });
@@ -521,19 +530,10 @@ void frmRMain::showEvent(QShowEvent* e)
 
 bool frmRMain::event(QEvent* e)
 {
-    // The user coming back to the hub from a modeless window they worked in is an activation;
-    // coming back from a message box or another program is not, nor is the hub's activation by
-    // the window system when one of the application's windows closes.
-    if (e->type() == QEvent::WindowActivate && m_workedInModeless && !m_handingOver) {
-        m_workedInModeless = false;
-        returnFromModeless();
-    } else if (e->type() == QEvent::WindowBlocked) {
-        m_blocked = true;
-    } else if (e->type() == QEvent::WindowUnblocked) {
-        m_blocked = false;
-        if (m_activationOwed)
-            QTimer::singleShot(0, this, &frmRMain::runOwedActivation);
-    }
+    if (e->type() == QEvent::WindowActivate)
+        prompt(HubPromptEvent::HubActivated);
+    else if (e->type() == QEvent::WindowUnblocked)
+        QTimer::singleShot(0, this, [this] { prompt(HubPromptEvent::Free); });
     return QWidget::event(e);
 }
 
@@ -546,7 +546,7 @@ bool frmRMain::eventFilter(QObject* watched, QEvent* e)
             if (e->type() == QEvent::WindowActivate)
                 m_frontModeless = w;
             else
-                returnFromModeless();   // closed: the user is back at the hub
+                prompt(HubPromptEvent::ModelessEnded);   // closed: the user is back at the hub
         }
     } else if (watched == cmdHelp && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
@@ -632,7 +632,7 @@ void frmRMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    m_activationOwed = false;
+    prompt(HubPromptEvent::Closed);
     QWidget::closeEvent(e);
 }
 

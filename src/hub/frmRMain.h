@@ -2,6 +2,7 @@
 // The correction hub: statement file choice, identity, change counts, editor buttons, exit.
 // The window lays out the controls and forwards to its HubController, which holds the workflows.
 #include "hub/HubController.h"
+#include "hub/HubPrompt.h"
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,7 @@ private:
     void focus(HubFocus target) override;
     bool openEditor(const EditorRoute& route) override;
     void showProgress() override;
+    void activationRuns(bool running) override;
 
     void buildControls();
     QWidget* buildFileGroup();
@@ -65,22 +67,19 @@ private:
     QWidget* buildHelpFrame();
     void orderTabs();
     void connectControls();
-    // The user is back from a modeless window: one activation is owed, run once the hub is free.
-    void returnFromModeless();
-    void runOwedActivation();
+    // The one place the activation's state changes: the step the event makes, and its action.
+    void prompt(HubPromptEvent event);
+    // A command of the hub: what is owed is asked first.
+    std::function<void()> command(std::function<void()> run);
 
     Session& m_session;
     HubController m_controller;
     bool m_shownOnce = false;
-    // What decides an activation after a modeless window is state: set by the window's end, by a
-    // road's end or by the hub's activation after the user worked in a modeless window, cleared
-    // when the activation runs. Activations the window system delivers on its own set nothing:
-    // their number and order differ from one window manager to another.
-    bool m_activationOwed = false;
-    bool m_workedInModeless = false;    // a press or key in a modeless window since the last activation
-    bool m_handingOver = false;         // a road from a modeless window runs; its end is the return
-    bool m_waitingForReading = false;   // an activation waits for a workbook's reading to end
-    bool m_blocked = false;             // a modal window in front holds the user
+    // When the activation runs: set by a modeless window's end, by a road's end or by the hub's
+    // activation after the user worked in a modeless window, answered by the activation.
+    // Activations the window system delivers on their own owe nothing: their number and order
+    // differ from one window manager to another.
+    HubPrompt m_prompt = HubPrompt::Idle;
     QHash<QString, QPointer<QWidget>> m_modeless;
     // The modeless window last shown or active: of those shown, the one in front (they all stand
     // over the hub).

@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mendora {
@@ -483,8 +482,10 @@ void frmPan::cmdModify_Click()
         return;
     }
     // A reason still in the box is checked as it would be on leaving the box.
-    if (m_overlayOpen && !txtPan_Validate())
+    if (m_overlayOpen && !txtPan_Validate()) {
+        txtPAN->setFocus();
         return;
+    }
     lstDeductee->setEnabled(true);
 
     std::optional<PanSaveRefusal> refusal;
@@ -761,7 +762,6 @@ bool frmPan::txtPan_Validate()
     ShowMessage(kNotValidReason);
     setBoxText(QString());
     m_validating = false;
-    txtPAN->setFocus();
     return false;
 }
 
@@ -795,8 +795,7 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FocusOut && m_overlayOpen
             && LeftWithinWindow(txtPAN, *static_cast<QFocusEvent*>(event)) && !txtPan_Validate()) {
-            EndPressAfterRefusal(txtPAN, *static_cast<QFocusEvent*>(event));
-            QTimer::singleShot(0, txtPAN, [this]() { txtPAN->setFocus(); });
+            EndGestureAfterRefusal(txtPAN, *static_cast<QFocusEvent*>(event));
         }
     } else if (watched == flxDetails && event->type() == QEvent::KeyPress && m_editing) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -808,8 +807,10 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == flxDetails->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press that moved no focus (the window was not active) still ends the box's edit: a
         // refused reason keeps the focus in the box and the click does not reach the grid.
-        if (m_overlayOpen && !txtPan_Validate())
+        if (m_overlayOpen && !txtPan_Validate()) {
+            EndGestureUnderwayAfterRefusal(txtPAN);
             return true;
+        }
         m_gridEnteredByChange = false;
     } else if (watched == lstDeductee->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_listFilledRow = -1;

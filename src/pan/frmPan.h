@@ -44,7 +44,8 @@ public:
     void cmdModify_Click();
     void flxDetails_EnterCell();
     void flxDetails_LeaveCell();
-    // Leaving the box: false when the reason typed there was refused (the focus stays in it).
+    // The box's check of a typed reason: false when it refused the reason (its message shown, the box
+    // emptied); the caller keeps the focus in the box.
     bool txtPan_Validate();
     // F3 in the box.
     void txtPan_Repeat();

@@ -498,7 +498,7 @@ protected:
         if (event->type() == QEvent::FocusOut) {
             const auto& focus = *static_cast<QFocusEvent*>(event);
             if (LeftWithinWindow(m_box, focus) && !left())
-                EndPressAfterRefusal(m_box, focus);
+                EndGestureAfterRefusal(m_box, focus);
         }
         return QObject::eventFilter(watched, event);
     }

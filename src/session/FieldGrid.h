@@ -110,7 +110,7 @@ struct FrameRules {
     // (Ctrl+V 22). The code to let through, 0 to drop it. None: the row's KeyRule on the box's text.
     std::function<int(const FieldRow& row, int keyCode)> typedKey;
     // The focus left a text box for another control of the window; false when the box's check
-    // refused what it holds (EndPressAfterRefusal). None: the row's "0" for an empty box.
+    // refused what it holds (EndGestureAfterRefusal). None: the row's "0" for an empty box.
     std::function<bool(const FieldRow& row)> left;
 };
 

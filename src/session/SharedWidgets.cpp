@@ -8,7 +8,12 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QTabletEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -73,6 +78,7 @@ void CenterForm(QWidget* form)
     // disabled values read.
     InstallEnterClicksFocusedButton();
     InstallLegibleDisabledText();
+    InstallShortcutFocusesFirst();
     QScreen* screen = screenFor(form);
     if (!screen) return;
     const QRect area = screen->availableGeometry();
@@ -247,92 +253,207 @@ void MarkClosingCommand(QAbstractButton* command) { command->setProperty(kClosin
 
 namespace {
 
-// Set while the focus goes back to a box whose leaving check refused a press: no control leaves
-// for it then.
+// Set while the focus goes back to a box whose leaving check refused: no control leaves for it then.
 bool g_givingFocusBack = false;
+// The refusals of leaving checks, counted, and the box of the last: a command that moved the focus
+// first sees whether its move was refused.
+int g_refusals = 0;
+QPointer<QWidget> g_refusedBox;
 
-// The press under delivery whose move of the focus a leaving check refused, from the refusal to
-// the release of the last button held. A press moves the focus (and so runs the leaving check)
-// before the control pressed hears of it; the filter then drops it, and what follows of it, before
-// any control does.
-class RefusedPress : public QObject {
+void giveFocusBack(QWidget* box)
+{
+    if (!box || !box->isVisible() || !box->isEnabled() || box->hasFocus())
+        return;
+    g_givingFocusBack = true;
+    box->setFocus(Qt::OtherFocusReason);
+    g_givingFocusBack = false;
+}
+
+// The part an input event plays in a gesture of the pointer (mouse, wheel, pen or finger).
+enum class GestureInput { None, Starts, DoubleClick, Continues, Key };
+
+GestureInput gestureInput(const QEvent& e)
+{
+    switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+        return GestureInput::Starts;
+    case QEvent::MouseButtonDblClick:
+        return GestureInput::DoubleClick;
+    case QEvent::Wheel: {
+        // A notch of a wheel is a gesture of its own; a touchpad's scroll goes on until it ends.
+        const Qt::ScrollPhase phase = static_cast<const QWheelEvent&>(e).phase();
+        return phase == Qt::NoScrollPhase || phase == Qt::ScrollBegin ? GestureInput::Starts : GestureInput::Continues;
+    }
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent&>(e).buttons() == Qt::NoButton ? GestureInput::None : GestureInput::Continues;
+    case QEvent::TabletMove:
+        return static_cast<const QTabletEvent&>(e).buttons() == Qt::NoButton ? GestureInput::None : GestureInput::Continues;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TabletRelease:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return GestureInput::Continues;
+    case QEvent::ContextMenu:
+        // The menu a right press or release asks for belongs to that press; the menu key is a key.
+        return static_cast<const QContextMenuEvent&>(e).reason() == QContextMenuEvent::Mouse ? GestureInput::Continues
+                                                                                             : GestureInput::None;
+    case QEvent::KeyPress:
+        return IsModifierAlone(static_cast<const QKeyEvent&>(e)) ? GestureInput::None : GestureInput::Key;
+    default:
+        return GestureInput::None;
+    }
+}
+
+// The gesture of the pointer whose move of the focus a leaving check refused, from the refusal to
+// the user's next gesture. Qt moves the focus by a press (a double-click, a wheel notch over a
+// control that takes the focus by the wheel, a pen or finger) before the control under it hears of
+// it: the filter then drops that input, and what follows of its gesture (moves, release,
+// double-click, the context menu of a right press), before any control does, and gives the focus
+// back. Only one stands at a time.
+class RefusedGesture : public QObject {
 public:
-    explicit RefusedPress(QWidget* box) : QObject(qApp), m_box(box)
+    enum class Start { NextInput, Underway };
+
+    RefusedGesture(QWidget* box, Start start) : QObject(qApp), m_box(box), m_dropping(start == Start::Underway)
     {
+        delete s_current.data();
+        s_current = this;
         qApp->installEventFilter(this);
-        // A move of the focus by the mouse with no press behind it leaves nothing to drop.
-        QTimer::singleShot(0, this, [this] {
-            if (!m_dropping)
-                deleteLater();
-        });
+        // A move of the focus by the mouse with no input behind it leaves nothing to drop.
+        if (!m_dropping)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_dropping) {
+                    giveFocusBack(m_box);
+                    stop();
+                }
+            });
+    }
+    ~RefusedGesture() override
+    {
+        // The application, as it ends, deletes one still waiting for the next gesture.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // The window hears of each mouse event before the control under the mouse does: a new press
-        // there begins another gesture.
-        if (!watched->isWidgetType()) {
-            if (m_dropping && e->type() == QEvent::MouseButtonPress)
-                end();
+        // Each control's own events: the window hears of each input before the control under it does.
+        if (!watched->isWidgetType())
             return false;
-        }
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (!m_dropping) {
-                m_dropping = true;
-                giveFocusBack();
+        switch (gestureInput(*e)) {
+        case GestureInput::None:
+            return false;
+        case GestureInput::Key:
+            stop();
+            return false;
+        case GestureInput::Starts:
+            if (m_dropping) {   // the user's next gesture
+                stop();
+                return false;
             }
             break;
-        case QEvent::MouseMove:
-            if (!m_dropping || static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
-                return false;
+        case GestureInput::DoubleClick:
             break;
-        case QEvent::MouseButtonRelease:
-            if (!m_dropping)
-                return false;
-            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
-                end();
-            break;
-        case QEvent::ContextMenu:
+        case GestureInput::Continues:
             if (!m_dropping)
                 return false;
             break;
-        default:
-            return false;
+        }
+        if (!m_dropping) {
+            m_dropping = true;
+            giveFocusBack(m_box);
         }
         e->accept();
-        if (m_dropping && e->type() != QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton)
-            end();   // the release came while the refusal's message stood in front
         return true;
     }
 
 private:
-    void giveFocusBack()
-    {
-        if (!m_box || !m_box->isVisible() || !m_box->isEnabled() || m_box->hasFocus())
-            return;
-        g_givingFocusBack = true;
-        m_box->setFocus(Qt::OtherFocusReason);
-        g_givingFocusBack = false;
-    }
-
-    void end()
+    void stop()
     {
         qApp->removeEventFilter(this);
         deleteLater();
     }
 
+    static inline QPointer<RefusedGesture> s_current;
     QPointer<QWidget> m_box;
-    bool m_dropping = false;
+    bool m_dropping;
+};
+
+// A command of the keyboard (an access key, a shortcut) leaves the box as a click on its control
+// would: the focus moves to the control first, running the box's leaving check, and a refusal
+// ends the command there.
+class ShortcutFocusesFirst : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous())
+            return false;
+        auto* command = qobject_cast<QAbstractButton*>(watched);
+        QWidget* from = QApplication::focusWidget();
+        if (!command || !from || from == command || from->window() != command->window() || !command->isEnabled()
+            || !(command->focusPolicy() & Qt::ClickFocus))
+            return false;
+        const int refusals = g_refusals;
+        command->setFocus(Qt::ShortcutFocusReason);
+        if (g_refusals == refusals)
+            return false;
+        giveFocusBack(g_refusedBox);
+        return true;
+    }
 };
 
 } // namespace
 
-void EndPressAfterRefusal(QWidget* box, const QFocusEvent& leaving)
+bool IsModifierAlone(const QKeyEvent& key)
 {
-    if (leaving.reason() == Qt::MouseFocusReason)
-        new RefusedPress(box);
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EndGestureAfterRefusal(QWidget* box, const QFocusEvent& leaving)
+{
+    ++g_refusals;
+    g_refusedBox = box;
+    if (leaving.reason() == Qt::MouseFocusReason) {
+        new RefusedGesture(box, RefusedGesture::Start::NextInput);
+        return;
+    }
+    // The key (Tab, an access key) has done its part: the focus comes back once it has moved.
+    QTimer::singleShot(0, box, [box] { giveFocusBack(box); });
+}
+
+void EndGestureUnderwayAfterRefusal(QWidget* box)
+{
+    ++g_refusals;
+    g_refusedBox = box;
+    new RefusedGesture(box, RefusedGesture::Start::Underway);
+    giveFocusBack(box);
+}
+
+void InstallShortcutFocusesFirst()
+{
+    static ShortcutFocusesFirst* filter = nullptr;
+    if (filter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    filter = new ShortcutFocusesFirst(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)

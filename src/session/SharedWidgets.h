@@ -86,12 +86,24 @@ bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event);
 // A command whose press closes the window or drops the entry open in it (Exit, Cancel).
 void MarkClosingCommand(QAbstractButton* command);
 // Called by every box's leaving check that refuses what the box holds, with the box's loss of the
-// focus. When a mouse press moved the focus, the press does nothing else, wherever it landed: it
-// reaches no control, nor do its moves and its release (nothing is clicked, chosen, opened or
-// saved), and the focus comes back to the box. The control the press had given the focus to loses
-// it unseen by LeftWithinWindow, so that its own leaving rules (a check, a move on to another
-// control) do not run the box's check a second time.
-void EndPressAfterRefusal(QWidget* box, const QFocusEvent& leaving);
+// focus: the gesture that moved the focus does nothing else, wherever it landed, and the focus
+// comes back to the box. A press (a double-click, a wheel notch over a control that takes the
+// focus by the wheel, a pen or a finger) reaches no control, nor does what follows of its gesture
+// until the user's next one: moves, release, double-click, the context menu of a right press
+// (nothing is clicked, chosen, turned, opened or saved). A key (Tab, an access key) has done its
+// part once the focus has moved. The control the gesture had given the focus to loses it unseen by
+// LeftWithinWindow, so that its own leaving rules (a check, a move on to another control) do not
+// run the box's check a second time. No caller gives the focus back itself.
+void EndGestureAfterRefusal(QWidget* box, const QFocusEvent& leaving);
+// The same for a check that a press under delivery ran without moving the focus (a press on a
+// window that was not active): the caller drops that press, the rule what follows of its gesture.
+void EndGestureUnderwayAfterRefusal(QWidget* box);
+// Every window calls it as it loads (CenterForm does): an access key or shortcut of a button that a
+// click would focus moves the focus to the button before it clicks it, so that the box left runs
+// its leaving check as it does for a click, and a refusal ends the command there.
+void InstallShortcutFocusesFirst();
+// A modifier pressed alone (the Alt of Alt+Tab, Shift, Ctrl): no input of its own.
+bool IsModifierAlone(const QKeyEvent& key);
 
 // Filters the keys typed into a numeric box through FilterNumericKey: only digits (and "." when
 // allowed) and control keys reach the box.

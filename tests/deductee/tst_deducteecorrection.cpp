@@ -448,8 +448,8 @@ void TestDeducteeCorrection::saveRunsEachBoxCheck_data()
 
 // Whatever road leads to Save, the save runs each box's leaving check on the text it would store:
 // an amount with three decimals is refused with the box's own message, the box takes the focus and
-// nothing is stored, also when the focus never left the box (the mnemonic presses Save where it
-// stands) or went first to a closing command, which runs no leaving check.
+// nothing is stored, also when the focus went first to a closing command, which runs no leaving
+// check; the access key leaves the box as a click on Save does.
 void TestDeducteeCorrection::saveRunsEachBoxCheck()
 {
     QFETCH(int, year);

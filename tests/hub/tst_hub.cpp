@@ -79,14 +79,23 @@ struct HubFixture {
 };
 
 // The hub of a 24Q Q4 statement whose deductor is of type O: `prompts` counts the Deductor Details
-// its type prompt opens (none shows); its modeless salary editor is a plain window.
+// its type prompt opens (none shows); its modeless salary editor is a plain window; its challan
+// window a modal one that closes as soon as it shows. `opened` lists the prompts and challan
+// windows in their order.
 struct SalaryBesideHub : HubFixture {
     SalaryBesideHub() : HubFixture(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"))
     {
         db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("O")}});
         HubWindows::add(kFrmDeductor, [this](Session&, QWidget*) -> QWidget* {
             ++prompts;
+            opened << QStringLiteral("prompt");
             return nullptr;
+        });
+        HubWindows::add(kFrmChallanDetailsFVU3, [this](Session&, QWidget* hub) -> QWidget* {
+            opened << QStringLiteral("challan");
+            auto* d = new QDialog(hub);
+            QTimer::singleShot(0, d, &QDialog::accept);
+            return d;
         });
         HubWindows::add(kFrmSalary1819, [this](Session&, QWidget*) -> QWidget* { return salary = new QWidget; });
         hub->show();
@@ -107,6 +116,7 @@ struct SalaryBesideHub : HubFixture {
     }
 
     int prompts = 0;
+    QStringList opened;
     QPointer<QWidget> salary;
 };
 
@@ -410,6 +420,74 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(h.hub));
         Settle();
         QCOMPARE(h.prompts, 2);
+    }
+
+    // Back at the hub from a modeless window worked in, the type prompt owed comes before the
+    // window a command of the hub opens, and the activation after that modal window asks once
+    // more: whether the command comes before the hub's activation is handled (as a click on the
+    // inactive hub does), after it, by its access key, or the hub is activated again while the
+    // prompt stands.
+    void promptBeforeAndAfterTheWindow_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("click before the activation is handled") << QStringLiteral("click");
+        QTest::newRow("access key before the activation is handled") << QStringLiteral("access key");
+        QTest::newRow("activation first") << QStringLiteral("activation first");
+        QTest::newRow("activated again while the prompt stands") << QStringLiteral("again");
+    }
+    void promptBeforeAndAfterTheWindow()
+    {
+        QFETCH(QString, road);
+        SalaryBesideHub h;
+        QVERIFY(h.openSalary());
+        h.opened.clear();
+        QTest::mouseClick(h.salary, Qt::LeftButton);
+        if (road == QLatin1String("again"))
+            h.fakes.messages.whileShown = [&h](const RecordedMessage&) {
+                QApplication::setActiveWindow(h.salary);
+                QApplication::setActiveWindow(h.hub);
+                h.hub->Activate();
+            };
+        // The hub becomes the active window; what that owes runs once the events waiting have run.
+        QApplication::setActiveWindow(h.hub);
+        if (road == QLatin1String("activation first") || road == QLatin1String("again")) {
+            Settle();
+            QCOMPARE(h.opened, QStringList{QStringLiteral("prompt")});
+        }
+        if (road == QLatin1String("access key")) {
+            QTest::keyClick(h.hub, Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(h.opened.contains(QStringLiteral("challan")));   // the access key's click comes a moment later
+        } else {
+            QTest::mouseClick(h.child<QPushButton>(QStringLiteral("cmdChallan")), Qt::LeftButton);
+        }
+        Settle();
+        QCOMPARE(h.opened, (QStringList{QStringLiteral("prompt"), QStringLiteral("challan"), QStringLiteral("prompt")}));
+    }
+
+    // Switching windows is no work in the window left: a modifier pressed alone there (the Alt of
+    // Alt+Tab, whose Tab the window manager takes) owes no prompt on coming back to the hub; a key
+    // that types does.
+    void modifierAloneIsNoWork_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << 1;
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << 1;
+        QTest::newRow("Ctrl") << int(Qt::Key_Control) << 1;
+        QTest::newRow("a letter") << int(Qt::Key_K) << 2;
+    }
+    void modifierAloneIsNoWork()
+    {
+        QFETCH(int, key);
+        QFETCH(int, prompts);
+        SalaryBesideHub h;
+        QVERIFY(h.openSalary());
+        QTest::keyPress(h.salary, Qt::Key(key));
+        QTest::keyRelease(h.salary, Qt::Key(key));
+        h.hub->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.hub));
+        Settle();
+        QCOMPARE(h.prompts, prompts);
     }
 
     void createCallsTheWriterOfTheYear_data()

@@ -593,7 +593,8 @@ void TestSalaryEditor::boxCheckOnEveryRoadToStore_data()
     QTest::newRow("Exit pressed and released off, then Ok") << QStringLiteral("cmdExit released off, Ok") << unchanged;
     QTest::newRow("Exit right-clicked, then Save") << QStringLiteral("cmdExit right-clicked, Save") << carried;
     QTest::newRow("Cancel right-clicked, then Save") << QStringLiteral("cmdModify right-clicked, Save") << carried;
-    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << carried;
+    // The access key leaves the box as a click on Save does: the leaving check refuses, no save runs.
+    QTest::newRow("Alt+S in the box") << QStringLiteral("Alt+S") << unchanged;
 }
 
 // A deduction its box refuses (80C 500 over a gross of 100) is never carried or stored, whatever

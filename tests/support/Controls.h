@@ -11,6 +11,10 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+#include <functional>
+#include <utility>
 #include "Fakes.h"
 
 namespace mendora::test {
@@ -73,6 +77,34 @@ inline void choose(QWidget* w, const char* name, const QString& entry)
     c->setCurrentIndex(c->findText(entry));
 }
 
+// While it lives, every message stands as a modal box in front of the active window until Enter
+// closes it, as on a desktop; `meanwhile` runs once, while the first one stands (a button let go).
+class StandingMessages {
+public:
+    explicit StandingMessages(RecordingMessages& messages, std::function<void()> meanwhile = {}) : m_messages(messages)
+    {
+        messages.whileShown = [meanwhile = std::move(meanwhile)](const RecordedMessage& m) mutable {
+            QWidget* window = QApplication::activeWindow();
+            QMessageBox box(QMessageBox::NoIcon, m.title, m.text, QMessageBox::Ok, window);
+            QTimer::singleShot(0, &box, [&] {
+                if (const std::function<void()> once = std::exchange(meanwhile, nullptr))
+                    once();
+                QTest::keyClick(&box, Qt::Key_Enter);
+            });
+            box.exec();
+            // A desktop gives the window under the message its activation back; offscreen does not.
+            if (window)
+                window->activateWindow();
+        };
+    }
+    ~StandingMessages() { m_messages.whileShown = nullptr; }
+    StandingMessages(const StandingMessages&) = delete;
+    StandingMessages& operator=(const StandingMessages&) = delete;
+
+private:
+    RecordingMessages& m_messages;
+};
+
 // A click made the way a user holds it through a message: the press on `target`, every message
 // that press brings up standing as a modal box until Enter closes it, then the release over
 // `target`. With `releaseWhileShown` the button is let go while the first message stands, as a
@@ -80,25 +112,33 @@ inline void choose(QWidget* w, const char* name, const QString& entry)
 inline void ClickPressEnter(QWidget* target, RecordingMessages& messages, bool releaseWhileShown = false)
 {
     bool released = false;
-    messages.whileShown = [&](const RecordedMessage& m) {
-        QWidget* window = QApplication::activeWindow();
-        QMessageBox box(QMessageBox::NoIcon, m.title, m.text, QMessageBox::Ok, window);
-        QTimer::singleShot(0, &box, [&] {
-            if (releaseWhileShown && !released) {
-                QTest::mouseRelease(target, Qt::LeftButton);
-                released = true;
-            }
-            QTest::keyClick(&box, Qt::Key_Enter);
-        });
-        box.exec();
-        // A desktop gives the window under the message its activation back; offscreen does not.
-        if (window)
-            window->activateWindow();
-    };
+    StandingMessages standing(messages, [&] {
+        if (releaseWhileShown) {
+            QTest::mouseRelease(target, Qt::LeftButton);
+            released = true;
+        }
+    });
     QTest::mousePress(target, Qt::LeftButton);
     if (!released)
         QTest::mouseRelease(target, Qt::LeftButton);
-    messages.whileShown = nullptr;
+}
+
+// One notch of the mouse wheel over the middle of `control` (up for 1, down for -1), delivered as
+// the window system delivers it: to the control under the pointer (or the part of it there), which
+// takes the focus first when its focus policy takes the wheel.
+inline void WheelNotch(QWidget* control, int notches)
+{
+    const QPoint middle = control->rect().center();
+    QWidget* under = control->childAt(middle);
+    if (!under)
+        under = control;
+    const QPointF local = under->mapFrom(control, middle);
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Straight to notify, as Qt Test sends its mouse events to widgets: sendEvent would mark the
+    // event as the program's own, which gives no focus.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(under, &wheel);
 }
 
 } // namespace mendora::test
