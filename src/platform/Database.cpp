@@ -1200,7 +1200,8 @@ int RowLayout::find(const QString& column) const
     if (asked != m_asked.cend())
         return *asked;
     const int i = m_byLowerName.value(column.toLower(), -1);
-    m_asked.insert(column, i);
+    // A key of its own: a text made from raw data may say something else later.
+    m_asked.insert(QString(column.constData(), column.size()), i);
     return i;
 }
 
