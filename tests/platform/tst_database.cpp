@@ -38,12 +38,18 @@ class TstDatabase : public QObject {
         db.exec(QStringLiteral("CREATE TABLE T (Name TEXT(3), Amount CURRENCY, Dt DATE, Flag YESNO, N LONG, S SHORT, I INTEGER, D DOUBLE, Memo TEXT)"));
         db.invalidateSchema();
     }
-    // The table with 2,000 rows of about a hundred bytes: pages enough that a query reads many.
+    // Rows of about a hundred bytes.
+    void addRows(Database& db, int count)
+    {
+        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < ?)"
+                               " INSERT INTO T (Memo) SELECT printf('%0100d', k) FROM c"),
+                {count});
+    }
+    // The table with 2,000 rows: pages enough that a query reads many.
     void makeFilledTable(Database& db)
     {
         makeTable(db);
-        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 2000)"
-                               " INSERT INTO T (Memo) SELECT printf('%0100d', k) FROM c"));
+        addRows(db, 2000);
     }
 private Q_SLOTS:
     void typedWriter_data()
@@ -470,38 +476,38 @@ private Q_SLOTS:
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2001);
     }
 
-    // A backup that an earlier run left with its journal beside it (a copy that ended hard): the
-    // journal goes with the earlier backup, so that the new one opens with every row rather than
-    // being rolled back into the earlier one's pages.
+    // A backup that an earlier run left with its journal beside it (a change of it that ended
+    // hard): the journal goes with the earlier backup, so that the new one opens with every row
+    // rather than being rolled back to the earlier one's pages and size.
     void backupOverAStaleJournal()
     {
         test::TestHome home(false);
         Database db;
         QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
-        makeFilledTable(db);
+        makeTable(db);
+        addRows(db, 200);
         const QString bak = home.file(QStringLiteral("t.bak"));
         const QString journal = bak + QStringLiteral("-journal");
         QVERIFY(db.backupTo(bak));
         {
-            // A change of the earlier backup cut short: its journal holds the pages as they were.
             Database earlier;
             QVERIFY(earlier.open(bak));
             earlier.exec(QStringLiteral("PRAGMA cache_size = 2"));
             earlier.begin();
-            earlier.exec(QStringLiteral("DELETE FROM T"));
+            earlier.exec(QStringLiteral("UPDATE T SET Memo = 'changed'"));
             QVERIFY(QFile::copy(journal, journal + QStringLiteral(".kept")));
             earlier.rollback();
         }
         QVERIFY(!QFile::exists(journal));
         QVERIFY(QFile::rename(journal + QStringLiteral(".kept"), journal));
 
-        db.exec(QStringLiteral("INSERT INTO T (Name) VALUES ('new')"));
+        addRows(db, 1800);
         QVERIFY(db.backupTo(bak));
         QVERIFY(!QFile::exists(journal));
         Database copy;
         QVERIFY(copy.open(bak));
-        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2001);
         QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2000);
         QCOMPARE(QDir(home.path()).entryList({QStringLiteral("t.bak*")}, QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.bak")});
     }
 
