@@ -215,6 +215,27 @@ private Q_SLOTS:
             QVERIFY(!why.isEmpty());
     }
 
+    // A workbook (a template the build writes, an export) is replaced whole too: one the folder
+    // does not take leaves the earlier file as it was, and nothing of the new one.
+    void workbookReplacedWhole()
+    {
+        test::TestHome home(false);
+        const QByteArray earlier("an earlier workbook");
+        const QString path = home.writeFile(QStringLiteral("out.xlsx"), earlier);
+        WorkbookWriter out(path);
+        out.addSheet(QStringLiteral("Deductee"));
+        out.write(1, 1, QStringLiteral("ABCPE1234F"));
+        {
+            test::RefusingFiles refusing(qint64(1) << 40, false, EROFS);
+            refusing.refuseNewFilesIn(home.path());
+            QVERIFY(!out.close());
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QCOMPARE(Bytes(path), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("out.xlsx*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
+    }
+
     void regularFilesOnly_data()
     {
         QTest::addColumn<QString>("kind");
