@@ -175,18 +175,13 @@ void FileReplacement::removePart()
 
 bool FileReplacement::refused(int error, const QString& reason)
 {
-    fail(error, reason);
-    return false;
-}
-
-void FileReplacement::fail(int error, const QString& reason)
-{
     if (!m_failed) {
         m_failed = true;
-        m_error = reason.isEmpty() ? systemError(error) : reason;
+        m_error = error != 0 ? systemError(error) : !reason.isEmpty() ? reason : QStringLiteral("the file could not be written");
         m_fault = StorageFaultOfErrno(error, m_error);
     }
     removePart();
+    return false;
 }
 
 void FileReplacement::abandon() { removePart(); }

@@ -82,17 +82,15 @@ public:
     bool write(QByteArrayView bytes);
     // Puts the part in the place of the file; false when the earlier file stays.
     bool commit();
-    // Removes the part (the earlier file stays). A writer that failed on its own says so here, so
-    // that the replacement reports its reason.
+    // Removes the part; the earlier file stays.
     void abandon();
-    void fail(int error, const QString& reason);
 
-    bool failed() const { return m_failed; }
     // After a failure: the system's reason, and whether the disk refused it.
     QString errorString() const { return m_error; }
     StorageFault fault() const { return m_fault; }
 
 private:
+    // Keeps the first failure and removes the part; false.
     bool refused(int error, const QString& reason);
     void removePart();
 
