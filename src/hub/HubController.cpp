@@ -472,7 +472,9 @@ void HubController::resetSteps()
             ReportInvalidPans(db);
     }
     openWorkingDatabase();
-    if (!rebuilt)
+    if (rebuilt)
+        m_opened = {s.g_WorkDbName, m_fields.statementPath};
+    else
         showOpenStatement();
     // Each step of the reset ignores its failure and the next one runs.
     IgnoreDbFailure("the reset list's statements are skipped when they fail", [&] { RunResetList(s); });
