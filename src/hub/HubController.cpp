@@ -42,11 +42,10 @@ QString BackupFailureMessage(const QString& backup, bool earlierBackup, const QS
     const QString kept = earlierBackup ? QStringLiteral("The earlier backup %1 was kept as it was, and nothing else was changed.")
                                              .arg(QDir::toNativeSeparators(backup))
                                        : QStringLiteral("Nothing else was changed.");
-    if (fault == StorageFault::None)
-        return QStringLiteral("%1 (%2).\n%3").arg(notDone, error, kept);
-    // A read that failed is the working database's: the backup only reads it.
-    return StorageFailureMessage(notDone, fault,
-                                 fault == StorageFault::ReadFailed ? WorkingDatabasePlace() : FolderPlace(backup), kept);
+    // A read that failed, or a page that came back damaged, is the working database's: the backup
+    // only reads it.
+    const bool read = fault == StorageFault::ReadFailed || fault == StorageFault::Damaged;
+    return StorageFailureMessage(notDone, fault, read ? WorkingDatabasePlace() : FolderPlace(backup), kept, error);
 }
 
 } // namespace
@@ -227,8 +226,23 @@ void HubController::openWorkingDatabase()
     if (name.isEmpty() || !QFile::exists(name))
         throw DbError(QStringLiteral("the working database %1 is missing.").arg(QDir::toNativeSeparators(name)));
     QString error;
-    if (!db.open(name, &error))
-        throw DbError(QStringLiteral("the working database %1 cannot be opened. %2").arg(QDir::toNativeSeparators(name), error));
+    StorageFault fault = StorageFault::None;
+    if (!db.open(name, &error, &fault))
+        throw DbError(QStringLiteral("the working database %1 cannot be opened. %2").arg(QDir::toNativeSeparators(name), error),
+                      fault);
+}
+
+void HubController::showOpenStatement()
+{
+    Session& s = m_session;
+    const QString path = m_opened.database == s.g_WorkDbName ? m_opened.statementPath : QString();
+    m_fields.statementPath = path;
+    s.g_StatementPath = path;
+    m_fields.rrrNo.clear();
+    m_fields.prevRrrNo.clear();
+    IgnoreDbFailure("PRNs that cannot be read leave the boxes empty; the counts after them report the database",
+                    [&] { StoredStatementPrns(s.g_WorkDb, m_fields.rrrNo, m_fields.prevRrrNo); });
+    m_view.showState();
 }
 
 void HubController::clearIdentity()
@@ -339,6 +353,7 @@ void HubController::openStatement()
         // already be closed: the hub shows neither, only its help frame.
         m_session.g_WorkDb.close();
         m_session.setIdentity(QString(), QString(), QString());
+        m_opened = {};
         clearIdentity();
         m_controls.mainVisible = false;
         m_controls.helpVisible = true;
@@ -379,6 +394,7 @@ void HubController::openStatement()
             if (!BackupWorkingDatabase(s, &error, &fault)) {
                 ShowMessage(BackupFailureMessage(backup, earlierBackup, error, fault), QStringLiteral("Mendora"),
                             MsgIcon::Critical);
+                showOpenStatement();
                 return;
             }
             resetSteps();
@@ -419,6 +435,7 @@ void HubController::openStatement()
         ShowFailure(e, kOpeningFailed);
         return;
     }
+    m_opened = {s.g_WorkDbName, m_fields.statementPath};
     showEditorFrame();
 }
 
@@ -455,6 +472,10 @@ void HubController::resetSteps()
             ReportInvalidPans(db);
     }
     openWorkingDatabase();
+    if (rebuilt)
+        m_opened = {s.g_WorkDbName, m_fields.statementPath};
+    else
+        showOpenStatement();
     // Each step of the reset ignores its failure and the next one runs.
     IgnoreDbFailure("the reset list's statements are skipped when they fail", [&] { RunResetList(s); });
     IgnoreDbFailure("the reset goes on without the filed deductor type", [&] { LoadFiledDeductorStatus(s); });

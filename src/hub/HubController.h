@@ -121,6 +121,9 @@ private:
     ImportResult runImport(bool reset);
     void resetSteps();
     void openWorkingDatabase();
+    // After a rebuild that did not happen: the PRNs and statement path of the database that is
+    // open, not those of the file that was to replace it.
+    void showOpenStatement();
     void clearIdentity();
     void setImportRunning(bool running);
 
@@ -132,6 +135,11 @@ private:
     bool m_changesMade = false;
     bool m_fileAccepted = false;
     QString m_statementFileDate;
+    // The statement file of the working database the hub opened last (none when not known).
+    struct Opened {
+        QString database;
+        QString statementPath;
+    } m_opened;
     bool m_inActivation = false;
     bool m_versionCheckRunning = false;
 };

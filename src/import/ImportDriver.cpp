@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace mendora {
 
@@ -150,11 +151,11 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     if (request.path.isEmpty())
         return result;
 
-    QString partPath;   // the new database while it is being filled
+    std::optional<FileReplacement> newDb;   // the new database while it is being filled
     auto errorExit = [&]() {
-        if (!partPath.isEmpty()) {
+        if (newDb) {
             s.g_WorkDb.close();
-            RemoveDatabaseFile(partPath);
+            newDb->abandon();
         }
         // The refusal names the line and the reason under the usual text; a field quoted from a
         // crafted file is cut to a readable length.
@@ -315,24 +316,32 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     }
 
     // --- a new working database, filled in a file of its own until the whole file is read -----
-    partPath = PartPathOf(finalPath);
-    bool created = false;
-    try {
-        created = CreateWorkingDatabase(s, partPath);
-    } catch (const DbError& e) {
-        ShowMessage(e.fault() != StorageFault::None
-                        ? StorageFailureMessage(QStringLiteral("The working database %1 could not be created").arg(finalPath),
-                                                e.fault(), FolderPlace(finalPath))
-                        : QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
-                    kDefaultTitle, MsgIcon::Critical);
-    }
-    if (!created) {
+    newDb.emplace(finalPath, FileReplacement::Kind::Database);
+    auto failed = [&](const QString& message) {
         s.g_WorkDb.close();
-        RemoveDatabaseFile(partPath);
+        newDb->abandon();
         s.g_WorkDbName = finalPath;
+        if (!message.isEmpty())
+            ShowMessage(message, kDefaultTitle, MsgIcon::Critical);
         result.outcome = ImportOutcome::Failed;
         return result;
+    };
+    // Not the file's fault: the disk did not take the new working database. Said in the same words
+    // whether the database could not be made, filled or put in place.
+    auto refused = [&](StorageFault fault) {
+        return failed(StorageFailureMessage(QStringLiteral("The statement file was not imported"), fault, FolderPlace(finalPath)));
+    };
+    bool created = false;
+    try {
+        created = CreateWorkingDatabase(s, newDb->partPath());
+    } catch (const DbError& e) {
+        if (e.fault() != StorageFault::None)
+            return refused(e.fault());
+        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
+                    kDefaultTitle, MsgIcon::Critical);
     }
+    if (!created)
+        return failed(QString());
     Database& db = s.g_WorkDb;
     qint64 lineNo = 0;   // line of the reading pass
     try {
@@ -398,12 +407,9 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             id.prevRrrNo = reader.prevRrrNo();
         }
     } catch (const BatchCountMismatch&) {
-        db.close();
-        RemoveDatabaseFile(partPath);
-        s.g_WorkDbName = finalPath;
+        failed(QString());
         ShowMessage(QStringLiteral("Can't convert. Mismatch in Total Batches.\r\nFile : ") + s.g_StatementPath,
                     QStringLiteral("Tallisk"), MsgIcon::Information);
-        result.outcome = ImportOutcome::Failed;
         return result;
     } catch (const ErrorExit&) {
         s.g_WorkDbName = finalPath;
@@ -416,40 +422,28 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         return errorExit();
     } catch (const DbError& e) {
         s.g_WorkDbName = finalPath;
-        if (e.fault() != StorageFault::None) {
-            // Not the file's fault: the new working database could not be written.
-            if (!partPath.isEmpty()) {
-                s.g_WorkDb.close();
-                RemoveDatabaseFile(partPath);
-            }
-            ShowMessage(StorageFailureMessage(QStringLiteral("The statement file was not imported"), e.fault(),
-                                              FolderPlace(finalPath)),
-                        kDefaultTitle, MsgIcon::Critical);
-            result.outcome = ImportOutcome::Failed;
-            return result;
-        }
+        if (e.fault() != StorageFault::None)
+            return refused(e.fault());
         result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.message());
         return errorExit();
     }
 
     db.close();
     // One rename puts the new database in the place of the old one (a reset): whenever the run is
-    // cut short, one of the two is there whole. A journal left by the old file must not be
-    // replayed into the new one (a cleanly closed database has none).
-    QFile::remove(finalPath + QStringLiteral("-journal"));
-    QString renameError;
-    if (!ReplaceFile(partPath, finalPath, &renameError)) {
-        RemoveDatabaseFile(partPath);
-        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, renameError),
-                    kDefaultTitle, MsgIcon::Critical);
-        result.outcome = ImportOutcome::Failed;
-        return result;
+    // cut short, one of the two is there whole, and what the old one left beside it is not taken
+    // into the new one.
+    if (!newDb->commit()) {
+        if (newDb->fault() != StorageFault::None)
+            return refused(newDb->fault());
+        return failed(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, newDb->errorString()));
     }
     s.g_WorkDbName = finalPath;
     QString error;
-    if (!db.open(finalPath, &error)) {
-        ShowMessage(QStringLiteral("The working database %1 could not be opened. %2").arg(finalPath, error), kDefaultTitle,
-                    MsgIcon::Critical);
+    StorageFault fault = StorageFault::None;
+    if (!db.open(finalPath, &error, &fault)) {
+        ShowMessage(StorageFailureMessage(QStringLiteral("The working database %1 could not be opened").arg(finalPath), fault,
+                                          WorkingDatabasePlace(finalPath), QString(), error),
+                    kDefaultTitle, MsgIcon::Critical);
         result.outcome = ImportOutcome::Failed;
         return result;
     }

@@ -68,17 +68,23 @@ Database::Database()
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString& path, QString* error)
+bool Database::open(const QString& path, QString* error, StorageFault* fault)
 {
     close();
+    if (fault) *fault = StorageFault::None;
     if (!QFile::exists(path)) {
         QFile f(path);
-        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, error))
+        QString why;
+        errno = 0;
+        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, &why)) {
+            if (fault) *fault = StorageFaultOfErrno(errno, why);
+            if (error) *error = why;
             return false;
+        }
     } else {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    return openConnection(path, {}, error);
+    return openConnection(path, {}, error, fault);
 }
 
 bool Database::openForReading(const QString& path, QString* error)
@@ -88,16 +94,25 @@ bool Database::openForReading(const QString& path, QString* error)
         if (error) *error = QStringLiteral("%1 is missing.").arg(path);
         return false;
     }
-    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error);
+    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error, nullptr);
 }
 
-bool Database::openConnection(const QString& path, const QString& options, QString* error)
+bool Database::openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(options);
+    errno = 0;
     if (!m_db.open()) {
+        // The driver closed the connection, and its system error with it: what is left is the
+        // result code and the errno of the call that failed. An opening reads the file.
+        const int why = errno;
         if (error) *error = m_db.lastError().text();
+        if (fault) {
+            *fault = StorageFaultOfSqlite(m_db.lastError().nativeErrorCode().toInt(), why);
+            if (*fault == StorageFault::WriteFailed)
+                *fault = StorageFault::ReadFailed;
+        }
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
         return false;
@@ -107,9 +122,12 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
     registerFunctions();
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // Check the file really is a database (a text file opens but fails here).
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        if (error) *error = q.lastError().text();
+    // Check the file really is a database that reads (a text file opens but fails here).
+    const QString check = QStringLiteral("SELECT count(*) FROM sqlite_master");
+    if (!q.exec(check)) {
+        const DbError failure = QueryFailure(q, check);
+        if (error) *error = failure.message();
+        if (fault) *fault = failure.fault();
         q = QSqlQuery();
         close();
         return false;
@@ -483,6 +501,9 @@ QList<QVariantMap> Database::rows(const QString& sql, const QVariantList& binds)
             row.insert(rec.fieldName(i), q.value(i));
         out.append(row);
     }
+    // A row that failed to read ends the loop as the last one does.
+    if (q.lastError().isValid())
+        throw QueryFailure(q, sql);
     return out;
 }
 
@@ -566,7 +587,8 @@ void Database::copyTableFrom(const QString& alias, const QString& table)
 void RemoveDatabaseFile(const QString& path)
 {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    for (const QString& companion : DatabaseCompanionPaths(path))
+        QFile::remove(companion);
 }
 
 bool Database::backupTo(const QString& path, QString* error, StorageFault* fault)
@@ -577,27 +599,21 @@ bool Database::backupTo(const QString& path, QString* error, StorageFault* fault
         if (error) *error = QStringLiteral("The database is not open.");
         return false;
     }
-    // The copy is made whole beside the earlier one and takes its place only then.
-    const QString part = PartPathOf(path);
+    // The copy is made whole beside the earlier one and takes its place only then. An empty
+    // owner-only file first: SQLite keeps the mode of the file it opens, and gives it to its
+    // journal too.
+    FileReplacement copy(path, FileReplacement::Kind::Database);
     auto failed = [&](const QString& why, StorageFault refused) {
-        RemoveDatabaseFile(part);
+        copy.abandon();
         if (error) *error = why;
         if (fault) *fault = refused;
         return false;
     };
-    // What a copy that ended hard left: its journal would roll back into the new copy.
-    RemoveDatabaseFile(part);
-    // An empty owner-only file first: SQLite keeps the mode of the file it opens, and gives it
-    // to its journal too.
-    {
-        QFile f(part);
-        QString why;
-        errno = 0;
-        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, &why))
-            return failed(why, StorageFaultOfErrno(errno, why));
-    }
+    if (!copy.create())
+        return failed(copy.errorString(), copy.fault());
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(copy.partPath()).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
         if (b) {
@@ -613,10 +629,8 @@ bool Database::backupTo(const QString& path, QString* error, StorageFault* fault
     sqlite3_close(dest);
     if (!copied)
         return failed(why, refused);
-    QString renameError;
-    errno = 0;
-    if (!ReplaceFile(part, path, &renameError))
-        return failed(renameError, StorageFaultOfErrno(errno));
+    if (!copy.commit())
+        return failed(copy.errorString(), copy.fault());
     return true;
 }
 
@@ -927,10 +941,10 @@ TypedStatement::TypedStatement(Database& db, const QString& table, const QString
         throw DbError(QStringLiteral("The database is not open."));
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        const DbError failure = StepFailure(h, QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(h)), sql));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+        throw failure;
     }
     if (sqlite3_bind_parameter_count(m_stmt) != int(m_types.size())) {
         sqlite3_finalize(m_stmt);
@@ -1150,9 +1164,10 @@ void TypedStatement::run()
     ready();
     m_started = true;
     if (const int rc = sqlite3_step(m_stmt); rc != SQLITE_DONE) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        sqlite3* h = m_db.handle();
+        const DbError failure = StepFailure(h, QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(h))));
         ready();
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, error), StorageFaultOfSqlite(rc));
+        throw failure;
     }
     ready();
 }
@@ -1163,10 +1178,13 @@ bool TypedStatement::next()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+    if (rc != SQLITE_DONE) {
+        sqlite3* h = m_db.handle();
+        const DbError failure = StepFailure(h, QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(h))));
+        ready();
+        throw failure;
+    }
     ready();
-    if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1: %2").arg(m_table, error), StorageFaultOfSqlite(rc));
     return false;
 }
 
@@ -1230,7 +1248,8 @@ int RowLayout::find(const QString& column) const
     if (asked != m_asked.cend())
         return *asked;
     const int i = m_byLowerName.value(column.toLower(), -1);
-    m_asked.insert(column, i);
+    // A key of its own: a text made from raw data may say something else later.
+    m_asked.insert(QString(column.constData(), column.size()), i);
     return i;
 }
 
@@ -1323,12 +1342,12 @@ RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds
         throw DbError(QStringLiteral("The database is not open."));
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    const auto fail = [&](const QString& error) {
+    const auto fail = [&](const QString& error, StorageFault fault = StorageFault::None) {
         sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql));
+        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql), fault);
     };
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        fail(QString::fromUtf8(sqlite3_errmsg(h)), StorageFaultOfConnection(h));
     const int parameters = sqlite3_bind_parameter_count(stmt);
     if (binds.size() != parameters)
         fail(QStringLiteral("%1 values for %2 parameters").arg(binds.size()).arg(parameters));
@@ -1384,11 +1403,13 @@ bool RowCursor::next()
     s.step = 0;
     // Finished: later calls answer false without stepping the statement again.
     sqlite3* h = sqlite3_db_handle(s.stmt);
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+    const std::optional<DbError> failure =
+        rc == SQLITE_DONE ? std::nullopt
+                          : std::optional(StepFailure(h, QStringLiteral("%1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(h)), m_sql)));
     sqlite3_finalize(s.stmt);
     s.stmt = nullptr;
-    if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, m_sql), StorageFaultOfSqlite(rc));
+    if (failure)
+        throw *failure;
     return false;
 }
 

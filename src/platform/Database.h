@@ -43,7 +43,8 @@ public:
     {
     }
     QString message() const { return m_message; }
-    // A write the disk refused (full, read-only): said in plain words (ShowFailure).
+    // A fault of the storage (full, read-only, a failed read or write, a damaged database): said
+    // in plain words (ShowFailure).
     StorageFault fault() const { return m_fault; }
 private:
     QString m_message;
@@ -90,8 +91,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens (creating when missing, readable by its owner only) a database file.
-    bool open(const QString& path, QString* error = nullptr);
+    // Opens (creating when missing, readable by its owner only) a database file. `fault` tells a
+    // file the disk did not give or take, or one that is not a whole database.
+    bool open(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr);
     // Opens an existing database file for reading only, as a second connection beside the one
     // that writes it (for reads on another thread: the connection belongs to the thread that
     // opens it).
@@ -182,7 +184,7 @@ public:
     static QVariant bindable(const QVariant& v);
 
 private:
-    bool openConnection(const QString& path, const QString& options, QString* error);
+    bool openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault);
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);
     // For the methods that read their whole result before they return (insert, update, execCount,
     // scalar, firstRow): the statement of this text prepared once and kept, run with these binds.

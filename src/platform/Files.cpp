@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mendora {
 
@@ -19,9 +21,15 @@ FileLayer* g_fileLayer = &g_realFiles;
 
 } // namespace
 
+bool FileLayer::open(QFile& file, QIODevice::OpenMode mode) { return file.open(mode, kOwnerOnly); }
+
 int FileLayer::makeFolder(const QByteArray& path, unsigned mode) { return ::mkdir(path.constData(), mode_t(mode)); }
 
 int FileLayer::setMode(const QByteArray& path, unsigned mode) { return ::chmod(path.constData(), mode_t(mode)); }
+
+int FileLayer::sync(int descriptor) { return ::fsync(descriptor); }
+
+int FileLayer::rename(const QByteArray& from, const QByteArray& to) { return std::rename(from.constData(), to.constData()); }
 
 FileLayer* InstallFileLayer(FileLayer* layer)
 {
@@ -38,8 +46,10 @@ bool OpenOwnerOnly(QFile& file, QIODevice::OpenMode mode, QString* error)
         if (error) *error = file.errorString();
         return false;
     }
-    if (!file.open(mode, kOwnerOnly)) {
+    if (!g_fileLayer->open(file, mode)) {
+        const int why = errno;
         if (error) *error = file.errorString();
+        errno = why;
         return false;
     }
     return true;
@@ -102,19 +112,27 @@ bool CopyOwnerOnly(const QString& from, const QString& to, QString* error)
         return false;
     QByteArray block;
     while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (target.write(block) != block.size()) {
-            if (error) *error = target.errorString();
+        errno = 0;
+        if (g_fileLayer->write(target, block.constData(), block.size()) != block.size()) {
+            const int why = errno;
+            if (error) *error = why != 0 ? systemError(why) : target.errorString();
             target.close();
             QFile::remove(to);
+            errno = why;
             return false;
         }
     }
-    const bool ok = source.error() == QFileDevice::NoError && target.flush();
+    errno = 0;
+    const bool ok = source.error() == QFileDevice::NoError && g_fileLayer->flush(target);
+    const int why = errno;
     if (!ok && error)
-        *error = source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+        *error = source.error() != QFileDevice::NoError ? source.errorString()
+                 : why != 0                              ? systemError(why)
+                                                         : target.errorString();
     target.close();
     if (!ok)
         QFile::remove(to);
+    errno = why;
     return ok;
 }
 
@@ -122,13 +140,123 @@ QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral
 
 bool ReplaceFile(const QString& from, const QString& to, QString* error)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    if (g_fileLayer->rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
         const int why = errno;
         if (error) *error = systemError(why);
         errno = why;
         return false;
     }
     return true;
+}
+
+QStringList DatabaseCompanionPaths(const QString& path)
+{
+    return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+FileReplacement::FileReplacement(const QString& path, Kind kind)
+    : m_path(path), m_part(PartPathOf(path)), m_kind(kind), m_layer(g_fileLayer)
+{
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (!m_committed)
+        removePart();
+}
+
+void FileReplacement::removePart()
+{
+    m_file.close();
+    QFile::remove(m_part);
+    for (const QString& companion : DatabaseCompanionPaths(m_part))
+        QFile::remove(companion);
+}
+
+bool FileReplacement::refused(int error, const QString& reason)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = error != 0 ? systemError(error) : !reason.isEmpty() ? reason : QStringLiteral("the file could not be written");
+        m_fault = StorageFaultOfErrno(error, m_error);
+    }
+    removePart();
+    return false;
+}
+
+void FileReplacement::abandon() { removePart(); }
+
+bool FileReplacement::open()
+{
+    removePart();
+    m_failed = false;
+    m_file.setFileName(m_part);
+    errno = 0;
+    if (!m_layer->open(m_file, QIODevice::WriteOnly | QIODevice::NewOnly))
+        return refused(errno, m_file.errorString());
+    return true;
+}
+
+bool FileReplacement::create()
+{
+    if (!open())
+        return false;
+    m_file.close();
+    return true;
+}
+
+bool FileReplacement::write(QByteArrayView bytes)
+{
+    if (m_failed)
+        return false;
+    errno = 0;
+    if (m_layer->write(m_file, bytes.data(), bytes.size()) != bytes.size())
+        return refused(errno, m_file.errorString());
+    return true;
+}
+
+bool FileReplacement::commit()
+{
+    if (m_failed)
+        return false;
+    // The part's bytes reach the disk before its name is the file's: a crash after the rename
+    // finds the new file whole.
+    errno = 0;
+    if (m_file.isOpen()) {
+        if (!m_layer->flush(m_file))
+            return refused(errno, m_file.errorString());
+    } else {
+        m_file.setFileName(m_part);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return refused(errno, m_file.errorString());
+    }
+    if (m_layer->sync(m_file.handle()) != 0)
+        return refused(errno, QString());
+    m_file.close();
+    if (m_kind == Kind::Database)
+        for (const QString& companion : DatabaseCompanionPaths(m_path))
+            QFile::remove(companion);
+    if (m_layer->rename(QFile::encodeName(m_part), QFile::encodeName(m_path)) != 0)
+        return refused(errno, QString());
+    m_committed = true;
+    // The rename reaches the disk with the folder. A file system that cannot sync a folder has
+    // nothing more to give: the file is in place either way.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        m_layer->sync(descriptor);
+        ::close(descriptor);
+    }
+    return true;
+}
+
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault)
+{
+    FileReplacement out(path);
+    const bool ok = out.open() && out.write(bytes) && out.commit();
+    if (error) *error = out.errorString();
+    if (fault) *fault = out.fault();
+    return ok;
 }
 
 bool IsRegularFile(const QString& path)

@@ -1,12 +1,16 @@
 #include "platform/Services.h"
 #include "platform/Database.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -56,10 +60,37 @@ public:
         QSettings s(ProgramPath(QStringLiteral("Mendora.ini")), QSettings::IniFormat);
         return s.value(key, def);
     }
-    void setValue(const QString& key, const QVariant& v) override
+    bool setValue(const QString& key, const QVariant& v, QString* failure) override
     {
-        QSettings s(ProgramPath(QStringLiteral("Mendora.ini")), QSettings::IniFormat);
-        s.setValue(key, v);
+        const QString path = ProgramPath(QStringLiteral("Mendora.ini"));
+        // QSettings writes in its own way: it writes a copy in a scratch folder, and the copy
+        // replaces the file whole.
+        QString reason = QStringLiteral("the new settings could not be prepared in a temporary folder.");
+        StorageFault fault = StorageFault::None;
+        const QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("Mendora.ini"));
+        const bool earlier = QFile::exists(path);
+        bool prepared = scratch.isValid()
+                        && (!earlier
+                            || (QFile::copy(path, copy)
+                                && QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner)));
+        if (prepared) {
+            QSettings s(copy, QSettings::IniFormat);
+            s.setValue(key, v);
+            s.sync();
+            prepared = s.status() == QSettings::NoError;
+        }
+        QFile written(copy);
+        if (prepared && written.open(QIODevice::ReadOnly) && ReplaceFileContents(path, written.readAll(), &reason, &fault))
+            return true;
+        if (failure)
+            *failure = StorageFailureMessage(
+                QStringLiteral("The settings file %1 was not written").arg(QDir::toNativeSeparators(path)), fault,
+                FolderPlace(path),
+                earlier ? QStringLiteral("The earlier settings were kept as they were, and nothing else was changed.")
+                        : QString(),
+                reason);
+        return false;
     }
 };
 
@@ -71,9 +102,9 @@ public:
         return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy")).toString()
                  : QStringLiteral("dd/MM/yyyy");
     }
-    void setShortDateFormat(const QString& format) override
+    bool setShortDateFormat(const QString& format, QString* failure) override
     {
-        if (services().settings) services().settings->setValue(QStringLiteral("Locale/ShortDate"), format);
+        return !services().settings || services().settings->setValue(QStringLiteral("Locale/ShortDate"), format, failure);
     }
 };
 

@@ -79,7 +79,9 @@ class Settings {
 public:
     virtual ~Settings() = default;
     virtual QVariant value(const QString& key, const QVariant& defaultValue = {}) const = 0;
-    virtual void setValue(const QString& key, const QVariant& value) = 0;
+    // Stores a value: false when it could not be written, `failure` then saying so in the user's
+    // words (the earlier settings stay as they were).
+    virtual bool setValue(const QString& key, const QVariant& value, QString* failure = nullptr) = 0;
 };
 
 // Asynchronous HTTP GET with a time-out; the callback runs once on the caller's thread.
@@ -103,8 +105,9 @@ class Locale {
 public:
     virtual ~Locale() = default;
     virtual QString shortDateFormat() const = 0;
-    // Stores the application's preference only; never changes a system setting.
-    virtual void setShortDateFormat(const QString& format) = 0;
+    // Stores the application's preference only; never changes a system setting. False, with
+    // `failure` in the user's words, when it could not be stored.
+    virtual bool setShortDateFormat(const QString& format, QString* failure = nullptr) = 0;
 };
 
 // The installed services. Every pointer is set by installDefaultServices() (application)
@@ -131,8 +134,8 @@ MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle,
 
 class DbError;
 // The error box of a window whose core work failed, shown by the handler that caught the
-// failure: `what` followed by the failure's own text, title "Mendora", critical icon; for a write
-// the disk refused, `what` and the plain words of StorageFailureMessage instead.
+// failure: `what` followed by the failure's own text, title "Mendora", critical icon; for a fault
+// of the storage, `what` and the plain words of StorageFailureMessage instead.
 void ShowFailure(const DbError& failure, const QString& what = QString());
 
 // The core implementations (no widgets): clock, settings, network, locale, programs.

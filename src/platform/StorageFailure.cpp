@@ -27,6 +27,31 @@ StorageFault RefusalOfErrno(int error)
     }
 }
 
+// The errors of a read the disk failed (those SQLite's own unix layer reads as a failing disk).
+bool IsFailedRead(int error) { return error == EIO || error == ENXIO || error == ERANGE; }
+
+// The last errno of a file of a connection, as the file keeps it: 0 when it has none.
+int LastErrnoOf(sqlite3_file* file)
+{
+    int error = 0;
+    if (file && file->pMethods && file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+        error = 0;
+    return error;
+}
+
+// The errno of the failed read behind a damaged page of a connection, or 0: the database file's
+// own, or its journal's.
+int FailedReadOf(sqlite3* db)
+{
+    for (int file : {SQLITE_FCNTL_FILE_POINTER, SQLITE_FCNTL_JOURNAL_POINTER}) {
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(db, "main", file, &f) == SQLITE_OK)
+            if (const int error = LastErrnoOf(f); IsFailedRead(error))
+                return error;
+    }
+    return 0;
+}
+
 } // namespace
 
 StorageFault StorageFaultOfSqlite(int resultCode, int systemError)
@@ -38,25 +63,35 @@ StorageFault StorageFaultOfSqlite(int resultCode, int systemError)
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return StorageFault::ReadOnly;
+    case SQLITE_CORRUPT:
+        return IsFailedRead(systemError) ? StorageFault::ReadFailed : StorageFault::Damaged;
+    case SQLITE_NOTADB:
+        return StorageFault::Damaged;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
         break;
     default:
         return StorageFault::None;
     }
+    if (resultCode == SQLITE_IOERR_NOMEM)
+        return StorageFault::None;
+    if (resultCode == SQLITE_IOERR_READ || resultCode == SQLITE_IOERR_SHORT_READ || resultCode == SQLITE_IOERR_CORRUPTFS)
+        return StorageFault::ReadFailed;
     // A file SQLite could not make (a journal in a read-only folder) or write: the system's error
-    // says why; what is left is a read that failed, a file that could not be opened, or a disk
-    // that failed to take the write.
+    // says why; what is left is a file that could not be opened, or a disk that failed to take
+    // the write.
     if (const StorageFault refused = RefusalOfErrno(systemError); refused != StorageFault::None)
         return refused;
-    if (primary == SQLITE_CANTOPEN || resultCode == SQLITE_IOERR_READ || resultCode == SQLITE_IOERR_SHORT_READ)
-        return StorageFault::ReadFailed;
-    return StorageFault::WriteFailed;
+    return primary == SQLITE_CANTOPEN ? StorageFault::ReadFailed : StorageFault::WriteFailed;
 }
 
 StorageFault StorageFaultOfConnection(sqlite3* db)
 {
-    return db ? StorageFaultOfSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : StorageFault::None;
+    if (!db)
+        return StorageFault::None;
+    const int code = sqlite3_extended_errcode(db);
+    // SQLite records no system error with a damaged page: the file it was read from keeps it.
+    return StorageFaultOfSqlite(code, (code & 0xff) == SQLITE_CORRUPT ? FailedReadOf(db) : sqlite3_system_errno(db));
 }
 
 StorageFault StorageFaultOfErrno(int error, const QString& systemText)
@@ -71,7 +106,8 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText)
     return StorageFault::None;
 }
 
-QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place, const QString& unchanged)
+QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place, const QString& unchanged,
+                              const QString& reason)
 {
     QString what = notDone.trimmed();
     while (what.endsWith(u':') || what.endsWith(u'.'))
@@ -80,6 +116,9 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
         what = QStringLiteral("Nothing was stored");
     const QString kept = unchanged.isEmpty() ? QStringLiteral("Nothing else was changed.") : unchanged;
     switch (fault) {
+    case StorageFault::None:
+        return reason.trimmed().isEmpty() ? QStringLiteral("%1.\n%2").arg(what, kept)
+                                          : QStringLiteral("%1: %2\n%3").arg(what, reason.trimmed(), kept);
     case StorageFault::DiskFull:
         return QStringLiteral("%1: the disk that holds %2 is full.\n%3 Make room on that disk, then try again.")
             .arg(what, place, kept);
@@ -91,8 +130,11 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
         return QStringLiteral("%1: the disk that holds %2 failed to take the write (it may be failing or no longer"
                               " connected).\n%3 Check the disk, then try again.")
             .arg(what, place, kept);
+    case StorageFault::Damaged:
+        return QStringLiteral("%1: %2 is damaged: it can be read, but it is not a whole database.\n%3 Use a copy of it"
+                              " from a backup, or open the statement file again to build it anew.")
+            .arg(what, place, kept);
     case StorageFault::ReadOnly:
-    case StorageFault::None:
         break;
     }
     return QStringLiteral("%1: %2 is read-only, or you have no permission to write there.\n%3 Make it writable, then"
@@ -101,6 +143,11 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
 }
 
 QString WorkingDatabasePlace() { return QStringLiteral("the working database"); }
+
+QString WorkingDatabasePlace(const QString& path)
+{
+    return QStringLiteral("the working database %1").arg(QDir::toNativeSeparators(path));
+}
 
 QString FolderPlace(const QString& filePath) { return FolderPlaceOf(QFileInfo(filePath).absolutePath()); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A read or write the system refused, in the user's words: the disk is full, the place is
-// read-only, the disk failed to take a write, or a file could not be read. The database layer and
-// the file writers tell the fault from the error they met; every road that stores, writes or
-// reads says it with StorageFailureMessage.
+// read-only, the disk failed to take a write, a file could not be read, or a database is damaged.
+// The database layer and the file writers tell the fault from the error they met; every road that
+// stores, writes or reads says it with StorageFailureMessage.
 #include <QString>
 
 struct sqlite3;
@@ -10,30 +10,36 @@ struct sqlite3;
 namespace mendora {
 
 enum class StorageFault {
-    None,          // not a refusal of the disk (a wrong value, a damaged database, ...)
+    None,          // not a fault of the storage (a wrong value, a statement of ours that failed, ...)
     DiskFull,      // no room left on the disk (or the quota, or the database's own ceiling)
     ReadOnly,      // a read-only disk or folder, or no permission to write there
     WriteFailed,   // the disk failed to take the write
     ReadFailed,    // a file could not be opened or read: the disk failed, or the file is gone
+    Damaged,       // a file that reads, but is not a database or not a whole one
 };
 
-// `resultCode` as SQLite reports it (extended or primary); `systemError` the errno that SQLite
-// recorded with it (sqlite3_system_errno), which tells a refused write from a failing disk.
+// The one classifier of SQLite's failures. `resultCode` as SQLite reports it (extended or
+// primary); `systemError` the errno that SQLite recorded with it: sqlite3_system_errno for a
+// failed open, read or write, and for a page that came back damaged the last errno of the file it
+// was read from (a read the disk failed reaches a statement as a damaged page).
 StorageFault StorageFaultOfSqlite(int resultCode, int systemError = 0);
-// The fault of the last failure on a connection.
+// The fault of the last failure on a connection, the system's error included.
 StorageFault StorageFaultOfConnection(sqlite3* db);
 // The errno of a failed write (open, write, flush, mkdir, chmod, rename), or else the system's
 // text of it (the reason a QFile gives).
 StorageFault StorageFaultOfErrno(int error, const QString& systemText = QString());
 
-// The message of a write refused for `fault`: `notDone` says what was not stored or written
-// ("The correction was not saved"), `place` what the write went to ("the working database", a
-// folder); then what did not change (by default: nothing else) and what to do.
+// The message of a store, write or read that failed: `notDone` says what was not stored or
+// written ("The correction was not saved"), `place` what it went to ("the working database", a
+// folder); then what did not change (by default: nothing else) and what to do. A failure that is
+// not the storage's (None) is said with `reason` instead.
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place,
-                              const QString& unchanged = QString());
+                              const QString& unchanged = QString(), const QString& reason = QString());
 
-// The place a database write goes to, as StorageFailureMessage names it.
+// The place a database write goes to, as StorageFailureMessage names it; with the file's path
+// where the user may need to find it.
 QString WorkingDatabasePlace();
+QString WorkingDatabasePlace(const QString& path);
 // A file's folder as StorageFailureMessage names it.
 QString FolderPlace(const QString& filePath);
 // A folder as StorageFailureMessage names it.

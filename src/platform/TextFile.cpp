@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace mendora {
 
@@ -87,17 +88,35 @@ QStringList ReadAllLines(const QString& path, bool* ok)
     return lines;
 }
 
-LineWriter::LineWriter(const QString& path) : m_file(path), m_layer(&CurrentFileLayer()) {}
+LineWriter::LineWriter(const QString& path, Mode mode)
+    : m_path(path),
+      m_file(path),
+      m_whole(mode == Mode::Whole ? std::make_unique<FileReplacement>(path) : nullptr),
+      m_layer(&CurrentFileLayer())
+{
+}
 
 void LineWriter::failed(int error)
 {
     m_ok = false;
-    if (m_fault == StorageFault::None)
-        m_fault = StorageFaultOfErrno(error, m_file.errorString());
+    if (m_error.isEmpty()) {
+        m_error = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file().errorString();
+        m_fault = StorageFaultOfErrno(error, m_error);
+    }
 }
 
 bool LineWriter::open(QString* error)
 {
+    if (m_whole) {
+        if (!m_whole->open()) {
+            m_ok = false;
+            m_error = m_whole->errorString();
+            m_fault = m_whole->fault();
+            if (error) *error = m_error;
+            return false;
+        }
+        return true;
+    }
     // Statement files carry names and PANs: readable by their owner only.
     QString why;
     errno = 0;
@@ -112,7 +131,7 @@ bool LineWriter::open(QString* error)
 bool LineWriter::put(const char* data, qint64 size)
 {
     errno = 0;
-    if (m_layer->write(m_file, data, size) != size)
+    if (m_layer->write(file(), data, size) != size)
         failed(errno);
     return m_ok;
 }
@@ -143,13 +162,21 @@ bool LineWriter::writeRaw(QStringView text)
 
 bool LineWriter::close(QString* error)
 {
-    if (m_file.isOpen()) {
+    if (m_whole) {
+        if (!m_ok) {
+            m_whole->abandon();
+        } else if (!m_whole->commit()) {
+            m_ok = false;
+            m_error = m_whole->errorString();
+            m_fault = m_whole->fault();
+        }
+    } else if (m_file.isOpen()) {
         errno = 0;
         if (!m_layer->flush(m_file))
             failed(errno);
         m_file.close();
     }
-    if (!m_ok && error) *error = m_file.errorString();
+    if (!m_ok && error) *error = m_error;
     return m_ok;
 }
 

@@ -30,25 +30,32 @@ private:
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
 
 // Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only.
+// Whole: the file is replaced at close() (FileReplacement), so that until then, and after any
+// failure, the earlier one stays as it was; otherwise it is truncated and written in place.
 class LineWriter {
 public:
-    explicit LineWriter(const QString& path);
+    enum class Mode { InPlace, Whole };
+    explicit LineWriter(const QString& path, Mode mode = Mode::InPlace);
     bool open(QString* error = nullptr);
     bool write(QStringView line);   // appends CRLF
     bool writeBytes(QByteArrayView cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
     bool writeRawBytes(const QByteArray& cp1252);   // bytes as they stand
     bool close(QString* error = nullptr);
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
     // After a failure: the system's reason, and whether the disk refused the write.
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
     StorageFault fault() const { return m_fault; }
 private:
     bool put(const char* data, qint64 size);
     void failed(int error);
+    QFile& file() { return m_whole ? m_whole->file() : m_file; }
+    QString m_path;
     QFile m_file;
+    std::unique_ptr<FileReplacement> m_whole;
     FileLayer* m_layer;
     bool m_ok = true;
+    QString m_error;
     StorageFault m_fault = StorageFault::None;
 };
 

@@ -15,7 +15,9 @@ WorkbookWriter::WorkbookWriter(const QString& path) : m_path(path)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    QByteArray native = QFile::encodeName(path);
+    // The library writes the whole file at close(), under the name that replaces the earlier
+    // file only once it is whole (FileReplacement).
+    QByteArray native = QFile::encodeName(PartPathOf(path));
     m_book = workbook_new_opt(native.constData(), &options);
     if (!m_book) {
         failed(Kind::WriteFailed, QStringLiteral("cannot start %1").arg(path));
@@ -202,22 +204,18 @@ bool WorkbookWriter::close()
     }
     // The file is made owner-only before the library writes it (it truncates, keeping the mode):
     // a workbook holds a statement's names and PANs.
-    QString why;
-    QFile file(m_path);
-    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+    FileReplacement out(m_path);
+    if (!out.create()) {
         lxw_workbook_free(m_book);
-        return failed(Kind::WriteFailed, why);
+        return failed(Kind::WriteFailed, out.errorString());
     }
-    file.close();
     lxw_error e = workbook_close(m_book);
-    if (e != LXW_NO_ERROR) {
-        QFile::remove(m_path);
+    if (e != LXW_NO_ERROR)
         return failed(Kind::WriteFailed, QString::fromUtf8(lxw_strerror(e)));
-    }
-    if (!QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        QFile::remove(m_path);
+    if (!QFile::setPermissions(out.partPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failed(Kind::WriteFailed, QStringLiteral("the workbook could not be made private"));
-    }
+    if (!out.commit())
+        return failed(Kind::WriteFailed, out.errorString());
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include "platform/TextFile.h"
 #include "session/SharedRoutines.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace mendora {
 
 QString InvalidPanListPath() { return ProgramPath(QStringLiteral("InValidPAN.xls")); }
@@ -17,30 +20,20 @@ qint64 InvalidPanReportCount(Database& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE IsPanValid=0")).toLongLong();
 }
 
-bool WriteInvalidPanList(Database& db, const QString& path, QString* error)
+bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error, StorageFault* fault)
 {
-    return WriteInvalidPanList(db, path, QStringLiteral("IsPanValid=0"), error);
+    LineWriter out(path, LineWriter::Mode::Whole);
+    RowCursor rows(db, QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE ") + tranCondition);
+    bool ok = out.open() && out.write(QStringLiteral("PartyName\tPAN"));
+    while (ok && rows.next())
+        ok = out.write(NullToEmpty(rows.value(0)) + QLatin1Char('\t') + NullToEmpty(rows.value(1)));
+    ok = out.close() && ok;
+    if (error) *error = out.errorString();
+    if (fault) *fault = out.fault();
+    return ok;
 }
 
-bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error)
-{
-    LineWriter out(path);
-    if (!out.open(error))
-        return false;
-    try {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE ") + tranCondition);
-        bool ok = out.write(QStringLiteral("PartyName\tPAN"));
-        while (ok && q.next())
-            ok = out.write(NullToEmpty(q.value(0)) + QLatin1Char('\t') + NullToEmpty(q.value(1)));
-        return out.close(error) && ok;
-    } catch (const DbError& e) {
-        out.close();
-        if (error) *error = e.message();
-        return false;
-    }
-}
-
-bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition, QString* error)
+bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition)
 {
     if (count <= 0)
         return true;
@@ -49,16 +42,35 @@ bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranConditio
     if (ShowMessage(question, QStringLiteral("Mendora"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return true;
     const QString path = InvalidPanListPath();
-    if (!WriteInvalidPanList(db, path, tranCondition, error))
-        return false;
-    OpenFileOrSay(path);
-    return true;
+    const bool earlier = QFileInfo::exists(path);
+    QString why;
+    StorageFault fault = StorageFault::None;
+    QString place = FolderPlace(path);
+    try {
+        if (WriteInvalidPanList(db, path, tranCondition, &why, &fault)) {
+            OpenFileOrSay(path);
+            return true;
+        }
+    } catch (const DbError& e) {
+        why = e.message();
+        fault = e.fault();
+        place = WorkingDatabasePlace();
+    }
+    ShowMessage(StorageFailureMessage(QStringLiteral("The list %1 was not written").arg(QDir::toNativeSeparators(path)), fault,
+                                      place,
+                                      earlier ? QStringLiteral("The earlier list was kept as it was, and nothing else was changed.")
+                                              : QString(),
+                                      why),
+                QStringLiteral("Mendora"), MsgIcon::Warning);
+    return false;
 }
 
 void ReportInvalidPans(Database& db)
 {
-    IgnoreDbFailure("a failing report ends without a message and its caller goes on",
-                    [&] { OfferInvalidPanList(db, InvalidPanReportCount(db), QStringLiteral("IsPanValid=0")); });
+    qint64 count = 0;
+    if (IgnoreDbFailure("a count that cannot be read offers no list; the opening steps after it report the database",
+                        [&] { count = InvalidPanReportCount(db); }))
+        OfferInvalidPanList(db, count, QStringLiteral("IsPanValid=0"));
 }
 
 } // namespace mendora

@@ -13,18 +13,20 @@ QString InvalidPanListPath();
 // Throws DbError when a table or column is missing.
 qint64 InvalidPanReportCount(Database& db);
 
-// Writes the tab-separated list (header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF),
-// overwriting the file. Returns false when it cannot be written; what was written stays.
-bool WriteInvalidPanList(Database& db, const QString& path, QString* error = nullptr);
-// The same list of the Tran rows that meet the condition (SQL of our own code).
-bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error);
+// Writes the tab-separated list of the Tran rows that meet the condition (SQL of our own code):
+// header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF. The file is replaced whole:
+// false, with the reason and the fault, when it could not be written, the earlier list as it was.
+// Throws DbError when the rows cannot be read (nothing is written then).
+bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error = nullptr,
+                         StorageFault* fault = nullptr);
 
 // Asks whether to see the list of `count` rows (nothing when count is 0) and, on Yes, writes the
-// list of the Tran rows that meet the condition and opens it. False when it could not be written.
-bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition, QString* error = nullptr);
+// list of the Tran rows that meet the condition and opens it. A list that could not be written is
+// said, and gives false.
+bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranCondition);
 
-// Offers the list after a statement is loaded and, on Yes, writes and opens it. Every failure
-// ends the report silently.
+// Offers the list after a statement is loaded and, on Yes, writes and opens it. A count that
+// cannot be read ends the report silently; a list that could not be written is said.
 void ReportInvalidPans(Database& db);
 
 } // namespace mendora

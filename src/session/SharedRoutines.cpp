@@ -124,8 +124,11 @@ void ShowErrorBox(int number, const QString& description)
 
 void FixShortDateFormat()
 {
-    if (services().locale)
-        services().locale->setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    QString failure;
+    if (services().locale && !services().locale->setShortDateFormat(QStringLiteral("dd/MM/yyyy"), &failure)) {
+        ShowMessage(failure, kDefaultTitle, MsgIcon::Critical);
+        return;
+    }
     ShowMessage(QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"), kDefaultTitle, MsgIcon::Information);
 }
 

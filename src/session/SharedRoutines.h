@@ -30,7 +30,8 @@ void ShowErrorBox(int number, const QString& description);
 // The statement status page of the tax information network (a setting; the default is the
 // network's online-services host). The hub and the challan editor link to it.
 QString TinStatusPageAddress();
-// Stores dd/MM/yyyy as the short date format, shows the notice; the caller then ends the application.
+// Stores dd/MM/yyyy as the short date format and shows the notice, or that it could not be stored;
+// the caller then ends the application.
 void FixShortDateFormat();
 
 } // namespace mendora

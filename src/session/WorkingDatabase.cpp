@@ -38,7 +38,10 @@ bool CopyMasterDatabase(const QString& targetPath)
         return false;
     }
     QString error;
+    errno = 0;
     if (!CopyOwnerOnly(master, targetPath, &error)) {
+        if (const StorageFault fault = StorageFaultOfErrno(errno, error); fault != StorageFault::None)
+            throw DbError(error, fault);
         ShowMessage(QStringLiteral("The working database %1 could not be created. %2")
                         .arg(QDir::toNativeSeparators(targetPath), error),
                     kDefaultTitle, MsgIcon::Critical);
@@ -53,7 +56,10 @@ bool CreateWorkingDatabase(Session& s, const QString& targetPath)
     if (!CopyMasterDatabase(targetPath))
         return false;
     QString error;
-    if (!s.g_WorkDb.open(targetPath, &error)) {
+    StorageFault fault = StorageFault::None;
+    if (!s.g_WorkDb.open(targetPath, &error, &fault)) {
+        if (fault != StorageFault::None)
+            throw DbError(error, fault);
         ShowMessage(QStringLiteral("The working database %1 could not be opened. %2")
                         .arg(QDir::toNativeSeparators(targetPath), error),
                     kDefaultTitle, MsgIcon::Critical);

@@ -23,10 +23,13 @@ QString WorkingDatabaseName(const QString& tan, const QString& formNo, const QSt
 
 // Copies the master "base.sys" of the program folder to targetPath, replacing a file there.
 // A missing master shows "System file is missing"; a failed copy is reported too. Returns false then.
+// A copy the disk refused (full, read-only) is not reported here: it throws DbError with its fault,
+// for the caller to say what was not done.
 bool CopyMasterDatabase(const QString& targetPath);
 // A new working database: the master copy opened into s.g_WorkDb (g_WorkDbName := targetPath),
 // with the remittance natures 066-072 and the Salary table of the statement's year (g_FY).
-// Reports and returns false when the copy or the opening fails.
+// Reports and returns false when the copy or the opening fails; throws DbError for a fault of the
+// storage (as CopyMasterDatabase) and when a schema step fails.
 bool CreateWorkingDatabase(Session& s, const QString& targetPath);
 
 // Start-up: every "*.data" file of the folder with a base name of 15 or 16 characters (TAN, form

@@ -138,9 +138,7 @@ void WriterWindowLoadSteps(Session& s, bool offerInvalidPans)
     if (!offerInvalidPans)
         return;
 
-    QString error;
-    if (!OfferInvalidPanList(s.g_WorkDb, WriterInvalidPanCount(s.g_WorkDb), kInvalidPanCondition, &error))
-        ShowMessage(QStringLiteral("The list could not be written.\n") + error, QStringLiteral("Mendora"), MsgIcon::Warning);
+    OfferInvalidPanList(s.g_WorkDb, WriterInvalidPanCount(s.g_WorkDb), kInvalidPanCondition);
 }
 
 } // namespace mendora

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "RefusingDisk.h"
 #include "TestHome.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTrans.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace mendora::test {
 
@@ -47,6 +49,17 @@ struct Statement {
         fx->row(S("Parameter"), {{S("Year"), fyText}});
     }
     Database& db() { return fx->db(); }
+    // The working database opened again on a disk that takes everything until its room is set
+    // (RefusingDisk::setRoom), then refuses as `fault` says.
+    std::unique_ptr<RefusingDisk> reopenOnRefusingDisk(RefusingDisk::Fault fault)
+    {
+        const QString path = db().path();
+        db().close();
+        auto disk = std::make_unique<RefusingDisk>(home.path(), fault, qint64(1) << 40);
+        if (!db().open(path))
+            throw std::runtime_error("the working database did not open again");
+        return disk;
+    }
 
     Statement& challan(const QString& period, const ColumnValues& more = {})
     {

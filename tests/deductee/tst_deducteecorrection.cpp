@@ -46,6 +46,8 @@ class TestDeducteeCorrection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void addRefusedThenSaved();
+    void saveOnADiskThatRefuses_data();
+    void saveOnADiskThatRefuses();
     void modifyThenCancel();
     void modifyWithBlankedBox();
     void modifyOpensReasonCBoxes_data();
@@ -121,6 +123,54 @@ void TestDeducteeCorrection::addRefusedThenSaved()
              QStringList({S("12|3|A|1|New party|ABCPZ9876K||5000|2020-08-15|2020-08-15|500|0|0|500|500|10|N||194|<null>")}));
     QCOMPARE(listModel(&w)->rowCount(), 3);
     QCOMPARE(listModel(&w)->cellText(2, 1), S("New party"));
+}
+
+// A save the working database's disk refuses, its first write a step of a prepared statement:
+// said for what it is, in plain words; nothing is stored, and once the disk takes it the same
+// save goes through.
+void TestDeducteeCorrection::saveOnADiskThatRefuses_data()
+{
+    QTest::addColumn<RefusingDisk::Fault>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("journal refused") << RefusingDisk::Fault::ReadOnly
+                                     << S("The correction was not saved: the working database is read-only, or you have no"
+                                          " permission to write there.\nNothing else was changed. Make it writable, then try again.");
+    QTest::newRow("quota") << RefusingDisk::Fault::Quota
+                           << S("The correction was not saved: the disk that holds the working database is full.\nNothing else"
+                                " was changed. Make room on that disk, then try again.");
+    QTest::newRow("reads failing") << RefusingDisk::Fault::ReadFails
+                                   << S("The correction could not be checked: the working database could not be read (the disk"
+                                        " may be failing, or the file was moved or damaged).\nNothing else was changed. Check"
+                                        " the disk, then try again.");
+}
+
+void TestDeducteeCorrection::saveOnADiskThatRefuses()
+{
+    QFETCH(RefusingDisk::Fault, fault);
+    QFETCH(QString, said);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillChallan(s);
+    const std::unique_ptr<RefusingDisk> disk = s.reopenOnRefusingDisk(fault);
+    frmTransFVU3 w(s.session);
+    w.show();
+    showRow(&w, 0);
+    button(&w, "cmdModify")->click();
+    setText(&w, "txtRCoName", S("Renamed"));
+    box(&w, "txtRGross")->setText(S("1000"));
+    s.fakes.messages.shown.clear();
+    disk->setRoom(0);
+    button(&w, "cmdAdd")->click();
+    QVERIFY(disk->refusals() > 0);
+    QCOMPARE(s.fakes.messages.texts(), QStringList{said});
+    QCOMPARE(s.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    disk->setRoom(qint64(1) << 40);
+    QVERIFY(s.rtranRows().isEmpty());
+
+    QCOMPARE(editState(w), frmTransFVU3::EditState::Modifying);
+    s.fakes.messages.shown.clear();
+    button(&w, "cmdAdd")->click();
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
+    QCOMPARE(s.rtranRows().size(), 1);
 }
 
 void TestDeducteeCorrection::modifyThenCancel()

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void importOfEachForm();
     void failureStoresNothing();
     void fullDiskSaidPlainly();
+    void refusingDiskSaidPlainly_data();
+    void refusingDiskSaidPlainly();
     void pendingAddTakesAFreeSerial();
 };
 
@@ -259,6 +261,45 @@ void TestCorrectionFrame::fullDiskSaidPlainly()
     button(&w, "cmdOk")->click();
     QCOMPARE(s.fakes.messages.texts(), QStringList{S("398 - Records has been successfully imported. ")});
     QCOMPARE(s.rtranRows().size(), 398);
+}
+
+// The working database's disk failing its reads, or its quota reached, as the workbook is stored:
+// said for what it is, never in SQLite's words; nothing of the workbook is stored.
+void TestCorrectionFrame::refusingDiskSaidPlainly_data()
+{
+    QTest::addColumn<RefusingDisk::Fault>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("reads failing") << RefusingDisk::Fault::ReadFails
+                                   << S("the working database could not be read (the disk may be failing, or the file was moved"
+                                        " or damaged).\nNothing else was changed. Check the disk, then try again.");
+    QTest::newRow("quota") << RefusingDisk::Fault::Quota
+                           << S("the disk that holds the working database is full.\nNothing else was changed. Make room on"
+                                " that disk, then try again.");
+}
+
+void TestCorrectionFrame::refusingDiskSaidPlainly()
+{
+    QFETCH(RefusingDisk::Fault, fault);
+    QFETCH(QString, said);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    FillStatement(s);
+    const QStringList tranBefore = s.tranRows();
+    const QString book = WriteWorkbook(s.home.file(S("one.xlsx")),
+                                       {DeducteeSheet({Cells{{1, S("U")}, {2, 1}, {3, S("1")}, {11, 1500}}})}, 0);
+    const std::unique_ptr<RefusingDisk> disk = s.reopenOnRefusingDisk(fault);
+    frmTransFVU3 w(s.session);
+    w.show();
+    OpenFrame(w);
+    setText(&w, "txtExcelSheet", book);
+    disk->setRoom(0);
+    button(&w, "cmdOk")->click();
+    QVERIFY(disk->refusals() > 0);
+    QCOMPARE(s.fakes.messages.texts(), QStringList{S("The workbook was not imported; nothing was stored: ") + said});
+    QCOMPARE(s.fakes.messages.shown[0].icon, MsgIcon::Critical);
+    disk->setRoom(qint64(1) << 40);
+    QVERIFY(s.rtranRows().isEmpty());
+    QCOMPARE(s.tranRows(), tranBefore);
+    QCOMPARE(s.db().transactionDepth(), 0);
 }
 
 void TestCorrectionFrame::pendingAddTakesAFreeSerial()

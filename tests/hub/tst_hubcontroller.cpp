@@ -120,12 +120,15 @@ private Q_SLOTS:
     }
 
     // Whatever fails in the working database while a statement opens is told: what failed and the
-    // database's own error; the editor frame stays hidden.
+    // database's own error, or for a file that is not a database, that it is damaged in plain
+    // words; the editor frame stays hidden.
     void openingFailureIsTold_data()
     {
         QTest::addColumn<QString>("plant");
         QTest::addColumn<QString>("told");
-        QTest::newRow("not a database") << "garbage" << "The statement could not be opened: the working database %1 cannot be opened. ";
+        QTest::newRow("not a database") << "garbage"
+                                        << "The statement could not be opened: the working database is damaged: it can be read, but it"
+                                           " is not a whole database.\nNothing else was changed.";
         QTest::newRow("a table gone") << "DROP TABLE VersionInfo" << "The statement could not be opened: no such table: VersionInfo";
     }
     void openingFailureIsTold()
@@ -148,8 +151,8 @@ private Q_SLOTS:
         const QList<RecordedMessage> shown = h.fakes.messages.shown;
         QVERIFY(!shown.isEmpty());
         const RecordedMessage& m = shown.last();
-        QVERIFY2(m.text.startsWith(told.arg(database)), qPrintable(m.text));
-        QVERIFY2(m.text.size() > told.arg(database).size(), qPrintable(m.text));   // the database's error follows
+        QVERIFY2(m.text.startsWith(told), qPrintable(m.text));
+        QVERIFY2(m.text.size() > told.size(), qPrintable(m.text));   // the database's error, or what to do, follows
         QCOMPARE(m.title, QStringLiteral("Mendora"));
         QCOMPARE(m.icon, MsgIcon::Critical);
         QVERIFY(!h.hub.controls().mainVisible);

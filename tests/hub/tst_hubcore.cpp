@@ -11,12 +11,15 @@
 #include "hub/WritingChecks.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "RefusingFiles.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cerrno>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -314,6 +317,57 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("PartyName\tPAN\r\nRavi Kumar\tABCDE1234F\r\n\tCCCCC1234C\r\nZo\xeb Shah\t\r\n"));
         QCOMPARE(fakes.desktop.opened, QStringList({list, list}));
+    }
+
+    // A list the disk does not take on the hub's opening road: the earlier list stays byte for
+    // byte with nothing half-written beside it, nothing is opened, and the user is told why.
+    void invalidPanListRefused_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("disk full half-way") << int(ENOSPC) << false
+                                            << "the disk that holds the folder %1 is full.\n%2 Make room on that disk, then try again.";
+        QTest::newRow("read-only folder") << int(EROFS) << true
+                                          << "the folder %1 is read-only, or you have no permission to write there.\n%2 Make it"
+                                             " writable, then try again.";
+    }
+    void invalidPanListRefused()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, why);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1"));
+        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
+        for (int doc = 1; doc <= 3; ++doc)
+            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
+                                            {QStringLiteral("IsPanValid"), false}});
+        const QByteArray earlier("PartyName\tPAN\r\nAn earlier list\t\r\n");
+        const QString list = home.writeFile(QStringLiteral("InValidPAN.xls"), earlier);
+        {
+            RefusingFiles refusing(20, false, error);
+            if (readOnlyFolder)
+                refusing.refuseNewFilesIn(home.path());
+            fakes.messages.answer(MsgAnswer::Yes);
+            ReportInvalidPans(f.db());
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("InValidPAN*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("InValidPAN.xls")});
+        QVERIFY(fakes.desktop.opened.isEmpty());
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        const RecordedMessage said = fakes.messages.shown.at(1);
+        QCOMPARE(said.text, QStringLiteral("The list %1 was not written: ").arg(QDir::toNativeSeparators(list))
+                                + why.arg(QDir::toNativeSeparators(home.path()),
+                                          QStringLiteral("The earlier list was kept as it was, and nothing else was changed.")));
+        QCOMPARE(said.title, QStringLiteral("Mendora"));
+        QCOMPARE(said.icon, MsgIcon::Warning);
     }
 
     void invalidPanReportNotOffered_data()

@@ -10,6 +10,7 @@
 #include "Fakes.h"
 #include "HubStatements.h"
 #include "RefusingDisk.h"
+#include "RefusingFiles.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -61,6 +63,13 @@ struct OpenFixture {
     Session session;
     QPointer<frmRMain> hub;
 };
+
+const QString kNewerWarning =
+    QStringLiteral("An earlier version of consolidated FVU file for this period is already available. \r\n"
+                   "It is understood that you have downloaded a newer version of the file. Data in the newer "
+                   "version \r\nwill be considered for correction and data in the older version will be ignored.");
+
+constexpr qint64 kAllTheRoom = qint64(1) << 40;
 
 QByteArray Bytes(const QString& path)
 {
@@ -290,6 +299,117 @@ private Q_SLOTS:
             QCOMPARE(taken.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
         }
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 0);
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+    }
+
+    // The working database's reads failing on the roads that open a statement: said as a read of
+    // the working database (the backup's too, which only reads it), never in SQLite's words.
+    void readFailuresSaidAsReads_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("from");   // the reads fail from this message on; empty: from the start
+        QTest::addColumn<QString>("notDone");
+        QTest::newRow("opening the statement again") << false << kInvalidPanQuestion
+                                                     << QStringLiteral("The statement could not be opened");
+        QTest::newRow("choosing a newer statement") << true << QString() << QStringLiteral("The statement could not be opened");
+        QTest::newRow("the backup before a newer statement")
+            << true << kNewerWarning
+            << QStringLiteral("The backup of the statement was not written, so the newer version was not taken");
+    }
+    void readFailuresSaidAsReads()
+    {
+        QFETCH(bool, newer);
+        QFETCH(QString, from);
+        QFETCH(QString, notDone);
+        OpenFixture f;
+        const QString first = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(first);
+        f.addCorrection();
+        const QString chosen =
+            newer ? Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("111111111111111"), QStringLiteral("05122026"))
+                  : first;
+        // The opening opens the working database again: its reads go through the refusing disk.
+        RefusingDisk refusing(f.home.path(), RefusingDisk::Fault::ReadFails, from.isEmpty() ? 0 : kAllTheRoom);
+        f.fakes.messages.whileShown = [&](const RecordedMessage& m) {
+            if (m.text == from)
+                refusing.setRoom(0);
+        };
+        f.messages();
+        f.open(chosen);
+        QVERIFY(refusing.refusals() > 0);
+        QCOMPARE(f.fakes.messages.shown.last().icon, MsgIcon::Critical);
+        QCOMPARE(f.messages().last(),
+                 notDone + QStringLiteral(": the working database could not be read (the disk may be failing, or the file was"
+                                          " moved or damaged).\nNothing else was changed. Check the disk, then try again."));
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+    }
+
+    // A newer statement whose rebuild the disk refuses: said, and the hub goes on with the
+    // database that is open, showing its PRN, its statement file and its counts, not the newer
+    // file's.
+    void refusedRebuildShowsTheOpenDatabase()
+    {
+        OpenFixture f;
+        const QString first = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        f.open(first);
+        f.addCorrection();
+        f.messages();
+        const QString newer = Statement26Q(f.home, QStringLiteral("b.tds"), QStringLiteral("999999999999999"), QStringLiteral("05122026"));
+        {
+            RefusingFiles full(0, false, ENOSPC);
+            f.open(newer);
+            QVERIFY(full.refusals() > 0);
+        }
+        QCOMPARE(f.messages(),
+                 (QStringList{kReused, kInvalidPanQuestion, kNewerWarning,
+                              QStringLiteral("The statement file was not imported: the disk that holds the folder %1 is full.\n"
+                                             "Nothing else was changed. Make room on that disk, then try again.")
+                                  .arg(QDir::toNativeSeparators(f.home.path()))}));
+        QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtRRRNo")->text(), QStringLiteral("111111111111111"));
+        QCOMPARE(child<QLineEdit>(f.hub, "txtOrgFVU")->text(), first);
+        QCOMPARE(f.session.g_StatementPath, first);
+        QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(QDir(f.home.path()).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A first import into a program folder that does not take the new working database: said in
+    // the words of every other road, naming the folder, never the file the import writes first.
+    void importIntoAFolderThatRefuses_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only folder") << int(EROFS) << true
+                                          << QStringLiteral("the folder %1 is read-only, or you have no permission to write"
+                                                            " there.\nNothing else was changed. Make it writable, then try again.");
+        QTest::newRow("disk full") << int(ENOSPC) << false
+                                   << QStringLiteral("the disk that holds the folder %1 is full.\nNothing else was changed. Make"
+                                                     " room on that disk, then try again.");
+    }
+    void importIntoAFolderThatRefuses()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, why);
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        {
+            RefusingFiles refusing(0, false, error);
+            if (readOnlyFolder)
+                refusing.refuseNewFilesIn(f.home.path());
+            f.open(path);
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QCOMPARE(f.fakes.messages.shown.value(0).icon, MsgIcon::Critical);
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("The statement file was not imported: ")
+                                           + why.arg(QDir::toNativeSeparators(f.home.path()))});
+        QVERIFY(QDir(f.home.path()).entryList({QStringLiteral("ABCD*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+
+        f.open(path);
+        QCOMPARE(f.messages(), (QStringList{kReadOver, kInvalidPanQuestion}));
         QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 

@@ -38,6 +38,19 @@ class TstDatabase : public QObject {
         db.exec(QStringLiteral("CREATE TABLE T (Name TEXT(3), Amount CURRENCY, Dt DATE, Flag YESNO, N LONG, S SHORT, I INTEGER, D DOUBLE, Memo TEXT)"));
         db.invalidateSchema();
     }
+    // Rows of about a hundred bytes.
+    void addRows(Database& db, int count)
+    {
+        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < ?)"
+                               " INSERT INTO T (Memo) SELECT printf('%0100d', k) FROM c"),
+                {count});
+    }
+    // The table with 2,000 rows: pages enough that a query reads many.
+    void makeFilledTable(Database& db)
+    {
+        makeTable(db);
+        addRows(db, 2000);
+    }
 private Q_SLOTS:
     void typedWriter_data()
     {
@@ -482,9 +495,7 @@ private Q_SLOTS:
         test::RefusingDisk refusing(home.path(), disk, kRoom);
         Database db;
         QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
-        makeTable(db);
-        db.exec(QStringLiteral("WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 2000)"
-                               " INSERT INTO T (Memo) SELECT printf('%0100d', k) FROM c"));
+        makeFilledTable(db);
         const QString folder = home.file(QStringLiteral("Backup"));
         QVERIFY(QDir().mkpath(folder));
         const QString bak = folder + QStringLiteral("/t.bak");
@@ -512,12 +523,48 @@ private Q_SLOTS:
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2001);
     }
 
+    // A backup that an earlier run left with its journal beside it (a change of it that ended
+    // hard): the journal goes with the earlier backup, so that the new one opens with every row
+    // rather than being rolled back to the earlier one's pages and size.
+    void backupOverAStaleJournal()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        addRows(db, 200);
+        const QString bak = home.file(QStringLiteral("t.bak"));
+        const QString journal = bak + QStringLiteral("-journal");
+        QVERIFY(db.backupTo(bak));
+        {
+            Database earlier;
+            QVERIFY(earlier.open(bak));
+            earlier.exec(QStringLiteral("PRAGMA cache_size = 2"));
+            earlier.begin();
+            earlier.exec(QStringLiteral("UPDATE T SET Memo = 'changed'"));
+            QVERIFY(QFile::copy(journal, journal + QStringLiteral(".kept")));
+            earlier.rollback();
+        }
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY(QFile::rename(journal + QStringLiteral(".kept"), journal));
+
+        addRows(db, 1800);
+        QVERIFY(db.backupTo(bak));
+        QVERIFY(!QFile::exists(journal));
+        Database copy;
+        QVERIFY(copy.open(bak));
+        QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 2000);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("t.bak*")}, QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.bak")});
+    }
+
     // What the disk refused is said for what it is: a read that failed is not a write refused.
     void refusedStorageSaidPlainly_data()
     {
         QTest::addColumn<Disk>("disk");
         QTest::addColumn<QString>("words");
         QTest::newRow("disk full") << Disk::Full << QStringLiteral("the disk that holds the working database is full.");
+        QTest::newRow("quota reached") << Disk::Quota << QStringLiteral("the disk that holds the working database is full.");
         QTest::newRow("read-only") << Disk::ReadOnly
                                    << QStringLiteral("the working database is read-only, or you have no permission to write there.");
         QTest::newRow("failing write") << Disk::WriteFails
@@ -566,7 +613,14 @@ private Q_SLOTS:
         QTest::newRow("short read") << SQLITE_IOERR_SHORT_READ << 0 << StorageFault::ReadFailed;
         QTest::newRow("sync failed") << SQLITE_IOERR_FSYNC << int(EIO) << StorageFault::WriteFailed;
         QTest::newRow("write on a disk gone read-only") << SQLITE_IOERR_WRITE << int(EROFS) << StorageFault::ReadOnly;
-        QTest::newRow("damaged database") << SQLITE_CORRUPT << 0 << StorageFault::None;
+        QTest::newRow("damaged database") << SQLITE_CORRUPT << 0 << StorageFault::Damaged;
+        QTest::newRow("damaged page that failed to read") << SQLITE_CORRUPT << int(EIO) << StorageFault::ReadFailed;
+        QTest::newRow("read the disk failed") << SQLITE_IOERR_CORRUPTFS << int(EIO) << StorageFault::ReadFailed;
+        QTest::newRow("not a database") << SQLITE_NOTADB << 0 << StorageFault::Damaged;
+        QTest::newRow("file moved while open") << SQLITE_READONLY_DBMOVED << 0 << StorageFault::ReadOnly;
+        QTest::newRow("quota") << SQLITE_IOERR_WRITE << int(EDQUOT) << StorageFault::DiskFull;
+        QTest::newRow("out of memory") << SQLITE_IOERR_NOMEM << 0 << StorageFault::None;
+        QTest::newRow("a statement of ours") << SQLITE_ERROR << int(EIO) << StorageFault::None;
     }
     void sqliteResultsAsFaults()
     {
@@ -574,6 +628,89 @@ private Q_SLOTS:
         QFETCH(int, systemError);
         QFETCH(StorageFault, fault);
         QCOMPARE(StorageFaultOfSqlite(result, systemError), fault);
+    }
+
+    // Every road to SQLite names the fault alike: a read that failed is a read whatever form
+    // SQLite gives it (at the start of a statement, or as a damaged page half-way through a
+    // query), a journal that cannot be made is a read-only place, a quota a full disk.
+    void faultOnEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Disk>("disk");
+        QTest::addColumn<int>("pages");   // pages read before the disk refuses; -1: none at all
+        QTest::addColumn<StorageFault>("fault");
+        QTest::newRow("exec, read") << "exec" << Disk::ReadFails << -1 << StorageFault::ReadFailed;
+        QTest::newRow("exec, quota") << "exec write" << Disk::Quota << -1 << StorageFault::DiskFull;
+        QTest::newRow("rows, read half-way") << "rows" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
+        QTest::newRow("statement run, journal refused") << "run" << Disk::ReadOnly << -1 << StorageFault::ReadOnly;
+        QTest::newRow("statement run, quota") << "run" << Disk::Quota << -1 << StorageFault::DiskFull;
+        QTest::newRow("statement run, read") << "run" << Disk::ReadFails << -1 << StorageFault::ReadFailed;
+        QTest::newRow("statement rows, read half-way") << "next" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
+        QTest::newRow("cursor, read half-way") << "cursor" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
+        QTest::newRow("open, read") << "open" << Disk::ReadFails << -1 << StorageFault::ReadFailed;
+        QTest::newRow("open, not a database") << "open garbage" << Disk::Full << 1000 << StorageFault::Damaged;
+    }
+    void faultOnEveryPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(Disk, disk);
+        QFETCH(int, pages);
+        QFETCH(StorageFault, fault);
+        test::TestHome home(false);
+        test::FakeServices fakes;
+        test::RefusingDisk refusing(home.path(), disk, kRoom);
+        const QString file = home.file(QStringLiteral("t.data"));
+        {
+            Database db;
+            QVERIFY(db.open(file));
+            makeFilledTable(db);
+        }
+        if (path == QLatin1String("open garbage"))
+            home.writeFile(QStringLiteral("t.data"), QByteArray(4096, 'x'));
+        // The change counter, then whole pages.
+        const qint64 room = pages < 0 ? 0 : 16 + qint64(pages) * 4096;
+        Database db;
+        StorageFault refused = StorageFault::None;
+        if (path.startsWith(QLatin1String("open"))) {
+            refusing.setRoom(room);
+            QString error;
+            QVERIFY(!db.open(file, &error, &refused));
+            QVERIFY(!error.isEmpty());
+        } else {
+            QVERIFY(db.open(file));
+            TypedStatement insert(db, QStringLiteral("T"), QStringLiteral("INSERT INTO T (Name) VALUES (?)"), {QStringLiteral("Name")});
+            TypedStatement query(db, QStringLiteral("T"), QStringLiteral("SELECT Memo FROM T"), {});
+            refusing.setRoom(room);
+            try {
+                if (path == QLatin1String("exec")) {
+                    db.exec(QStringLiteral("SELECT count(*) FROM T WHERE Memo LIKE '%7%'"));
+                } else if (path == QLatin1String("exec write")) {
+                    db.exec(QStringLiteral("UPDATE T SET Memo = 'x' || Memo"));
+                } else if (path == QLatin1String("rows")) {
+                    db.rows(QStringLiteral("SELECT Memo FROM T"));
+                } else if (path == QLatin1String("run")) {
+                    insert.bindText(0, u"new");
+                    insert.run();
+                } else if (path == QLatin1String("next")) {
+                    while (query.next()) {
+                    }
+                } else {
+                    RowCursor rows(db, QStringLiteral("SELECT Memo FROM T"));
+                    while (rows.next()) {
+                    }
+                }
+                QFAIL("the disk gave and took everything");
+            } catch (const DbError& e) {
+                refused = e.fault();
+                // Said in plain words, without SQLite's.
+                ShowFailure(e, QStringLiteral("Nothing was read"));
+                const QString shown = fakes.messages.texts().value(0);
+                for (const char* sqlite : {"malformed", "disk I/O", "[", "SELECT", "INSERT", "UPDATE"})
+                    QVERIFY2(!shown.contains(QLatin1String(sqlite)), qPrintable(shown));
+            }
+        }
+        QVERIFY(path == QLatin1String("open garbage") || refusing.refusals() > 0);
+        QCOMPARE(refused, fault);
     }
 
     void openRefusesNonDatabase()

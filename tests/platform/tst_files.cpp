@@ -4,10 +4,12 @@
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "platform/WorkbookWriter.h"
+#include "RefusingFiles.h"
 #include "TestHome.h"
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -31,6 +33,12 @@ public:
 private:
     mode_t m_previous;
 };
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -155,6 +163,77 @@ private Q_SLOTS:
         QVERIFY(!ReplaceFile(part, target, &error));   // nothing to move: the file stays
         QVERIFY(!error.isEmpty());
         QVERIFY(QFile::exists(target));
+    }
+
+    // A replacement the disk refuses at any step leaves the earlier file byte for byte and nothing
+    // of the new one beside it; one that goes through leaves the new file alone, owner-only.
+    void replacementWholeOrNothing_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("refuseFlush");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<StorageFault>("fault");
+        constexpr qint64 all = qint64(1) << 40;
+        QTest::newRow("written") << all << false << false << 0 << StorageFault::None;
+        QTest::newRow("disk full at once") << qint64(0) << false << false << int(ENOSPC) << StorageFault::DiskFull;
+        QTest::newRow("disk full half-way") << qint64(16 * 1024) << false << false << int(ENOSPC) << StorageFault::DiskFull;
+        QTest::newRow("quota half-way") << qint64(16 * 1024) << false << false << int(EDQUOT) << StorageFault::DiskFull;
+        QTest::newRow("failing disk at the flush") << all << true << false << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("read-only folder") << all << false << true << int(EROFS) << StorageFault::ReadOnly;
+    }
+    void replacementWholeOrNothing()
+    {
+        QFETCH(qint64, room);
+        QFETCH(bool, refuseFlush);
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(int, error);
+        QFETCH(StorageFault, fault);
+        test::TestHome home(false);
+        OpenUmask umask;
+        const QByteArray earlier("the earlier list\r\n");
+        const QString path = home.writeFile(QStringLiteral("list.xls"), earlier);
+        const QByteArray bytes(64 * 1024, 'n');
+        QString why;
+        StorageFault refused = StorageFault::None;
+        bool replaced = false;
+        {
+            test::RefusingFiles refusing(room, refuseFlush, error);
+            if (readOnlyFolder)
+                refusing.refuseNewFilesIn(home.path());
+            replaced = ReplaceFileContents(path, bytes, &why, &refused);
+            QCOMPARE(refusing.refusals() > 0, !replaced);
+        }
+        QCOMPARE(replaced, fault == StorageFault::None);
+        QCOMPARE(refused, fault);
+        QCOMPARE(Bytes(path), replaced ? bytes : earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("list.xls*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("list.xls")});
+        if (replaced)
+            QCOMPARE(ModeOf(path), 0600u);
+        else
+            QVERIFY(!why.isEmpty());
+    }
+
+    // A workbook (a template the build writes, an export) is replaced whole too: one the folder
+    // does not take leaves the earlier file as it was, and nothing of the new one.
+    void workbookReplacedWhole()
+    {
+        test::TestHome home(false);
+        const QByteArray earlier("an earlier workbook");
+        const QString path = home.writeFile(QStringLiteral("out.xlsx"), earlier);
+        WorkbookWriter out(path);
+        out.addSheet(QStringLiteral("Deductee"));
+        out.write(1, 1, QStringLiteral("ABCPE1234F"));
+        {
+            test::RefusingFiles refusing(qint64(1) << 40, false, EROFS);
+            refusing.refuseNewFilesIn(home.path());
+            QVERIFY(!out.close());
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QCOMPARE(Bytes(path), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("out.xlsx*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
     }
 
     void regularFilesOnly_data()

@@ -97,7 +97,11 @@ public:
 class MemorySettings : public Settings {
 public:
     QVariant value(const QString& key, const QVariant& def) const override { return values.value(key, def); }
-    void setValue(const QString& key, const QVariant& v) override { values.insert(key, v); }
+    bool setValue(const QString& key, const QVariant& v, QString* = nullptr) override
+    {
+        values.insert(key, v);
+        return true;
+    }
     QHash<QString, QVariant> values;
 };
 
@@ -113,7 +117,11 @@ public:
 class FakeLocale : public Locale {
 public:
     QString shortDateFormat() const override { return format; }
-    void setShortDateFormat(const QString& f) override { format = f; }
+    bool setShortDateFormat(const QString& f, QString* = nullptr) override
+    {
+        format = f;
+        return true;
+    }
     QString format = QStringLiteral("dd/MM/yyyy");
 };
 

@@ -27,14 +27,17 @@ sqlite3_io_methods g_methods;
 struct File {
     sqlite3_file base;
     int inFolderOf;   // the RefusingDisk in whose folder the file is, 0 for none
+    int lastError;    // the errno of the last read or write refused, as the unix layer keeps it
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
-int refuse(int result, int error)
+int refuse(int result, int error, sqlite3_file* f = nullptr)
 {
     ++g_refusing.refusals;
     g_refusing.systemError = error;
+    if (f)
+        reinterpret_cast<File*>(f)->lastError = error;
     errno = error;
     return result;
 }
@@ -55,7 +58,7 @@ int fileClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
 int fileRead(sqlite3_file* f, void* into, int size, sqlite3_int64 at)
 {
     if (refused(f, true, size))
-        return refuse(SQLITE_IOERR_READ, EIO);
+        return refuse(SQLITE_IOERR_CORRUPTFS, EIO, f);
     return real(f)->pMethods->xRead(real(f), into, size, at);
 }
 int fileWrite(sqlite3_file* f, const void* from, int size, sqlite3_int64 at)
@@ -64,13 +67,15 @@ int fileWrite(sqlite3_file* f, const void* from, int size, sqlite3_int64 at)
         switch (g_refusing.fault) {
         case RefusingDisk::Fault::Full:
             return refuse(SQLITE_FULL, ENOSPC);
+        case RefusingDisk::Fault::Quota:
+            return refuse(SQLITE_IOERR_WRITE, EDQUOT, f);
         case RefusingDisk::Fault::ReadOnly:
-            return refuse(SQLITE_IOERR_WRITE, EROFS);
+            return refuse(SQLITE_IOERR_WRITE, EROFS, f);
         case RefusingDisk::Fault::WriteFails:
         case RefusingDisk::Fault::ReadFails:
             break;
         }
-        return refuse(SQLITE_IOERR_WRITE, EIO);
+        return refuse(SQLITE_IOERR_WRITE, EIO, f);
     }
     return real(f)->pMethods->xWrite(real(f), from, size, at);
 }
@@ -80,7 +85,14 @@ int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->x
 int fileLock(sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); }
 int fileUnlock(sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); }
 int fileReserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int fileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int fileControl(sqlite3_file* f, int op, void* arg)
+{
+    if (op == SQLITE_FCNTL_LAST_ERRNO && reinterpret_cast<File*>(f)->lastError != 0) {
+        *static_cast<int*>(arg) = reinterpret_cast<File*>(f)->lastError;
+        return SQLITE_OK;
+    }
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
 int fileSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int fileCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int fileShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out)
@@ -98,6 +110,7 @@ int diskOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     auto* file = reinterpret_cast<File*>(f);
     const bool inFolder = g_refusing.on && name && QByteArray(name).startsWith(g_refusing.folder);
     file->inFolderOf = inFolder ? g_refusing.installed : 0;
+    file->lastError = 0;
     f->pMethods = nullptr;
     if (inFolder && g_refusing.fault == RefusingDisk::Fault::ReadOnly && g_refusing.room <= 0 && (flags & SQLITE_OPEN_CREATE))
         return refuse(SQLITE_CANTOPEN, EROFS);

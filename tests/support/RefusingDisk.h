@@ -9,11 +9,13 @@ namespace mendora::test {
 
 class RefusingDisk {
 public:
+    // As SQLite's own unix layer gives them; the file keeps the system's error as its last one.
     enum class Fault {
         Full,         // a write: SQLITE_FULL (ENOSPC)
+        Quota,        // a write past the user's quota: SQLITE_IOERR_WRITE (EDQUOT)
         ReadOnly,     // a write, or a file made: SQLITE_IOERR_WRITE, SQLITE_CANTOPEN (EROFS)
         WriteFails,   // a write: SQLITE_IOERR_WRITE (EIO)
-        ReadFails,    // a read: SQLITE_IOERR_READ (EIO)
+        ReadFails,    // a read: SQLITE_IOERR_CORRUPTFS (EIO), which a statement meets as SQLITE_CORRUPT
     };
     // The disk takes `room` bytes (written, or read for ReadFails) before it refuses.
     RefusingDisk(const QString& folder, Fault fault, qint64 room = 0);

@@ -2,10 +2,13 @@
 // the question's answers (through the Locale stand-in only), the quarter chosen by the month,
 // the year update, the template file and where Next leads.
 #include "Fakes.h"
+#include "RefusingFiles.h"
+#include "TestHome.h"
 #include "platform/Dates.h"
 #include "wizard/WelcomeChoices.h"
 
 #include <QtTest>
+#include <cerrno>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -89,6 +92,61 @@ private Q_SLOTS:
         }
         if (messages.size() > 1)
             QCOMPARE(fakes.messages.shown[1].icon, MsgIcon::Information);
+    }
+
+    // Yes stores the format in Mendora.ini. A file the disk does not take is said instead of the
+    // notice that the format changed, and the earlier file stays byte for byte with nothing
+    // half-written beside it.
+    void formatStoredWholeOrSaid_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("written") << 0 << false << QString();
+        QTest::newRow("disk full half-way") << int(ENOSPC) << false
+                                            << "the disk that holds the folder %1 is full.\n%2 Make room on that disk, then try again.";
+        QTest::newRow("read-only folder") << int(EROFS) << true
+                                          << "the folder %1 is read-only, or you have no permission to write there.\n%2 Make it"
+                                             " writable, then try again.";
+    }
+    void formatStoredWholeOrSaid()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, why);
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();   // Mendora.ini behind the settings and the locale; messages stay recorded
+        const QByteArray earlier("[Locale]\nShortDate=M/d/yyyy\n\n[Network]\nTinStatusPage=https://example.invalid/tin\n");
+        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        fakes.messages.answer(MsgAnswer::Yes);
+        {
+            RefusingFiles refusing(error == 0 ? qint64(1) << 40 : 16, false, error);
+            if (readOnlyFolder)
+                refusing.refuseNewFilesIn(home.path());
+            QCOMPARE(RunShortDateCheck(QDate(2026, 3, 5)), LoadOutcome::WizardEnds);
+            QCOMPARE(refusing.refusals() > 0, error != 0);
+        }
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Mendora*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Mendora.ini")});
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        const RecordedMessage said = fakes.messages.shown.at(1);
+        if (error == 0) {
+            QCOMPARE(said.text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
+            QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+            QCOMPARE(services().settings->value(QStringLiteral("Network/TinStatusPage")).toString(),
+                     QStringLiteral("https://example.invalid/tin"));
+            return;
+        }
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(said.text, QStringLiteral("The settings file %1 was not written: ").arg(QDir::toNativeSeparators(ini))
+                                + why.arg(QDir::toNativeSeparators(home.path()),
+                                          QStringLiteral("The earlier settings were kept as they were, and nothing else was"
+                                                         " changed.")));
+        QCOMPARE(said.icon, MsgIcon::Critical);
+        QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("M/d/yyyy"));
     }
 
     void quarterByMonth()

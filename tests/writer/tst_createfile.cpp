@@ -1,4 +1,5 @@
 #include "WriterFixture.h"
+#include "RefusingFiles.h"
 #include "TdsLine.h"
 #include "platform/Vb.h"
 #include "writer/CreateFile.h"
@@ -83,57 +84,6 @@ QStringList everything(const QString& folder)
     out.sort();
     return out;
 }
-
-// A file layer that refuses, as a full or read-only disk does: the writes after the first `room`
-// bytes, the flush at the close, or the making of one folder (or making it private, when it is
-// there already).
-class RefusingFiles : public FileLayer {
-public:
-    RefusingFiles(qint64 room, bool refuseFlush, int error, const QString& folder = QString())
-        : m_room(room), m_refuseFlush(refuseFlush), m_error(error), m_folder(QFile::encodeName(folder))
-    {
-        m_before = InstallFileLayer(this);
-    }
-    ~RefusingFiles() override { InstallFileLayer(m_before); }
-    qint64 write(QFile& file, const char* data, qint64 size) override
-    {
-        if (m_room < size) {
-            errno = m_error;
-            return -1;
-        }
-        m_room -= size;
-        return file.write(data, size);
-    }
-    bool flush(QFile& file) override
-    {
-        if (m_refuseFlush) {
-            errno = m_error;
-            return false;
-        }
-        return file.flush();
-    }
-    int makeFolder(const QByteArray& path, unsigned mode) override
-    {
-        return refused(path) ? -1 : FileLayer::makeFolder(path, mode);
-    }
-    int setMode(const QByteArray& path, unsigned mode) override
-    {
-        return refused(path) ? -1 : FileLayer::setMode(path, mode);
-    }
-private:
-    bool refused(const QByteArray& folder)
-    {
-        if (folder != m_folder)
-            return false;
-        errno = m_error;
-        return true;
-    }
-    FileLayer* m_before = nullptr;
-    qint64 m_room;
-    bool m_refuseFlush;
-    int m_error;
-    QByteArray m_folder;
-};
 
 } // namespace
 

@@ -1,0 +1,70 @@
+#pragma once
+// A file layer that refuses, as a full or read-only disk does (failing with errno set): the writes
+// after the first `room` bytes, the flush at the close, the making of one folder (or making it
+// private, when it is there already), and with refuseNewFilesIn every file made in one folder.
+// It is under every file the program writes through platform/Files while it lives.
+#include "platform/Files.h"
+#include <QFileInfo>
+#include <cerrno>
+
+namespace mendora::test {
+
+class RefusingFiles : public FileLayer {
+public:
+    RefusingFiles(qint64 room, bool refuseFlush, int error, const QString& folder = QString())
+        : m_room(room), m_refuseFlush(refuseFlush), m_error(error), m_folder(QFile::encodeName(folder))
+    {
+        m_before = InstallFileLayer(this);
+    }
+    ~RefusingFiles() override { InstallFileLayer(m_before); }
+    RefusingFiles(const RefusingFiles&) = delete;
+    RefusingFiles& operator=(const RefusingFiles&) = delete;
+
+    void refuseNewFilesIn(const QString& folder) { m_newFilesFolder = QFileInfo(folder).absoluteFilePath(); }
+    // How many calls it refused.
+    int refusals() const { return m_refusals; }
+
+    bool open(QFile& file, QIODevice::OpenMode mode) override
+    {
+        if (!m_newFilesFolder.isEmpty() && QFileInfo(file.fileName()).absolutePath() == m_newFilesFolder)
+            return refuse(), false;
+        return FileLayer::open(file, mode);
+    }
+    qint64 write(QFile& file, const char* data, qint64 size) override
+    {
+        if (m_room < size)
+            return refuse(), -1;
+        m_room -= size;
+        return file.write(data, size);
+    }
+    bool flush(QFile& file) override
+    {
+        if (m_refuseFlush)
+            return refuse(), false;
+        return file.flush();
+    }
+    int makeFolder(const QByteArray& path, unsigned mode) override
+    {
+        return path == m_folder ? (refuse(), -1) : FileLayer::makeFolder(path, mode);
+    }
+    int setMode(const QByteArray& path, unsigned mode) override
+    {
+        return path == m_folder ? (refuse(), -1) : FileLayer::setMode(path, mode);
+    }
+
+private:
+    void refuse()
+    {
+        ++m_refusals;
+        errno = m_error;
+    }
+    FileLayer* m_before = nullptr;
+    qint64 m_room;
+    bool m_refuseFlush;
+    int m_error;
+    QByteArray m_folder;
+    QString m_newFilesFolder;
+    int m_refusals = 0;
+};
+
+} // namespace mendora::test
