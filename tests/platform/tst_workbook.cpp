@@ -1324,7 +1324,7 @@ private Q_SLOTS:
         QCOMPARE(book->sheetCount(), sheets);
         const double counted = double(book->memoryBudget().used()) / (1 << 20);
         const double held = growth.heldMb();
-        QVERIFY2(held <= counted * 1.05 + 1 && counted <= held * 1.25 + 1,
+        QVERIFY2(held <= counted * 1.05 * MemoryGrowth::kRoundedUp + 1 && counted <= held * 1.25 + 1,
                  qPrintable(QStringLiteral("counted %1 MiB, held %2 MiB").arg(counted).arg(held)));
     }
 

@@ -3,15 +3,24 @@
 #include <QFile>
 #include <QtGlobal>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MENDORA_TEST_ASAN 1
+// Under a sanitizer the allocator is the sanitizer's own, which mallinfo2 does not see.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MENDORA_TEST_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MENDORA_TEST_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MENDORA_TEST_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
-#ifdef MENDORA_TEST_ASAN
+#if defined(__SANITIZE_THREAD__)
+#define MENDORA_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MENDORA_TEST_TSAN 1
+#endif
+#endif
+
+#ifdef MENDORA_TEST_SANITIZER_ALLOCATOR
 #include <cstddef>
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -35,9 +44,16 @@ public:
     // the mark) less the size it started at, in MiB.
     long mb() const { return (Status("VmHWM:") - m_startKb) / 1024; }
     // The growth of what the allocator has handed out and not had back, in MiB: the blocks held
-    // now, each as large as it was asked for (under the address sanitizer, without the redzones
-    // and the freed blocks it keeps back, which the resident size includes).
+    // now, each as large as it was asked for (but see kRoundedUp; under a sanitizer, without the redzones and
+    // the freed blocks it keeps back, which the resident size includes).
     double heldMb() const { return double(Allocated() - m_startAllocated) / (1 << 20); }
+    // How much more than asked for heldMb() may say: the thread sanitizer's allocator counts a
+    // block at its size class, up to a quarter more.
+#ifdef MENDORA_TEST_TSAN
+    static constexpr double kRoundedUp = 1.25;
+#else
+    static constexpr double kRoundedUp = 1.0;
+#endif
 
 private:
     static long Status(const char* field)
@@ -52,7 +68,7 @@ private:
     }
     static qint64 Allocated()
     {
-#ifdef MENDORA_TEST_ASAN
+#ifdef MENDORA_TEST_SANITIZER_ALLOCATOR
         return qint64(__sanitizer_get_current_allocated_bytes());
 #else
         const struct mallinfo2 info = mallinfo2();
