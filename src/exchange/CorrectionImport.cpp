@@ -166,12 +166,6 @@ public:
         }
         if (!reason.isEmpty())
             result.refused.append({row.number(), reason});
-        // The row's values share their texts with the cells of the batch the reading thread empties
-        // once the next batch is taken: they are let go now, so that the reading thread lets the
-        // texts go last. (Whichever thread drops the last reference frees a text, ordered by its
-        // reference count, but ThreadSanitizer sees no decrement made inside Qt Core, as a QVariant's
-        // is, and would report the free.)
-        std::fill(parsed.values.begin(), parsed.values.end(), QVariant());
     }
 
 private:

@@ -584,13 +584,6 @@ void Database::copyTableFrom(const QString& alias, const QString& table)
     exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(SqlName(table), cols, SqlName(alias)));
 }
 
-void RemoveDatabaseFile(const QString& path)
-{
-    QFile::remove(path);
-    for (const QString& companion : DatabaseCompanionPaths(path))
-        QFile::remove(companion);
-}
-
 bool Database::backupTo(const QString& path, QString* error, StorageFault* fault)
 {
     if (fault) *fault = StorageFault::None;

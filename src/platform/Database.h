@@ -73,9 +73,6 @@ struct ColumnInfo {
 
 using ColumnValues = QList<QPair<QString, QVariant>>;
 
-// Removes a database file with the journal SQLite keeps beside it while it writes it.
-void RemoveDatabaseFile(const QString& path);
-
 // Quotes an identifier for SQL ("15CA" -> "\"15CA\""). Only for names from our own code.
 QString SqlName(const QString& identifier);
 // "INSERT INTO table (columns) VALUES (?, ...)", one parameter a column in their order.

@@ -165,12 +165,17 @@ FileReplacement::~FileReplacement()
         removePart();
 }
 
+void RemoveDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    for (const QString& companion : DatabaseCompanionPaths(path))
+        QFile::remove(companion);
+}
+
 void FileReplacement::removePart()
 {
     m_file.close();
-    QFile::remove(m_part);
-    for (const QString& companion : DatabaseCompanionPaths(m_part))
-        QFile::remove(companion);
+    RemoveDatabaseFile(m_part);
 }
 
 bool FileReplacement::refused(int error, const QString& reason)

@@ -53,6 +53,8 @@ bool ReplaceFile(const QString& from, const QString& to, QString* error = nullpt
 // What SQLite keeps beside a database file and takes as part of it when it opens the file: its
 // rollback journal, its write-ahead log and their shared memory.
 QStringList DatabaseCompanionPaths(const QString& path);
+// Removes a database file with its companions.
+void RemoveDatabaseFile(const QString& path);
 
 // A file a user relies on, replaced whole: the new one is written beside it (PartPathOf), put on
 // the disk, and renamed over the earlier one, then the folder is synced; at every moment one of

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
 
 namespace mendora {
 
@@ -358,7 +359,7 @@ bool CreateFile(WriterState& w)
     LineWriter* const previousOut = w.out;
     const bool previousKeep = w.keepLines;
     std::unique_ptr<LineWriter> file;
-    QString partPath;
+    std::optional<FileReplacement> out;
     auto fail = [&](const QString& reason, StorageFault fault = StorageFault::None, const QString& place = QString()) {
         w.out = previousOut;
         w.keepLines = previousKeep;
@@ -366,8 +367,7 @@ bool CreateFile(WriterState& w)
             file->close();
             file.reset();
         }
-        if (!partPath.isEmpty())
-            QFile::remove(partPath);
+        out.reset();
         s.g_BatchCount = 0;
         ShowMessage(fault == StorageFault::None
                         ? QStringLiteral("The correction statement file was not created.\n") + reason
@@ -400,13 +400,15 @@ bool CreateFile(WriterState& w)
         s.g_ErrorHtmlPath = w.errHtmlPath;
         DeleteOldOutputs(w);
 
-        // Written under a temporary name and renamed once complete.
-        partPath = PartPathOf(w.txtPath);
-        QFile::remove(partPath);
-        file = std::make_unique<LineWriter>(partPath);
+        // Written under a temporary name and put in place once complete and stamped.
+        out.emplace(w.txtPath);
+        if (!out->create())
+            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out->partPath()), out->errorString()),
+                              out->fault());
+        file = std::make_unique<LineWriter>(out->partPath());
         QString error;
         if (!file->open(&error))
-            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partPath), error), file->fault());
+            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out->partPath()), error), file->fault());
         w.out = file.get();
         w.keepLines = false;
 
@@ -427,10 +429,11 @@ bool CreateFile(WriterState& w)
             throw WriteRefused(*file);
         file.reset();
         stampFileCreated(s);
-        if (!ReplaceFile(partPath, w.txtPath, &error))
+        if (!out->commit())
             throw WriterError(QStringLiteral("%1 could not be renamed to %2: %3")
-                                  .arg(QDir::toNativeSeparators(partPath), QDir::toNativeSeparators(w.txtPath), error));
-        partPath.clear();
+                                  .arg(QDir::toNativeSeparators(out->partPath()), QDir::toNativeSeparators(w.txtPath),
+                                       out->errorString()));
+        out.reset();
     } catch (const WriterError& e) {
         return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(w.txtPath) : e.place());
     } catch (const DbError& e) {

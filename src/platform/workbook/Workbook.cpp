@@ -570,8 +570,7 @@ SheetReader::~SheetReader() = default;
 WorkbookError InSheet(WorkbookError error, const QString& sheet)
 {
     const QString plain = WorkbookReason(WorkbookError::Kind::Damaged);
-    if (error.kind == WorkbookError::Kind::Damaged && !sheet.isEmpty() && error.reason.startsWith(plain)
-        && !error.reason.startsWith(plain + QStringLiteral(" in the sheet")))
+    if (error.kind == WorkbookError::Kind::Damaged && !sheet.isEmpty() && error.reason.startsWith(plain))
         error.reason.insert(plain.size(), QStringLiteral(" in the sheet \"%1\"").arg(sheet));
     return error;
 }
@@ -675,7 +674,6 @@ std::unique_ptr<SheetReader> SheetReader::guardedReopen()
         fail(err);
     } else {
         other->m_progress = m_progress;   // a read of the whole sheet can be long too
-        other->m_sheetName = m_sheetName;
     }
     return other;
 }
@@ -922,7 +920,6 @@ std::unique_ptr<SheetReader> Workbook::sheet(int index, WorkbookError& error)
         return nullptr;
     }
     reader->m_sheetName = name;
-    reader->m_error = InSheet(std::move(reader->m_error), name);
     return reader;
 }
 
