@@ -33,7 +33,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
@@ -127,7 +126,7 @@ int RunPrepare(const QString& path, const QString& home)
     qint64 corrected = 0;
     {
         Transaction tx(db);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Period, DDSrNo, DocNo, DocAmt, GrossAmt FROM Tran ORDER BY rowid"));
+        RowCursor q(db, QStringLiteral("SELECT Period, DDSrNo, DocNo, DocAmt, GrossAmt FROM Tran ORDER BY rowid"));
         while (q.next()) {
             DeducteeScreenValues in;
             in.challan = q.value(0).toString();

@@ -14,8 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -62,17 +60,15 @@ QString Outcome(const ImportResult& result, const QStringList& messages, Databas
         lines += QStringLiteral("message ")
                  + fuzz::OneLine(message.replace(sandbox->home->path(), QStringLiteral("<program folder>"))
                                      .replace(sandbox->outer.path(), QStringLiteral("<sandbox>")));
-    if (result.outcome == ImportOutcome::Imported && db.connection().isOpen()) {
-        QSqlQuery tables(db.connection());
-        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    if (result.outcome == ImportOutcome::Imported && db.isOpen()) {
+        RowCursor tables(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
         while (tables.next()) {
             const QString table = tables.value(0).toString();
-            QSqlQuery rows(db.connection());
-            rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            RowCursor rows(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
             QCryptographicHash sum(QCryptographicHash::Sha1);
             int count = 0;
             while (rows.next()) {
-                for (int k = 0; k < rows.record().count(); ++k)
+                for (int k = 0; k < rows.columnCount(); ++k)
                     sum.addData((rows.value(k).isNull() ? QStringLiteral("\x01") : rows.value(k).toString() + u'\x02').toUtf8());
                 ++count;
             }

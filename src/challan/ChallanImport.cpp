@@ -91,6 +91,9 @@ std::optional<ValidationMessage> Unstorable(Database& db, const SheetRow& row)
         try {
             db.convertForColumn(L("RChallan"), L(name), text);
         } catch (const DbError& e) {
+            // A value the column refuses is the row's; a working database that failed is not.
+            if (!e.showable())
+                throw;
             return ValidationMessage{e.message(), kChallanImportTitle, MsgIcon::Warning};
         }
     }
@@ -205,7 +208,9 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
             s.number = next;
             next = SaveChallanCorrection(db, period, s) + 1;
         } catch (const DbError& e) {
-            throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()), e.fault());
+            if (!e.showable())
+                throw;
+            throw DbError(QStringLiteral("Row %1: %2").arg(r).arg(e.message()));
         }
         ++result.stored;
     }

@@ -3,8 +3,6 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
-#include <QSqlQuery>
-
 namespace mendora {
 
 namespace {
@@ -169,7 +167,7 @@ void ReadChallanList(Database& db, const ChallanWindowLayout& layout, const Stat
         columns << L(row->filedColumn);
         kinds << row->filedKind;
     }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Challan ORDER BY val(Period), rowid").arg(columns.join(L(", "))));
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM Challan ORDER BY val(Period), rowid").arg(columns.join(L(", "))));
     ChallanListRow r;
     while (q.next()) {
         r.period = CStr(q.value(0));
@@ -186,7 +184,7 @@ void ReadChallanList(Database& db, const ChallanWindowLayout& layout, const Stat
 QList<QPair<QString, QString>> ReadChallanMarks(Database& db)
 {
     QList<QPair<QString, QString>> marks;
-    QSqlQuery q = db.exec(L("SELECT Period, vAvoMode FROM RChallan ORDER BY rowid"));
+    RowCursor q(db, L("SELECT Period, vAvoMode FROM RChallan ORDER BY rowid"));
     while (q.next())
         marks.append({CStr(q.value(0)), CStr(q.value(1))});
     return marks;

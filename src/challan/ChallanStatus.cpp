@@ -3,8 +3,6 @@
 #include "challan/ChallanScreen.h"
 #include "platform/Vb.h"
 
-#include <QSqlQuery>
-
 namespace mendora {
 
 MatchingStatus MatchingStatusOf(const QString& indicator, const StatementPeriod& p)
@@ -78,7 +76,7 @@ Money StoredCorrectionTotal(const CorrectedChallan& c, const StatementPeriod& p)
 
 std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period)
 {
-    QSqlQuery q = db.exec(L("SELECT ChallanMatchingIndicator FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
+    RowCursor q(db, L("SELECT ChallanMatchingIndicator FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
                           {period});
     if (!q.next())
         return std::nullopt;
@@ -87,7 +85,7 @@ std::optional<QString> ReadMatchingIndicator(Database& db, const QString& period
 
 std::optional<TinFigures> ReadTinFigures(Database& db, const QString& challan)
 {
-    QSqlQuery q = db.exec(L("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
+    RowCursor q(db, L("SELECT PendingBalance, DeducteeAnnexAmt FROM Challan WHERE Period = ? ORDER BY rowid LIMIT 1"),
                           {challan});
     if (!q.next())
         return std::nullopt;

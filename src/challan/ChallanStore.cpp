@@ -4,7 +4,6 @@
 #include "platform/Vb.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 namespace mendora {
 
@@ -28,7 +27,7 @@ bool exists(Database& db, const QString& sql, const QVariantList& binds) { retur
 
 int NextChallanNumber(Database& db, bool fromDownloaded, qint64 serialFloor)
 {
-    QSqlQuery q = db.exec(L("SELECT COUNT(*), MAX(val(Period)) FROM Challan"));
+    RowCursor q(db, L("SELECT COUNT(*), MAX(val(Period)) FROM Challan"));
     if (!q.next() || q.value(0).toLongLong() == 0)
         return 1;
     qint64 n = qint64(q.value(1).toDouble()) + 1;
@@ -134,7 +133,7 @@ void RenumberChallans(Database& db, const QString& deletedPeriod)
     QList<Later> added;   // added challans above the deleted one, in numeric order
     QSet<qint64> filed;   // numbers that filed challans keep
     {
-        QSqlQuery q = db.exec(L("SELECT c.Period, val(c.Period),"
+        RowCursor q(db, L("SELECT c.Period, val(c.Period),"
                                 " EXISTS (SELECT 1 FROM RChallan r WHERE r.Period = c.Period AND r.vAvoMode = 'A')"
                                 " FROM Challan c WHERE val(c.Period) > ? ORDER BY val(c.Period)"),
                               {start});

@@ -5,11 +5,8 @@
 #include "platform/ReadAhead.h"
 #include "platform/Vb.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace mendora {
 
@@ -42,7 +39,7 @@ Money ChallanAmount(Database& db, const QString& period)
 QList<ChallanListItem> LoadChallanList(Database& db)
 {
     QList<ChallanListItem> items;
-    QSqlQuery q = db.exec(QStringLiteral(
+    RowCursor q(db, QStringLiteral(
         "SELECT a.Period, a.TDSCD, a.CHLNDT, a.CHALLAN, a.BSRCode, a.TdsAmt, a.TDSSUR, a.EduCess, a.TDSINT, a.TDSOTH,"
         " a.CHQNO, a.NilChln, %1 AS Amount FROM Challan a LEFT JOIN RChallan b ON a.Period = b.Period"
         " ORDER BY CAST(a.Period AS INTEGER), a.Period").arg(QLatin1String(kChallanSum)));
@@ -255,14 +252,9 @@ void LoadDeducteeRowsInParts(Database& db, const QString& period, qint64 first, 
 QList<qint64> LoadDeducteeRowIds(Database& db, const QString& period)
 {
     QList<qint64> ids;
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid"));
-    q.addBindValue(period);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Reading the deductee rows failed: ") + q.lastError().text());
+    RowCursor q(db, QStringLiteral("SELECT rowid FROM Tran WHERE Period = ? ORDER BY DDSrNo, rowid"), {period});
     while (q.next())
-        ids.append(q.value(0).toLongLong());
+        ids.append(q.cell(0).integer);
     return ids;
 }
 
@@ -673,7 +665,7 @@ void RemittanceNames::load(Database& db)
     m_natureCodes.clear();
     m_countryCodes.clear();
     auto read = [&db](const QString& sql, QHash<QString, QString>& names, QHash<QString, QString>& codes) {
-        QSqlQuery q = db.exec(sql);
+        RowCursor q(db, sql);
         while (q.next()) {
             const QString code = q.value(0).toString();
             const QString name = q.value(1).toString();

@@ -5,8 +5,6 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 
-#include <QSqlQuery>
-
 namespace mendora {
 
 SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id, const DeducteeScreenValues& in,

@@ -5,7 +5,6 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 
-#include <QSqlQuery>
 #include <functional>
 
 namespace mendora {
@@ -200,10 +199,10 @@ DeducteeRowDisplay ReadDeducteeRow(Database& db, const FieldTables& rows, const 
 {
     DeducteeRowDisplay row;
     const QVariantList key = {Val(serial), challan};
-    QSqlQuery mode = db.exec(L("SELECT Mode FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"), key);
-    row.stored = mode.next();
-    row.deleted = row.stored && mode.value(0).toString() == QLatin1String("D");
-    mode.finish();
+    const std::optional<QVariantMap> mode =
+        db.firstRow(L("SELECT Mode FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1"), key);
+    row.stored = mode.has_value();
+    row.deleted = row.stored && mode->value(L("Mode")).toString() == QLatin1String("D");
     row.added = DbDeducteeLookups(db).isAddedRow(serial, challan);
     row.locked = IsRowLocked(db, challan, serial);
 

@@ -8,7 +8,6 @@
 #include "platform/Services.h"
 #include "platform/Vb.h"
 #include "session/SharedRoutines.h"
-#include <QSqlQuery>
 #include <cmath>
 
 namespace mendora::older {
@@ -224,20 +223,25 @@ namespace {
 
 // The row lstDeducteeRefresh appends, with its rowid first: with one row in the challan that
 // row, with more the row of the serial just added.
-QSqlQuery RefreshRow(Database& db, const QString& challan, qint64 newDDSrNo)
+struct RefreshQuery {
+    QString sql;
+    QVariantList binds;
+};
+RefreshQuery RefreshRow(Database& db, const QString& challan, qint64 newDDSrNo)
 {
     const QString select = QStringLiteral("SELECT rowid, ") + ListColumns().join(QStringLiteral(", "))
                            + QStringLiteral(" FROM Tran WHERE Period = ?");
     return CountChallanRows(db, challan) < 2
-               ? db.exec(select + QStringLiteral(" ORDER BY rowid LIMIT 1"), {challan})
-               : db.exec(select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"), {challan, newDDSrNo});
+               ? RefreshQuery{select + QStringLiteral(" ORDER BY rowid LIMIT 1"), {challan}}
+               : RefreshQuery{select + QStringLiteral(" AND DDSrNo = ? ORDER BY rowid LIMIT 1"), {challan, newDDSrNo}};
 }
 
 } // namespace
 
 std::optional<QStringList> RefreshRowValues(Database& db, const QString& challan, qint64 newDDSrNo)
 {
-    QSqlQuery q = RefreshRow(db, challan, newDDSrNo);
+    const RefreshQuery r = RefreshRow(db, challan, newDDSrNo);
+    RowCursor q(db, r.sql, r.binds);
     if (!q.next())
         return std::nullopt;
     QStringList values;
@@ -248,7 +252,8 @@ std::optional<QStringList> RefreshRowValues(Database& db, const QString& challan
 
 std::optional<qint64> RefreshRowId(Database& db, const QString& challan, qint64 newDDSrNo)
 {
-    QSqlQuery q = RefreshRow(db, challan, newDDSrNo);
+    const RefreshQuery r = RefreshRow(db, challan, newDDSrNo);
+    RowCursor q(db, r.sql, r.binds);
     if (!q.next())
         return std::nullopt;
     return q.value(0).toLongLong();

@@ -216,7 +216,7 @@ std::optional<DeductorRow> ReadDeductorRow(Database& db, const QString& table)
     for (const FieldTable& table : DeductorRows())
         for (const FieldRow& r : table)
             columns << SqlName(column(r));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+    RowCursor q(db, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                           + SqlName(table) + QStringLiteral(" LIMIT 1"));
     if (!q.next())
         return std::nullopt;

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <vector>
 #include <QScopeGuard>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <charconv>
 #include <cstring>
 #include <limits>

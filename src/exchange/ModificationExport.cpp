@@ -4,8 +4,6 @@
 #include "platform/Vb.h"
 #include "platform/WorkbookWriter.h"
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace mendora {
 
@@ -50,7 +48,7 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
     select << QStringLiteral("t.GrossAmt") << QStringLiteral("t.SurAmt") << QStringLiteral("t.EduCess");
 
     // Filed rows only: an added deductee's placeholder Tran row has its "A" correction beside it.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM Tran t WHERE t.Period = ? AND NOT EXISTS (SELECT 1 FROM RTran r"
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran t WHERE t.Period = ? AND NOT EXISTS (SELECT 1 FROM RTran r"
                                          " WHERE r.Period = ? AND r.Mode = 'A' AND r.DocNo = t.DocNo)"
                                          " ORDER BY t.DDSrNo, t.rowid")
                               .arg(select.join(QStringLiteral(", "))),
@@ -77,8 +75,6 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
         // A sheet ends at row 1,048,576; the writer refuses a row past it.
         out.writeRow(++sheetRow, cells);
     }
-    if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
     if (!out.close()) {
         result.error = out.error();
         return result;

@@ -10,8 +10,6 @@
 #include "platform/Vb.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookMessages.h"
-#include <QSqlError>
-#include <QSqlQuery>
 #include <limits>
 
 namespace mendora {
@@ -81,7 +79,9 @@ public:
             try {
                 refusal = addition ? add(*row, answeredNo) : modify(*row);
             } catch (const DbError& e) {
-                throw DbError(QStringLiteral("Row %1 of the sheet: %2").arg(r).arg(e.message()), e.fault());
+                if (!e.showable())
+                    throw;
+                throw DbError(QStringLiteral("Row %1 of the sheet: %2").arg(r).arg(e.message()));
             }
             if (refusal || answeredNo) {
                 m_result.outcome = Outcome::Stopped;

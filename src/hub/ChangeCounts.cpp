@@ -70,13 +70,12 @@ bool DeductorTypeNeedsChoice(Database& db)
 {
     if (!db.isOpen())
         return false;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Status FROM RParameter"));
-    if (!q.next()) {
-        q = db.exec(QStringLiteral("SELECT Status FROM Parameter"));
-        if (!q.next())
-            return false;
-    }
-    const QVariant status = q.value(0);
+    std::optional<QVariantMap> row = db.firstRow(QStringLiteral("SELECT Status FROM RParameter"));
+    if (!row)
+        row = db.firstRow(QStringLiteral("SELECT Status FROM Parameter"));
+    if (!row)
+        return false;
+    const QVariant status = row->value(QStringLiteral("Status"));
     if (status.isNull())
         return false;
     const QString s = status.toString();

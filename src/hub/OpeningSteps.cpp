@@ -5,13 +5,11 @@
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
 
-#include <QSqlQuery>
-
 namespace mendora {
 
 bool IsNewerDownload(Database& db, const QString& rrrNo, const QString& prevRrrNo, const QString& fileDate)
 {
-    QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
+    RowCursor v(db, QStringLiteral("SELECT OrgRRRNo, PrevRRRNo, DateCreation FROM VersionInfo"));
     if (!v.next())
         return false;
     QVariant storedRrrNo = v.value(0), storedPrevRrrNo = v.value(1);
@@ -29,7 +27,7 @@ bool IsNewerDownload(Database& db, const QString& rrrNo, const QString& prevRrrN
 
 void StoredStatementPrns(Database& db, QString& rrrNo, QString& prevRrrNo)
 {
-    QSqlQuery v = db.exec(QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM VersionInfo"));
+    RowCursor v(db, QStringLiteral("SELECT OrgRRRNo, PrevRRRNo FROM VersionInfo"));
     if (!v.next())
         return;
     if (!v.value(0).isNull())
@@ -40,14 +38,14 @@ void StoredStatementPrns(Database& db, QString& rrrNo, QString& prevRrrNo)
 
 void LoadFiledDeductorStatus(Session& s)
 {
-    QSqlQuery p = s.g_WorkDb.exec(QStringLiteral("SELECT Status FROM Parameter"));
+    RowCursor p(s.g_WorkDb, QStringLiteral("SELECT Status FROM Parameter"));
     if (p.next())
         s.g_DeductorStatus = NullToEmpty(p.value(0));
 }
 
 void LoadRevisedDeductorStatus(Session& s)
 {
-    QSqlQuery r = s.g_WorkDb.exec(QStringLiteral("SELECT Status FROM RParameter"));
+    RowCursor r(s.g_WorkDb, QStringLiteral("SELECT Status FROM RParameter"));
     s.g_RevDeductorStatus = r.next() ? NullToEmpty(r.value(0)) : s.g_DeductorStatus;
 }
 
@@ -64,7 +62,7 @@ void LoadDeductorStatus(Session& s, bool correctionsKept)
 CorrectionDates ReadCorrectionDates(Database& db)
 {
     CorrectionDates d;
-    QSqlQuery v = db.exec(QStringLiteral("SELECT CorrectionsMadeDate, FileCreatedDate FROM VersionInfo"));
+    RowCursor v(db, QStringLiteral("SELECT CorrectionsMadeDate, FileCreatedDate FROM VersionInfo"));
     if (v.next()) {
         d.found = true;
         d.correctionsMade = DateFromDb(v.value(0));

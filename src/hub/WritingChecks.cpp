@@ -12,8 +12,7 @@ const QString kVavo = QStringLiteral("vAvo");
 
 bool HasRow(Database& db, const QString& sql)
 {
-    QSqlQuery q = db.exec(sql);
-    return q.next();
+    return db.firstRow(sql).has_value();
 }
 } // namespace
 

@@ -337,7 +337,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
     } catch (const DbError& e) {
         if (e.fault() != StorageFault::None)
             return refused(e.fault());
-        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.message()),
+        ShowMessage(QStringLiteral("The working database %1 could not be created. %2").arg(finalPath, e.reason()),
                     kDefaultTitle, MsgIcon::Critical);
     }
     if (!created)
@@ -424,7 +424,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
         s.g_WorkDbName = finalPath;
         if (e.fault() != StorageFault::None)
             return refused(e.fault());
-        result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.message());
+        result.failure = QStringLiteral("line %1: %2").arg(lineNo).arg(e.reason());
         return errorExit();
     }
 

@@ -3,7 +3,6 @@
 #include "platform/Vb.h"
 
 #include <algorithm>
-#include <QSqlQuery>
 
 namespace mendora {
 
@@ -156,7 +155,7 @@ QList<PartyItem> PartyList::readPage(qint64 page)
 
     QList<PartyItem> out;
     out.reserve(kPanPageRows);
-    QSqlQuery q = m_db.exec(sql, binds);
+    RowCursor q(m_db, sql, binds);
     while (q.next()) {
         PartyItem item;
         if (m_mode == PanMode::EmployeePan) {
@@ -284,7 +283,7 @@ QList<PanGridRow> PanGridSource::read(qint64 afterRowId, qint64 offset, int limi
     binds << limit << offset;
 
     QList<PanGridRow> out;
-    QSqlQuery q = m_db.exec(sql, binds);
+    RowCursor q(m_db, sql, binds);
     while (q.next()) {
         PanGridRow r;
         r.rowId = q.value(0).toLongLong();

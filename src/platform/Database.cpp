@@ -33,6 +33,20 @@ static sqlite3* HandleOf(const QSqlDriver* driver)
     return nullptr;
 }
 
+// The last fault of the storage met on a connection of this thread (a connection is used by the
+// thread that opened it alone): what took back a transaction that SQLite ended on its own.
+static thread_local struct {
+    sqlite3* handle = nullptr;
+    StorageFault fault = StorageFault::None;
+} t_lastFault;
+
+static DbError EngineFailure(sqlite3* h, const QString& text, StorageFault fault)
+{
+    if (fault != StorageFault::None)
+        t_lastFault = {h, fault};
+    return DbError(text, fault, DbError::Words::Engine);
+}
+
 // A failed statement of the Qt driver, with the disk's refusal told from the SQLite result code
 // the driver reports; the connection, whose last failure that is, adds what the code alone does
 // not tell (a read from a write, the system's error).
@@ -43,13 +57,13 @@ static DbError QueryFailure(const QSqlQuery& q, const QString& sql)
     sqlite3* h = HandleOf(q.driver());
     const StorageFault fault = h && (sqlite3_extended_errcode(h) & 0xff) == (code & 0xff) ? StorageFaultOfConnection(h)
                                                                                          : StorageFaultOfSqlite(code);
-    return DbError(QStringLiteral("%1 [%2]").arg(e.text(), sql), fault);
+    return EngineFailure(h, QStringLiteral("%1 [%2]").arg(e.text(), sql), fault);
 }
 
 // A failed step of a statement on the handle, with the fault of its result code.
 static DbError StepFailure(sqlite3* h, const QString& text)
 {
-    return DbError(text, StorageFaultOfConnection(h));
+    return EngineFailure(h, text, StorageFaultOfConnection(h));
 }
 
 QString SqlName(const QString& identifier)
@@ -341,12 +355,16 @@ QSqlQuery Database::prepare(const QString& sql, const QVariantList& binds)
     return q;
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& binds)
+void Database::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = prepare(sql, binds);
     if (!q.exec())
         throw QueryFailure(q, sql);
-    return q;
+    // To its end: a statement that gives rows fails where a read of them fails.
+    while (q.next()) {
+    }
+    if (q.lastError().isValid())
+        throw QueryFailure(q, sql);
 }
 
 namespace {
@@ -403,9 +421,9 @@ std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, con
     const QString key = sql + QChar(u'\x1f') + parameterColumns.join(QChar(u'\x1f'));
     auto it = m_typed.find(key);
     if (it == m_typed.end()) {
-        // Dropping the kept ones leaves those in use with their callers.
+        // Only those no one has borrowed are given up: a loan goes on with its statement.
         if (m_typed.size() >= kKeptStatements)
-            m_typed.clear();
+            m_typed.removeIf([](const auto& kept) { return !kept.value()->lent(); });
         it = m_typed.insert(key, std::make_shared<KeptStatement>(*this, table, sql, parameterColumns));
     }
     return *it;
@@ -435,11 +453,12 @@ KeptStatement::Loan KeptStatement::lend(quint64 caller)
     const bool bindsConstants = caller == 0 || m_boundFor != caller;
     // Until the loan's run, the bindings are nobody's: a bind that fails leaves them so.
     m_boundFor = 0;
-    return Loan(this, caller, bindsConstants);
+    // The loan holds the statement: the database dropping its kept ones leaves it to the loan.
+    return Loan(shared_from_this(), caller, bindsConstants);
 }
 
 KeptStatement::Loan::Loan(Loan&& other) noexcept
-    : m_kept(std::exchange(other.m_kept, nullptr)), m_caller(other.m_caller), m_bindsConstants(other.m_bindsConstants)
+    : m_kept(std::move(other.m_kept)), m_caller(other.m_caller), m_bindsConstants(other.m_bindsConstants)
 {
 }
 
@@ -481,18 +500,28 @@ int Database::execCount(const QString& sql, const QVariantList& binds)
     return q.numRowsAffected();
 }
 
+// After a kept statement's first step found no row: a read that failed is not the end of rows.
+static void CheckEnd(const QSqlQuery& q, const QString& sql)
+{
+    if (q.lastError().isValid())
+        throw QueryFailure(q, sql);
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery& q = execKept(sql, binds);
     Finished done{q};
     if (q.next())
         return q.value(0);
+    CheckEnd(q, sql);
     return QVariant();
 }
 
 QList<QVariantMap> Database::rows(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = prepare(sql, binds);
+    if (!q.exec())
+        throw QueryFailure(q, sql);
     QList<QVariantMap> out;
     QSqlRecord rec = q.record();
     while (q.next()) {
@@ -511,8 +540,10 @@ std::optional<QVariantMap> Database::firstRow(const QString& sql, const QVariant
 {
     QSqlQuery& q = execKept(sql, binds);
     Finished done{q};
-    if (!q.next())
+    if (!q.next()) {
+        CheckEnd(q, sql);
         return std::nullopt;
+    }
     QSqlRecord rec = q.record();
     QVariantMap row;
     for (int i = 0; i < rec.count(); ++i)
@@ -541,7 +572,7 @@ bool Database::tableExists(const QString& table)
 QList<ColumnInfo> Database::columns(const QString& table)
 {
     QList<ColumnInfo> out;
-    QSqlQuery q = exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    RowCursor q(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString()});
     return out;
@@ -555,7 +586,7 @@ bool Database::columnExists(const QString& table, const QString& column)
 QStringList Database::tableNames()
 {
     QStringList out;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    RowCursor q(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
     while (q.next()) out.append(q.value(0).toString());
     return out;
 }
@@ -573,7 +604,7 @@ void Database::detach(const QString& alias)
 void Database::copyTableFrom(const QString& alias, const QString& table)
 {
     QStringList names;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM %1.pragma_table_info(?)").arg(SqlName(alias)), {table});
+    RowCursor q(*this, QStringLiteral("SELECT name FROM %1.pragma_table_info(?)").arg(SqlName(alias)), {table});
     QStringList source;
     while (q.next()) source.append(q.value(0).toString());
     for (const QString& c : source)
@@ -846,14 +877,34 @@ int Database::update(const QString& table, const ColumnValues& values, const QSt
 
 void Database::begin()
 {
-    if (m_depth == 0) exec(QStringLiteral("BEGIN"));
-    else exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (m_depth == 0) {
+        if (t_lastFault.handle == handle())
+            t_lastFault = {};
+        exec(QStringLiteral("BEGIN"));
+    } else {
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    }
     ++m_depth;
+}
+
+// SQLite takes a transaction back whole on some failures (a full disk, a failed write), ending
+// it: a step that ignored such a failure leaves a transaction that is no more, and the fault that
+// ended it is the one to say.
+void Database::throwIfTransactionLost()
+{
+    sqlite3* h = handle();
+    if (!h || !sqlite3_get_autocommit(h))
+        return;
+    m_depth = 0;
+    m_schema.clear();
+    const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
+    throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
 }
 
 void Database::commit()
 {
     if (m_depth <= 0) throw DbError(QStringLiteral("No transaction to commit."));
+    throwIfTransactionLost();
     --m_depth;
     if (m_depth > 0) {
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
@@ -874,6 +925,12 @@ void Database::commit()
 void Database::rollback()
 {
     if (m_depth <= 0) return;
+    if (sqlite3* h = handle(); h && sqlite3_get_autocommit(h)) {
+        // Taken back already (see throwIfTransactionLost).
+        m_depth = 0;
+        m_schema.clear();
+        return;
+    }
     --m_depth;
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
@@ -1196,6 +1253,14 @@ void TypedInsert::run(const QVariantList& values)
     run();
 }
 
+QString DbError::reason() const
+{
+    if (m_words == Words::Ours)
+        return m_message;
+    qWarning("%s", qUtf8Printable(m_message));
+    return QStringLiteral("the working database could not carry out the request.");
+}
+
 // --- failures ignored on purpose ----------------------------------------------------------
 
 namespace {
@@ -1337,7 +1402,7 @@ RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds
     const QByteArray text = sql.toUtf8();
     const auto fail = [&](const QString& error, StorageFault fault = StorageFault::None) {
         sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("%1 [%2]").arg(error, sql), fault);
+        throw EngineFailure(h, QStringLiteral("%1 [%2]").arg(error, sql), fault);
     };
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(h)), StorageFaultOfConnection(h));

@@ -38,17 +38,25 @@ namespace mendora {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, StorageFault fault = StorageFault::None)
-        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    // Whose words the message is: ours, fit to show, or the database engine's (its text and the
+    // statement), which only a log may hold.
+    enum class Words { Ours, Engine };
+    explicit DbError(const QString& message, StorageFault fault = StorageFault::None, Words words = Words::Ours)
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault), m_words(words)
     {
     }
     QString message() const { return m_message; }
     // A fault of the storage (full, read-only, a failed read or write, a damaged database): said
     // in plain words (ShowFailure).
     StorageFault fault() const { return m_fault; }
+    // Whether the message may be shown: our own words, and no fault of the storage.
+    bool showable() const { return m_fault == StorageFault::None && m_words == Words::Ours; }
+    // The message when it is ours; for the engine's words, which go to the log, what failed.
+    QString reason() const;
 private:
     QString m_message;
     StorageFault m_fault;
+    Words m_words;
 };
 
 // Runs `step`, ignoring on purpose a DbError it throws; `reason` says why the behaviour wants
@@ -101,7 +109,6 @@ public:
     // transaction open on this connection.
     bool readableBeside() const;
     QString path() const { return m_path; }
-    QSqlDatabase connection() const { return m_db; }
     sqlite3* handle() const;
     // Makes the statement running on this connection fail once `stop` is set, and every later one:
     // a read that another thread may call off. `stop` must outlive the connection.
@@ -122,9 +129,10 @@ public:
     };
     DataStamp dataStamp() const;
 
-    // Runs one statement with bound values; throws DbError on failure. Dates bind as ISO text,
-    // Money as a number, bools as 0/1.
-    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Runs one statement with bound values to its end; throws DbError on failure. Dates bind as
+    // ISO text, Money as a number, bools as 0/1. Rows are read through rows, firstRow, scalar,
+    // RowCursor or a typed statement, which tell a failed read from the last row.
+    void exec(const QString& sql, const QVariantList& binds = {});
     // Like exec but reports failure instead of throwing.
     bool tryExec(const QString& sql, const QVariantList& binds = {}, QString* error = nullptr);
     // Number of rows the statement changed.
@@ -182,6 +190,7 @@ public:
 
 private:
     bool openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault);
+    void throwIfTransactionLost();
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);
     // For the methods that read their whole result before they return (insert, update, execCount,
     // scalar, firstRow): the statement of this text prepared once and kept, run with these binds.
@@ -320,7 +329,7 @@ private:
 // (NewCaller): a loan tells it whether the statement still holds every binding it made, which it
 // does only when no other caller has had it since and the caller's last loan reached its run; a
 // bind that failed part-way leaves the bindings nobody's.
-class KeptStatement {
+class KeptStatement : public std::enable_shared_from_this<KeptStatement> {
 public:
     class Loan;
     KeptStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns);
@@ -331,6 +340,7 @@ public:
     static quint64 NewCaller();
     // Throws DbError while another loan of the statement is open.
     Loan lend(quint64 caller = 0);
+    bool lent() const { return m_lent; }
 
 private:
     TypedStatement m_statement;
@@ -358,11 +368,11 @@ public:
 
 private:
     friend class KeptStatement;
-    Loan(KeptStatement* kept, quint64 caller, bool bindsConstants)
-        : m_kept(kept), m_caller(caller), m_bindsConstants(bindsConstants)
+    Loan(std::shared_ptr<KeptStatement> kept, quint64 caller, bool bindsConstants)
+        : m_kept(std::move(kept)), m_caller(caller), m_bindsConstants(bindsConstants)
     {
     }
-    KeptStatement* m_kept;
+    std::shared_ptr<KeptStatement> m_kept;
     quint64 m_caller;
     bool m_bindsConstants;
 };
@@ -473,6 +483,7 @@ public:
     RowCursor& operator=(const RowCursor&) = delete;
     bool next();                                        // false after the last row
     int columnCount() const { return int(m_names.size()); }
+    const QStringList& columnNames() const { return m_names; }
     QVariant value(int column) const;
     // An amount as Money::fromVariantOrZero reads value(column), without making the QVariant:
     // nullopt for Null, 0 for a value that is not a number.

@@ -33,12 +33,21 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
     return m->show(text, title, icon, buttons);
 }
 
+QString FailureText(const DbError& failure, const QString& what)
+{
+    if (failure.fault() != StorageFault::None)
+        return StorageFailureMessage(what, failure.fault(), WorkingDatabasePlace());
+    if (!failure.showable())
+        return StorageFailureMessage(what, StorageFault::None, WorkingDatabasePlace(), QString(), failure.reason());
+    const QString lead = what.trimmed();
+    if (lead.isEmpty())
+        return failure.message();
+    return lead + QLatin1Char(' ') + failure.message();
+}
+
 void ShowFailure(const DbError& failure, const QString& what)
 {
-    const QString text = failure.fault() == StorageFault::None
-                             ? what + failure.message()
-                             : StorageFailureMessage(what, failure.fault(), WorkingDatabasePlace());
-    ShowMessage(text, QStringLiteral("Mendora"), MsgIcon::Critical);
+    ShowMessage(FailureText(failure, what), QStringLiteral("Mendora"), MsgIcon::Critical);
 }
 
 namespace {

@@ -135,8 +135,11 @@ MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle,
 class DbError;
 // The error box of a window whose core work failed, shown by the handler that caught the
 // failure: `what` followed by the failure's own text, title "Mendora", critical icon; for a fault
-// of the storage, `what` and the plain words of StorageFailureMessage instead.
+// of the storage, `what` and the plain words of StorageFailureMessage instead; for a failure in
+// the engine's words, `what` and the place that could not carry it out (the words go to the log).
 void ShowFailure(const DbError& failure, const QString& what = QString());
+// The text ShowFailure shows.
+QString FailureText(const DbError& failure, const QString& what = QString());
 
 // The core implementations (no widgets): clock, settings, network, locale, programs.
 void installCoreServices();

@@ -6,7 +6,6 @@
 #include "platform/WorkbookMessages.h"
 #include "salary/SalaryRecord.h"
 #include <QHash>
-#include <QSqlQuery>
 #include <cmath>
 #include <limits>
 
@@ -266,7 +265,7 @@ private:
     {
         if (!m_byRecord) {
             m_byRecord.emplace();
-            QSqlQuery q = m_db.exec(L("SELECT SalRecNo, rowid FROM Salary WHERE SalRecNo IS NOT NULL"));
+            RowCursor q(m_db, L("SELECT SalRecNo, rowid FROM Salary WHERE SalRecNo IS NOT NULL"));
             while (q.next())
                 m_byRecord->insert(wholeOf(q.value(0)), q.value(1).toLongLong());
         }
@@ -359,7 +358,7 @@ SalaryImportResult ImportSalaryRows(Database& db, SheetReader& sheet, qint64 sal
     } catch (const Refusal& r) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, r.column, r.reason}};
     } catch (const DbError& e) {
-        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.message(), false, e.fault()}};
+        return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, e.reason(), false, e.fault()}};
     } catch (const std::bad_alloc&) {
         return SalaryImportResult{0, 0, 0, 0, SalaryImportFailure{rowNumber, 0, OutOfMemoryRefusalText()}};
     }

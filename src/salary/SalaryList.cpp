@@ -8,7 +8,7 @@ namespace mendora {
 QList<SalaryListKey> ReadSalaryListKeys(Database& db)
 {
     QList<SalaryListKey> keys;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rowid, Mode FROM Salary ORDER BY SalRecNo, rowid"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, Mode FROM Salary ORDER BY SalRecNo, rowid"));
     while (q.next())
         keys.append({q.value(0).toLongLong(), SalaryRowModeOf(q.value(1))});
     return keys;
@@ -27,7 +27,7 @@ QList<SalaryListRow> ReadSalaryListRows(Database& db, const QList<qint64>& rowId
         marks << QStringLiteral("?");
         binds << rowIds[i];
     }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rowid, SalRecNo, EmpPan, EmpName, TotTaxIncome, IncomeTax FROM Salary"
+    RowCursor q(db, QStringLiteral("SELECT rowid, SalRecNo, EmpPan, EmpName, TotTaxIncome, IncomeTax FROM Salary"
                                          " WHERE rowid IN (%1)")
                               .arg(marks.join(QLatin1Char(','))),
                           binds);

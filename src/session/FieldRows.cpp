@@ -4,7 +4,6 @@
 #include "platform/Vb.h"
 #include "session/DateEntry.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,7 +45,7 @@ void readRecord(Database& db, const StoredRecord& record, const QStringList& col
     QStringList quoted;
     for (const QString& c : columns)
         quoted << QLatin1Char('[') + c + QLatin1Char(']');
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM [%2] WHERE %3 ORDER BY rowid LIMIT 1")
+    RowCursor q(db, QStringLiteral("SELECT %1 FROM [%2] WHERE %3 ORDER BY rowid LIMIT 1")
                               .arg(quoted.join(QStringLiteral(", ")), record.table, record.where),
                           record.binds);
     if (!q.next())

@@ -14,7 +14,7 @@ QString InvalidPanListPath() { return ProgramPath(QStringLiteral("InValidPAN.xls
 
 qint64 InvalidPanReportCount(Database& db)
 {
-    QSqlQuery v = db.exec(QStringLiteral("SELECT CorrectionsMadeDate FROM VersionInfo"));
+    RowCursor v(db, QStringLiteral("SELECT CorrectionsMadeDate FROM VersionInfo"));
     if (!v.next() || !v.value(0).isNull())
         return 0;
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE IsPanValid=0")).toLongLong();
@@ -52,7 +52,7 @@ bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranConditio
             return true;
         }
     } catch (const DbError& e) {
-        why = e.message();
+        why = e.reason();
         fault = e.fault();
         place = WorkingDatabasePlace();
     }

@@ -60,7 +60,7 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
         t.commit();
     } catch (const DbError& e) {
         if (error)
-            *error = e.message();
+            *error = e.reason();
         return false;
     }
     return true;
@@ -211,7 +211,7 @@ ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptio
         }
         t.commit();
     } catch (const DbError& e) {
-        out.failure = e.message();
+        out.failure = e.reason();
         out.failureFault = e.fault();
     } catch (const std::bad_alloc&) {
         out.failure = OutOfMemoryRefusalText();   // rolled back on the way out

@@ -437,7 +437,7 @@ bool CreateFile(WriterState& w)
     } catch (const WriterError& e) {
         return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(w.txtPath) : e.place());
     } catch (const DbError& e) {
-        return fail(e.message(), e.fault(), WorkingDatabasePlace());
+        return fail(e.reason(), e.fault(), WorkingDatabasePlace());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

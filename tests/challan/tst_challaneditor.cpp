@@ -16,8 +16,6 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -125,10 +123,10 @@ struct Editor {
     QStringList dump(const QString& sql)
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql);
+        RowCursor q(db(), sql);
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "RefusingDisk.h"
 #include "ProgressWatch.h"
 #include "TestHome.h"
 #include "WorkbookFiles.h"
@@ -20,8 +21,6 @@
 #include "platform/WorkbookMessages.h"
 #include <QApplication>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -125,10 +124,10 @@ class TestChallanImport : public QObject {
     QStringList dump(const QString& sql)
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql);
+        RowCursor q(db(), sql);
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }
@@ -494,6 +493,37 @@ private Q_SLOTS:
         QVERIFY2(m_fakes->messages.shown.first().text.contains(S("Row 3: ")), qPrintable(m_fakes->messages.texts().first()));
         QCOMPARE(count("RChallan"), 0);
         QCOMPARE(count("Challan"), 4);
+    }
+
+    // The working database failing to read, from its first read or part-way into the import: said
+    // as a read of the working database, never as a row of the sheet; nothing stored.
+    void failedReadOfTheDatabase_data()
+    {
+        QTest::addColumn<qint64>("room");   // bytes read before the disk refuses
+        QTest::newRow("from the first read") << qint64(0);
+        QTest::newRow("part-way") << qint64(16 + 4 * 4096);
+    }
+    void failedReadOfTheDatabase()
+    {
+        QFETCH(qint64, room);
+        const QString path = workbook(S("xlsx"), "three_rows");
+        db().close();
+        {
+            RefusingDisk refusing(m_home->path(), RefusingDisk::Fault::ReadFails, qint64(1) << 40);
+            QVERIFY(db().open(m_fx->path()));
+            refusing.setRoom(room);
+            frmImport w(*m_session);
+            importFile(w, path);
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QCOMPARE(m_fakes->messages.texts(),
+                 QStringList{S("The challans were not imported; nothing was stored: the working database could not be read"
+                               " (the disk may be failing, or the file was moved or damaged).\nNothing else was changed."
+                               " Check the disk, then try again.")});
+        QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Critical);
+        QVERIFY(db().open(m_fx->path()));
+        QCOMPARE(count("RChallan"), 0);
+        QCOMPARE(count("Challan"), 3);
     }
 
     void cancelledBrowseKeepsTheLastChoice()

@@ -11,8 +11,6 @@
 #include "challan/ChallanValidation.h"
 #include "session/EntryRules.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 #include <memory>
 
@@ -62,10 +60,10 @@ struct Statement {
     QStringList dump(const QString& sql, const QVariantList& binds = {})
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql, binds);
+        RowCursor q(db(), sql, binds);
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }

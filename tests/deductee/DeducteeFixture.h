@@ -11,8 +11,6 @@
 #include "deductee/frmTransFVU3.h"
 #include "platform/DateBox.h"
 #include <QTableView>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -108,10 +106,10 @@ struct Statement {
     QStringList dump(const QString& sql)
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql);
+        RowCursor q(db(), sql);
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 cells << (q.value(i).isNull() ? S("<null>") : q.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }

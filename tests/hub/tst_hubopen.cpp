@@ -413,6 +413,58 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
+    // A disk that refuses the working database's first writes (no room at all, or a single
+    // page): the opening and the Reset say the disk is full, as every other write does; the Reset
+    // keeps the corrections, and the statement opens whole once there is room.
+    void firstWritesRefused_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("opening, no room") << false << qint64(0);
+        QTest::newRow("opening, 4 KB") << false << qint64(4096);
+        QTest::newRow("reset, no room") << true << qint64(0);
+        QTest::newRow("reset, 4 KB") << true << qint64(4096);
+    }
+    void firstWritesRefused()
+    {
+        QFETCH(bool, reset);
+        QFETCH(qint64, room);
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        if (reset) {
+            f.open(path);
+            f.open(path);
+            f.addCorrection();
+            f.hub->RefreshChangeCounts();
+        }
+        f.messages();
+        {
+            RefusingDisk refusing(f.home.path(), RefusingDisk::Fault::Full, room);
+            if (reset) {
+                f.fakes.messages.answer(MsgAnswer::Yes);
+                QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
+            } else {
+                f.open(path);
+            }
+            QVERIFY(refusing.refusals() > 0);
+        }
+        QStringList shown = f.messages();
+        if (reset)
+            QCOMPARE(shown.takeFirst(), QStringLiteral("Do you want to Delete all Changes"));
+        QCOMPARE(shown, QStringList{QStringLiteral("The statement file was not imported: the disk that holds the folder %1 is"
+                                                   " full.\nNothing else was changed. Make room on that disk, then try again.")
+                                        .arg(QDir::toNativeSeparators(f.home.path()))});
+        QVERIFY(QDir(f.home.path()).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden).isEmpty());
+        if (reset) {
+            QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+            return;
+        }
+        QVERIFY(QDir(f.home.path()).entryList({QStringLiteral("ABCD*")}, QDir::Files | QDir::Hidden).isEmpty());
+        f.open(path);
+        QCOMPARE(f.messages(), (QStringList{kReadOver, kInvalidPanQuestion}));
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+    }
+
     // What the stored identity cannot tell apart keeps the corrections: a Null never counts as a
     // difference, and a database without a VersionInfo row is never rebuilt.
     void storedIdentityThatCannotDifferKeepsTheCorrections_data()

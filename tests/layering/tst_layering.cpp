@@ -474,6 +474,43 @@ QList<int> tableWrites(const QString& text, const QString& table, const QStringL
     return lines;
 }
 
+// --- rows read around the database layer ---------------------------------------------------------
+
+// Whether a file is of the database layer, which alone holds Qt Sql's queries.
+bool inDatabaseLayer(const QString& path) { return path.startsWith(QLatin1String("platform/Database")); }
+
+// The lines of `text` that read rows without the database layer's reads: Qt Sql's query classes,
+// its connection or driver named, or a query kept from an exec and stepped (the exec's line and
+// the step's).
+QList<int> queryUses(const QString& text)
+{
+    static const QRegularExpression named(QStringLiteral(
+        R"(\bQSql(?:Query|QueryModel|TableModel|RelationalTableModel|Database|Driver|Result)\b|\.\s*connection\s*\(\s*\))"));
+    static const QRegularExpression kept(QStringLiteral(R"(\bauto\s*&{0,2}\s*(\w+)\s*=[^;]*\.\s*exec\s*\()"));
+    QList<int> out;
+    QHash<QString, int> keptAt;   // a name given an exec's result, and the line
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].section(QLatin1String("//"), 0, 0);
+        bool hit = named.match(line).hasMatch();
+        for (auto it = keptAt.cbegin(); it != keptAt.cend(); ++it) {
+            const QRegularExpression step(
+                QStringLiteral(R"(\b%1\s*(?:\.|->)\s*(?:next|previous|first|last|seek)\s*\()").arg(it.key()));
+            if (step.match(line).hasMatch()) {
+                hit = true;
+                if (!out.contains(it.value()))
+                    out << it.value();
+            }
+        }
+        if (const auto m = kept.match(line); m.hasMatch())
+            keptAt.insert(m.captured(1), i + 1);
+        if (hit && !out.contains(i + 1))
+            out << i + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 } // namespace
 
 class TstLayering : public QObject {
@@ -702,6 +739,53 @@ private Q_SLOTS:
                 lines += tableWrites(*text, QStringLiteral("Tran"), kFiledVerbs);
             for (int n : lines)
                 wrong << QStringLiteral("src/%1:%2 writes a correction row itself").arg(file).arg(n);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Each spelling of a query read around the database layer, shown on a sample, and what passes.
+    void queryUsesFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("Qt Sql's header") << "#include <QSqlQuery>" << QList<int>{1};
+        QTest::newRow("a query on the connection")
+            << "QSqlQuery q(db.connection());\nq.exec(sql);\nwhile (q.next())" << QList<int>{1};
+        QTest::newRow("a query model") << "auto* model = new QSqlQueryModel(this);" << QList<int>{1};
+        QTest::newRow("the connection's own exec") << "auto rows = QSqlDatabase::database(name).exec(sql);" << QList<int>{1};
+        QTest::newRow("the connection taken") << "const auto c = m_db.connection();" << QList<int>{1};
+        QTest::newRow("an exec kept and stepped") << "auto q = db.exec(sql, {period});\nint n = 0;\nwhile (q.next())\n    ++n;"
+                                                  << QList<int>{1, 3};
+        QTest::newRow("an exec kept and moved")
+            << "auto&& rows = m_db.exec(sql);\nif (rows.first())\n    rows.seek(3);\nrows.last();\nrows.previous();"
+            << QList<int>{1, 2, 3, 4, 5};
+        // What no rule takes for a query.
+        QTest::newRow("a cursor stepped") << "RowCursor q(db, sql);\nwhile (q.next())\n    ids << q.cell(0).integer;"
+                                          << QList<int>{};
+        QTest::newRow("a statement run") << "db.exec(sql, {period});\nconst int answer = dialog.exec();" << QList<int>{};
+        QTest::newRow("a list's first") << "auto ids = ReadIds(db);\nreturn ids.first();" << QList<int>{};
+        QTest::newRow("a comment") << "// QSqlQuery q(db.connection());" << QList<int>{};
+    }
+    void queryUsesFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(queryUses(code), lines);
+    }
+
+    // Rows are read through the database layer's reads alone, which tell a failed read from the
+    // last row: no other file holds a query of Qt Sql.
+    void rowsReadThroughTheDatabaseLayer()
+    {
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            if (inDatabaseLayer(file))
+                continue;
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            const QStringList lines = text->split(QLatin1Char('\n'));
+            for (int n : queryUses(*text))
+                wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(n).arg(lines.value(n - 1).trimmed());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }

@@ -7,8 +7,6 @@
 #include "pan/PanSources.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 
 namespace mendora::test {
@@ -76,10 +74,10 @@ struct PanStatement {
     QStringList dump(const QString& sql, const QVariantList& binds = {})
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql, binds);
+        RowCursor q(db(), sql, binds);
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }

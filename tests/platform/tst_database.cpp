@@ -1,4 +1,6 @@
 #include "platform/Database.h"
+#include "deductee/DeducteeBrowse.h"
+#include "salary/SalaryList.h"
 #include "platform/ReadAhead.h"
 #include "platform/Vb.h"
 #include "platform/Text.h"
@@ -647,6 +649,8 @@ private Q_SLOTS:
         QTest::newRow("statement run, read") << "run" << Disk::ReadFails << -1 << StorageFault::ReadFailed;
         QTest::newRow("statement rows, read half-way") << "next" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
         QTest::newRow("cursor, read half-way") << "cursor" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
+        QTest::newRow("salary list, read half-way") << "salary list" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
+        QTest::newRow("deductee list, read half-way") << "deductee list" << Disk::ReadFails << 3 << StorageFault::ReadFailed;
         QTest::newRow("open, read") << "open" << Disk::ReadFails << -1 << StorageFault::ReadFailed;
         QTest::newRow("open, not a database") << "open garbage" << Disk::Full << 1000 << StorageFault::Damaged;
     }
@@ -664,6 +668,12 @@ private Q_SLOTS:
             Database db;
             QVERIFY(db.open(file));
             makeFilledTable(db);
+            // The lists' tables, as many pages as the table's.
+            if (path == QLatin1String("salary list"))
+                db.exec(QStringLiteral("CREATE TABLE Salary AS SELECT rowid AS SalRecNo, NULL AS EmpPan, Memo AS EmpName,"
+                                       " NULL AS TotTaxIncome, NULL AS IncomeTax, NULL AS Mode FROM T"));
+            if (path == QLatin1String("deductee list"))
+                db.exec(QStringLiteral("CREATE TABLE Tran AS SELECT '1' AS Period, 2000 - rowid AS DDSrNo, Memo AS PartyName FROM T"));
         }
         if (path == QLatin1String("open garbage"))
             home.writeFile(QStringLiteral("t.data"), QByteArray(4096, 'x'));
@@ -694,6 +704,13 @@ private Q_SLOTS:
                 } else if (path == QLatin1String("next")) {
                     while (query.next()) {
                     }
+                } else if (path == QLatin1String("salary list")) {
+                    QList<qint64> ids;
+                    for (qint64 id = 1; id <= 2000; ++id)
+                        ids << id;
+                    ReadSalaryListRows(db, ids);
+                } else if (path == QLatin1String("deductee list")) {
+                    LoadDeducteeRowIds(db, QStringLiteral("1"));
                 } else {
                     RowCursor rows(db, QStringLiteral("SELECT Memo FROM T"));
                     while (rows.next()) {
@@ -738,6 +755,32 @@ private Q_SLOTS:
         QCOMPARE(after, 0);
         QVERIFY(IgnoreDbFailure("test", [&] { db.exec(QStringLiteral("SELECT Name FROM T")); }));
         QVERIFY_THROWS_EXCEPTION(std::logic_error, IgnoreDbFailure("test", [] { throw std::logic_error("other"); }));
+    }
+
+    // A kept statement on loan stays with its borrower while more statements than the database
+    // keeps are asked for: the cache gives up only those no one has borrowed, and the one on loan
+    // is still the one kept for its text.
+    void loanOutlivesTheCache()
+    {
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        makeTable(db);
+        addRows(db, 10);
+        const QString held = QStringLiteral("SELECT count(*) FROM T WHERE rowid <= ?");
+        KeptStatement::Loan loan = db.keptStatement(QStringLiteral("T"), held, {QString()})->lend();
+        for (int k = 0; k < 200; ++k) {
+            KeptStatement::Loan other =
+                db.keptStatement(QStringLiteral("T"), QStringLiteral("SELECT Memo FROM T WHERE rowid = ? + %1").arg(k),
+                                 {QString()})
+                    ->lend();
+            other->bindWhole(0, 1);
+            QCOMPARE(other.next(), k < 10);
+        }
+        loan->bindWhole(0, 7);
+        QVERIFY(loan.next());
+        QCOMPARE(loan->cell(0).integer, 7);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.keptStatement(QStringLiteral("T"), held, {QString()})->lend());
     }
 
     // A cursor reads a join's rows one at a time: values as the Qt driver gives them, each

@@ -1,7 +1,5 @@
 #include "FixtureDb.h"
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <stdexcept>
 
 namespace mendora::test {
@@ -40,13 +38,12 @@ QStringList DumpTable(Database& db, const QString& table, const QString& orderBy
     QString sql = QStringLiteral("SELECT %1 FROM %2")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")), SqlName(table));
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-    QSqlQuery q = db.exec(sql);
-    QSqlRecord rec = q.record();
+    RowCursor q(db, sql);
     while (q.next()) {
         QStringList cells;
-        for (int i = 0; i < rec.count(); ++i) {
+        for (int i = 0; i < q.columnCount(); ++i) {
             QVariant v = q.value(i);
-            cells.append(rec.fieldName(i) + QLatin1Char('=') + (v.isNull() ? QStringLiteral("<null>") : v.toString()));
+            cells.append(q.columnNames().at(i) + QLatin1Char('=') + (v.isNull() ? QStringLiteral("<null>") : v.toString()));
         }
         out.append(cells.join(QLatin1Char('|')));
     }
