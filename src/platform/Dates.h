@@ -82,9 +82,9 @@ struct TimeLayout {
 // under an elapsed one the time it counts, the largest unit going on ("3600:00" for 2.5 under
 // [mm]:ss), rounded to the smallest unit shown and carried (23:59:59.5 is 24:00:00 under
 // [h]:mm:ss, 59.999 seconds 01:00 under [mm]:ss); fractions of a second, under either, rounded to
-// their digits (45.678 seconds is 45.68 under ss.00). A negative number keeps its sign
-// ("-06:00:00"). An empty text for what is not a finite number within the day numbers' range (no
-// further from 0 than 01/01/10000).
+// their digits (45.678 seconds is 45.68 under ss.00), under a clock never into the next second
+// (45.999 is 45.99). A negative number keeps its sign ("-06:00:00"). An empty text for what is not
+// a finite number within the day numbers' range (no further from 0 than 01/01/10000).
 QString TimeShown(double number, const TimeLayout& layout);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------
