@@ -429,10 +429,20 @@ QString TimeShown(double number, const TimeLayout& layout)
             top = std::max(top, size);
         twelve = twelve || p.piece == Piece::AmPm;
     }
-    qint64 ms = std::llround(std::fabs(number) * double(kMsPerDay));
+    // The time in units of the smallest shown, from the number itself, never first rounded to the
+    // millisecond: an elapsed time rounded and carried (23:59:59.5 is 24:00:00 under [h]:mm:ss); a
+    // clock's whole units cut (23:59:59.9995 is 23:59:59 under hh:mm:ss), its fraction of a second
+    // rounded but never into the next second. What the number's last bits cannot tell apart from
+    // the next unit is that unit when cutting (10:20:30 stored as 0.43090277777777775 is 10:20:30).
+    const double magnitude = std::fabs(number);
+    const double counted = (top == 0 ? magnitude - std::floor(magnitude) : magnitude) * 86400.0;   // a clock: the time of day
+    auto inUnits = [&](double s) { return unit >= kMsPerSecond ? s / double(unit / kMsPerSecond) : s * double(kMsPerSecond / unit); };
+    const double units = inUnits(counted), within = inUnits(magnitude * 86400.0) * (4 * std::numeric_limits<double>::epsilon());
+    const qint64 cut = qint64(std::floor(units + within)), rounded = qint64(std::floor(units + 0.5));
+    const qint64 perSecond = unit < kMsPerSecond ? kMsPerSecond / unit : 1;
+    qint64 ms = (top != 0 || (unit < kMsPerSecond && rounded / perSecond == cut / perSecond) ? rounded : cut) * unit;
     if (top == 0)
-        ms %= kMsPerDay;   // a clock: the time of day
-    ms -= ms % unit;
+        ms %= kMsPerDay;
     // Each unit below the one counted on wraps at the next; under a clock the hours wrap at a day.
     auto field = [&](qint64 size, qint64 wrap) { return top == size ? ms / size : ms / size % wrap; };
     const qint64 hours = field(kMsPerHour, 24), minutes = field(kMsPerMinute, 60), seconds = field(kMsPerSecond, 60);

@@ -77,12 +77,14 @@ struct TimeLayout {
     // "hh:mm:ss", and "[hh]:mm:ss" when `elapsed`.
     static const TimeLayout& standard(bool elapsed);
 };
-// A number as a time-only format shows it: under a clock format its time of day, under an elapsed
-// one the time it counts, the largest unit going on ("3600:00" for 2.5 under [mm]:ss). The time is
-// taken to the millisecond, then cut to the smallest unit shown, never rounded up into the next:
-// 23:59:59.999 is 23:59:59 under hh:mm:ss. A negative number keeps its sign ("-06:00:00"). An empty
-// text for what is not a finite number within the day numbers' range (no further from 0 than
-// 01/01/10000).
+// A number as a time-only format shows it, as the spreadsheet shows it: under a clock format its
+// time of day, cut to the smallest whole unit shown (23:59:59.9995 is 23:59:59 under hh:mm:ss);
+// under an elapsed one the time it counts, the largest unit going on ("3600:00" for 2.5 under
+// [mm]:ss), rounded to the smallest unit shown and carried (23:59:59.5 is 24:00:00 under
+// [h]:mm:ss, 59.999 seconds 01:00 under [mm]:ss); fractions of a second, under either, rounded to
+// their digits (45.678 seconds is 45.68 under ss.00), under a clock never into the next second
+// (45.999 is 45.99). A negative number keeps its sign ("-06:00:00"). An empty text for what is not
+// a finite number within the day numbers' range (no further from 0 than 01/01/10000).
 QString TimeShown(double number, const TimeLayout& layout);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------

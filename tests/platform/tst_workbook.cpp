@@ -319,6 +319,18 @@ private Q_SLOTS:
             {171, "mm:ss", 0.5, "00:00", "00:00"},
             {45, nullptr, 0.0104167, "15:00", "15:00"},              // mm:ss
             {47, nullptr, 1.5 / 86400, "00:01.5", "00:01.5"},        // mm:ss.0
+            // The Thai built-in formats: dates and times laid out as 14-17, 20-22 and 45-47 are.
+            {71, nullptr, 45473, "30/06/2024", "01/07/2028"},        // d/m/yyyy
+            {72, nullptr, 45473, "30/06/2024", "01/07/2028"},        // d-mmm-yy
+            {73, nullptr, 45473, "30/06/2024", "01/07/2028"},        // d-mmm
+            {74, nullptr, 45473, "30/06/2024", "01/07/2028"},        // mmm-yy
+            {75, nullptr, 0.75, "18:00", "18:00"},                   // h:mm
+            {76, nullptr, 0.75, "18:00:00", "18:00:00"},             // h:mm:ss
+            {77, nullptr, 45473.5, "30/06/2024 12:00:00", "01/07/2028 12:00:00"},   // d/m/yyyy h:mm
+            {78, nullptr, 0.0104167, "15:00", "15:00"},              // mm:ss
+            {79, nullptr, 2.25, "54:00:00", "54:00:00"},             // [h]:mm:ss
+            {80, nullptr, 1.5 / 86400, "00:01.5", "00:01.5"},        // mm:ss.0
+            {81, nullptr, 45473, "30/06/2024", "01/07/2028"},        // d/m/bb
         };
         const int count = int(std::size(cells));
         auto u16 = [](int n) {
@@ -1928,7 +1940,7 @@ private Q_SLOTS:
     }
 
     // A time cell's text: its time of day, never rounded into the next day, or the time elapsed,
-    // rounded to the second wherever that falls; a negative one keeps its sign and has no
+    // rounded to the second and carried; a negative one keeps its sign and has no
     // date-time, its value being the number.
     void timeText_data()
     {
@@ -1943,7 +1955,7 @@ private Q_SLOTS:
         QTest::newRow("negative, shown as none") << -1e-9 << false << "00:00:00";
         QTest::newRow("elapsed nothing") << 0.0 << true << "00:00:00";
         QTest::newRow("elapsed past a day") << 1.0416667 << true << "25:00:00";
-        QTest::newRow("elapsed, cut to the second below a day") << 0.999999 << true << "23:59:59";
+        QTest::newRow("elapsed, rounded into the next day") << 0.999999 << true << "24:00:00";
         QTest::newRow("elapsed, negative") << -1.25 << true << "-30:00:00";
         QTest::newRow("elapsed to the last day") << 2958465.0 << true << "71003160:00:00";
         QTest::newRow("past the last day") << 3e6 << true << "3000000";
@@ -1960,9 +1972,12 @@ private Q_SLOTS:
             QCOMPARE(cell.value(), QVariant(serial));
     }
 
-    // A time as its format shows it: the fields the format has, elapsed ones counted on, clock ones
-    // wrapping; the time taken to the millisecond, then cut to the smallest unit shown, as the
-    // spreadsheet shows it; a negative time with its sign.
+    // A time as its format shows it, as LibreOffice shows it (the text beside each case): the fields
+    // the format has, elapsed ones counted on, clock ones wrapping; an elapsed time rounded to the
+    // smallest unit shown and carried; a clock's whole units cut from the number itself, not from
+    // it rounded to the millisecond; fractions of a second rounded to their digits, under a clock
+    // never into the next second; a negative time with its sign (where LibreOffice shows a clock's
+    // negative time as the time of day before midnight).
     void timesAsTheirFormatsShowThem_data()
     {
         QTest::addColumn<QString>("code");
@@ -1977,7 +1992,7 @@ private Q_SLOTS:
         QTest::newRow("[ss], two digits at least") << "[ss]" << 5 * second << "05";
         QTest::newRow("mm:ss, noon") << "mm:ss" << 0.5 << "00:00";
         QTest::newRow("mm:ss, a quarter of an hour") << "mm:ss" << 0.0104167 << "15:00";
-        QTest::newRow("mm:ss.0, cut") << "mm:ss.0" << 1.56 * second << "00:01.5";
+        QTest::newRow("mm:ss.0, rounded") << "mm:ss.0" << 1.56 * second << "00:01.6";
         QTest::newRow("hh:mm:ss.000") << "hh:mm:ss.000" << 37230.1234 * second << "10:20:30.123";
         QTest::newRow("hh:mm:ss, cut to the second") << "hh:mm:ss" << 37230.9 * second << "10:20:30";
         QTest::newRow("hh:mm:ss, a second as stored") << "hh:mm:ss" << 37230 * second << "10:20:30";
@@ -1988,9 +2003,56 @@ private Q_SLOTS:
         QTest::newRow("words between the fields") << "[h]\"h\" mm\"m\"" << 1.5 << "36h 00m";
         QTest::newRow("a colour before") << "[Red][h]:mm" << 1.5 << "36:00";
         QTest::newRow("the first section") << "hh:mm:ss;@" << 0.5 << "12:00:00";
+        QTest::newRow("[h]:mm:ss, 23:59:59.5 carried") << "[h]:mm:ss" << 0.999994212962963 << "24:00:00";
+        QTest::newRow("[h]:mm:ss, 0.6 s rounded up") << "[h]:mm:ss" << 0.6 * second << "0:00:01";
+        QTest::newRow("[h]:mm:ss, 0.4 s rounded down") << "[h]:mm:ss" << 0.4 * second << "0:00:00";
+        QTest::newRow("[mm]:ss, 59.999 s carried") << "[mm]:ss" << 59.999 * second << "01:00";
+        QTest::newRow("[mm]:ss, a day less 0.0864 s") << "[mm]:ss" << 0.999999 << "1440:00";
+        QTest::newRow("[h]:mm, rounded to the minute") << "[h]:mm" << 1829.6 * second << "0:30";
+        QTest::newRow("[h]:mm:ss.0, carried") << "[h]:mm:ss.0" << 59.96 * second << "0:01:00.0";
+        QTest::newRow("hh:mm:ss, 23:59:59.9995 cut") << "hh:mm:ss" << 86399.9995 * second << "23:59:59";
+        QTest::newRow("hh:mm:ss, a day's last instant cut") << "hh:mm:ss" << 45473 + 86399.9995 * second << "23:59:59";
+        QTest::newRow("h:mm, 59.9995 s cut") << "h:mm" << 59.9995 * second << "0:00";
+        QTest::newRow("hh:mm, a later day cut") << "hh:mm" << 1.99999 << "23:59";
+        QTest::newRow("ss.00, 45.678 s rounded") << "ss.00" << 45.678 * second << "45.68";
+        QTest::newRow("ss.00, never into the next second") << "ss.00" << 45.999 * second << "45.99";
+        QTest::newRow("hh:mm:ss.0, never into the next second") << "hh:mm:ss.0" << 1.96 * second << "00:00:01.9";
+        QTest::newRow("hh:mm:ss.000, never into the next second") << "hh:mm:ss.000" << 0.9996 * second << "00:00:00.999";
+        QTest::newRow("AM/PM alone") << "AM/PM" << 0.75 << "PM";
         QTest::newRow("negative, a clock") << "hh:mm:ss" << -0.25 << "-06:00:00";
         QTest::newRow("negative, elapsed") << "[h]:mm:ss" << -1.25 << "-30:00:00";
     }
+    // What a format code shows, read from its first section by the reader that also lays out its
+    // time: a day or year a date, an elapsed part elapsed time, an hour, second or AM/PM a time, a
+    // month alone a date; letters quoted, escaped or in a colour show nothing.
+    void whatFormatCodesShow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("shows");
+        const int number = int(FormatShows::Number), date = int(FormatShows::Date), time = int(FormatShows::Time),
+                  elapsed = int(FormatShows::Elapsed);
+        QTest::newRow("a number") << "#,##0.00" << number;
+        QTest::newRow("General") << "General" << number;
+        QTest::newRow("a date") << "dd/mm/yyyy" << date;
+        QTest::newRow("a month alone") << "mmm" << date;
+        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << date;
+        QTest::newRow("a time") << "hh:mm:ss" << time;
+        QTest::newRow("minutes and seconds") << "mm:ss" << time;
+        QTest::newRow("AM/PM alone, no month") << "AM/PM" << time;
+        QTest::newRow("A/P") << "h A/P" << time;
+        QTest::newRow("elapsed") << "[h]:mm:ss" << elapsed;
+        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << elapsed;
+        QTest::newRow("letters quoted") << "0\" d\"" << number;
+        QTest::newRow("a letter escaped") << "0\\h" << number;
+        QTest::newRow("a colour") << "[Red]0.00" << number;
+        QTest::newRow("the first section only") << "0;[h]:mm" << number;
+    }
+    void whatFormatCodesShow()
+    {
+        QFETCH(QString, code);
+        QTEST(int(ShownByFormatCode(code)), "shows");
+    }
+
     void timesAsTheirFormatsShowThem()
     {
         QFETCH(QString, code);

@@ -1,9 +1,10 @@
 // Workbooks saved by real writers (tests/data/workbook/writers, made by make_writers.py there): every
-// cell of every sheet read and compared with the reviewed dump beside them, cells.txt. The same for
-// damaged copies of real writers' workbooks (tests/data/workbook/damaged, made by make_damaged.py
-// there) against outcomes.txt: the cells each gives before it is refused, and the refusal, in the
-// user's words. The test only compares; `tst_workbook_writers --dump` (or --dump-damaged) prints the
-// dump of the files as they read now, to review and commit in its place.
+// cell of every sheet read and compared with expected.txt beside them, which the generator writes from
+// what it gave the writers (what each cell holds, as the spreadsheet shows it), never from what the
+// reader gave. Damaged copies of real writers' workbooks (tests/data/workbook/damaged, made by
+// make_damaged.py there) against outcomes.txt: each refusal, in the user's words, and the cells read
+// just before it. `tst_workbook_writers --dump` (or --dump-damaged) prints what the reader makes of
+// the files now: the damaged files' outcomes to review and commit; the writers' cells to compare.
 #include "platform/Workbook.h"
 #include "TestHome.h"
 
@@ -20,11 +21,11 @@ using namespace mendora::test;
 
 namespace {
 
-// A corpus: its folder and its reviewed dump.
+// A corpus: its folder and the file of what its workbooks are to give.
 struct Corpus {
     QString folder, dump;
 };
-const Corpus kWriters{QStringLiteral("workbook/writers"), QStringLiteral("cells.txt")};
+const Corpus kWriters{QStringLiteral("workbook/writers"), QStringLiteral("expected.txt")};
 const Corpus kDamaged{QStringLiteral("workbook/damaged"), QStringLiteral("outcomes.txt")};
 
 QString FolderOf(const Corpus& corpus) { return TestDataPath(corpus.folder); }
@@ -151,11 +152,38 @@ void AddCorpusRows(const Corpus& corpus)
         QTest::newRow(qPrintable(file)) << file;
 }
 
-// Every cell of `file` reads as the corpus's dump has it, in order; so does any refusal.
+// Of a damaged file's lines, each refusal and the cells read just before it in its sheet: what the
+// damage changes. The cells read far before it are any file's cells, which the writers' corpus holds
+// against what was written. A file read without a refusal keeps all its cells.
+QStringList NearRefusals(const QStringList& lines)
+{
+    constexpr int kNearest = 3;
+    auto isRefusal = [](const QString& line) { return line.section(u'\t', 4, 4) == u"refused"; };
+    QStringList kept;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (!isRefusal(lines[k]))
+            continue;
+        const QString sheet = lines[k].section(u'\t', 1, 1);
+        qsizetype from = k;
+        while (from > 0 && k - from < kNearest && !isRefusal(lines[from - 1]) && lines[from - 1].section(u'\t', 1, 1) == sheet)
+            --from;
+        kept += lines.mid(from, k - from + 1);
+    }
+    return kept.isEmpty() ? lines : kept;
+}
+
+// What of a file's lines is compared: all of a writer's file; of a damaged one, what is near its
+// refusals.
+QStringList Compared(const Corpus& corpus, const QStringList& lines)
+{
+    return &corpus == &kDamaged ? NearRefusals(lines) : lines;
+}
+
+// Every cell of `file` reads as the corpus's file has it, in order; so does any refusal.
 void CompareWithReviewed(const Corpus& corpus, const QString& file)
 {
-    const QStringList reviewed = Reviewed(corpus).value(file);
-    const QStringList read = Dump(corpus, file);
+    const QStringList reviewed = Compared(corpus, Reviewed(corpus).value(file));
+    const QStringList read = Compared(corpus, Dump(corpus, file));
     for (qsizetype k = 0; k < std::min(read.size(), reviewed.size()); ++k)
         QCOMPARE(read[k], reviewed[k]);
     QCOMPARE(read.size(), reviewed.size());
@@ -167,7 +195,7 @@ void PrintDump(const Corpus& corpus, const char* values)
     out.setEncoding(QStringConverter::Utf8);
     out << "# file\tsheet\trow\tcolumn\ttype (= a formula)\t" << values << '\n';
     for (const QString& file : CorpusFiles(corpus))
-        for (const QString& line : Dump(corpus, file))
+        for (const QString& line : Compared(corpus, Dump(corpus, file)))
             out << line << '\n';
 }
 
@@ -193,7 +221,9 @@ private Q_SLOTS:
         QCOMPARE(Reviewed(corpus).keys(), files);
     }
 
-    // Every cell of every sheet reads as the dump has it, in order; so does any refusal.
+    // Every cell of every sheet reads as what its writer was given, as the spreadsheet shows it, in
+    // order; where a writer's file holds something else, as the file holds it (make_writers.py says
+    // why).
     void cellsAsReviewed_data() { AddCorpusRows(kWriters); }
     void cellsAsReviewed()
     {
@@ -201,7 +231,8 @@ private Q_SLOTS:
         CompareWithReviewed(kWriters, file);
     }
 
-    // A damaged workbook gives what its outcome says: its values, or a refusal naming the place.
+    // A damaged workbook gives what its outcome says: a refusal naming the place, after the cells
+    // just before it.
     void damagedAsReviewed_data() { AddCorpusRows(kDamaged); }
     void damagedAsReviewed()
     {
@@ -214,11 +245,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--dump") == 0) {
-        PrintDump(kWriters, "value as the reader gives it (a long text by its runs)");
+        PrintDump(kWriters, "value as the reader gives it (a long text by its runs), to compare with expected.txt");
         return 0;
     }
     if (argc == 2 && qstrcmp(argv[1], "--dump-damaged") == 0) {
-        PrintDump(kDamaged, "value as the reader gives it, or the refusal: what exactly, then what the user is told");
+        PrintDump(kDamaged, "value as the reader gives it, or the refusal: what exactly, then what the user is told"
+                            " (each refusal and the cells just before it)");
         return 0;
     }
     TstWorkbookWriters test;

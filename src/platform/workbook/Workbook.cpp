@@ -182,70 +182,134 @@ QVariant Cell::value() const
 
 FormatShows ShownByFormatId(int id)
 {
-    if (id == 46)
+    if (id == 46 || id == 79)
         return FormatShows::Elapsed;
-    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47)
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47 || id == 75 || id == 76 || id == 78 || id == 80)
         return FormatShows::Time;
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58) || (id >= 71 && id <= 81))
         return FormatShows::Date;
     return FormatShows::Number;
 }
 
+namespace {
+
+// One piece of a format code's first section: a text shown as it stands; a run of one of the
+// letters d, y, h, m, s; an elapsed part ([h], [mm], [ss]); the digits of a fraction of a second;
+// a morning/afternoon marker. Quotes, escapes, spacing and fill characters are read as the text
+// they show; colours, conditions and locales ([Red], [>100], [$-409]) and "General" show nothing.
+struct FormatToken {
+    enum class Kind : quint8 { End, Text, Letters, Elapsed, Fraction, AmPm };
+    Kind kind = Kind::End;
+    char16_t letter = 0;      // Letters, Elapsed: the letter in lower case
+    qsizetype count = 0;      // Letters, Elapsed: how many; Fraction: its digits
+    QStringView text, other;  // Text: the text; AmPm: the morning's marker, the afternoon's
+};
+
+// The one reader of a format code's sections: what a format shows and how a time lays out are
+// both read from its tokens, so that they cannot disagree on a format.
+class FormatSection {
+public:
+    explicit FormatSection(QStringView code) : m_code(code) {}
+
+    FormatToken next()
+    {
+        using Kind = FormatToken::Kind;
+        while (m_at < m_code.size()) {
+            const qsizetype i = m_at;
+            const QChar ch = m_code[i];
+            const char16_t lower = ch.toLower().unicode();
+            if (ch == u';')
+                break;   // only the first section: a negative number keeps its sign before it
+            if (ch == u'"') {
+                const qsizetype end = m_code.indexOf(u'"', i + 1);
+                m_at = end < 0 ? m_code.size() : end + 1;
+                return text(m_code.mid(i + 1, (end < 0 ? m_code.size() : end) - i - 1));
+            }
+            if (ch == u'\\' && i + 1 < m_code.size()) {
+                m_at = i + 2;
+                return text(m_code.mid(i + 1, 1));
+            }
+            if (ch == u'_' || ch == u'*') {
+                m_at = i + 2;   // the room of the next character, or a fill: one space or none
+                if (ch == u'_')
+                    return text(u" ");
+                continue;
+            }
+            if (ch == u'[') {
+                const qsizetype end = m_code.indexOf(u']', i + 1);
+                if (end < 0)
+                    break;
+                m_at = end + 1;
+                const QStringView inside = m_code.mid(i + 1, end - i - 1);
+                const char16_t first = inside.isEmpty() ? 0 : inside[0].toLower().unicode();
+                if ((first == u'h' || first == u'm' || first == u's') && run(i + 1) == inside.size()) {
+                    m_seconds = m_seconds || first == u's';
+                    return {Kind::Elapsed, first, inside.size(), {}, {}};
+                }
+                continue;
+            }
+            if (m_code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
+                m_at = i + 5;
+                return {Kind::AmPm, 0, 0, m_code.mid(i, 2), m_code.mid(i + 3, 2)};
+            }
+            if (m_code.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
+                m_at = i + 3;
+                return {Kind::AmPm, 0, 0, m_code.mid(i, 1), m_code.mid(i + 2, 1)};
+            }
+            if (m_code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0) {
+                m_at = i + 7;
+                continue;
+            }
+            if (lower == u'd' || lower == u'y' || lower == u'h' || lower == u'm' || lower == u's') {
+                const qsizetype n = run(i);
+                m_at = i + n;
+                m_seconds = m_seconds || lower == u's';
+                return {Kind::Letters, lower, n, {}, {}};
+            }
+            if (ch == u'.' && m_seconds && i + 1 < m_code.size() && m_code[i + 1] == u'0') {
+                qsizetype n = 0;
+                while (i + 1 + n < m_code.size() && m_code[i + 1 + n] == u'0')
+                    ++n;
+                m_at = i + 1 + n;
+                return {Kind::Fraction, 0, n, {}, {}};
+            }
+            m_at = i + 1;
+            return text(m_code.mid(i, 1));
+        }
+        m_at = m_code.size();
+        return {};
+    }
+
+private:
+    static FormatToken text(QStringView t) { return {FormatToken::Kind::Text, 0, 0, t, {}}; }
+    // The length of the run of one letter (in either case) at `at`.
+    qsizetype run(qsizetype at) const
+    {
+        qsizetype end = at;
+        while (end < m_code.size() && m_code[end].toLower() == m_code[at].toLower())
+            ++end;
+        return end - at;
+    }
+
+    QStringView m_code;
+    qsizetype m_at = 0;
+    bool m_seconds = false;   // seconds seen: a '.' and zeros after them are a fraction
+};
+
+} // namespace
+
 FormatShows ShownByFormatCode(QStringView code)
 {
-    bool day = false, time = false, elapsed = false, month = false;
-    for (qsizetype i = 0; i < code.size() && !day; ++i) {
-        QChar ch = code[i];
-        if (ch == u';')
-            break;                             // only the first section decides
-        switch (ch.unicode()) {
-        case u'"': {
-            qsizetype end = code.indexOf(u'"', i + 1);
-            if (end < 0)
-                i = code.size();
-            else
-                i = end;
-            break;
-        }
-        case u'\\':
-        case u'_':
-        case u'*':
-            ++i;                               // the next character is shown or spaced, not a code
-            break;
-        case u'[': {
-            qsizetype end = code.indexOf(u']', i + 1);
-            if (end < 0) {
-                i = code.size();
-                break;
-            }
-            QStringView inside = code.mid(i + 1, end - i - 1);
-            // [h], [mm], [ss]: elapsed time; anything else is a colour, condition or locale.
-            if (!inside.isEmpty() && (inside[0].toLower() == u'h' || inside[0].toLower() == u'm' || inside[0].toLower() == u's')) {
-                bool same = true;
-                for (QChar c : inside)
-                    if (c.toLower() != inside[0].toLower()) same = false;
-                if (same)
-                    elapsed = true;
-            }
-            i = end;
-            break;
-        }
-        default: {
-            char16_t c = QChar(ch).toLower().unicode();
-            if (c == u'd' || c == u'y')
-                day = true;
-            else if (c == u'h' || c == u's')
-                time = true;
-            else if (c == u'm')
-                month = true;
-            else if (c == u'g' && code.mid(i).startsWith(u"General", Qt::CaseInsensitive))
-                i += 6;
-            break;
-        }
-        }
+    using Kind = FormatToken::Kind;
+    bool time = false, elapsed = false, month = false;
+    FormatSection section(code);
+    for (FormatToken t = section.next(); t.kind != Kind::End; t = section.next()) {
+        if (t.kind == Kind::Letters && (t.letter == u'd' || t.letter == u'y'))
+            return FormatShows::Date;
+        elapsed = elapsed || t.kind == Kind::Elapsed;
+        time = time || t.kind == Kind::AmPm || (t.kind == Kind::Letters && (t.letter == u'h' || t.letter == u's'));
+        month = month || (t.kind == Kind::Letters && t.letter == u'm');
     }
-    if (day)
-        return FormatShows::Date;
     if (elapsed)
         return FormatShows::Elapsed;
     if (time)
@@ -272,6 +336,7 @@ Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool f
 
 TimeLayout TimeLayoutOf(QStringView code)
 {
+    using Kind = FormatToken::Kind;
     using Piece = TimeLayout::Piece;
     TimeLayout layout;
     auto text = [&](QStringView t) {
@@ -280,68 +345,29 @@ TimeLayout TimeLayoutOf(QStringView code)
         else
             layout.parts.push_back({Piece::Text, 1, false, t.toString(), {}});
     };
-    // A run of one letter: its length, its piece.
-    auto run = [&](qsizetype at) {
-        qsizetype end = at;
-        while (end < code.size() && code[end].toLower() == code[at].toLower())
-            ++end;
-        return end - at;
-    };
-    auto pieceOf = [](QChar letter) {
-        const char16_t c = letter.toLower().unicode();
-        return c == u'h' ? Piece::Hours : c == u'm' ? Piece::Minutes : Piece::Seconds;
-    };
-    bool seconds = false;
-    for (qsizetype i = 0; i < code.size();) {
-        const QChar ch = code[i];
-        const char16_t lower = ch.toLower().unicode();
-        if (ch == u';')
-            break;   // only the first section: a negative time keeps its sign before it
-        if (ch == u'"') {
-            const qsizetype end = code.indexOf(u'"', i + 1);
-            text(code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1));
-            i = end < 0 ? code.size() : end + 1;
-        } else if (ch == u'\\' && i + 1 < code.size()) {
-            text(code.mid(i + 1, 1));
-            i += 2;
-        } else if (ch == u'_' || ch == u'*') {
-            if (ch == u'_')
-                text(u" ");   // the room of the next character
-            i += 2;
-        } else if (ch == u'[') {
-            const qsizetype end = code.indexOf(u']', i + 1);
-            if (end < 0)
-                break;
-            const QStringView inside = code.mid(i + 1, end - i - 1);
-            const char16_t first = inside.isEmpty() ? 0 : inside[0].toLower().unicode();
-            if ((first == u'h' || first == u'm' || first == u's') && run(i + 1) == inside.size()) {
-                layout.parts.push_back({pieceOf(inside[0]), quint8(std::min<qsizetype>(inside.size(), 9)), true, {}, {}});
-                seconds = seconds || first == u's';
-            }
-            i = end + 1;   // or a colour, a condition, a locale: nothing shown
-        } else if (lower == u'h' || lower == u'm' || lower == u's') {
-            const qsizetype n = run(i);
-            layout.parts.push_back({pieceOf(ch), quint8(std::min<qsizetype>(n, 2)), false, {}, {}});
-            seconds = seconds || lower == u's';
-            i += n;
-        } else if (ch == u'.' && seconds && i + 1 < code.size() && code[i + 1] == u'0') {
-            qsizetype n = 0;
-            while (i + 1 + n < code.size() && code[i + 1 + n] == u'0')
-                ++n;
+    auto pieceOf = [](char16_t letter) { return letter == u'h' ? Piece::Hours : letter == u'm' ? Piece::Minutes : Piece::Seconds; };
+    FormatSection section(code);
+    for (FormatToken t = section.next(); t.kind != Kind::End; t = section.next()) {
+        switch (t.kind) {
+        case Kind::End:
+            break;
+        case Kind::Text:
+            text(t.text);
+            break;
+        case Kind::Letters:
+            if (t.letter != u'd' && t.letter != u'y')   // a day or a year makes a date, not a time
+                layout.parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 2)), false, {}, {}});
+            break;
+        case Kind::Elapsed:
+            layout.parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 9)), true, {}, {}});
+            break;
+        case Kind::Fraction:
             text(u".");
-            layout.parts.push_back({Piece::Fraction, quint8(std::min<qsizetype>(n, 3)), false, {}, {}});
-            i += 1 + n;
-        } else if (code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
-            layout.parts.push_back({Piece::AmPm, 1, false, code.mid(i, 2).toString(), code.mid(i + 3, 2).toString()});
-            i += 5;
-        } else if (code.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
-            layout.parts.push_back({Piece::AmPm, 1, false, code.mid(i, 1).toString(), code.mid(i + 2, 1).toString()});
-            i += 3;
-        } else if (code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0) {
-            i += 7;
-        } else {
-            text(code.mid(i, 1));
-            ++i;
+            layout.parts.push_back({Piece::Fraction, quint8(std::min<qsizetype>(t.count, 3)), false, {}, {}});
+            break;
+        case Kind::AmPm:
+            layout.parts.push_back({Piece::AmPm, 1, false, t.text.toString(), t.other.toString()});
+            break;
         }
     }
     return layout;
@@ -361,14 +387,16 @@ std::shared_ptr<const TimeLayout> BuiltInLayout(int id)
         std::make_shared<const TimeLayout>(TimeLayoutOf(u"[h]:mm:ss")),       // 46
         std::make_shared<const TimeLayout>(TimeLayoutOf(u"mm:ss.0")),         // 47
     };
+    // 75 to 80 are the times of the Thai built-in formats (ECMA-376 18.8.30), laid out as 20, 21,
+    // 45, 46 and 47 are.
     switch (id) {
     case 18: return layouts[0];
     case 19: return layouts[1];
-    case 20: case 32: return layouts[2];
-    case 21: case 33: return layouts[3];
-    case 45: return layouts[4];
-    case 46: return layouts[5];
-    case 47: return layouts[6];
+    case 20: case 32: case 75: return layouts[2];
+    case 21: case 33: case 76: return layouts[3];
+    case 45: case 78: return layouts[4];
+    case 46: case 79: return layouts[5];
+    case 47: case 80: return layouts[6];
     default: return nullptr;
     }
 }

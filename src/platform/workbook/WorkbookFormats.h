@@ -20,10 +20,10 @@ std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
 // alone, no day, month or year; or elapsed time, the hours, minutes or seconds counted on past the
 // next larger unit. A time alone is the same number in both date systems.
 enum class FormatShows : quint8 { Number, Date, Time, Elapsed };
-// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58; times 18-21, 32, 33, 45, 47; elapsed
-// 46) and by format text: a d or y outside quotes, escapes and [colour] parts shows a date; an
-// elapsed part ([h], [mm], [ss]) without them elapsed time, an h or s a time (its m then being
-// minutes); an m alone a date.
+// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58, 71-74, 77, 81; times 18-21, 32,
+// 33, 45, 47, 75, 76, 78, 80; elapsed 46, 79) and by format text, its first section: a d or y
+// outside quotes, escapes and [colour] parts shows a date; an elapsed part ([h], [mm], [ss])
+// without them elapsed time, an h, s or AM/PM a time (its m then being minutes); an m alone a date.
 FormatShows ShownByFormatId(int id);
 FormatShows ShownByFormatCode(QStringView code);
 // A number format as the reader keeps it: what it shows, and for a time how it lays it out.

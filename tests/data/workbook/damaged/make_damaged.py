@@ -7,7 +7,7 @@ folder:
 
 Needs Debian's python3-xlsxwriter, gnumeric (ssconvert) and libreoffice-calc-nogui (soffice), for
 making the files only: the test reads the files committed here. After running it, print what the
-reader makes of them, review it, and commit it:
+reader makes of them (each refusal and the cells read just before it), review it, and commit it:
 
     build/ci/tests/platform/tst_workbook_writers --dump-damaged > tests/data/workbook/damaged/outcomes.txt
 

@@ -1,14 +1,19 @@
 #!/usr/bin/python3
-"""Makes the workbooks of tests/platform/tst_workbook_writers.cpp with real writers. Run it from any
-folder:
+"""Makes the workbooks of tests/platform/tst_workbook_writers.cpp with real writers, and writes what
+each of their cells holds, as the spreadsheet shows it, into expected.txt beside them. Run it from
+any folder:
 
-    /usr/bin/python3 tests/data/workbook/writers/make_writers.py
+    /usr/bin/python3 tests/data/workbook/writers/make_writers.py              every book, expected.txt
+    /usr/bin/python3 tests/data/workbook/writers/make_writers.py times ...    only the books named
+    /usr/bin/python3 tests/data/workbook/writers/make_writers.py --expected   only expected.txt
 
 Needs Debian's python3-xlsxwriter, python3-openpyxl, gnumeric (ssconvert) and libreoffice-calc-nogui
-(soffice), for making the files only: the test reads the files committed here. After running it,
-print what the reader makes of them, review it against what the writers show, and commit it:
-
-    build/ci/tests/platform/tst_workbook_writers --dump > tests/data/workbook/writers/cells.txt
+(soffice), for making the files only (expected.txt alone needs none of them): the test reads the
+files committed here, and compares every cell the reader gives with expected.txt. The values there
+come from what this script wrote, not from the reader: dates as dd/mm/yyyy (with hh:mm:ss when they
+have a time), numbers to 15 digits, times as their formats show them, long texts by their runs.
+Where a writer's file holds something other than what it was given, expected.txt says what the file
+holds, and the reason is written beside it below (WRITER_HOLDS).
 
 One book of every cell type, one of long texts and one of times, each saved by every writer:
 
@@ -16,20 +21,20 @@ One book of every cell type, one of long texts and one of times, each saved by e
   cells1904   the same in the 1904 date system
   texts   texts longer than a record of the .xls formats in 1-, 2- and 3-byte scripts, as cells and
           as formula results (a 10,000-character REPT among them), rich text, rows after them
-  times   times of day, elapsed times and negative times under time formats, in both date systems
+  times   times of day, elapsed times and negative times under time formats, in both date systems,
+          with what LibreOffice shows of each; the times at the edges of rounding and cutting
 
 Writers: xlsxwriter (.xlsx, formula results given), openpyxl (.xlsx, formulas without results,
 dates written as ISO text), Gnumeric (.xls of Excel 97, Excel 5/95, .xlsx; formulas recalculated)
 and LibreOffice (.xls, .xlsx; formulas recalculated), both converting the xlsxwriter books.
 """
 import datetime
+import hashlib
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
-
-import openpyxl
-import xlsxwriter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -57,11 +62,26 @@ FORMULA_TEXTS = [
 RICH = [('a' * 8210, False), ('B' * 40, True), ('c' * 2000, False)]
 RICH_SHORT = [('ab', False), ('CD', True), ('ef', False)]
 
-# Times: the number and its format.
+# Times: the number, its format, and what the spreadsheet shows (LibreOffice, but for a negative time
+# under a clock format: the reader keeps its sign, "-06:00:00", where LibreOffice shows the time of
+# day before midnight, "18:00:00"). None: a date, shown as the reader shows every date. The numbers at
+# the edges are written as a spreadsheet saves them, to 15 digits.
 TIMES = [
-    (0, 'hh:mm:ss'), (0.5, 'hh:mm:ss'), (1.0416667, 'hh:mm:ss'), (-0.25, 'hh:mm:ss'),
-    (0, '[h]:mm:ss'), (0.5, '[h]:mm:ss'), (1.0416667, '[h]:mm:ss'), (-0.25, '[h]:mm:ss'),
-    (2.5, '[mm]:ss'), (0.75, 'h:mm AM/PM'), (0.0104167, 'mm:ss'), (45473.75, 'dd/mm/yyyy hh:mm'),
+    (0, 'hh:mm:ss', '00:00:00'), (0.5, 'hh:mm:ss', '12:00:00'), (1.0416667, 'hh:mm:ss', '01:00:00'),
+    (-0.25, 'hh:mm:ss', '-06:00:00'),
+    (0, '[h]:mm:ss', '0:00:00'), (0.5, '[h]:mm:ss', '12:00:00'), (1.0416667, '[h]:mm:ss', '25:00:00'),
+    (-0.25, '[h]:mm:ss', '-6:00:00'),
+    (2.5, '[mm]:ss', '3600:00'), (0.75, 'h:mm AM/PM', '6:00 PM'), (0.0104167, 'mm:ss', '15:00'),
+    (45473.75, 'dd/mm/yyyy hh:mm', None),
+    # An elapsed time rounded to what its format shows, carried into the next unit.
+    (0.999994212962963, '[h]:mm:ss', '24:00:00'),        # 23:59:59.5
+    (6.94444444444444e-06, '[h]:mm:ss', '0:00:01'),      # 0.6 s
+    (0.00069443287037037, '[mm]:ss', '01:00'),           # 59.999 s
+    # A clock's whole units cut, not first rounded to the millisecond.
+    (0.999999994212963, 'hh:mm:ss', '23:59:59'),         # 23:59:59.9995
+    (0.000694438657407407, 'h:mm', '0:00'),              # 59.9995 s
+    # Fractions of a second rounded to their digits.
+    (0.000528680555555556, 'ss.00', '45.68'),            # 45.678 s
 ]
 
 
@@ -70,84 +90,114 @@ def date_serial(d, from1904=False):
     return (d - base).total_seconds() / 86400
 
 
-def xlsxwriter_books(folder):
-    """The books as xlsxwriter saves them; the other writers convert these."""
+# The cells book, row by row: the kind, the cell in column B, the cell in column C. A cell is (how it
+# is written, what it is given, the name of its format or None): a number; a text; a boolean; a date
+# (a datetime); a serial (a number under a date format); a formula (the formula and its result); a
+# blank.
+def cell_rows(from1904):
+    return [
+        ('number', ('number', 1250, None), ('formula', ('=B{r}*2', 2500), None)),
+        ('fraction', ('number', 12.5, 'two'), ('formula', ('=B{r}/4', 3.125), None)),
+        ('negative', ('number', -7.25, None), ('formula', ('=-B{r}', 7.25), None)),
+        ('tenth', ('number', 0.1, None), None),
+        ('large', ('number', 123456789012345, None), None),
+        ('text', ('text', '0012345', None), ('formula', ('=B{r}&"x"', '0012345x'), None)),
+        ('blanks kept', ('text', ' padded ', None), None),
+        ('empty text formula', None, ('formula', ('=""', ''), None)),
+        ('boolean', ('boolean', True, None), ('formula', ('=NOT(B{r})', False), None)),
+        ('error', ('formula', ('=NA()', '#N/A'), None), ('formula', ('=1/0', '#DIV/0!'), None)),
+        ('blank', ('blank', None, 'two'), None),
+        ('date', ('date', datetime.datetime(2024, 3, 31), 'date'),
+         ('formula', ('=B{r}+1', date_serial(datetime.datetime(2024, 4, 1), from1904)), 'date')),
+        ('date and time', ('date', datetime.datetime(2024, 3, 31, 10, 20, 30), 'stamp'), None),
+        ('first day', ('serial', 0 if from1904 else 1, 'date'), None),
+        ('day before the false leap day', ('serial', 59, 'date'), None),
+        ('the false leap day', ('serial', 60, 'date'), None),
+        ('day after it', ('serial', 61, 'date'), None),
+        ('last day', ('date', datetime.datetime(9999, 12, 31), 'date'), None),
+        ('newline', ('text', 'two\nlines', None), None),
+        ('devanagari', ('text', '\u0915\u0930 \u0915\u091f\u094c\u0924\u0940', None), None),
+    ]
+
+
+def write_cell(ws, r, c, cell, formats):
+    how, given, name = cell
+    fmt = formats[name] if name else None
+    if how in ('number', 'serial'):
+        ws.write_number(r, c, given, fmt)
+    elif how == 'text':
+        ws.write_string(r, c, given)
+    elif how == 'boolean':
+        ws.write_boolean(r, c, given)
+    elif how == 'date':
+        ws.write_datetime(r, c, given, fmt)
+    elif how == 'blank':
+        ws.write_blank(r, c, None, fmt)
+    elif how == 'formula':
+        ws.write_formula(r, c, given[0].format(r=r + 1), fmt, given[1])
+
+
+def xlsxwriter_books(folder, books):
+    """The books named as xlsxwriter saves them; the other writers convert these."""
+    import xlsxwriter
     made = []
     for name, from1904 in (('cells', False), ('cells1904', True)):
+        if name not in books:
+            continue
         path = os.path.join(folder, name + '.xlsx')
         wb = xlsxwriter.Workbook(path, {'date_1904': from1904, 'strings_to_numbers': False})
         ws = wb.add_worksheet('Cells')
-        date = wb.add_format({'num_format': 'dd/mm/yyyy'})
-        stamp = wb.add_format({'num_format': 'dd/mm/yyyy hh:mm:ss'})
-        two = wb.add_format({'num_format': '0.00'})
+        formats = {'date': wb.add_format({'num_format': 'dd/mm/yyyy'}),
+                   'stamp': wb.add_format({'num_format': 'dd/mm/yyyy hh:mm:ss'}),
+                   'two': wb.add_format({'num_format': '0.00'})}
         ws.write_row(0, 0, ['Kind', 'Value', 'Formula'])
-        rows = [
-            ('number', lambda r: ws.write_number(r, 1, 1250), lambda r: ws.write_formula(r, 2, '=B%d*2' % (r + 1), None, 2500)),
-            ('fraction', lambda r: ws.write_number(r, 1, 12.5, two), lambda r: ws.write_formula(r, 2, '=B%d/4' % (r + 1), None, 3.125)),
-            ('negative', lambda r: ws.write_number(r, 1, -7.25), lambda r: ws.write_formula(r, 2, '=-B%d' % (r + 1), None, 7.25)),
-            ('tenth', lambda r: ws.write_number(r, 1, 0.1), None),
-            ('large', lambda r: ws.write_number(r, 1, 123456789012345), None),
-            ('text', lambda r: ws.write_string(r, 1, '0012345'), lambda r: ws.write_formula(r, 2, '=B%d&"x"' % (r + 1), None, '0012345x')),
-            ('blanks kept', lambda r: ws.write_string(r, 1, ' padded '), None),
-            ('empty text formula', None, lambda r: ws.write_formula(r, 2, '=""', None, '')),
-            ('boolean', lambda r: ws.write_boolean(r, 1, True), lambda r: ws.write_formula(r, 2, '=NOT(B%d)' % (r + 1), None, False)),
-            ('error', lambda r: ws.write_formula(r, 1, '=NA()', None, '#N/A'), lambda r: ws.write_formula(r, 2, '=1/0', None, '#DIV/0!')),
-            ('blank', lambda r: ws.write_blank(r, 1, None, two), None),
-            ('date', lambda r: ws.write_datetime(r, 1, datetime.datetime(2024, 3, 31), date),
-             lambda r: ws.write_formula(r, 2, '=B%d+1' % (r + 1), date, date_serial(datetime.datetime(2024, 4, 1), from1904))),
-            ('date and time', lambda r: ws.write_datetime(r, 1, datetime.datetime(2024, 3, 31, 10, 20, 30), stamp), None),
-            ('first day', lambda r: ws.write_number(r, 1, 0 if from1904 else 1, date), None),
-            ('day before the false leap day', lambda r: ws.write_number(r, 1, 59, date), None),
-            ('the false leap day', lambda r: ws.write_number(r, 1, 60, date), None),
-            ('day after it', lambda r: ws.write_number(r, 1, 61, date), None),
-            ('last day', lambda r: ws.write_datetime(r, 1, datetime.datetime(9999, 12, 31), date), None),
-            ('newline', lambda r: ws.write_string(r, 1, 'two\nlines'), None),
-            ('devanagari', lambda r: ws.write_string(r, 1, '\u0915\u0930 \u0915\u091f\u094c\u0924\u0940'), None),
-        ]
-        for r, (kind, value, formula) in enumerate(rows, start=1):
+        for r, (kind, value, formula) in enumerate(cell_rows(from1904), start=1):
             ws.write_string(r, 0, kind)
             if value:
-                value(r)
+                write_cell(ws, r, 1, value, formats)
             if formula:
-                formula(r)
+                write_cell(ws, r, 2, formula, formats)
         wb.close()
         made.append(path)
 
-    path = os.path.join(folder, 'texts.xlsx')
-    wb = xlsxwriter.Workbook(path)
-    ws = wb.add_worksheet('Texts')
-    bold = wb.add_format({'bold': True})
-    r = 0
-    for name, text in LONG_TEXTS:
-        ws.write_string(r, 0, name)
-        ws.write_string(r, 1, text)
-        r += 1
-    for formula, result in FORMULA_TEXTS:
-        ws.write_string(r, 0, 'formula ' + formula[:20])
-        ws.write_formula(r, 1, '=' + formula, None, result)
-        r += 1
-    for name, runs in (('rich', RICH), ('rich short', RICH_SHORT)):
-        ws.write_string(r, 0, name)
-        parts = []
-        for text, is_bold in runs:
-            if is_bold:
-                parts.append(bold)
-            parts.append(text)
-        ws.write_rich_string(r, 1, *parts)
-        r += 1
-    for k in range(3):
-        ws.write_string(r, 0, 'after %d' % k)
-        ws.write_number(r, 1, k + 1)
-        r += 1
-    wb.close()
-    made.append(path)
+    if 'texts' in books:
+        path = os.path.join(folder, 'texts.xlsx')
+        wb = xlsxwriter.Workbook(path)
+        ws = wb.add_worksheet('Texts')
+        bold = wb.add_format({'bold': True})
+        r = 0
+        for name, text in LONG_TEXTS:
+            ws.write_string(r, 0, name)
+            ws.write_string(r, 1, text)
+            r += 1
+        for formula, result in FORMULA_TEXTS:
+            ws.write_string(r, 0, 'formula ' + formula[:20])
+            ws.write_formula(r, 1, '=' + formula, None, result)
+            r += 1
+        for name, runs in (('rich', RICH), ('rich short', RICH_SHORT)):
+            ws.write_string(r, 0, name)
+            parts = []
+            for text, is_bold in runs:
+                if is_bold:
+                    parts.append(bold)
+                parts.append(text)
+            ws.write_rich_string(r, 1, *parts)
+            r += 1
+        for k in range(3):
+            ws.write_string(r, 0, 'after %d' % k)
+            ws.write_number(r, 1, k + 1)
+            r += 1
+        wb.close()
+        made.append(path)
 
     for name, from1904 in (('times', False), ('times1904', True)):
+        if name not in books:
+            continue
         path = os.path.join(folder, name + '.xlsx')
         wb = xlsxwriter.Workbook(path, {'date_1904': from1904})
         ws = wb.add_worksheet('Times')
         ws.write_row(0, 0, ['Number', 'Format', 'Shown'])
-        for r, (number, code) in enumerate(TIMES, start=1):
+        for r, (number, code, _) in enumerate(TIMES, start=1):
             ws.write_number(r, 0, number)
             ws.write_string(r, 1, code)
             ws.write_number(r, 2, number, wb.add_format({'num_format': code}))
@@ -156,26 +206,209 @@ def xlsxwriter_books(folder):
     return made
 
 
+# The openpyxl book, row by row: the kind, the value, and what the file holds of it (openpyxl saves
+# a formula without a result, so its cell holds none; a date, a time and a duration as what they
+# are, dates as ISO text).
+OPENPYXL_ROWS = [
+    ('number', 1250, 'number', '1250'),
+    ('fraction', 12.5, 'number', '12.5'),
+    ('text', '0012345', 'text', '0012345'),
+    ('boolean', False, 'boolean', 'False'),
+    ('formula', '=B2*2', '=empty', ''),
+    ('date', datetime.date(2024, 3, 31), 'date', '31/03/2024'),
+    ('date and time', datetime.datetime(2024, 3, 31, 10, 20, 30), 'date', '31/03/2024 10:20:30'),
+    ('before 1900', datetime.date(1850, 6, 1), 'date', '01/06/1850'),
+    ('time', datetime.time(6, 30), 'date', '06:30:00'),
+    ('duration', datetime.timedelta(hours=25), 'date', '25:00:00'),
+    ('long text', 'x' * 9000 + DEVANAGARI_DA * 1000, 'text', None),
+    ('after', 7, 'number', '7'),
+]
+
+
 def openpyxl_book(path):
     """Every type of cell as openpyxl saves it: formulas without results, dates as ISO text."""
+    import openpyxl
     wb = openpyxl.Workbook()
     wb.iso_dates = True
     ws = wb.active
     ws.title = 'Cells'
     ws.append(['Kind', 'Value'])
-    ws.append(['number', 1250])
-    ws.append(['fraction', 12.5])
-    ws.append(['text', '0012345'])
-    ws.append(['boolean', False])
-    ws.append(['formula', '=B2*2'])
-    ws.append(['date', datetime.date(2024, 3, 31)])
-    ws.append(['date and time', datetime.datetime(2024, 3, 31, 10, 20, 30)])
-    ws.append(['before 1900', datetime.date(1850, 6, 1)])
-    ws.append(['time', datetime.time(6, 30)])
-    ws.append(['duration', datetime.timedelta(hours=25)])
-    ws.append(['long text', 'x' * 9000 + DEVANAGARI_DA * 1000])
-    ws.append(['after', 7])
+    for kind, value, _, _ in OPENPYXL_ROWS:
+        ws.append([kind, value])
     wb.save(path)
+
+
+# --- what each file holds, as the reader is to give it -----------------------------------------
+
+def escaped(text):
+    """A text on one line: backslash, tab and line breaks escaped, other control characters by code."""
+    out = []
+    for c in text:
+        code = ord(c)
+        if c in '\\\t\n\r':
+            out.append({'\\': '\\\\', '\t': '\\t', '\n': '\\n', '\r': '\\r'}[c])
+        elif code < 0x20 or 0x7F <= code < 0xA0 or 0xD800 <= code < 0xE000 or code == 0xFFFD:
+            out.append('\\u%04x' % code)
+        else:
+            out.append(c)
+    return ''.join(out)
+
+
+def shown_text(text):
+    """A text whole when short; a long one by its length and checksum, then its runs of one character
+    when it has few, else its start and end."""
+    if len(text) <= 100:
+        return escaped(text)
+    runs, k = [], 0
+    while k < len(text) and len(runs) <= 12:
+        end = k
+        while end < len(text) and text[end] == text[k]:
+            end += 1
+        runs.append('%s*%d' % (escaped(text[k]), end - k))
+        k = end
+    body = ' '.join(runs) if len(runs) <= 12 else escaped(text[:30]) + '\u2026' + escaped(text[-30:])
+    return '{%d chars, sha1 %s} %s' % (len(text), hashlib.sha1(text.encode('utf-8')).hexdigest()[:16], body)
+
+
+def number_text(value):
+    """A number to 15 significant digits, a whole one by its digits."""
+    return '%d' % value if value == int(value) and abs(value) < 1e15 else '%.15g' % value
+
+
+def date_text(moment):
+    text = '%02d/%02d/%04d' % (moment.day, moment.month, moment.year)
+    if moment.hour or moment.minute or moment.second:
+        text += ' %02d:%02d:%02d' % (moment.hour, moment.minute, moment.second)
+    return text
+
+
+def serial_date(serial, from1904):
+    """The day a date serial is: in the 1900 system 60 is the 29/02/1900 that never was, shown as
+    28/02/1900; the days before it are counted from 31/12/1899."""
+    if from1904:
+        return datetime.datetime(1904, 1, 1) + datetime.timedelta(days=serial)
+    if serial < 61:
+        serial = min(serial, 59) + 1
+    return datetime.datetime(1899, 12, 30) + datetime.timedelta(days=serial)
+
+
+def given_cell(cell, from1904):
+    """(type, value) of a cell of the cells book as it was given; None for a blank."""
+    how, given, name = cell
+    if how == 'number':
+        return 'number', number_text(given)
+    if how == 'text':
+        return 'text', shown_text(given)
+    if how == 'boolean':
+        return 'boolean', 'True' if given else 'False'
+    if how == 'date':
+        return 'date', date_text(given)
+    if how == 'serial':
+        return 'date', date_text(serial_date(given, from1904))
+    if how == 'formula':
+        result = given[1]
+        if name == 'date':
+            return '=date', date_text(serial_date(result, from1904))
+        if isinstance(result, bool):
+            return '=boolean', 'True' if result else 'False'
+        if isinstance(result, str) and result.startswith('#'):
+            return '=error', result
+        if isinstance(result, str):
+            return '=text', shown_text(result)
+        return '=number', number_text(result)
+    return None
+
+
+def book_cells(book):
+    """Every cell of a book as xlsxwriter was given it: (sheet, row, column, type, value, given
+    text or None), in the order the reader gives them."""
+    cells = []
+    if book in ('cells', 'cells1904'):
+        from1904 = book == 'cells1904'
+        for c, head in enumerate(['Kind', 'Value', 'Formula'], start=1):
+            cells.append(('Cells', 1, c, 'text', head, head))
+        for r, (kind, value, formula) in enumerate(cell_rows(from1904), start=2):
+            cells.append(('Cells', r, 1, 'text', kind, kind))
+            for c, cell in ((2, value), (3, formula)):
+                got = given_cell(cell, from1904) if cell else None
+                if got:
+                    text = cell[1] if cell[0] == 'text' else cell[1][1] if cell[0] == 'formula' and isinstance(cell[1][1], str) else None
+                    cells.append(('Cells', r, c) + got + (text,))
+    elif book == 'texts':
+        rows = [(name, ('text', text)) for name, text in LONG_TEXTS]
+        rows += [('formula ' + formula[:20], ('=text', result)) for formula, result in FORMULA_TEXTS]
+        rows += [(name, ('text', ''.join(text for text, _ in runs))) for name, runs in (('rich', RICH), ('rich short', RICH_SHORT))]
+        for r, (label, (kind, text)) in enumerate(rows, start=1):
+            cells.append(('Texts', r, 1, 'text', shown_text(label), label))
+            cells.append(('Texts', r, 2, kind, shown_text(text), text))
+        for k in range(3):
+            r = len(rows) + k + 1
+            cells.append(('Texts', r, 1, 'text', 'after %d' % k, 'after %d' % k))
+            cells.append(('Texts', r, 2, 'number', number_text(k + 1), None))
+    elif book in ('times', 'times1904'):
+        from1904 = book == 'times1904'
+        for c, head in enumerate(['Number', 'Format', 'Shown'], start=1):
+            cells.append(('Times', 1, c, 'text', head, head))
+        for r, (number, code, shown) in enumerate(TIMES, start=2):
+            cells.append(('Times', r, 1, 'number', number_text(number), None))
+            cells.append(('Times', r, 2, 'text', escaped(code), code))
+            if shown is None:
+                whole = datetime.timedelta(days=number)
+                shown = date_text(serial_date(whole.days, from1904) + datetime.timedelta(seconds=round(whole.seconds)))
+            cells.append(('Times', r, 3, 'date', shown, None))
+    return cells
+
+
+def as_code_page_1252(text):
+    return text.encode('cp1252', errors='replace').decode('cp1252')
+
+
+# Where a writer's file holds something other than what it was given, and why.
+def writer_holds(writer, cell):
+    sheet, row, column, kind, value, text = cell
+    # Excel 5/95 keeps text in one code page (Windows-1252 here): Gnumeric writes each character
+    # outside it as '?'.
+    if writer == 'gnumeric95' and text is not None and as_code_page_1252(text) != text:
+        return sheet, row, column, kind, shown_text(as_code_page_1252(text)), text
+    # xlsxwriter writes a formula's empty text result as an empty value, no type: no result.
+    if writer == 'xlsxwriter' and kind == '=text' and text == '':
+        return sheet, row, column, '=empty', '', text
+    # LibreOffice saves TRUE given as a value as the formula TRUE().
+    if writer == 'libreoffice' and kind == 'boolean':
+        return sheet, row, column, '=boolean', value, text
+    return cell
+
+
+BOOKS = ('cells', 'cells1904', 'texts', 'times', 'times1904')
+WRITERS = (('gnumeric', 'xls'), ('gnumeric', 'xlsx'), ('gnumeric95', 'xls'), ('libreoffice', 'xls'),
+           ('libreoffice', 'xlsx'), ('xlsxwriter', 'xlsx'))
+
+
+def expected_lines():
+    lines = []
+    for book in BOOKS:
+        for writer, suffix in WRITERS:
+            name = '%s-%s.%s' % (writer, book, suffix)
+            for cell in book_cells(book):
+                sheet, row, column, kind, value, _ = writer_holds(writer, cell)
+                lines.append((name, '\t'.join([name, sheet, str(row), str(column), kind, value])))
+    name = 'openpyxl-cells.xlsx'
+    rows = [('Kind', 'text', 'Kind'), ('Value', 'text', 'Value')]
+    for r, (kind, value, held, shown) in enumerate(OPENPYXL_ROWS, start=2):
+        lines.append((name, '\t'.join([name, 'Cells', str(r), '1', 'text', kind])))
+        lines.append((name, '\t'.join([name, 'Cells', str(r), '2', held, shown if shown is not None else shown_text(value)])))
+    lines[len(lines) - 2 * len(OPENPYXL_ROWS):len(lines) - 2 * len(OPENPYXL_ROWS)] = [
+        (name, '\t'.join([name, 'Cells', '1', str(c), kind, head])) for c, (head, kind, _) in enumerate(rows, start=1)]
+    lines.sort(key=lambda line: line[0])   # by file, each file's cells in order (the sort is stable)
+    return [line for _, line in lines]
+
+
+def write_expected():
+    with open(os.path.join(HERE, 'expected.txt'), 'w', encoding='utf-8', newline='\n') as out:
+        out.write('# file\tsheet\trow\tcolumn\ttype (= a formula)\tvalue as the spreadsheet shows it (a long text by its runs)'
+                  ' - written by make_writers.py from what it wrote\n')
+        for line in expected_lines():
+            out.write(line + '\n')
 
 
 # LibreOffice recalculates the books it converts, as it would on opening them, so that its files carry
@@ -202,9 +435,19 @@ def libreoffice_profile(work):
 
 
 def main():
+    args = sys.argv[1:]
+    if args != ['--expected']:
+        books = [book for book in args if book in BOOKS] or list(BOOKS)
+        make_books(books, everything=not args)
+    write_expected()
+
+
+def make_books(books, everything):
+    """The books named, as every writer saves them, in place of the files of those books (with the
+    openpyxl book when `everything`)."""
     with tempfile.TemporaryDirectory() as work:
         profile = libreoffice_profile(work)
-        sources = xlsxwriter_books(work)
+        sources = xlsxwriter_books(work, books)
         keep = []
         for source in sources:
             base = os.path.splitext(os.path.basename(source))[0]
@@ -221,12 +464,13 @@ def main():
                 run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to', filter_name,
                      '--outdir', folder, source])
                 keep.append((os.path.join(folder, base + '.' + suffix), 'libreoffice-%s.%s' % (base, suffix)))
-        openpyxl_path = os.path.join(work, 'openpyxl-cells.xlsx')
-        openpyxl_book(openpyxl_path)
-        keep.append((openpyxl_path, 'openpyxl-cells.xlsx'))
-        for name in os.listdir(HERE):
-            if name.endswith('.xls') or name.endswith('.xlsx'):
-                os.remove(os.path.join(HERE, name))
+        if everything:
+            openpyxl_path = os.path.join(work, 'openpyxl-cells.xlsx')
+            openpyxl_book(openpyxl_path)
+            keep.append((openpyxl_path, 'openpyxl-cells.xlsx'))
+            for name in os.listdir(HERE):
+                if name.endswith('.xls') or name.endswith('.xlsx'):
+                    os.remove(os.path.join(HERE, name))
         for made, name in keep:
             shutil.copyfile(made, os.path.join(HERE, name))
 
