@@ -2090,7 +2090,7 @@ private Q_SLOTS:
         for (bool biff8 : {true, false})
             QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
                 << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
-                << "a text cell's record too short to hold its row and column"
+                << "a LABEL record of 3 bytes where it needs 4, after row 1, column 1"
                 << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
     }
     void textCutShort()
