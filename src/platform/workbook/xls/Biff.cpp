@@ -602,10 +602,10 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 bool full = false;
                 quint32 at = 0;
                 if (!ReadSharedStrings(in, g, at, full)) {
-                    const QString place = at > 0 ? QStringLiteral("in its shared strings, at string %1").arg(at)
-                                                 : QStringLiteral("in its shared strings");
+                    const QString string = at > 0 ? QStringLiteral(", at string %1").arg(at) : QString();
                     error = full ? StringsTooLarge()
-                                 : DamagedAt(records.failure(QStringLiteral("the shared string table is broken ") + place), place);
+                                 : DamagedAt(records.failure(QStringLiteral("the shared string table is broken") + string),
+                                             QStringLiteral("in its shared strings") + string);
                     return false;
                 }
                 if (!in.drain()) {
