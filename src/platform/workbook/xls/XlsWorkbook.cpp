@@ -79,16 +79,8 @@ public:
             return false;
         m_lastRow = row;
         m_lastColumn = column;
-        if (!m_records.charge(kCellUnits)) {
-            error = m_records.failure(QString());
-            m_done = true;
-            return false;
-        }
-        if (column >= kMaxColumns) {
-            error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
-            m_done = true;
-            return false;
-        }
+        if (!m_records.charge(kCellUnits) || column >= kMaxColumns)
+            return refuseCell(column, error);
         return true;
     }
 
@@ -164,23 +156,15 @@ private:
                 --m_cellsLeft;
                 return true;
             }
-            if (!m_records.next(r)) {
-                m_done = true;
-                const QString after = m_lastRow >= 0 ? QStringLiteral("after row %1").arg(m_lastRow + 1) : QStringLiteral("before its first row");
-                error = DamagedAt(m_records.failure(QStringLiteral("a sheet ends too soon, %1").arg(after)),
-                                  after + QStringLiteral(", where it ends too soon"));
-                return false;
-            }
+            if (!m_records.next(r))
+                return endedTooSoon(error);
             const auto& d = r.data;
             if (r.type == kBof) {
                 // A worksheet holds charts, and nothing deeper: a sheet that opens more substreams
                 // inside one another is damaged, so that no part of the stream is read for more
                 // than a few sheets.
-                if (++m_depth > kMaxDepth) {
-                    error = Damaged(QStringLiteral("substreams inside one another, deeper than a sheet holds"));
-                    m_done = true;
-                    return false;
-                }
+                if (++m_depth > kMaxDepth)
+                    return tooDeep(error);
                 continue;
             }
             if (r.type == kEof) {
@@ -228,11 +212,8 @@ private:
             case kLabelSst: {
                 row = U16(d.data()); column = U16(d.data() + 2);
                 quint32 index = U32(d.data() + 6);
-                if (index >= quint32(m_g.strings.count())) {
-                    error = DamagedAt(Damaged(QStringLiteral("no shared string %1").arg(index)),
-                                      QStringLiteral("at row %1, column %2").arg(row + 1).arg(column + 1));
-                    return false;
-                }
+                if (index >= quint32(m_g.strings.count()))
+                    return noSharedString(index, row, column, error);
                 if (m_shared) {
                     *m_shared = index;
                     cell = Cell();
@@ -308,7 +289,36 @@ private:
         cell = Cell::text(std::move(value), formula);
         return true;
     }
-    bool cutShort(int row, int column, WorkbookError& error)
+    // The refusals, out of the way of the cells read: a cell the work meter stops or past the
+    // last column; the sheet's stream ending inside it; substreams too deep; a shared string
+    // the table has not.
+    Q_DECL_COLD_FUNCTION bool refuseCell(int column, WorkbookError& error)
+    {
+        m_done = true;
+        error = m_records.stopped() ? m_records.failure(QString())
+                                    : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool endedTooSoon(WorkbookError& error)
+    {
+        m_done = true;
+        const QString after = m_lastRow >= 0 ? QStringLiteral("after row %1").arg(m_lastRow + 1) : QStringLiteral("before its first row");
+        error = DamagedAt(m_records.failure(QStringLiteral("a sheet ends too soon, %1").arg(after)), after + QStringLiteral(", where it ends too soon"));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool tooDeep(WorkbookError& error)
+    {
+        m_done = true;
+        error = Damaged(QStringLiteral("substreams inside one another, deeper than a sheet holds"));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool noSharedString(quint32 index, int row, int column, WorkbookError& error)
+    {
+        error = DamagedAt(Damaged(QStringLiteral("no shared string %1").arg(index)),
+                          QStringLiteral("at row %1, column %2").arg(row + 1).arg(column + 1));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool cutShort(int row, int column, WorkbookError& error)
     {
         m_done = true;
         if (m_records.stopped()) {
@@ -323,7 +333,7 @@ private:
     }
     // A text formula whose result's STRING record does not follow it (before the next cell or the
     // sheet's end): refused at the formula's cell, its result unknown.
-    bool missingString(WorkbookError& error)
+    Q_DECL_COLD_FUNCTION bool missingString(WorkbookError& error)
     {
         m_done = true;
         const QString place = QStringLiteral("at row %1, column %2").arg((m_pendingString >> 16) + 1).arg((m_pendingString & 0xFFFF) + 1);
@@ -333,7 +343,7 @@ private:
     }
     // A record shorter than its type needs (`need` bytes; 0: than the cells it states): damaged at
     // its cell when it holds its row and column, else after the last cell read.
-    bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
+    Q_DECL_COLD_FUNCTION bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
     {
         m_done = true;
         const QString place = r.data.size() >= 4 && r.type != kDimension
