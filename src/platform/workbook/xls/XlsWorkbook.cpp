@@ -97,10 +97,10 @@ public:
     }
     quint64 position() const { return m_stream.position(); }
 
-    // The rectangle the sheet's DIMENSION record states (to the cells' last column when it states the
-    // last a sheet has), grown to take in every cell the sheet holds: the cells' places are read through, not their values. Nothing when the sheet has no
-    // DIMENSION record that makes sense (its range is counted from its rows instead). Leaves the
-    // position anywhere.
+    // The rectangle the sheet's DIMENSION record states (to the cells' last column when it states
+    // the last a sheet has), grown to take in every cell the sheet holds: the cells' places are read
+    // through, not their values. Nothing when the sheet has no DIMENSION record that makes sense
+    // (its range is counted from its rows instead). Leaves the position anywhere.
     bool extent(std::optional<UsedRange>& out, WorkbookError& error)
     {
         out.reset();
