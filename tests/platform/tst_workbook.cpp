@@ -2152,7 +2152,7 @@ private Q_SLOTS:
         for (bool biff8 : {true, false})
             QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
                 << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
-                << "a text cell's record too short to hold its row and column"
+                << "a LABEL record of 3 bytes where it needs 4, after row 1, column 1"
                 << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
     }
     void textCutShort()
@@ -2458,6 +2458,144 @@ private Q_SLOTS:
         QVERIFY(!table->error());
         QCOMPARE(records, std::max(rows, lastRow) - 1);
         QCOMPARE(lastRowsFirst, QVariant(4.0));
+    }
+
+    // A DIMENSION record reaching the last column (256, which BIFF8 allows, as some writers state
+    // every sheet) bounds the columns by the cells: a table of the cells' columns, unless a cell
+    // stands in the 256th.
+    void dimensionOfTheLastColumn_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("fields");   // 0: refused as too many
+        auto le = [](quint32 n, int bytes) {
+            QByteArray b(bytes, '\0');
+            for (int k = 0; k < bytes; ++k)
+                b[k] = char((n >> (8 * k)) & 0xFF);
+            return b;
+        };
+        const QByteArray dimension = BiffRecord(0x0200, le(0, 4) + le(3, 4) + le(0, 2) + le(256, 2) + le(0, 2));
+        const QByteArray cells = BiffLabel(0, 0, "SrNo") + BiffLabel(0, 2, "Amount") + BiffNumber(2, 1, 7);
+        QTest::newRow("Excel 97, cells in three columns") << BiffWorkbook("Sheet1", dimension + cells) << 3;
+        QTest::newRow("Excel 97, a cell in the 256th") << BiffWorkbook("Sheet1", dimension + cells + BiffNumber(1, 255, 1)) << 0;
+        QTest::newRow("Excel 97, no cell") << BiffWorkbook("Sheet1", dimension) << 1;
+        QTest::newRow("Excel 5/95, cells in three columns") << Biff5Workbook({Biff5Dimension(3, 256) + cells}) << 3;
+    }
+    void dimensionOfTheLastColumn()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, fields);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto table = book->table(0, TableReader::Values::Typed, error);
+        if (fields == 0) {
+            QVERIFY(!table);
+            QCOMPARE(error.kind, Kind::TooManyFields);
+            QCOMPARE(error.reason, QStringLiteral("the sheet has 256 columns, more than the 255 a table can take"));
+            return;
+        }
+        QVERIFY2(table, qPrintable(error.detail));
+        QCOMPARE(table->fieldCount(), fields);
+        int records = 0;
+        while (table->next())
+            ++records;
+        QVERIFY(!table->error());
+        QCOMPARE(records, 2);   // rows 2 and 3, as the DIMENSION states
+    }
+
+    // A text formula's result is the STRING record after it (other records, such as a shared
+    // formula's, may come between): one missing, or placed after the next cell, refuses the sheet
+    // at the formula's cell, never reads as an empty cell.
+    void textFormulaWithoutItsString_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("text");   // empty: refused at row 2, column 2
+        const QByteArray before = BiffLabel(0, 0, "SrNo") + BiffNumber(1, 0, 1);
+        const QByteArray after = BiffNumber(1, 2, 3) + BiffNumber(2, 0, 2);
+        const QByteArray sharedFormula = BiffRecord(0x04BC, QByteArray(10, '\0'));
+        for (bool biff8 : {true, false}) {
+            const QByteArray both = biff8 ? Biff8TextFormula(1, 1, 3, {Compressed + "abc"}) : Biff5TextFormula(1, 1, "abc");
+            const QByteArray formula = both.left(4 + 22), string = both.mid(4 + 22);
+            auto workbook = [&](const QByteArray& cells) { return biff8 ? BiffWorkbook("Sheet1", cells) : Biff5Workbook({cells}); };
+            const char* version = biff8 ? "Excel 97" : "Excel 5/95";
+            QTest::addRow("%s, whole", version) << workbook(before + both + after) << "abc";
+            QTest::addRow("%s, a shared formula's record between", version)
+                << workbook(before + formula + sharedFormula + string + after) << "abc";
+            QTest::addRow("%s, its STRING removed", version) << workbook(before + formula + after) << QString();
+            QTest::addRow("%s, its STRING after the next cell", version)
+                << workbook(before + formula + after.left(18) + string + after.mid(18)) << QString();
+            QTest::addRow("%s, its STRING removed, the last cell", version) << workbook(before + formula) << QString();
+        }
+    }
+    void textFormulaWithoutItsString()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        QVERIFY(!path.isEmpty());
+        auto book = Open(path);
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* first = sheet->nextRow();
+        QVERIFY(first);
+        const SheetRow* second = sheet->nextRow();
+        if (text.isEmpty()) {
+            QVERIFY(!second);
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QCOMPARE(sheet->error().detail, QStringLiteral("a text formula without its STRING record, at row 2, column 2"));
+            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 2"));
+            return;
+        }
+        QVERIFY2(second, qPrintable(sheet->error().detail));
+        QCOMPARE(second->cell(2).text(), text);
+        QVERIFY(second->cell(2).isFormula());
+        QCOMPARE(second->cell(3).number(), 3.0);
+    }
+
+    // Damage in the shared string table refuses the workbook naming the string it breaks at, as
+    // damage of the cell formats names the cell format.
+    void sharedStringsDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("reason");
+        const QByteArray two = BiffSharedString(4, 0, "SrNo") + BiffSharedString(6, 0, "Amount");
+        QTest::newRow("whole") << BiffSharedStrings(2, two) << QString();
+        QTest::newRow("a count of strings larger than the strings") << BiffSharedStrings(3, two)
+                                                                    << "the file is damaged or incomplete in its shared strings, at string 3";
+        QTest::newRow("a CONTINUE without the flags byte where a string goes on")
+            << BiffSharedStrings(3, two + BiffSharedString(10, 0, "abcd"), {"efghij"})
+            << "the file is damaged or incomplete in its shared strings, at string 3";
+        QTest::newRow("a CONTINUE starting where a string's flags belong")
+            << BiffSharedStrings(3, two + QByteArray("\x05\x00", 2), {"hello"})
+            << "the file is damaged or incomplete in its shared strings, at string 3";
+        QTest::newRow("a character count past the record") << BiffSharedStrings(2, two.chopped(1))
+                                                           << "the file is damaged or incomplete in its shared strings, at string 2";
+        QTest::newRow("no count of strings") << BiffRecord(0x00FC, QByteArray(6, '\0'))
+                                             << "the file is damaged or incomplete in its shared strings";
+    }
+    void sharedStringsDamaged()
+    {
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, BiffWorkbook("Sheet1", BiffNumber(0, 0, 1), strings));
+        QVERIFY(!path.isEmpty());
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (reason.isEmpty()) {
+            QVERIFY2(book, qPrintable(error.detail));
+            return;
+        }
+        QVERIFY(!book);
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QCOMPARE(error.reason, reason);
     }
 
     // Shapes whose reading was once out of proportion to the file, each read within the memory

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <tuple>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -159,6 +160,35 @@ QByteArray Styles()
            "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
 }
 
+// The parts of that workbook, whole.
+QMap<QByteArray, QByteArray> WholeParts()
+{
+    return {{"_rels/.rels", RootRels()},
+            {"xl/workbook.xml", Book("rId1", "rId2")},
+            {"xl/_rels/workbook.xml.rels", BookRels("worksheets/sheet2.xml")},
+            {"xl/worksheets/sheet1.xml", Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                                   "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45000</v></c></row>")},
+            {"xl/worksheets/sheet2.xml", Worksheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")},
+            {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                     "<si><t>SrNo</t></si></sst>"},
+            {"xl/styles.xml", Styles()}};
+}
+
+// `zip` with the entry `name` stated, in its local header and the central directory alike, as
+// packed by method `method`.
+QByteArray PackedBy(QByteArray zip, const QByteArray& name, quint16 method)
+{
+    for (const auto& [signature, field, nameAt] : {std::tuple{QByteArray("PK\x03\x04"), 8, 30}, std::tuple{QByteArray("PK\x01\x02"), 10, 46}}) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+            if (zip.mid(at + nameAt, name.size()) == name) {
+                zip[at + field] = char(method & 0xFF);
+                zip[at + field + 1] = char(method >> 8);
+            }
+        }
+    }
+    return zip;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
@@ -201,15 +231,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, part);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        QMap<QByteArray, QByteArray> parts{{"_rels/.rels", RootRels()},
-                                           {"xl/workbook.xml", Book("rId1", "rId2")},
-                                           {"xl/_rels/workbook.xml.rels", BookRels("worksheets/sheet2.xml")},
-                                           {"xl/worksheets/sheet1.xml", Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
-                                                                                  "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45000</v></c></row>")},
-                                           {"xl/worksheets/sheet2.xml", Worksheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")},
-                                           {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                                                    "<si><t>SrNo</t></si></sst>"},
-                                           {"xl/styles.xml", Styles()}};
+        QMap<QByteArray, QByteArray> parts = WholeParts();
         if (content.isNull())
             parts.remove(part);
         else
@@ -239,6 +261,52 @@ private Q_SLOTS:
         auto second = book->sheet(1, error);
         QVERIFY2(second, qPrintable(error.detail));
         QCOMPARE(second->row(1)->cell(1).number(), 7.0);
+    }
+
+    // An archive refused at the zip level names the part: one that cannot be opened (packed in a
+    // way the reader lacks), two entries of one name; never in the zip library's words.
+    void zipPartsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("twice");      // a part written twice
+        QTest::addColumn<QByteArray>("unpackable"); // a part stated as packed by a method the reader lacks
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two entries of one name") << QByteArray("xl/worksheets/sheet1.xml") << QByteArray()
+                                                 << "the file holds two parts named xl/worksheets/sheet1.xml";
+        QTest::newRow("the package's relationships unpackable") << QByteArray() << QByteArray("_rels/.rels")
+                                                                << "the file is damaged or incomplete in its part _rels/.rels";
+        QTest::newRow("the workbook part unpackable") << QByteArray() << QByteArray("xl/workbook.xml")
+                                                      << "the file is damaged or incomplete in its part xl/workbook.xml";
+        QTest::newRow("the styles unpackable") << QByteArray() << QByteArray("xl/styles.xml")
+                                               << "the file is damaged or incomplete in its part xl/styles.xml";
+    }
+    void zipPartsNamed()
+    {
+        QFETCH(QByteArray, twice);
+        QFETCH(QByteArray, unpackable);
+        QFETCH(QString, reason);
+        const QMap<QByteArray, QByteArray> parts = WholeParts();
+        QList<ZipPart> zip;
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            zip.append({it.key(), it.value(), {}, 0, {}});
+            if (it.key() == twice)
+                zip.append({it.key(), it.value(), {}, 0, {}});
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("parts.xlsx");
+        QVERIFY(WriteZip(path, zip));
+        if (!unpackable.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray packed = PackedBy(file.readAll(), unpackable, 9);   // Deflate64
+            file.close();
+            QVERIFY(WriteFile(path, packed));
+        }
+        WorkbookError error;
+        QVERIFY(!Workbook::open(path, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QCOMPARE(error.reason, reason);
+        QVERIFY2(!error.detail.contains(QLatin1String("already exists")), qPrintable(error.detail));
     }
 
     // A cell whose format is not among the workbook's styles (or that has none) is refused where it

@@ -406,14 +406,17 @@ void Globals::settle()
 
 namespace {
 
-// False when the table is broken, or (`full` set) holds more than the table may.
-bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
+// False when the table is broken (`at` the string it breaks at, from 1; 0 before the first), or
+// (`full` set) holds more than the table may.
+bool ReadSharedStrings(Continued& in, Globals& g, quint32& at, bool& full)
 {
+    at = 0;
     quint32 total = 0, unique = 0;
     if (!in.u32(total) || !in.u32(unique))
         return false;
     QString text;
     for (quint32 i = 0; i < unique; ++i) {
+        at = i + 1;
         quint32 count = 0, runs = 0, ext = 0;
         uchar flags = 0;
         if (!in.u16(count) || !in.byte(flags))
@@ -438,6 +441,14 @@ bool ReadSharedStrings(Continued& in, Globals& g, bool& full)
 } // namespace
 
 namespace {
+
+// The globals' records read and their least lengths: a BOUNDSHEET's and a FORMAT's up to their
+// text's characters (their text is checked by its own length).
+constexpr RecordLength kGlobalsRecordList[] = {
+    {kDateMode, "its date system", 2, 2}, {kCodePage, "its code page", 2, 2}, {kWindow1, "its window", 18, 18},
+    {kXf, "its cell formats", 20, 16}, {kFormat, "its number formats", 5, 3}, {kBoundSheet, "its list of sheets", 8, 7},
+};
+constexpr RecordLengths kGlobalsLengths(kGlobalsRecordList);
 
 // The bytes a BIFF8 or BIFF5 name or format code at `at` of `d` takes, its character count first
 // (one byte, or two when `longLength`); more than `d` holds when it is cut short.
@@ -484,8 +495,16 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             return false;
         }
         const auto& d = r.data;
-        // A record shorter than its type needs: the workbook is refused, naming what it holds.
-        auto cut = [&](const QString& what, size_t need) {
+        // A record shorter than its type needs: the workbook is refused, naming what it holds (and
+        // which of its list, for a list's entry).
+        auto cut = [&](quint16 type, size_t need) {
+            QString what = QString::fromLatin1(kGlobalsLengths.find(type)->name);
+            if (type == kXf)
+                what += QStringLiteral(", at cell format %1").arg(g.xfFormats.size() + 1);
+            else if (type == kFormat)
+                what += QStringLiteral(", at format %1").arg(formats + 1);
+            else if (type == kBoundSheet)
+                what += QStringLiteral(", at sheet %1").arg(g.sheets.size() + 1);
             const quint64 at = records.position() - d.size() - 4;
             error = WorkbookError::make(WorkbookError::Kind::Damaged,
                                         QStringLiteral("a record too short for %1: %2 bytes where it needs %3, at byte %4 of the workbook stream")
@@ -498,6 +517,11 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             error = Damaged(QStringLiteral("too many sheets or formats"));
             return false;
         }
+        if (const RecordLength* length = kGlobalsLengths.find(r.type)) {
+            const size_t need = g.biff8 ? length->biff8 : length->biff5;
+            if (d.size() < need)
+                return cut(r.type, need);
+        }
         switch (r.type) {
         case kEof:
             g.settle();
@@ -506,13 +530,9 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             g.password = true;
             return true;   // everything after it is encrypted
         case kDateMode:
-            if (d.size() < 2)
-                return cut(QStringLiteral("its date system"), 2);
             g.date1904 = U16(d.data()) == 1;
             break;
         case kCodePage:
-            if (d.size() < 2)
-                return cut(QStringLiteral("its code page"), 2);
             if (!g.biff8) {
                 const int number = U16(d.data());
                 qint64 work = 0;
@@ -530,8 +550,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             }
             break;
         case kWindow1:
-            if (d.size() < 18)
-                return cut(QStringLiteral("its window"), 18);
             g.activeTab = U16(d.data() + 10);
             break;
         case kBoundSheet:
@@ -545,7 +563,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             if (r.type == kFormat) {
                 const size_t need = 2 + TextBytes(d, 2, g.biff8, g.biff8);
                 if (d.size() < need)
-                    return cut(QStringLiteral("its number formats, at format %1").arg(formats + 1), need);
+                    return cut(r.type, need);
                 ++formats;
                 QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
                 // A format id given again replaces the one before.
@@ -559,7 +577,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             } else {
                 const size_t need = 6 + TextBytes(d, 6, false, g.biff8);
                 if (d.size() < need)
-                    return cut(QStringLiteral("its list of sheets, at sheet %1").arg(g.sheets.size() + 1), need);
+                    return cut(r.type, need);
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
@@ -571,8 +589,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             }
             break;
         case kXf:
-            if (d.size() < (g.biff8 ? 20u : 16u))
-                return cut(QStringLiteral("its cell formats, at cell format %1").arg(g.xfFormats.size() + 1), g.biff8 ? 20 : 16);
             // Its format, and whether it shows a date.
             if (!hold(ListItemBytes<quint16>() + ListItemBytes<NumberFormat>()))
                 return false;
@@ -584,8 +600,16 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 // records after it.
                 Continued in(records, std::move(r.data));
                 bool full = false;
-                if (!ReadSharedStrings(in, g, full) || !in.drain()) {
-                    error = full ? StringsTooLarge() : records.failure(QStringLiteral("the shared string table is broken"));
+                quint32 at = 0;
+                if (!ReadSharedStrings(in, g, at, full)) {
+                    const QString string = at > 0 ? QStringLiteral(", at string %1").arg(at) : QString();
+                    error = full ? StringsTooLarge()
+                                 : DamagedAt(records.failure(QStringLiteral("the shared string table is broken") + string),
+                                             QStringLiteral("in its shared strings") + string);
+                    return false;
+                }
+                if (!in.drain()) {
+                    error = records.failure(QString());
                     return false;
                 }
             }

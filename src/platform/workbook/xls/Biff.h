@@ -68,6 +68,39 @@ private:
     bool m_has = false;
 };
 
+// The least data a record of a type holds, in each version, and what the refusal of a shorter one
+// calls it.
+struct RecordLength {
+    quint16 type = 0;
+    const char* name = nullptr;
+    quint16 biff8 = 0, biff5 = 0;
+};
+
+// A stream's table of record lengths, looked up by the type's low byte, which tells the types of
+// one table apart (a table whose types share one does not compile).
+class RecordLengths {
+public:
+    template <size_t N>
+    consteval explicit RecordLengths(const RecordLength (&lengths)[N])
+    {
+        for (const RecordLength& l : lengths) {
+            RecordLength& slot = m_slots[l.type & 0xFF];
+            if (slot.name)
+                throw "two record types of one table share their low byte";
+            slot = l;
+        }
+    }
+    // The entry of `type`; null when the table has none.
+    const RecordLength* find(quint16 type) const
+    {
+        const RecordLength& slot = m_slots[type & 0xFF];
+        return slot.name && slot.type == type ? &slot : nullptr;
+    }
+
+private:
+    RecordLength m_slots[256] = {};
+};
+
 // The most data a BIFF8 record holds; a writer goes on in a CONTINUE record only past it.
 inline constexpr size_t kMaxRecordData = 8224;
 

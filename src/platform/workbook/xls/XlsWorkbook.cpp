@@ -22,6 +22,15 @@ using Kind = WorkbookError::Kind;
 constexpr int kMaxRows = 65536;     // the most an .xls sheet holds
 constexpr int kMaxColumns = 256;
 
+// The sheet records' least lengths: a cell's place, format and value; a FORMULA's up to its tokens'
+// length; a text cell's place (its text is checked as it is read). Checked before a record is read.
+constexpr RecordLength kSheetRecordList[] = {
+    {kNumber, "NUMBER", 14, 14}, {kRk, "RK", 10, 10}, {kMulRk, "MULRK", 12, 12}, {kMulBlank, "MULBLANK", 8, 8},
+    {kBlank, "BLANK", 6, 6}, {kLabelSst, "LABELSST", 10, 10}, {kLabel, "LABEL", 4, 4}, {kRString, "RSTRING", 4, 4},
+    {kBoolErr, "BOOLERR", 8, 8}, {kFormula, "FORMULA", 22, 22}, {kDimension, "DIMENSION", 14, 10},
+};
+constexpr RecordLengths kSheetLengths(kSheetRecordList);
+
 double RkValue(quint32 rk)
 {
     double v;
@@ -70,16 +79,8 @@ public:
             return false;
         m_lastRow = row;
         m_lastColumn = column;
-        if (!m_records.charge(kCellUnits)) {
-            error = m_records.failure(QString());
-            m_done = true;
-            return false;
-        }
-        if (column >= kMaxColumns) {
-            error = Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
-            m_done = true;
-            return false;
-        }
+        if (!m_records.charge(kCellUnits) || column >= kMaxColumns)
+            return refuseCell(column, error);
         return true;
     }
 
@@ -96,10 +97,10 @@ public:
     }
     quint64 position() const { return m_stream.position(); }
 
-    // The rectangle the sheet's DIMENSION record states, grown to take in every cell the sheet
-    // holds: the cells' places are read through, not their values. Nothing when the sheet has no
-    // DIMENSION record that makes sense (its range is counted from its rows instead). Leaves the
-    // position anywhere.
+    // The rectangle the sheet's DIMENSION record states (to the cells' last column when it states
+    // the last a sheet has), grown to take in every cell the sheet holds: the cells' places are read
+    // through, not their values. Nothing when the sheet has no DIMENSION record that makes sense
+    // (its range is counted from its rows instead). Leaves the position anywhere.
     bool extent(std::optional<UsedRange>& out, WorkbookError& error)
     {
         out.reset();
@@ -124,7 +125,10 @@ public:
         if (!d.found || d.firstRow < 0 || d.firstColumn < 0 || d.lastRowPlus1 <= d.firstRow || d.lastColumnPlus1 <= d.firstColumn
             || d.lastRowPlus1 > kMaxRows || d.lastColumnPlus1 > kMaxColumns)
             return true;
-        UsedRange range{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, d.lastColumnPlus1};
+        // A DIMENSION reaching the last column, as some writers state every sheet, bounds the
+        // columns no further than its first and the cells' last.
+        const int lastColumn = d.lastColumnPlus1 < kMaxColumns ? d.lastColumnPlus1 : cells.lastRow > 0 ? cells.lastColumn : d.firstColumn + 1;
+        UsedRange range{d.firstRow + 1, d.firstColumn + 1, d.lastRowPlus1, lastColumn};
         if (cells.lastRow > 0)
             range = UsedRange{std::min(range.firstRow, cells.firstRow), std::min(range.firstColumn, cells.firstColumn),
                               std::max(range.lastRow, cells.lastRow), std::max(range.lastColumn, cells.lastColumn)};
@@ -152,53 +156,33 @@ private:
                 --m_cellsLeft;
                 return true;
             }
-            if (!m_records.next(r)) {
-                m_done = true;
-                const QString after = m_lastRow >= 0 ? QStringLiteral("after row %1").arg(m_lastRow + 1) : QStringLiteral("before its first row");
-                error = DamagedAt(m_records.failure(QStringLiteral("a sheet ends too soon, %1").arg(after)),
-                                  after + QStringLiteral(", where it ends too soon"));
-                return false;
-            }
+            if (!m_records.next(r))
+                return endedTooSoon(error);
             const auto& d = r.data;
             if (r.type == kBof) {
                 // A worksheet holds charts, and nothing deeper: a sheet that opens more substreams
                 // inside one another is damaged, so that no part of the stream is read for more
                 // than a few sheets.
-                if (++m_depth > kMaxDepth) {
-                    error = Damaged(QStringLiteral("substreams inside one another, deeper than a sheet holds"));
-                    m_done = true;
-                    return false;
-                }
+                if (++m_depth > kMaxDepth)
+                    return tooDeep(error);
                 continue;
             }
             if (r.type == kEof) {
                 if (--m_depth == 0) {
                     m_done = true;
-                    if (m_pendingString >= 0) {
-                        // A text result whose STRING record never came: the result is unknown.
-                        row = int(m_pendingString >> 16);
-                        column = int(m_pendingString & 0xFFFF);
-                        cell = Cell::emptyFormula();
-                        m_pendingString = -1;
-                        return true;
-                    }
+                    if (m_pendingString >= 0)
+                        return missingString(error);
                 }
                 continue;
             }
             if (m_depth != 1)
                 continue;   // an embedded chart
-            if (m_pendingString >= 0 && r.type != kString && isCell(r.type)) {
-                // A text result without its STRING record: the result is unknown.
-                row = int(m_pendingString >> 16);
-                column = int(m_pendingString & 0xFFFF);
-                cell = Cell::emptyFormula();
-                m_pendingString = -1;
-                m_records.unread(r);
-                return true;
-            }
+            if (m_pendingString >= 0 && r.type != kString && isCell(r.type))
+                return missingString(error);
+            if (const RecordLength* length = kSheetLengths.find(r.type); length && d.size() < (m_g.biff8 ? length->biff8 : length->biff5))
+                return cut(r, length->name, m_g.biff8 ? length->biff8 : length->biff5, error);
             switch (r.type) {
             case kNumber: {
-                if (d.size() < 14) return cut(r, "NUMBER", 14, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 double v;
                 std::memcpy(&v, d.data() + 6, 8);
@@ -206,7 +190,6 @@ private:
                 return true;
             }
             case kRk:
-                if (d.size() < 10) return cut(r, "RK", 10, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
                 return true;
@@ -214,30 +197,23 @@ private:
             case kMulBlank: {
                 // Its row and first column, a cell for each column, its last column.
                 const size_t width = r.type == kMulRk ? 6 : 2;
-                const char* name = r.type == kMulRk ? "MULRK" : "MULBLANK";
-                if (d.size() < 6 + width) return cut(r, name, 6 + width, error);
                 const size_t cells = (d.size() - 6) / width;
                 if ((d.size() - 6) % width != 0 || U16(d.data() + d.size() - 2) != U16(d.data() + 2) + cells - 1)
-                    return cut(r, name, 0, error);
+                    return cut(r, kSheetLengths.find(r.type)->name, 0, error);
                 std::swap(m_multi, r);
                 m_multiIndex = 0;
                 m_cellsLeft = int((m_multi.data.size() - 6) / width);
                 continue;
             }
             case kBlank:
-                if (d.size() < 6) return cut(r, "BLANK", 6, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = Cell();
                 return true;
             case kLabelSst: {
-                if (d.size() < 10) return cut(r, "LABELSST", 10, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 quint32 index = U32(d.data() + 6);
-                if (index >= quint32(m_g.strings.count())) {
-                    error = DamagedAt(Damaged(QStringLiteral("no shared string %1").arg(index)),
-                                      QStringLiteral("at row %1, column %2").arg(row + 1).arg(column + 1));
-                    return false;
-                }
+                if (index >= quint32(m_g.strings.count()))
+                    return noSharedString(index, row, column, error);
                 if (m_shared) {
                     *m_shared = index;
                     cell = Cell();
@@ -248,22 +224,19 @@ private:
             }
             case kLabel:
             case kRString:
-                if (d.size() < 4)
-                    return placeless(error);
                 row = U16(d.data());
                 column = U16(d.data() + 2);
                 if (!text(r.data, 6, cell, false, r.type == kRString))
                     return cutShort(row, column, error);
                 return true;
             case kBoolErr:
-                if (d.size() < 8) return cut(r, "BOOLERR", 8, error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
                 return true;
             case kFormula: {
                 // Its place, result and flags, then its tokens, as many bytes as it says.
-                if (d.size() < 22 || d.size() < 22u + U16(d.data() + 20))
-                    return cut(r, "FORMULA", d.size() < 22 ? 22 : 22u + U16(d.data() + 20), error);
+                if (d.size() < 22u + U16(d.data() + 20))
+                    return cut(r, "FORMULA", 22u + U16(d.data() + 20), error);
                 row = U16(d.data()); column = U16(d.data() + 2);
                 const uchar* v = d.data() + 6;
                 if (U16(v + 6) == 0xFFFF) {
@@ -289,15 +262,11 @@ private:
                     return cutShort(row, column, error);
                 return true;
             case kDimension:
-                if (d.size() < (m_g.biff8 ? 14u : 10u))
-                    return cut(r, "DIMENSION", m_g.biff8 ? 14 : 10, error);
-                {
-                    m_dimension.found = true;
-                    m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
-                    m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
-                    m_dimension.firstColumn = U16(d.data() + (m_g.biff8 ? 8 : 4));
-                    m_dimension.lastColumnPlus1 = U16(d.data() + (m_g.biff8 ? 10 : 6));
-                }
+                m_dimension.found = true;
+                m_dimension.firstRow = int(m_g.biff8 ? U32(d.data()) : U16(d.data()));
+                m_dimension.lastRowPlus1 = int(m_g.biff8 ? U32(d.data() + 4) : U16(d.data() + 2));
+                m_dimension.firstColumn = U16(d.data() + (m_g.biff8 ? 8 : 4));
+                m_dimension.lastColumnPlus1 = U16(d.data() + (m_g.biff8 ? 10 : 6));
                 break;
             default:
                 break;
@@ -320,7 +289,36 @@ private:
         cell = Cell::text(std::move(value), formula);
         return true;
     }
-    bool cutShort(int row, int column, WorkbookError& error)
+    // The refusals, out of the way of the cells read: a cell the work meter stops or past the
+    // last column; the sheet's stream ending inside it; substreams too deep; a shared string
+    // the table has not.
+    Q_DECL_COLD_FUNCTION bool refuseCell(int column, WorkbookError& error)
+    {
+        m_done = true;
+        error = m_records.stopped() ? m_records.failure(QString())
+                                    : Damaged(QStringLiteral("a cell in column %1, past the last").arg(column + 1));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool endedTooSoon(WorkbookError& error)
+    {
+        m_done = true;
+        const QString after = m_lastRow >= 0 ? QStringLiteral("after row %1").arg(m_lastRow + 1) : QStringLiteral("before its first row");
+        error = DamagedAt(m_records.failure(QStringLiteral("a sheet ends too soon, %1").arg(after)), after + QStringLiteral(", where it ends too soon"));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool tooDeep(WorkbookError& error)
+    {
+        m_done = true;
+        error = Damaged(QStringLiteral("substreams inside one another, deeper than a sheet holds"));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool noSharedString(quint32 index, int row, int column, WorkbookError& error)
+    {
+        error = DamagedAt(Damaged(QStringLiteral("no shared string %1").arg(index)),
+                          QStringLiteral("at row %1, column %2").arg(row + 1).arg(column + 1));
+        return false;
+    }
+    Q_DECL_COLD_FUNCTION bool cutShort(int row, int column, WorkbookError& error)
     {
         m_done = true;
         if (m_records.stopped()) {
@@ -333,16 +331,19 @@ private:
                                         .arg(row + 1).arg(column + 1));
         return false;
     }
-    // A text cell's record too short to hold its row and column: damaged, after the last cell read.
-    bool placeless(WorkbookError& error)
+    // A text formula whose result's STRING record does not follow it (before the next cell or the
+    // sheet's end): refused at the formula's cell, its result unknown.
+    Q_DECL_COLD_FUNCTION bool missingString(WorkbookError& error)
     {
         m_done = true;
-        error = DamagedAt(Damaged(QStringLiteral("a text cell's record too short to hold its row and column")), lastPlace());
+        const QString place = QStringLiteral("at row %1, column %2").arg((m_pendingString >> 16) + 1).arg((m_pendingString & 0xFFFF) + 1);
+        m_pendingString = -1;
+        error = DamagedAt(Damaged(QStringLiteral("a text formula without its STRING record, ") + place), place);
         return false;
     }
     // A record shorter than its type needs (`need` bytes; 0: than the cells it states): damaged at
     // its cell when it holds its row and column, else after the last cell read.
-    bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
+    Q_DECL_COLD_FUNCTION bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
     {
         m_done = true;
         const QString place = r.data.size() >= 4 && r.type != kDimension
@@ -441,8 +442,8 @@ protected:
             return fetchBuffered(out);
         int row = 0, column = 0;
         Cell cell;
+        WorkbookError e;   // one a row: set only when the sheet's reading fails
         for (;;) {
-            WorkbookError e;
             if (m_hasCell) {
                 row = m_row;
                 column = m_column;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <vector>
@@ -109,6 +110,35 @@ bool EntriesOverlap(QFile& f, const EndRecord& end)
     return false;
 }
 
+// The refusal of an archive that holds two entries of one name, naming the first such.
+WorkbookError Duplicate(const QByteArray& native)
+{
+    // Opened as it is, where the library keeps the first entry of a name, to find which.
+    int code = 0;
+    std::unique_ptr<zip_t, ZipDeleter> zip(zip_open(native.constData(), ZIP_RDONLY, &code));
+    QByteArray twice;
+    if (zip) {
+        QSet<QByteArray> names;
+        const zip_int64_t entries = zip_get_num_entries(zip.get(), ZIP_FL_UNCHANGED);
+        for (zip_int64_t i = 0; i < entries; ++i) {
+            const char* name = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            if (!name)
+                continue;
+            if (names.contains(name)) {
+                twice = name;
+                break;
+            }
+            names.insert(name);
+        }
+    }
+    if (twice.isNull())
+        return WorkbookError::make(Kind::Damaged, QStringLiteral("two entries of the archive have one name"),
+                                   QStringLiteral("the file holds two parts of one name"));
+    const QString part = QString::fromUtf8(twice);
+    return WorkbookError::make(Kind::Damaged, QStringLiteral("two entries of the archive are named %1").arg(part),
+                               QStringLiteral("the file holds two parts named %1").arg(part));
+}
+
 } // namespace
 
 bool Archive::checkEnd(const QString& path, WorkbookError& error)
@@ -154,6 +184,10 @@ bool Archive::open(const QString& path, WorkbookError& error)
     int code = 0;
     const QByteArray native = QFile::encodeName(path);
     m_zip.reset(zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!m_zip && code == ZIP_ER_EXISTS) {
+        error = Duplicate(native);
+        return false;
+    }
     if (!m_zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);

@@ -13,6 +13,12 @@ namespace mendora::xlsx {
 
 inline WorkbookError Damaged(const QString& detail) { return WorkbookError::make(WorkbookError::Kind::Damaged, detail); }
 
+// `error` with the part it was found in named after damage's plain reason.
+inline WorkbookError InPart(WorkbookError error, const QString& part)
+{
+    return DamagedAt(std::move(error), QStringLiteral("in its part %1").arg(part));
+}
+
 namespace limits {
 // End-of-central-directory records in the archive's last 64 KiB. libzip reads the directory each one
 // names and compares it with every entry's local header, so its cost is this times the entries: an

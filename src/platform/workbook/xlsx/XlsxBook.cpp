@@ -365,12 +365,6 @@ WorkbookError MissingPart(const QString& part, const QString& holds)
                                QStringLiteral("the part %1, which holds %2, is missing from the file").arg(part, holds));
 }
 
-// `error` with the part it was found in named after damage's plain reason.
-WorkbookError InPart(WorkbookError error, const QString& part)
-{
-    return DamagedAt(std::move(error), QStringLiteral("in its part %1").arg(part));
-}
-
 // The target of the first relationship of a type (in the file's order); empty when there is none.
 QString FirstTarget(const QHash<QString, Relationship>& rels, QStringView type)
 {
@@ -987,8 +981,10 @@ public:
         if (!m_archive.open(path, error))
             return false;
         Relationships rootRels(&budget());
-        if (!ReadRelationships(opening, QString(), rootRels, error))
+        if (!ReadRelationships(opening, QString(), rootRels, error)) {
+            error = InPart(std::move(error), RelationshipsOf(QString()));
             return false;
+        }
         QString bookPart = FirstTarget(rootRels.byId, u"officeDocument");
         if (bookPart.isEmpty())
             bookPart = QStringLiteral("xl/workbook.xml");
@@ -1073,8 +1069,9 @@ private:
         bool opened = false;
         const bool read = ReadWith(opening, part, book, error, &opened);
         if (!opened || (read && book.root)) {
-            if (!error)
-                error = WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
+            // A part that is there but cannot be opened is named; one missing is no workbook.
+            error = error ? InPart(std::move(error), part)
+                          : WorkbookError::make(Kind::NotWorkbook, QStringLiteral("a zip archive without a workbook"));
             return false;
         }
         if (!read) {

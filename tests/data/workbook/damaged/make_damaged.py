@@ -20,28 +20,36 @@ LibreOffice and Gnumeric as .xls and .xlsx, and as xlsxwriter writes it. The dam
          sheet's BOUNDSHEET record cut to half; the workbook stream cut inside the first sheet
   .xlsx  the styles, the workbook's relationships, the shared strings or the first sheet's part
          missing; the first sheet's part cut inside its data (a whole archive, its checksums right)
+
+Besides, from the real writers' files in ../writers (Excel 97 and Excel 5/95 .xls, an .xlsx), needing
+nothing but Python (run with --from-writers to make only these):
+
+  a text formula's STRING record (with its CONTINUE records) removed, or moved after the next
+  cell; the shared strings stating one string more than they hold, or (held in one record) their
+  last string's character count one past its record; an .xlsx holding its first sheet's part twice,
+  and one whose workbook part is packed by a method the reader lacks (Deflate64)
 """
 import datetime
+import io
 import os
 import shutil
 import struct
 import sys
 import tempfile
+import warnings
 import zipfile
 
-import xlsxwriter
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-sys.path.insert(0, os.path.join(HERE, '..', 'writers'))
-from make_writers import libreoffice_profile, run  # noqa: E402
+WRITERS = os.path.join(HERE, '..', 'writers')
 
 NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, STRING, CONTINUE = 0x0203, 0x027E, 0x00BD, 0x00FD, 0x0205, 0x0006, 0x0207, 0x003C
-BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
+BOF, EOF, BOUNDSHEET, SST = 0x0809, 0x000A, 0x0085, 0x00FC
+CELLS = (NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, 0x00BE, 0x0201, 0x0204, 0x00D6)
 NAMES = {NUMBER: 'number', RK: 'rk', MULRK: 'mulrk', LABELSST: 'labelsst', BOOLERR: 'boolerr', FORMULA: 'formula'}
 
 
 def book(path):
+    import xlsxwriter
     wb = xlsxwriter.Workbook(path)
     ws = wb.add_worksheet('Deductees')
     date = wb.add_format({'num_format': 'dd/mm/yyyy'})
@@ -76,7 +84,7 @@ class Compound:
             for i in range(self.size // 128):
                 e = self.at(sector) + i * 128
                 length = struct.unpack_from('<H', self.data, e + 64)[0]
-                if self.data[e:e + max(length - 2, 0)].decode('utf-16le') == 'Workbook':
+                if self.data[e:e + max(length - 2, 0)].decode('utf-16le') in ('Workbook', 'Book'):
                     self.entry = e
         self.sectors = self.chain(struct.unpack_from('<I', self.data, self.entry + 116)[0])
         size = struct.unpack_from('<I', self.data, self.entry + 120)[0]
@@ -160,6 +168,51 @@ def damaged_xls(source, base, out):
         cf.save(os.path.join(out, '%s-%s.xls' % (base, name)), stream)
 
 
+def damaged_from_writer(source, base, out):
+    """The damage of a text formula's result and of the shared strings, in a real writer's file."""
+    cf = Compound(source)
+    s = cf.stream
+    all_records = records(s)
+    made = {}
+    strings = [k for k, r in enumerate(all_records) if r[1] == STRING]
+    if strings:
+        k = strings[0]
+        string = all_records[k]
+        end = k + 1   # the STRING with the CONTINUE records of its text
+        while end < len(all_records) and all_records[end][1] == CONTINUE:
+            end += 1
+        start, stop = string[0], all_records[end][0]
+        made['string-removed'] = moved(s[:start] + s[stop:], start, stop - start)
+        following = next(r for r in all_records[end:] if r[1] in CELLS or r[1] == EOF)
+        if following[1] != EOF:
+            after = following[0] + 4 + following[2]
+            made['string-moved'] = s[:start] + s[stop:after] + s[start:stop] + s[after:]
+    sst = next((r for r in all_records if r[1] == SST), None)
+    if sst:
+        at = sst[0]
+        changed = bytearray(s)
+        struct.pack_into('<I', changed, at + 8, struct.unpack_from('<I', s, at + 8)[0] + 1)
+        made['strings-count-larger'] = bytes(changed)
+        if all_records[all_records.index(sst) + 1][1] != CONTINUE:
+            # The last string's character count one past what its record holds.
+            count = struct.unpack_from('<I', s, at + 8)[0]
+            p = at + 12
+            for _ in range(count):
+                last = p
+                chars, flags = struct.unpack_from('<HB', s, p)
+                p += 3 + (2 if flags & 8 else 0) + (4 if flags & 4 else 0)
+                runs = struct.unpack_from('<H', s, last + 3)[0] if flags & 8 else 0
+                ext = struct.unpack_from('<I', s, last + 3 + (2 if flags & 8 else 0))[0] if flags & 4 else 0
+                p += chars * (2 if flags & 1 else 1) + runs * 4 + ext
+            changed = bytearray(s)
+            struct.pack_into('<H', changed, last, struct.unpack_from('<H', s, last)[0] + 1)
+            made['strings-count-past'] = bytes(changed)
+    for name, stream in made.items():
+        if len(stream) < 4096:
+            stream = stream + bytes(4096 - len(stream))
+        cf.save(os.path.join(out, '%s-%s.xls' % (base, name)), stream)
+
+
 def damaged_xlsx(source, base, out):
     with zipfile.ZipFile(source) as z:
         names = z.namelist()
@@ -188,7 +241,59 @@ def damaged_xlsx(source, base, out):
     write('sheet-cut', {sheet: data[:cut + 40]})
 
 
+def packed_by(data, name, method):
+    """The archive with the entry `name` stated, in its local header and the central directory alike,
+    as packed by `method`."""
+    out = bytearray(data)
+    for signature, field, name_at in ((b'PK\x03\x04', 8, 30), (b'PK\x01\x02', 10, 46)):
+        at = out.find(signature)
+        while at >= 0:
+            if out[at + name_at:at + name_at + len(name)] == name.encode():
+                struct.pack_into('<H', out, at + field, method)
+            at = out.find(signature, at + 4)
+    return bytes(out)
+
+
+def damaged_zip_from_writer(source, base, out):
+    """A real writer's .xlsx holding its first sheet's part twice, and with its workbook part packed
+    by Deflate64, a method the reader lacks."""
+    with zipfile.ZipFile(source) as z:
+        names = z.namelist()
+        parts = {n: z.read(n) for n in names}
+    sheet = next(n for n in names if n.startswith('xl/worksheets/') and n.endswith('.xml'))
+    with warnings.catch_warnings():
+        warnings.simplefilter('ignore')   # the name written twice
+        with zipfile.ZipFile(os.path.join(out, base + '-part-twice.xlsx'), 'w', zipfile.ZIP_DEFLATED) as z:
+            for n in names:
+                info = zipfile.ZipInfo(n, (2024, 4, 1, 0, 0, 0))
+                z.writestr(info, parts[n], zipfile.ZIP_DEFLATED)
+                if n == sheet:
+                    z.writestr(info, parts[n], zipfile.ZIP_DEFLATED)
+    whole = io.BytesIO()
+    with zipfile.ZipFile(whole, 'w', zipfile.ZIP_DEFLATED) as z:
+        for n in names:
+            z.writestr(zipfile.ZipInfo(n, (2024, 4, 1, 0, 0, 0)), parts[n], zipfile.ZIP_DEFLATED)
+    with open(os.path.join(out, base + '-workbook-unpackable.xlsx'), 'wb') as f:
+        f.write(packed_by(whole.getvalue(), 'xl/workbook.xml', 9))
+
+
+# The real writers' files the damage above is made from, and the name each copy starts with.
+FROM_WRITERS = (('gnumeric-cells.xls', 'gnumeric-cells'), ('gnumeric-texts.xls', 'gnumeric-texts'),
+                ('gnumeric95-cells.xls', 'gnumeric95-cells'), ('libreoffice-texts.xls', 'libreoffice-texts'))
+
+
+def from_writers():
+    for name, base in FROM_WRITERS:
+        damaged_from_writer(os.path.join(WRITERS, name), base, HERE)
+    damaged_zip_from_writer(os.path.join(WRITERS, 'xlsxwriter-cells.xlsx'), 'xlsxwriter-cells', HERE)
+
+
 def main():
+    if sys.argv[1:] == ['--from-writers']:
+        from_writers()
+        return
+    sys.path.insert(0, WRITERS)
+    from make_writers import libreoffice_profile, run
     with tempfile.TemporaryDirectory() as work:
         profile = libreoffice_profile(work)
         source = os.path.join(work, 'book.xlsx')
@@ -208,6 +313,7 @@ def main():
             damaged_xls(os.path.join(work, writer + '.xls'), writer, HERE)
         for writer in ('libreoffice', 'gnumeric', 'xlsxwriter'):
             damaged_xlsx(os.path.join(work, writer + '.xlsx'), writer, HERE)
+    from_writers()
 
 
 if __name__ == '__main__':
