@@ -402,7 +402,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             StoreFirstBatchPrns(db, batch[7], batch[8]);
         for (const QString& create : indexes)
             db.exec(create);
-        RecordLineNumbers(db);
+        RecordLineNumbers(db, reader.lineNumbers());
         t.commit();
         if (request.downloaded) {
             id.rrrNo = reader.rrrNo();

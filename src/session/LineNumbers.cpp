@@ -12,7 +12,7 @@ namespace {
 const QString kTable = QStringLiteral("TranLineNumbers");
 
 // A line number v counts when the next one fits the column: from -1000000000 (next -999999999) up
-// to below kLastLineNumber.
+// to below kLastLineNumber (as FiledLineNumbers::take counts it).
 const QString kCounts = QStringLiteral(" WHERE v > -1000000001 AND v < 9999999999");
 
 } // namespace
@@ -24,6 +24,19 @@ void RecordLineNumbers(Database& db)
     db.exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top)"
                            " SELECT (SELECT MAX(rowid) FROM Tran), MAX(v) FROM (SELECT val(DocNo) AS v FROM Tran)")
             + kCounts);
+    t.commit();
+}
+
+void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
+{
+    if (!filed.allWhole) {
+        RecordLineNumbers(db);
+        return;
+    }
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM TranLineNumbers"));
+    db.exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT MAX(rowid), ? FROM Tran"),
+            {filed.top ? QVariant(*filed.top) : QVariant()});
     t.commit();
 }
 

@@ -11,6 +11,8 @@
 // is read on each numbering, from that row on, so the number costs the same whatever the size
 // of the filed statement, and the import keeps no index of line numbers row by row.
 #include <QString>
+#include <cmath>
+#include <optional>
 
 namespace mendora {
 
@@ -19,9 +21,29 @@ class Database;
 inline constexpr int kLineNumberWidth = 10;          // Tran.DocNo is TEXT(10)
 inline constexpr qint64 kLastLineNumber = 9999999999;  // the highest that fits
 
+// The line numbers an import stores, taken one by one as it stores them: the highest that counts.
+// A whole number is stored as its digits, which val reads back as it was; any other (a fraction)
+// is stored as the column converts it, so the stored texts are read instead.
+struct FiledLineNumbers {
+    std::optional<double> top;
+    bool allWhole = true;
+    void take(double v)
+    {
+        if (!std::isfinite(v) || v != std::trunc(v)) {
+            allWhole = false;
+            return;
+        }
+        if (v > -1000000001.0 && v < double(kLastLineNumber) && (!top || v > *top))
+            top = v;
+    }
+};
+
 // Records the line numbers of every Tran row now in the database (one read of the table).
 // Throws DbError.
 void RecordLineNumbers(Database& db);
+// Records those an import took as it stored every Tran row there is (read only when one was no
+// whole number). Throws DbError.
+void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
 // Records them for a database made before the record (on opening); leaves one that has it.
 void AddLineNumbersIfMissing(Database& db);
 // The number an added deductee takes. Throws DbError, in plain words, when every number up to
