@@ -2,6 +2,7 @@
 // What the benchmarks share: the peak memory of the process, its CPU time and a sheet read alone.
 #include "platform/Database.h"
 #include "platform/Workbook.h"
+#include "session/LineNumbers.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,7 +18,8 @@
 namespace mendora::bench {
 
 // Challans 1 to `challans` of a statement and `filed` filed deductee rows dealt over them in turn
-// (row k: challan 1 + k % challans, serial 1 + k / challans, line number k + 1).
+// (row k: challan 1 + k % challans, serial 1 + k / challans, line number k + 1), filed as an import
+// leaves them.
 inline void FillDeducteeStatement(Database& db, int filed, int challans)
 {
     Transaction t(db);
@@ -33,6 +35,8 @@ inline void FillDeducteeStatement(Database& db, int filed, int challans)
         tran.run({1, QString::number(1 + k % challans), QString::number(k + 1), 1 + k / challans, 1,
                   QStringLiteral("Filed party %1").arg(k), QStringLiteral("ABCPE%1F").arg(k % 10000, 4, 10, QLatin1Char('0')),
                   1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
+    // Their line numbers, as the import records them after its load.
+    RecordLineNumbers(db);
     t.commit();
 }
 

@@ -285,6 +285,13 @@ CREATE TABLE RemittNature (
   Nature TEXT(255)
 );
 
+-- The line numbers of the filed deductee rows, read once after the import: the last Tran row read
+-- and the highest line number up to it whose next one fits (session/LineNumbers). None: no row read.
+CREATE TABLE TranLineNumbers (
+  UpToRow LONG,
+  Top DOUBLE
+);
+
 -- Page bounds of very large challans (deductee browser scratch table).
 CREATE TABLE IF NOT EXISTS RangeDD (
   SrlNo INTEGER,
@@ -294,10 +301,6 @@ CREATE TABLE IF NOT EXISTS RangeDD (
 
 CREATE INDEX idxTranPeriod ON Tran (Period, DDSrNo);
 CREATE INDEX idxTranDocNo ON Tran (DocNo);
--- The line numbers by their value, so that the next one is found without reading every row: those
--- of plain digits as whole numbers, and apart the others (few or none), which val reads.
-CREATE INDEX idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER)) WHERE DocNo NOT GLOB '*[^0-9]*';
-CREATE INDEX idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*';
 CREATE INDEX idxTranParty ON Tran (PartyName, Pan);
 -- What a challan's deductee total reads of its rows, in line number order (found in the index
 -- alone, and the corrections found in the order of their own index). Partial, so that only a

@@ -5,6 +5,7 @@
 #include "platform/Money.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
+#include "session/LineNumbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,31 +60,33 @@ std::optional<qint64> WholeOrNull(const DbValue& v)
     return v.isNull() ? std::nullopt : std::optional<qint64>(v.variant().toLongLong());
 }
 
-// The statements of fixed text, in the order of CorrectionWriter::Query, with their parameter count.
+// The statements of fixed text, in the order of CorrectionWriter::Query: the table each acts on, its
+// text and its parameter count.
 struct QueryText {
+    const char* table;
     const char* sql;
     int parameters;
 };
 constexpr QueryText kQueryTexts[] = {
-    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd FROM Tran t"
+    {"Tran", "SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd FROM Tran t"
      " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo AND Period = t.Period ORDER BY rowid LIMIT 1)"
      " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1", 2},
-    {"SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd, t.Period, t.DDSrNo FROM Tran t"
+    {"Tran", "SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd, t.Period, t.DDSrNo FROM Tran t"
      " LEFT JOIN RTran r ON r.rowid = (SELECT MIN(x.rowid) FROM RTran x WHERE x.DocNo = t.DocNo)"
      " WHERE t.rowid = ?", 1},
-    {"SELECT rowid, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1", 2},
-    {"SELECT rowid, Mode, Status FROM RTran WHERE DocNo = ? ORDER BY rowid LIMIT 1", 1},
-    {"SELECT 1 FROM Tran WHERE DDSrNo = ? AND Period = ?", 2},
-    {"DELETE FROM RTran WHERE rowid = ?", 1},
-    {"DELETE FROM RTran WHERE DocNo = ?", 1},
-    {"SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid", 2},
-    {"UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?", 3},
-    {"DELETE FROM Tran WHERE DocNo = ?", 1},
-    {"SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
-    {"UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2},
-    {"UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?", 2},
-    {"DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?", 2},
-    {"UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?", 2},
+    {"RTran", "SELECT rowid, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1", 2},
+    {"RTran", "SELECT rowid, Mode, Status FROM RTran WHERE DocNo = ? ORDER BY rowid LIMIT 1", 1},
+    {"Tran", "SELECT 1 FROM Tran WHERE DDSrNo = ? AND Period = ?", 2},
+    {"RTran", "DELETE FROM RTran WHERE rowid = ?", 1},
+    {"RTran", "DELETE FROM RTran WHERE DocNo = ?", 1},
+    {"RTran", "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid", 2},
+    {"RTran", "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?", 3},
+    {"Tran", "DELETE FROM Tran WHERE DocNo = ?", 1},
+    {"Tran", "SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
+    {"Tran", "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2},
+    {"RTran", "UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?", 2},
+    {"RTran", "DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?", 2},
+    {"Tran", "UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?", 2},
 };
 
 } // namespace
@@ -149,7 +152,7 @@ KeptStatement& CorrectionWriter::query(Query q)
     std::shared_ptr<KeptStatement>& statement = m_queries[q];
     if (!statement) {
         const QueryText& text = kQueryTexts[q];
-        statement = prepared(m_db, L("RTran"), QString::fromLatin1(text.sql), QStringList(text.parameters, QString()));
+        statement = prepared(m_db, L(text.table), QString::fromLatin1(text.sql), QStringList(text.parameters, QString()));
     }
     return *statement;
 }
@@ -179,43 +182,7 @@ qint64 CorrectionWriter::AddedSerial(Database& db, const QString& challan, const
 
 QString CorrectionWriter::NextLineNumber(Database& db)
 {
-    // The highest value val reads from a DocNo: of the line numbers of plain digits, their largest
-    // as a whole number (idxTranLineNumber holds them in that order); of any other, the largest val
-    // gives (idxTranOtherLineNumber holds the few there are); a Null reads 0.
-    std::optional<double> top;
-    const auto raise = [&top](double v) {
-        if (!top || v > *top)
-            top = v;
-    };
-    {
-        KeptStatement::Loan q = prepared(db, L("Tran"),
-                                         L("SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran WHERE DocNo NOT GLOB '*[^0-9]*'"),
-                                         {})->lend();
-        if (q.next() && !q->cell(0).isNull()) {
-            const qint64 plain = q->cell(0).variant().toLongLong();
-            // Digits beyond a whole number of 63 bits: read as val reads them, over every row.
-            if (plain == std::numeric_limits<qint64>::max()) {
-                KeptStatement::Loan all = prepared(db, L("Tran"), L("SELECT MAX(val(DocNo)) FROM Tran"), {})->lend();
-                all.next();
-                return QString::number(qint64(all->cell(0).variant().toDouble()) + 1);
-            }
-            raise(double(plain));
-        }
-    }
-    {
-        KeptStatement::Loan q =
-            prepared(db, L("Tran"), L("SELECT MAX(val(DocNo)) FROM Tran WHERE DocNo GLOB '*[^0-9]*'"), {})->lend();
-        if (q.next() && !q->cell(0).isNull())
-            raise(q->cell(0).variant().toDouble());
-    }
-    {
-        KeptStatement::Loan q = prepared(db, L("Tran"), L("SELECT 1 FROM Tran WHERE DocNo IS NULL LIMIT 1"), {})->lend();
-        if (q.next())
-            raise(0);
-    }
-    if (!top)
-        return L("1");
-    return QString::number(qint64(*top) + 1);
+    return QString::number(NextLineNumberOf(db));
 }
 
 void CorrectionWriter::MoveChallan(Database& db, const QString& from, const QString& to)
@@ -385,26 +352,11 @@ std::optional<CorrectionTarget::Existing> CorrectionWriter::firstCorrection(cons
 
 QString CorrectionWriter::takeDocNo()
 {
-    if (m_nextDocNo < 0)
-        m_nextDocNo = qint64(Val(NextLineNumber(m_db)));
-    return QString::number(m_nextDocNo++);
-}
-
-CorrectionWriter::NextSerial& CorrectionWriter::nextSerial(const QString& challan)
-{
-    auto it = m_nextSerials.find(challan);
-    if (it == m_nextSerials.end()) {
-        NextSerial next;
-        next.serial = AddedSerial(m_db, challan, {});
-        KeptStatement::Loan q =
-            prepared(m_db, L("RTran"), L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {QString(), QString()})
-                ->lend();
-        q->bindText(0, challan);
-        q->bindWhole(1, next.serial);
-        next.correctionsAbove = q.next();
-        it = m_nextSerials.insert(challan, next);
-    }
-    return *it;
+    // A run numbers its rows on from the first; past the last that fits, the rows are read again
+    // for a number some row passed over.
+    if (!m_nextDocNo || *m_nextDocNo > kLastLineNumber)
+        m_nextDocNo = NextLineNumberOf(m_db);
+    return QString::number((*m_nextDocNo)++);
 }
 
 // --- added rows ---
@@ -429,10 +381,21 @@ SavedCorrection CorrectionWriter::add(const QString& challan, const GivenValues&
     for (int k : std::as_const(m_taxPlaces))
         if (row.given & GivenBit(k))
             taxDeducted += row.values[k].value<Money>();
-    NextSerial& next = nextSerial(challan);
-    const SavedCorrection saved{takeDocNo(), next.serial++};
+    // Numbered as the save numbers a row of an import: after the row the run added before.
+    AddedRun& run = m_addedRuns[challan];
+    const qint64 serial = AddedSerial(m_db, challan, {run.last, false, false});
+    if (!run.last) {
+        KeptStatement::Loan q =
+            prepared(m_db, L("RTran"), L("SELECT 1 FROM RTran WHERE Period = ? AND DDSrNo >= ?"), {QString(), QString()})
+                ->lend();
+        q->bindText(0, challan);
+        q->bindWhole(1, serial);
+        run.correctionsAbove = q.next();
+    }
+    const SavedCorrection saved{takeDocNo(), serial};
+    run.last = serial;
     std::optional<qint64> over;
-    if (next.correctionsAbove)
+    if (run.correctionsAbove)
         if (const auto first = firstCorrection(challan, saved.ddSrNo))
             over = first->rowId;
 
@@ -467,8 +430,7 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::modification(Kind
     return rowStatement(L("RTran"), std::move(columns), kind != Insert);
 }
 
-void CorrectionWriter::writeModification(const CorrectionTarget& found, const Columns& declared, GivenMask written,
-                                         const GivenValues& row)
+void CorrectionWriter::writeModification(const CorrectionTarget& found, const ModificationInput& in)
 {
     const CorrectionTarget::Existing* existing = found.existing ? &*found.existing : nullptr;
     QVariant deletedCode;
@@ -484,28 +446,21 @@ void CorrectionWriter::writeModification(const CorrectionTarget& found, const Co
     const Kind kind = !existing ? Insert : m_rules.markOver && existing->mode != u"A" ? OverMarked : Over;
     const Keys keys{found.challan, found.docNo, found.serial, found.glcd, Money(), deletedCode};
     const std::optional<qint64> over = existing ? std::optional<qint64>(existing->rowId) : std::nullopt;
-    auto chosen = [&declared, written] {
+    std::unique_ptr<Statement>& statement = in.statements.byKind[kind][in.written];
+    if (!statement) {
         Columns values;
-        for (const WrittenColumn& c : declared)
-            if (written & GivenBit(c.place))
+        for (const WrittenColumn& c : in.declared)
+            if (in.written & GivenBit(c.place))
                 values.append(c);
-        return values;
-    };
-    // The run's statements are kept for its later rows; the screen's serve one save.
-    if (&declared != m_runColumns.get()) {
-        run(*modification(kind, chosen()), row, keys, over);
-        return;
+        statement = modification(kind, values);
     }
-    std::unique_ptr<Statement>& statement = m_modifications[kind][written];
-    if (!statement)
-        statement = modification(kind, chosen());
-    run(*statement, row, keys, over);
+    run(*statement, in.row, keys, over);
 }
 
 void CorrectionWriter::modify(const CorrectionTarget& found, const GivenValues& row)
 {
     const GivenMask all = m_columns.size() >= kGivenColumnsAtMost ? ~GivenMask(0) : GivenBit(m_columns.size()) - 1;
-    writeModification(found, *m_runColumns, m_rules.blankKeeps ? row.given : all, row);
+    writeModification(found, {*m_runColumns, m_rules.blankKeeps ? row.given : all, row, m_runModifications});
 }
 
 // --- the editors' save ---
@@ -545,7 +500,9 @@ SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
                    first ? std::optional<qint64>(first->rowId) : std::nullopt);
     } else {
         saved.docNo = in.docNo;
-        writeModification(target(in.challan, saved.ddSrNo, in.docNo), rows.rtran, row.given, row);
+        // The screen's columns serve this save alone.
+        Modifications statements;
+        writeModification(target(in.challan, saved.ddSrNo, in.docNo), {rows.rtran, row.given, row, statements});
     }
     // The regime flag lives on the deductee's own Tran row, and only where the screen asks for it.
     if (in.is115BacShown) {

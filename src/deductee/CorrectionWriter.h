@@ -185,9 +185,9 @@ public:
     // Tran rows plus 1 (1 when it has none). A downloaded statement then takes the challan's
     // expected line number when that is higher.
     static qint64 AddedSerial(Database& db, const QString& challan, const AddedSerialRule& rule);
-    // The line number of an added row: the highest numeric DocNo of Tran (as val reads it) plus 1,
-    // "1" for none. Read from the indexes of the line numbers (idxTranLineNumber for plain digits,
-    // idxTranOtherLineNumber for the rest), so it costs the same whatever the statement's size.
+    // The line number of an added row: the highest DocNo of Tran (as val reads it) whose next one
+    // fits the column, plus 1; "1" for none (session/LineNumbers). It costs the same whatever the
+    // statement's size. Throws DbError when no number is left.
     static QString NextLineNumber(Database& db);
     // The deductees of a challan, filed and corrected, move to the challan's new number.
     static void MoveChallan(Database& db, const QString& from, const QString& to);
@@ -197,8 +197,9 @@ private:
     struct Statement;
     struct Keys;
     struct AddedShape;
-    struct NextSerial {
-        qint64 serial = 0;
+    // A run's rows added to a challan.
+    struct AddedRun {
+        std::optional<qint64> last;   // the serial of the row it added before
         // RTran holds rows of the challan from the first serial handed out on (none but its own
         // as a rule): each added row then looks for one at its serial.
         bool correctionsAbove = false;
@@ -218,12 +219,21 @@ private:
     void readTarget(const TypedStatement& q, CorrectionTarget& t) const;
     std::optional<CorrectionTarget::Existing> firstCorrection(const QString& challan, qint64 serial);
     QString takeDocNo();
-    NextSerial& nextSerial(const QString& challan);
     void writeAdded(AddedShape& shape, const GivenValues& row, const Keys& keys, std::optional<qint64> over);
+    // The statements of modifications made for one set of declared columns, by Kind, then by the
+    // columns written.
+    struct Modifications {
+        std::unordered_map<GivenMask, std::unique_ptr<Statement>> byKind[3];
+    };
     // A modification's values: the columns `written` of those declared, each given at its place in
-    // the row (the run's columns, or the screen's).
-    void writeModification(const CorrectionTarget& found, const Columns& declared, GivenMask written,
-                           const GivenValues& row);
+    // the row (the run's columns, or the screen's), with the statements made for those columns.
+    struct ModificationInput {
+        const Columns& declared;
+        GivenMask written;
+        const GivenValues& row;
+        Modifications& statements;
+    };
+    void writeModification(const CorrectionTarget& found, const ModificationInput& in);
     std::unique_ptr<Statement> modification(Kind kind, const Columns& values);
     void removeAdded(const QString& challan, qint64 serial, const QString& docNo);
     Columns placedInRun(const Columns& row) const;
@@ -238,10 +248,10 @@ private:
     int m_sectionPlace = -1;
     QList<int> m_taxPlaces;
     // What a run has learnt and prepared, each when first needed.
-    QHash<QString, NextSerial> m_nextSerials;
-    qint64 m_nextDocNo = -1;
+    QHash<QString, AddedRun> m_addedRuns;   // by challan
+    std::optional<qint64> m_nextDocNo;
     QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;   // by section
-    std::unordered_map<GivenMask, std::unique_ptr<Statement>> m_modifications[3];   // by Kind, then columns written
+    Modifications m_runModifications;   // of the run's columns
     std::unique_ptr<Statement> m_deletions[2][2];   // a new row or over a correction, then with the extras
     std::shared_ptr<KeptStatement> m_queries[kQueries];
 };

@@ -1,4 +1,5 @@
 #include "exchange/CorrectionCells.h"
+#include "platform/Database.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include <QRegularExpression>
@@ -128,6 +129,24 @@ std::optional<qint64> ReadSerialCell(const Cell& cell)
     if (!std::isfinite(number) || std::fabs(number) > 9e15)
         return std::nullopt;
     return qint64(std::nearbyint(number));   // the default rounding: halves to the even neighbour
+}
+
+QList<int> CorrectionTextLimits(Database& db, const QStringList& columns)
+{
+    QHash<QString, int> lengths;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("RTran")))
+        lengths.insert(c.name.toLower(), c.type.length);
+    QList<int> limits;
+    for (const QString& c : columns)
+        limits.append(lengths.value(c.toLower(), -1));
+    return limits;
+}
+
+QString TextPastLimit(const QVariant& value, int limit)
+{
+    if (limit < 0 || value.typeId() != QMetaType::QString || value.toString().size() <= limit)
+        return QString();
+    return QStringLiteral("is longer than %1 characters").arg(limit);
 }
 
 } // namespace mendora

@@ -5,11 +5,15 @@
 #include "exchange/CorrectionLayouts.h"
 #include "platform/Money.h"
 #include "platform/Workbook.h"
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
 namespace mendora {
+
+class Database;
 
 // An amount typed as text: blanks around it, an optional sign, digits with thousands separators
 // in either grouping ("1,250.00", "12,50,000") and decimals. nullopt for anything else.
@@ -30,5 +34,12 @@ std::optional<qint64> ReadSerialCell(const Cell& cell);
 
 // Whether a cell holds nothing (blank, or the empty text).
 bool IsBlankCell(const Cell& cell);
+
+// The longest text each of the RTran columns takes (-1: any), so that a row giving a longer one is
+// refused by its own cell before anything of it is stored.
+QList<int> CorrectionTextLimits(Database& db, const QStringList& columns);
+// Why a text read for a column of that limit cannot be stored ("is longer than 75 characters");
+// empty when it can.
+QString TextPastLimit(const QVariant& value, int limit);
 
 } // namespace mendora

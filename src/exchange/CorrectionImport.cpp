@@ -132,12 +132,10 @@ public:
     CorrectionStore(Database& db, const StatementPeriod& period, const CorrectionLayout& layout)
         : m_db(db), m_layout(layout), m_writer(db, period, givenColumns(layout), kCorrectionWorkbookRows)
     {
-        QHash<QString, JetType> types;
-        for (const ColumnInfo& c : db.columns(L("RTran")))
-            types.insert(c.name.toLower(), c.type);
-        // The longest text each column of the layout takes (-1: any).
+        QStringList columns;
         for (const LayoutColumn& c : m_layout.columns)
-            m_textLimits.append(types.value(QString::fromLatin1(c.field->column).toLower()).length);
+            columns.append(QString::fromLatin1(c.field->column));
+        m_textLimits = CorrectionTextLimits(db, columns);
         // The columns that make an added row the same row again: those the writer stores here.
         for (qsizetype k = 0; k < m_layout.columns.size(); ++k)
             if (FieldStored(*m_layout.columns[k].field, period))
@@ -200,9 +198,9 @@ private:
             auto where = [&c] { return QStringLiteral("%1 (column %2)").arg(QLatin1String(c.column->label)).arg(c.sheetColumn); };
             if (!reading.problem.isEmpty())
                 return where() + QStringLiteral(": ") + reading.problem;
-            const int limit = m_textLimits[k];
-            if (limit >= 0 && reading.value.typeId() == QMetaType::QString && reading.value.toString().size() > limit)
-                return where() + QStringLiteral(" is longer than %1 characters").arg(limit);
+            const QString tooLong = TextPastLimit(reading.value, m_textLimits[k]);
+            if (!tooLong.isEmpty())
+                return where() + QLatin1Char(' ') + tooLong;
             if (reading.value.isValid())
                 parsed.given |= GivenBit(k);
             parsed.values[k] = std::move(reading.value);

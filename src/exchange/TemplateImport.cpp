@@ -53,6 +53,10 @@ public:
           m_writer(db, id, correctedColumns(), kTemplateSheetRows)
     {
         m_values.resize(m_corrected.size());
+        QStringList columns;
+        for (const ModificationColumn* c : std::as_const(m_corrected))
+            columns.append(QLatin1String(c->corrected));
+        m_textLimits = CorrectionTextLimits(db, columns);
     }
 
     // The rows from row 2 down to the first whose column 1 is empty. False when a row was
@@ -222,16 +226,21 @@ private:
         return columns;
     }
 
-    // The value a corrected cell stores: Null for a blank cell.
-    std::optional<Refusal> corrected(const ModificationColumn& c, const Cell& cell, QVariant& value)
+    // The value a corrected cell stores: Null for a blank cell. A text longer than its column takes
+    // is refused by its cell.
+    std::optional<Refusal> corrected(const ModificationColumn& c, int limit, const Cell& cell, QVariant& value)
     {
         value = QVariant();
         if (IsBlankCell(cell))
             return std::nullopt;
         switch (c.value) {
-        case SheetValue::Text:
+        case SheetValue::Text: {
             value = cell.text();
+            const QString tooLong = TextPastLimit(value, limit);
+            if (!tooLong.isEmpty())
+                return CellRefusal(c.column, QStringLiteral("\"%1\" %2").arg(cell.text(), tooLong));
             return std::nullopt;
+        }
         case SheetValue::Whole: {
             const std::optional<qint64> n = ReadSerialCell(cell);
             if (!n)
@@ -296,7 +305,7 @@ private:
         GivenMask given = 0;
         for (qsizetype k = 0; k < m_corrected.size(); ++k) {
             const ModificationColumn& c = *m_corrected[k];
-            if (auto refusal = corrected(c, row.cell(c.column), m_values[k]))
+            if (auto refusal = corrected(c, m_textLimits[k], row.cell(c.column), m_values[k]))
                 return refusal;
             if (m_values[k].isValid())
                 given |= GivenBit(k);
@@ -313,6 +322,7 @@ private:
     QList<QPair<int, AdditionField>> m_columns;   // addition sheet: sheet column, box it fills
     QList<const ModificationColumn*> m_corrected;   // the columns a Modify row sets
     QList<QVariant> m_values;                        // their values in the row being taken
+    QList<int> m_textLimits;                         // the longest text each takes (-1: any)
     CorrectionWriter m_writer;
 };
 

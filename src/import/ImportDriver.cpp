@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
+#include "session/LineNumbers.h"
 #include "session/SchemaUpgrades.h"
 #include "session/SharedRoutines.h"
 #include "session/WorkingDatabase.h"
@@ -401,6 +402,7 @@ ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& reques
             StoreFirstBatchPrns(db, batch[7], batch[8]);
         for (const QString& create : indexes)
             db.exec(create);
+        RecordLineNumbers(db, reader.lineNumbers());
         t.commit();
         if (request.downloaded) {
             id.rrrNo = reader.rrrNo();

@@ -507,7 +507,9 @@ void StatementReader::readDeductee(const tds::Fields& f)
     r.setNumber(tTdsRate, Number(Field(f, is24Q ? 7 : 26)));
     r.setNumber(tGlcd, 1);
     r.setText(tPeriod, Field(f, 4));
-    r.setNumber(tDocNo, Number(Field(f, 1)));
+    const double docNo = Number(Field(f, 1));
+    r.setNumber(tDocNo, docNo);
+    m_lineNumbers.take(docNo);
     r.setNumber(tDDSrNo, Number(Field(f, 5)));
     r.setNumber(tStatus, Number(Field(f, 8)));
     if (!tds::TrimmedIs(Field(f, 6), "O"))

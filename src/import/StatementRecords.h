@@ -6,6 +6,7 @@
 // Each reader takes the fields of a line as bytes (the import) or as texts (records built in code).
 #include "import/StatementFields.h"
 #include "platform/Database.h"
+#include "session/LineNumbers.h"
 #include "session/Session.h"
 #include <QHash>
 #include <QString>
@@ -71,6 +72,8 @@ public:
     QString rrrNo() const { return m_rrrNo; }
     QString prevRrrNo() const { return m_prevRrrNo; }
     void setPrns(const QString& rrrNo, const QString& prevRrrNo) { m_rrrNo = rrrNo; m_prevRrrNo = prevRrrNo; }
+    // The line numbers of the deductee rows stored.
+    const FiledLineNumbers& lineNumbers() const { return m_lineNumbers; }
 
 private:
     void storePendingSalaryRow();
@@ -89,6 +92,7 @@ private:
     qint32 m_LastSdLineNo = 0;
 
     std::unique_ptr<detail::RowSink> m_challan, m_tran, m_salary;
+    FiledLineNumbers m_lineNumbers;
     bool m_salaryHasOtherSplAllowance = false;
     tds::Fields m_texts;                         // the fields of a record given as texts
     bool m_salaryPending = false;                // m_salary holds the row of the last SD record

@@ -1,6 +1,7 @@
 #include "session/SchemaUpgrades.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
+#include "session/LineNumbers.h"
 #include "session/Session.h"
 
 #include <algorithm>
@@ -139,12 +140,16 @@ void AddMissingIndexes(Database& db)
     if (HasColumns(db, QStringLiteral("Tran"), {"Period", "DocNo", "TaxAllot"}))
         db.tryExec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idxTranPeriodDoc ON Tran (Period, DocNo, TaxAllot) WHERE DocNo IS NOT NULL"));
-    // The line numbers by their value: the next one for an added deductee is read from them.
+    // The line numbers of the filed rows, which the next one for an added deductee is read from,
+    // in place of the indexes of line numbers an earlier build kept.
     if (HasColumns(db, QStringLiteral("Tran"), {"DocNo"})) {
-        db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
-                                  " WHERE DocNo NOT GLOB '*[^0-9]*'"));
-        db.tryExec(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
+        try {
+            AddLineNumbersIfMissing(db);
+        } catch (const DbError&) {
+            // Left for the next opening, as a refused index is; the first numbering tries again.
+        }
+        db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranLineNumber"));
+        db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranOtherLineNumber"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "TestHome.h"
 #include "deductee/CorrectionWriter.h"
 #include "platform/Money.h"
+#include "session/LineNumbers.h"
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void nextLineNumber_data();
     void nextLineNumber();
     void nextLineNumberReadsNoRows();
+    void noLineNumberLeft();
+    void additionAfterAWideLineNumber_data();
+    void additionAfterAWideLineNumber();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -367,17 +371,113 @@ void TestCorrectionWriter::nextLineNumber_data()
     QTest::newRow("empty text") << QStringList{S("")} << S("1");
     QTest::newRow("Null reads 0") << QStringList{S("-"), S("-5")} << S("1");
     QTest::newRow("negative") << QStringList{S("-5")} << S("-4");
+    // A number whose next one does not fit the column's ten characters is passed over.
+    QTest::newRow("the last that fits") << QStringList{S("9999999998"), S("3")} << S("9999999999");
+    QTest::newRow("the widest number") << QStringList{S("9999999999"), S("3")} << S("4");
+    QTest::newRow("beyond a whole number of 64 bits") << QStringList{S("1e+20"), S("7")} << S("8");
+    QTest::newRow("the lowest that fits") << QStringList{S("-1e9")} << S("-999999999");
+    QTest::newRow("below the lowest") << QStringList{S("-1.1e9")} << S("1");
+    QTest::newRow("far below") << QStringList{S("-1e+20"), S("-7")} << S("-6");
 }
 
+// The same number whether the rows were filed (recorded after the import) or added since.
 void TestCorrectionWriter::nextLineNumber()
 {
     QFETCH(QStringList, docNos);
     QFETCH(QString, next);
+    for (const qsizetype filed : {docNos.size(), docNos.size() / 2, qsizetype(0)}) {
+        Statement st;
+        for (qsizetype k = 0; k < docNos.size(); ++k) {
+            if (k == filed)
+                RecordLineNumbers(st.fx.db());
+            st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1},
+                               {S("DocNo"), docNos[k] == u"-" ? QVariant() : QVariant(docNos[k])}});
+        }
+        if (filed == docNos.size())
+            RecordLineNumbers(st.fx.db());
+        QCOMPARE(CorrectionWriter::NextLineNumber(st.fx.db()), next);
+    }
+}
+
+// When the number after the highest that fits is taken, nothing is added, and the refusal says why
+// in plain words: on the save, and on a workbook's run that reaches the end of the numbers.
+void TestCorrectionWriter::noLineNumberLeft()
+{
     Statement st;
-    for (qsizetype k = 0; k < docNos.size(); ++k)
-        st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1},
-                           {S("DocNo"), docNos[k] == u"-" ? QVariant() : QVariant(docNos[k])}});
-    QCOMPARE(CorrectionWriter::NextLineNumber(st.fx.db()), next);
+    Database& db = st.fx.db();
+    st.fx.row(S("Challan"), {{S("Period"), S("1")}});
+    auto filed = [&st](const QString& docNo, int serial) {
+        st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), serial}, {S("DocNo"), docNo}});
+    };
+    filed(S("9999999997"), 1);
+    RecordLineNumbers(db);
+    const QString plain = S("No line number is left for a new deductee: the statement's line numbers reach 9999999999,"
+                            " the largest one that fits in 10 characters.");
+    {
+        // A run takes the last number, then has none.
+        Transaction t(db);
+        CorrectionWriter workbook(db, st.id, WorkbookColumns(), kCorrectionWorkbookRows);
+        const QList<QVariant> values = {S("New"), QVariant(), QVariant()};
+        QCOMPARE(workbook.add(S("1"), GivenValues{values, GivenBit(0)}).docNo, S("9999999998"));
+        QCOMPARE(workbook.add(S("1"), GivenValues{values, GivenBit(0)}).docNo, S("9999999999"));
+        try {
+            workbook.add(S("1"), GivenValues{values, GivenBit(0)});
+            QFAIL("added past the last line number");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), plain);
+        }
+    }
+    filed(S("9999999998"), 2);
+    filed(S("9999999999"), 3);
+    DeducteeScreenValues in;
+    in.challan = S("1");
+    in.addMode = true;
+    in.rName = S("Saved");
+    try {
+        Transaction t(db);
+        CorrectionWriter(db, st.id).save(in);
+        QFAIL("saved without a line number");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), plain);
+    }
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM Tran")).toInt(), 3);
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran")).toInt(), 0);
+}
+
+// A filed line number too wide for the next one (9999999999) or beyond a whole number (1E+20, stored
+// as 1e+20) leaves an added deductee its number, on the save and on a workbook's run alike.
+void TestCorrectionWriter::additionAfterAWideLineNumber_data()
+{
+    QTest::addColumn<QString>("wide");
+    QTest::newRow("9999999999") << S("9999999999");
+    QTest::newRow("1e+20") << S("1e+20");
+}
+
+void TestCorrectionWriter::additionAfterAWideLineNumber()
+{
+    QFETCH(QString, wide);
+    Statement st;
+    Database& db = st.fx.db();
+    st.fx.row(S("Challan"), {{S("Period"), S("1")}});
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), 1}, {S("DocNo"), S("41")}});
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), 2}, {S("DocNo"), wide}});
+    RecordLineNumbers(db);
+    DeducteeScreenValues in;
+    in.challan = S("1");
+    in.addMode = true;
+    in.rName = S("Saved");
+    Transaction t(db);
+    const SavedCorrection saved = CorrectionWriter(db, st.id).save(in);
+    CorrectionWriter workbook(db, st.id, WorkbookColumns(), kCorrectionWorkbookRows);
+    const QList<QVariant> values = {S("Given"), QVariant(), QVariant()};
+    const SavedCorrection given = workbook.add(S("1"), GivenValues{values, GivenBit(0)});
+    t.commit();
+    QCOMPARE(saved.docNo, S("42"));
+    QCOMPARE(saved.ddSrNo, qint64(3));
+    QCOMPARE(given.docNo, S("43"));
+    QCOMPARE(given.ddSrNo, qint64(4));
+    QCOMPARE(db.rows(S("SELECT DocNo FROM RTran WHERE Mode = 'A' ORDER BY rowid")).size(), 2);
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM Tran WHERE DocNo IN ('42', '43')")).toInt(), 2);
 }
 
 // The next line number reads as much of the database with a hundred rows as with thousands.
@@ -399,13 +499,19 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
         [&] { QCOMPARE(next, expected); }();
         return count;
     };
+    // Filed rows, as the import records them after its load, and an added one.
     fill(1, 100);
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("7a")}});
-    steps(S("101"));
-    const qint64 few = steps(S("101"));
+    RecordLineNumbers(db);
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("101")}});
+    steps(S("102"));
+    const qint64 few = steps(S("102"));
+    db.exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
     fill(101, 5000);
-    steps(S("5001"));
-    QCOMPARE(steps(S("5001")), few);
+    RecordLineNumbers(db);
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("5001")}});
+    steps(S("5002"));
+    QCOMPARE(steps(S("5002")), few);
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)

@@ -98,8 +98,6 @@ Cells ModRow(const QVariant& action, const QVariant& serial, const QVariant& cha
     return more;
 }
 
-const QString kLongName = QString(76, QLatin1Char('N'));
-
 } // namespace
 
 class TestTemplateImport : public QObject {
@@ -570,6 +568,13 @@ void TestTemplateImport::refusedModificationRow_data()
                                             << S("Column 30: \"ten\" is not a rate.") << warning;
     QTest::newRow("a surcharge that is no amount") << ModRow(S("Modify"), 2, S("1"), {{20, S("5 rupees")}})
                                                    << S("Column 20: \"5 rupees\" is not an amount.") << warning;
+    // Texts longer than their columns take, refused by their cells before the writer sees them.
+    const QString name80 = QString(80, QLatin1Char('N'));
+    QTest::newRow("an 80-character name") << ModRow(S("Modify"), 2, S("1"), {{10, name80}})
+                                          << S("Column 10: \"%1\" is longer than 75 characters.").arg(name80) << warning;
+    const QString reason80 = QString(80, QLatin1Char('R'));
+    QTest::newRow("an 80-character reason") << ModRow(S("Modify"), 2, S("1"), {{32, reason80}})
+                                            << S("Column 32: \"%1\" is longer than 10 characters.").arg(reason80) << warning;
 }
 
 void TestTemplateImport::refusedModificationRow()
@@ -602,11 +607,14 @@ void TestTemplateImport::databaseRefusalStoresNothing()
 {
     FakeServices services;
     CorrectionStatement s(S("26Q"));
+    // The database refuses the second row's correction when it is written.
+    s.db().exec(S("CREATE TRIGGER refuseRow BEFORE INSERT ON RTran WHEN NEW.PartyName = 'Refused'"
+                  " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QList<Cells> rows = {ModRow(S("Modify"), 1, S("1"), {{10, S("Stored First")}}),
-                               ModRow(S("Modify"), 2, S("1"), {{10, kLongName}})};
+                               ModRow(S("Modify"), 2, S("1"), {{10, S("Refused")}})};
     try {
         ImportSheets(s, {ModificationSheetOf(s.session.period(), rows)});
-        QFAIL("a name longer than its column was stored");
+        QFAIL("a row the database refused was stored");
     } catch (const DbError& e) {
         QVERIFY2(e.message().startsWith(S("Row 3 of the sheet: ")), qPrintable(e.message()));
     }

@@ -330,9 +330,10 @@ private Q_SLOTS:
     }
 
     // A database made before the indexes of corrected PANs, of reason "A", of corrections by line
-    // number with their amounts and of line numbers by their value gets them on opening (the
-    // narrower line number index goes), and the lookups go through them; tables without those
-    // columns are left alone.
+    // number with their amounts gets them on opening (the narrower line number index goes), and
+    // the lookups go through them; tables without those columns are left alone. One made before
+    // the record of its filed line numbers gets it, over the rows it holds, in place of the
+    // indexes of line numbers an earlier build kept.
     void openingListAddsTheCorrectedPanIndex()
     {
         TestHome home;
@@ -341,20 +342,38 @@ private Q_SLOTS:
         Database& db = fx.db();
         const QString exists = QStringLiteral(
             "SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranPartyRef', 'idxRTranReasonA', 'idxRTranDocTax',"
-            " 'idxTranPeriodDoc', 'idxTranLineNumber', 'idxTranOtherLineNumber')");
+            " 'idxTranPeriodDoc')");
         const QString narrow = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idxRTranDocNo'");
-        QCOMPARE(db.scalar(exists).toInt(), 6);
+        const QString lineIndexes =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('idxTranLineNumber', 'idxTranOtherLineNumber')");
+        QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
-        db.exec(QStringLiteral("DROP INDEX idxTranLineNumber"));
-        db.exec(QStringLiteral("DROP INDEX idxTranOtherLineNumber"));
+        QCOMPARE(db.scalar(lineIndexes).toInt(), 0);
+        for (int k = 1; k <= 3; ++k)
+            fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), k},
+                                            {QStringLiteral("DocNo"), QString::number(k * 10)}});
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("CREATE INDEX idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
+                               " WHERE DocNo NOT GLOB '*[^0-9]*'"));
+        db.exec(QStringLiteral("CREATE INDEX idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
         db.exec(QStringLiteral("DROP INDEX idxTranPeriodDoc"));
         db.exec(QStringLiteral("DROP INDEX idxTranPartyRef"));
         db.exec(QStringLiteral("DROP INDEX idxRTranReasonA"));
         db.exec(QStringLiteral("DROP INDEX idxRTranDocTax"));
         db.exec(QStringLiteral("CREATE INDEX idxRTranDocNo ON RTran (DocNo)"));
         RunOpeningList(s);
-        QCOMPARE(db.scalar(exists).toInt(), 6);
+        QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
+        QCOMPARE(db.scalar(lineIndexes).toInt(), 0);
+        const auto recorded = db.firstRow(QStringLiteral("SELECT UpToRow, Top FROM TranLineNumbers"));
+        QVERIFY(recorded);
+        QCOMPARE(recorded->value(QStringLiteral("UpToRow")).toLongLong(),
+                 db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong());
+        QCOMPARE(recorded->value(QStringLiteral("Top")).toDouble(), 30.0);
+        // Opened again, the record stays as it is.
+        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Top = 31"));
+        RunOpeningList(s);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Top FROM TranLineNumbers")).toDouble(), 31.0);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
              QStringLiteral("idxTranPartyRef")},
@@ -374,11 +393,6 @@ private Q_SLOTS:
             {QStringLiteral("SELECT DocNo FROM Tran WHERE Period = '1' AND DocNo IS NOT NULL ORDER BY DocNo LIMIT 1 OFFSET 9"),
              QStringLiteral("COVERING INDEX idxTranPeriodDoc")},
             {QStringLiteral("SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = '1'"), QStringLiteral("idxTranDocNo")},
-            // The next line number, from the highest plain one and the few others.
-            {QStringLiteral("SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran WHERE DocNo NOT GLOB '*[^0-9]*'"),
-             QStringLiteral("idxTranLineNumber")},
-            {QStringLiteral("SELECT MAX(val(DocNo)) FROM Tran WHERE DocNo GLOB '*[^0-9]*'"),
-             QStringLiteral("idxTranOtherLineNumber")},
             // The list's order by line number keeps its own index.
             {QStringLiteral("SELECT rowid, DocNo FROM Tran WHERE Period = '1' ORDER BY DDSrNo, rowid"),
              QStringLiteral("idxTranPeriod ")}};

@@ -1,0 +1,53 @@
+#pragma once
+// The line numbers of a statement's deductee rows (Tran.DocNo), from which an added deductee takes
+// its own: the highest number val reads from a DocNo, plus 1 (a Null reads 0; "1" for no row).
+// A line number holds at most kLineNumberWidth characters, so only a number whose next one fits
+// counts: a filed line number beyond that (9999999999, 1e+20) is passed over, and the number
+// after the highest that leaves room is still unused by any row.
+//
+// What the rows held when they were filed is read once, after the statement's import (or on the
+// first opening of a database made before this record), into TranLineNumbers: the last Tran row
+// read and the highest line number among the rows up to it. A later row (a deductee added since)
+// is read on each numbering, from that row on, so the number costs the same whatever the size
+// of the filed statement, and the import keeps no index of line numbers row by row.
+#include <QString>
+#include <cmath>
+#include <optional>
+
+namespace mendora {
+
+class Database;
+
+inline constexpr int kLineNumberWidth = 10;          // Tran.DocNo is TEXT(10)
+inline constexpr qint64 kLastLineNumber = 9999999999;  // the highest that fits
+
+// The line numbers an import stores, taken one by one as it stores them: the highest that counts.
+// A whole number is stored as its digits, which val reads back as it was; any other (a fraction)
+// is stored as the column converts it, so the stored texts are read instead.
+struct FiledLineNumbers {
+    std::optional<double> top;
+    bool allWhole = true;
+    void take(double v)
+    {
+        if (!std::isfinite(v) || v != std::trunc(v)) {
+            allWhole = false;
+            return;
+        }
+        if (v > -1000000001.0 && v < double(kLastLineNumber) && (!top || v > *top))
+            top = v;
+    }
+};
+
+// Records the line numbers of every Tran row now in the database (one read of the table).
+// Throws DbError.
+void RecordLineNumbers(Database& db);
+// Records those an import took as it stored every Tran row there is (read only when one was no
+// whole number). Throws DbError.
+void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
+// Records them for a database made before the record (on opening); leaves one that has it.
+void AddLineNumbersIfMissing(Database& db);
+// The number an added deductee takes. Throws DbError, in plain words, when every number up to
+// kLastLineNumber is taken.
+qint64 NextLineNumberOf(Database& db);
+
+} // namespace mendora
