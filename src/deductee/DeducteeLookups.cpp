@@ -40,30 +40,47 @@ namespace {
 
 enum class DocNos { All, Before, From };
 
-// One pass over the challan's filed rows (those of `part`), each with the correction of its DocNo
-// in the challan (an added row's correction is found through its placeholder row), summed
-// exactly. The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that
-// their corrections are found in the order of their own index; "+u.Period": through the DocNo
-// index, never by scanning the challan. A row without a DocNo has no correction.
+// The challan's filed rows (those of `part`), each with the correction of its DocNo in the
+// challan (an added row's correction is found through its placeholder row), summed exactly. The
+// filed amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an
+// amount is stored as a REAL holding ten-thousandths, so rounding it there gives the Money read
+// from it); then, for the rows that have a correction (found from the challan's corrections, a
+// few), the corrected amounts replace the filed ones. A row without a DocNo has no correction.
 Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
-    QString sql = QStringLiteral(
-        "SELECT money_sum(x) FROM ("
-        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
-        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
-        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
-        " WHERE t.Period = ? AND t.DocNo IS NOT NULL");
+    QString range;
     QVariantList binds = {period};
     if (part != DocNos::All) {
-        sql += part == DocNos::Before ? QLatin1String(" AND t.DocNo < ?") : QLatin1String(" AND t.DocNo >= ?");
+        range = part == DocNos::Before ? QStringLiteral(" AND t.DocNo < ?") : QStringLiteral(" AND t.DocNo >= ?");
         binds << split;
     }
+    const QString filed = QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER)) FROM Tran t"
+                                         " WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                          + range;
+    Money total = Money::fromRaw(db.scalar(filed, binds).toLongLong());
     if (part != DocNos::From) {
-        sql += QLatin1String(" UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?");
-        binds << period;
+        total = total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
+                                                                      " WHERE DocNo IS NULL AND +Period = ?"),
+                                                       {period}))
+                                        .value_or(Money()));
     }
-    sql += QLatin1Char(')');
-    return MoneySum(db.scalar(sql, binds)).value_or(Money());
+    // The rows of the challan with a correction in it: each counts once for every correction of its
+    // DocNo (none for a deleted one) in place of its filed amount.
+    const QString corrected = QStringLiteral(" FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL") + range
+                              + QStringLiteral(" AND t.DocNo IN (SELECT DocNo FROM RTran WHERE Period = ?)");
+    QVariantList correctedBinds = binds;
+    correctedBinds << period;
+    const Money replaced =
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot)") + corrected, correctedBinds)).value_or(Money());
+    const Money corrections =
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot)"
+                                          " WHEN 'D' THEN NULL WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
+                                          " FROM RTran u JOIN Tran t ON t.DocNo = u.DocNo AND t.Period = +u.Period"
+                                          " WHERE u.Period = ? AND t.DocNo IS NOT NULL")
+                               + range,
+                           binds))
+            .value_or(Money());
+    return total.addSaturating(corrections).addSaturating(-replaced);
 }
 
 } // namespace
