@@ -371,7 +371,7 @@ void TestSalaryImportWindow::failureReportsRowAndColumn()
         bad[7] = QStringLiteral("31/02/2024");
     const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A")), bad});
     if (damaged)
-        QVERIFY(XlsxPartChanged(path, QStringLiteral("xl/worksheets/sheet2.xml"), "<row r=\"3\"", "<c", "<<"));
+        QVERIFY(mendora::test::XlsxPartChanged(path, QStringLiteral("xl/worksheets/sheet2.xml"), "<row r=\"3\"", "<c", "<<"));
     frmImportSalaryDetails w(st.s);
     st.fakes.dialogs.results.enqueue(path);
     button(&w, "btnBrowseSalary")->click();
