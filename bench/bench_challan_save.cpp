@@ -55,10 +55,14 @@ int main(int argc, char** argv)
     t.start();
     for (int k = 0; k < saves; ++k) {
         QTest::mouseClick(button(&w, "cmdModify"), Qt::LeftButton);
-        QLineEdit* tds = box(&w, "txtRTdsAmt");
-        tds->setFocus();
-        tds->selectAll();
-        QTest::keyClicks(tds, QString::number(1000 + k));
+        const auto type = [&w](const char* name, const QString& text) {
+            QLineEdit* b = box(&w, name);
+            b->setFocus();
+            b->selectAll();
+            QTest::keyClicks(b, text);
+        };
+        type("txtRBookEntry", QStringLiteral("N"));
+        type("txtRTdsAmt", QString::number(900000000 + k));
         QTest::mouseClick(button(&w, "cmdAdd"), Qt::LeftButton);
     }
     const qint64 ms = t.elapsed();

@@ -43,44 +43,53 @@ enum class DocNos { All, Before, From };
 // The challan's filed rows (those of `part`), each with the correction of its DocNo in the
 // challan (an added row's correction is found through its placeholder row), summed exactly. The
 // filed amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an
-// amount is stored as a REAL holding ten-thousandths, so rounding it there gives the Money read
-// from it); then, for the rows that have a correction (found from the challan's corrections, a
-// few), the corrected amounts replace the filed ones. A row without a DocNo has no correction.
+// amount is stored as a REAL holding ten-thousandths, so the nearest whole number of them is the
+// Money read from it). Then the rows that have a correction, found from the challan's corrections (a few, each
+// finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
+// in place of their filed amount. A row without a DocNo has no correction.
 Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
-    QString range;
-    QVariantList binds = {period};
+    // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
+    // reading Tran by the range rather than by each DocNo).
+    QString tranRange, correctionRange;
     if (part != DocNos::All) {
-        range = part == DocNos::Before ? QStringLiteral(" AND t.DocNo < ?") : QStringLiteral(" AND t.DocNo >= ?");
+        const QString op = part == DocNos::Before ? QStringLiteral("<") : QStringLiteral(">=");
+        tranRange = QStringLiteral(" AND t.DocNo %1 ?").arg(op);
+        correctionRange = QStringLiteral(" AND +u.DocNo %1 ?").arg(op);
+    }
+    QVariantList binds = {period};
+    if (part != DocNos::All)
         binds << split;
-    }
-    const QString filed = QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER)) FROM Tran t"
-                                         " WHERE t.Period = ? AND t.DocNo IS NOT NULL")
-                          + range;
-    Money total = Money::fromRaw(db.scalar(filed, binds).toLongLong());
+    Money total = Money::fromRaw(db.scalar(QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER))"
+                                                          " FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                                               + tranRange,
+                                           binds)
+                                     .toLongLong());
     if (part != DocNos::From) {
-        total = total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
-                                                                      " WHERE DocNo IS NULL AND +Period = ?"),
-                                                       {period}))
-                                        .value_or(Money()));
+        total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
+                                                              " WHERE DocNo IS NULL AND +Period = ?"),
+                                               {period}))
+                                .value_or(Money()));
     }
-    // The rows of the challan with a correction in it: each counts once for every correction of its
-    // DocNo (none for a deleted one) in place of its filed amount.
-    const QString corrected = QStringLiteral(" FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL") + range
-                              + QStringLiteral(" AND t.DocNo IN (SELECT DocNo FROM RTran WHERE Period = ?)");
-    QVariantList correctedBinds = binds;
-    correctedBinds << period;
+    QVariantList correctionBinds = binds;
+    correctionBinds << period;
+    // Each row with a correction once, less its filed amount.
     const Money replaced =
-        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot)") + corrected, correctedBinds)).value_or(Money());
-    const Money corrections =
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot) FROM (SELECT DISTINCT u.DocNo FROM RTran u"
+                                          " WHERE u.Period = ?")
+                               + correctionRange
+                               + QStringLiteral(") d CROSS JOIN Tran t WHERE t.Period = ? AND t.DocNo = d.DocNo"),
+                           correctionBinds))
+            .value_or(Money());
+    // Plus each of its corrections (none for a deletion).
+    const Money corrected =
         MoneySum(db.scalar(QStringLiteral("SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot)"
                                           " WHEN 'D' THEN NULL WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
-                                          " FROM RTran u JOIN Tran t ON t.DocNo = u.DocNo AND t.Period = +u.Period"
-                                          " WHERE u.Period = ? AND t.DocNo IS NOT NULL")
-                               + range,
-                           binds))
+                                          " FROM RTran u CROSS JOIN Tran t WHERE u.Period = ?")
+                               + correctionRange + QStringLiteral(" AND t.Period = ? AND t.DocNo = u.DocNo"),
+                           correctionBinds))
             .value_or(Money());
-    return total.addSaturating(corrections).addSaturating(-replaced);
+    return total.addSaturating(corrected).addSaturating(-replaced);
 }
 
 } // namespace
