@@ -40,30 +40,56 @@ namespace {
 
 enum class DocNos { All, Before, From };
 
-// One pass over the challan's filed rows (those of `part`), each with the correction of its DocNo
-// in the challan (an added row's correction is found through its placeholder row), summed
-// exactly. The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that
-// their corrections are found in the order of their own index; "+u.Period": through the DocNo
-// index, never by scanning the challan. A row without a DocNo has no correction.
+// The challan's filed rows (those of `part`), each with the correction of its DocNo in the
+// challan (an added row's correction is found through its placeholder row), summed exactly. The
+// filed amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an
+// amount is stored as a REAL holding ten-thousandths, so the nearest whole number of them is the
+// Money read from it). Then the rows that have a correction, found from the challan's corrections (a few, each
+// finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
+// in place of their filed amount. A row without a DocNo has no correction.
 Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
-    QString sql = QStringLiteral(
-        "SELECT money_sum(x) FROM ("
-        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
-        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
-        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
-        " WHERE t.Period = ? AND t.DocNo IS NOT NULL");
-    QVariantList binds = {period};
+    // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
+    // reading Tran by the range rather than by each DocNo).
+    QString tranRange, correctionRange;
     if (part != DocNos::All) {
-        sql += part == DocNos::Before ? QLatin1String(" AND t.DocNo < ?") : QLatin1String(" AND t.DocNo >= ?");
+        const QString op = part == DocNos::Before ? QStringLiteral("<") : QStringLiteral(">=");
+        tranRange = QStringLiteral(" AND t.DocNo %1 ?").arg(op);
+        correctionRange = QStringLiteral(" AND +u.DocNo %1 ?").arg(op);
+    }
+    QVariantList binds = {period};
+    if (part != DocNos::All)
         binds << split;
-    }
+    Money total = Money::fromRaw(db.scalar(QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER))"
+                                                          " FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                                               + tranRange,
+                                           binds)
+                                     .toLongLong());
     if (part != DocNos::From) {
-        sql += QLatin1String(" UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?");
-        binds << period;
+        total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
+                                                              " WHERE DocNo IS NULL AND +Period = ?"),
+                                               {period}))
+                                .value_or(Money()));
     }
-    sql += QLatin1Char(')');
-    return MoneySum(db.scalar(sql, binds)).value_or(Money());
+    QVariantList correctionBinds = binds;
+    correctionBinds << period;
+    // Each row with a correction once, less its filed amount.
+    const Money replaced =
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot) FROM (SELECT DISTINCT u.DocNo FROM RTran u"
+                                          " WHERE u.Period = ?")
+                               + correctionRange
+                               + QStringLiteral(") d CROSS JOIN Tran t WHERE t.Period = ? AND t.DocNo = d.DocNo"),
+                           correctionBinds))
+            .value_or(Money());
+    // Plus each of its corrections (none for a deletion).
+    const Money corrected =
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot)"
+                                          " WHEN 'D' THEN NULL WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
+                                          " FROM RTran u CROSS JOIN Tran t WHERE u.Period = ?")
+                               + correctionRange + QStringLiteral(" AND t.Period = ? AND t.DocNo = u.DocNo"),
+                           correctionBinds))
+            .value_or(Money());
+    return total.addSaturating(corrected).addSaturating(-replaced);
 }
 
 } // namespace

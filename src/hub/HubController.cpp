@@ -89,13 +89,26 @@ void HubController::setQuarter(const QString& quarter)
 
 // --- activation -----------------------------------------------------------------------------------
 
-void HubController::activate()
+void HubController::prompt(HubPromptEvent event)
 {
-    if (m_inActivation)
-        return;
-    QScopedValueRollback<bool> guard(m_inActivation, true);
-    m_view.activationRuns(true);
-    const auto ended = qScopeGuard([this] { m_view.activationRuns(false); });
+    const HubPromptStep step = NextHubPrompt(m_prompt, event, m_view.promptFacts());
+    m_prompt = step.state;
+    switch (step.action) {
+    case HubPromptAction::None:
+        break;
+    case HubPromptAction::Activate:
+        runActivation();
+        break;
+    case HubPromptAction::Later:
+    case HubPromptAction::AwaitReading:
+        m_view.promptLater(step.action);
+        break;
+    }
+}
+
+void HubController::runActivation()
+{
+    const auto ended = qScopeGuard([this] { prompt(HubPromptEvent::ActivationEnds); });
     refreshChangeCounts();
     startVersionCheck();
 }
@@ -110,8 +123,7 @@ void HubController::refreshChangeCounts()
         ShowMessage(QStringLiteral("Please select new deductor type before proceeding"));
         m_session.g_DeductorTan = m_fields.tan;
         // Shown without a following activation: the prompt returns at the next one.
-        QScopedValueRollback<bool> guard(m_inActivation, true);
-        openEditor({kFrmDeductor, true});
+        m_view.openEditor({kFrmDeductor, true});
     }
 
     m_controls.counts.clear();
@@ -170,7 +182,7 @@ void HubController::openEditor(const EditorRoute& route)
     if (route.window.isEmpty())
         return;
     if (m_view.openEditor(route) && route.modal)
-        activate();
+        prompt(HubPromptEvent::ModalEnded);
 }
 
 void HubController::showEditorFrame()

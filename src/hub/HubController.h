@@ -4,6 +4,7 @@
 // editor buttons, the activation and the version check. The controller keeps the hub's fields and
 // the state of its controls; a view (the hub window) shows them, moves the focus and opens the
 // editors. Messages and questions go through ShowMessage, the file choice through services().dialogs.
+#include "hub/HubPrompt.h"
 #include "hub/HubRouting.h"
 #include "hub/VersionCheck.h"
 #include <QDate>
@@ -30,8 +31,11 @@ public:
     virtual bool openEditor(const EditorRoute& route) = 0;
     // The import reported progress: the controls show it and events other than input run.
     virtual void showProgress() = 0;
-    // An activation begins (true) or has ended (false), whoever asked for it.
-    virtual void activationRuns(bool /*running*/) {}
+    // What the hub is as an event of the activation's state comes.
+    virtual HubPromptFacts promptFacts() const { return {}; }
+    // The activation's state is looked at again (HubController::prompt(Free)) once the events
+    // waiting have run (Later) or once the workbook's reading has ended (AwaitReading).
+    virtual void promptLater(HubPromptAction /*when*/) {}
 };
 
 // The texts and dates the hub's boxes hold.
@@ -88,8 +92,11 @@ public:
     void setQuarter(const QString& quarter);
     void setCompanyName(const QString& name) { m_fields.coName = name; }
 
-    // One activation: counts, then the online version check; never nested.
-    void activate();
+    // One activation: counts, then the online version check; never nested (Asked).
+    void activate() { prompt(HubPromptEvent::Asked); }
+    // The one place the activation's state changes: the step the event makes, and its action.
+    void prompt(HubPromptEvent event);
+    HubPrompt promptState() const { return m_prompt; }
     // Recounts the corrections; asks for a new deductor type while the stored type is "C" or "O".
     void refreshChangeCounts();
     void applyVersionResult(const VersionCheckResult& result);
@@ -117,6 +124,7 @@ public:
     bool close();
 
 private:
+    void runActivation();
     void startVersionCheck();
     ImportResult runImport(bool reset);
     void resetSteps();
@@ -140,7 +148,11 @@ private:
         QString database;
         QString statementPath;
     } m_opened;
-    bool m_inActivation = false;
+    // When the activation runs: set by a modeless window's end, by a road's end or by the hub's
+    // activation after the user worked in a modeless window, answered by the activation.
+    // Activations the window system delivers on their own owe nothing: their number and order
+    // differ from one window manager to another.
+    HubPrompt m_prompt = HubPrompt::Idle;
     bool m_versionCheckRunning = false;
 };
 

@@ -12,7 +12,7 @@ HubPromptStep NextHubPrompt(HubPrompt state, HubPromptEvent event, HubPromptFact
             return {P::AfterReading, state == P::AfterReading ? A::None : A::AwaitReading};
         if (held && !facts.free)
             return {P::Owed};   // the window in front going sends Free
-        return {state, A::Activate};
+        return {P::Asking, A::Activate};
     };
     switch (event) {
     case HubPromptEvent::ModelessInput:
@@ -38,6 +38,11 @@ HubPromptStep NextHubPrompt(HubPrompt state, HubPromptEvent event, HubPromptFact
         if (state == P::Asking || state == P::HandingOver)
             return {state};
         return due(false);
+    case HubPromptEvent::ModalEnded:
+        // A road handing over stays so while the activation runs; its end brings its own.
+        if (state == P::Asking)
+            return {state};
+        return {state == P::HandingOver ? state : P::Asking, A::Activate};
     case HubPromptEvent::CommandStarts:
         // What is owed is asked before the command's window: the user is back at the hub.
         if (state == P::Worked || state == P::Owed)
@@ -47,8 +52,6 @@ HubPromptStep NextHubPrompt(HubPrompt state, HubPromptEvent event, HubPromptFact
         if (state == P::Owed || state == P::AfterReading)
             return due(true);
         return {state};
-    case HubPromptEvent::ActivationStarts:
-        return {state == P::HandingOver ? state : P::Asking};
     case HubPromptEvent::ActivationEnds:
         return {state == P::Asking ? P::Idle : state};
     case HubPromptEvent::Closed:

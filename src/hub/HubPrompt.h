@@ -1,6 +1,7 @@
 #pragma once
 // When the hub runs its activation (the counts and the deductor type prompt): one state for the
-// whole hub, moved by what happens to the hub and its windows, one step at a time.
+// whole hub, moved by what happens to the hub and its windows, one step at a time. The step that
+// runs the activation moves to Asking; what comes while it runs asks for no other.
 //
 //   const HubPromptStep step = NextHubPrompt(m_prompt, HubPromptEvent::HubActivated, facts);
 //   m_prompt = step.state;   then do step.action
@@ -27,16 +28,16 @@ enum class HubPromptEvent {
     RoadEnds,           // the road ended: the user is back at the hub
     Asked,              // an activation asked for now (the hub's first showing, Activate()): it runs
                         // unless a workbook is being read
+    ModalEnded,         // a modal window the hub opened closed: the activation runs
     CommandStarts,      // a command of the hub is about to run (it may open a window)
     Free,               // the hub may be free now: a window in front of it went, the reading ended
-    ActivationStarts,   // the activation begins, whoever asked for it (a modal editor's close too)
-    ActivationEnds,
+    ActivationEnds,     // the activation has run
     Closed,             // the hub closes
 };
 
 enum class HubPromptAction {
     None,
-    Activate,       // run the activation now
+    Activate,       // run the activation now (the state says it runs)
     Later,          // send Free once the events waiting have run
     AwaitReading,   // send Free once the workbook's reading has ended
 };

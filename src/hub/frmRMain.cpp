@@ -117,33 +117,19 @@ void frmRMain::RunFromModeless(std::function<void()> road)
     });
 }
 
-void frmRMain::prompt(HubPromptEvent event)
+HubPromptFacts frmRMain::promptFacts() const
 {
     // Free: shown, and no window in front (the import's own window, its closing message, a modal
     // editor); the window in front going sends WindowUnblocked.
-    const HubPromptFacts facts{.reading = WorkbookProgress::running(),
-                               .free = isVisible() && !QApplication::activeModalWidget()};
-    const HubPromptStep step = NextHubPrompt(m_prompt, event, facts);
-    m_prompt = step.state;
-    switch (step.action) {
-    case HubPromptAction::None:
-        break;
-    case HubPromptAction::Activate:
-        // Counts and the deductor type prompt; they set Asking while they run.
-        m_controller.activate();
-        break;
-    case HubPromptAction::Later:
-        QTimer::singleShot(0, this, [this] { prompt(HubPromptEvent::Free); });
-        break;
-    case HubPromptAction::AwaitReading:
-        WorkbookProgress::afterwards(this, [this] { prompt(HubPromptEvent::Free); });
-        break;
-    }
+    return {.reading = WorkbookProgress::running(), .free = isVisible() && !QApplication::activeModalWidget()};
 }
 
-void frmRMain::activationRuns(bool running)
+void frmRMain::promptLater(HubPromptAction when)
 {
-    prompt(running ? HubPromptEvent::ActivationStarts : HubPromptEvent::ActivationEnds);
+    if (when == HubPromptAction::AwaitReading)
+        WorkbookProgress::afterwards(this, [this] { prompt(HubPromptEvent::Free); });
+    else
+        QTimer::singleShot(0, this, [this] { prompt(HubPromptEvent::Free); });
 }
 
 std::function<void()> frmRMain::command(std::function<void()> run)

@@ -58,7 +58,8 @@ private:
     void focus(HubFocus target) override;
     bool openEditor(const EditorRoute& route) override;
     void showProgress() override;
-    void activationRuns(bool running) override;
+    HubPromptFacts promptFacts() const override;
+    void promptLater(HubPromptAction when) override;
 
     void buildControls();
     QWidget* buildFileGroup();
@@ -67,19 +68,13 @@ private:
     QWidget* buildHelpFrame();
     void orderTabs();
     void connectControls();
-    // The one place the activation's state changes: the step the event makes, and its action.
-    void prompt(HubPromptEvent event);
+    void prompt(HubPromptEvent event) { m_controller.prompt(event); }
     // A command of the hub: what is owed is asked first.
     std::function<void()> command(std::function<void()> run);
 
     Session& m_session;
     HubController m_controller;
     bool m_shownOnce = false;
-    // When the activation runs: set by a modeless window's end, by a road's end or by the hub's
-    // activation after the user worked in a modeless window, answered by the activation.
-    // Activations the window system delivers on their own owe nothing: their number and order
-    // differ from one window manager to another.
-    HubPrompt m_prompt = HubPrompt::Idle;
     QHash<QString, QPointer<QWidget>> m_modeless;
     // The modeless window last shown or active: of those shown, the one in front (they all stand
     // over the hub).

@@ -36,9 +36,39 @@ void PartyListModel::failed(const DbError& e) const
     });
 }
 
-int PartyListModel::rowCount(const QModelIndex& parent) const
+namespace {
+int Rows(qint64 n) { return int(qMin<qint64>(n, std::numeric_limits<int>::max())); }
+} // namespace
+
+void PartyListModel::endChange()
 {
-    return parent.isValid() ? 0 : int(qMin<qint64>(m_list.count(), std::numeric_limits<int>::max()));
+    m_shown = Rows(m_list.known());
+    endResetModel();
+}
+
+int PartyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
+
+bool PartyListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_list.complete() && m_shown < std::numeric_limits<int>::max();
+}
+
+void PartyListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_list.readMore();
+    } catch (const DbError& e) {
+        failed(e);
+        return;
+    }
+    const int rows = Rows(m_list.known());
+    if (rows <= m_shown)
+        return;
+    beginInsertRows(QModelIndex(), m_shown, rows - 1);
+    m_shown = rows;
+    endInsertRows();
 }
 
 int PartyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }

@@ -18,10 +18,13 @@ public:
 
     // Call around every change of the list (fill, search, marks).
     void beginChange() { beginResetModel(); }
-    void endChange() { endResetModel(); }
+    void endChange();
     void marksChanged();
 
+    // The parties read so far; the view asks for the next page as it is scrolled to the end.
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -30,6 +33,7 @@ private:
     void failed(const DbError& e) const;
 
     PartyList& m_list;
+    int m_shown = 0;   // the rows the view was told of
     PanReadFailure m_onFailure;
     mutable bool m_failureReported = false;
 };

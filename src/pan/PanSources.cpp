@@ -64,17 +64,45 @@ void PartyList::fill(const QString& search)
     m_pages.clear();
     m_sticky.clear();
     m_marksOn = false;
-    m_count = 0;
+    m_count.reset();
+    m_known = 0;
+    m_complete = false;
     const QString text = VbTrim(search);
     m_like = text.isEmpty() ? QString() : ContainsPattern(text);
-    const QString filter = filterSql();
-    QString sql;
-    if (m_mode == PanMode::EmployeePan)
-        sql = QStringLiteral("SELECT COUNT(*) FROM Salary s WHERE ") + filter;
-    else
-        sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran%1 GROUP BY PartyName, Pan)")
-                  .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
-    m_count = m_db.scalar(sql, filterBinds()).toLongLong();
+    readMore();
+}
+
+void PartyList::readMore()
+{
+    if (m_complete)
+        return;
+    const qint64 page = m_known / kPanPageRows;
+    const QList<PartyItem>* rows = m_pages.find(page);
+    if (!rows) {
+        // A list that cannot be read further ends where it was, so that a view asks no more of it.
+        m_complete = true;
+        rows = &m_pages.put(page, readPage(page));
+        m_complete = false;
+    }
+    m_known += rows->size();
+    m_complete = rows->size() < kPanPageRows;
+}
+
+qint64 PartyList::count()
+{
+    if (m_complete)
+        return m_known;
+    if (!m_count) {
+        const QString filter = filterSql();
+        QString sql;
+        if (m_mode == PanMode::EmployeePan)
+            sql = QStringLiteral("SELECT COUNT(*) FROM Salary s WHERE ") + filter;
+        else
+            sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran%1 GROUP BY PartyName, Pan)")
+                      .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
+        m_count = m_db.scalar(sql, filterBinds()).toLongLong();
+    }
+    return *m_count;
 }
 
 void PartyList::markCorrected()

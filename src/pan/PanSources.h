@@ -87,9 +87,16 @@ public:
     PartyList(Database& db, PanMode mode);
 
     // Lists every party (an empty search) or those whose name or PAN contains the search text,
-    // taken literally. The marks are off after either.
+    // taken literally. The marks are off after either. Only the first page is read: the rest of
+    // the list is read page by page as it is shown (readMore), and counted only when asked.
     void fill(const QString& search = QString());
-    qint64 count() const { return m_count; }
+    // The parties read from the start of the list so far, and whether the list ends there.
+    qint64 known() const { return m_known; }
+    bool complete() const { return m_complete; }
+    // Reads the page after those known (throws DbError; the list then ends where it was).
+    void readMore();
+    // Every party of the list: counted when first asked, unless the list was read to its end.
+    qint64 count();
     const PartyItem& at(qint64 index);   // throws DbError
 
     // Draws the parties that hold a correction from now on. A party once marked stays marked
@@ -105,7 +112,9 @@ private:
     Database& m_db;
     PanMode m_mode;
     QString m_like;            // the LIKE pattern of the search; empty: no search
-    qint64 m_count = 0;
+    qint64 m_known = 0;
+    bool m_complete = true;
+    std::optional<qint64> m_count;
     bool m_marksOn = false;
     QHash<qint64, bool> m_sticky;   // items seen marked since the list was filled
     PageCache<PartyItem> m_pages;

@@ -303,6 +303,9 @@ void frmPan::buildWindow()
     });
     flxDetails->installEventFilter(this);
     flxDetails->viewport()->installEventFilter(this);
+    // A press on the grid that moved no focus (the window was not active) still ends the box's
+    // edit: a refused reason keeps the focus in the box and the click does not reach the grid.
+    LeaveOnPress(flxDetails->viewport(), txtPAN, [this] { return txtPan_Validate(); });
     lstDeductee->viewport()->installEventFilter(this);
     connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
     connect(flxDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
@@ -805,12 +808,6 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
     } else if (watched == flxDetails->viewport() && event->type() == QEvent::MouseButtonPress) {
-        // A press that moved no focus (the window was not active) still ends the box's edit: a
-        // refused reason keeps the focus in the box and the click does not reach the grid.
-        if (m_overlayOpen && !txtPan_Validate()) {
-            EndGestureUnderwayAfterRefusal(txtPAN);
-            return true;
-        }
         m_gridEnteredByChange = false;
     } else if (watched == lstDeductee->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_listFilledRow = -1;

@@ -202,7 +202,7 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
     if (result.failure && result.failure->cancelled)
         ShowCancelledReading();
     else if (result.failure)
-        ShowMessage(SalaryImportFailureMessage(*result.failure));
+        ShowMessage(SalaryImportFailureMessage(*result.failure), kDefaultTitle, MsgIcon::Critical);
     else
         ShowMessage(SalaryImportCountMessage(result.added), kDefaultTitle, MsgIcon::Information);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -253,22 +254,6 @@ void MarkClosingCommand(QAbstractButton* command) { command->setProperty(kClosin
 
 namespace {
 
-// Set while the focus goes back to a box whose leaving check refused: no control leaves for it then.
-bool g_givingFocusBack = false;
-// The refusals of leaving checks, counted, and the box of the last: a command that moved the focus
-// first sees whether its move was refused.
-int g_refusals = 0;
-QPointer<QWidget> g_refusedBox;
-
-void giveFocusBack(QWidget* box)
-{
-    if (!box || !box->isVisible() || !box->isEnabled() || box->hasFocus())
-        return;
-    g_givingFocusBack = true;
-    box->setFocus(Qt::OtherFocusReason);
-    g_givingFocusBack = false;
-}
-
 // The part an input event plays in a gesture of the pointer (mouse, wheel, pen or finger).
 enum class GestureInput { None, Starts, DoubleClick, Continues, Key };
 
@@ -307,88 +292,146 @@ GestureInput gestureInput(const QEvent& e)
     }
 }
 
-// The gesture of the pointer whose move of the focus a leaving check refused, from the refusal to
-// the user's next gesture. Qt moves the focus by a press (a double-click, a wheel notch over a
-// control that takes the focus by the wheel, a pen or finger) before the control under it hears of
-// it: the filter then drops that input, and what follows of its gesture (moves, release,
-// double-click, the context menu of a right press), before any control does, and gives the focus
-// back. Only one stands at a time.
-class RefusedGesture : public QObject {
+// Hands an event of the objects it watches to a function (the rule's filters on the application
+// and on the areas whose presses it watches).
+class ForwardingFilter : public QObject {
 public:
-    enum class Start { NextInput, Underway };
+    ForwardingFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> filter)
+        : QObject(parent), m_filter(std::move(filter))
+    {}
+    bool eventFilter(QObject* watched, QEvent* e) override { return m_filter(watched, e); }
 
-    RefusedGesture(QWidget* box, Start start) : QObject(qApp), m_box(box), m_dropping(start == Start::Underway)
+private:
+    std::function<bool(QObject*, QEvent*)> m_filter;
+};
+
+// The one rule per user gesture, with all its state; one for the application, which owns it.
+//
+// The gesture of the pointer whose move of the focus a leaving check refused is dropped from the
+// refusal to the user's next gesture. Qt moves the focus by a press (a double-click, a wheel notch
+// over a control that takes the focus by the wheel, a pen or finger) before the control under it
+// hears of it: the rule then drops that input, and what follows of its gesture (moves, release,
+// double-click, the context menu of a right press), before any control does, and gives the focus
+// back. Only one gesture is dropped at a time.
+class GestureRule : public QObject {
+public:
+    static GestureRule& get()
     {
-        delete s_current.data();
-        s_current = this;
+        static QPointer<GestureRule> rule;
+        if (!rule)
+            rule = new GestureRule(QCoreApplication::instance());
+        return *rule;
+    }
+
+    // A leaving check refused what `box` holds; the press that moved the focus is to come
+    // (`underway` false) or is being delivered (true: its caller drops it).
+    void refused(QWidget* box, bool byPointer, bool underway)
+    {
+        ++m_refusals;
+        m_refusedBox = box;
+        if (!byPointer) {
+            // The key (Tab, an access key) has done its part: the focus comes back once it has moved.
+            QTimer::singleShot(0, box, [this, box] { giveFocusBack(box); });
+            return;
+        }
+        stopDropping();
+        m_dropping = underway ? Dropping::Now : Dropping::FromNextInput;
+        // Each refusal puts the rule in front of every other filter of the application.
         qApp->installEventFilter(this);
-        // A move of the focus by the mouse with no input behind it leaves nothing to drop.
-        if (!m_dropping)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_dropping) {
-                    giveFocusBack(m_box);
-                    stop();
-                }
-            });
-    }
-    ~RefusedGesture() override
-    {
-        // The application, as it ends, deletes one still waiting for the next gesture.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
+        if (underway)
+            giveFocusBack(box);
+        else
+            m_noInput.start();   // a move of the focus by the mouse with no input behind it
     }
 
+    bool givingFocusBack() const { return m_givingFocusBack; }
+
+    // A command of the keyboard (an access key, a shortcut) leaves the box as a click on its control
+    // would: the focus moves to the control first, running the box's leaving check, and a refusal
+    // ends the command there.
+    void focusBeforeShortcuts()
+    {
+        if (m_shortcuts || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        m_shortcuts = new ForwardingFilter(this, [this](QObject* watched, QEvent* e) { return shortcut(watched, e); });
+        qApp->installEventFilter(m_shortcuts);
+    }
+
+    void watchPresses(QWidget* area, QWidget* box, std::function<bool()> leave)
+    {
+        if (!m_presses)
+            m_presses = new ForwardingFilter(this, [this](QObject* watched, QEvent* e) { return press(watched, e); });
+        m_pressAreas.insert(area, {box, std::move(leave)});
+        connect(area, &QObject::destroyed, this, [this, area] { m_pressAreas.remove(area); });
+        area->installEventFilter(m_presses);
+    }
+
+    // The input of a gesture being dropped.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         // Each control's own events: the window hears of each input before the control under it does.
-        if (!watched->isWidgetType())
+        if (m_dropping == Dropping::No || !watched->isWidgetType())
             return false;
         switch (gestureInput(*e)) {
         case GestureInput::None:
             return false;
         case GestureInput::Key:
-            stop();
+            stopDropping();
             return false;
         case GestureInput::Starts:
-            if (m_dropping) {   // the user's next gesture
-                stop();
+            if (m_dropping == Dropping::Now) {   // the user's next gesture
+                stopDropping();
                 return false;
             }
             break;
         case GestureInput::DoubleClick:
             break;
         case GestureInput::Continues:
-            if (!m_dropping)
+            if (m_dropping == Dropping::FromNextInput)
                 return false;
             break;
         }
-        if (!m_dropping) {
-            m_dropping = true;
-            giveFocusBack(m_box);
+        if (m_dropping == Dropping::FromNextInput) {
+            m_dropping = Dropping::Now;
+            m_noInput.stop();
+            giveFocusBack(m_refusedBox);
         }
         e->accept();
         return true;
     }
 
 private:
-    void stop()
+    enum class Dropping { No, FromNextInput, Now };
+
+    explicit GestureRule(QObject* parent) : QObject(parent)
     {
-        qApp->removeEventFilter(this);
-        deleteLater();
+        m_noInput.setSingleShot(true);
+        m_noInput.setInterval(0);
+        connect(&m_noInput, &QTimer::timeout, this, [this] {
+            giveFocusBack(m_refusedBox);
+            stopDropping();
+        });
     }
 
-    static inline QPointer<RefusedGesture> s_current;
-    QPointer<QWidget> m_box;
-    bool m_dropping;
-};
+    void stopDropping()
+    {
+        m_noInput.stop();
+        if (m_dropping == Dropping::No)
+            return;
+        m_dropping = Dropping::No;
+        qApp->removeEventFilter(this);
+    }
 
-// A command of the keyboard (an access key, a shortcut) leaves the box as a click on its control
-// would: the focus moves to the control first, running the box's leaving check, and a refusal
-// ends the command there.
-class ShortcutFocusesFirst : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* e) override
+    void giveFocusBack(QWidget* box)
+    {
+        if (!box || !box->isVisible() || !box->isEnabled() || box->hasFocus())
+            return;
+        m_givingFocusBack = true;
+        box->setFocus(Qt::OtherFocusReason);
+        m_givingFocusBack = false;
+    }
+
+    bool shortcut(QObject* watched, QEvent* e)
     {
         if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous())
             return false;
@@ -397,13 +440,42 @@ public:
         if (!command || !from || from == command || from->window() != command->window() || !command->isEnabled()
             || !(command->focusPolicy() & Qt::ClickFocus))
             return false;
-        const int refusals = g_refusals;
+        const int refusals = m_refusals;
         command->setFocus(Qt::ShortcutFocusReason);
-        if (g_refusals == refusals)
+        if (m_refusals == refusals)
             return false;
-        giveFocusBack(g_refusedBox);
+        giveFocusBack(m_refusedBox);
         return true;
     }
+
+    // A press on a watched area that moved no focus out of its box (the window was not active)
+    // runs the box's leaving check all the same; a refusal drops the press and its gesture.
+    bool press(QObject* watched, QEvent* e)
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto it = m_pressAreas.constFind(watched);
+        if (it == m_pressAreas.cend() || !it->box || it->leave())
+            return false;
+        refused(it->box, true, true);
+        return true;
+    }
+
+    struct PressArea {
+        QPointer<QWidget> box;
+        std::function<bool()> leave;
+    };
+
+    bool m_givingFocusBack = false;   // no control leaves for the box the focus goes back to
+    // The refusals of leaving checks, counted, and the box of the last: a command that moved the
+    // focus first sees whether its move was refused.
+    int m_refusals = 0;
+    QPointer<QWidget> m_refusedBox;
+    Dropping m_dropping = Dropping::No;
+    QTimer m_noInput;
+    ForwardingFilter* m_shortcuts = nullptr;
+    ForwardingFilter* m_presses = nullptr;
+    QHash<QObject*, PressArea> m_pressAreas;
 };
 
 } // namespace
@@ -429,32 +501,15 @@ bool IsModifierAlone(const QKeyEvent& key)
 
 void EndGestureAfterRefusal(QWidget* box, const QFocusEvent& leaving)
 {
-    ++g_refusals;
-    g_refusedBox = box;
-    if (leaving.reason() == Qt::MouseFocusReason) {
-        new RefusedGesture(box, RefusedGesture::Start::NextInput);
-        return;
-    }
-    // The key (Tab, an access key) has done its part: the focus comes back once it has moved.
-    QTimer::singleShot(0, box, [box] { giveFocusBack(box); });
+    GestureRule::get().refused(box, leaving.reason() == Qt::MouseFocusReason, false);
 }
 
-void EndGestureUnderwayAfterRefusal(QWidget* box)
+void LeaveOnPress(QWidget* area, QWidget* box, std::function<bool()> leave)
 {
-    ++g_refusals;
-    g_refusedBox = box;
-    new RefusedGesture(box, RefusedGesture::Start::Underway);
-    giveFocusBack(box);
+    GestureRule::get().watchPresses(area, box, std::move(leave));
 }
 
-void InstallShortcutFocusesFirst()
-{
-    static ShortcutFocusesFirst* filter = nullptr;
-    if (filter || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    filter = new ShortcutFocusesFirst(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
-}
+void InstallShortcutFocusesFirst() { GestureRule::get().focusBeforeShortcuts(); }
 
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
 {
@@ -466,7 +521,7 @@ bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
     default:
         break;
     }
-    if (g_givingFocusBack)
+    if (GestureRule::get().givingFocusBack())
         return false;
     // By the time the box hears of it, the focus is where it went.
     const QWidget* next = QApplication::focusWidget();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QFocusEvent;
@@ -95,9 +96,11 @@ void MarkClosingCommand(QAbstractButton* command);
 // LeftWithinWindow, so that its own leaving rules (a check, a move on to another control) do not
 // run the box's check a second time. No caller gives the focus back itself.
 void EndGestureAfterRefusal(QWidget* box, const QFocusEvent& leaving);
-// The same for a check that a press under delivery ran without moving the focus (a press on a
-// window that was not active): the caller drops that press, the rule what follows of its gesture.
-void EndGestureUnderwayAfterRefusal(QWidget* box);
+// A press on `area` (a control that holds `box`, whose presses move no focus out of it while the
+// window is not active) runs the box's leaving check `leave` as leaving it would; when `leave`
+// refuses (false), the press and what follows of its gesture do nothing else, and the focus stays
+// in the box.
+void LeaveOnPress(QWidget* area, QWidget* box, std::function<bool()> leave);
 // Every window calls it as it loads (CenterForm does): an access key or shortcut of a button that a
 // click would focus moves the focus to the button before it clicks it, so that the box left runs
 // its leaving check as it does for a click, and a refusal ends the command there.

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void pageTableRoundTrip();
     void challanAmounts();
     void challanTotals();
+    void challanTotalExact_data();
+    void challanTotalExact();
     void listTextsOfStoredValues();
     void refilledListKeepsTexts_data();
     void refilledListKeepsTexts();
@@ -139,6 +141,40 @@ void TestDeducteeBrowser::challanAmounts()
     QCOMPARE(ChallanAllocatableAmount(s.db(), S("2")), std::optional<Money>(Money::fromRupees(100) + Money::fromRaw(5000)));
     QCOMPARE(ChallanAllocatableAmount(s.db(), S("13")), std::optional<Money>(Money::fromRupees(42)));
     QVERIFY(!ChallanAllocatableAmount(s.db(), S("99")));
+}
+
+// The amounts of a challan's rows, stored as REALs, sum to the exact Money of their texts, whole and
+// in parts, with a modification in place of its row's filed amount.
+void TestDeducteeBrowser::challanTotalExact_data()
+{
+    QTest::addColumn<QStringList>("amounts");   // one filed row each
+    QTest::addColumn<QString>("modified");      // the first row's modified amount; empty: none
+    QTest::addColumn<QString>("total");
+    QTest::newRow("tenths a double does not hold") << S("0.1,0.2,0.7,0.3").split(u',') << QString() << S("1.3");
+    QTest::newRow("ten-thousandths") << S("0.0001,0.0001,0.0001,1234.5678").split(u',') << QString() << S("1234.5681");
+    QTest::newRow("negative and zero") << S("-5.0005,5.0005,0,19.9999").split(u',') << QString() << S("19.9999");
+    QTest::newRow("large") << S("99999999999.9999,99999999999.9999,0.0002").split(u',') << QString()
+                           << S("200000000000");
+    QTest::newRow("modified") << S("0.3,0.3,0.3").split(u',') << S("0.0001") << S("0.6001");
+    QTest::newRow("modified to a larger amount") << S("0.7,1.1").split(u',') << S("1000000.0007") << S("1000001.1007");
+}
+
+void TestDeducteeBrowser::challanTotalExact()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, modified);
+    QFETCH(QString, total);
+    Statement s(S("26Q"), S("2020-2021"), S("Q2"));
+    s.challan(S("1"));
+    for (int k = 0; k < amounts.size(); ++k)
+        s.tran(S("1"), k + 1, k + 1, S("Deductee"), amounts[k].toDouble());
+    if (!modified.isEmpty())
+        s.rtran(S("1"), 1, 1, S("U"), {{S("TaxAllot"), modified.toDouble()}});
+    const std::optional<Money> expected = Money::parse(total);
+    QVERIFY(expected);
+    QCOMPARE(ComputeChallanTotals(s.db(), S("1")).deducteeTotal, *expected);
+    for (qint64 rows : {2, 3, 4})
+        QCOMPARE(ComputeChallanTotalsInParts(s.db(), S("1"), rows).deducteeTotal, *expected);
 }
 
 void TestDeducteeBrowser::challanTotals()

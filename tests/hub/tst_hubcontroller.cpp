@@ -1,5 +1,6 @@
 // The hub's workflows without a window: a recording view stands in for frmRMain.
 #include "hub/HubController.h"
+#include "hub/HubPrompt.h"
 #include "hub/HubWindows.h"
 #include "platform/Database.h"
 #include "session/SchemaUpgrades.h"
@@ -60,11 +61,109 @@ struct Hub {
     HubController hub{session, view};
 };
 
+// A state or step as the transition table writes it: "Owed", "Owed+Later", "Asking+Activate".
+const QStringList kPromptStates = {"Idle", "Worked", "Owed", "AfterReading", "HandingOver", "Asking"};
+const QStringList kPromptActions = {"", "Activate", "Later", "AwaitReading"};
+
+QString StepText(const HubPromptStep& step)
+{
+    const QString state = kPromptStates.value(int(step.state));
+    return step.action == HubPromptAction::None ? state : state + u'+' + kPromptActions.value(int(step.action));
+}
+
 } // namespace
 
 class TstHubController : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each state of the hub's prompt under each event: the next state and what is asked. A row per
+    // event and what the hub is then; the columns are the states in kPromptStates' order.
+    void promptTransitions_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<bool>("free");
+        QTest::addColumn<QStringList>("next");
+        using E = HubPromptEvent;
+        const auto row = [](const char* name, E event, bool reading, bool free, const char* next) {
+            QTest::newRow(name) << int(event) << reading << free << QString::fromLatin1(next).split(u' ');
+        };
+        //                                                      Idle Worked Owed AfterReading HandingOver Asking
+        row("modeless input", E::ModelessInput, false, true,
+            "Worked Worked Owed AfterReading HandingOver Asking");
+        row("hub activated", E::HubActivated, false, true,
+            "Idle Owed+Later Owed+Later AfterReading HandingOver Asking");
+        row("modeless ended", E::ModelessEnded, false, true,
+            "Owed+Later Owed+Later Owed AfterReading HandingOver Asking");
+        row("road starts", E::RoadStarts, false, true,
+            "HandingOver HandingOver HandingOver HandingOver HandingOver HandingOver");
+        row("road ends", E::RoadEnds, false, true,
+            "Idle Worked Owed AfterReading Owed+Later Asking");
+        row("asked", E::Asked, false, true,
+            "Asking+Activate Asking+Activate Asking+Activate Asking+Activate HandingOver Asking");
+        row("asked, a window in front", E::Asked, false, false,
+            "Asking+Activate Asking+Activate Asking+Activate Asking+Activate HandingOver Asking");
+        row("asked while reading", E::Asked, true, true,
+            "AfterReading+AwaitReading AfterReading+AwaitReading AfterReading+AwaitReading AfterReading HandingOver Asking");
+        row("modal ended", E::ModalEnded, false, true,
+            "Asking+Activate Asking+Activate Asking+Activate Asking+Activate HandingOver+Activate Asking");
+        row("modal ended while reading", E::ModalEnded, true, false,
+            "Asking+Activate Asking+Activate Asking+Activate Asking+Activate HandingOver+Activate Asking");
+        row("command starts", E::CommandStarts, false, true,
+            "Idle Asking+Activate Asking+Activate AfterReading HandingOver Asking");
+        row("command starts, a window in front", E::CommandStarts, false, false,
+            "Idle Owed Owed AfterReading HandingOver Asking");
+        row("command starts while reading", E::CommandStarts, true, true,
+            "Idle AfterReading+AwaitReading AfterReading+AwaitReading AfterReading HandingOver Asking");
+        row("free", E::Free, false, true,
+            "Idle Worked Asking+Activate Asking+Activate HandingOver Asking");
+        row("free, a window in front", E::Free, false, false,
+            "Idle Worked Owed Owed HandingOver Asking");
+        row("free while reading", E::Free, true, true,
+            "Idle Worked AfterReading+AwaitReading AfterReading HandingOver Asking");
+        row("activation ends", E::ActivationEnds, false, true,
+            "Idle Worked Owed AfterReading HandingOver Idle");
+        row("closed", E::Closed, false, true,
+            "Idle Idle Idle Idle Idle Idle");
+    }
+    void promptTransitions()
+    {
+        QFETCH(int, event);
+        QFETCH(bool, reading);
+        QFETCH(bool, free);
+        QFETCH(QStringList, next);
+        QCOMPARE(next.size(), kPromptStates.size());
+        QStringList got;
+        for (int state = 0; state < kPromptStates.size(); ++state)
+            got << StepText(NextHubPrompt(HubPrompt(state), HubPromptEvent(event), {.reading = reading, .free = free}));
+        QCOMPARE(got, next);
+    }
+
+    // The controller asks as the table says: an activation asked for while one runs (a modal
+    // window it opened closing, Activate) runs no other; once it has run, the next one does.
+    void activationRunsOnce()
+    {
+        Hub h;
+        FixtureDb db(h.home, h.session, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        db.row(QStringLiteral("Parameter"), {{QStringLiteral("Status"), QStringLiteral("C")}});
+        int nested = 0;
+        HubPrompt during = HubPrompt::Idle;
+        h.view.onOpen = [&](const EditorRoute&) {
+            during = h.hub.promptState();
+            h.hub.activate();
+            h.hub.prompt(HubPromptEvent::ModalEnded);
+            ++nested;
+            return true;
+        };
+        h.hub.activate();
+        QCOMPARE(nested, 1);
+        QCOMPARE(during, HubPrompt::Asking);
+        QCOMPARE(h.hub.promptState(), HubPrompt::Idle);
+        QCOMPARE(h.messages(), QStringList{QStringLiteral("Please select new deductor type before proceeding")});
+        h.hub.activate();
+        QCOMPARE(nested, 2);
+    }
+
     void opensAStatement()
     {
         Hub h;

@@ -76,6 +76,39 @@ private Q_SLOTS:
         QCOMPARE(grid.count(), 2);
     }
 
+    // The list reads its first page when filled and a page more at each readMore, to its end; its
+    // count is read when asked, without reading the pages.
+    void partyListReadAsShown()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
+        st.db().exec(QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 451)"
+            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
+            " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        PartyList list(st.db(), PanMode::DeducteePan);
+        list.fill();
+        QCOMPARE(list.known(), qint64(kPanPageRows));
+        QVERIFY(!list.complete());
+        QCOMPARE(list.count(), 451);
+        QCOMPARE(list.known(), qint64(kPanPageRows));
+        list.readMore();
+        QCOMPARE(list.known(), qint64(2 * kPanPageRows));
+        list.readMore();
+        QCOMPARE(list.known(), 451);
+        QVERIFY(list.complete());
+        list.readMore();
+        QCOMPARE(list.known(), 451);
+        QCOMPARE(list.at(450).name, QStringLiteral("PARTY 451"));
+        // A search short of a page is whole at once; filled again, the list starts over.
+        list.fill(QStringLiteral("PARTY 03"));
+        QCOMPARE(list.known(), 10);
+        QVERIFY(list.complete());
+        QCOMPARE(list.count(), 10);
+        list.fill();
+        QCOMPARE(list.known(), qint64(kPanPageRows));
+        QCOMPARE(list.count(), 451);
+    }
+
     void search_data()
     {
         QTest::addColumn<PanMode>("mode");

@@ -220,6 +220,28 @@ private Q_SLOTS:
     }
 
     // Form 26Q of 2015-16: deductee PANs into Tran.PartyRef.
+    // The window lists a page of parties when it opens and the next one as the list is scrolled to
+    // its end; a party read late opens as one read first does.
+    void partyListPagesAsScrolled()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        st.db().exec(QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 450)"
+            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
+            " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        QCOMPARE(PartyModel(w)->rowCount(), kPanPageRows);
+        for (int shown : {2 * kPanPageRows, 450}) {
+            List(w)->scrollToBottom();
+            QCoreApplication::processEvents();
+            QCOMPARE(PartyModel(w)->rowCount(), shown);
+        }
+        ClickParty(w, 449);
+        QCOMPARE(GridModel(w)->rowCount(), 1);
+        QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
+    }
+
     void deducteePans()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));

@@ -211,6 +211,7 @@ private Q_SLOTS:
     void typedPathReadAsBrowseReads_data();
     void typedPathReadAsBrowseReads();
     void importsTheSheetChosen();
+    void failureReportsRowAndColumn_data();
     void failureReportsRowAndColumn();
     void cancelledOpening();
     void templateViewer();
@@ -347,21 +348,43 @@ void TestSalaryImportWindow::importsTheSheetChosen()
     QVERIFY(!shown(&w, "lblWait"));
 }
 
+void TestSalaryImportWindow::failureReportsRowAndColumn_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a refused value") << false
+                                     << QStringLiteral("Row 3, column 8: \"31/02/2024\" is not a date\nNothing was imported.");
+    // Damage found part-way through the sheet, after a row was read.
+    QTest::newRow("damage part-way") << true << QString();
+}
+
+// Every refusal of the run is critical; nothing is stored and the window takes another run.
 void TestSalaryImportWindow::failureReportsRowAndColumn()
 {
+    QFETCH(bool, damaged);
+    QFETCH(QString, said);
     SalaryStatement st(QStringLiteral("2023-2024"));
     st.row(1, 1, QVariant());
     QTemporaryDir dir;
     QVariantList bad = AddRow(QStringLiteral("AAAPA0002A"));
-    bad[7] = QStringLiteral("31/02/2024");
+    if (!damaged)
+        bad[7] = QStringLiteral("31/02/2024");
     const QString path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A")), bad});
+    if (damaged)
+        QVERIFY(mendora::test::XlsxPartChanged(path, QStringLiteral("xl/worksheets/sheet2.xml"), "<row r=\"3\"", "<c", "<<"));
     frmImportSalaryDetails w(st.s);
     st.fakes.dialogs.results.enqueue(path);
     button(&w, "btnBrowseSalary")->click();
     choose(&w, "cmbSheetSalary", kSalaryImportSheet);
     button(&w, "btnImportSalary")->click();
-    QCOMPARE(st.fakes.messages.texts(),
-             QStringList{QStringLiteral("Row 3, column 8: \"31/02/2024\" is not a date\nNothing was imported.")});
+    QCOMPARE(st.fakes.messages.shown.size(), 1);
+    const RecordedMessage& m = st.fakes.messages.shown[0];
+    if (damaged)
+        QVERIFY2(m.text.contains(QStringLiteral("damaged")) && m.text.endsWith(QStringLiteral("\nNothing was imported.")),
+                 qPrintable(m.text));
+    else
+        QCOMPARE(m.text, said);
+    QCOMPARE(m.icon, MsgIcon::Critical);
     QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
     // The window takes another run.
     QVERIFY(w.importEnabled());
