@@ -42,9 +42,8 @@ bool CopyMasterDatabase(const QString& targetPath)
         return true;
     // The master that could not be read is said as such: the disk that takes the copy is sound.
     if (!copy.unreadSource().isEmpty()) {
-        ShowMessage(StorageFailureMessage(
-                        QStringLiteral("The working database %1 was not created").arg(QDir::toNativeSeparators(targetPath)),
-                        copy.fault(), copy.failedPlace()),
+        ShowMessage(StorageFailureMessage(QStringLiteral("The working database was not created"), copy.fault(),
+                                          copy.failedPlace()),
                     kDefaultTitle, MsgIcon::Critical);
         return false;
     }
