@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -321,6 +323,38 @@ private Q_SLOTS:
         QCOMPARE(Bytes(path), earlier);
         QCOMPARE(QDir(home.path()).entryList({QStringLiteral("out.xlsx*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
+    }
+
+    // The workbook writer says a refused write in its library's words ("Zip generic error"): the
+    // system's error tells a full disk (here a file size the system refuses, EFBIG) as full.
+    void workbookOnAFullDiskSaidAsFull()
+    {
+        test::TestHome home(false);
+        const QByteArray earlier("an earlier export");
+        const QString path = home.writeFile(QStringLiteral("export.xlsx"), earlier);
+        WorkbookWriter out(path);
+        out.addSheet(QStringLiteral("Deductee"));
+        for (int row = 1; row <= 2000; ++row)
+            out.writeRow(row, {QStringLiteral("ABCPE%1F").arg(row, 4, 10, QLatin1Char('0')), row * 7.5, QStringLiteral("A name")});
+        struct rlimit before;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool closed = out.close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, previous);
+        QVERIFY(!closed);
+        const QString said = out.error().message;
+        QVERIFY2(said.startsWith(QStringLiteral("The workbook %1 was not written: the disk that holds the folder %2 is full.")
+                                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(home.path()))),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The earlier file of that name was kept as it was")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("ZIP")), qPrintable(said));
+        QCOMPARE(Bytes(path), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("export.xlsx*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("export.xlsx")});
     }
 
     void regularFilesOnly_data()
