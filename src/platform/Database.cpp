@@ -88,10 +88,9 @@ bool Database::open(const QString& path, QString* error, StorageFault* fault)
     close();
     if (fault) *fault = StorageFault::None;
     if (!QFile::exists(path)) {
-        QFile f(path);
         QString why;
         errno = 0;
-        if (!OpenOwnerOnly(f, QIODevice::WriteOnly | QIODevice::NewOnly, &why)) {
+        if (!CreateOwnerOnlyFile(path, &why)) {
             if (fault) *fault = StorageFaultOfErrno(errno, why);
             if (error) *error = why;
             return false;

@@ -40,18 +40,17 @@ FileLayer* InstallFileLayer(FileLayer* layer)
 
 FileLayer& CurrentFileLayer() { return *g_fileLayer; }
 
-bool OpenOwnerOnly(QFile& file, QIODevice::OpenMode mode, QString* error)
+bool CreateOwnerOnlyFile(const QString& path, QString* error)
 {
-    if (file.exists() && !file.setPermissions(kOwnerOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    if (!g_fileLayer->open(file, mode)) {
+    QFile file(path);
+    errno = 0;
+    if (!g_fileLayer->open(file, QIODevice::WriteOnly | QIODevice::NewOnly)) {
         const int why = errno;
-        if (error) *error = file.errorString();
+        if (error) *error = why != 0 ? systemError(why) : file.errorString();
         errno = why;
         return false;
     }
+    file.close();
     return true;
 }
 
@@ -99,44 +98,20 @@ bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error,
     return true;
 }
 
-bool CopyOwnerOnly(const QString& from, const QString& to, QString* error)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error) *error = source.errorString();
-        return false;
-    }
-    QFile::remove(to);
-    QFile target(to);
-    if (!OpenOwnerOnly(target, QIODevice::WriteOnly | QIODevice::NewOnly, error))
-        return false;
-    QByteArray block;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        errno = 0;
-        if (g_fileLayer->write(target, block.constData(), block.size()) != block.size()) {
-            const int why = errno;
-            if (error) *error = why != 0 ? systemError(why) : target.errorString();
-            target.close();
-            QFile::remove(to);
-            errno = why;
-            return false;
-        }
-    }
-    errno = 0;
-    const bool ok = source.error() == QFileDevice::NoError && g_fileLayer->flush(target);
-    const int why = errno;
-    if (!ok && error)
-        *error = source.error() != QFileDevice::NoError ? source.errorString()
-                 : why != 0                              ? systemError(why)
-                                                         : target.errorString();
-    target.close();
-    if (!ok)
-        QFile::remove(to);
-    errno = why;
-    return ok;
-}
-
 QString PartPathOf(const QString& finalPath) { return finalPath + QStringLiteral(".part"); }
+
+QString FileBehindLinks(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return path;
+    if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    // A link to a file not there yet: where the chain leads (a loop is left as it is).
+    QString at = path;
+    for (int hop = 0; hop < 40 && QFileInfo(at).isSymLink(); ++hop)
+        at = QFileInfo(at).symLinkTarget();
+    return QFileInfo(at).isSymLink() ? path : at;
+}
 
 bool ReplaceFile(const QString& from, const QString& to, QString* error)
 {
@@ -154,9 +129,51 @@ QStringList DatabaseCompanionPaths(const QString& path)
     return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
 }
 
-FileReplacement::FileReplacement(const QString& path, Kind kind)
-    : m_path(path), m_part(PartPathOf(path)), m_kind(kind), m_layer(g_fileLayer)
+namespace {
+
+// The rename reaches the disk with the folder. A file system that cannot sync a folder has
+// nothing more to give: the file is in place either way.
+void SyncFolderOf(FileLayer& layer, const QString& path)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        layer.sync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+bool RenameDatabaseFile(const QString& from, const QString& to, QString* error)
+{
+    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink()) {
+        if (error) *error = QStringLiteral("%1 is there already").arg(Native(to));
+        errno = EEXIST;
+        return false;
+    }
+    for (const QString& companion : DatabaseCompanionPaths(to))
+        QFile::remove(companion);
+    if (g_fileLayer->rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
+        const int why = errno;
+        if (error) *error = systemError(why);
+        errno = why;
+        return false;
+    }
+    SyncFolderOf(*g_fileLayer, to);
+    return true;
+}
+
+FileReplacement::FileReplacement(const QString& path, Kind kind)
+    : m_path(path), m_target(FileBehindLinks(path)), m_part(PartPathOf(m_target)), m_kind(kind), m_layer(g_fileLayer)
+{
+}
+
+QString FileReplacement::failedPlace() const
+{
+    return m_unread.isEmpty() ? FolderPlace(m_target) : QStringLiteral("the file %1").arg(Native(m_unread));
 }
 
 FileReplacement::~FileReplacement()
@@ -195,11 +212,50 @@ bool FileReplacement::open()
 {
     removePart();
     m_failed = false;
+    m_unread.clear();
     m_file.setFileName(m_part);
     errno = 0;
-    if (!m_layer->open(m_file, QIODevice::WriteOnly | QIODevice::NewOnly))
-        return refused(errno, m_file.errorString());
+    if (!m_layer->open(m_file, QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const int why = errno;
+        // What stands in the way is named: the user has to move it.
+        if (QFileInfo(m_part).isDir())
+            return refused(0, QStringLiteral("a folder %1 is in the way of the new file; move or remove that folder")
+                                  .arg(Native(m_part)));
+        const StorageFault fault = StorageFaultOfErrno(why, m_file.errorString());
+        if (fault == StorageFault::None)
+            return refused(0, QStringLiteral("the new file %1 could not be made: %2")
+                                  .arg(Native(m_part), why != 0 ? systemError(why) : m_file.errorString()));
+        return refused(why, m_file.errorString());
+    }
     return true;
+}
+
+bool FileReplacement::copyFrom(const QString& source)
+{
+    QFile in(source);
+    auto unreadable = [&](int why) {
+        const QString reason = why != 0 ? systemError(why) : in.errorString();
+        refused(0, QStringLiteral("%1 could not be read: %2").arg(Native(source), reason));
+        m_fault = StorageFault::ReadFailed;
+        m_unread = source;
+        return false;
+    };
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly))
+        return unreadable(errno);
+    if (!open())
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        errno = 0;
+        const qint64 n = m_layer->read(in, block.data(), block.size());
+        if (n < 0)
+            return unreadable(errno);
+        if (n == 0)
+            return true;
+        if (!write(QByteArrayView(block.constData(), n)))
+            return false;
+    }
 }
 
 bool FileReplacement::create()
@@ -239,19 +295,17 @@ bool FileReplacement::commit()
         return refused(errno, QString());
     m_file.close();
     if (m_kind == Kind::Database)
-        for (const QString& companion : DatabaseCompanionPaths(m_path))
+        for (const QString& companion : DatabaseCompanionPaths(m_target))
             QFile::remove(companion);
-    if (m_layer->rename(QFile::encodeName(m_part), QFile::encodeName(m_path)) != 0)
-        return refused(errno, QString());
-    m_committed = true;
-    // The rename reaches the disk with the folder. A file system that cannot sync a folder has
-    // nothing more to give: the file is in place either way.
-    const QString folder = QFileInfo(m_path).absolutePath();
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        m_layer->sync(descriptor);
-        ::close(descriptor);
+    if (m_layer->rename(QFile::encodeName(m_part), QFile::encodeName(m_target)) != 0) {
+        const int why = errno;
+        if (StorageFaultOfErrno(why) == StorageFault::None)
+            return refused(0, QStringLiteral("the new file could not take the place of %1: %2")
+                                  .arg(Native(m_target), systemError(why)));
+        return refused(why, QString());
     }
+    m_committed = true;
+    SyncFolderOf(*m_layer, m_target);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // File operations for files that hold a statement's names and PANs: created readable by their
 // owner only from the first byte, replaced whole by one rename, read only when they are regular
-// files.
+// files. Every file the program writes for a user is written, copied or renamed here alone.
 #include "platform/StorageFailure.h"
 #include <QByteArrayView>
 #include <QFile>
@@ -16,6 +16,8 @@ class FileLayer {
 public:
     virtual ~FileLayer() = default;
     virtual qint64 write(QFile& file, const char* data, qint64 size) { return file.write(data, size); }
+    // A read of a file being copied: the bytes read, 0 at its end, -1 with errno set.
+    virtual qint64 read(QFile& file, char* data, qint64 size) { return file.read(data, size); }
     virtual bool flush(QFile& file) { return file.flush(); }
     // Opens a file for writing, a new one owner-only (0600); false with errno set.
     virtual bool open(QFile& file, QIODevice::OpenMode mode);
@@ -30,9 +32,9 @@ public:
 FileLayer* InstallFileLayer(FileLayer* layer);
 FileLayer& CurrentFileLayer();
 
-// Opens a file for writing, creating it owner-only (0600); an existing file is made owner-only
-// before it is opened, so not even its truncation is readable by others.
-bool OpenOwnerOnly(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
+// Creates a new empty file owner-only (0600); false when it is there already or cannot be made,
+// with errno the system's reason.
+bool CreateOwnerOnlyFile(const QString& path, QString* error = nullptr);
 // Creates a folder owner-only (0700) when it is missing; its parent must exist. On failure errno
 // is the system's reason.
 bool MakeOwnerOnlyFolder(const QString& path, QString* error = nullptr);
@@ -42,11 +44,11 @@ bool MakeOwnerOnlyFolder(const QString& path, QString* error = nullptr);
 // On failure errno is the system's reason and `refused` the folder it refused: the one that could
 // not be made private, or the one a new folder could not be made in.
 bool MakeOwnerOnlyPath(const QString& root, const QString& path, QString* error = nullptr, QString* refused = nullptr);
-// Copies a file to a new owner-only file, replacing one of that name. On failure errno is the
-// system's reason.
-bool CopyOwnerOnly(const QString& from, const QString& to, QString* error = nullptr);
 // The name a file is written under, beside the one it replaces, until it is whole.
 QString PartPathOf(const QString& finalPath);
+// The file a path names: the one its links lead to (where they lead, when it is missing), or the
+// path itself.
+QString FileBehindLinks(const QString& path);
 // Renames `from` to `to`, replacing `to` in one step: at every moment one of the two is whole.
 // On failure errno is the system's reason.
 bool ReplaceFile(const QString& from, const QString& to, QString* error = nullptr);
@@ -55,15 +57,20 @@ bool ReplaceFile(const QString& from, const QString& to, QString* error = nullpt
 QStringList DatabaseCompanionPaths(const QString& path);
 // Removes a database file with its companions.
 void RemoveDatabaseFile(const QString& path);
+// Gives a database file a new name that no file has yet; companions left under the new name go
+// first (SQLite would take them as the renamed file's). On failure errno is the system's reason.
+bool RenameDatabaseFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // A file a user relies on, replaced whole: the new one is written beside it (PartPathOf), put on
 // the disk, and renamed over the earlier one, then the folder is synced; at every moment one of
 // the two is there whole. Before the rename, what would be taken as part of the new file goes: a
 // database's journal, log and shared memory left by the earlier one. Until commit() the earlier
-// file is as it was; a replacement that fails or is given up removes what it wrote.
+// file is as it was; a replacement that fails or is given up removes what it wrote. A path that is
+// a link stays one: the file it leads to is the one replaced (target()).
 //
 //   FileReplacement out(path);
 //   bool ok = out.open() && out.write(bytes) && out.commit();   // else out.fault(), out.errorString()
+//   bool ok = out.copyFrom(source) && out.commit();             // else also out.unreadSource()
 //
 // Another writer (SQLite, the workbook writer) fills the part that create() makes.
 class FileReplacement {
@@ -75,6 +82,7 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     const QString& path() const { return m_path; }
+    const QString& target() const { return m_target; }
     const QString& partPath() const { return m_part; }
     // A new empty owner-only part, in place of whatever an earlier replacement left there; open()
     // keeps it open for write() (file()), create() closes it for another writer.
@@ -82,6 +90,9 @@ public:
     bool create();
     QFile& file() { return m_file; }
     bool write(QByteArrayView bytes);
+    // open() and write() the bytes of `source`; a read of it that fails is its fault, said as
+    // such (unreadSource()), not the disk's that takes the copy.
+    bool copyFrom(const QString& source);
     // Puts the part in the place of the file; false when the earlier file stays.
     bool commit();
     // Removes the part; the earlier file stays.
@@ -90,6 +101,11 @@ public:
     // After a failure: the system's reason, and whether the disk refused it.
     QString errorString() const { return m_error; }
     StorageFault fault() const { return m_fault; }
+    // The source of copyFrom() when it could not be read; empty when the failure was the write's.
+    const QString& unreadSource() const { return m_unread; }
+    // Where the failure happened, as StorageFailureMessage names it: the source that could not be
+    // read, or the folder that did not take the file.
+    QString failedPlace() const;
 
 private:
     // Keeps the first failure and removes the part; false.
@@ -97,7 +113,9 @@ private:
     void removePart();
 
     QString m_path;
+    QString m_target;
     QString m_part;
+    QString m_unread;
     Kind m_kind;
     FileLayer* m_layer;
     QFile m_file;

@@ -72,22 +72,26 @@ public:
     bool setValue(const QString& key, const QVariant& v, QString* failure) override
     {
         const QString path = ProgramPath(QStringLiteral("Mendora.ini"));
-        // QSettings writes in its own way: it writes a copy in a scratch folder, and the copy
-        // replaces the file whole.
+        // QSettings writes in its own way: the settings are written anew in a scratch folder, the
+        // earlier ones with the new value, and that file replaces the earlier one whole.
         QString reason = QStringLiteral("the new settings could not be prepared in a temporary folder.");
         StorageFault fault = StorageFault::None;
         const QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("Mendora.ini"));
         const bool earlier = QFile::exists(path);
-        bool prepared = scratch.isValid()
-                        && (!earlier
-                            || (QFile::copy(path, copy)
-                                && QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner)));
+        bool prepared = scratch.isValid();
         if (prepared) {
+            const QSettings before(path, QSettings::IniFormat);
+            if (before.status() != QSettings::NoError) {
+                reason = QStringLiteral("the earlier settings could not be read.");
+                prepared = false;
+            }
             QSettings s(copy, QSettings::IniFormat);
+            for (const QString& k : before.allKeys())
+                s.setValue(k, before.value(k));
             s.setValue(key, v);
             s.sync();
-            prepared = s.status() == QSettings::NoError;
+            prepared = prepared && s.status() == QSettings::NoError;
         }
         QFile written(copy);
         if (prepared && written.open(QIODevice::ReadOnly) && ReplaceFileContents(path, written.readAll(), &reason, &fault))

@@ -88,41 +88,34 @@ QStringList ReadAllLines(const QString& path, bool* ok)
     return lines;
 }
 
-LineWriter::LineWriter(const QString& path, Mode mode)
-    : m_path(path),
-      m_file(path),
-      m_whole(mode == Mode::Whole ? std::make_unique<FileReplacement>(path) : nullptr),
-      m_layer(&CurrentFileLayer())
-{
-}
+LineWriter::LineWriter(const QString& path) : m_path(path), m_whole(path), m_layer(&CurrentFileLayer()) {}
 
 void LineWriter::failed(int error)
 {
     m_ok = false;
     if (m_error.isEmpty()) {
-        m_error = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file().errorString();
+        m_error = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : m_whole.file().errorString();
         m_fault = StorageFaultOfErrno(error, m_error);
     }
+    m_whole.abandon();
+}
+
+// The replacement's own failure, kept as this writer's; false.
+bool LineWriter::takeFailure()
+{
+    if (m_ok || m_error.isEmpty()) {
+        m_error = m_whole.errorString();
+        m_fault = m_whole.fault();
+    }
+    m_ok = false;
+    return false;
 }
 
 bool LineWriter::open(QString* error)
 {
-    if (m_whole) {
-        if (!m_whole->open()) {
-            m_ok = false;
-            m_error = m_whole->errorString();
-            m_fault = m_whole->fault();
-            if (error) *error = m_error;
-            return false;
-        }
-        return true;
-    }
-    // Statement files carry names and PANs: readable by their owner only.
-    QString why;
-    errno = 0;
-    if (!OpenOwnerOnly(m_file, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
-        failed(errno);
-        if (error) *error = why;
+    if (!m_whole.open()) {
+        takeFailure();
+        if (error) *error = m_error;
         return false;
     }
     return true;
@@ -131,7 +124,7 @@ bool LineWriter::open(QString* error)
 bool LineWriter::put(const char* data, qint64 size)
 {
     errno = 0;
-    if (m_layer->write(file(), data, size) != size)
+    if (m_ok && m_layer->write(m_whole.file(), data, size) != size)
         failed(errno);
     return m_ok;
 }
@@ -160,22 +153,23 @@ bool LineWriter::writeRaw(QStringView text)
     return put(b.constData(), b.size());
 }
 
+bool LineWriter::flush(QString* error)
+{
+    if (m_ok && m_whole.file().isOpen()) {
+        errno = 0;
+        if (!m_layer->flush(m_whole.file()))
+            failed(errno);
+    }
+    if (!m_ok && error) *error = m_error;
+    return m_ok;
+}
+
 bool LineWriter::close(QString* error)
 {
-    if (m_whole) {
-        if (!m_ok) {
-            m_whole->abandon();
-        } else if (!m_whole->commit()) {
-            m_ok = false;
-            m_error = m_whole->errorString();
-            m_fault = m_whole->fault();
-        }
-    } else if (m_file.isOpen()) {
-        errno = 0;
-        if (!m_layer->flush(m_file))
-            failed(errno);
-        m_file.close();
-    }
+    if (!m_ok)
+        m_whole.abandon();
+    else if (!m_whole.commit())
+        takeFailure();
     if (!m_ok && error) *error = m_error;
     return m_ok;
 }

@@ -29,30 +29,34 @@ private:
 // Reads every line of a file (small files only).
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
 
-// Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only.
-// Whole: the file is replaced at close() (FileReplacement), so that until then, and after any
-// failure, the earlier one stays as it was; otherwise it is truncated and written in place.
+// Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only,
+// replaced whole at close() (FileReplacement): until then, and after any failure, the earlier one
+// stays as it was. A path that is a link keeps it; the file it leads to is replaced.
 class LineWriter {
 public:
-    enum class Mode { InPlace, Whole };
-    explicit LineWriter(const QString& path, Mode mode = Mode::InPlace);
+    explicit LineWriter(const QString& path);
     bool open(QString* error = nullptr);
     bool write(QStringView line);   // appends CRLF
     bool writeBytes(QByteArrayView cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
     bool writeRawBytes(const QByteArray& cp1252);   // bytes as they stand
+    // Hands what is written to the system, so that a disk that has no room for it says so now;
+    // the earlier file is still in place.
+    bool flush(QString* error = nullptr);
+    // Puts the new file in the place of the earlier one; or, after a failure, leaves the earlier.
     bool close(QString* error = nullptr);
     QString path() const { return m_path; }
     // After a failure: the system's reason, and whether the disk refused the write.
     QString errorString() const { return m_error; }
     StorageFault fault() const { return m_fault; }
+    // Where a failure happened, as StorageFailureMessage names it.
+    QString failedPlace() const { return m_whole.failedPlace(); }
 private:
     bool put(const char* data, qint64 size);
     void failed(int error);
-    QFile& file() { return m_whole ? m_whole->file() : m_file; }
+    bool takeFailure();
     QString m_path;
-    QFile m_file;
-    std::unique_ptr<FileReplacement> m_whole;
+    FileReplacement m_whole;
     FileLayer* m_layer;
     bool m_ok = true;
     QString m_error;

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace mendora {
@@ -17,7 +19,8 @@ WorkbookWriter::WorkbookWriter(const QString& path) : m_path(path)
     options.constant_memory = LXW_TRUE;
     // The library writes the whole file at close(), under the name that replaces the earlier
     // file only once it is whole (FileReplacement).
-    QByteArray native = QFile::encodeName(PartPathOf(path));
+    // (A link stays: the file it leads to is replaced, with the part beside it.)
+    QByteArray native = QFile::encodeName(PartPathOf(FileBehindLinks(path)));
     m_book = workbook_new_opt(native.constData(), &options);
     if (!m_book) {
         failed(Kind::WriteFailed, QStringLiteral("cannot start %1").arg(path));
@@ -37,12 +40,18 @@ WorkbookWriter::~WorkbookWriter()
         lxw_workbook_free(m_book);   // nothing is written
 }
 
-bool WorkbookWriter::failed(Kind kind, const QString& detail)
+bool WorkbookWriter::failed(Kind kind, const QString& detail, StorageFault fault)
 {
     if (!m_error) {
         m_error = WorkbookError::make(kind, detail);
         if (kind == Kind::WriteFailed)
-            m_error.message = QStringLiteral("Could not write %1: %2").arg(m_path, detail);
+            m_error.message = StorageFailureMessage(
+                QStringLiteral("The workbook %1 was not written").arg(QDir::toNativeSeparators(m_path)), fault,
+                FolderPlace(FileBehindLinks(m_path)),
+                QFileInfo::exists(m_path) ? QStringLiteral("The earlier file of that name was kept as it was, and nothing"
+                                                           " else was changed.")
+                                          : QString(),
+                detail);
     }
     return false;
 }
@@ -207,15 +216,21 @@ bool WorkbookWriter::close()
     FileReplacement out(m_path);
     if (!out.create()) {
         lxw_workbook_free(m_book);
-        return failed(Kind::WriteFailed, out.errorString());
+        return failed(Kind::WriteFailed, out.errorString(), out.fault());
     }
+    // The library says a refused write in its own words ("Zip generic error ZIP_ERRNO"): the
+    // system's error it met says whether the disk is full or read-only.
+    errno = 0;
     lxw_error e = workbook_close(m_book);
-    if (e != LXW_NO_ERROR)
-        return failed(Kind::WriteFailed, QString::fromUtf8(lxw_strerror(e)));
+    if (e != LXW_NO_ERROR) {
+        const int why = errno;
+        return failed(Kind::WriteFailed, why != 0 ? QString::fromLocal8Bit(std::strerror(why)) : QString::fromUtf8(lxw_strerror(e)),
+                      StorageFaultOfErrno(why));
+    }
     if (!QFile::setPermissions(out.partPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failed(Kind::WriteFailed, QStringLiteral("the workbook could not be made private"));
     if (!out.commit())
-        return failed(Kind::WriteFailed, out.errorString());
+        return failed(Kind::WriteFailed, out.errorString(), out.fault());
     return true;
 }
 

@@ -12,6 +12,7 @@
 // numbers; a QDate is a date shown dd/mm/yyyy, a QDateTime one shown dd/mm/yyyy hh:mm:ss; a bool
 // is TRUE/FALSE; an invalid or null QVariant, or an empty text, leaves the cell blank.
 // Every call gives false on failure with error() set; after a failure the writer does nothing more.
+#include "platform/StorageFailure.h"
 #include "platform/Workbook.h"
 
 struct lxw_workbook;
@@ -43,7 +44,7 @@ public:
     const WorkbookError& error() const { return m_error; }
 
 private:
-    bool failed(WorkbookError::Kind kind, const QString& detail);
+    bool failed(WorkbookError::Kind kind, const QString& detail, StorageFault fault = StorageFault::None);
     bool ready();
     QString m_path;
     lxw_workbook* m_book = nullptr;

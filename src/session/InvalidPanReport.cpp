@@ -22,7 +22,7 @@ qint64 InvalidPanReportCount(Database& db)
 
 bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error, StorageFault* fault)
 {
-    LineWriter out(path, LineWriter::Mode::Whole);
+    LineWriter out(path);
     RowCursor rows(db, QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE ") + tranCondition);
     bool ok = out.open() && out.write(QStringLiteral("PartyName\tPAN"));
     while (ok && rows.next())

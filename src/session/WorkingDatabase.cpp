@@ -37,17 +37,22 @@ bool CopyMasterDatabase(const QString& targetPath)
         ShowMessage(QStringLiteral("System file is missing"), kDefaultTitle, MsgIcon::Critical);
         return false;
     }
-    QString error;
-    errno = 0;
-    if (!CopyOwnerOnly(master, targetPath, &error)) {
-        if (const StorageFault fault = StorageFaultOfErrno(errno, error); fault != StorageFault::None)
-            throw DbError(error, fault);
-        ShowMessage(QStringLiteral("The working database %1 could not be created. %2")
-                        .arg(QDir::toNativeSeparators(targetPath), error),
+    FileReplacement copy(targetPath, FileReplacement::Kind::Database);
+    if (copy.copyFrom(master) && copy.commit())
+        return true;
+    // The master that could not be read is said as such: the disk that takes the copy is sound.
+    if (!copy.unreadSource().isEmpty()) {
+        ShowMessage(StorageFailureMessage(QStringLiteral("The working database was not created"), copy.fault(),
+                                          copy.failedPlace()),
                     kDefaultTitle, MsgIcon::Critical);
         return false;
     }
-    return true;
+    if (copy.fault() != StorageFault::None)
+        throw DbError(copy.errorString(), copy.fault());
+    ShowMessage(QStringLiteral("The working database %1 could not be created. %2")
+                    .arg(QDir::toNativeSeparators(targetPath), copy.errorString()),
+                kDefaultTitle, MsgIcon::Critical);
+    return false;
 }
 
 bool CreateWorkingDatabase(Session& s, const QString& targetPath)
@@ -101,7 +106,7 @@ int RenameOldDataFiles(const QString& folder)
                                                         + QStringLiteral(".data"));
         if (target.isEmpty() || QFile::exists(target))
             continue;
-        if (QFile::rename(fi.absoluteFilePath(), target))
+        if (RenameDatabaseFile(fi.absoluteFilePath(), target))
             ++renamed;
     }
     return renamed;

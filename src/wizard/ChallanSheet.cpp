@@ -1,4 +1,5 @@
 #include "wizard/ChallanSheet.h"
+#include "platform/Files.h"
 #include "platform/Vb.h"
 #include "platform/WorkbookMessages.h"
 #include <QDir>
@@ -39,13 +40,13 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
     // Without its template the step goes on with the wizard database of an earlier run, which is
     // emptied below; only when neither is there does it stop.
     if (QFile::exists(templ)) {
-        QFile::remove(target);
-        if (!QFile::copy(templ, target)) {
+        // A database: what an earlier run left beside Form.sys (its journal) goes with it.
+        FileReplacement copy(target, FileReplacement::Kind::Database);
+        if (!copy.copyFrom(templ) || !copy.commit()) {
             if (error)
-                *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
+                *error = QStringLiteral("Cannot make the wizard database from Form1.sys: %1").arg(copy.errorString());
             return false;
         }
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     } else if (!QFile::exists(target)) {
         if (error)
             *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
@@ -124,24 +125,21 @@ void SaveChallanPlaceholder(Database& db, const QString& serialText)
 
 bool ChallanErrorList::open(const QString& path, QString* error)
 {
-    m_file.setFileName(path);
+    m_file = std::make_unique<LineWriter>(path);
     m_lines = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = m_file.errorString();
+    if (!m_file->open(error)) {
+        m_file.reset();
         return false;
     }
     return true;
 }
 
-void ChallanErrorList::write(const QString& line)
-{
-    m_file.write(line.toLatin1());
-    m_file.write("\r\n");
-}
+void ChallanErrorList::write(const QString& line) { m_file->write(line); }
 
 void ChallanErrorList::add(const QString& line)
 {
+    if (!m_file)
+        return;
     if (m_lines++ == 0) {
         write(QStringLiteral("Sheet Name\tRow No.\tColumn Name\tError Value\tError Description"));
         write(QString());
@@ -151,17 +149,21 @@ void ChallanErrorList::add(const QString& line)
 
 bool ChallanErrorList::finish(QString* error)
 {
-    if (!m_file.isOpen())
+    if (!m_file)
         return true;
     if (m_lines > 0) {
         write(QString());
         write(QString());
     }
-    const bool ok = m_file.error() == QFileDevice::NoError;
-    if (!ok && error)
-        *error = m_file.errorString();
-    m_file.close();
-    return ok;
+    const std::unique_ptr<LineWriter> file = std::move(m_file);
+    if (file->close())
+        return true;
+    if (error)
+        *error = StorageFailureMessage(
+            QStringLiteral("The error list %1 was not written").arg(QDir::toNativeSeparators(file->path())), file->fault(),
+            file->failedPlace(), QStringLiteral("An earlier list of that name was kept as it was, and nothing else was changed."),
+            file->errorString());
+    return false;
 }
 
 ChallanSheetOutcome ReadChallanSheet(SheetReader& sheet, const ChallanSheetOptions& options, Database& db,

@@ -4,9 +4,11 @@
 // the rows that may be stored, and the tab-separated error list.
 #include "platform/StorageFailure.h"
 #include "platform/Database.h"
+#include "platform/TextFile.h"
 #include "platform/Workbook.h"
 #include "wizard/ChallanRowCheck.h"
 #include <QFile>
+#include <memory>
 #include <functional>
 
 namespace mendora {
@@ -34,17 +36,19 @@ void SaveChallanRow(Database& db, const QStringList& cells);
 void SaveChallanPlaceholder(Database& db, const QString& serialText);
 
 // The error list file: a heading line and a blank line before the first finding, two blank lines
-// after the last; left empty when nothing was found. Tab-separated, CR LF, ANSI text.
+// after the last; left empty when nothing was found. Tab-separated, CR LF, ANSI text. It replaces
+// the earlier list whole when it is finished.
 class ChallanErrorList {
 public:
     bool open(const QString& path, QString* error);
     void add(const QString& line);
-    // Ends the list and closes the file; nothing more after the first call.
+    // Ends the list and puts it in place; nothing more after the first call. On failure `error`
+    // is the message that says it.
     bool finish(QString* error);
     qint64 lines() const { return m_lines; }
 private:
     void write(const QString& line);
-    QFile m_file;
+    std::unique_ptr<LineWriter> m_file;
     qint64 m_lines = 0;
 };
 

@@ -359,21 +359,21 @@ bool CreateFile(WriterState& w)
     LineWriter* const previousOut = w.out;
     const bool previousKeep = w.keepLines;
     std::unique_ptr<LineWriter> file;
-    std::optional<FileReplacement> out;
+    bool earlierRemoved = false;   // the earlier statement file, deleted with the other outputs
     auto fail = [&](const QString& reason, StorageFault fault = StorageFault::None, const QString& place = QString()) {
         w.out = previousOut;
         w.keepLines = previousKeep;
-        if (file) {
-            file->close();
-            file.reset();
-        }
-        out.reset();
+        file.reset();   // not closed: the new file is not put in place
         s.g_BatchCount = 0;
-        ShowMessage(fault == StorageFault::None
-                        ? QStringLiteral("The correction statement file was not created.\n") + reason
-                        : StorageFailureMessage(QStringLiteral("The correction statement file was not created"), fault,
-                                                place, QStringLiteral("The statement's data was not changed.")),
-                    kTitle, MsgIcon::Critical);
+        const QString kept = earlierRemoved
+                                 ? QStringLiteral("The earlier file %1 had been removed first, with the statement's other"
+                                                  " earlier outputs; the statement's data was not changed.")
+                                       .arg(QDir::toNativeSeparators(w.txtPath))
+                                 : QStringLiteral("The statement's data was not changed.");
+        const QString notDone =
+            w.txtPath.isEmpty() ? QStringLiteral("The correction statement file was not created")
+                                : QStringLiteral("The correction statement file %1 was not created").arg(QDir::toNativeSeparators(w.txtPath));
+        ShowMessage(StorageFailureMessage(notDone, fault, place, kept, reason), kTitle, MsgIcon::Critical);
         return false;
     };
 
@@ -398,17 +398,14 @@ bool CreateFile(WriterState& w)
         makeFolder(QFileInfo(w.txtPath).path());
         s.g_OutputTxtPath = w.txtPath;
         s.g_ErrorHtmlPath = w.errHtmlPath;
+        const bool earlier = QFileInfo::exists(w.txtPath);
         DeleteOldOutputs(w);
+        earlierRemoved = earlier;
 
         // Written under a temporary name and put in place once complete and stamped.
-        out.emplace(w.txtPath);
-        if (!out->create())
-            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out->partPath()), out->errorString()),
-                              out->fault());
-        file = std::make_unique<LineWriter>(out->partPath());
-        QString error;
-        if (!file->open(&error))
-            throw WriterError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out->partPath()), error), file->fault());
+        file = std::make_unique<LineWriter>(w.txtPath);
+        if (!file->open())
+            throw WriterError(file->errorString(), file->fault(), file->failedPlace());
         w.out = file.get();
         w.keepLines = false;
 
@@ -425,15 +422,15 @@ bool CreateFile(WriterState& w)
 
         w.out = previousOut;
         w.keepLines = previousKeep;
-        if (!file->close(&error))
-            throw WriteRefused(*file);
-        file.reset();
+        if (!file->flush())
+            throw WriterError(file->errorString(), file->fault(), file->failedPlace());
+        // The stamp stays only with the file in place.
+        Transaction stamped(s.g_WorkDb);
         stampFileCreated(s);
-        if (!out->commit())
-            throw WriterError(QStringLiteral("%1 could not be renamed to %2: %3")
-                                  .arg(QDir::toNativeSeparators(out->partPath()), QDir::toNativeSeparators(w.txtPath),
-                                       out->errorString()));
-        out.reset();
+        if (!file->close())
+            throw WriterError(file->errorString(), file->fault(), file->failedPlace());
+        file.reset();
+        stamped.commit();
     } catch (const WriterError& e) {
         return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(w.txtPath) : e.place());
     } catch (const DbError& e) {

@@ -76,13 +76,8 @@ CsiPageResult PrepareCsiDownloadPage(const QString& programFolder, const QString
     CsiPageResult r;
     const QString templatePath = JoinPath(programFolder, QStringLiteral("Temp_CsiDownload.htm"));
     QFile tmpl(templatePath);
-    if (!tmpl.exists()) {
-        if (!tmpl.open(QIODevice::WriteOnly)) {
-            r.error = tmpl.errorString();
-            return r;
-        }
-        tmpl.close();
-    }
+    if (!tmpl.exists() && !ReplaceFileContents(templatePath, {}, &r.error))
+        return r;
     if (!tmpl.open(QIODevice::ReadOnly)) {
         r.error = tmpl.errorString();
         return r;

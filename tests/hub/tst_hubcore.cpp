@@ -319,6 +319,34 @@ private Q_SLOTS:
         QCOMPARE(fakes.desktop.opened, QStringList({list, list}));
     }
 
+    // A list that is a link to a file elsewhere stays a link: the file it leads to gets the new
+    // list whole, and nothing is left beside either.
+    void invalidPanListThroughALink()
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1"));
+        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
+        f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), 1}, {QStringLiteral("PartyName"), QStringLiteral("Ravi Kumar")},
+                                        {QStringLiteral("Pan"), QStringLiteral("ABCDE1234F")}, {QStringLiteral("IsPanValid"), false}});
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("lists"))));
+        const QString target = home.writeFile(QStringLiteral("lists/pans.xls"), "an earlier, longer list of PANs\r\n\r\n\r\n");
+        const QString list = home.file(QStringLiteral("InValidPAN.xls"));
+        QVERIFY(QFile::link(target, list));
+        fakes.messages.answer(MsgAnswer::Yes);
+        ReportInvalidPans(f.db());
+        QVERIFY(QFileInfo(list).isSymLink());
+        QCOMPARE(QFileInfo(list).symLinkTarget(), target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("PartyName\tPAN\r\nRavi Kumar\tABCDE1234F\r\n"));
+        QCOMPARE(QDir(home.file(QStringLiteral("lists"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pans.xls")});
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("InValidPAN*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("InValidPAN.xls")});
+        QCOMPARE(fakes.desktop.opened, QStringList{list});
+    }
+
     // A list the disk does not take on the hub's opening road: the earlier list stays byte for
     // byte with nothing half-written beside it, nothing is opened, and the user is told why.
     void invalidPanListRefused_data()

@@ -465,6 +465,35 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
     }
 
+    // The master database that cannot be read while the import copies it is said as that file's
+    // failed read, not as the program folder's disk failing to take the write; nothing is kept, and
+    // the next opening, with the master readable, imports the statement.
+    void unreadableMasterSaidAsItsRead()
+    {
+        OpenFixture f;
+        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        const QString master = f.home.file(QStringLiteral("base.sys"));
+        QVERIFY(QFile::exists(master));
+        {
+            RefusingFiles refusing(kAllTheRoom, false, EIO);
+            refusing.refuseReadsOf(master);
+            f.open(path);
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(f.fakes.messages.shown.value(0).icon, MsgIcon::Critical);
+        QCOMPARE(f.messages(),
+                 QStringList{QStringLiteral("The working database was not created: the file %1 could not be read (the disk may be"
+                                            " failing, or the file was moved or damaged).\nNothing else was changed. Check the"
+                                            " disk, then try again.")
+                                 .arg(QDir::toNativeSeparators(master))});
+        QVERIFY(QDir(f.home.path()).entryList({QStringLiteral("ABCD*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+
+        f.open(path);
+        QCOMPARE(f.messages(), (QStringList{kReadOver, kInvalidPanQuestion}));
+        QVERIFY(child<QWidget>(f.hub, "fmMain")->isVisible());
+    }
+
     // What the stored identity cannot tell apart keeps the corrections: a Null never counts as a
     // difference, and a database without a VersionInfo row is never rebuilt.
     void storedIdentityThatCannotDifferKeepsTheCorrections_data()

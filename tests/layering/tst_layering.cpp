@@ -845,12 +845,78 @@ private Q_SLOTS:
         const QRegularExpression rule(pattern);
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
+        const QStringList wrong = linesOutsideHome(rule, home);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A file is opened for writing, renamed or copied in platform/Files alone, where it is written
+    // whole under a temporary name and follows a link: no other file does it in its own way. Each
+    // spelling shows a line it catches, and one like it that it lets pass.
+    void filesWrittenInTheirUnit_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("caught");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("opened with a write mode")
+            << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
+            << "if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {"
+            << "if (!tmpl.open(QIODevice::ReadOnly)) {";
+        QTest::newRow("opened read-write") << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
+                                           << "f.open(QFile::ReadWrite);" << "f.open(QFile::ReadOnly | QFile::Text);";
+        QTest::newRow("opened to append") << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
+                                          << "log.open(QIODevice::Append);" << "AppendKeys(columns);";
+        QTest::newRow("Qt's saving file") << R"(\bQSaveFile\b)" << "QSaveFile out(path);" << "QFile in(path);";
+        QTest::newRow("renamed by Qt") << R"(\bQFile::rename\b|(\.|->)rename\s*\()"
+                                       << "if (QFile::rename(fi.absoluteFilePath(), target))"
+                                       << "RenameDatabaseFile(fi.absoluteFilePath(), target);";
+        QTest::newRow("renamed by a QFile or QDir") << R"(\bQFile::rename\b|(\.|->)rename\s*\()"
+                                                    << "ok = part.rename(path);" << "const QString renamed = name;";
+        QTest::newRow("renamed by the C library") << R"((\bstd)?::rename\s*\(|\brenameat2?\s*\()"
+                                                  << "std::rename(from.constData(), to.constData());"
+                                                  << "RenameOldDataFiles(folder);";
+        QTest::newRow("renamed by the system") << R"((\bstd)?::rename\s*\(|\brenameat2?\s*\()"
+                                               << "if (::rename(a, b) != 0)" << "int renamed = 0;";
+        QTest::newRow("copied by Qt") << R"(\bQFile::copy\b|(\.|->)copy\s*\()" << "if (!QFile::copy(templ, target)) {"
+                                      << "copy.copyFrom(templ);";
+        QTest::newRow("copied by a QFile") << R"(\bQFile::copy\b|(\.|->)copy\s*\()" << "source.copy(target);"
+                                           << "const QString copy = scratch.filePath(name);";
+        QTest::newRow("opened by the C library to write")
+            << R"(\bfopen\s*\([^;]*"[^"]*[wa+][^"]*")" << R"(FILE* out = fopen(path, "wb");)"
+            << R"(m_file.reset(zip_fopen_index(archive.zip(), index, 0)); FILE* in = fopen(path, "rb");)";
+        QTest::newRow("a C++ output stream") << R"(\b(std::)?(basic_)?o?fstream\b)" << "std::ofstream out(path);"
+                                             << "std::istringstream in(text);";
+        QTest::newRow("a C++ stream both ways") << R"(\b(std::)?(basic_)?o?fstream\b)"
+                                                << "std::fstream f(path, std::ios::out);" << "std::ifstream in(path);";
+        QTest::newRow("opened by the system to write") << R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|\bcreat\s*\()"
+                                                       << "int fd = ::open(name, O_WRONLY | O_CREAT, 0600);"
+                                                       << "int fd = ::open(name, O_RDONLY | O_DIRECTORY);";
+    }
+    void filesWrittenInTheirUnit()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, caught);
+        QFETCH(QString, passed);
+        const QRegularExpression rule(pattern);
+        QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
+        QVERIFY(rule.match(caught).hasMatch());
+        QVERIFY2(!rule.match(passed).hasMatch(), qPrintable(passed));
+        const QStringList wrong = linesOutsideHome(rule, QStringLiteral("platform/Files"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+private:
+    // The lines of src/ outside the unit `home` that `rule` matches (comment lines passed over).
+    static QStringList linesOutsideHome(const QRegularExpression& rule, const QString& home)
+    {
         QStringList wrong;
         for (const QString& file : sourceFiles()) {
             if (stemOf(file) == home)
                 continue;
             const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
+            if (!text) {
+                wrong << QStringLiteral("src/%1 could not be read").arg(file);
+                continue;
+            }
             if (!rule.match(*text).hasMatch())
                 continue;
             const QStringList lines = text->split(QLatin1Char('\n'));
@@ -860,7 +926,7 @@ private Q_SLOTS:
                     wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
             }
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+        return wrong;
     }
 };
 

@@ -8,8 +8,11 @@
 #include "TestHome.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -96,34 +99,33 @@ private Q_SLOTS:
         test::TestHome home(false);
         OpenUmask umask;
 
-        QFile fresh(home.file(QStringLiteral("fresh.txt")));
-        QVERIFY(OpenOwnerOnly(fresh, QIODevice::WriteOnly));
-        QCOMPARE(ModeOf(fresh.fileName()), 0600u);   // before the first byte
-        fresh.write("x");
-        fresh.close();
+        QVERIFY(CreateOwnerOnlyFile(home.file(QStringLiteral("fresh.txt"))));
+        QCOMPARE(ModeOf(home.file(QStringLiteral("fresh.txt"))), 0600u);
+        QVERIFY(!CreateOwnerOnlyFile(home.file(QStringLiteral("fresh.txt"))));   // there already
+        QCOMPARE(errno, EEXIST);
 
-        // An existing readable file is made owner-only before it is opened (and truncated).
         const QString old = home.writeFile(QStringLiteral("old.txt"), "names and PANs");
         QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
-        QFile existing(old);
-        QVERIFY(OpenOwnerOnly(existing, QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(ModeOf(old), 0600u);
-        existing.close();
 
         const QString folder = home.file(QStringLiteral("Backup"));
         QVERIFY(MakeOwnerOnlyFolder(folder));
         QCOMPARE(ModeOf(folder), 0700u);
         QVERIFY(MakeOwnerOnlyFolder(folder));   // already there
 
-        const QString copy = home.file(QStringLiteral("copy.bin"));
-        QVERIFY(CopyOwnerOnly(old, copy));
+        // A copy of a readable file is owner-only, and so is one that replaces a readable file.
+        const QString copy = home.writeFile(QStringLiteral("copy.bin"), "an earlier copy");
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        FileReplacement copied(copy);
+        QVERIFY(copied.copyFrom(old) && copied.commit());
         QCOMPARE(ModeOf(copy), 0600u);
+        QCOMPARE(Bytes(copy), QByteArray("names and PANs"));
 
-        LineWriter statement(home.file(QStringLiteral("26QCQ3.txt.part")));
+        LineWriter statement(home.file(QStringLiteral("26QCQ3.txt")));
         QVERIFY(statement.open());
-        QCOMPARE(ModeOf(home.file(QStringLiteral("26QCQ3.txt.part"))), 0600u);
+        QCOMPARE(ModeOf(home.file(QStringLiteral("26QCQ3.txt.part"))), 0600u);   // before the first byte
         statement.write(u"1^FH");
         QVERIFY(statement.close());
+        QCOMPARE(ModeOf(home.file(QStringLiteral("26QCQ3.txt"))), 0600u);
 
         Database db;
         QVERIFY(db.open(home.file(QStringLiteral("new.data"))));
@@ -139,13 +141,39 @@ private Q_SLOTS:
         QVERIFY(check.tableExists(QStringLiteral("T")));
     }
 
-    void copyOfAMissingFileFails()
+    // A copy whose source cannot be read, missing or on a failing disk, is the source's failure,
+    // named by it: not the disk's that takes the copy. The earlier copy stays, and nothing beside it.
+    void copyOfAnUnreadableSourceFails_data()
     {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing") << true;
+        QTest::newRow("failing read") << false;
+    }
+    void copyOfAnUnreadableSourceFails()
+    {
+        QFETCH(bool, missing);
         test::TestHome home(false);
-        QString error;
-        QVERIFY(!CopyOwnerOnly(home.file(QStringLiteral("none")), home.file(QStringLiteral("copy")), &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!QFile::exists(home.file(QStringLiteral("copy"))));
+        const QString source = missing ? home.file(QStringLiteral("base.sys"))
+                                       : home.writeFile(QStringLiteral("base.sys"), QByteArray(3 << 20, 'b'));
+        const QString target = home.writeFile(QStringLiteral("copy.data"), "an earlier copy");
+        test::RefusingFiles refusing(qint64(1) << 40, false, EIO);
+        refusing.refuseReadsOf(source);
+        FileReplacement copy(target, FileReplacement::Kind::Database);
+        QVERIFY(!copy.copyFrom(source));
+        QCOMPARE(refusing.refusals(), missing ? 0 : 1);
+        QVERIFY(!copy.commit());
+        QCOMPARE(copy.fault(), StorageFault::ReadFailed);
+        QCOMPARE(copy.unreadSource(), source);
+        QCOMPARE(copy.failedPlace(), QStringLiteral("the file ") + QDir::toNativeSeparators(source));
+        QVERIFY2(copy.errorString().startsWith(QDir::toNativeSeparators(source) + QStringLiteral(" could not be read: ")),
+                 qPrintable(copy.errorString()));
+        const QString said = StorageFailureMessage(QStringLiteral("The working database was not created"), copy.fault(),
+                                                   copy.failedPlace());
+        QVERIFY2(said.contains(QDir::toNativeSeparators(source) + QStringLiteral(" could not be read")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("take the write")), qPrintable(said));
+        QCOMPARE(Bytes(target), QByteArray("an earlier copy"));
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("copy.data*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("copy.data")});
     }
 
     // The new file takes the old one's place in one step; the old one is whole until then.
@@ -170,23 +198,24 @@ private Q_SLOTS:
     void replacementWholeOrNothing_data()
     {
         QTest::addColumn<qint64>("room");
-        QTest::addColumn<bool>("refuseFlush");
-        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("refused");   // the step refused besides the writes past the room
         QTest::addColumn<int>("error");
         QTest::addColumn<StorageFault>("fault");
         constexpr qint64 all = qint64(1) << 40;
-        QTest::newRow("written") << all << false << false << 0 << StorageFault::None;
-        QTest::newRow("disk full at once") << qint64(0) << false << false << int(ENOSPC) << StorageFault::DiskFull;
-        QTest::newRow("disk full half-way") << qint64(16 * 1024) << false << false << int(ENOSPC) << StorageFault::DiskFull;
-        QTest::newRow("quota half-way") << qint64(16 * 1024) << false << false << int(EDQUOT) << StorageFault::DiskFull;
-        QTest::newRow("failing disk at the flush") << all << true << false << int(EIO) << StorageFault::WriteFailed;
-        QTest::newRow("read-only folder") << all << false << true << int(EROFS) << StorageFault::ReadOnly;
+        QTest::newRow("written") << all << QString() << 0 << StorageFault::None;
+        QTest::newRow("disk full at once") << qint64(0) << QString() << int(ENOSPC) << StorageFault::DiskFull;
+        QTest::newRow("disk full half-way") << qint64(16 * 1024) << QString() << int(ENOSPC) << StorageFault::DiskFull;
+        QTest::newRow("quota half-way") << qint64(16 * 1024) << QString() << int(EDQUOT) << StorageFault::DiskFull;
+        QTest::newRow("failing disk at the flush") << all << "flush" << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("failing disk at the sync") << all << "sync" << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("failing disk at the rename") << all << "rename" << int(EIO) << StorageFault::WriteFailed;
+        QTest::newRow("read-only at the rename") << all << "rename" << int(EROFS) << StorageFault::ReadOnly;
+        QTest::newRow("read-only folder") << all << "folder" << int(EROFS) << StorageFault::ReadOnly;
     }
     void replacementWholeOrNothing()
     {
         QFETCH(qint64, room);
-        QFETCH(bool, refuseFlush);
-        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, refused);
         QFETCH(int, error);
         QFETCH(StorageFault, fault);
         test::TestHome home(false);
@@ -195,17 +224,21 @@ private Q_SLOTS:
         const QString path = home.writeFile(QStringLiteral("list.xls"), earlier);
         const QByteArray bytes(64 * 1024, 'n');
         QString why;
-        StorageFault refused = StorageFault::None;
+        StorageFault said = StorageFault::None;
         bool replaced = false;
         {
-            test::RefusingFiles refusing(room, refuseFlush, error);
-            if (readOnlyFolder)
+            test::RefusingFiles refusing(room, refused == u"flush", error);
+            if (refused == u"folder")
                 refusing.refuseNewFilesIn(home.path());
-            replaced = ReplaceFileContents(path, bytes, &why, &refused);
+            if (refused == u"sync")
+                refusing.refuseSyncs();
+            if (refused == u"rename")
+                refusing.refuseRenames();
+            replaced = ReplaceFileContents(path, bytes, &why, &said);
             QCOMPARE(refusing.refusals() > 0, !replaced);
         }
         QCOMPARE(replaced, fault == StorageFault::None);
-        QCOMPARE(refused, fault);
+        QCOMPARE(said, fault);
         QCOMPARE(Bytes(path), replaced ? bytes : earlier);
         QCOMPARE(QDir(home.path()).entryList({QStringLiteral("list.xls*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("list.xls")});
@@ -213,6 +246,62 @@ private Q_SLOTS:
             QCOMPARE(ModeOf(path), 0600u);
         else
             QVERIFY(!why.isEmpty());
+    }
+
+    // A path that is a link (the settings, a list, a backup, an export, a statement file put
+    // elsewhere by the user) stays one: the file it leads to is replaced whole, in its own folder,
+    // whether it is there yet or not, as a plain file or as a database with its companions.
+    void linkedFileReplacedWhole_data()
+    {
+        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<bool>("database");
+        QTest::newRow("a file") << true << false << false;
+        QTest::newRow("a relative link") << true << true << false;
+        QTest::newRow("a file not there yet") << false << false << false;
+        QTest::newRow("a database") << true << false << true;
+    }
+    void linkedFileReplacedWhole()
+    {
+        QFETCH(bool, targetThere);
+        QFETCH(bool, relative);
+        QFETCH(bool, database);
+        test::TestHome home(false);
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("elsewhere"))));
+        const QString target = home.file(QStringLiteral("elsewhere/real.xls"));
+        if (targetThere)
+            home.writeFile(QStringLiteral("elsewhere/real.xls"), "the earlier content, longer than the new one");
+        const QString stale = home.writeFile(QStringLiteral("elsewhere/real.xls-journal"), "an earlier journal");
+        const QString link = home.file(QStringLiteral("list.xls"));
+        QVERIFY(QFile::link(relative ? QStringLiteral("elsewhere/real.xls") : target, link));
+        FileReplacement out(link, database ? FileReplacement::Kind::Database : FileReplacement::Kind::Plain);
+        QCOMPARE(out.target(), target);
+        QVERIFY(out.open() && out.write("new") && out.commit());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(Bytes(target), QByteArray("new"));
+        QCOMPARE(Bytes(link), QByteArray("new"));
+        QCOMPARE(QFile::exists(stale), !database);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("list.xls*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("list.xls")});
+        QVERIFY(!QFile::exists(PartPathOf(target)));
+    }
+
+    // A folder in the way of the new file's temporary name stops the replacement, and the message
+    // names that folder; the earlier file and the folder stay as they were.
+    void partFolderInTheWayNamed()
+    {
+        test::TestHome home(false);
+        const QString path = home.writeFile(QStringLiteral("list.xls"), "the earlier list");
+        const QString part = PartPathOf(path);
+        QVERIFY(QDir().mkpath(part));
+        QString why;
+        StorageFault fault = StorageFault::Damaged;
+        QVERIFY(!ReplaceFileContents(path, "new", &why, &fault));
+        QCOMPARE(fault, StorageFault::None);
+        QVERIFY2(why.contains(QDir::toNativeSeparators(part)) && why.contains(QStringLiteral("folder")), qPrintable(why));
+        QVERIFY2(!why.contains(QStringLiteral("File exists")), qPrintable(why));
+        QCOMPARE(Bytes(path), QByteArray("the earlier list"));
+        QVERIFY(QFileInfo(part).isDir());
     }
 
     // A workbook (a template the build writes, an export) is replaced whole too: one the folder
@@ -234,6 +323,38 @@ private Q_SLOTS:
         QCOMPARE(Bytes(path), earlier);
         QCOMPARE(QDir(home.path()).entryList({QStringLiteral("out.xlsx*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
+    }
+
+    // The workbook writer says a refused write in its library's words ("Zip generic error"): the
+    // system's error tells a full disk (here a file size the system refuses, EFBIG) as full.
+    void workbookOnAFullDiskSaidAsFull()
+    {
+        test::TestHome home(false);
+        const QByteArray earlier("an earlier export");
+        const QString path = home.writeFile(QStringLiteral("export.xlsx"), earlier);
+        WorkbookWriter out(path);
+        out.addSheet(QStringLiteral("Deductee"));
+        for (int row = 1; row <= 2000; ++row)
+            out.writeRow(row, {QStringLiteral("ABCPE%1F").arg(row, 4, 10, QLatin1Char('0')), row * 7.5, QStringLiteral("A name")});
+        struct rlimit before;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool closed = out.close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, previous);
+        QVERIFY(!closed);
+        const QString said = out.error().message;
+        QVERIFY2(said.startsWith(QStringLiteral("The workbook %1 was not written: the disk that holds the folder %2 is full.")
+                                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(home.path()))),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The earlier file of that name was kept as it was")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("ZIP")), qPrintable(said));
+        QCOMPARE(Bytes(path), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("export.xlsx*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("export.xlsx")});
     }
 
     void regularFilesOnly_data()

@@ -1,11 +1,14 @@
 #pragma once
 // A file layer that refuses, as a full or read-only disk does (failing with errno set): the writes
 // after the first `room` bytes, the flush at the close, the making of one folder (or making it
-// private, when it is there already), and with refuseNewFilesIn every file made in one folder.
+// private, when it is there already), with refuseNewFilesIn every file made in one folder, with
+// refuseSyncs every sync of a file's bytes (a failing disk), with refuseRenames every rename, and
+// with refuseReadsOf every read of one file that is copied (a failing disk under it).
 // It is under every file the program writes through platform/Files while it lives.
 #include "platform/Files.h"
 #include <QFileInfo>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace mendora::test {
 
@@ -21,6 +24,9 @@ public:
     RefusingFiles& operator=(const RefusingFiles&) = delete;
 
     void refuseNewFilesIn(const QString& folder) { m_newFilesFolder = QFileInfo(folder).absoluteFilePath(); }
+    void refuseSyncs() { m_refuseSync = true; }
+    void refuseRenames() { m_refuseRename = true; }
+    void refuseReadsOf(const QString& path) { m_unreadable = QFileInfo(path).absoluteFilePath(); }
     // How many calls it refused.
     int refusals() const { return m_refusals; }
 
@@ -43,6 +49,24 @@ public:
             return refuse(), false;
         return file.flush();
     }
+    qint64 read(QFile& file, char* data, qint64 size) override
+    {
+        if (!m_unreadable.isEmpty() && QFileInfo(file.fileName()).absoluteFilePath() == m_unreadable)
+            return refuse(), -1;
+        return FileLayer::read(file, data, size);
+    }
+    int sync(int descriptor) override
+    {
+        // A folder's sync passes: only the file's bytes fail to reach the disk.
+        struct stat st;
+        if (m_refuseSync && ::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode))
+            return refuse(), -1;
+        return FileLayer::sync(descriptor);
+    }
+    int rename(const QByteArray& from, const QByteArray& to) override
+    {
+        return m_refuseRename ? (refuse(), -1) : FileLayer::rename(from, to);
+    }
     int makeFolder(const QByteArray& path, unsigned mode) override
     {
         return path == m_folder ? (refuse(), -1) : FileLayer::makeFolder(path, mode);
@@ -64,6 +88,9 @@ private:
     int m_error;
     QByteArray m_folder;
     QString m_newFilesFolder;
+    QString m_unreadable;
+    bool m_refuseSync = false;
+    bool m_refuseRename = false;
     int m_refusals = 0;
 };
 

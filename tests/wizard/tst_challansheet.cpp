@@ -85,6 +85,7 @@ private Q_SLOTS:
     void goodSheetStoresEveryRow();
     void form24SectionAndTableMode();
     void databaseWithoutTemplate();
+    void staleJournalOfAnEarlierRunDropped();
     void upgradeWizardTables();
 
 private:
@@ -204,6 +205,46 @@ void TestChallanSheet::databaseWithoutTemplate()
     QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(m_home->file("Form.sys")));
+}
+
+// An earlier run that stopped in the middle of a transaction left its hot journal beside
+// Form.sys. The new copy of the template takes the place of Form.sys as a database: the journal
+// goes first, so it is not played back into the copy (which would bring back the earlier run's
+// pages, here a table the template does not have).
+void TestChallanSheet::staleJournalOfAnEarlierRunDropped()
+{
+    const QString form = m_home->file("Form.sys");
+    const QString journal = form + QStringLiteral("-journal");
+    const QString kept = m_home->file("kept-journal");
+    {
+        Database db;
+        QString error;
+        QVERIFY2(OpenWizardDatabase(m_home->path(), db, &error), qPrintable(error));
+        db.exec(QStringLiteral("CREATE TABLE Stale (x TEXT)"));
+        db.begin();
+        for (int i = 0; i < 3000; ++i)
+            db.exec(QStringLiteral("INSERT INTO Stale VALUES (?)"), {QString(200, QLatin1Char('x'))});
+        db.commit();
+        // A small cache spills the transaction's pages: its journal is synced whole, as a crash finds it.
+        db.exec(QStringLiteral("PRAGMA cache_size = 2"));
+        db.begin();
+        db.exec(QStringLiteral("DROP TABLE Stale"));
+        for (int i = 0; i < 50; ++i)
+            SaveChallanPlaceholder(db, QString::number(i + 1));
+        QVERIFY(QFile::exists(journal));
+        QVERIFY(QFile::copy(journal, kept));
+        db.rollback();
+        db.close();
+    }
+    QVERIFY(QFile::copy(kept, journal));
+    Database db;
+    QString error;
+    QVERIFY2(OpenWizardDatabase(m_home->path(), db, &error), qPrintable(error));
+    QVERIFY(!db.tableExists(QStringLiteral("Stale")));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan")).toInt(), 0);
+    db.close();
+    QVERIFY(!QFile::exists(journal));
 }
 
 // An old wizard database whose payee table has add4 only gets the other eight columns with their

@@ -94,6 +94,31 @@ private Q_SLOTS:
             QCOMPARE(fakes.messages.shown[1].icon, MsgIcon::Information);
     }
 
+    // Settings kept elsewhere through a link: the link stays, and the file it leads to is written
+    // whole with the earlier settings and the new one.
+    void settingsThroughALink()
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("shared"))));
+        const QString target = home.writeFile(QStringLiteral("shared/Mendora.ini"),
+                                              "[Network]\nTinStatusPage=https://example.invalid/tin\n");
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        QVERIFY(QFile::link(target, ini));
+        QString failure;
+        QVERIFY2(services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure),
+                 qPrintable(failure));
+        QVERIFY(QFileInfo(ini).isSymLink());
+        QCOMPARE(QFileInfo(ini).symLinkTarget(), target);
+        const QSettings written(target, QSettings::IniFormat);
+        QCOMPARE(written.value(QStringLiteral("Locale/ShortDate")).toString(), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(written.value(QStringLiteral("Network/TinStatusPage")).toString(), QStringLiteral("https://example.invalid/tin"));
+        QCOMPARE(QDir(home.file(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Mendora.ini")});
+        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()).toString(), QStringLiteral("dd/MM/yyyy"));
+    }
+
     // Yes stores the format in Mendora.ini. A file the disk does not take is said instead of the
     // notice that the format changed, and the earlier file stays byte for byte with nothing
     // half-written beside it.

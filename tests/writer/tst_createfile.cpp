@@ -565,24 +565,31 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folderThere");
         QTest::addColumn<QString>("place");           // the folder the message names
         QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("refused");         // "sync" or "rename": that step of the put in place
         const QString full = QStringLiteral("is full.");
         const QString locked = QStringLiteral("is read-only, or you have no permission to write there.");
         const QString statementFolder = kFolder + QStringLiteral("/Revised/26Q");
         const qint64 all = qint64(1) << 40;
         QTest::newRow("disk full at the first line") << qint64(0) << false << int(ENOSPC) << QString() << false
-                                                     << statementFolder << full;
+                                                     << statementFolder << full << QString();
         QTest::newRow("disk full on the way") << qint64(300) << false << int(ENOSPC) << QString() << false
-                                              << statementFolder << full;
+                                              << statementFolder << full << QString();
         QTest::newRow("disk full at the close") << all << true << int(ENOSPC) << QString() << false << statementFolder
-                                                << full;
+                                                << full << QString();
         QTest::newRow("read-only disk") << qint64(300) << false << int(EROFS) << QString() << false << statementFolder
-                                        << locked;
+                                        << locked << QString();
         QTest::newRow("failing disk") << qint64(300) << false << int(EIO) << QString() << false << statementFolder
-                                      << QStringLiteral("failed to take the write");
+                                      << QStringLiteral("failed to take the write") << QString();
         QTest::newRow("read-only statement folder") << all << false << int(EROFS) << statementFolder << true
-                                                    << statementFolder << locked;
+                                                    << statementFolder << locked << QString();
         QTest::newRow("no permission to make the folder") << all << false << int(EACCES) << statementFolder << false
-                                                          << kFolder + QStringLiteral("/Revised") << locked;
+                                                          << kFolder + QStringLiteral("/Revised") << locked << QString();
+        // The file whole but not on the disk, or not put in place: a failed write, said with the
+        // statement file's own name, after the earlier file was removed.
+        QTest::newRow("failing disk at the sync") << all << false << int(EIO) << QString() << false << statementFolder
+                                                  << QStringLiteral("failed to take the write") << QStringLiteral("sync");
+        QTest::newRow("failing disk at the rename") << all << false << int(EIO) << QString() << false << statementFolder
+                                                    << QStringLiteral("failed to take the write") << QStringLiteral("rename");
     }
     void refusedWriteSaidPlainly()
     {
@@ -593,6 +600,7 @@ private Q_SLOTS:
         QFETCH(bool, folderThere);
         QFETCH(QString, place);
         QFETCH(QString, why);
+        QFETCH(QString, refused);
         WriterFixture f;
         f.deductor(QStringLiteral("Parameter"));
         f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
@@ -601,20 +609,35 @@ private Q_SLOTS:
         const auto before = f.db().rows(QStringLiteral("SELECT * FROM RTran"));
         if (folderThere)
             QVERIFY(QDir().mkpath(f.home.file(refusedFolder)));
+        // An earlier statement file: removed first, with the other earlier outputs, as the run always does.
+        const QString earlier = f.home.file(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt"));
+        if (!refused.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(earlier).path()));
+            f.home.writeFile(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt"), "an earlier statement");
+        }
         WriterState w(f.s);
         bool created = true;
         {
             RefusingFiles refusing(room, atClose, error, refusedFolder.isEmpty() ? QString() : f.home.file(refusedFolder));
+            if (refused == u"sync")
+                refusing.refuseSyncs();
+            if (refused == u"rename")
+                refusing.refuseRenames();
             created = CreateFile(w);
         }
         QVERIFY(!created);
         QCOMPARE(f.fakes.messages.shown.size(), 1);
         const QString shown = f.fakes.messages.texts()[0];
         const QString folder = QDir::toNativeSeparators(f.home.file(place));
-        QVERIFY2(shown.startsWith(QStringLiteral("The correction statement file was not created: ")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("The correction statement file %1 was not created: ")
+                                      .arg(QDir::toNativeSeparators(earlier))),
+                 qPrintable(shown));
         QVERIFY2(shown.contains(folder + QLatin1Char(' ') + why), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("The statement's data was not changed.")), qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("Could not write")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("the statement's data was not changed."), Qt::CaseInsensitive), qPrintable(shown));
+        QCOMPARE(shown.contains(QStringLiteral("The earlier file %1 had been removed first").arg(QDir::toNativeSeparators(earlier))),
+                 !refused.isEmpty());
+        for (const char* internal : {"Could not write", ".part", "renamed", "Input/output error"})
+            QVERIFY2(!shown.contains(QLatin1String(internal)), qPrintable(shown));
         QCOMPARE(f.fakes.messages.shown[0].icon, MsgIcon::Critical);
         QCOMPARE(QDir(QFileInfo(w.txtPath).path()).entryList(QDir::Files), QStringList());
         QVERIFY(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo")).isNull());
