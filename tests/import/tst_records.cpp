@@ -133,15 +133,20 @@ private Q_SLOTS:
         QCOMPARE(vi[0]["DateCreation"].toString(), QStringLiteral("01122026"));
     }
 
-    // Field 17: 1 April of the year in characters 1 to 4, 31 March of "20" and characters 5 and 6.
+    // Field 17: 1 April of the year in characters 1 to 4, 31 March of the first year after it that
+    // ends in characters 5 and 6; the deductor row is added on the closing date.
     void batchHeaderYears_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("closing");
-        QTest::newRow("turn of the century") << "199900" << "1999-04-01" << "2000-03-31";
+        for (int year = 1999; year <= 2099; ++year)
+            QTest::addRow("%d-%02d", year, (year + 1) % 100)
+                << QStringLiteral("%1%2").arg(year).arg((year + 1) % 100, 2, 10, QLatin1Char('0'))
+                << QStringLiteral("%1-04-01").arg(year) << QStringLiteral("%1-03-31").arg(year + 1);
         QTest::newRow("closing year as written") << "201922" << "2019-04-01" << "2022-03-31";
-        QTest::newRow("no closing digits: 20 as a year") << "2019" << "2019-04-01" << "2020-03-31";
+        QTest::newRow("no closing digits: the next year") << "2019" << "2019-04-01" << "2020-03-31";
+        QTest::newRow("a blank for the closing digits") << "2019 " << "2019-04-01" << "2020-03-31";
     }
     void batchHeaderYears()
     {
