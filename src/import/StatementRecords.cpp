@@ -1,4 +1,5 @@
 #include "import/StatementRecords.h"
+#include "session/StatementYears.h"
 #include "platform/Money.h"
 #include "platform/Vb.h"
 
@@ -383,7 +384,7 @@ void StatementReader::readBatchHeader(const QStringList& f)
     const bool digits = std::all_of(closingDigits.begin(), closingDigits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!firstYear || !digits || closingDigits.size() == 1)
         throw RecordError(QStringLiteral("Financial year \"%1\" gives no dates.").arg(fy));
-    const DaySpan year = FinancialYearDays(*firstYear, StatementPeriod::closingYearOf(*firstYear, closingDigits));
+    const DaySpan year = FinancialYearDays(*firstYear, ClosingYearOf(*firstYear, closingDigits));
     put("cocode", first);
     put("Year", first + u'-' + QString::number(Val(first) + 1, 'g', 15));
     put("adddt", year.last);

@@ -1,4 +1,5 @@
 #include "session/Session.h"
+#include "session/StatementYears.h"
 #include "platform/Dates.h"
 #include "platform/Vb.h"
 
@@ -39,7 +40,7 @@ void Session::setQuarter(const QString& quarter)
 {
     g_Quarter = quarter;
     const int y1 = StatementPeriod::firstYearOf(g_FYText);
-    const int y2 = StatementPeriod::closingYearOf(g_FYText);
+    const int y2 = ClosingYearOf(g_FYText);
     g_FYStart = FinancialYearDays(y1, y2).first;   // none without a year
     g_QtrStart = QDate();
     g_QtrEnd = QDate();

@@ -1,4 +1,5 @@
 #include "session/StatementPeriod.h"
+#include "session/StatementYears.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
 #include <algorithm>
@@ -8,12 +9,12 @@ namespace mendora {
 
 int StatementPeriod::firstYearOf(const QString& yearText) { return ValInt(yearText.left(4)); }
 
-int StatementPeriod::closingYearOf(const QString& yearText)
+int ClosingYearOf(const QString& yearText)
 {
-    return closingYearOf(firstYearOf(yearText), QStringView(yearText).mid(4));
+    return ClosingYearOf(StatementPeriod::firstYearOf(yearText), QStringView(yearText).mid(4));
 }
 
-int StatementPeriod::closingYearOf(int firstYear, QStringView rest)
+int ClosingYearOf(int firstYear, QStringView rest)
 {
     const qint64 first = firstYear;
     if (rest.startsWith(u'-'))

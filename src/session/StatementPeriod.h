@@ -26,12 +26,6 @@ public:
                                 const QString& parameterYear = QString());
     // The first year of a year text such as "2019-2020" or "201920" (0 when it has none).
     static int firstYearOf(const QString& yearText);
-    // The closing year of a year text, from what follows the first year (a dash passed over): four
-    // digits as they stand ("2019-2020": 2020); two digits, the first year after the first year
-    // that ends in them ("201920": 2020, "209900": 2100); nothing, the year after the first year.
-    static int closingYearOf(const QString& yearText);
-    // The same from the first year and what follows it.
-    static int closingYearOf(int firstYear, QStringView rest);
 
     const QString& formNo() const { return m_form; }
     int firstYear() const { return m_firstYear; }     // 0 when no year is set

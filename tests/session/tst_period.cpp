@@ -1,4 +1,5 @@
 #include "session/Session.h"
+#include "session/StatementYears.h"
 #include "session/StatementPeriod.h"
 #include <QTest>
 #include <limits>
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QFETCH(int, first);
         QFETCH(int, closing);
         QCOMPARE(StatementPeriod::firstYearOf(text), first);
-        QCOMPARE(StatementPeriod::closingYearOf(text), closing);
+        QCOMPARE(ClosingYearOf(text), closing);
         if (text.size() == 9) {
             Session s;
             s.setIdentity(S("26Q"), text, S("Q4"));
