@@ -331,13 +331,12 @@ void StatementImport::createDatabase()
 // The reading pass: every record into the new database, in one transaction.
 void StatementImport::readRecords()
 {
-    Session& session = s;
     Database& db = s.g_WorkDb;
     qint64& n = m_result.linesRead;
     try {
         {
             Transaction t(db);
-            RunImportSchemaUpgrades(session);
+            RunImportSchemaUpgrades(s);
             t.commit();
         }
         db.invalidateSchema();
@@ -351,7 +350,7 @@ void StatementImport::readRecords()
         if (!counted)
             unreadable(why);
         const qint64 lineCount = *counted;
-        StatementReader reader(session, db, m_request.downloaded, m_result.statementFileDate);
+        StatementReader reader(s, db, m_request.downloaded, m_result.statementFileDate);
         StatementIdentity& id = m_result.identity;
         reader.setPrns(id.rrrNo, id.prevRrrNo);
         Money declaredBatches;

@@ -29,7 +29,7 @@ int ClosingYearOf(int firstYear, QStringView rest)
     } else if (!rest.isEmpty()) {
         return ValInt(rest.toString());
     }
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), closing, std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(closing, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 StatementPeriod StatementPeriod::fromSession(const Session& s)
