@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.askBeforeReset = false;
     const qsizetype shown = sandbox->fakes->messages.shown.size();
     const ImportResult result = ImportConsolidatedStatement(session, request);
+    SayImportOutcome(result);
     if (fuzz::WantsOutcome())
         fuzz::TellOutcome(Outcome(result, sandbox->fakes->messages.texts().mid(shown), session.g_WorkDb));
     session.g_WorkDb.close();

@@ -299,6 +299,7 @@ ImportResult HubController::runImport(bool reset)
         });
         r = ImportConsolidatedStatement(m_session, request);
     }
+    SayImportOutcome(r);
 
     if (r.identitySet && r.identity.formNo.isEmpty() && r.identity.tan.isEmpty() && r.identity.fyText.isEmpty()) {
         // A refused file empties the identity boxes and both PRNs (a stale PRN must not reach a

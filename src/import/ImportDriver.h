@@ -22,6 +22,7 @@
 //   to any other database).
 // - While an import runs, s.g_ImportRunning is true and a second call returns Busy at once; the
 //   hub should also disable its controls that start one (the progress callback may let events run).
+#include "platform/StorageFailure.h"
 #include "session/Session.h"
 #include <QString>
 #include <functional>
@@ -63,9 +64,23 @@ enum class ImportOutcome {
     Refused,    // structure or PRN refusal: the file is not taken (the hub shows its help frame)
     Reused,     // the statement's working database exists and was kept; the hub opens it
     Imported,   // a new working database holds the statement; it is open in g_WorkDb
-    Failed      // batch-count refusal, "Invalid File", or no master copy: no working database file
+    Failed      // batch-count refusal, "Invalid File", an unreadable file, or no master copy: no
+                // working database file
 };
 
+// Why a file was not taken (Refused or Failed).
+enum class ImportRefusal {
+    None,
+    StructureChanged,     // line 2 is a batch header of another layout
+    NoPrn,                // line 2 names no PRN
+    InvalidFile,          // a line the import cannot take: `failure` says which and why
+    BatchCountMismatch,   // more batch headers than the file header declares
+    Unreadable,           // a read of the file failed: the disk, or the file moved (`failure`: the system's reason)
+    NotStored,            // the disk did not take the new working database (`fault`)
+    NotCreated,           // the new working database could not be made (`failure`)
+    NotOpened,            // the new working database could not be opened once in place (`fault`, `failure`)
+    AlreadySaid,          // the working database's own routine said why (a missing master)
+};
 // The texts of the hub's identity boxes.
 struct StatementIdentity {
     QString tan, formNo, fyText, quarter, coName;
@@ -83,8 +98,21 @@ struct ImportResult {
     bool showReset = false;             // an existing database was found: show cmdDelete
     QString statementFileDate;          // m_StatementFileDate: file header field 5 as text
     QString versionCaption;             // caption of lblFVUVersion
+    // What was read, kept and refused.
+    ImportRefusal refusal = ImportRefusal::None;
     QString failure;                    // why the file failed ("line n: reason"), shown under "Invalid File"
+    StorageFault fault = StorageFault::None;   // NotStored, NotOpened
+    QString path;                       // the statement file
+    QString workDbPath;                 // the working database it names (once line 2 was read)
+    qint64 linesRead = 0;               // lines of the reading pass taken
+    bool bothNameForms = false;         // Reused: the original's and the consolidated's databases are both there
+    bool earlierKept = false;           // Failed at a reset: the earlier working database stays as it was
+    bool sayDone = false;               // Imported: say that the reading is over
 };
+
+// Says what an import did, in the words the hub has always shown: a refusal's reason, the
+// warnings of a kept database, the end of a reading.
+void SayImportOutcome(const ImportResult& result);
 
 // The PRNs of the batch header on line 2 of the file a working database was imported from.
 inline const QString kFirstBatchPrnsTable = QStringLiteral("FirstBatchPrns");
@@ -99,7 +127,8 @@ std::optional<StatementPrns> ReadFirstBatchPrns(Database& db);
 // Session variables set: g_StatementPath, g_ConsolidatedFileRef, g_FromDownloaded,
 // g_StatementFileCount, g_ValidatorJar, g_ValidatorVersion, g_NewFileLayout, g_BatchTan,
 // g_BatchFYText, the identity (setIdentity), g_WorkDbName (full path), and from the batch headers
-// g_ChallanSerialFloor, g_SalRecFloor, g_BatchDeductorStatus. Messages go through ShowMessage.
+// g_ChallanSerialFloor, g_SalRecFloor, g_BatchDeductorStatus. The import says nothing itself
+// (SayImportOutcome does), except what the copy of the master says when it is missing.
 ImportResult ImportConsolidatedStatement(Session& s, const ImportRequest& request);
 
 } // namespace mendora

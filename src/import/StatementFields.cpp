@@ -29,48 +29,6 @@ Bytes TrimBlanks(Bytes s)
 
 } // namespace
 
-// --- lines -------------------------------------------------------------------------------------
-
-LineBytesReader::LineBytesReader(const QString& path, qsizetype blockSize) : m_file(path), m_buffer(size_t(qMax<qsizetype>(blockSize, 16))) {}
-
-bool LineBytesReader::open() { return m_file.open(QIODevice::ReadOnly); }
-
-bool LineBytesReader::next(Bytes& line)
-{
-    for (;;) {
-        const char* data = m_buffer.data();
-        if (const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin)) {
-            const size_t at = size_t(static_cast<const char*>(lf) - data);
-            size_t end = at;
-            if (end > m_begin && data[end - 1] == '\r')
-                --end;
-            line = Bytes(data + m_begin, end - m_begin);
-            m_begin = at + 1;
-            return true;
-        }
-        if (m_atEnd) {
-            if (m_begin == m_end)
-                return false;
-            line = Bytes(data + m_begin, m_end - m_begin);   // the last line, without a line end
-            m_begin = m_end;
-            return true;
-        }
-        // Keep the unfinished line, make room and read on.
-        if (m_begin > 0) {
-            std::memmove(m_buffer.data(), data + m_begin, m_end - m_begin);
-            m_end -= m_begin;
-            m_begin = 0;
-        }
-        if (m_end == m_buffer.size())
-            m_buffer.resize(m_buffer.size() * 2);
-        const qint64 n = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
-        if (n <= 0)
-            m_atEnd = true;
-        else
-            m_end += size_t(n);
-    }
-}
-
 // --- fields ------------------------------------------------------------------------------------
 
 void Fields::split(Bytes line)

@@ -27,20 +27,6 @@ namespace tds {
 
 using Bytes = std::string_view;
 
-// The lines of a file as LineReader gives them (every line end, a last line without one; a CR
-// before the LF dropped, a lone CR kept), read in large blocks. A line stays valid until the next call.
-class LineBytesReader {
-public:
-    explicit LineBytesReader(const QString& path, qsizetype blockSize = 1 << 20);
-    bool open();
-    bool next(Bytes& line);   // false at the end of the file
-private:
-    QFile m_file;
-    std::vector<char> m_buffer;
-    size_t m_begin = 0, m_end = 0;
-    bool m_atEnd = false;
-};
-
 // The fields of one record: views of the line's bytes split on "^" (like QString::split, empty
 // fields kept). The views stay valid while the line does.
 class Fields {

@@ -1,7 +1,9 @@
 #include "import/StatementRecords.h"
+#include "session/StatementYears.h"
 #include "platform/Money.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <sqlite3.h>
@@ -371,15 +373,18 @@ void StatementReader::readBatchHeader(const QStringList& f)
         if (!IsBlank(v)) put(column, v);
     };
 
-    // Field 17: the first year in characters 1 to 4, the closing year "20" and characters 5 and 6,
-    // each read as the year of a typed date.
+    // Field 17: the first year in characters 1 to 4, read as the year of a typed date, then the
+    // closing year's last two digits in characters 5 and 6 (none: the next year).
     const QString& fy = Field(f, 17);
     const QString first = fy.left(4);
     const std::optional<int> firstYear = DayFirstYear(first);
-    const std::optional<int> closingYear = DayFirstYear(QStringLiteral("20") + fy.mid(4, 2));
-    if (!firstYear || !closingYear)
+    QStringView closingDigits = QStringView(fy).mid(4, 2);
+    while (!closingDigits.isEmpty() && closingDigits.back().isSpace())
+        closingDigits.chop(1);
+    const bool digits = std::all_of(closingDigits.begin(), closingDigits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!firstYear || !digits || closingDigits.size() == 1)
         throw RecordError(QStringLiteral("Financial year \"%1\" gives no dates.").arg(fy));
-    const DaySpan year = FinancialYearDays(*firstYear, *closingYear);
+    const DaySpan year = FinancialYearDays(*firstYear, ClosingYearOf(*firstYear, closingDigits));
     put("cocode", first);
     put("Year", first + u'-' + QString::number(Val(first) + 1, 'g', 15));
     put("adddt", year.last);

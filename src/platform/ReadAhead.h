@@ -2,17 +2,16 @@
 // A read run on a second connection to the database file, on a thread of its own, while the
 // caller goes on with its own connection: a read over a whole large challan then costs no wait
 // beside the reads the window must make one after another.
+#include "platform/Background.h"
 #include "platform/Database.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QString>
-#include <QThreadPool>
 #include <atomic>
-#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -64,11 +63,12 @@ std::optional<T> ReadOnOwnConnection(const QString& path, const std::function<T(
 // Runs `read` on a thread of its own, on a read-only connection of its own to the database file at
 // `path` (ReadOnOwnConnection). Started within a read that can be stopped, it stops with it.
 template <class T>
-std::future<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
+QFuture<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
 {
-    return std::async(std::launch::async, [path, read = std::move(read), stop = ReadStopScope::current()] {
-        return ReadOnOwnConnection<T>(path, read, stop);
-    });
+    return RunInBackground<std::optional<T>>(
+        [path, read = std::move(read), stop = ReadStopScope::current()](QPromise<std::optional<T>>& promise) {
+            promise.addResult(ReadOnOwnConnection<T>(path, read, stop));
+        });
 }
 
 // Runs `here` on `db` while `beside` runs on a connection of its own (ReadBeside): both results,
@@ -81,17 +81,18 @@ std::optional<std::pair<A, B>> ReadHereAndBeside(Database& db, const std::functi
     const Database::DataStamp stamp = db.dataStamp();
     if (!db.readableBeside() || !stamp.read)
         return std::nullopt;
-    // Should `here` throw, the future waits for the thread as it goes.
-    std::future<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
+    QFuture<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
+    // Should `here` throw, the read beside (which may use what the caller holds) ends first.
+    auto waitForOther = qScopeGuard([&other] { other.waitForFinished(); });
     A mine = here(db);
-    std::optional<B> theirs = other.get();
+    std::optional<B> theirs = other.takeResult();
     if (!theirs || !(db.dataStamp() == stamp))
         return std::nullopt;
     return std::pair<A, B>{std::move(mine), std::move(*theirs)};
 }
 
-// One read at a time, started ahead of the moment its result is needed, on the application's
-// thread pool (which the application waits for as it ends). A read dropped, or started over, is
+// One read at a time, started ahead of the moment its result is needed, in the background
+// (RunInBackground). A read dropped, or started over, is
 // stopped and its result thrown away when it comes: dropping never waits for it.
 template <class T>
 class ReadAhead {
@@ -117,27 +118,19 @@ public:
     bool start(Database& db, const QString& key, Read read)
     {
         drop();
-        QThreadPool* pool = QThreadPool::globalInstance();
-        if (!pool || !db.readableBeside())
+        if (!db.readableBeside())
             return false;
         m_stamp = db.dataStamp();
         if (!m_stamp.read)
             return false;
         m_key = key;
         m_stop = std::make_shared<std::atomic<bool>>(false);
-        auto promise = std::make_shared<QPromise<std::optional<T>>>();
-        m_result = promise->future();
+        m_result = RunInBackground<std::optional<T>>(
+            [path = db.path(), read = std::move(read), stop = m_stop](QPromise<std::optional<T>>& promise) {
+                promise.addResult(ReadOnOwnConnection<T>(path, read, stop));
+            });
         m_started = true;
         m_watcher.setFuture(m_result);
-        promise->start();
-        pool->start([promise, path = db.path(), read = std::move(read), stop = m_stop] {
-            try {
-                promise->addResult(ReadOnOwnConnection<T>(path, read, stop));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
         return true;
     }
 
@@ -166,6 +159,8 @@ public:
     {
         if (m_stop)
             m_stop->store(true);
+        if (m_started)
+            m_result.cancel();
         m_stop.reset();
         m_started = false;
         m_result = {};

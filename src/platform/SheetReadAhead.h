@@ -1,5 +1,5 @@
 #pragma once
-// A sheet read on a thread of its own, ahead of the thread that takes its rows: that thread's own
+// A sheet read in the background (RunInBackground), ahead of the thread that takes its rows: that thread's own
 // work on each row (a database write) then runs while the next rows are read, not after.
 //
 //   SheetReadAhead ahead(std::move(sheet), progress);
@@ -22,13 +22,14 @@
 // given are never made (see finish()).
 #include "platform/Workbook.h"
 
+#include <QFuture>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace mendora {
@@ -41,7 +42,7 @@ public:
     // Starts reading `sheet` (the reader's own progress call is replaced). The workbook must
     // outlive this, and the reader is used by nothing else meanwhile.
     SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function<bool(int permille)> progress);
-    // Stops the reading and waits for its thread, which ends within a progress step of the reader.
+    // Stops the reading and waits for it, which ends within a progress step of the reader.
     ~SheetReadAhead();
     SheetReadAhead(const SheetReadAhead&) = delete;
     SheetReadAhead& operator=(const SheetReadAhead&) = delete;
@@ -103,7 +104,7 @@ private:
     SheetReader::Mark m_mark;   // where the plain reader would stand: after the last row looked at
     WorkbookError m_error;  // why the reading ended, once it did; Cancelled when the taker cancelled
     SheetRow m_blank;
-    std::thread m_thread;
+    std::optional<QFuture<void>> m_reading;   // until it has ended
 };
 
 } // namespace mendora

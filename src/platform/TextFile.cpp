@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -45,9 +46,31 @@ QByteArray EncodeCp1252(QStringView text)
     return out;
 }
 
-LineReader::LineReader(const QString& path) : m_file(path) {}
+namespace {
+FileReads g_realReads;
+FileReads* g_reads = &g_realReads;
 
-bool LineReader::open(QString* error)
+QString ReadError(const QFile& file, int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+} // namespace
+
+FileReads* InstallFileReads(FileReads* reads)
+{
+    FileReads* before = g_reads;
+    g_reads = reads ? reads : &g_realReads;
+    return before;
+}
+
+FileReads& CurrentFileReads() { return *g_reads; }
+
+LineBytesReader::LineBytesReader(const QString& path, qsizetype blockSize)
+    : m_file(path), m_reads(CurrentFileReads()), m_buffer(size_t(qMax<qsizetype>(blockSize, 16)))
+{
+}
+
+bool LineBytesReader::open(QString* error)
 {
     if (!m_file.open(QIODevice::ReadOnly)) {
         if (error) *error = m_file.errorString();
@@ -56,35 +79,104 @@ bool LineReader::open(QString* error)
     return true;
 }
 
-bool LineReader::next(QString& line)
+LineRead LineBytesReader::next(std::string_view& line)
 {
-    // Every line but an unterminated last one ends in "\n", so only the end gives nothing.
-    // (atEnd() would ask the file system for the size at every line.)
-    QByteArray bytes = m_file.readLine();
-    if (bytes.isEmpty())
-        return false;
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
+    for (;;) {
+        const char* data = m_buffer.data();
+        if (const void* lf = std::memchr(data + m_begin, '\n', m_end - m_begin)) {
+            const size_t at = size_t(static_cast<const char*>(lf) - data);
+            size_t end = at;
+            if (end > m_begin && data[end - 1] == '\r')
+                --end;
+            line = std::string_view(data + m_begin, end - m_begin);
+            m_begin = at + 1;
+            return LineRead::Line;
+        }
+        if (!m_error.isEmpty())
+            return LineRead::Failed;
+        if (m_atEnd) {
+            if (m_begin == m_end)
+                return LineRead::End;
+            line = std::string_view(data + m_begin, m_end - m_begin);   // the last line, without a line end
+            m_begin = m_end;
+            return LineRead::Line;
+        }
+        // Keep the unfinished line, make room and read on.
+        if (m_begin > 0) {
+            std::memmove(m_buffer.data(), data + m_begin, m_end - m_begin);
+            m_end -= m_begin;
+            m_begin = 0;
+        }
+        if (m_end == m_buffer.size())
+            m_buffer.resize(m_buffer.size() * 2);
+        errno = 0;
+        const qint64 n = m_reads.read(m_file, m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
+        if (n < 0) {
+            // The unfinished line is not a last line: what follows it could not be read.
+            m_error = ReadError(m_file, errno);
+            return LineRead::Failed;
+        }
+        if (n == 0)
+            m_atEnd = true;
+        else
+            m_end += size_t(n);
     }
-    line = DecodeCp1252(bytes);
-    ++m_line;
-    return true;
+}
+
+LineReader::LineReader(const QString& path) : m_bytes(path, 1 << 16) {}
+
+bool LineReader::open(QString* error) { return m_bytes.open(error); }
+
+LineRead LineReader::next(QString& line)
+{
+    std::string_view bytes;
+    const LineRead got = m_bytes.next(bytes);
+    if (got == LineRead::Line) {
+        line = DecodeCp1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        ++m_line;
+    }
+    return got;
+}
+
+std::optional<qint64> CountLines(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return std::nullopt;
+    }
+    FileReads& reads = CurrentFileReads();
+    std::vector<char> block(1 << 20);
+    qint64 lines = 0;
+    char last = '\n';
+    for (;;) {
+        errno = 0;
+        const qint64 n = reads.read(f, block.data(), qint64(block.size()));
+        if (n < 0) {
+            if (error) *error = ReadError(f, errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        lines += std::count(block.data(), block.data() + n, '\n');
+        last = block[size_t(n - 1)];
+    }
+    if (last != '\n')
+        ++lines;
+    return lines;
 }
 
 QStringList ReadAllLines(const QString& path, bool* ok)
 {
     QStringList lines;
     LineReader r(path);
-    if (!r.open()) {
-        if (ok) *ok = false;
-        return lines;
+    LineRead got = LineRead::Failed;
+    if (r.open()) {
+        QString line;
+        while ((got = r.next(line)) == LineRead::Line)
+            lines.append(line);
     }
-    QString line;
-    while (r.next(line))
-        lines.append(line);
-    if (ok) *ok = true;
+    if (ok) *ok = got == LineRead::End;
     return lines;
 }
 

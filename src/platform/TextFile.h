@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace mendora {
 
@@ -14,19 +17,57 @@ QString DecodeCp1252(QByteArrayView bytes);
 QByteArray EncodeCp1252(QStringView text);   // characters outside the code page become '?'
 void EncodeCp1252Into(QStringView text, char* out);   // the same into text.size() bytes at out
 
-// Streams a text file line by line; a trailing CR before LF is dropped, a lone CR is kept.
+// The layer the reads of text files pass through to the disk: the real one reads; a test puts in
+// one that fails as a failing disk does (-1 with errno set).
+class FileReads {
+public:
+    virtual ~FileReads() = default;
+    virtual qint64 read(QFile& file, char* data, qint64 size) { return file.read(data, size); }
+};
+// Puts `reads` under every text file read from now on (nullptr: the real one); returns the one it
+// replaces.
+FileReads* InstallFileReads(FileReads* reads);
+FileReads& CurrentFileReads();
+
+// What a reader's next() gives: a line, the end of the file, or a read that failed (never the end:
+// what was read before it is not the whole file).
+enum class LineRead { Line, End, Failed };
+
+// The lines of a file as bytes, read in large blocks: every line end, a last line without one; a
+// CR before the LF dropped, a lone CR kept. A line stays valid until the next call.
+class LineBytesReader {
+public:
+    explicit LineBytesReader(const QString& path, qsizetype blockSize = 1 << 20);
+    bool open(QString* error = nullptr);
+    LineRead next(std::string_view& line);
+    // After a failed read: the system's reason.
+    QString errorString() const { return m_error; }
+private:
+    QFile m_file;
+    FileReads& m_reads;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0, m_end = 0;
+    bool m_atEnd = false;
+    QString m_error;
+};
+
+// The same lines as text (Windows-1252).
 class LineReader {
 public:
     explicit LineReader(const QString& path);
     bool open(QString* error = nullptr);
-    bool next(QString& line);   // false at end of file
+    LineRead next(QString& line);
     qint64 lineNumber() const { return m_line; }
+    QString errorString() const { return m_bytes.errorString(); }
 private:
-    QFile m_file;
+    LineBytesReader m_bytes;
     qint64 m_line = 0;
 };
 
-// Reads every line of a file (small files only).
+// The number of lines LineReader gives for a file; nothing when it cannot be opened or read.
+std::optional<qint64> CountLines(const QString& path, QString* error = nullptr);
+
+// Reads every line of a file (small files only); `ok` false when it could not be opened or read.
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
 
 // Writes lines in Windows-1252, each ended by CRLF, into a file readable by its owner only,

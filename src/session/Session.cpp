@@ -1,4 +1,5 @@
 #include "session/Session.h"
+#include "session/StatementYears.h"
 #include "platform/Dates.h"
 #include "platform/Vb.h"
 
@@ -38,9 +39,8 @@ void Session::setFinancialYear(const QString& fyText)
 void Session::setQuarter(const QString& quarter)
 {
     g_Quarter = quarter;
-    // The closing year as the year text names it ("2019-2020": 2020).
     const int y1 = StatementPeriod::firstYearOf(g_FYText);
-    const int y2 = ValInt(g_FYText.right(4));
+    const int y2 = ClosingYearOf(g_FYText);
     g_FYStart = FinancialYearDays(y1, y2).first;   // none without a year
     g_QtrStart = QDate();
     g_QtrEnd = QDate();

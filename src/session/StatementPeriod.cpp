@@ -1,11 +1,36 @@
 #include "session/StatementPeriod.h"
+#include "session/StatementYears.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
 #include <algorithm>
+#include <limits>
 
 namespace mendora {
 
 int StatementPeriod::firstYearOf(const QString& yearText) { return ValInt(yearText.left(4)); }
+
+int ClosingYearOf(const QString& yearText)
+{
+    return ClosingYearOf(StatementPeriod::firstYearOf(yearText), QStringView(yearText).mid(4));
+}
+
+int ClosingYearOf(int firstYear, QStringView rest)
+{
+    const qint64 first = firstYear;
+    if (rest.startsWith(u'-'))
+        rest = rest.mid(1);
+    if (first == 0 && rest.isEmpty())
+        return 0;   // no year at all
+    qint64 closing = first + 1;
+    if (rest.size() == 2 && rest[0].isDigit() && rest[1].isDigit()) {
+        closing = first - first % 100 + rest.toInt();
+        if (closing <= first)
+            closing += 100;
+    } else if (!rest.isEmpty()) {
+        return ValInt(rest.toString());
+    }
+    return int(std::clamp<qint64>(closing, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 StatementPeriod StatementPeriod::fromSession(const Session& s)
 {

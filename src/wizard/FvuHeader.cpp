@@ -65,19 +65,28 @@ QString SummaryCaption(const QString& finYear, const QString& formNo, const QStr
 
 FileSummary ReadRegularFileHeader(const QString& path, WizardState& state)
 {
-    FileSummary summary;
-    state.g_RegFileTan.clear();
-    state.g_RegBatchTan.clear();
-    state.g_RegAssessYear.clear();
-    state.g_RegFinYear.clear();
-    state.g_RegFormNo.clear();
-    state.g_RegQuarter.clear();
-    state.g_RegDeductorName.clear();
+    // What a file that cannot be opened or read gives.
+    auto nothing = [&state] {
+        state.g_RegFileTan.clear();
+        state.g_RegBatchTan.clear();
+        state.g_RegAssessYear.clear();
+        state.g_RegFinYear.clear();
+        state.g_RegFormNo.clear();
+        state.g_RegQuarter.clear();
+        state.g_RegDeductorName.clear();
+        return FileSummary();
+    };
+    FileSummary summary = nothing();
     LineReader reader(path);
     if (!reader.open())
         return summary;
     QString line;
-    for (int lineNumber = 1; lineNumber <= 2 && reader.next(line); ++lineNumber) {
+    for (int lineNumber = 1; lineNumber <= 2; ++lineNumber) {
+        const LineRead got = reader.next(line);
+        if (got == LineRead::Failed)
+            return nothing();
+        if (got == LineRead::End)
+            break;
         const QStringList f = SplitRecord(line);
         if (!RegularLinePasses(lineNumber, f))
             break;
@@ -103,7 +112,11 @@ bool CheckRevisedFileHeader(const QString& path, WizardState& state, RevisedFile
 
     QString line;
     bool headerRead = false;
-    while (reader.next(line)) {
+    for (LineRead got; (got = reader.next(line)) != LineRead::End;) {
+        if (got == LineRead::Failed) {
+            check = RevisedFileCheck();
+            return false;   // said as a file that cannot be read
+        }
         const QStringList f = SplitRecord(line);
         if (!headerRead) {
             headerRead = true;
@@ -215,7 +228,11 @@ StatementVerifyResult VerifyStatementFiles(const StatementFileInput& input, Wiza
         }
         QString line;
         int passed = 0;
-        while (passed < 3 && reader.next(line)) {
+        for (LineRead got; passed < 3 && (got = reader.next(line)) != LineRead::End;) {
+            if (got == LineRead::Failed) {
+                result.message = CannotOpen(regular);
+                return result;
+            }
             const QStringList f = SplitRecord(line);
             if (!RegularLinePasses(passed + 1, f))
                 break;

@@ -1,4 +1,5 @@
 #include "wizard/WorkbookVerify.h"
+#include "session/StatementYears.h"
 #include "platform/Paths.h"
 #include "platform/Vb.h"
 #include "platform/WorkbookMessages.h"
@@ -91,9 +92,8 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
     state.g_WizFinYear = y;
     state.g_FY = y.left(4) + y.mid(7, 2);
     state.g_AYCode = QString::number(qint64(Val(y.left(4))) + 1) + Format(qint64(Val(y.mid(7, 2))) + 1, u"00");
-    // The closing year is "20" and the year text's last two digits ("2005-2006": 2006).
     const int firstYear = StatementPeriod::firstYearOf(y);
-    const int closingYear = 2000 + ValInt(y.mid(7, 2));
+    const int closingYear = ClosingYearOf(y);
     const DaySpan year = FinancialYearDays(firstYear, closingYear);
     state.g_WizFYStart = year.first;
     state.g_WizFYEnd = year.last;

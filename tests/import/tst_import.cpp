@@ -7,6 +7,7 @@
 #include "session/WorkingDatabase.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "RefusingFiles.h"
 #include "StatementFile.h"
 #include "TdsLine.h"
 #include "TestHome.h"
@@ -53,12 +54,20 @@ QStringList Everything(const QString& folder)
     return out;
 }
 
+// The import as the hub runs it: the outcome said once it is known.
+ImportResult ImportAndSay(Session& s, const ImportRequest& r)
+{
+    const ImportResult result = ImportConsolidatedStatement(s, r);
+    SayImportOutcome(result);
+    return result;
+}
+
 ImportResult Import(Session& s, const QString& path, bool reset = false)
 {
     ImportRequest r;
     r.path = path;
     r.reset = reset;
-    return ImportConsolidatedStatement(s, r);
+    return ImportAndSay(s, r);
 }
 
 } // namespace
@@ -116,7 +125,7 @@ private Q_SLOTS:
             QCOMPARE(n, qint64(progress.size() + 1));
             progress << text;
         };
-        const ImportResult result = ImportConsolidatedStatement(s, r);
+        const ImportResult result = ImportAndSay(s, r);
         QVERIFY2(result.outcome == ImportOutcome::Imported, qPrintable(result.failure));
         QCOMPARE(result.fileAccepted, std::optional<bool>(true));
         QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Data Reading Successfully Over")});
@@ -630,6 +639,69 @@ private Q_SLOTS:
                               QStringLiteral("Corrections already made for this FVU File")}));
     }
 
+    // A read of the statement file that fails (a failing disk, a file moved away) is never taken
+    // as its end: the file is refused as unreadable, nothing is kept, and the next opening on a
+    // sound disk reads it whole. The header pass, the count of lines and the reading pass each
+    // read the whole file, so `room` places the failure in one of them.
+    void unreadableFileIsRefused_data()
+    {
+        QTest::addColumn<int>("pass");     // 0 header pass, 1 count of lines, 2 reading pass
+        QTest::addColumn<int>("within");   // bytes of that pass read before the failure
+        QTest::addColumn<int>("reset");
+        QTest::newRow("first block of the header pass") << 0 << 0 << 0;
+        QTest::newRow("count of lines") << 1 << 0 << 0;
+        QTest::newRow("first block of the reading pass") << 2 << 0 << 0;
+        QTest::newRow("middle of a line") << 2 << -1 << 0;
+        QTest::newRow("middle of a line, at a reset") << 2 << -1 << 1;
+    }
+    void unreadableFileIsRefused()
+    {
+        QFETCH(int, pass);
+        QFETCH(int, within);
+        QFETCH(int, reset);
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const StatementFile file = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                       .cd(1).dd(1, 1).dd(1, 2).dd(1, 3).cd(2).dd(2, 1);
+        const QString path = file.write(home);
+        const qint64 size = QFileInfo(path).size();
+        if (within < 0) {
+            // Half-way through the fifth line: what was read before the failure ends with part of a record.
+            const qsizetype fifth = file.lines.mid(0, 4).join(QStringLiteral("\r\n")).size() + 2;
+            within = int(fifth + file.lines[4].size() / 2);
+        }
+        if (reset) {
+            QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
+            s.g_WorkDb.close();
+            fakes.messages.shown.clear();
+        }
+        const QStringList before = DataFiles(home);
+        {
+            RefusingReads disk(pass * size + within);
+            const ImportResult r = Import(s, path, reset);
+            QVERIFY(disk.refusals() > 0);
+            QCOMPARE(int(r.outcome), int(ImportOutcome::Failed));
+            QCOMPARE(int(r.refusal), int(ImportRefusal::Unreadable));
+            QCOMPARE(fakes.messages.texts().size(), 1);
+            const QString said = fakes.messages.texts()[0];
+            QVERIFY2(said.startsWith(QStringLiteral("The statement file %1 could not be read: the disk may be failing, or the "
+                                                    "file was moved").arg(path)),
+                     qPrintable(said));
+            QVERIFY2(said.contains(reset ? QStringLiteral("the working database %1 is as it was").arg(s.g_WorkDbName)
+                                         : QStringLiteral("no working database was kept")),
+                     qPrintable(said));
+            QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Critical);
+            QCOMPARE(DataFiles(home), before);
+            QVERIFY(!s.g_WorkDb.isOpen());
+        }
+        fakes.messages.shown.clear();
+        QCOMPARE(int(Import(s, path, reset).outcome), int(ImportOutcome::Imported));
+        QCOMPARE(fakes.messages.texts(), QStringList{QStringLiteral("Data Reading Successfully Over")});
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Challan")).toInt(), 2);
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toInt(), 4);
+    }
+
     void automaticRebuildEndsWithoutItsMessage()
     {
         TestHome home;
@@ -639,7 +711,7 @@ private Q_SLOTS:
         r.path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3")).write(home);
         r.reset = true;
         r.askBeforeReset = false;
-        QCOMPARE(int(ImportConsolidatedStatement(s, r).outcome), int(ImportOutcome::Imported));
+        QCOMPARE(int(ImportAndSay(s, r).outcome), int(ImportOutcome::Imported));
         QVERIFY(fakes.messages.texts().isEmpty());
     }
 };

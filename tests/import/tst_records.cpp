@@ -133,15 +133,18 @@ private Q_SLOTS:
         QCOMPARE(vi[0]["DateCreation"].toString(), QStringLiteral("01122026"));
     }
 
-    // Field 17: 1 April of the year in characters 1 to 4, 31 March of "20" and characters 5 and 6.
+    // Field 17: 1 April of the year in characters 1 to 4, 31 March of the first year after it that
+    // ends in characters 5 and 6; the deductor row is added on the closing date.
     void batchHeaderYears_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("closing");
         QTest::newRow("turn of the century") << "199900" << "1999-04-01" << "2000-03-31";
+        QTest::newRow("turn of the next century") << "209900" << "2099-04-01" << "2100-03-31";
         QTest::newRow("closing year as written") << "201922" << "2019-04-01" << "2022-03-31";
-        QTest::newRow("no closing digits: 20 as a year") << "2019" << "2019-04-01" << "2020-03-31";
+        QTest::newRow("no closing digits: the next year") << "2019" << "2019-04-01" << "2020-03-31";
+        QTest::newRow("a blank for the closing digits") << "2019 " << "2019-04-01" << "2020-03-31";
     }
     void batchHeaderYears()
     {
@@ -152,6 +155,25 @@ private Q_SLOTS:
         QTEST(p["opdt"].toString(), "opening");
         QTEST(p["adddt"].toString(), "closing");
         QTEST(p["cldt"].toString(), "closing");
+    }
+
+    // The years of every statement from 1999-00 to 2099-00, as a table: each batch header adds its
+    // deductor row.
+    void batchHeaderYearsOfACentury()
+    {
+        Statement st(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        QStringList expected;
+        for (int year = 1999; year <= 2099; ++year) {
+            const QString two = QStringLiteral("%1").arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
+            st.reader->readBatchHeader(F(Bh().set(17, QString::number(year) + two)));
+            expected << QStringLiteral("%1-%2: opening %1-04-01, added %3-03-31, closing %3-03-31").arg(year).arg(two).arg(year + 1);
+        }
+        QStringList stored;
+        for (const QVariantMap& p : st.rows(QStringLiteral("Parameter")))
+            stored << QStringLiteral("%1-%2: opening %3, added %4, closing %5")
+                          .arg(p["cocode"].toString(), p["Year"].toString().right(2), p["opdt"].toString(), p["adddt"].toString(),
+                               p["cldt"].toString());
+        QCOMPARE(stored, expected);
     }
 
     void batchHeaderLayouts_data()

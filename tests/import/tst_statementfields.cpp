@@ -5,6 +5,7 @@
 #include "platform/Money.h"
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
+#include "RefusingFiles.h"
 #include "TestHome.h"
 #include <QTest>
 #include <bit>
@@ -67,14 +68,47 @@ private Q_SLOTS:
         QStringList expected;
         LineReader text(path);
         QVERIFY(text.open());
-        for (QString line; text.next(line);) expected << line;
+        for (QString line; text.next(line) == LineRead::Line;) expected << line;
         // Every block size from tiny (a CR and its LF in different blocks) to larger than the file.
         for (qsizetype block = 16; block <= 64; ++block) {
-            tds::LineBytesReader bytes(path, block);
+            LineBytesReader bytes(path, block);
             QVERIFY(bytes.open());
             QStringList lines;
-            for (tds::Bytes line; bytes.next(line);) lines << tds::Text(line);
+            for (tds::Bytes line; bytes.next(line) == LineRead::Line;) lines << tds::Text(line);
             QCOMPARE(lines, expected);
+        }
+    }
+
+    // Wherever a read fails, the reader gives the whole lines before it and then the failure: never
+    // the end, and never the part of a line read before it as a last line.
+    void aFailedReadIsNeverTheEnd()
+    {
+        TestHome home;
+        const QByteArray content = "1^FH^a\r\n2^BH^b\r\n3^CD^cc\n4^DD^dddd";
+        const QString path = home.writeFile(QStringLiteral("lines.tds"), content);
+        for (qsizetype room = 0; room < content.size(); ++room) {
+            const QList<QByteArray> whole = content.left(room).split('\n');
+            QStringList expected;
+            for (qsizetype i = 0; i + 1 < whole.size(); ++i)
+                expected << QString::fromLatin1(whole[i]).remove(QLatin1Char('\r'));
+            for (qsizetype block : {16, 4096}) {
+                RefusingReads disk(room);
+                LineBytesReader bytes(path, block);
+                QVERIFY(bytes.open());
+                QStringList lines;
+                LineRead got;
+                tds::Bytes line;
+                while ((got = bytes.next(line)) == LineRead::Line)
+                    lines << tds::Text(line);
+                QCOMPARE(int(got), int(LineRead::Failed));
+                QCOMPARE(lines, expected);
+                QVERIFY(!bytes.errorString().isEmpty());
+            }
+            RefusingReads disk(room);
+            bool ok = true;
+            QCOMPARE(ReadAllLines(path, &ok), expected);
+            QVERIFY(!ok);
+            QCOMPARE(CountLines(path), std::nullopt);
         }
     }
 

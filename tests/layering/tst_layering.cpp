@@ -928,6 +928,49 @@ private:
         }
         return wrong;
     }
+
+    // Work leaves the thread that asks for it only through the background helper
+    // (platform/Background): no other file starts a thread, in any of the ways there are. Each
+    // spelling shows a line it catches.
+    void threadsStartInTheBackgroundHelperAlone_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("caught");
+        QTest::newRow("std::thread") << R"(\bstd::j?thread\b)" << "m_thread = std::thread([this] { read(); });";
+        QTest::newRow("std::jthread") << R"(\bstd::j?thread\b)" << "std::jthread reader(read);";
+        QTest::newRow("std::async") << R"(\bstd::async\b)" << "return std::async(std::launch::async, work);";
+        QTest::newRow("QThread")
+            << R"(\bQThread\b(?!\s*::\s*(currentThread|isMainThread|idealThreadCount)\b))"
+            << "QThread* reader = QThread::create([this] { read(); });";
+        QTest::newRow("a QThread of its own") << R"(\bQThread\b(?!\s*::\s*(currentThread|isMainThread|idealThreadCount)\b))"
+                                             << "class Reader : public QThread {";
+        QTest::newRow("QThreadPool") << R"(\bQThreadPool\b)" << "QThreadPool::globalInstance()->start(work);";
+        QTest::newRow("QtConcurrent::run") << R"(\bQtConcurrent\b)" << "auto done = QtConcurrent::run(work);";
+        QTest::newRow("pthread_create") << R"(\bpthread_create\b)" << "pthread_create(&id, nullptr, &Read, this);";
+    }
+    void threadsStartInTheBackgroundHelperAlone()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, caught);
+        const QRegularExpression rule(pattern);
+        QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
+        QVERIFY(rule.match(caught).hasMatch());
+        QVERIFY(!rule.match(QStringLiteral("Q_ASSERT(QThread::currentThread() == thread());")).hasMatch());
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            if (stemOf(file) == QLatin1String("platform/Background"))
+                continue;
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            const QStringList lines = text->split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString line = lines[i].trimmed();
+                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
+                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLayering)

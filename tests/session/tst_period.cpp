@@ -1,4 +1,5 @@
 #include "session/Session.h"
+#include "session/StatementYears.h"
 #include "session/StatementPeriod.h"
 #include <QTest>
 #include <limits>
@@ -34,6 +35,8 @@ private Q_SLOTS:
                                        << QDate(2020, 1, 1) << QDate(2020, 3, 31);
         QTest::newRow("quarter Q-9e99") << "2019-2020" << "Q-9e99" << 2019 << std::numeric_limits<int>::min() << QDate(2019, 4, 1)
                                         << QDate(2020, 1, 1) << QDate(2020, 3, 31);
+        QTest::newRow("2099-2100 Q4") << "2099-2100" << "Q4" << 2099 << 4 << QDate(2099, 4, 1) << QDate(2100, 1, 1)
+                                      << QDate(2100, 3, 31);
         const int farYear = std::numeric_limits<int>::max();
         QTest::newRow("year 9e99") << "9e99-9e99" << "Q1" << farYear << 1 << QDate(farYear, 4, 1) << QDate(farYear, 4, 1)
                                    << QDate(farYear, 6, 30);
@@ -65,6 +68,37 @@ private Q_SLOTS:
         QCOMPARE(q.quarter(), quarterNumber);
         QCOMPARE(q.qtrEnd(), qtrEnd);
         QCOMPARE(s.firstYear(), firstYear);
+    }
+
+    // Every spelling of a statement's years gives the same first and closing year, over the turns
+    // of both centuries.
+    void yearsOfStatements_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("closing");
+        for (int year = 1999; year <= 2099; ++year) {
+            const QString two = QStringLiteral("%1").arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
+            QTest::addRow("%d-%d", year, year + 1) << QStringLiteral("%1-%2").arg(year).arg(year + 1) << year << year + 1;
+            QTest::addRow("%d-%s", year, qPrintable(two)) << QStringLiteral("%1-%2").arg(year).arg(two) << year << year + 1;
+            QTest::addRow("%d%s", year, qPrintable(two)) << QStringLiteral("%1%2").arg(year).arg(two) << year << year + 1;
+        }
+        QTest::newRow("first year only") << "2023" << 2023 << 2024;
+        QTest::newRow("nothing") << "" << 0 << 0;
+    }
+    void yearsOfStatements()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, first);
+        QFETCH(int, closing);
+        QCOMPARE(StatementPeriod::firstYearOf(text), first);
+        QCOMPARE(ClosingYearOf(text), closing);
+        if (text.size() == 9) {
+            Session s;
+            s.setIdentity(S("26Q"), text, S("Q4"));
+            QCOMPARE(s.g_FYStart, QDate(first, 4, 1));
+            QCOMPARE(s.g_QtrEnd, QDate(closing, 3, 31));
+        }
     }
 
     void fromSessionKeepsItsDatesAndParameterYear()

@@ -6,6 +6,7 @@
 // with refuseReadsOf every read of one file that is copied (a failing disk under it).
 // It is under every file the program writes through platform/Files while it lives.
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include <QFileInfo>
 #include <cerrno>
 #include <sys/stat.h>
@@ -91,6 +92,44 @@ private:
     QString m_unreadable;
     bool m_refuseSync = false;
     bool m_refuseRename = false;
+    int m_refusals = 0;
+};
+
+} // namespace mendora::test
+
+namespace mendora::test {
+
+// Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
+// past them gives what is left of them, as a read cut short by a bad sector does), then every read
+// fails with `error`. A read at the end of a file reads nothing and is not refused.
+class RefusingReads : public FileReads {
+public:
+    explicit RefusingReads(qint64 room, int error = EIO) : m_room(room), m_error(error) { m_before = InstallFileReads(this); }
+    ~RefusingReads() override { InstallFileReads(m_before); }
+    RefusingReads(const RefusingReads&) = delete;
+    RefusingReads& operator=(const RefusingReads&) = delete;
+
+    int refusals() const { return m_refusals; }
+
+    qint64 read(QFile& file, char* data, qint64 size) override
+    {
+        if (file.pos() >= file.size())
+            return 0;
+        if (m_room <= 0) {
+            ++m_refusals;
+            errno = m_error;
+            return -1;
+        }
+        const qint64 n = file.read(data, qMin(size, m_room));
+        if (n > 0)
+            m_room -= n;
+        return n;
+    }
+
+private:
+    FileReads* m_before = nullptr;
+    qint64 m_room;
+    int m_error;
     int m_refusals = 0;
 };
 

@@ -81,6 +81,30 @@ private Q_SLOTS:
         QCOMPARE(state.g_DeductorCategory, QStringLiteral("C"));
     }
 
+    // The wizard's year choice gives the year's first and last days at the turns of both centuries.
+    void yearsOfTheChoice_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("1999-2000") << "1999-2000" << QDate(1999, 4, 1) << QDate(2000, 3, 31);
+        QTest::newRow("2005-2006") << "2005-2006" << QDate(2005, 4, 1) << QDate(2006, 3, 31);
+        QTest::newRow("2099-2100") << "2099-2100" << QDate(2099, 4, 1) << QDate(2100, 3, 31);
+    }
+    void yearsOfTheChoice()
+    {
+        QFETCH(QString, year);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        WizardState state;
+        const WorkbookVerifyInput in{year, QStringLiteral("Form 24Q"), QStringLiteral("Q4"), QStringLiteral("Others"),
+                                     QStringLiteral("/data/book.xls")};
+        QVERIFY(PrepareWorkbookVerify(in, state).message.isEmpty());
+        QCOMPARE(state.g_WizFYStart, start);
+        QCOMPARE(state.g_WizFYEnd, end);
+        QCOMPARE(state.g_QtrEndCopy, end);
+    }
+
     void formsAndQuarters_data()
     {
         QTest::addColumn<QString>("form");

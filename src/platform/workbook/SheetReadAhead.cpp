@@ -1,7 +1,7 @@
 #include "platform/SheetReadAhead.h"
+#include "platform/Background.h"
 
 #include <new>
-#include <system_error>
 #include <utility>
 
 namespace mendora {
@@ -21,14 +21,7 @@ SheetReadAhead::SheetReadAhead(std::unique_ptr<SheetReader> sheet, std::function
     // Called on the reading thread, where the reader reaches a progress call: the call is handed
     // to the taker with the rows read before it. The reader's own share of the work decides when.
     m_sheet->setProgress([this](int permille) { return handOver(permille); });
-    try {
-        m_thread = std::thread([this] { read(); });
-    } catch (const std::system_error&) {
-        // No thread to read on: a failure of the reading like any other, told at the first row.
-        m_failure = WorkbookError::make(WorkbookError::Kind::Damaged, QStringLiteral("no thread to read the sheet on"),
-                                        QStringLiteral("the system has no room for another thread"));
-        m_done = true;
-    }
+    m_reading = RunInBackground<void>([this](QPromise<void>&) { read(); });
 }
 
 SheetReadAhead::~SheetReadAhead()
@@ -38,14 +31,15 @@ SheetReadAhead::~SheetReadAhead()
 
 void SheetReadAhead::stop()
 {
-    if (!m_thread.joinable())
+    if (!m_reading)
         return;
     {
         std::lock_guard lock(m_mutex);
         m_stop.store(true);
     }
     m_toReader.notify_one();
-    m_thread.join();
+    m_reading->waitForFinished();
+    m_reading.reset();
 }
 
 bool SheetReadAhead::takeFree()

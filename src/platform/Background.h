@@ -1,0 +1,43 @@
+#pragma once
+// The one way work runs off the thread that asks for it. The work runs on a thread of the
+// application's pool (which the application waits for as it ends), started at once whatever else
+// the pool runs: work that waits on other work in the background never waits for a thread. What it
+// gives comes back the Qt way, through the QFuture returned: a QFutureWatcher on the asking thread
+// gets its progress, its result and its end as queued signals; cancel() on the future asks the
+// work to stop, which the work sees through its promise (isCanceled()).
+//
+//   QFuture<int> sum = RunInBackground<int>([](QPromise<int>& promise) {
+//       for (int i = 0; i < n && !promise.isCanceled(); ++i) { ...; promise.setProgressValue(i); }
+//       promise.addResult(total);
+//   });
+//
+// An exception the work throws is the future's (rethrown where its result is taken).
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace mendora {
+
+template <class T, class Work>
+QFuture<T> RunInBackground(Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->reserveThread();
+    pool->startOnReservedThread([promise, work = std::move(work)]() mutable {
+        try {
+            work(*promise);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace mendora
