@@ -228,7 +228,10 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "garbage"
                                         << "The statement could not be opened: the working database is damaged: it can be read, but it"
                                            " is not a whole database.\nNothing else was changed.";
-        QTest::newRow("a table gone") << "DROP TABLE VersionInfo" << "The statement could not be opened: no such table: VersionInfo";
+        // The engine's words go to the log; the user reads the place that failed.
+        QTest::newRow("a table gone") << "DROP TABLE VersionInfo"
+                                      << "The statement could not be opened: the working database could not carry out the"
+                                         " request.\nNothing else was changed.";
     }
     void openingFailureIsTold()
     {
@@ -251,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(!shown.isEmpty());
         const RecordedMessage& m = shown.last();
         QVERIFY2(m.text.startsWith(told), qPrintable(m.text));
-        QVERIFY2(m.text.size() > told.size(), qPrintable(m.text));   // the database's error, or what to do, follows
+        QVERIFY2(m.text.size() >= told.size(), qPrintable(m.text));
+        QVERIFY2(!m.text.contains(QLatin1String("no such table")), qPrintable(m.text));
         QCOMPARE(m.title, QStringLiteral("Mendora"));
         QCOMPARE(m.icon, MsgIcon::Critical);
         QVERIFY(!h.hub.controls().mainVisible);
