@@ -474,6 +474,28 @@ QList<int> tableWrites(const QString& text, const QString& table, const QStringL
     return lines;
 }
 
+// No line of code outside `home` (a file's path without its extension) matches `rule`; comments
+// are passed over.
+void NoLineOutsideItsHome(const QRegularExpression& rule, const QString& home)
+{
+    QStringList wrong;
+    for (const QString& file : sourceFiles()) {
+        if (stemOf(file) == home)
+            continue;
+        const std::optional<QString> text = textOf(file);
+        QVERIFY2(text, qPrintable(file));
+        if (!rule.match(*text).hasMatch())
+            continue;
+        const QStringList lines = text->split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
+                wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 class TstLayering : public QObject {
@@ -761,22 +783,7 @@ private Q_SLOTS:
         const QRegularExpression rule(pattern);
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == home)
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            if (!rule.match(*text).hasMatch())
-                continue;
-            const QStringList lines = text->split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString line = lines[i].trimmed();
-                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
-                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
-            }
-        }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+        NoLineOutsideItsHome(rule, home);
     }
 
     // Work leaves the thread that asks for it only through the background helper
@@ -806,20 +813,7 @@ private Q_SLOTS:
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
         QVERIFY(!rule.match(QStringLiteral("Q_ASSERT(QThread::currentThread() == thread());")).hasMatch());
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("platform/Background"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            const QStringList lines = text->split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString line = lines[i].trimmed();
-                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
-                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
-            }
-        }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+        NoLineOutsideItsHome(rule, QStringLiteral("platform/Background"));
     }
 };
 
