@@ -511,6 +511,38 @@ QList<int> queryUses(const QString& text)
     return out;
 }
 
+// The lines of src/ outside the unit `home` (a file's path without its extension) that `rule`
+// matches; comment lines are passed over.
+QStringList linesOutsideHome(const QRegularExpression& rule, const QString& home)
+{
+    QStringList wrong;
+    for (const QString& file : sourceFiles()) {
+        if (stemOf(file) == home)
+            continue;
+        const std::optional<QString> text = textOf(file);
+        if (!text) {
+            wrong << QStringLiteral("src/%1 could not be read").arg(file);
+            continue;
+        }
+        if (!rule.match(*text).hasMatch())
+            continue;
+        const QStringList lines = text->split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
+                wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
+        }
+    }
+    return wrong;
+}
+
+// No line of code outside `home` matches `rule`.
+void NoLineOutsideItsHome(const QRegularExpression& rule, const QString& home)
+{
+    const QStringList wrong = linesOutsideHome(rule, home);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 class TstLayering : public QObject {
@@ -845,8 +877,7 @@ private Q_SLOTS:
         const QRegularExpression rule(pattern);
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
-        const QStringList wrong = linesOutsideHome(rule, home);
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+        NoLineOutsideItsHome(rule, home);
     }
 
     // A file is opened for writing, renamed or copied in platform/Files alone, where it is written
@@ -900,33 +931,7 @@ private Q_SLOTS:
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
         QVERIFY2(!rule.match(passed).hasMatch(), qPrintable(passed));
-        const QStringList wrong = linesOutsideHome(rule, QStringLiteral("platform/Files"));
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
-    }
-
-private:
-    // The lines of src/ outside the unit `home` that `rule` matches (comment lines passed over).
-    static QStringList linesOutsideHome(const QRegularExpression& rule, const QString& home)
-    {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == home)
-                continue;
-            const std::optional<QString> text = textOf(file);
-            if (!text) {
-                wrong << QStringLiteral("src/%1 could not be read").arg(file);
-                continue;
-            }
-            if (!rule.match(*text).hasMatch())
-                continue;
-            const QStringList lines = text->split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString line = lines[i].trimmed();
-                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
-                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
-            }
-        }
-        return wrong;
+        NoLineOutsideItsHome(rule, QStringLiteral("platform/Files"));
     }
 
     // Work leaves the thread that asks for it only through the background helper
@@ -956,20 +961,7 @@ private:
         QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
         QVERIFY(rule.match(caught).hasMatch());
         QVERIFY(!rule.match(QStringLiteral("Q_ASSERT(QThread::currentThread() == thread());")).hasMatch());
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("platform/Background"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            const QStringList lines = text->split(QLatin1Char('\n'));
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString line = lines[i].trimmed();
-                if (!line.startsWith(QLatin1String("//")) && rule.match(line).hasMatch())
-                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(line);
-            }
-        }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+        NoLineOutsideItsHome(rule, QStringLiteral("platform/Background"));
     }
 };
 
