@@ -298,8 +298,9 @@ ImportResult HubController::runImport(bool reset)
             setImportRunning(false);
         });
         r = ImportConsolidatedStatement(m_session, request);
+        // Said while the hub still shows the finished reading, its controls disabled.
+        SayImportOutcome(r);
     }
-    SayImportOutcome(r);
 
     if (r.identitySet && r.identity.formNo.isEmpty() && r.identity.tan.isEmpty() && r.identity.fyText.isEmpty()) {
         // A refused file empties the identity boxes and both PRNs (a stale PRN must not reach a

@@ -1,6 +1,6 @@
 #pragma once
 // The one way work runs off the thread that asks for it. The work runs on a thread of the
-// application's pool (which the application waits for as it ends), started at once whatever else
+// background pool (which the application waits for as it ends), started at once whatever else
 // the pool runs: work that waits on other work in the background never waits for a thread. What it
 // gives comes back the Qt way, through the QFuture returned: a QFutureWatcher on the asking thread
 // gets its progress, its result and its end as queued signals; cancel() on the future asks the
@@ -14,12 +14,27 @@
 // An exception the work throws is the future's (rethrown where its result is taken).
 #include <QFuture>
 #include <QPromise>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
+#include <limits>
 #include <exception>
 #include <memory>
 #include <utility>
 
 namespace mendora {
+
+// The pool background work runs on: it has no limit of threads, so that work never waits for a
+// thread, and it belongs to the application, which waits for its work as it ends.
+inline QThreadPool* BackgroundPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(std::numeric_limits<int>::max());
+    }
+    return pool;
+}
 
 template <class T, class Work>
 QFuture<T> RunInBackground(Work work)
@@ -27,9 +42,7 @@ QFuture<T> RunInBackground(Work work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->reserveThread();
-    pool->startOnReservedThread([promise, work = std::move(work)]() mutable {
+    BackgroundPool()->start([promise, work = std::move(work)]() mutable {
         try {
             work(*promise);
         } catch (...) {

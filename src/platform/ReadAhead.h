@@ -83,8 +83,13 @@ std::optional<std::pair<A, B>> ReadHereAndBeside(Database& db, const std::functi
         return std::nullopt;
     QFuture<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
     // Should `here` throw, the read beside (which may use what the caller holds) ends first.
-    auto waitForOther = qScopeGuard([&other] { other.waitForFinished(); });
+    // Taking the result leaves the future invalid: it is taken only once the work has finished.
+    auto waitForOther = qScopeGuard([&other] {
+        if (other.isValid())
+            other.waitForFinished();
+    });
     A mine = here(db);
+    other.waitForFinished();
     std::optional<B> theirs = other.takeResult();
     if (!theirs || !(db.dataStamp() == stamp))
         return std::nullopt;
@@ -148,7 +153,9 @@ public:
         }
         m_started = false;
         m_stop.reset();
-        std::optional<T> got = std::exchange(m_result, {}).takeResult();
+        QFuture<std::optional<T>> result = std::exchange(m_result, {});
+        result.waitForFinished();
+        std::optional<T> got = result.takeResult();
         if (!got || !(db.dataStamp() == m_stamp))
             return std::nullopt;
         return got;

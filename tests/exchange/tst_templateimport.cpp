@@ -616,7 +616,9 @@ void TestTemplateImport::databaseRefusalStoresNothing()
         ImportSheets(s, {ModificationSheetOf(s.session.period(), rows)});
         QFAIL("a row the database refused was stored");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().startsWith(S("Row 3 of the sheet: ")), qPrintable(e.message()));
+        // The engine's words are not the row's: they reach the user as the database's failure.
+        QVERIFY2(!e.showable(), qPrintable(e.message()));
+        QVERIFY(!e.reason().contains(S("refused")));
     }
     QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
     QCOMPARE(s.db().transactionDepth(), 0);

@@ -183,9 +183,11 @@ void TestTemplateWindow::refusedRowKeepsEditorOpen_data()
                        stop};
     QTest::newRow("modification row refused by its check") << false << QVariant() << MsgAnswer::Yes
                                                            << QStringList{S("Invalid PAN"), stop};
-    QTest::newRow("a value the database refuses") << false << QVariant(S("long")) << MsgAnswer::Yes
-                                                  << QStringList{S("The sheet was not imported; nothing was stored: Row 3 "
-                                                                   "of the sheet: ")};
+    // Refused by its row and column before it reaches the database, which would refuse it too.
+    QTest::newRow("a text longer than its column")
+        << false << QVariant(S("long")) << MsgAnswer::Yes
+        << QStringList{S("Column 10: \"%1\" is longer than 75 characters.").arg(QString(80, QLatin1Char('N'))),
+                       S("Row 3 of the sheet was not imported. Nothing of the sheet has been stored.")};
 }
 
 void TestTemplateWindow::refusedRowKeepsEditorOpen()
@@ -219,7 +221,7 @@ void TestTemplateWindow::refusedRowKeepsEditorOpen()
     w.ImportTemplateSheet();
 
     const QStringList texts = s.fakes.messages.texts();
-    QCOMPARE(texts.size(), messages.size());
+    QVERIFY2(texts.size() == messages.size(), qPrintable(texts.join(QLatin1Char('|'))));
     for (int k = 0; k < messages.size(); ++k)
         QVERIFY2(texts[k].startsWith(messages[k]), qPrintable(texts[k]));
     QVERIFY(s.rtranRows().isEmpty());

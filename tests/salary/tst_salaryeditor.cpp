@@ -285,7 +285,8 @@ void TestSalaryEditor::failedSaveKeepsTheEntry()
     e.enter(NewEmployee(year));
     e.click("cmdAdd");
     QCOMPARE(e.st.fakes.messages.shown.size(), 1);
-    QVERIFY(e.messages().first().contains(QLatin1String("disk full")));
+    QVERIFY2(e.messages().first().contains(QLatin1String("could not carry out the request")), qPrintable(e.messages().first()));
+    QVERIFY(!e.messages().first().contains(QLatin1String("disk full")));
     QVERIFY(!e.messages().contains(QStringLiteral("Record is Saved Successfully !")));
     QCOMPARE(e.w->entryState(), SalaryEditor::EntryState::Adding);
     QCOMPARE(Caption(w, "cmdAdd"), QStringLiteral("&Save"));

@@ -1,16 +1,17 @@
 #pragma once
 // What a GUI test looks at once a step has run through, counted by events, never by the clock: the
-// reads the step started on the application's thread pool end, then every event and queued call
+// reads the step started in the background end, then every event and queued call
 // waiting runs (window activations and focus changes included), and what those queue in turn. A
 // test may then check what did not happen, on a fast machine as on a slow or busy one.
+#include "platform/Background.h"
+
 #include <QCoreApplication>
-#include <QThreadPool>
 
 namespace mendora::test {
 
 inline void Settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundPool()->waitForDone();
     // A queued call may queue another (an activation put off until a window closes): a few rounds.
     for (int round = 0; round < 8; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
