@@ -1,5 +1,6 @@
 #include "exchange/ModificationExport.h"
 #include "exchange/ModificationSheet.h"
+#include "platform/Files.h"
 #include "platform/Money.h"
 #include "platform/Vb.h"
 #include "platform/WorkbookWriter.h"
@@ -28,7 +29,8 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
 {
     ModificationExportResult result;
     // No earlier export may stand in for this one, not even when this one cannot be written.
-    if (QFile::exists(path) && !QFile::remove(path)) {
+    // A link stays, so that the new export goes where it leads: the file behind it goes.
+    if (QFile::exists(path) && !QFile::remove(FileBehindLinks(path))) {
         result.error = WorkbookError::make(WorkbookError::Kind::WriteFailed,
                                            QStringLiteral("the earlier file could not be replaced"));
         result.error.message = QStringLiteral("Could not write %1: the file there could not be replaced.").arg(path);

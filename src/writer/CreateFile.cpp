@@ -315,7 +315,8 @@ void SetOutputPaths(WriterState& w)
 void DeleteOldOutputs(const WriterState& w)
 {
     for (const QString& path : {w.txtPath, w.errHtmlPath, w.errPath, w.htmlPath, w.fvuPath, w.form27APath}) {
-        QFile f(path);
+        // A link stays, so that the new output goes where it leads: the file behind it goes.
+        QFile f(FileBehindLinks(path));
         errno = 0;
         if (QFileInfo::exists(path) && !f.remove())
             throw WriterError(QStringLiteral("The earlier file %1 could not be deleted: %2")

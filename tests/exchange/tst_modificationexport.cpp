@@ -4,8 +4,12 @@
 #include "TemplateFixture.h"
 #include "exchange/ModificationExport.h"
 #include "exchange/TemplateImport.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -82,6 +86,8 @@ private Q_SLOTS:
     void headingRow();
     void freshFileEveryTime();
     void unwritablePath();
+    void fullDiskSaidAsFull();
+    void linkedExportKeepsTheLink();
     void roundTrip_data();
     void roundTrip();
 };
@@ -168,6 +174,49 @@ void TestModificationExport::unwritablePath()
     QVERIFY(!r.written);
     QVERIFY(!r.error.message.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+// The export on a full disk (a file size the system refuses: EFBIG) is said as a full disk, with
+// the file and its folder named, not in the workbook library's words.
+void TestModificationExport::fullDiskSaidAsFull()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    for (int k = 0; k < 400; ++k)
+        s.fx->row(S("Tran"), TranRow(S("5"), k + 1, QString::number(600 + k), S("A deductee with a long name %1").arg(k)));
+    const QString path = s.home.file(S("export.xlsx"));
+    struct rlimit before;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ModificationExportResult r = Export(s, S("5"), path);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    QVERIFY(!r.written);
+    QVERIFY2(r.error.message.startsWith(S("The workbook %1 was not written: the disk that holds the folder %2 is full.")
+                                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(s.home.path()))),
+             qPrintable(r.error.message));
+    QVERIFY2(!r.error.message.contains(S("ZIP")), qPrintable(r.error.message));
+    QVERIFY(QDir(s.home.path()).entryList({S("export.xlsx*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// An export that is a link stays one: the workbook is written where it leads.
+void TestModificationExport::linkedExportKeepsTheLink()
+{
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    FillChallan5(s);
+    QVERIFY(QDir().mkpath(s.home.file(S("exports"))));
+    const QString target = s.home.writeFile(S("exports/challan5.xlsx"), "an older file that is no workbook");
+    const QString path = s.home.file(S("export.xlsx"));
+    QVERIFY(QFile::link(target, path));
+    QCOMPARE(Export(s, S("5"), path).rows, 3);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QCOMPARE(DataRows(ReadSheetContent(target)).size(), 3);
+    QCOMPARE(QDir(s.home.file(S("exports"))).entryList(QDir::Files | QDir::Hidden), QStringList{S("challan5.xlsx")});
 }
 
 void TestModificationExport::roundTrip_data()

@@ -61,6 +61,8 @@ private Q_SLOTS:
         MakeDataFile(home, QStringLiteral("WXYZ12345E26QQ3-2324.data"), QStringLiteral("2023-2024"));
         // A year that is no year of digits names nothing (its characters would have made "-/./..data").
         MakeDataFile(home, QStringLiteral("EFGH12345E26QQ3.data"), QStringLiteral("20/.-20/."));
+        // A journal left under a new name would be taken as the renamed file's: it goes first.
+        const QString stale = home.writeFile(QStringLiteral("ABCD12345E26QQ3-2324.data-journal"), "a stale journal");
 
         QCOMPARE(RenameOldDataFiles(), 3);
         QCOMPARE(FilesIn(home), (QStringList{
@@ -71,6 +73,10 @@ private Q_SLOTS:
             QStringLiteral("EFGH12345E26QQ3.data"),
             QStringLiteral("WXYZ12345E26QQ3-2324.data"), QStringLiteral("WXYZ12345E26QQ3.data")}));
         QCOMPARE(RenameOldDataFiles(), 0);
+        QVERIFY(!QFile::exists(stale));
+        Database renamed;
+        QVERIFY(renamed.open(home.file(QStringLiteral("ABCD12345E26QQ3-2324.data"))));
+        QCOMPARE(renamed.scalar(QStringLiteral("SELECT Year FROM Parameter")).toString(), QStringLiteral("2023-2024"));
     }
 
     void stamps_data()

@@ -537,6 +537,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(w.txtPath + QStringLiteral(".part")));
     }
 
+    // A statement file that is a link (to a folder the user keeps them in) stays a link: the
+    // earlier file behind it is removed first, as every earlier output is, and the new statement is
+    // written whole where the link leads.
+    void statementThroughALink()
+    {
+        WriterFixture f;
+        f.deductor(QStringLiteral("Parameter"));
+        f.deductor(QStringLiteral("RParameter"));
+        const QString dir = f.home.file(kFolder + QStringLiteral("/Revised/26Q"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QDir().mkpath(f.home.file(QStringLiteral("kept"))));
+        const QString target = f.home.writeFile(QStringLiteral("kept/statement.txt"), "an earlier statement");
+        QVERIFY(QFile::link(target, dir + QStringLiteral("/26QCQ3.txt")));
+        WriterState w(f.s);
+        QVERIFY(CreateFile(w));
+        QCOMPARE(f.fakes.messages.texts(), QStringList{kSuccess});
+        QVERIFY(QFileInfo(w.txtPath).isSymLink());
+        QCOMPARE(QFileInfo(w.txtPath).symLinkTarget(), target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("1^FH^"));
+        QCOMPARE(QDir(f.home.file(QStringLiteral("kept"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("statement.txt")});
+    }
+
     void failedDeletionStopsTheRun()
     {
         WriterFixture f;
