@@ -40,13 +40,39 @@ namespace {
 
 enum class DocNos { All, Before, From };
 
-// The challan's filed rows (those of `part`), each with the correction of its DocNo in the
-// challan (an added row's correction is found through its placeholder row), summed exactly. The
-// filed amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an
-// amount is stored as a REAL holding ten-thousandths, so the nearest whole number of them is the
-// Money read from it). Then the rows that have a correction, found from the challan's corrections (a few, each
+// One pass over the challan's filed rows (those of `part`), each with the correction of its DocNo
+// in the challan (an added row's correction is found through its placeholder row), summed
+// exactly. The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that
+// their corrections are found in the order of their own index; "+u.Period": through the DocNo
+// index, never by scanning the challan. A row without a DocNo has no correction.
+Money DeducteeTotalInOnePass(Database& db, const QString& period, DocNos part, const QVariant& split)
+{
+    QString sql = QStringLiteral(
+        "SELECT money_sum(x) FROM ("
+        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
+        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+        " WHERE t.Period = ? AND t.DocNo IS NOT NULL");
+    QVariantList binds = {period};
+    if (part != DocNos::All) {
+        sql += part == DocNos::Before ? QLatin1String(" AND t.DocNo < ?") : QLatin1String(" AND t.DocNo >= ?");
+        binds << split;
+    }
+    if (part != DocNos::From) {
+        sql += QLatin1String(" UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?");
+        binds << period;
+    }
+    sql += QLatin1Char(')');
+    return MoneySum(db.scalar(sql, binds)).value_or(Money());
+}
+
+// The same total, read at the pace of the index while the challan has few corrections: the filed
+// amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an amount is
+// stored as a REAL holding ten-thousandths, so the nearest whole number of them is the Money read
+// from it). Then the rows that have a correction, found from the challan's corrections (each
 // finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
-// in place of their filed amount. A row without a DocNo has no correction.
+// in place of their filed amount. When a good part of the rows is corrected, that costs more than
+// the one pass, which is taken instead.
 Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
     // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
@@ -60,11 +86,17 @@ Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVar
     QVariantList binds = {period};
     if (part != DocNos::All)
         binds << split;
-    Money total = Money::fromRaw(db.scalar(QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER))"
-                                                          " FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
-                                               + tranRange,
-                                           binds)
-                                     .toLongLong());
+    const std::optional<QVariantMap> filed =
+        db.firstRow(QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER)) AS total, COUNT(*) AS n"
+                                   " FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                        + tranRange,
+                    binds);
+    const qint64 filedRows = filed ? filed->value(QStringLiteral("n")).toLongLong() : 0;
+    const qint64 corrections =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran u WHERE u.Period = ?") + correctionRange, binds).toLongLong();
+    if (corrections * 4 > filedRows)
+        return DeducteeTotalInOnePass(db, period, part, split);
+    Money total = Money::fromRaw(filed ? filed->value(QStringLiteral("total")).toLongLong() : 0);
     if (part != DocNos::From) {
         total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
                                                               " WHERE DocNo IS NULL AND +Period = ?"),
