@@ -1,6 +1,7 @@
 // The export for modification: a challan's filed rows in a new workbook with its heading row,
 // a fresh file every time, and the round trip through the template import.
 #include "Fakes.h"
+#include "FileSizeLimit.h"
 #include "TemplateFixture.h"
 #include "exchange/ModificationExport.h"
 #include "exchange/TemplateImport.h"
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -185,15 +184,13 @@ void TestModificationExport::fullDiskSaidAsFull()
     for (int k = 0; k < 400; ++k)
         s.fx->row(S("Tran"), TranRow(S("5"), k + 1, QString::number(600 + k), S("A deductee with a long name %1").arg(k)));
     const QString path = s.home.file(S("export.xlsx"));
-    struct rlimit before;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 4096;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ModificationExportResult r = Export(s, S("5"), path);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
+    std::optional<ModificationExportResult> written;
+    {
+        test::FileSizeLimit limit(4096);
+        QVERIFY(limit.set());
+        written = Export(s, S("5"), path);
+    }
+    const ModificationExportResult& r = *written;
     QVERIFY(!r.written);
     QVERIFY2(r.error.message.startsWith(S("The workbook %1 was not written: the disk that holds the folder %2 is full.")
                                             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(s.home.path()))),

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "platform/WorkbookWriter.h"
+#include "FileSizeLimit.h"
 #include "RefusingFiles.h"
 #include "TestHome.h"
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -336,15 +335,12 @@ private Q_SLOTS:
         out.addSheet(QStringLiteral("Deductee"));
         for (int row = 1; row <= 2000; ++row)
             out.writeRow(row, {QStringLiteral("ABCPE%1F").arg(row, 4, 10, QLatin1Char('0')), row * 7.5, QStringLiteral("A name")});
-        struct rlimit before;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = before;
-        small.rlim_cur = 4096;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool closed = out.close();
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::signal(SIGXFSZ, previous);
+        bool closed = true;
+        {
+            test::FileSizeLimit limit(4096);
+            QVERIFY(limit.set());
+            closed = out.close();
+        }
         QVERIFY(!closed);
         const QString said = out.error().message;
         QVERIFY2(said.startsWith(QStringLiteral("The workbook %1 was not written: the disk that holds the folder %2 is full.")
