@@ -14,7 +14,12 @@ Money part(const QString& corrected, const QString& submitted)
 
 } // namespace
 
-Money DbChallanLookups::allocatedToDeductees(const QString& period) { return ChallanDeducteeTotal(m_db, period); }
+Money DbChallanLookups::allocatedToDeductees(const QString& period)
+{
+    if (!m_read || m_read->period != period)
+        m_read = AllocationRead{period, ChallanDeducteeTotal(m_db, period)};
+    return m_read->allocated;
+}
 
 bool DbChallanLookups::isAddedChallan(const QString& period)
 {

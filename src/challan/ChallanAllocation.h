@@ -4,6 +4,7 @@
 #include "challan/ChallanFields.h"
 #include "platform/Money.h"
 #include <QString>
+#include <optional>
 
 namespace mendora {
 
@@ -21,14 +22,26 @@ public:
     virtual bool hasCorrectionRow(const QString& period) = 0;
 };
 
+// A challan's allocated amount as one gesture read it (summing a large challan's rows is its
+// dearest step, so a step that follows in the same gesture reuses it).
+struct AllocationRead {
+    QString period;
+    Money allocated;
+};
+
 class DbChallanLookups : public ChallanLookups {
 public:
-    explicit DbChallanLookups(Database& db) : m_db(db) {}
+    // known: the amount this gesture has already read, when no deductee row has changed since.
+    explicit DbChallanLookups(Database& db, std::optional<AllocationRead> known = std::nullopt)
+        : m_db(db), m_read(std::move(known)) {}
     Money allocatedToDeductees(const QString& period) override;
     bool isAddedChallan(const QString& period) override;
     bool hasCorrectionRow(const QString& period) override;
+    // The last allocated amount read (or given).
+    const std::optional<AllocationRead>& allocationRead() const { return m_read; }
 private:
     Database& m_db;
+    std::optional<AllocationRead> m_read;
 };
 
 // The challan number of a list item as the queries take it: its whole number in plain digits.

@@ -393,7 +393,7 @@ void ChallanDetailsWindow::onSortColumn(int column)
 
 // ---- selection ---------------------------------------------------------------------------------------------
 
-void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item)
+void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item, const std::optional<AllocationRead>& known)
 {
     if (!item) {
         clearSelection();
@@ -426,7 +426,7 @@ void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item)
         m_shortStatusShown = sel.shortStatusShown;
 
         LoadChallanCorrection(stored);
-        showAllocation(challan);
+        showAllocation(challan, known);
         const ChallanBoxes b = boxes();
         setNil(NilIndicatorOnSelection(b, ComputeChallanTotals(b, m_period).corrected, m_AddMode), true);
 
@@ -486,9 +486,9 @@ void ChallanDetailsWindow::showSectionLists(const QString& filed, const QString&
     }
 }
 
-void ChallanDetailsWindow::showAllocation(const QString& challan)
+void ChallanDetailsWindow::showAllocation(const QString& challan, const std::optional<AllocationRead>& known)
 {
-    DbChallanLookups lookups(m_session.g_WorkDb);
+    DbChallanLookups lookups(m_session.g_WorkDb, known);
     const AllocationFigures f = ComputeChallanAllocation(lookups, boxes(), challan);
     txtTotAmt->setText(PlainNumber(f.allocatable));
     txtTotDed->setText(PlainNumber(f.allocated));
@@ -627,8 +627,8 @@ void ChallanDetailsWindow::save()
     in.shortStatus = m_shortStatus;
     in.storedCorrectionTotal = m_StoredCorrectionTotal;
     ChallanValidation v;
+    DbChallanLookups lookups(db);
     try {
-        DbChallanLookups lookups(db);
         v = ValidateChallan(in, m_period, m_session.g_RevDeductorStatus, lookups);
     } catch (const DbError& e) {
         ShowFailure(e, QStringLiteral("The challan could not be checked: "));
@@ -667,7 +667,8 @@ void ChallanDetailsWindow::save()
     m_mode = ChallanMode::Browsing;
     LoadChallanList();
     HighlightChangedChallans();
-    SelectChallanItem(lstChallan->currentItem());
+    // The save changes no deductee row: the allocation the check read stands.
+    SelectChallanItem(lstChallan->currentItem(), lookups.allocationRead());
     ShowMessage(QStringLiteral("Record Updated Successfully"), kDefaultTitle, MsgIcon::Information);
 }
 
@@ -717,14 +718,7 @@ void ChallanDetailsWindow::cancelEdit()
     ClearChallanFields();
     m_mode = ChallanMode::Browsing;
     QTreeWidgetItem* item = lstChallan->currentItem();
-    SelectChallanItem(item);
-    if (item) {
-        try {
-            showAllocation(item->text(0));
-        } catch (const DbError& e) {
-            ShowFailure(e, QStringLiteral("The allocation could not be shown: "));
-        }
-    }
+    SelectChallanItem(item);   // which shows its allocation
     applyFlags();
 }
 

@@ -3,6 +3,7 @@
 // beside its correction, and the commands that add, modify and delete challan corrections. One
 // window in two layouts (challan/ChallanScreen.h): frmChallanDetailsFVU3 for statements from
 // 2010-11 and frmChallanDetails for earlier ones.
+#include "challan/ChallanAllocation.h"
 #include "challan/ChallanScreen.h"
 #include "platform/Money.h"
 #include "session/StatementPeriod.h"
@@ -41,7 +42,8 @@ public:
     void LoadChallanList();
     void HighlightChangedChallans();
     // Shows the challan of a list item: both columns, the totals, its status and the buttons.
-    void SelectChallanItem(QTreeWidgetItem* item);
+    // known: the selected challan's allocated amount, when the gesture has just read it.
+    void SelectChallanItem(QTreeWidgetItem* item, const std::optional<AllocationRead>& known = std::nullopt);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +57,7 @@ private:
     void applyFlags();
     void setNil(const QString& text, bool emptyBoxes);
     void recomputeTotals();
-    void showAllocation(const QString& challan);
+    void showAllocation(const QString& challan, const std::optional<AllocationRead>& known = std::nullopt);
     void LoadChallanCorrection(const std::optional<FieldValues>& stored);
     // Fills both section lists for the challan shown: the form's codes, and first the filed and
     // stored codes they do not hold. Both lists are left with no selection.

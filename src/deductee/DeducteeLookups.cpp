@@ -67,12 +67,11 @@ Money DeducteeTotalInOnePass(Database& db, const QString& period, DocNos part, c
 }
 
 // The same total, read at the pace of the index while the challan has few corrections: the filed
-// amounts are summed by SQLite over idxTranPeriodDoc alone, as whole ten-thousandths (an amount is
-// stored as a REAL holding ten-thousandths, so the nearest whole number of them is the Money read
-// from it). Then the rows that have a correction, found from the challan's corrections (each
+// amounts are summed by SQLite over idxTranPeriodDoc alone (money_sum, the exact Money of each
+// stored amount). Then the rows that have a correction, found from the challan's corrections (each
 // finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
 // in place of their filed amount. When a good part of the rows is corrected, that costs more than
-// the one pass, which is taken instead.
+// the one pass, which is taken instead; the rows are counted only as far as that decision needs.
 Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
 {
     // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
@@ -86,17 +85,25 @@ Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVar
     QVariantList binds = {period};
     if (part != DocNos::All)
         binds << split;
-    const std::optional<QVariantMap> filed =
-        db.firstRow(QStringLiteral("SELECT SUM(CAST(ROUND(t.TaxAllot * 10000) AS INTEGER)) AS total, COUNT(*) AS n"
-                                   " FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
-                        + tranRange,
-                    binds);
-    const qint64 filedRows = filed ? filed->value(QStringLiteral("n")).toLongLong() : 0;
     const qint64 corrections =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran u WHERE u.Period = ?") + correctionRange, binds).toLongLong();
-    if (corrections * 4 > filedRows)
-        return DeducteeTotalInOnePass(db, period, part, split);
-    Money total = Money::fromRaw(filed ? filed->value(QStringLiteral("total")).toLongLong() : 0);
+    if (corrections > 0) {
+        const qint64 enough = corrections * 4;
+        QVariantList countBinds = binds;
+        countBinds << enough;
+        const qint64 filedRows =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                          + tranRange + QStringLiteral(" LIMIT ?)"),
+                      countBinds)
+                .toLongLong();
+        if (filedRows < enough)
+            return DeducteeTotalInOnePass(db, period, part, split);
+    }
+    Money total = MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot) FROM Tran t"
+                                                    " WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                                         + tranRange,
+                                     binds))
+                      .value_or(Money());
     if (part != DocNos::From) {
         total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
                                                               " WHERE DocNo IS NULL AND +Period = ?"),

@@ -185,6 +185,7 @@ private Q_SLOTS:
     void saveSettlesNilAndEmpties();
     void saveSetsRefusedAllocationsToZero();
     void cancelReloads();
+    void saveShowsTheAllocationOfItsChallan();
     void deleteAddedChallan();
     void deleteRefusals();
     void exitWhileEditing();
@@ -911,6 +912,38 @@ void TestChallanEditor::cancelReloads()
     QVERIFY(!ownEnabled(w, "fmEdit") && ownEnabled(w, "lstChallan"));
     QCOMPARE(button(w, "cmdAdd")->text(), S("&Add"));
     QVERIFY(e.fakes.messages.shown.isEmpty());
+}
+
+// After a save the totals frame shows the saved challan's allocation (the amount its check read),
+// and each challan selected later its own.
+void TestChallanEditor::saveShowsTheAllocationOfItsChallan()
+{
+    Editor e(*m_home, 2012);
+    e.session.g_FromDownloaded = true;
+    e.filed(1);
+    e.filed(2);
+    e.tran(1, 1, 300.25);
+    e.tran(2, 1, 199.75);
+    e.tran(3, 2, 999);
+    e.fx->row(S("RTran"), {{S("Period"), S("1")}, {S("DocNo"), S("2")}, {S("DDSrNo"), 2}, {S("Mode"), S("U")},
+                           {S("TaxAllot"), 99.75}});
+    ChallanDetailsWindow* w = e.open();
+    e.select(S("1"));
+    e.click("cmdModify");
+    e.type("txtRBookEntry", S("N"));
+    e.type("txtRTdsAmt", S("1200"));
+    e.click("cmdAdd");
+    QCOMPARE(e.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
+    QCOMPARE(text(w, "txtTotDed"), S("400"));
+    QCOMPARE(text(w, "txtTotAmt"), S("1240"));
+    QCOMPARE(text(w, "txtBal"), S("840"));
+    e.select(S("2"));
+    QCOMPARE(text(w, "txtTotDed"), S("999"));
+    e.click("cmdModify");
+    e.click("cmdModify");   // Cancel
+    QCOMPARE(text(w, "txtTotDed"), S("999"));
+    e.select(S("1"));
+    QCOMPARE(text(w, "txtTotDed"), S("400"));
 }
 
 void TestChallanEditor::deleteAddedChallan()

@@ -156,6 +156,8 @@ void TestDeducteeBrowser::challanTotalExact_data()
     QTest::newRow("large") << S("99999999999.9999,99999999999.9999,0.0002").split(u',') << QString()
                            << S("200000000000");
     QTest::newRow("modified") << S("0.3,0.3,0.3").split(u',') << S("0.0001") << S("0.6001");
+    // Few rows corrected: the filed amounts summed whole, the corrected row's replaced.
+    QTest::newRow("modified among many") << S("0.3,0.3,0.3,0.3,0.3").split(u',') << S("0.0001") << S("1.2001");
     QTest::newRow("modified to a larger amount") << S("0.7,1.1").split(u',') << S("1000000.0007") << S("1000001.1007");
 }
 
