@@ -85,8 +85,11 @@ Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVar
     QVariantList binds = {period};
     if (part != DocNos::All)
         binds << split;
+    // The decision counts the corrections of the whole challan (from idxRTranPeriod alone; a part's
+    // would be found row by row), so a part may take the one pass where its own few corrections
+    // would not: the total is the same either way.
     const qint64 corrections =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran u WHERE u.Period = ?") + correctionRange, binds).toLongLong();
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran WHERE Period = ?"), {period}).toLongLong();
     if (corrections > 0) {
         const qint64 enough = corrections * 4;
         QVariantList countBinds = binds;
