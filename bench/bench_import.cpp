@@ -73,7 +73,7 @@ int RunImport(const QString& path)
     const ImportResult result = ImportConsolidatedStatement(s, r);
     const qint64 ms = t.elapsed();
     if (result.outcome != ImportOutcome::Imported) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(result.failure));
+        std::fprintf(stderr, "import failed: %s (outcome %d, refusal %d, line %lld)\n", qPrintable(result.failure), int(result.outcome), int(result.refusal), static_cast<long long>(lastLine));
         return 1;
     }
     Report("import", RowCount(s.g_WorkDb), ms);

@@ -245,7 +245,7 @@ bool FileReplacement::copyFrom(const QString& source)
         return unreadable(errno);
     if (!open())
         return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
+    QByteArray block(kFileBlock, Qt::Uninitialized);
     for (;;) {
         errno = 0;
         const qint64 n = m_layer->read(in, block.data(), block.size());

@@ -10,6 +10,11 @@
 
 namespace mendora {
 
+// The block a file is read or copied in. It stays under the allocator's threshold for blocks of
+// their own: freeing a larger one raises that threshold for the rest of the run, and the buffers
+// allocated after it then stay in the heap.
+constexpr qsizetype kFileBlock = 64 << 10;
+
 // The layer the writers' bytes and folders pass through to the disk: the real one writes them; a
 // test puts in one that refuses as a full or read-only disk does (failing with errno set).
 class FileLayer {

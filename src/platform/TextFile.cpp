@@ -123,7 +123,7 @@ LineRead LineBytesReader::next(std::string_view& line)
     }
 }
 
-LineReader::LineReader(const QString& path) : m_bytes(path, 1 << 16) {}
+LineReader::LineReader(const QString& path) : m_bytes(path) {}
 
 bool LineReader::open(QString* error) { return m_bytes.open(error); }
 
@@ -146,7 +146,7 @@ std::optional<qint64> CountLines(const QString& path, QString* error)
         return std::nullopt;
     }
     FileReads& reads = CurrentFileReads();
-    std::vector<char> block(1 << 20);
+    std::vector<char> block(kFileBlock);
     qint64 lines = 0;
     char last = '\n';
     for (;;) {

@@ -37,7 +37,7 @@ enum class LineRead { Line, End, Failed };
 // CR before the LF dropped, a lone CR kept. A line stays valid until the next call.
 class LineBytesReader {
 public:
-    explicit LineBytesReader(const QString& path, qsizetype blockSize = 1 << 20);
+    explicit LineBytesReader(const QString& path, qsizetype blockSize = kFileBlock);
     bool open(QString* error = nullptr);
     LineRead next(std::string_view& line);
     // After a failed read: the system's reason.
