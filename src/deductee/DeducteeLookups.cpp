@@ -40,79 +40,49 @@ namespace {
 
 enum class DocNos { All, Before, From };
 
-// One pass over the challan's filed rows (those of `part`), each with the correction of its DocNo
-// in the challan (an added row's correction is found through its placeholder row), summed
-// exactly. The rows with a DocNo are read from idxTranPeriodDoc alone, in DocNo order, so that
-// their corrections are found in the order of their own index; "+u.Period": through the DocNo
-// index, never by scanning the challan. A row without a DocNo has no correction.
-Money DeducteeTotalInOnePass(Database& db, const QString& period, DocNos part, const QVariant& split)
+// What a filed row counts with the correction `u` of its DocNo beside it: a modification's amount
+// (its filed one when it gives none), nothing for a deletion, an added row's own amount.
+constexpr QLatin1StringView kCountedAmount(
+    "CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
+    " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END");
+
+// The challan's rows without a DocNo: they have no correction, and count before every DocNo.
+Money RowsWithoutDocNo(Database& db, const QString& period)
 {
-    QString sql = QStringLiteral(
-        "SELECT money_sum(x) FROM ("
-        "SELECT CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot) WHEN 'D' THEN NULL"
-        " WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END AS x"
-        " FROM Tran t LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
-        " WHERE t.Period = ? AND t.DocNo IS NOT NULL");
-    QVariantList binds = {period};
-    if (part != DocNos::All) {
-        sql += part == DocNos::Before ? QLatin1String(" AND t.DocNo < ?") : QLatin1String(" AND t.DocNo >= ?");
-        binds << split;
-    }
-    if (part != DocNos::From) {
-        sql += QLatin1String(" UNION ALL SELECT TaxAllot FROM Tran WHERE DocNo IS NULL AND +Period = ?");
-        binds << period;
-    }
-    sql += QLatin1Char(')');
-    return MoneySum(db.scalar(sql, binds)).value_or(Money());
+    return MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran WHERE DocNo IS NULL AND +Period = ?"),
+                              {period}))
+        .value_or(Money());
 }
 
-// The same total, read at the pace of the index while the challan has few corrections: the filed
-// amounts are summed by SQLite over idxTranPeriodDoc alone (money_sum, the exact Money of each
-// stored amount). Then the rows that have a correction, found from the challan's corrections (each
-// finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
-// in place of their filed amount. When a good part of the rows is corrected, that costs more than
-// the one pass, which is taken instead; the rows are counted only as far as that decision needs.
-Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
+// The rows with a DocNo (`tranRange`: those of the part) in one pass, each with the correction of
+// its DocNo in the challan (an added row's correction is found through its placeholder row),
+// summed exactly. They are read from idxTranPeriodDoc alone, in DocNo order, so that their
+// corrections are found in the order of their own index; "+u.Period": through the DocNo index,
+// never by scanning the challan.
+Money RowsInOnePass(Database& db, const QString& tranRange, const QVariantList& binds)
 {
-    // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
-    // reading Tran by the range rather than by each DocNo).
-    QString tranRange, correctionRange;
-    if (part != DocNos::All) {
-        const QString op = part == DocNos::Before ? QStringLiteral("<") : QStringLiteral(">=");
-        tranRange = QStringLiteral(" AND t.DocNo %1 ?").arg(op);
-        correctionRange = QStringLiteral(" AND +u.DocNo %1 ?").arg(op);
-    }
-    QVariantList binds = {period};
-    if (part != DocNos::All)
-        binds << split;
-    // The decision counts the corrections of the whole challan (from idxRTranPeriod alone; a part's
-    // would be found row by row), so a part may take the one pass where its own few corrections
-    // would not: the total is the same either way.
-    const qint64 corrections =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran WHERE Period = ?"), {period}).toLongLong();
-    if (corrections > 0) {
-        const qint64 enough = corrections * 4;
-        QVariantList countBinds = binds;
-        countBinds << enough;
-        const qint64 filedRows =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
-                          + tranRange + QStringLiteral(" LIMIT ?)"),
-                      countBinds)
-                .toLongLong();
-        if (filedRows < enough)
-            return DeducteeTotalInOnePass(db, period, part, split);
-    }
+    return MoneySum(db.scalar(QStringLiteral("SELECT money_sum(%1) FROM Tran t"
+                                             " LEFT JOIN RTran u ON u.DocNo = t.DocNo AND +u.Period = t.Period"
+                                             " WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                                      .arg(kCountedAmount)
+                                  + tranRange,
+                              binds))
+        .value_or(Money());
+}
+
+// The same rows at the pace of the index while the challan has few corrections: the filed amounts
+// are summed by SQLite over idxTranPeriodDoc alone (money_sum, the exact Money of each stored
+// amount). Then the rows that have a correction, found from the challan's corrections (each
+// finding its rows through the same index; CROSS JOIN keeps that order), count their corrections
+// in place of their filed amount.
+Money RowsByTheIndex(Database& db, const QString& period, const QString& tranRange, const QString& correctionRange,
+                     const QVariantList& binds)
+{
     Money total = MoneySum(db.scalar(QStringLiteral("SELECT money_sum(t.TaxAllot) FROM Tran t"
                                                     " WHERE t.Period = ? AND t.DocNo IS NOT NULL")
                                          + tranRange,
                                      binds))
                       .value_or(Money());
-    if (part != DocNos::From) {
-        total.addSaturating(MoneySum(db.scalar(QStringLiteral("SELECT money_sum(TaxAllot) FROM Tran"
-                                                              " WHERE DocNo IS NULL AND +Period = ?"),
-                                               {period}))
-                                .value_or(Money()));
-    }
     QVariantList correctionBinds = binds;
     correctionBinds << period;
     // Each row with a correction once, less its filed amount.
@@ -125,13 +95,51 @@ Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVar
             .value_or(Money());
     // Plus each of its corrections (none for a deletion).
     const Money corrected =
-        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(CASE u.Mode WHEN 'U' THEN COALESCE(u.TaxAllot, t.TaxAllot)"
-                                          " WHEN 'D' THEN NULL WHEN 'A' THEN u.TaxAllot ELSE t.TaxAllot END)"
-                                          " FROM RTran u CROSS JOIN Tran t WHERE u.Period = ?")
+        MoneySum(db.scalar(QStringLiteral("SELECT money_sum(%1) FROM RTran u CROSS JOIN Tran t WHERE u.Period = ?")
+                                   .arg(kCountedAmount)
                                + correctionRange + QStringLiteral(" AND t.Period = ? AND t.DocNo = u.DocNo"),
                            correctionBinds))
             .value_or(Money());
     return total.addSaturating(corrected).addSaturating(-replaced);
+}
+
+// The challan's total, whole or in a part split at a DocNo: by the index while few rows are
+// corrected; when a good part of them is, that costs more than the one pass, which is taken
+// instead. The rows are counted only as far as that choice needs.
+Money DeducteeTotal(Database& db, const QString& period, DocNos part, const QVariant& split)
+{
+    // The part's DocNos: on Tran's side, and on the corrections' (where "+" keeps SQLite from
+    // reading Tran by the range rather than by each DocNo).
+    QString tranRange, correctionRange;
+    QVariantList binds = {period};
+    if (part != DocNos::All) {
+        const QString op = part == DocNos::Before ? QStringLiteral("<") : QStringLiteral(">=");
+        tranRange = QStringLiteral(" AND t.DocNo %1 ?").arg(op);
+        correctionRange = QStringLiteral(" AND +u.DocNo %1 ?").arg(op);
+        binds << split;
+    }
+    // The choice counts the corrections of the whole challan (from idxRTranPeriod alone; a part's
+    // would be found row by row), so a part may take the one pass where its own few corrections
+    // would not: the total is the same either way.
+    bool onePass = false;
+    const qint64 corrections =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran WHERE Period = ?"), {period}).toLongLong();
+    if (corrections > 0) {
+        const qint64 enough = corrections * 4;
+        QVariantList countBinds = binds;
+        countBinds << enough;
+        const qint64 filedRows =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran t WHERE t.Period = ? AND t.DocNo IS NOT NULL")
+                          + tranRange + QStringLiteral(" LIMIT ?)"),
+                      countBinds)
+                .toLongLong();
+        onePass = filedRows < enough;
+    }
+    Money total = onePass ? RowsInOnePass(db, tranRange, binds)
+                          : RowsByTheIndex(db, period, tranRange, correctionRange, binds);
+    if (part != DocNos::From)
+        total.addSaturating(RowsWithoutDocNo(db, period));
+    return total;
 }
 
 } // namespace
