@@ -5,7 +5,6 @@
 #include "platform/Background.h"
 #include "platform/Database.h"
 
-#include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QScopeGuard>
@@ -63,11 +62,11 @@ std::optional<T> ReadOnOwnConnection(const QString& path, const std::function<T(
 // Runs `read` on a thread of its own, on a read-only connection of its own to the database file at
 // `path` (ReadOnOwnConnection). Started within a read that can be stopped, it stops with it.
 template <class T>
-QFuture<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
+BackgroundWork<std::optional<T>> ReadBeside(const QString& path, std::function<T(Database&)> read)
 {
     return RunInBackground<std::optional<T>>(
-        [path, read = std::move(read), stop = ReadStopScope::current()](QPromise<std::optional<T>>& promise) {
-            promise.addResult(ReadOnOwnConnection<T>(path, read, stop));
+        [path, read = std::move(read), stop = ReadStopScope::current()](QPromise<void>&) {
+            return ReadOnOwnConnection<T>(path, read, stop);
         });
 }
 
@@ -81,16 +80,11 @@ std::optional<std::pair<A, B>> ReadHereAndBeside(Database& db, const std::functi
     const Database::DataStamp stamp = db.dataStamp();
     if (!db.readableBeside() || !stamp.read)
         return std::nullopt;
-    QFuture<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
+    BackgroundWork<std::optional<B>> other = ReadBeside<B>(db.path(), std::move(beside));
     // Should `here` throw, the read beside (which may use what the caller holds) ends first.
-    // Taking the result leaves the future invalid: it is taken only once the work has finished.
-    auto waitForOther = qScopeGuard([&other] {
-        if (other.isValid())
-            other.waitForFinished();
-    });
+    auto waitForOther = qScopeGuard([&other] { other.wait(); });
     A mine = here(db);
-    other.waitForFinished();
-    std::optional<B> theirs = other.takeResult();
+    std::optional<B> theirs = other.take().value_or(std::nullopt);
     if (!theirs || !(db.dataStamp() == stamp))
         return std::nullopt;
     return std::pair<A, B>{std::move(mine), std::move(*theirs)};
@@ -131,11 +125,11 @@ public:
         m_key = key;
         m_stop = std::make_shared<std::atomic<bool>>(false);
         m_result = RunInBackground<std::optional<T>>(
-            [path = db.path(), read = std::move(read), stop = m_stop](QPromise<std::optional<T>>& promise) {
-                promise.addResult(ReadOnOwnConnection<T>(path, read, stop));
+            [path = db.path(), read = std::move(read), stop = m_stop](QPromise<void>&) {
+                return ReadOnOwnConnection<T>(path, read, stop);
             });
         m_started = true;
-        m_watcher.setFuture(m_result);
+        m_watcher.setFuture(m_result.future());
         return true;
     }
 
@@ -153,9 +147,7 @@ public:
         }
         m_started = false;
         m_stop.reset();
-        QFuture<std::optional<T>> result = std::exchange(m_result, {});
-        result.waitForFinished();
-        std::optional<T> got = result.takeResult();
+        std::optional<T> got = std::exchange(m_result, {}).take().value_or(std::nullopt);
         if (!got || !(db.dataStamp() == m_stamp))
             return std::nullopt;
         return got;
@@ -179,8 +171,8 @@ private:
     Database::DataStamp m_stamp;
     ReadStop m_stop;
     bool m_started = false;   // a read started, neither taken nor dropped
-    QFuture<std::optional<T>> m_result;
-    QFutureWatcher<std::optional<T>> m_watcher;   // of the last read started
+    BackgroundWork<std::optional<T>> m_result;
+    QFutureWatcher<void> m_watcher;   // of the last read started
 };
 
 } // namespace mendora

@@ -20,9 +20,9 @@
 // reading at its next call. So the calls are counted by the work done, whatever the speed of
 // either thread; the reader keeps at most a few calls ahead, and those it made past the rows
 // given are never made (see finish()).
+#include "platform/Background.h"
 #include "platform/Workbook.h"
 
-#include <QFuture>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -104,7 +104,7 @@ private:
     SheetReader::Mark m_mark;   // where the plain reader would stand: after the last row looked at
     WorkbookError m_error;  // why the reading ended, once it did; Cancelled when the taker cancelled
     SheetRow m_blank;
-    std::optional<QFuture<void>> m_reading;   // until it has ended
+    BackgroundWork<void> m_reading;   // until it has ended
 };
 
 } // namespace mendora

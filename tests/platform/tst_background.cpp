@@ -1,13 +1,12 @@
-// The background helper: work runs on another thread, starts whatever the pool already runs, and
-// hands back its progress, result, failure and cancel the Qt way.
+// The background helper: work runs on another thread of the helper's own pool, starts whatever the
+// pool already runs, hands back its progress and end the Qt way and its result, failure and cancel
+// through its handle, and is waited for before what it uses is let go.
 #include "platform/Background.h"
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
-#include <atomic>
 #include <stdexcept>
 
 using namespace mendora;
@@ -15,20 +14,21 @@ using namespace mendora;
 class TstBackground : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Progress and result reach a watcher on the asking thread as queued signals: nothing polls.
+    // Progress and end reach a watcher on the asking thread as queued signals: nothing polls. The
+    // result is there to take once the end is told, and is taken once.
     void reportsProgressAndResult()
     {
         QThread* workedOn = nullptr;
         QSemaphore watched;
-        QFuture<int> future = RunInBackground<int>([&](QPromise<int>& promise) {
+        BackgroundWork<int> work = RunInBackground<int>([&](QPromise<void>& promise) {
             watched.acquire();
             workedOn = QThread::currentThread();
             promise.setProgressRange(0, 5);
             for (int i = 1; i <= 5; ++i)
                 promise.setProgressValue(i);
-            promise.addResult(42);
+            return 42;
         });
-        QFutureWatcher<int> watcher;
+        QFutureWatcher<void> watcher;
         QList<int> progress;
         QList<QThread*> signalledOn;
         connect(&watcher, &QFutureWatcherBase::progressValueChanged, this, [&](int value) {
@@ -37,13 +37,20 @@ private Q_SLOTS:
         });
         QEventLoop loop;
         bool finished = false;
-        connect(&watcher, &QFutureWatcherBase::finished, &loop, [&] { finished = true; loop.quit(); });
-        watcher.setFuture(future);
+        bool endedWhenTold = false;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, [&] {
+            finished = true;
+            endedWhenTold = work.isFinished();
+            loop.quit();
+        });
+        watcher.setFuture(work.future());
         watched.release();
         if (!finished)
             loop.exec();
+        QVERIFY(endedWhenTold);
+        QCOMPARE(work.take(), std::optional<int>(42));
         QVERIFY(workedOn && workedOn != QThread::currentThread());
-        QCOMPARE(future.result(), 42);
+        QCOMPARE(work.take(), std::nullopt);
         // Values between may be merged; the last is always told.
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), 5);
@@ -54,53 +61,73 @@ private Q_SLOTS:
     void cancelReachesTheWork()
     {
         QSemaphore started;
-        std::atomic<bool> sawCancel{false};
-        QFuture<int> future = RunInBackground<int>([&](QPromise<int>& promise) {
+        bool sawCancel = false;
+        BackgroundWork<int> work = RunInBackground<int>([&](QPromise<void>& promise) {
             started.release();
             while (!promise.isCanceled())
                 QThread::yieldCurrentThread();
             sawCancel = true;
-            promise.addResult(1);
+            return 1;
         });
-        QFutureWatcher<int> watcher;
+        QFutureWatcher<void> watcher;
         bool toldCanceled = false;
         connect(&watcher, &QFutureWatcherBase::canceled, this, [&] { toldCanceled = true; });
         QEventLoop loop;
         bool finished = false;
         connect(&watcher, &QFutureWatcherBase::finished, &loop, [&] { finished = true; loop.quit(); });
-        watcher.setFuture(future);
+        watcher.setFuture(work.future());
         started.acquire();
-        future.cancel();
-        future.waitForFinished();
+        work.cancel();
+        work.wait();
         if (!finished)
             loop.exec();
         QVERIFY(sawCancel);
-        QVERIFY(future.isCanceled());
-        QCOMPARE(future.resultCount(), 0);
+        QVERIFY(work.future().isCanceled());
         QVERIFY(toldCanceled);
+        QCOMPARE(work.take(), std::nullopt);
     }
 
-    // What the work throws is the future's, thrown again where the result is taken.
-    void aFailureIsTheFutures()
+    // What the work throws is the handle's, thrown again where the result is taken.
+    void aFailureIsTheHandles()
     {
-        QFuture<int> future = RunInBackground<int>([](QPromise<int>&) { throw std::runtime_error("no room"); });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, future.result());
+        BackgroundWork<int> work = RunInBackground<int>([](QPromise<void>&) -> int { throw std::runtime_error("no room"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, work.take());
     }
 
-    // Work that waits on other background work never waits for a thread: with one thread in the
-    // pool, and that one busy, the second work starts at once.
+    // Work whose handle was let go still runs to its end, and WaitForBackground waits for it: what
+    // it wrote is there to read once that returns.
+    void droppedWorkIsWaitedFor()
+    {
+        QSemaphore go;
+        int written = 0;
+        RunInBackground<void>([&](QPromise<void>&) {
+            go.acquire();
+            written = 7;
+        });
+        go.release();
+        QVERIFY(WaitForBackground(300000));
+        QCOMPARE(written, 7);
+    }
+
+    // Work that waits on other background work never waits for a thread: on the helper's own pool,
+    // two works that each wait until both have started run at once. Should the pool not start the
+    // second beside the first, this fails once the bound is past (it only turns a hang into a
+    // failure) instead of hanging.
     void startsWhateverThePoolRuns()
     {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int before = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        QSemaphore secondRan;
-        QFuture<void> first = RunInBackground<void>([&](QPromise<void>&) { secondRan.acquire(); });
-        QFuture<void> second = RunInBackground<void>([&](QPromise<void>&) { secondRan.release(); });
-        first.waitForFinished();
-        second.waitForFinished();
-        pool->setMaxThreadCount(before);
-        QVERIFY(first.isFinished() && second.isFinished());
+        QSemaphore started;
+        QSemaphore go;
+        auto both = [&](QPromise<void>&) {
+            started.release();
+            go.acquire();
+        };
+        BackgroundWork<void> first = RunInBackground<void>(both);
+        BackgroundWork<void> second = RunInBackground<void>(both);
+        const bool ranTogether = started.tryAcquire(2, 300000);
+        go.release(2);
+        first.wait();
+        second.wait();
+        QVERIFY(ranTogether);
     }
 };
 

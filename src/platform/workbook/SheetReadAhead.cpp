@@ -1,5 +1,4 @@
 #include "platform/SheetReadAhead.h"
-#include "platform/Background.h"
 
 #include <new>
 #include <utility>
@@ -31,15 +30,15 @@ SheetReadAhead::~SheetReadAhead()
 
 void SheetReadAhead::stop()
 {
-    if (!m_reading)
+    if (!m_reading.isValid())
         return;
     {
         std::lock_guard lock(m_mutex);
         m_stop.store(true);
     }
     m_toReader.notify_one();
-    m_reading->waitForFinished();
-    m_reading.reset();
+    // The reading thread's last touch of this (its last notify included) is done once this returns.
+    m_reading.take();
 }
 
 bool SheetReadAhead::takeFree()
