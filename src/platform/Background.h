@@ -14,56 +14,64 @@
 //
 // An exception the work throws is the handle's, rethrown where the result is taken.
 //
-// The work's making, its run, its result and its end are handed from thread to thread by locks of
-// this file (std::mutex), not by Qt's pool and futures alone: Qt orders them too, but inside its
-// own libraries, which ThreadSanitizer does not see, and a race of ours would hide among the
+// The work's making, its run, its result and its end pass from thread to thread under locks of
+// this helper (std::mutex), not through Qt's thread pool and futures, which order them inside
+// Qt's own library where ThreadSanitizer does not see it: a race of ours would hide among the
 // reports of those orderings.
-#include <QCoreApplication>
 #include <QFuture>
-#include <QPointer>
+#include <QObject>
 #include <QPromise>
-#include <QRunnable>
-#include <QThreadPool>
-#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace mendora {
 
-// The pool background work runs on: it has no limit of threads, so that work never waits for a
-// thread, and it belongs to the application, which waits for its work as it ends.
-inline QThreadPool* BackgroundPool()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(std::numeric_limits<int>::max());
-    }
-    return pool;
-}
+// The threads background work runs on. A work is started at once: on a thread that waits for
+// work, or else on a thread started for it, whatever the others run. A thread kept waits for the
+// next work; the pool's end waits for all work started and ends its threads.
+class BackgroundThreads : public QObject {
+public:
+    struct Task {
+        virtual ~Task() = default;
+        virtual void run() = 0;   // must not throw
+    };
 
-namespace detail {
+    explicit BackgroundThreads(QObject* parent = nullptr);
+    ~BackgroundThreads() override;
+    BackgroundThreads(const BackgroundThreads&) = delete;
+    BackgroundThreads& operator=(const BackgroundThreads&) = delete;
 
-// The work started and not yet ended, whatever became of its handle. A work's start passes this
-// lock after the work was made and before the pool has it, and its run passes it before it looks
-// at the work: what the starting thread did before is seen as done on the pool's thread.
-struct RunningWork {
-    std::mutex mutex;
-    std::condition_variable none;
-    int count = 0;
+    void start(std::unique_ptr<Task> task);
+    // Waits until every work started has ended (its handle kept or not), or for at most `msecs`
+    // when not -1: true when none is left. What the work did is then seen as done here.
+    bool waitForDone(int msecs = -1);
+
+private:
+    void serve();
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;   // to the threads waiting for work
+    std::condition_variable m_none;    // no work left
+    std::deque<std::unique_ptr<Task>> m_queue;
+    std::vector<std::thread> m_threads;
+    int m_waiting = 0;   // threads waiting for work
+    int m_running = 0;   // work started, not yet ended
+    bool m_closing = false;
 };
 
-inline RunningWork& Running()
-{
-    static RunningWork running;
-    return running;
-}
+// The pool background work runs on; it belongs to the application, which waits for its work as
+// it ends.
+BackgroundThreads* BackgroundPool();
+
+namespace detail {
 
 // What the work hands back, under a lock of its own: its end, its result and what it threw.
 template <class T>
@@ -77,19 +85,6 @@ struct WorkEnd {
 };
 
 } // namespace detail
-
-// Waits until every work started in the background has ended (its handle kept or not), or for at
-// most `msecs` when not -1: true when none is left. What the work did is then seen as done here.
-inline bool WaitForBackground(int msecs = -1)
-{
-    detail::RunningWork& running = detail::Running();
-    std::unique_lock lock(running.mutex);
-    if (msecs < 0) {
-        running.none.wait(lock, [&running] { return running.count == 0; });
-        return true;
-    }
-    return running.none.wait_for(lock, std::chrono::milliseconds(msecs), [&running] { return running.count == 0; });
-}
 
 // A work started by RunInBackground. Dropping the handle leaves the work running (cancel() first
 // asks it to stop); its result is then let go when it ends.
@@ -152,7 +147,7 @@ private:
 namespace detail {
 
 template <class T, class Work>
-class BackgroundTask : public QRunnable {
+class BackgroundTask : public BackgroundThreads::Task {
 public:
     BackgroundTask(Work work, QPromise<void> promise, std::shared_ptr<WorkEnd<T>> end)
         : m_work(std::move(work)), m_promise(std::move(promise)), m_end(std::move(end))
@@ -161,41 +156,29 @@ public:
 
     void run() override
     {
-        RunningWork& running = Running();
-        {
-            // Nothing of the task is looked at before this: its making is seen as done.
-            std::lock_guard lock(running.mutex);
+        std::optional<typename WorkEnd<T>::Result> result;
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                (*m_work)(m_promise);
+                result = true;
+            } else
+                result.emplace((*m_work)(m_promise));
+        } catch (...) {
+            failure = std::current_exception();
         }
+        // What the work holds is let go before its end is told.
+        m_work.reset();
+        if (m_promise.isCanceled())
+            result.reset();
         {
-            std::shared_ptr<WorkEnd<T>> end = std::move(m_end);
-            QPromise<void> promise = std::move(m_promise);
-            std::optional<typename WorkEnd<T>::Result> result;
-            std::exception_ptr failure;
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    (*m_work)(promise);
-                    result = true;
-                } else
-                    result.emplace((*m_work)(promise));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // What the work holds is let go before its end is told.
-            m_work.reset();
-            if (promise.isCanceled())
-                result.reset();
-            {
-                std::lock_guard lock(end->mutex);
-                end->result = std::move(result);
-                end->failure = std::move(failure);
-                end->done = true;
-                end->ended.notify_all();
-            }
-            promise.finish();
+            std::lock_guard lock(m_end->mutex);
+            m_end->result = std::move(result);
+            m_end->failure = std::move(failure);
+            m_end->done = true;
+            m_end->ended.notify_all();
         }
-        std::lock_guard lock(running.mutex);
-        if (--running.count == 0)
-            running.none.notify_all();
+        m_promise.finish();
     }
 
 private:
@@ -215,13 +198,8 @@ BackgroundWork<T> RunInBackground(Work work)
     QPromise<void> promise;
     handle.m_future = promise.future();
     promise.start();
-    auto* task = new detail::BackgroundTask<T, Work>(std::move(work), std::move(promise), handle.m_end);
-    {
-        detail::RunningWork& running = detail::Running();
-        std::lock_guard lock(running.mutex);
-        ++running.count;
-    }
-    BackgroundPool()->start(task);
+    BackgroundPool()->start(
+        std::make_unique<detail::BackgroundTask<T, Work>>(std::move(work), std::move(promise), handle.m_end));
     return handle;
 }
 

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, work.take());
     }
 
-    // Work whose handle was let go still runs to its end, and WaitForBackground waits for it: what
+    // Work whose handle was let go still runs to its end, and the pool waits for it: what
     // it wrote is there to read once that returns.
     void droppedWorkIsWaitedFor()
     {
@@ -105,7 +105,7 @@ private Q_SLOTS:
             written = 7;
         });
         go.release();
-        QVERIFY(WaitForBackground(300000));
+        QVERIFY(BackgroundPool()->waitForDone(300000));
         QCOMPARE(written, 7);
     }
 

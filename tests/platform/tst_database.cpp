@@ -310,7 +310,7 @@ private Q_SLOTS:
             QVERIFY(!ahead.take(db, QStringLiteral("count")));
         else if (then == QLatin1String("restart"))
             QVERIFY(ahead.start(db, QStringLiteral("sum"), sum));
-        QVERIFY(WaitForBackground(60000));
+        QVERIFY(BackgroundPool()->waitForDone(60000));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(ends, told);
         QCOMPARE(ahead.take(db, QStringLiteral("sum")), taken ? std::optional<qint64>(7) : std::nullopt);
@@ -349,7 +349,7 @@ private Q_SLOTS:
             }));
             QTRY_COMPARE(reading.load(), beside ? 2 : 1);
         }
-        QVERIFY(WaitForBackground(60000));
+        QVERIFY(BackgroundPool()->waitForDone(60000));
     }
 
     void jetFunctions_data()

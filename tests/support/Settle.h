@@ -11,7 +11,7 @@ namespace mendora::test {
 
 inline void Settle()
 {
-    WaitForBackground();
+    BackgroundPool()->waitForDone();
     // A queued call may queue another (an activation put off until a window closes): a few rounds.
     for (int round = 0; round < 8; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
