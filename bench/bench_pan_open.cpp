@@ -1,9 +1,10 @@
 // The opening of the PAN editor (deductee-PAN mode) on a Form 26Q whose every deductee row is a
-// party of its own: the window built, shown and its first screen painted. Pair it by
-// instructions: a run with `open` 0 makes the statement only, so that the difference of two runs at
-// one size is the opening; two sizes show how it grows with the parties.
-//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [open]]
-//   valgrind --tool=callgrind --callgrind-out-file=/dev/null bench_pan_open 1000000 1   (and 0)
+// party of its own: the window built, shown and its first screen painted (`view` 1), then the
+// list's scroll bar dragged to its middle (2) or its end (3) and that screen painted. Pair it by instructions: a run with `view` 0 makes the statement only, so that the
+// difference of two runs at one size is the opening; two sizes show how it grows with the parties,
+// and the three views what a jump costs beside the first page.
+//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [view]]
+//   valgrind --tool=callgrind --callgrind-out-file=/dev/null bench_pan_open 1000000 1   (and 0, 2, 3)
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
 
@@ -21,7 +23,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const qint64 parties = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const bool open = argc > 2 ? QByteArray(argv[2]).toInt() != 0 : true;
+    const int view = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     TestHome home;
     FakeServices fakes;
     Session session;
@@ -41,18 +43,27 @@ int main(int argc, char** argv)
         fx.db().exec(QStringLiteral("UPDATE Tran SET PartyRef = 'ABCPZ9999Z' WHERE rowid % 997 = 0"));
         tr.commit();
     }
-    if (!open) {
+    if (view == 0) {
         std::printf("%lld parties made\n", static_cast<long long>(parties));
         return 0;
     }
     QElapsedTimer t;
     t.start();
     frmPan w(session, PanMode::DeducteePan);
+    auto* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"));
+    if (!list)
+        return 1;
     w.show();
     QCoreApplication::processEvents();
+    if (view > 1) {
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(view == 3 ? bar->maximum() : bar->maximum() / 2);
+    }
     QCoreApplication::processEvents();
-    const auto* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"));
-    std::printf("%lld parties: opened in %lld ms, %d listed\n", static_cast<long long>(parties),
-                static_cast<long long>(t.elapsed()), list ? list->model()->rowCount() : -1);
+    QCoreApplication::processEvents();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    std::printf("%lld parties: opened in %lld ms, %d listed, row %d at the top: %s\n", static_cast<long long>(parties),
+                static_cast<long long>(t.elapsed()), list->model()->rowCount(), top.row(),
+                qPrintable(top.data().toString()));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QTimer>
 #include <limits>
+#include <optional>
 
 namespace mendora {
 
@@ -13,10 +14,28 @@ const QColor kValidGreen(0, 255, 0);
 const QColor kInvalidPink(255, 192, 255);
 } // namespace
 
+// --- a failed read -----------------------------------------------------------------------------------
+
+void ReadFailureOnce::fail(const QObject* context, const DbError& e)
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    if (m_report)
+        QTimer::singleShot(0, context, [report = m_report, e]() { report(e); });
+}
+
+bool ReadFailureOnce::resume()
+{
+    const bool was = m_stopped;
+    m_stopped = false;
+    return was;
+}
+
 // --- party list -------------------------------------------------------------------------------------
 
 PartyListModel::PartyListModel(PartyList& list, PanReadFailure onFailure, QObject* parent)
-    : QAbstractTableModel(parent), m_list(list), m_onFailure(std::move(onFailure))
+    : QAbstractTableModel(parent), m_list(list), m_reads(std::move(onFailure))
 {}
 
 void PartyListModel::marksChanged()
@@ -25,32 +44,40 @@ void PartyListModel::marksChanged()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
-void PartyListModel::failed(const DbError& e) const
-{
-    if (m_failureReported || !m_onFailure)
-        return;
-    m_failureReported = true;
-    QTimer::singleShot(0, this, [this, e]() {
-        m_onFailure(e);
-        m_failureReported = false;
-    });
-}
-
 namespace {
 int Rows(qint64 n) { return int(qMin<qint64>(n, std::numeric_limits<int>::max())); }
 } // namespace
 
-void PartyListModel::endChange()
+void PartyListModel::fill(const QString& search)
 {
+    beginResetModel();
+    m_reads.resume();
+    std::optional<DbError> failure;
+    try {
+        m_list.fill(search);
+    } catch (const DbError& e) {
+        failure = e;
+    }
     m_shown = Rows(m_list.known());
     endResetModel();
+    if (failure)
+        failed(*failure);
+}
+
+void PartyListModel::resume()
+{
+    if (!m_reads.resume())
+        return;
+    fetchMore(QModelIndex());
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int PartyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
 
 bool PartyListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_list.complete() && m_shown < std::numeric_limits<int>::max();
+    return !parent.isValid() && !m_reads.stopped() && !m_list.complete() && m_shown < std::numeric_limits<int>::max();
 }
 
 void PartyListModel::fetchMore(const QModelIndex& parent)
@@ -61,8 +88,12 @@ void PartyListModel::fetchMore(const QModelIndex& parent)
         m_list.readMore();
     } catch (const DbError& e) {
         failed(e);
-        return;
     }
+    showKnown();
+}
+
+void PartyListModel::showKnown()
+{
     const int rows = Rows(m_list.known());
     if (rows <= m_shown)
         return;
@@ -76,6 +107,8 @@ int PartyListModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant PartyListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
+        return {};
+    if (m_reads.stopped() && !m_list.peek(index.row()))
         return {};
     try {
         switch (role) {
@@ -115,18 +148,13 @@ QVariant PartyListModel::headerData(int section, Qt::Orientation orientation, in
 
 PanGridModel::PanGridModel(PanGridSource& source, PanGridEdits& edits, PanReadFailure onFailure, QObject* parent)
     : QAbstractTableModel(parent), m_source(source), m_edits(edits),
-      m_headers(PanGridHeaders(source.mode(), source.period())), m_onFailure(std::move(onFailure))
+      m_headers(PanGridHeaders(source.mode(), source.period())), m_reads(std::move(onFailure))
 {}
 
-void PanGridModel::failed(const DbError& e) const
+void PanGridModel::resume()
 {
-    if (m_failureReported || !m_onFailure)
-        return;
-    m_failureReported = true;
-    QTimer::singleShot(0, this, [this, e]() {
-        m_onFailure(e);
-        m_failureReported = false;
-    });
+    if (m_reads.resume() && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void PanGridModel::valuesChanged(qint64 fromRow, int column)
@@ -161,7 +189,7 @@ int PanGridModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant PanGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || (m_reads.stopped() && !m_source.peek(index.row())))
         return {};
     try {
         switch (role) {

@@ -11,15 +11,32 @@ namespace mendora {
 // inside a paint).
 using PanReadFailure = std::function<void(const DbError&)>;
 
+// A failed read of a list is said once: the list then shows only what it holds and reads nothing
+// until it is asked again (scrolled, or filled anew), however often it is painted meanwhile.
+class ReadFailureOnce {
+public:
+    explicit ReadFailureOnce(PanReadFailure report) : m_report(std::move(report)) {}
+    bool stopped() const { return m_stopped; }
+    // Stops the reads and says why, once the event loop runs again.
+    void fail(const QObject* context, const DbError& e);
+    // Reads again; true when they had stopped.
+    bool resume();
+
+private:
+    PanReadFailure m_report;
+    bool m_stopped = false;
+};
+
 class PartyListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     PartyListModel(PartyList& list, PanReadFailure onFailure, QObject* parent = nullptr);
 
-    // Call around every change of the list (fill, search, marks).
-    void beginChange() { beginResetModel(); }
-    void endChange();
+    // Lists every party or those the search finds (PartyList::fill); a failed read is said.
+    void fill(const QString& search = QString());
     void marksChanged();
+    // Reads again after a failed read (the view was scrolled): on from where the list stopped.
+    void resume();
 
     // The parties read so far; the view asks for the next page as it is scrolled to the end.
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -30,12 +47,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    void failed(const DbError& e) const;
+    void failed(const DbError& e) const { m_reads.fail(this, e); }
+    void showKnown();
 
     PartyList& m_list;
     int m_shown = 0;   // the rows the view was told of
-    PanReadFailure m_onFailure;
-    mutable bool m_failureReported = false;
+    mutable ReadFailureOnce m_reads;
 };
 
 class PanGridModel : public QAbstractTableModel {
@@ -44,7 +61,9 @@ public:
     PanGridModel(PanGridSource& source, PanGridEdits& edits, PanReadFailure onFailure, QObject* parent = nullptr);
 
     void beginChange() { beginResetModel(); }
-    void endChange() { endResetModel(); }
+    void endChange() { m_reads.resume(); endResetModel(); }
+    // Reads again after a failed read (the view was scrolled).
+    void resume();
     // Typed or repeated values changed from `fromRow` on (in `column`).
     void valuesChanged(qint64 fromRow, int column);
 
@@ -59,13 +78,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void failed(const DbError& e) const;
+    void failed(const DbError& e) const { m_reads.fail(this, e); }
 
     PanGridSource& m_source;
     PanGridEdits& m_edits;
     QStringList m_headers;
-    PanReadFailure m_onFailure;
-    mutable bool m_failureReported = false;
+    mutable ReadFailureOnce m_reads;
 };
 
 } // namespace mendora

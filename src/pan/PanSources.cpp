@@ -64,7 +64,7 @@ void PartyList::fill(const QString& search)
     m_pages.clear();
     m_sticky.clear();
     m_marksOn = false;
-    m_count.reset();
+    m_starts = {PageStart()};
     m_known = 0;
     m_complete = false;
     const QString text = VbTrim(search);
@@ -72,37 +72,87 @@ void PartyList::fill(const QString& search)
     readMore();
 }
 
+QString PartyList::fromSql(qint64 page, QVariantList& binds, qint64& skip) const
+{
+    const PageStart& start = m_starts.at(page);
+    skip = 0;
+    if (start.first)
+        return QString();
+    if (m_mode == PanMode::EmployeePan) {
+        binds << start.rowId;
+        return QStringLiteral("s.rowid >= ?");
+    }
+    // Null comes before every value in the list's order and no comparison finds it: a page that
+    // starts among the Null names is counted from the list's start, which it is near.
+    if (IsNull(start.name)) {
+        skip = page * kPanPageRows;
+        return QString();
+    }
+    if (IsNull(start.pan)) {
+        binds << start.name;
+        return QStringLiteral("PartyName >= ?");
+    }
+    binds << start.name << start.pan;
+    return QStringLiteral("(PartyName, Pan) >= (?, ?)");
+}
+
+QString PartyList::keysFrom(qint64 page, QVariantList& binds, qint64& skip) const
+{
+    binds = filterBinds();
+    const QString from = fromSql(page, binds, skip);
+    QStringList where;
+    if (!filterSql().isEmpty())
+        where << filterSql();
+    if (!from.isEmpty())
+        where << from;
+    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (m_mode == PanMode::EmployeePan)
+        return QStringLiteral("SELECT s.rowid FROM Salary s%1 ORDER BY s.rowid LIMIT ? OFFSET ?").arg(cond);
+    return QStringLiteral("SELECT PartyName, Pan FROM Tran%1 GROUP BY PartyName, Pan ORDER BY PartyName, Pan"
+                          " LIMIT ? OFFSET ?")
+        .arg(cond);
+}
+
 void PartyList::readMore()
 {
-    if (m_complete)
-        return;
-    const qint64 page = m_known / kPanPageRows;
-    const QList<PartyItem>* rows = m_pages.find(page);
-    if (!rows) {
-        // A list that cannot be read further ends where it was, so that a view asks no more of it.
+    // The start of the page after the last one found is the item a page further on; none: the
+    // last page found is the list's last, counted by its items.
+    while (!m_complete) {
+        const qint64 page = m_starts.size() - 1;
+        QVariantList binds;
+        qint64 skip = 0;
+        const QString keys = keysFrom(page, binds, skip);
+        QVariantList next = binds;
+        next << 1 << skip + kPanPageRows;
+        std::optional<PageStart> start;
+        {
+            RowCursor q(m_db, keys, next);
+            if (q.next()) {
+                start.emplace();
+                start->first = false;
+                if (m_mode == PanMode::EmployeePan) {
+                    start->rowId = q.value(0).toLongLong();
+                } else {
+                    start->name = q.value(0);
+                    start->pan = q.value(1);
+                }
+            }
+        }
+        if (start) {
+            m_starts.append(*start);
+            m_known += kPanPageRows;
+            continue;
+        }
+        binds << kPanPageRows << skip;
+        m_known += m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(keys), binds).toLongLong();
         m_complete = true;
-        rows = &m_pages.put(page, readPage(page));
-        m_complete = false;
     }
-    m_known += rows->size();
-    m_complete = rows->size() < kPanPageRows;
 }
 
 qint64 PartyList::count()
 {
-    if (m_complete)
-        return m_known;
-    if (!m_count) {
-        const QString filter = filterSql();
-        QString sql;
-        if (m_mode == PanMode::EmployeePan)
-            sql = QStringLiteral("SELECT COUNT(*) FROM Salary s WHERE ") + filter;
-        else
-            sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Tran%1 GROUP BY PartyName, Pan)")
-                      .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
-        m_count = m_db.scalar(sql, filterBinds()).toLongLong();
-    }
-    return *m_count;
+    readMore();
+    return m_known;
 }
 
 void PartyList::markCorrected()
@@ -119,31 +169,47 @@ bool PartyList::isMarked(qint64 index)
     return at(index).corrected || m_sticky.contains(index);
 }
 
+namespace {
+const PartyItem& NoParty()
+{
+    static const PartyItem none;
+    return none;
+}
+} // namespace
+
 const PartyItem& PartyList::at(qint64 index)
 {
+    if (index < 0 || index >= m_known)
+        return NoParty();
     const qint64 page = index / kPanPageRows;
     const QList<PartyItem>* rows = m_pages.find(page);
     if (!rows)
         rows = &m_pages.put(page, readPage(page));
-    static const PartyItem none;
     const qint64 at = index % kPanPageRows;
     if (at >= rows->size())
-        return none;
+        return NoParty();
     const PartyItem& item = rows->at(at);
     if (item.corrected)
         m_sticky.insert(index, true);
     return item;
 }
 
+const PartyItem* PartyList::peek(qint64 index) const
+{
+    if (index < 0 || index >= m_known)
+        return &NoParty();
+    const QList<PartyItem>* rows = m_pages.peek(index / kPanPageRows);
+    if (!rows)
+        return nullptr;
+    const qint64 at = index % kPanPageRows;
+    return at < rows->size() ? &rows->at(at) : &NoParty();
+}
+
 QList<PartyItem> PartyList::readPage(qint64 page)
 {
-    // The next page continues from the last item of the one before when that is still held (and
-    // its keys are not Null); otherwise the page is counted from the start.
-    const QList<PartyItem>* before = page > 0 ? m_pages.peek(page - 1) : nullptr;
-    const bool follow = before && before->size() == kPanPageRows && !before->last().nameIsNull
-                        && !before->last().panIsNull;
-    const QString filter = filterSql();
     QVariantList binds = filterBinds();
+    qint64 skip = 0;
+    const QString from = fromSql(page, binds, skip);
     QString sql;
     if (m_mode == PanMode::EmployeePan) {
         const QString mark = m_marksOn ? QStringLiteral("c.EmpName IS NOT NULL") : QStringLiteral("0");
@@ -152,20 +218,16 @@ QList<PartyItem> PartyList::readPage(qint64 page)
                                                         " ON c.EmpName = s.EmpName AND c.EmpPan = s.EmpPan")
                                        : QString();
         sql = QStringLiteral("SELECT s.rowid, s.EmpName, s.EmpPan, s.SalRecNo, %1 FROM Salary s%2 WHERE %3")
-                  .arg(mark, join, filter);
-        if (follow) {
-            sql += QStringLiteral(" AND s.rowid > ?");
-            binds << before->last().salaryRowId;
-        }
+                  .arg(mark, join, filterSql());
+        if (!from.isEmpty())
+            sql += QStringLiteral(" AND ") + from;
         sql += QStringLiteral(" ORDER BY s.rowid LIMIT ? OFFSET ?");
     } else {
         QStringList where;
-        if (!filter.isEmpty())
-            where << filter;
-        if (follow) {
-            where << QStringLiteral("(PartyName, Pan) > (?, ?)");
-            binds << before->last().name << before->last().pan;
-        }
+        if (!filterSql().isEmpty())
+            where << filterSql();
+        if (!from.isEmpty())
+            where << from;
         QString mark = QStringLiteral("0");
         if (m_marksOn && m_mode == PanMode::DeducteePan)
             mark = QStringLiteral("EXISTS (SELECT 1 FROM Tran x WHERE x.PartyName = p.PartyName AND x.Pan = p.Pan"
@@ -179,7 +241,7 @@ QList<PartyItem> PartyList::readPage(qint64 page)
                              " ORDER BY p.PartyName, p.Pan")
                   .arg(mark, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     }
-    binds << kPanPageRows << (follow ? 0 : page * kPanPageRows);
+    binds << kPanPageRows << skip;
 
     QList<PartyItem> out;
     out.reserve(kPanPageRows);
@@ -224,39 +286,68 @@ void PanGridSource::close()
     m_open = false;
     m_count = 0;
     m_pages.clear();
+    m_starts.clear();
     m_party = PartyItem();
 }
 
 void PanGridSource::reload()
 {
     m_pages.clear();
+    m_starts.clear();
     m_count = 0;
     if (!m_open)
         return;
-    if (m_mode == PanMode::EmployeePan)
-        m_count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Salary WHERE rowid = ?"), {m_party.salaryRowId}).toLongLong();
-    else
-        // The list shows a Null name or PAN as empty, and an empty text finds no Null: such a
-        // party shows no rows.
-        m_count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE PartyName = ? AND Pan = ?"),
-                              {m_party.name, m_party.pan})
-                      .toLongLong();
+    // The list shows a Null name or PAN as empty, and an empty text finds no Null: such a party
+    // shows no rows.
+    const QString alias = m_mode == PanMode::EmployeePan ? QStringLiteral("s") : QStringLiteral("t");
+    const QString from = m_mode == PanMode::EmployeePan
+                             ? QStringLiteral("FROM Salary s WHERE s.rowid = ?")
+                             : QStringLiteral("FROM Tran t WHERE t.PartyName = ? AND t.Pan = ?");
+    const QVariantList party = m_mode == PanMode::EmployeePan ? QVariantList{m_party.salaryRowId}
+                                                              : QVariantList{m_party.name, m_party.pan};
+    const QString keys = QStringLiteral("SELECT %1.rowid %2 AND %1.rowid > ? ORDER BY %1.rowid LIMIT ? OFFSET ?").arg(alias, from);
+    // Where each page starts, found a page at a time through the index (each page is then read
+    // from the row before its first): a page anywhere costs what the first does.
+    QList<qint64> starts{0};
+    qint64 count = 0;
+    for (;;) {
+        const QVariant next = m_db.scalar(keys, party + QVariantList{starts.last(), 1, kPanPageRows});
+        if (next.isNull() || !next.isValid())
+            break;
+        starts.append(next.toLongLong() - 1);
+        count += kPanPageRows;
+    }
+    count += m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(keys),
+                         party + QVariantList{starts.last(), kPanPageRows, 0})
+                 .toLongLong();
+    m_starts = std::move(starts);
+    m_count = count;
 }
 
 const PanGridRow& PanGridSource::at(qint64 index)
 {
-    const qint64 page = index / kPanPageRows;
-    const QList<PanGridRow>* rows = m_pages.find(page);
-    if (!rows) {
-        const QList<PanGridRow>* before = page > 0 ? m_pages.peek(page - 1) : nullptr;
-        if (before && before->size() == kPanPageRows)
-            rows = &m_pages.put(page, read(before->last().rowId, 0, kPanPageRows));
-        else
-            rows = &m_pages.put(page, read(0, page * kPanPageRows, kPanPageRows));
-    }
     static const PanGridRow none;
+    const qint64 page = index / kPanPageRows;
+    if (index < 0 || page >= m_starts.size())
+        return none;
+    const QList<PanGridRow>* rows = m_pages.find(page);
+    if (!rows)
+        rows = &m_pages.put(page, read(m_starts.at(page), 0, kPanPageRows));
     const qint64 at = index % kPanPageRows;
     return at < rows->size() ? rows->at(at) : none;
+}
+
+const PanGridRow* PanGridSource::peek(qint64 index) const
+{
+    static const PanGridRow none;
+    const qint64 page = index / kPanPageRows;
+    if (index < 0 || page >= m_starts.size())
+        return &none;
+    const QList<PanGridRow>* rows = m_pages.peek(page);
+    if (!rows)
+        return nullptr;
+    const qint64 at = index % kPanPageRows;
+    return at < rows->size() ? &rows->at(at) : &none;
 }
 
 void PanGridSource::forEach(const std::function<bool(qint64, const PanGridRow&)>& f) const

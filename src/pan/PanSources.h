@@ -79,25 +79,39 @@ struct PartyItem {
     bool corrected = false;    // holds a correction (read only while the marks are on)
 };
 
+// Where a page of a list starts: the key of its first item (deductee modes: the party's name and
+// PAN, either of which may be Null; employee mode and the grid: the row).
+struct PageStart {
+    bool first = true;   // the list's own start
+    QVariant name, pan;
+    qint64 rowId = 0;
+};
+
 // Deductee modes: one item per distinct name and PAN of Tran, in name and PAN order. Employee
 // mode: one item per filed salary record (Mode Null), in the table's order, so an employee with
 // two records is listed twice.
+//
+// Filling the list finds where each of its pages starts, stepping a page at a time through the
+// index, and counts it so; a page is then read by its start's key when it is first shown, so
+// that a page anywhere in the list costs what the first one does.
 class PartyList {
 public:
     PartyList(Database& db, PanMode mode);
 
     // Lists every party (an empty search) or those whose name or PAN contains the search text,
-    // taken literally. The marks are off after either. Only the first page is read: the rest of
-    // the list is read page by page as it is shown (readMore), and counted only when asked.
+    // taken literally. The marks are off after either. Throws DbError when a read fails: the
+    // pages found before it stay listed, and readMore goes on from there.
     void fill(const QString& search = QString());
-    // The parties read from the start of the list so far, and whether the list ends there.
+    // The parties whose page was found so far, and whether that is the whole list.
     qint64 known() const { return m_known; }
     bool complete() const { return m_complete; }
-    // Reads the page after those known (throws DbError; the list then ends where it was).
+    // Goes on finding the pages from where a failed read stopped, to the end (throws DbError).
     void readMore();
-    // Every party of the list: counted when first asked, unless the list was read to its end.
+    // Every party of the list (read to its end first when a failed read left it short).
     qint64 count();
     const PartyItem& at(qint64 index);   // throws DbError
+    // The item when its page is held, without reading; else nullptr.
+    const PartyItem* peek(qint64 index) const;
 
     // Draws the parties that hold a correction from now on. A party once marked stays marked
     // until the list is filled again.
@@ -106,15 +120,19 @@ public:
 
 private:
     QList<PartyItem> readPage(qint64 page);
+    // The query of the list's keys from the start of `page` on (binds added), and how many items
+    // after that start it must skip.
+    QString keysFrom(qint64 page, QVariantList& binds, qint64& skip) const;
+    QString fromSql(qint64 page, QVariantList& binds, qint64& skip) const;
     QString filterSql() const;
     QVariantList filterBinds() const;
 
     Database& m_db;
     PanMode m_mode;
     QString m_like;            // the LIKE pattern of the search; empty: no search
+    QList<PageStart> m_starts; // where each page found so far starts
     qint64 m_known = 0;
     bool m_complete = true;
-    std::optional<qint64> m_count;
     bool m_marksOn = false;
     QHash<qint64, bool> m_sticky;   // items seen marked since the list was filled
     PageCache<PartyItem> m_pages;
@@ -157,11 +175,13 @@ public:
     // The rows of a party: deductee modes by its name and PAN, employee mode its salary record.
     void open(const PartyItem& party);
     void close();
-    void reload();   // reads the rows again (after a save)
+    void reload();   // reads the rows again (after a save); finds where each page starts
     bool isOpen() const { return m_open; }
     const PartyItem& party() const { return m_party; }
     qint64 count() const { return m_count; }
     const PanGridRow& at(qint64 index);   // throws DbError
+    // The row when its page is held, without reading; else nullptr.
+    const PanGridRow* peek(qint64 index) const;
 
     // Every row in grid order, read in chunks so that the callback may write to the database;
     // stops when it returns false.
@@ -179,6 +199,7 @@ private:
     PartyItem m_party;
     bool m_open = false;
     qint64 m_count = 0;
+    QList<qint64> m_starts;   // each page starts after this row (0: the first page)
     PageCache<PanGridRow> m_pages;
 };
 

@@ -80,15 +80,21 @@ QTableView* Table(const char* name, QWidget* parent)
 
 } // namespace
 
+namespace {
+const QString kRowsNotRead = QStringLiteral("The rows of the party could not be read:");
+} // namespace
+
 frmPan::frmPan(Session& session, PanMode mode, QWidget* parent)
     : QDialog(parent), m_session(session), m_mode(mode), m_period(session.period()),
       m_panRules(PanEditorRules(mode, m_period)), m_parties(session.g_WorkDb, mode),
       m_grid(session.g_WorkDb, mode, m_period), m_edits(mode)
 {
     setObjectName(QStringLiteral("frmPan"));
-    const PanReadFailure onFailure = [this](const DbError& e) { reportFailure(e); };
-    m_partyModel = new PartyListModel(m_parties, onFailure, this);
-    m_gridModel = new PanGridModel(m_grid, m_edits, onFailure, this);
+    m_partyModel = new PartyListModel(
+        m_parties, [this](const DbError& e) { reportReadFailure(e, QStringLiteral("Not every party could be listed:")); },
+        this);
+    m_gridModel = new PanGridModel(
+        m_grid, m_edits, [this](const DbError& e) { reportReadFailure(e, kRowsNotRead); }, this);
     buildWindow();
     Form_Load();
 }
@@ -308,6 +314,9 @@ void frmPan::buildWindow()
     LeaveOnPress(flxDetails->viewport(), txtPAN, [this] { return txtPan_Validate(); });
     lstDeductee->viewport()->installEventFilter(this);
     connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
+    // After a failed read a list reads again when it is scrolled.
+    connect(lstDeductee->verticalScrollBar(), &QScrollBar::valueChanged, m_partyModel, &PartyListModel::resume);
+    connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, m_gridModel, &PanGridModel::resume);
     connect(flxDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
     connect(txtPAN, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_loadingBox)
@@ -354,18 +363,7 @@ void frmPan::SetPartyListColumns()
     lstDeductee->setColumnWidth(1, panWidth);
 }
 
-void frmPan::FillPartyList()
-{
-    m_partyModel->beginChange();
-    try {
-        m_parties.fill();
-    } catch (const DbError& e) {
-        m_partyModel->endChange();
-        reportFailure(e);
-        return;
-    }
-    m_partyModel->endChange();
-}
+void frmPan::FillPartyList() { m_partyModel->fill(); }
 
 void frmPan::MarkCorrectedParties()
 {
@@ -381,7 +379,7 @@ void frmPan::lstDeductee_ItemClick(int row)
     try {
         party = m_parties.at(row);
     } catch (const DbError& e) {
-        reportFailure(e);
+        reportReadFailure(e, QStringLiteral("The party could not be read:"));
         return;
     }
     hideOverlay();
@@ -392,7 +390,7 @@ void frmPan::lstDeductee_ItemClick(int row)
     } catch (const DbError& e) {
         m_grid.close();
         m_gridModel->endChange();
-        reportFailure(e);
+        reportReadFailure(e, kRowsNotRead);
         return;
     }
     m_gridModel->endChange();
@@ -413,15 +411,7 @@ void frmPan::clearGrid()
 void frmPan::cmdSearch_Click()
 {
     clearGrid();
-    m_partyModel->beginChange();
-    try {
-        m_parties.fill(txtValue->text());
-    } catch (const DbError& e) {
-        m_partyModel->endChange();
-        reportFailure(e);
-        return;
-    }
-    m_partyModel->endChange();
+    m_partyModel->fill(txtValue->text());
 }
 
 void frmPan::cmdHelp_Click()
@@ -544,7 +534,7 @@ void frmPan::cmdModify_Click()
     } catch (const DbError& e) {
         m_grid.close();
         m_gridModel->endChange();
-        reportFailure(e);
+        reportReadFailure(e, QStringLiteral("The corrections were saved, but the rows could not be read again:"));
         return;
     }
     m_gridModel->endChange();
@@ -565,7 +555,7 @@ void frmPan::flxDetails_EnterCell()
     try {
         stored = m_grid.at(row);
     } catch (const DbError& e) {
-        reportFailure(e);
+        reportReadFailure(e, kRowsNotRead);
         return;
     }
     if (IsPanMode(m_mode)) {
@@ -668,7 +658,7 @@ void frmPan::tabFrom(const QModelIndex& cell, bool forward)
             }
         }
     } catch (const DbError& e) {
-        reportFailure(e);
+        reportReadFailure(e, kRowsNotRead);
         return;
     }
     // No cell left that opens: the control before or after the grid.
@@ -756,7 +746,7 @@ bool frmPan::txtPan_Validate()
     try {
         reason = m_gridModel->cellText(m_editRow, kColCorrected);
     } catch (const DbError& e) {
-        reportFailure(e);
+        reportReadFailure(e, kRowsNotRead);
         return false;
     }
     if (IsValidReason(reason, m_period))
@@ -780,7 +770,7 @@ void frmPan::txtPan_Repeat()
         m_edits.repeatBelow(row, column, m_gridModel->cellText(row, column));
         m_gridModel->valuesChanged(row + 1, column);
     } catch (const DbError& e) {
-        reportFailure(e);
+        reportReadFailure(e, kRowsNotRead);
     }
 }
 
@@ -816,5 +806,15 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
 }
 
 void frmPan::reportFailure(const DbError& e) { ShowFailure(e); }
+
+void frmPan::reportReadFailure(const DbError& e, const QString& notDone)
+{
+    // A read changed nothing: it is said as a read, not as a store that failed.
+    if (e.fault() == StorageFault::None)
+        ShowFailure(e, notDone);
+    else
+        ShowMessage(StorageFailureMessage(notDone, e.fault(), WorkingDatabasePlace(), QStringLiteral("Nothing was changed.")),
+                    QStringLiteral("Mendora"), MsgIcon::Critical);
+}
 
 } // namespace mendora

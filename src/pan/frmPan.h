@@ -77,6 +77,8 @@ private:
     void txtPan_Change(const QString& text);
     void setBoxText(const QString& text);   // as the program sets it: the change rule runs
     void reportFailure(const DbError& e);
+    // A read that failed, said after what it left undone ("Not every party could be listed:").
+    void reportReadFailure(const DbError& e, const QString& notDone);
 
     Session& m_session;
     const PanMode m_mode;

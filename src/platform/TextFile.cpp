@@ -89,6 +89,7 @@ LineRead LineBytesReader::next(std::string_view& line)
             if (end > m_begin && data[end - 1] == '\r')
                 --end;
             line = std::string_view(data + m_begin, end - m_begin);
+            m_lineAt = m_bufferAt + qint64(m_begin);
             m_begin = at + 1;
             return LineRead::Line;
         }
@@ -98,12 +99,14 @@ LineRead LineBytesReader::next(std::string_view& line)
             if (m_begin == m_end)
                 return LineRead::End;
             line = std::string_view(data + m_begin, m_end - m_begin);   // the last line, without a line end
+            m_lineAt = m_bufferAt + qint64(m_begin);
             m_begin = m_end;
             return LineRead::Line;
         }
         // Keep the unfinished line, make room and read on.
         if (m_begin > 0) {
             std::memmove(m_buffer.data(), data + m_begin, m_end - m_begin);
+            m_bufferAt += qint64(m_begin);
             m_end -= m_begin;
             m_begin = 0;
         }
@@ -121,6 +124,24 @@ LineRead LineBytesReader::next(std::string_view& line)
         else
             m_end += size_t(n);
     }
+}
+
+bool LineBytesReader::seek(qint64 offset)
+{
+    // A line of the block held is taken from it; else the block is read from there.
+    if (m_error.isEmpty() && offset >= m_bufferAt && offset <= m_bufferAt + qint64(m_end)) {
+        m_begin = size_t(offset - m_bufferAt);
+        return true;
+    }
+    if (!m_file.seek(offset)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    m_error.clear();
+    m_atEnd = false;
+    m_bufferAt = offset;
+    m_begin = m_end = 0;
+    return true;
 }
 
 LineReader::LineReader(const QString& path) : m_bytes(path) {}

@@ -40,12 +40,19 @@ public:
     explicit LineBytesReader(const QString& path, qsizetype blockSize = kFileBlock);
     bool open(QString* error = nullptr);
     LineRead next(std::string_view& line);
+    // Where in the file the line next() gave last starts.
+    qint64 lineStart() const { return m_lineAt; }
+    // Reads on from `offset` (where a line starts); false, with the reason kept, when the file
+    // cannot be read from there.
+    bool seek(qint64 offset);
     // After a failed read: the system's reason.
     QString errorString() const { return m_error; }
 private:
     QFile m_file;
     FileReads& m_reads;
     std::vector<char> m_buffer;
+    qint64 m_bufferAt = 0;   // where in the file the buffer's first byte is
+    qint64 m_lineAt = 0;
     size_t m_begin = 0, m_end = 0;
     bool m_atEnd = false;
     QString m_error;

@@ -7,25 +7,21 @@ namespace mendora {
 namespace {
 
 // The record type (field 2) and the field 4 of a raw line, without splitting the whole line.
-QByteArray RawField(const QByteArray& line, int field)
+std::string_view RawField(std::string_view line, int field)
 {
-    qsizetype start = 0;
+    size_t start = 0;
     for (int k = 1; k < field; ++k) {
-        start = line.indexOf('^', start);
-        if (start < 0)
-            return QByteArray();
+        start = line.find('^', start);
+        if (start == std::string_view::npos)
+            return {};
         ++start;
     }
-    qsizetype end = line.indexOf('^', start);
-    if (end < 0)
-        end = line.size();
-    QByteArray f = line.mid(start, end - start);
-    if (f.endsWith('\n'))
-        f.chop(1);
-    if (f.endsWith('\r'))
-        f.chop(1);
-    return f;
+    const size_t end = line.find('^', start);
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
+
+// A record's lines are short; a longer one grows the block.
+constexpr qsizetype kRecordBlock = 4096;
 
 } // namespace
 
@@ -59,68 +55,77 @@ QString FvuDateText(const QString& field)
     return field.left(2) + QLatin1Char('/') + field.mid(2, 2) + QLatin1Char('/') + field.right(4);
 }
 
+FvuRecordList::FvuRecordList(const std::vector<FvuColumn>& columns) : m_columns(columns) {}
+
+FvuRecordList::~FvuRecordList() = default;
+
 void FvuRecordList::clear()
 {
     m_offsets.clear();
     m_cachedRow = -1;
     m_cached.clear();
-    if (m_file.isOpen())
-        m_file.close();
+    m_records.reset();
+    m_error.clear();
 }
 
-bool FvuRecordList::open(const QString& path)
+bool FvuRecordList::load(const QString& path, const std::function<bool(qint64, std::string_view)>& take)
 {
     clear();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    auto records = std::make_unique<LineBytesReader>(path, kRecordBlock);
+    LineBytesReader lines(path);
+    if (!lines.open(&m_error) || !records->open(&m_error))
+        return false;
+    std::string_view line;
+    for (LineRead got; (got = lines.next(line)) != LineRead::End;) {
+        if (got == LineRead::Failed) {
+            // What was read before is not the whole file: nothing of it is listed.
+            m_offsets.clear();
+            m_error = lines.errorString();
+            return false;
+        }
+        if (!take(lines.lineStart(), line))
+            break;
+    }
+    m_records = std::move(records);
+    return true;
 }
 
 bool FvuRecordList::loadChallans(const QString& path)
 {
-    if (!open(path))
-        return false;
-    for (;;) {
-        const qint64 at = m_file.pos();
-        const QByteArray line = m_file.readLine();
-        if (line.isEmpty())
-            break;
+    return load(path, [this](qint64 at, std::string_view line) {
         if (RawField(line, 2) == "CD")
             m_offsets.push_back(at);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool FvuRecordList::loadDeductees(const QString& path, qint64 challanNo)
 {
-    if (!open(path))
-        return false;
     bool found = false;
-    for (;;) {
-        const qint64 at = m_file.pos();
-        const QByteArray line = m_file.readLine();
-        if (line.isEmpty())
-            break;
-        const QByteArray type = RawField(line, 2);
+    return load(path, [this, &found, challanNo](qint64 at, std::string_view line) {
+        const std::string_view type = RawField(line, 2);
         if (found && type == "CD")
-            break;
-        if (type == "CD" && qint64(Val(QString::fromLatin1(RawField(line, 4)))) == challanNo)
-            found = true;
-        else if (found && type == "DD")
+            return false;
+        if (type == "CD") {
+            const std::string_view no = RawField(line, 4);
+            if (qint64(Val(QString::fromLatin1(no.data(), qsizetype(no.size())))) == challanNo)
+                found = true;
+        } else if (found && type == "DD") {
             m_offsets.push_back(at);
-    }
-    return true;
+        }
+        return true;
+    });
 }
 
 QStringList FvuRecordList::readRecord(qint64 offset) const
 {
-    if (!m_file.isOpen() || !m_file.seek(offset))
+    std::string_view line;
+    if (!m_records || !m_records->seek(offset) || m_records->next(line) != LineRead::Line) {
+        if (m_records && m_error.isEmpty())
+            m_error = m_records->errorString();
         return QStringList();
-    QByteArray line = m_file.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return DecodeCp1252(line).split(QLatin1Char('^'));
+    }
+    return DecodeCp1252(QByteArrayView(line.data(), qsizetype(line.size()))).split(QLatin1Char('^'));
 }
 
 QStringList FvuRecordList::row(int row) const
@@ -130,6 +135,8 @@ QStringList FvuRecordList::row(int row) const
     if (row == m_cachedRow)
         return m_cached;
     const QStringList fields = readRecord(m_offsets[size_t(row)]);
+    if (fields.isEmpty())
+        return QStringList();
     QStringList values;
     values.reserve(qsizetype(m_columns.size()));
     for (const FvuColumn& c : m_columns) {

@@ -3,6 +3,8 @@
 #include "platform/MultiLineBox.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/StorageFailure.h"
+#include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "platform/WorkbookProgress.h"
 #include "wizard/FvuHeader.h"
@@ -13,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,9 +35,12 @@
 namespace mendora {
 
 // A list of statement records read through an FvuRecordList: the view asks for the rows it shows.
+// A failed read of the file is said once for each loading, after the paint that met it.
 class FvuListModel : public QAbstractTableModel {
 public:
-    FvuListModel(const FvuRecordList& list, QObject* parent) : QAbstractTableModel(parent), m_list(list) {}
+    FvuListModel(FvuRecordList& list, QString notListed, QObject* parent)
+        : QAbstractTableModel(parent), m_list(list), m_notListed(std::move(notListed))
+    {}
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() || !m_columnsSet ? 0 : m_list.size();
@@ -46,7 +53,10 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return QVariant();
-        return m_list.row(index.row()).value(index.column());
+        const QStringList values = m_list.row(index.row());
+        if (values.isEmpty())
+            failed();
+        return values.value(index.column());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -60,16 +70,41 @@ public:
         m_columnsSet = true;
         endResetModel();
     }
-    void reload(const std::function<void()>& load)
+    // Loads the list from the file (none: an empty list).
+    void reload(const QString& path, const std::function<bool()>& load)
     {
         beginResetModel();
-        load();
+        m_path = path;
+        m_failureSaid = false;
+        bool loaded = true;
+        if (path.isEmpty())
+            m_list.clear();
+        else
+            loaded = load();
         endResetModel();
+        if (!loaded)
+            failed();
     }
 
 private:
-    const FvuRecordList& m_list;
+    void failed() const
+    {
+        if (m_failureSaid || m_list.errorString().isEmpty())
+            return;
+        m_failureSaid = true;
+        QTimer::singleShot(0, this, [this] {
+            ShowMessage(StorageFailureMessage(m_notListed, StorageFault::ReadFailed,
+                                              QStringLiteral("the file %1").arg(QDir::toNativeSeparators(m_path)),
+                                              QStringLiteral("Nothing was changed.")),
+                        kDefaultTitle, MsgIcon::Critical);
+        });
+    }
+
+    FvuRecordList& m_list;
+    QString m_notListed;
+    QString m_path;
     bool m_columnsSet = false;
+    mutable bool m_failureSaid = false;
 };
 
 namespace {
@@ -211,7 +246,7 @@ QWidget* frmWelcome::buildChallanPage()
 
     auto* lower = new QHBoxLayout;
     lstWizChallan = ListView("lstWizChallan", fmC2);
-    m_challanModel = new FvuListModel(m_challans, this);
+    m_challanModel = new FvuListModel(m_challans, QStringLiteral("The challans of the file could not be listed"), this);
     lstWizChallan->setModel(m_challanModel);
     int listWidth = 0;
     for (const FvuColumn& c : WizChallanColumns())
@@ -309,7 +344,8 @@ QWidget* frmWelcome::buildDeducteePage()
     auto* v = new QVBoxLayout(fmC3);
     v->setContentsMargins(0, 0, 0, 0);
     lstWizDeductee = ListView("lstWizDeductee", fmC3);
-    m_deducteeModel = new FvuListModel(m_deductees, this);
+    m_deducteeModel =
+        new FvuListModel(m_deductees, QStringLiteral("The deductees of the challan could not be listed"), this);
     lstWizDeductee->setModel(m_deducteeModel);
     lstWizDeductee->setFixedHeight(lstWizDeductee->fontMetrics().height() * 8);
     v->addWidget(lstWizDeductee);
@@ -451,7 +487,7 @@ void frmWelcome::CmdOrg_Click()
 
     const QString path = VbTrim(txtOrgFVU->text());
     lstWizChallan->selectionModel()->clear();
-    m_challanModel->reload([this, &path]() { m_challans.loadChallans(path); });
+    m_challanModel->reload(path, [this, &path]() { return m_challans.loadChallans(path); });
     hideLamps();
 }
 
@@ -478,7 +514,7 @@ void frmWelcome::cmdModifyDed_Click()
     const qint64 challanNo = qint64(Val(m_challans.row(current.row()).value(0)));
     SetWizDeducteeColumns();
     const QString path = VbTrim(txtOrgFVU->text());
-    m_deducteeModel->reload([this, &path, challanNo]() { m_deductees.loadDeductees(path, challanNo); });
+    m_deducteeModel->reload(path, [this, &path, challanNo]() { return m_deductees.loadDeductees(path, challanNo); });
 }
 
 void frmWelcome::Command6_Click()

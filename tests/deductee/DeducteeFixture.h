@@ -51,12 +51,7 @@ struct Statement {
     // (RefusingDisk::setRoom), then refuses as `fault` says.
     std::unique_ptr<RefusingDisk> reopenOnRefusingDisk(RefusingDisk::Fault fault)
     {
-        const QString path = db().path();
-        db().close();
-        auto disk = std::make_unique<RefusingDisk>(home.path(), fault, qint64(1) << 40);
-        if (!db().open(path))
-            throw std::runtime_error("the working database did not open again");
-        return disk;
+        return ReopenOnRefusingDisk(db(), home.path(), fault);
     }
 
     Statement& challan(const QString& period, const ColumnValues& more = {})

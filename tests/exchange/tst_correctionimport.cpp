@@ -2,6 +2,7 @@
 // forms, Add, Modify and Delete rows in RTran and Tran, the closing count and the refusals.
 #include "CorrectionFixture.h"
 #include "Fakes.h"
+#include "RefusingFiles.h"
 #include "WorkbookFiles.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionImport.h"
@@ -9,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/WorkbookMessages.h"
 #include "platform/workbook/WorkMeter.h"
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace mendora;
@@ -123,6 +125,8 @@ private Q_SLOTS:
     void damageInARowNotTaken();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
+    void aFailedReadOfTheWorkbook_data();
+    void aFailedReadOfTheWorkbook();
     void closingMessages_data();
     void closingMessages();
     void amountText_data();
@@ -1055,6 +1059,34 @@ void TestCorrectionImport::workbooksThatDoNotImport()
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.rowsRead, 0);
     QCOMPARE(services.messages.texts(), messages);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+}
+
+// A workbook whose reads fail, from the first or further on, is said as a file that could not be
+// read, not as a damaged or foreign one; nothing is stored.
+void TestCorrectionImport::aFailedReadOfTheWorkbook_data()
+{
+    QTest::addColumn<int>("eighths");   // the bytes read before the reads fail, in eighths of the file
+    QTest::newRow("the first read") << 0;
+    QTest::newRow("half the file") << 4;
+    QTest::newRow("the whole file once") << 8;
+}
+
+void TestCorrectionImport::aFailedReadOfTheWorkbook()
+{
+    QFETCH(int, eighths);
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    const QString path = s.rows({Modify24()});
+    RefusingReads reads(QFileInfo(path).size() * eighths / 8);
+    const CorrectionImportResult r = Import(s, path);
+    ReportCorrectionImport(r, S("26Q"));
+    QVERIFY(reads.refusals() > 0);
+    QCOMPARE(r.rowsRead, 0);
+    QCOMPARE(services.messages.texts().size(), 1);
+    QVERIFY2(services.messages.texts().first().startsWith(
+                 QString::fromLatin1(CannotOpenFile) + S(": the file could not be read (the disk may be failing")),
+             qPrintable(services.messages.texts().first()));
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // challans and salary records, added in a few calls.
 #include "Fakes.h"
 #include "FixtureDb.h"
+#include "RefusingDisk.h"
 #include "TestHome.h"
 #include "pan/PanSources.h"
 #include "session/SchemaUpgrades.h"
@@ -10,6 +11,12 @@
 #include <memory>
 
 namespace mendora::test {
+
+// The name of the n-th party AddParties makes (from 1), in the list's order.
+inline QString PartyName(qint64 n)
+{
+    return QStringLiteral("PARTY %1 OF A STATEMENT WHOSE NAMES ARE LONG ENOUGH TO FILL PAGES").arg(n, 6, 10, QLatin1Char('0'));
+}
 
 struct PanStatement {
     TestHome home;
@@ -24,6 +31,12 @@ struct PanStatement {
     }
     Database& db() { return fx->db(); }
     StatementPeriod period() const { return session.period(); }
+
+    // The working database opened again on a disk that refuses (see ReopenOnRefusingDisk).
+    std::unique_ptr<RefusingDisk> reopenOnRefusingDisk(RefusingDisk::Fault fault)
+    {
+        return ReopenOnRefusingDisk(db(), home.path(), fault);
+    }
 
     static ColumnValues merged(ColumnValues v, const ColumnValues& more)
     {
@@ -102,5 +115,16 @@ struct PanStatement {
         return {};
     }
 };
+
+// `n` parties of one deductee row each, stored in an order of their own.
+inline void AddParties(PanStatement& st, qint64 n)
+{
+    st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+                                " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                                " SELECT 1, '1', CAST(x AS TEXT), x, 'PARTY ' || substr('000000' || ((x * 7) % ? + 1), -6)"
+                                " || ' OF A STATEMENT WHOSE NAMES ARE LONG ENOUGH TO FILL PAGES',"
+                                " 'AAACB' || substr('0000' || (x % 9973), -4) || 'C', 1, 0 FROM c"),
+                 {n, n});
+}
 
 } // namespace mendora::test

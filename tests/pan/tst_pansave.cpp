@@ -1,6 +1,7 @@
 // The PAN and reason editor's database side: the party list (pages, search, marks), the rows of a
 // party, the save's refusals and what the save writes into Tran, Salary and RTran.
 #include "PanFixture.h"
+#include "RefusingDisk.h"
 #include "pan/PanSave.h"
 #include <QTest>
 
@@ -76,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(grid.count(), 2);
     }
 
-    // The list reads its first page when filled and a page more at each readMore, to its end; its
-    // count is read when asked, without reading the pages.
-    void partyListReadAsShown()
+    // Filled, the list knows where each of its pages starts and so its length; a page is read
+    // by its start when first asked for, in any order, and a search is a list of its own.
+    void partyListFindsItsPages()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         st.db().exec(QStringLiteral(
@@ -87,26 +88,104 @@ private Q_SLOTS:
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
         PartyList list(st.db(), PanMode::DeducteePan);
         list.fill();
-        QCOMPARE(list.known(), qint64(kPanPageRows));
-        QVERIFY(!list.complete());
-        QCOMPARE(list.count(), 451);
-        QCOMPARE(list.known(), qint64(kPanPageRows));
-        list.readMore();
-        QCOMPARE(list.known(), qint64(2 * kPanPageRows));
-        list.readMore();
         QCOMPARE(list.known(), 451);
         QVERIFY(list.complete());
-        list.readMore();
-        QCOMPARE(list.known(), 451);
+        QCOMPARE(list.count(), 451);
         QCOMPARE(list.at(450).name, QStringLiteral("PARTY 451"));
-        // A search short of a page is whole at once; filled again, the list starts over.
+        QCOMPARE(list.at(200).name, QStringLiteral("PARTY 201"));
+        QCOMPARE(list.at(0).name, QStringLiteral("PARTY 001"));
+        QCOMPARE(list.at(451).name, QString());
         list.fill(QStringLiteral("PARTY 03"));
         QCOMPARE(list.known(), 10);
-        QVERIFY(list.complete());
-        QCOMPARE(list.count(), 10);
-        list.fill();
-        QCOMPARE(list.known(), qint64(kPanPageRows));
+        QCOMPARE(list.at(9).name, QStringLiteral("PARTY 039"));
+        list.fill(QStringLiteral("PARTY"));
         QCOMPARE(list.count(), 451);
+        QCOMPARE(list.at(400).name, QStringLiteral("PARTY 401"));
+    }
+
+    // Null sorts before every name and PAN and no comparison finds it: pages that start at a
+    // Null name or PAN still list every party once, in order, whichever page is read first.
+    void partyListPagesStartingAtNull_data()
+    {
+        QTest::addColumn<PanMode>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pan");
+        const PanMode d = PanMode::DeducteePan, r = PanMode::Reasons, e = PanMode::EmployeePan;
+        QTest::newRow("Null names over a page") << d << "CASE WHEN x <= 300 THEN NULL ELSE 'P' || (x % 200) END"
+                                                << "'AAACB' || substr('0000' || x, -4) || 'C'";
+        QTest::newRow("Null PANs over a page") << r << "'P' || (x % 3)"
+                                               << "CASE WHEN x % 2 = 0 THEN NULL ELSE 'AAACB' || substr('0000' || x, -4) || 'C' END";
+        QTest::newRow("employees, Null names") << e << "CASE WHEN x % 3 = 0 THEN NULL ELSE 'P' || (x % 7) END"
+                                               << "NULL";
+    }
+    void partyListPagesStartingAtNull()
+    {
+        QFETCH(PanMode, mode);
+        QFETCH(QString, name);
+        QFETCH(QString, pan);
+        PanStatement st(mode == PanMode::EmployeePan ? QStringLiteral("24Q") : QStringLiteral("26Q"),
+                        mode == PanMode::EmployeePan ? QStringLiteral("2023-2024") : QStringLiteral("2015-2016"));
+        QString all;
+        if (mode == PanMode::EmployeePan) {
+            st.salary(1, QStringLiteral("FIRST"), QVariant());
+            st.db().exec(QStringLiteral("DELETE FROM Salary"));
+            st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
+                                        " INSERT INTO Salary (SalRecNo, LineNo, EmpName, EmpPan) SELECT x, x, %1, %2 FROM c")
+                             .arg(name, pan));
+            all = QStringLiteral("SELECT COALESCE(EmpName, '<null>') || '/' || COALESCE(EmpPan, '<null>') FROM Salary"
+                                 " WHERE Mode IS NULL ORDER BY rowid");
+        } else {
+            st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
+                                        " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
+                                        " SELECT 1, '1', CAST(x AS TEXT), x, %1, %2 FROM c")
+                             .arg(name, pan));
+            all = QStringLiteral("SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"
+                                 " GROUP BY PartyName, Pan ORDER BY PartyName, Pan");
+        }
+        EnsurePartyIndex(st.db());
+        QStringList expected;
+        for (const QString& line : st.dump(all))
+            expected << line;
+        QVERIFY(expected.size() > 2 * kPanPageRows);
+        auto shown = [](const PartyItem& p) {
+            return (p.nameIsNull ? QStringLiteral("<null>") : p.name) + QLatin1Char('/')
+                   + (p.panIsNull ? QStringLiteral("<null>") : p.pan);
+        };
+        PartyList list(st.db(), mode);
+        list.fill();
+        QCOMPARE(list.count(), expected.size());
+        for (qint64 i = list.count() - 1; i >= 0; --i)
+            QCOMPARE(shown(list.at(i)), expected.at(i));
+    }
+
+    // A read failing half-way through the filling leaves the pages found before it listed, and
+    // says so; the next read with the disk sound finds the rest, and every party is listed once.
+    void partyListReadsOnAfterAFailedRead()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
+        AddParties(st, 3000);
+        EnsurePartyIndex(st.db());
+        const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+        disk->setRoom(64 << 10);
+        PartyList list(st.db(), PanMode::DeducteePan);
+        try {
+            list.fill();
+            QFAIL("the filling did not fail");
+        } catch (const DbError& e) {
+            QCOMPARE(e.fault(), StorageFault::ReadFailed);
+        }
+        QVERIFY(disk->refusals() > 0);
+        QVERIFY(list.known() > 0);
+        QVERIFY(list.known() < 3000);
+        QVERIFY(!list.complete());
+        QVERIFY_THROWS_EXCEPTION(DbError, list.readMore());
+        QVERIFY(!list.complete());
+        disk->setRoom(qint64(1) << 40);
+        list.readMore();
+        QVERIFY(list.complete());
+        QCOMPARE(list.known(), 3000);
+        for (qint64 i = 2999; i >= 0; i -= 7)
+            QCOMPARE(list.at(i).name, PartyName(i + 1));
     }
 
     void search_data()

@@ -3,6 +3,7 @@
 // save's refusals, Modify/Save/Cancel, help, and the rows left in Tran, Salary and RTran.
 #include "Controls.h"
 #include "PanFixture.h"
+#include "Settle.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "pan/PanModels.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
@@ -222,6 +224,7 @@ private Q_SLOTS:
     // Form 26Q of 2015-16: deductee PANs into Tran.PartyRef.
     // The window lists a page of parties when it opens and the next one as the list is scrolled to
     // its end; a party read late opens as one read first does.
+    // The scroll bar spans the whole list: its end shows the last party at once.
     void partyListPagesAsScrolled()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
@@ -231,15 +234,88 @@ private Q_SLOTS:
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
         frmPan w(st.session, PanMode::DeducteePan);
         w.show();
-        QCOMPARE(PartyModel(w)->rowCount(), kPanPageRows);
-        for (int shown : {2 * kPanPageRows, 450}) {
-            List(w)->scrollToBottom();
-            QCoreApplication::processEvents();
-            QCOMPARE(PartyModel(w)->rowCount(), shown);
-        }
+        QCOMPARE(PartyModel(w)->rowCount(), 450);
+        List(w)->scrollToBottom();
+        QCoreApplication::processEvents();
+        QCOMPARE(PartyModel(w)->index(449, 0).data().toString(), QStringLiteral("PARTY 450"));
         ClickParty(w, 449);
         QCOMPARE(GridModel(w)->rowCount(), 1);
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
+    }
+
+    // Opened on a disk whose reads fail (from the first, or after the first pages), the window
+    // says so once however often its list is painted, lists what it read, and can be left; opened
+    // again on the sound disk, it lists every party.
+    void openedOnADiskWhoseReadsFail_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("every read") << qint64(0);
+        QTest::newRow("after 40 KB") << qint64(40 << 10);
+    }
+    void openedOnADiskWhoseReadsFail()
+    {
+        QFETCH(qint64, room);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 20000);
+        EnsurePartyIndex(st.db());
+        const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+        disk->setRoom(room);
+        {
+            frmPan w(st.session, PanMode::DeducteePan);
+            w.show();
+            for (int paint = 0; paint < 5; ++paint) {
+                List(w)->viewport()->repaint();
+                Settle();
+            }
+            QVERIFY(disk->refusals() > 0);
+            QCOMPARE(st.fakes.messages.texts().size(), 1);
+            QVERIFY2(st.fakes.messages.texts().first().startsWith(
+                         QStringLiteral("Not every party could be listed: the working database could not be read")),
+                     qPrintable(st.fakes.messages.texts().first()));
+            QVERIFY(PartyModel(w)->rowCount() < 20000);
+            Press(&w, "cmdExit");
+            QVERIFY(!w.isVisible());
+        }
+        disk->setRoom(qint64(1) << 40);
+        frmPan again(st.session, PanMode::DeducteePan);
+        again.show();
+        Settle();
+        QCOMPARE(PartyModel(again)->rowCount(), 20000);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+    }
+
+    // A read failing as the list is scrolled is said once, and the rows read before stay; the
+    // next scroll with the disk sound reads on, and every party is listed, each where it belongs.
+    void aReadFailingWhileScrolled()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 3000);
+        EnsurePartyIndex(st.db());
+        const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        Settle();
+        QCOMPARE(PartyModel(w)->rowCount(), 3000);
+        QScrollBar* bar = List(w)->verticalScrollBar();
+        disk->setRoom(0);
+        bar->setValue(bar->maximum());
+        for (int paint = 0; paint < 5; ++paint) {
+            List(w)->viewport()->repaint();
+            Settle();
+        }
+        QVERIFY(disk->refusals() > 0);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+        QVERIFY(st.fakes.messages.texts().first().startsWith(QStringLiteral("Not every party could be listed:")));
+        QCOMPARE(PartyModel(w)->index(0, 0).data().toString(), PartyName(1));
+        QCOMPARE(PartyModel(w)->index(2999, 0).data().toString(), QString());
+        disk->setRoom(qint64(1) << 40);
+        bar->setValue(bar->maximum() / 2);
+        List(w)->viewport()->repaint();
+        Settle();
+        QCOMPARE(PartyModel(w)->rowCount(), 3000);
+        for (int row = 2999; row >= 0; --row)
+            QCOMPARE(PartyModel(w)->index(row, 0).data().toString(), PartyName(row + 1));
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
     }
 
     void deducteePans()

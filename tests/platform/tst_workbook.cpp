@@ -7,6 +7,7 @@
 #include "platform/workbook/xlsx/XlsxXml.h"
 #include "TestHome.h"
 #include "MemoryGrowth.h"
+#include "RefusingFiles.h"
 #include "WorkbookFiles.h"
 
 #include <QDir>
@@ -692,6 +693,61 @@ private Q_SLOTS:
         QCOMPARE(error.message, QString::fromLatin1(kind == Kind::NotFound ? CannotOpenFile : NotProperFormat));
         QCOMPARE(error.reason, reason);
         QVERIFY(!error.detail.isEmpty());
+    }
+
+    // A read of the file that fails, at the opening or part-way through a sheet, refuses the
+    // workbook as a file that could not be read, whatever the reader that met it made of the
+    // bytes it lacked; and a read that failed is never taken for the end of a sheet.
+    void aFailedReadIsNoDamage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "strings.xls";
+        QTest::newRow("xlsx") << "written.xlsx";
+    }
+    void aFailedReadIsNoDamage()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QString path = dir.filePath(file);
+        if (file == QStringLiteral("written.xlsx")) {
+            WorkbookWriter w(path);
+            QVERIFY(w.addSheet(QStringLiteral("Rows")));
+            for (int r = 1; r <= 6000; ++r)
+                QVERIFY(w.writeRow(r, {r, QStringLiteral("text of row %1").arg(r), r * 1.5}));
+            QVERIFY(w.close());
+        } else {
+            path = Fixture(file);
+        }
+        const qint64 size = QFileInfo(path).size();
+        int atOpening = 0, partWay = 0;
+        for (qint64 room = 0; room <= 2 * size; room += size / 8) {
+            RefusingReads reads(room);
+            WorkbookError error;
+            bool opened = false;
+            if (auto book = Workbook::open(path, error)) {
+                opened = true;
+                for (int s = 0; s < book->sheetCount() && !error; ++s) {
+                    auto sheet = book->sheet(s, error);
+                    if (!sheet)
+                        break;
+                    while (sheet->nextRow()) {}
+                    if (!sheet->finish())
+                        error = sheet->error();
+                }
+            }
+            if (reads.refusals() == 0) {
+                QVERIFY2(!error, qPrintable(error.detail));
+                continue;
+            }
+            QVERIFY2(error, qPrintable(QStringLiteral("a refused read at room %1 went unsaid").arg(room)));
+            QCOMPARE(error.kind, Kind::NotFound);
+            QCOMPARE(error.message, QString::fromLatin1(CannotOpenFile));
+            QVERIFY2(error.reason.startsWith(QStringLiteral("the file could not be read (the disk may be failing")),
+                     qPrintable(error.reason));
+            ++(opened ? partWay : atOpening);
+        }
+        QVERIFY(atOpening > 0);
+        QVERIFY(partWay > 0);
     }
 
     void truncatedIsAnError_data()

@@ -2,6 +2,7 @@
 // closing messages, the template, and Exit showing the calling editor again.
 #include "Controls.h"
 #include "ProgressWatch.h"
+#include "RefusingFiles.h"
 #include "WorkbookFiles.h"
 #include "SalaryFixture.h"
 #include "Settle.h"
@@ -16,6 +17,7 @@
 #include "salary/frmImportSalaryDetails.h"
 #include "salary/frmSalary1819.h"
 #include <QApplication>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -277,6 +279,10 @@ void TestSalaryImportWindow::typedPathReadAsBrowseReads_data()
                                    << "The file selected cannot be opened: you have no permission to read the file";
     QTest::newRow("a text file named .xls") << "text"
                                             << "The file selected is not in proper EXCEL format: the file is not a workbook";
+    QTest::newRow("a workbook whose reads fail")
+        << "unreadable"
+        << "The file selected cannot be opened: the file could not be read (the disk may be failing, or the file was"
+           " moved or damaged: Input/output error)";
     QTest::newRow("a workbook") << "workbook" << QString();
 }
 
@@ -302,12 +308,17 @@ void TestSalaryImportWindow::typedPathReadAsBrowseReads()
             if (f.open(QIODevice::ReadOnly))
                 QSKIP("the permissions do not stop this user reading (root)");
         }
-    } else if (file == u"workbook") {
+    } else if (file == u"workbook" || file == u"unreadable") {
         path = WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))});
     }
     frmImportSalaryDetails w(st.s);
     mendora::test::setText(&w, "txtFileNameSalary", path);
-    button(&w, "btnImportSalary")->click();
+    {
+        std::optional<mendora::test::RefusingReads> failing;
+        if (file == u"unreadable")
+            failing.emplace(0);
+        button(&w, "btnImportSalary")->click();
+    }
 
     QCOMPARE(st.fakes.messages.shown.size(), 1);
     const RecordedMessage m = st.fakes.messages.shown[0];

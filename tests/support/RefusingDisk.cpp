@@ -1,8 +1,10 @@
 #include "RefusingDisk.h"
+#include "platform/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <stdexcept>
 #include <sqlite3.h>
 
 namespace mendora::test {
@@ -164,5 +166,15 @@ RefusingDisk::~RefusingDisk()
 void RefusingDisk::setRoom(qint64 room) { g_refusing.room = room; }
 
 int RefusingDisk::refusals() const { return g_refusing.refusals; }
+
+std::unique_ptr<RefusingDisk> ReopenOnRefusingDisk(Database& db, const QString& folder, RefusingDisk::Fault fault)
+{
+    const QString path = db.path();
+    db.close();
+    auto disk = std::make_unique<RefusingDisk>(folder, fault, qint64(1) << 40);
+    if (!db.open(path))
+        throw std::runtime_error("the working database did not open again");
+    return disk;
+}
 
 } // namespace mendora::test

@@ -4,6 +4,11 @@
 // failing disk: with the result SQLite's own layer gives there and the system's error beside it.
 // Connections opened meanwhile may outlive it; their files are the real disk's again then.
 #include <QString>
+#include <memory>
+
+namespace mendora {
+class Database;
+}
 
 namespace mendora::test {
 
@@ -27,5 +32,9 @@ public:
     // How many reads, writes and openings it refused.
     int refusals() const;
 };
+
+// `db` (a working database in `folder`) closed and opened again on a disk that takes everything
+// until its room is set (RefusingDisk::setRoom), then refuses as `fault` says.
+std::unique_ptr<RefusingDisk> ReopenOnRefusingDisk(Database& db, const QString& folder, RefusingDisk::Fault fault);
 
 } // namespace mendora::test

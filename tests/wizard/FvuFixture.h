@@ -115,4 +115,18 @@ inline QString WriteFvu(const QString& path, const QStringList& lines)
     return path;
 }
 
+// A regular statement of four challans: three of ten deductees, the last of 5,000, so that most
+// of the file lies past its first challans.
+inline QStringList StatementOfALongChallan()
+{
+    QStringList records;
+    int line = 3;
+    for (int challan = 1; challan <= 4; ++challan) {
+        records << ChallanRecord(line++, challan);
+        for (int serial = 1; serial <= (challan == 4 ? 5000 : 10); ++serial)
+            records << DeducteeRecord(line++, serial, QStringLiteral("ABCPK1234L"), QStringLiteral("KUMAR"));
+    }
+    return RegularFile(Batch(), records);
+}
+
 } // namespace mendora::test

@@ -6,6 +6,8 @@
 #include "Fakes.h"
 #include "FvuFixture.h"
 #include "ProgressWatch.h"
+#include "RefusingFiles.h"
+#include "Settle.h"
 #include "TestHome.h"
 #include "WorkbookFiles.h"
 #include "platform/MultiLineBox.h"
@@ -13,6 +15,8 @@
 #include "wizard/frmWelcome.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -397,6 +401,56 @@ private Q_SLOTS:
         w.close();
         QVERIFY(w.ended());
         QVERIFY(!w.isVisible());
+    }
+
+    // The statement's challans, and a challan's deductees, whose reads fail half-way: said once
+    // each, as a file that could not be read, with nothing listed; read whole once the disk is sound.
+    void listsWithAReadFailingHalfWay()
+    {
+        Wizard z;
+        const QString regular = WriteFvu(z.home.file(QStringLiteral("regular.fvu")), StatementOfALongChallan());
+        const qint64 half = QFileInfo(regular).size() / 2;
+        frmWelcome w(z.state);
+        w.show();
+        Tick(&w, "chkC3");
+        Tick(&w, "chkC5");
+        Press(&w, "cmdNext");
+        QVERIFY(InView(&w, "fmC2"));
+        z.fakes.messages.shown.clear();
+        const QString unread = QStringLiteral(": the file %1 could not be read").arg(QDir::toNativeSeparators(regular));
+        {
+            RefusingReads reads(half);
+            z.fakes.dialogs.results.enqueue(regular);
+            Press(&w, "CmdOrg");
+            Settle();
+            QVERIFY(reads.refusals() > 0);
+        }
+        QCOMPARE(z.fakes.messages.texts().size(), 1);
+        QVERIFY2(z.fakes.messages.texts().first().startsWith(QStringLiteral("The challans of the file could not be listed") + unread),
+                 qPrintable(z.fakes.messages.texts().first()));
+        QCOMPARE(w.challanRows(), 0);
+
+        z.fakes.dialogs.results.enqueue(regular);
+        Press(&w, "CmdOrg");
+        Settle();
+        QCOMPARE(w.challanRows(), 4);
+        QCOMPARE(z.fakes.messages.texts().size(), 1);
+        auto* challans = child<QTreeView>(&w, "lstWizChallan");
+        challans->setCurrentIndex(challans->model()->index(3, 0));
+        {
+            RefusingReads reads(half);
+            Press(&w, "cmdModifyDed");
+            Settle();
+        }
+        QCOMPARE(z.fakes.messages.texts().size(), 2);
+        QVERIFY(z.fakes.messages.texts().last().startsWith(QStringLiteral("The deductees of the challan could not be listed") + unread));
+        QCOMPARE(w.deducteeRows(), 0);
+        Press(&w, "Command6");
+        Press(&w, "cmdModifyDed");
+        Settle();
+        QCOMPARE(w.deducteeRows(), 5000);
+        QCOMPARE(w.deducteeRow(4999).value(0), QStringLiteral("5000"));
+        QCOMPARE(z.fakes.messages.texts().size(), 2);
     }
 };
 

@@ -2,8 +2,11 @@
 // file: the columns, the rows in file order, dates shown dd/mm/yyyy, the deductees of one challan
 // only, and records shorter than their columns.
 #include "FvuFixture.h"
+#include "RefusingFiles.h"
 #include "TestHome.h"
 #include "wizard/FvuLists.h"
+
+#include <QFileInfo>
 
 #include <QtTest>
 
@@ -114,6 +117,44 @@ private Q_SLOTS:
 
         QVERIFY(!challans.loadChallans(home.file(QStringLiteral("none.fvu"))));
         QCOMPARE(challans.size(), 0);
+    }
+
+    // A read failing half-way through the file is no end of it: nothing is listed and the
+    // reason is kept; a record that cannot be read again shows nothing and says why. The same
+    // file read whole lists every record.
+    void aReadFailingHalfWay_data()
+    {
+        QTest::addColumn<bool>("deductees");
+        QTest::newRow("challans") << false;
+        QTest::newRow("deductees") << true;
+    }
+    void aReadFailingHalfWay()
+    {
+        QFETCH(bool, deductees);
+        TestHome home(false);
+        const QString path = WriteFvu(home.file(QStringLiteral("r.fvu")), StatementOfALongChallan());
+        const qint64 size = QFileInfo(path).size();
+        FvuRecordList list(deductees ? WizDeducteeColumns() : WizChallanColumns());
+        auto load = [&] { return deductees ? list.loadDeductees(path, 4) : list.loadChallans(path); };
+        const int whole = deductees ? 5000 : 4;
+        {
+            RefusingReads reads(size / 2);
+            QVERIFY(!load());
+            QVERIFY(reads.refusals() > 0);
+            QCOMPARE(list.size(), 0);
+            QVERIFY(!list.errorString().isEmpty());
+        }
+        {
+            // Room for the whole file once: the record's own read is refused.
+            RefusingReads reads(size);
+            QVERIFY(load());
+            QCOMPARE(list.size(), whole);
+            QVERIFY(list.errorString().isEmpty());
+            QVERIFY(list.row(whole - 1).isEmpty());
+            QVERIFY(!list.errorString().isEmpty());
+        }
+        QVERIFY(load());
+        QCOMPARE(list.row(whole - 1).value(0), QString::number(deductees ? 5000 : 4));
     }
 
     void dates()

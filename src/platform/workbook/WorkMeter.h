@@ -48,6 +48,8 @@ public:
     // refused) or when the progress call due now cancels; error() tells which.
     bool charge(qint64 units)
     {
+        if (m_readFailed)
+            return false;
         if (units > 0)
             m_used = std::min(m_used + units, kMaxUsed);
         if (m_used > ceiling()) {
@@ -62,6 +64,16 @@ public:
         return true;
     }
     const WorkbookError& error() const { return m_error; }
+
+    // A read of the workbook's file failed (see WorkbookFile): `failure` is its refusal from now
+    // on, and no more work is taken.
+    void refuseRead(const WorkbookError& failure)
+    {
+        if (!m_readFailed)
+            m_error = failure;
+        m_readFailed = true;
+    }
+    bool readFailed() const { return m_readFailed; }
 
     // The most units counted between two progress calls so far (for tests).
     qint64 longestStretch() const { return std::max(m_longest, m_used - m_lastPace); }
@@ -123,6 +135,7 @@ private:
     qint64 m_longest = 0;
     std::function<bool()> m_call;
     WorkbookError m_error;
+    bool m_readFailed = false;
 };
 
 } // namespace mendora

@@ -3,6 +3,7 @@
 #include "platform/Dates.h"
 #include "platform/Text.h"
 #include "platform/Workbook.h"
+#include "platform/workbook/WorkbookFile.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/Vb.h"
 
@@ -605,6 +606,7 @@ WorkbookError InSheet(WorkbookError error, const QString& sheet)
 
 void SheetReader::fail(WorkbookError error)
 {
+    TakeReadFailure(m_meter, error);
     if (!m_error)
         m_error = InSheet(std::move(error), m_sheetName);
 }
@@ -944,6 +946,7 @@ std::unique_ptr<SheetReader> Workbook::sheet(int index, WorkbookError& error)
         return nullptr;
     }
     if (!reader) {
+        TakeReadFailure(&m_meter, error);
         error = InSheet(std::move(error), name);
         return nullptr;
     }
@@ -1012,16 +1015,20 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, WorkbookError& err
                                                  : QStringLiteral("it is not a file"));
         return nullptr;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString why = file.errorString();
-        error = WorkbookError::make(WorkbookError::Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, why),
-                                    !info.isReadable() ? QStringLiteral("you have no permission to read the file")
-                                                       : QStringLiteral("the system refused to read it (%1)").arg(why));
-        return nullptr;
+    QByteArray magic;
+    {
+        WorkbookFile file;
+        if (!file.open(path, error)) {
+            if (!info.isReadable())
+                error.reason = QStringLiteral("you have no permission to read the file");
+            return nullptr;
+        }
+        magic = file.readAt(0, 8);
+        if (file.failed()) {
+            error = file.failure();
+            return nullptr;
+        }
     }
-    QByteArray magic = file.read(8);
-    file.close();
     const bool zip = magic.startsWith("PK\x03\x04");
     const bool compound = magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     std::unique_ptr<Workbook> book;

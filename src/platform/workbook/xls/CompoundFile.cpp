@@ -24,12 +24,10 @@ bool CompoundFile::open(const QString& path, const QStringList& streams, WorkMet
 {
     m_meter = meter;
     m_share.bind(budget);
-    m_file.setFileName(path);
+    m_file.bind(meter);
     // Read in runs of sectors into buffers of the reader's own: nothing is buffered twice.
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = WorkbookError::make(WorkbookError::Kind::NotFound, m_file.errorString());
+    if (!m_file.open(path, error))
         return false;
-    }
     m_fileSize = m_file.size();
     uchar h[512];
     if (!charge(512 + kReadUnits))

@@ -7,7 +7,7 @@
 // chain is counted by the workbook's work meter.
 #include "platform/Workbook.h"
 
-#include <QFile>
+#include "platform/workbook/WorkbookFile.h"
 #include <QString>
 #include <QStringList>
 #include <cstring>
@@ -113,7 +113,7 @@ private:
     bool readDirectory(quint32 first, const QStringList& streams, WorkbookError& error);
     bool miniFatEntry(quint32 index, quint32& out, std::vector<uchar>& sector, qint64& loaded);
 
-    QFile m_file;
+    WorkbookFile m_file;
     qint64 m_fileSize = 0;
     quint32 m_sectorsInFile = 0;
     int m_sectorSize = 512;

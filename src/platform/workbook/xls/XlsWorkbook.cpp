@@ -2,6 +2,7 @@
 // (SheetRecords gives its cells one after the other, XlsSheet gathers them into rows), and the
 // workbook that reads the globals once and opens its worksheets. Excel 5/95 and Excel 97 on are
 // read alike; Biff.h tells their records apart.
+#include "platform/workbook/WorkbookFile.h"
 #include "platform/workbook/WorkbookFormats.h"
 #include "platform/workbook/xls/Biff.h"
 #include "platform/workbook/xls/CompoundFile.h"
@@ -778,8 +779,10 @@ std::unique_ptr<SheetReader> XlsSheet::reopen(WorkbookError& error) const
 std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error, const std::function<bool(int)>& progress)
 {
     auto book = std::make_unique<XlsWorkbook>();
-    if (!book->load(path, progress, error))
+    if (!book->load(path, progress, error)) {
+        TakeReadFailure(&book->workMeter(), error);
         return nullptr;
+    }
     return book;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/workbook/xlsx/XlsxArchive.h"
 
-#include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
@@ -24,11 +23,85 @@ quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint64 U64(const char* p) { return qFromLittleEndian<quint64>(p); }
 
-QByteArray ReadAt(QFile& f, qint64 at, qint64 bytes)
+QByteArray ReadAt(WorkbookFile& f, qint64 at, qint64 bytes) { return f.readAt(at, bytes); }
+
+// The archive library reads the file through it (a source of the library's own), so that its reads
+// pass where every read of the workbook does; a failed one fails the library's call.
+struct ZipSource {
+    WorkbookFile& file;
+    zip_error_t error;
+};
+
+zip_int64_t ZipSourceCall(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    if (at < 0 || bytes < 0 || at > f.size() || !f.seek(at))
-        return {};
-    return f.read(bytes);
+    auto* source = static_cast<ZipSource*>(state);
+    WorkbookFile& file = source->file;
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        return file.seek(0) ? 0 : (zip_error_set(&source->error, ZIP_ER_SEEK, EIO), -1);
+    case ZIP_SOURCE_READ: {
+        const qint64 n = file.read(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(length, 1u << 30)));
+        if (n < 0)
+            zip_error_set(&source->error, ZIP_ER_READ, EIO);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(file.size());
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(file.pos()), zip_uint64_t(file.size()), data,
+                                                              length, &source->error);
+        if (at < 0)
+            return -1;
+        return file.seek(at) ? 0 : (zip_error_set(&source->error, ZIP_ER_SEEK, EINVAL), -1);
+    }
+    case ZIP_SOURCE_TELL:
+        return file.pos();
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The archive of `file` opened by the library, reading through `file`; nullptr with the library's
+// error code in `code`.
+zip_t* OpenZip(WorkbookFile& file, int flags, int& code)
+{
+    auto* state = new ZipSource{file, {}};
+    zip_error_init(&state->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(ZipSourceCall, state, &error);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+        code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_t* zip = zip_open_from_source(source, flags, &error);
+    if (!zip) {
+        zip_source_free(source);
+        code = zip_error_code_zip(&error);
+    }
+    zip_error_fini(&error);
+    return zip;
 }
 
 // What one end record states: where its central directory is, how large, how many entries.
@@ -38,7 +111,7 @@ struct EndRecord {
 
 // The end record at `at` (its signature checked by the caller), through its ZIP64 record when it
 // points to one; false when it cannot be read.
-bool ReadEnd(QFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end)
+bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end)
 {
     const char* p = tail.constData() + (at - tailAt);
     end.entries = U16(p + 10);
@@ -62,14 +135,14 @@ bool ReadEnd(QFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndReco
 // bytes: each entry's local header and data must end before the next entry's begins. Entries that
 // share their bytes would let a small file name gigabytes of parts. True when the directory cannot
 // be read at all (libzip then refuses it or passes it over).
-bool EntriesOverlap(QFile& f, const EndRecord& end)
+bool EntriesOverlap(WorkbookFile& f, const EndRecord& end)
 {
     if (end.offset > quint64(f.size()) || end.size > quint64(f.size()) - end.offset || !f.seek(qint64(end.offset)))
         return false;
     std::vector<std::pair<quint64, quint64>> spans;   // offset, packed size
     spans.reserve(size_t(std::min<quint64>(end.entries, quint64(limits::kEntries))));
     for (quint64 k = 0; k < end.entries; ++k) {
-        const QByteArray head = f.read(46);
+        const QByteArray head = f.readAt(f.pos(), 46);
         if (head.size() != 46 || !head.startsWith("PK\x01\x02"))
             return false;
         const char* h = head.constData();
@@ -77,7 +150,7 @@ bool EntriesOverlap(QFile& f, const EndRecord& end)
         const qint64 nameBytes = U16(h + 28), extraBytes = U16(h + 30), commentBytes = U16(h + 32);
         if (!f.skip(nameBytes))
             return false;
-        const QByteArray extra = f.read(extraBytes);
+        const QByteArray extra = f.readAt(f.pos(), extraBytes);
         if (extra.size() != extraBytes || !f.skip(commentBytes))
             return false;
         // The ZIP64 field holds, in this order, the fields stated as all ones.
@@ -111,11 +184,11 @@ bool EntriesOverlap(QFile& f, const EndRecord& end)
 }
 
 // The refusal of an archive that holds two entries of one name, naming the first such.
-WorkbookError Duplicate(const QByteArray& native)
+WorkbookError Duplicate(WorkbookFile& file)
 {
     // Opened as it is, where the library keeps the first entry of a name, to find which.
     int code = 0;
-    std::unique_ptr<zip_t, ZipDeleter> zip(zip_open(native.constData(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, ZipDeleter> zip(OpenZip(file, ZIP_RDONLY, code));
     QByteArray twice;
     if (zip) {
         QSet<QByteArray> names;
@@ -141,13 +214,9 @@ WorkbookError Duplicate(const QByteArray& native)
 
 } // namespace
 
-bool Archive::checkEnd(const QString& path, WorkbookError& error)
+bool Archive::checkEnd(WorkbookError& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = WorkbookError::make(Kind::NotFound, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
-        return false;
-    }
+    WorkbookFile& f = *m_file;
     const qint64 tailAt = std::max<qint64>(0, f.size() - kTailBytes);
     const QByteArray tail = ReadAt(f, tailAt, f.size() - tailAt);
     std::vector<qint64> ends;
@@ -179,13 +248,13 @@ bool Archive::checkEnd(const QString& path, WorkbookError& error)
 
 bool Archive::open(const QString& path, WorkbookError& error)
 {
-    if (!checkEnd(path, error))
+    m_file = std::make_unique<WorkbookFile>(m_meter);
+    if (!m_file->open(path, error) || !checkEnd(error))
         return false;
     int code = 0;
-    const QByteArray native = QFile::encodeName(path);
-    m_zip.reset(zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    m_zip.reset(OpenZip(*m_file, ZIP_RDONLY | ZIP_CHECKCONS, code));
     if (!m_zip && code == ZIP_ER_EXISTS) {
-        error = Duplicate(native);
+        error = Duplicate(*m_file);
         return false;
     }
     if (!m_zip) {

@@ -3,6 +3,7 @@
 // index made once, and each part's bytes streamed with its stated size and packing checked.
 // The ceilings here keep the cost of opening an archive and unpacking its parts in proportion to
 // the file's bytes, whatever the archive states.
+#include "platform/workbook/WorkbookFile.h"
 #include "platform/workbook/WorkbookFormats.h"
 
 #include <QHash>
@@ -66,7 +67,9 @@ public:
     void unpacked(qint64 index, qint64 bytes) const;
 
 private:
-    bool checkEnd(const QString& path, WorkbookError& error);
+    bool checkEnd(WorkbookError& error);
+    // The file the library reads (through it), which outlives the library's archive.
+    std::unique_ptr<WorkbookFile> m_file;
     std::unique_ptr<zip_t, ZipDeleter> m_zip;
     QHash<QByteArray, zip_uint64_t> m_index;   // ASCII-lowercased name -> first entry of that name
     WorkMeter* m_meter = nullptr;

@@ -1,6 +1,7 @@
 // .xlsx cells, sheets and the workbook: the package's relationships, the workbook part's sheet list,
 // the shared strings (kept compactly, see SharedStrings) and the styles that show dates, and each
 // sheet's rows read as a stream from its part. Sheets are never held whole.
+#include "platform/workbook/WorkbookFile.h"
 #include "platform/Dates.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
 
@@ -1104,8 +1105,10 @@ private:
 std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error, const std::function<bool(int)>& progress)
 {
     auto book = std::make_unique<xlsx::XlsxWorkbook>();
-    if (!book->load(path, progress, error))
+    if (!book->load(path, progress, error)) {
+        TakeReadFailure(&book->workMeter(), error);
         return nullptr;
+    }
     return book;
 }
 
