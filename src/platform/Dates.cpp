@@ -293,6 +293,83 @@ IsoSpelling ReadIso(View<Char> v)
     return read;
 }
 
+// --- a time as a format shows it ---
+
+// 10^n, exact for n up to 22.
+double TenPower(int n)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n <= 22 ? kPowers[n] : std::pow(10.0, double(n));
+}
+
+// The number to 15 significant digits, as the spreadsheet takes a number before it shows it: the
+// binary neighbour of a decimal is that decimal (45.6745 stored as 45.674499999999995 is 45.6745).
+double Significant(double x)
+{
+    const double a = std::fabs(x);
+    if (a == 0 || !std::isfinite(a) || a >= 0x1p41 || a == std::floor(a))
+        return x;
+    const int e = 14 - int(std::floor(std::log10(a)));
+    const double taken = e >= 0 ? std::round(a * TenPower(e)) / TenPower(e) : std::round(a / TenPower(-e)) * TenPower(-e);
+    return std::isfinite(taken) ? std::copysign(taken, x) : x;
+}
+
+// x in units of 10^-decimals, rounded half away from zero: to whole units as it stands, to
+// decimals once taken to 15 significant digits (0.995 seconds is 1.00 to two decimals), as the
+// spreadsheet rounds.
+double RoundedUnits(double x, int decimals)
+{
+    return decimals == 0 ? std::round(x) : std::round(Significant(x * TenPower(decimals)));
+}
+
+// What a format shows of a time, counted once by the one rule: the whole seconds (an elapsed
+// time's all of them, a clock's those into its day) and the fraction of a second in units of
+// 10^-digits; for a clock also the day its time falls in.
+struct TimeCount {
+    qint64 seconds = 0;
+    qint64 fraction = 0;
+    double day = 0;
+};
+
+// An elapsed time: |number| in seconds rounded once to the fraction's digits, the larger units
+// left to be cut from it.
+TimeCount ElapsedCount(double number, int digits)
+{
+    const double units = RoundedUnits(std::fabs(number) * 86400.0, digits);
+    const qint64 scale = qint64(TenPower(digits));
+    const qint64 n = qint64(units);
+    return {n / scale, n % scale, 0};
+}
+
+// A clock: the time of day of `number` (after the day it falls in, taken to 15 digits), cut to
+// the second once taken to the nanosecond (fewer digits for a later day, as its number holds
+// fewer); its fraction rounded to its digits, but never into the next second.
+TimeCount ClockCount(double number, int digits)
+{
+    TimeCount count;
+    count.day = std::floor(Significant(number));
+    const double time = number - count.day;
+    if (!(time > 0 && time < 1))
+        return count;
+    const double raw = time * 86400.0;
+    const double magnitude = std::fabs(number);
+    const int decimals = magnitude >= 1 ? std::clamp(10 - int(std::ceil(std::log10(magnitude))), 2, 9) : 9;
+    double seconds = RoundedUnits(raw, decimals) / TenPower(decimals);
+    if (seconds >= 86400.0)
+        seconds = raw;
+    count.seconds = std::min<qint64>(qint64(seconds), 86399);
+    if (digits > 0) {
+        const double rest = seconds - double(count.seconds);
+        const double scale = TenPower(digits);
+        double f = RoundedUnits(rest, digits);
+        if (f >= scale)
+            f = std::floor(rest * scale);
+        count.fraction = qint64(std::clamp(f, 0.0, scale - 1));
+    }
+    return count;
+}
+
 QDateTime DateTimeOfDay(qint64 day, qint64 ms)
 {
     const CalendarDate d = DateOfDay(day);
@@ -351,6 +428,12 @@ double DayNumberOf(qint64 day, qint64 ms)
     return double(day) + double(ms) / double(kMsPerDay);
 }
 
+double CalendarDays(double dayNumber)
+{
+    const double whole = std::floor(dayNumber);
+    return whole >= 61 || whole == 0 ? dayNumber : whole > 0 ? dayNumber + 1 : dayNumber + 2;
+}
+
 bool SplitDayNumber(double number, qint64& day, qint64& ms)
 {
     if (!std::isfinite(number) || number < kFirstDayNumber || number > kLastDayNumber)
@@ -377,8 +460,14 @@ int WriteDayNumber(double number, char16_t* out)
     qint64 day = 0, ms = 0;
     if (!SplitDayNumber(number, day, ms))
         return 0;
-    // Shown to the second, as the program rounds it, but never past the day's last second.
-    const int seconds = int(std::min<qint64>((ms + 500) / 1000, 86399));
+    int seconds = 0;
+    if (const double whole = std::floor(number); number != whole) {
+        // The day the time falls in once the number is taken to 15 digits, and the clock's time.
+        const TimeCount clock = ClockCount(number, 0);
+        seconds = int(clock.seconds);
+        const qint64 count = clock.day > whole ? (whole == -1 ? 1 : qint64(whole) + 1) : qint64(whole);
+        day = count >= 1 && count < 60 ? count + 1 : count < 0 ? count + 2 : count;
+    }
     char16_t* end = out;
     if (day == 0 && number >= 0 && seconds != 0)
         return int(PutTime(end, seconds) - out);
@@ -393,6 +482,32 @@ int WriteDayNumber(double number, char16_t* out)
 bool TimeLayout::elapsed() const
 {
     return std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.elapsed; });
+}
+
+bool TimeLayout::Condition::holds(double number) const
+{
+    switch (op) {
+    case Op::None: return true;
+    case Op::Eq: return number == limit;
+    case Op::Ne: return number != limit;
+    case Op::Lt: return number < limit;
+    case Op::Le: return number <= limit;
+    case Op::Gt: return number > limit;
+    case Op::Ge: return number >= limit;
+    }
+    return true;
+}
+
+const std::vector<TimeLayout::Part>& TimeLayout::sectionOf(double number, bool& signShown) const
+{
+    signShown = true;
+    if (second.empty() || firstTakes.holds(number))
+        return parts;
+    const std::vector<Part>& other = secondTakes.holds(number) ? second : third;
+    if (other.empty())
+        return parts;
+    signShown = false;
+    return other;
 }
 
 const TimeLayout& TimeLayout::standard(bool elapsed)
@@ -413,46 +528,31 @@ QString TimeShown(double number, const TimeLayout& layout)
     using Piece = TimeLayout::Piece;
     if (!std::isfinite(number) || std::fabs(number) > kLastDayNumber)
         return QString();
-    constexpr qint64 kMsPerHour = 3600000, kMsPerMinute = 60000, kMsPerSecond = 1000;
-    // The largest unit counted on, and the smallest shown.
-    qint64 top = 0, unit = kMsPerHour;
+    bool signShown = true;
+    const std::vector<TimeLayout::Part>& parts = layout.sectionOf(number, signShown);
+    // The largest unit counted on, the digits of a second shown, and whether the hours go by twelve.
+    constexpr qint64 kHour = 3600, kMinute = 60, kSecond = 1;
+    qint64 top = 0;
+    int digits = 0;
     bool twelve = false;
-    for (const TimeLayout::Part& p : layout.parts) {
-        const qint64 size = p.piece == Piece::Hours     ? kMsPerHour
-                            : p.piece == Piece::Minutes ? kMsPerMinute
-                            : p.piece == Piece::Seconds ? kMsPerSecond
-                            : p.piece == Piece::Fraction ? (p.width >= 3 ? 1 : p.width == 2 ? 10 : 100)
-                                                         : 0;
-        if (size > 0)
-            unit = std::min(unit, size);
+    for (const TimeLayout::Part& p : parts) {
         if (p.elapsed)
-            top = std::max(top, size);
+            top = std::max(top, p.piece == Piece::Hours ? kHour : p.piece == Piece::Minutes ? kMinute : kSecond);
+        if (p.piece == Piece::Fraction)
+            digits = std::max(digits, std::min<int>(p.width, 3));
         twelve = twelve || p.piece == Piece::AmPm;
     }
-    // The time in units of the smallest shown, from the number itself, never first rounded to the
-    // millisecond: an elapsed time rounded and carried (23:59:59.5 is 24:00:00 under [h]:mm:ss); a
-    // clock's whole units cut (23:59:59.9995 is 23:59:59 under hh:mm:ss), its fraction of a second
-    // rounded but never into the next second. What the number's last bits cannot tell apart from
-    // the next unit is that unit when cutting (10:20:30 stored as 0.43090277777777775 is 10:20:30).
-    const double magnitude = std::fabs(number);
-    const double counted = (top == 0 ? magnitude - std::floor(magnitude) : magnitude) * 86400.0;   // a clock: the time of day
-    auto inUnits = [&](double s) { return unit >= kMsPerSecond ? s / double(unit / kMsPerSecond) : s * double(kMsPerSecond / unit); };
-    const double units = inUnits(counted), within = inUnits(magnitude * 86400.0) * (4 * std::numeric_limits<double>::epsilon());
-    const qint64 cut = qint64(std::floor(units + within)), rounded = qint64(std::floor(units + 0.5));
-    const qint64 perSecond = unit < kMsPerSecond ? kMsPerSecond / unit : 1;
-    qint64 ms = (top != 0 || (unit < kMsPerSecond && rounded / perSecond == cut / perSecond) ? rounded : cut) * unit;
-    if (top == 0)
-        ms %= kMsPerDay;
+    const TimeCount count = top != 0 ? ElapsedCount(number, digits) : ClockCount(std::fabs(number), digits);
     // Each unit below the one counted on wraps at the next; under a clock the hours wrap at a day.
-    auto field = [&](qint64 size, qint64 wrap) { return top == size ? ms / size : ms / size % wrap; };
-    const qint64 hours = field(kMsPerHour, 24), minutes = field(kMsPerMinute, 60), seconds = field(kMsPerSecond, 60);
+    auto field = [&](qint64 size, qint64 wrap) { return top == size ? count.seconds / size : count.seconds / size % wrap; };
+    const qint64 hours = field(kHour, 24), minutes = field(kMinute, 60), seconds = field(kSecond, 60);
     QString out;
     out.reserve(16);
-    if (number < 0 && ms != 0)
+    if (signShown && number < 0 && (count.seconds != 0 || count.fraction != 0))
         out += u'-';
-    char16_t digits[24];
-    auto put = [&](qint64 n, int width) { out.append(reinterpret_cast<const QChar*>(digits), PutDigits(digits, n, width) - digits); };
-    for (const TimeLayout::Part& p : layout.parts) {
+    char16_t buffer[24];
+    auto put = [&](qint64 n, int width) { out.append(reinterpret_cast<const QChar*>(buffer), PutDigits(buffer, n, width) - buffer); };
+    for (const TimeLayout::Part& p : parts) {
         switch (p.piece) {
         case Piece::Hours:
             put(twelve && !p.elapsed ? (hours % 12 == 0 ? 12 : hours % 12) : hours, p.width);
@@ -463,9 +563,11 @@ QString TimeShown(double number, const TimeLayout& layout)
         case Piece::Seconds:
             put(seconds, p.width);
             break;
-        case Piece::Fraction:
-            put(ms % 1000 / (p.width >= 3 ? 1 : p.width == 2 ? 10 : 100), std::min<int>(p.width, 3));
+        case Piece::Fraction: {
+            const int width = std::min<int>(p.width, 3);
+            put(count.fraction / qint64(TenPower(digits - width)), width);
             break;
+        }
         case Piece::AmPm:
             out += hours % 24 < 12 ? p.text : p.other;
             break;

@@ -46,17 +46,22 @@ inline double DayNumber1900(double number, bool from1904, bool timeOnly)
 // The day number of the day `day`, `ms` milliseconds into it (below kMsPerDay). Day 0 gives a
 // time alone.
 double DayNumberOf(qint64 day, qint64 ms);
+// A date cell's day number as the days of the calendar from 30/12/1899, as the spreadsheet counts a
+// date it reads as text: the same from 01/03/1900 on and for a time alone, one more from
+// 01/01/1900 to 28/02/1900, two more before 1900.
+double CalendarDays(double dayNumber);
 // A day number split into its day and the milliseconds into it (rounded to the millisecond);
 // false for what is not a finite number from 01/01/0001 to 01/01/10000.
 bool SplitDayNumber(double number, qint64& day, qint64& ms);
 // The day number as a date cell shows it: "dd/mm/yyyy", with " hh:mm:ss" when it has a time, or
-// "hh:mm:ss" alone for a time alone. The time is shown to the second, rounded, but never into the
-// next day (23:59:59.6 is 23:59:59). Writes at most kDayNumberChars characters into `out` and gives
+// "hh:mm:ss" alone for a time alone. The time is the clock's of TimeShown, cut to the second
+// (00:00:45.5 is 00:00:45), never into the next day (23:59:59.6 is 23:59:59), on the day it falls
+// in once taken to 15 significant digits. Writes at most kDayNumberChars characters into `out` and gives
 // their count; 0 when SplitDayNumber refuses the number.
 inline constexpr int kDayNumberChars = 20;
 int WriteDayNumber(double number, char16_t* out);
 // How a time-only format lays a time out (see TimeShown): its pieces in order, as the format's
-// first section has them.
+// sections have them.
 struct TimeLayout {
     enum class Piece : quint8 {
         Hours, Minutes, Seconds,   // `width` digits at least; `elapsed` ([h], [mm], [ss]): counted on
@@ -70,20 +75,41 @@ struct TimeLayout {
         bool elapsed = false;
         QString text, other;
     };
-    std::vector<Part> parts;
+    // A section's condition ([<1], [>=1], ...), or the one a section without its own is given.
+    struct Condition {
+        enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge };
+        Op op = Op::None;
+        double limit = 0;
+        // Whether `number` meets it; a section without a condition takes every number.
+        bool holds(double number) const;
+    };
+    std::vector<Part> parts;   // the first section's
+    // The second and third sections, when the format has them (empty for one without a time
+    // piece), and the conditions of the first and the second, as the spreadsheet gives them: a
+    // section of its own condition; otherwise of two sections the first takes numbers from 0 up,
+    // of three the first those above 0, the second those below.
+    std::vector<Part> second, third;
+    Condition firstTakes, secondTakes;
 
     // Whether a piece counts the time on past the next larger unit ([h], [mm], [ss]).
     bool elapsed() const;
+    // The pieces of the section that shows `number`, and whether the number's sign is shown before
+    // them (the first section's alone shows it; a section chosen that shows no time gives the
+    // first).
+    const std::vector<Part>& sectionOf(double number, bool& signShown) const;
     // "hh:mm:ss", and "[hh]:mm:ss" when `elapsed`.
     static const TimeLayout& standard(bool elapsed);
 };
-// A number as a time-only format shows it, as the spreadsheet shows it: under a clock format its
-// time of day, cut to the smallest whole unit shown (23:59:59.9995 is 23:59:59 under hh:mm:ss);
-// under an elapsed one the time it counts, the largest unit going on ("3600:00" for 2.5 under
-// [mm]:ss), rounded to the smallest unit shown and carried (23:59:59.5 is 24:00:00 under
-// [h]:mm:ss, 59.999 seconds 01:00 under [mm]:ss); fractions of a second, under either, rounded to
-// their digits (45.678 seconds is 45.68 under ss.00), under a clock never into the next second
-// (45.999 is 45.99). A negative number keeps its sign ("-06:00:00"). An empty text for what is not
+// A number as a time-only format shows it, as the spreadsheet shows it. A fraction of a second is
+// rounded from the seconds taken to 15 significant digits (45.6745 seconds stored as 45.674499...
+// is 45.675 under ss.000), whole seconds as they stand.
+// Under an elapsed format it is rounded once, to the second or to the fraction's digits shown, and
+// then every larger unit is cut, the largest shown counting on ("3600:00" for 2.5 under [mm]:ss;
+// 23:59:30 is 23:59 under [h]:mm, 23:59:59.5 is 24:00:00 under [h]:mm:ss, 0.995 seconds 00:00:01.00
+// under [hh]:mm:ss.00). Under a clock its time of day is cut to the whole second (23:59:59.9995 is
+// 23:59:59 under hh:mm:ss) and its fraction rounded to its digits, but never into the next second
+// (45.999 is 45.99 under ss.00). A format's conditions choose its section ([<1]hh:mm;[h]:mm). A
+// negative number keeps its sign in the first section ("-06:00:00"). An empty text for what is not
 // a finite number within the day numbers' range (no further from 0 than 01/01/10000).
 QString TimeShown(double number, const TimeLayout& layout);
 

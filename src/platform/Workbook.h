@@ -311,8 +311,17 @@ public:
 
     QString path() const { return m_path; }
     // The worksheets in workbook order, with their exact names (hidden ones included; chart
-    // sheets are not worksheets and are not listed).
+    // sheets are not worksheets and are not listed: see skippedSheets()). A sheet is what its own
+    // part or stream holds, whatever the list of sheets calls it.
     const QStringList& sheetNames() const { return m_sheetNames; }
+    // The sheets of the workbook that are no worksheets and are not read, in workbook order: each
+    // sheet's name and what it is ("a chart", "a macro sheet", "a module of code"), for the lists
+    // where sheets are chosen to say why a sheet is not there.
+    struct SkippedSheet {
+        QString name, kind;
+        bool operator==(const SkippedSheet&) const = default;
+    };
+    const QList<SkippedSheet>& skippedSheets() const { return m_skipped; }
     int sheetCount() const { return int(m_sheetNames.size()); }
     // The index of the worksheet that was active when the workbook was saved; -1 when the
     // active tab was no worksheet (a chart sheet).
@@ -338,6 +347,7 @@ protected:
     WorkMeter& meter() { return m_meter; }
     QString m_path;
     QStringList m_sheetNames;
+    QList<SkippedSheet> m_skipped;
     int m_activeSheet = 0;
 
 public:

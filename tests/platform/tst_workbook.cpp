@@ -1690,8 +1690,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("65,536 sheet records at one sheet") << XlsSheetsAtOneOffset(65536, 2000) << "two sheets start at one place";
-        QTest::newRow("two sheet records at one sheet") << XlsSheetsAtOneOffset(2, 1) << "two sheets start at one place";
+        QTest::newRow("65,536 sheet records at one sheet") << XlsSheetsAtOneOffset(65536, 2000) << "start at one place";
+        QTest::newRow("two sheet records at one sheet") << XlsSheetsAtOneOffset(2, 1) << "start at one place";
         QTest::newRow("65,536 sheets, each inside the one before") << XlsNestedSubstreams(65536) << "inside one another";
     }
     void xlsSheetsReadingOnePlace()
@@ -1958,8 +1958,8 @@ private Q_SLOTS:
         QVERIFY(!FromDaySerial(-1).isValid());
     }
 
-    // A date's text, rounded to the second but never into the next day; the days before
-    // 01/01/1900 that a date written as text holds are counted back from it.
+    // A date's text: its time cut to the second as a clock's (never into the next day); the days
+    // before 01/01/1900 that a date written as text holds are counted back from it.
     void dateText_data()
     {
         QTest::addColumn<double>("serial");
@@ -1970,15 +1970,18 @@ private Q_SLOTS:
         QTest::newRow("last second") << 45383 + 86399.4 * second << "01/04/2024 23:59:59";
         QTest::newRow("half a second before midnight") << 45383 + 86399.5 * second << "01/04/2024 23:59:59";
         QTest::newRow("a millisecond before midnight") << 45383 + 86399.999 * second << "01/04/2024 23:59:59";
-        QTest::newRow("half a second") << 0.5 * second << "00:00:01";
+        QTest::newRow("45.4999 s, rounded once") << 45473.000526619213 << "30/06/2024 00:00:45";
+        QTest::newRow("45.5 s, cut") << 45473.000526620370 << "30/06/2024 00:00:45";
+        QTest::newRow("half a second") << 0.5 * second << "30/12/1899";
+        QTest::newRow("0.4999 s") << 5.7858796296e-06 << "30/12/1899";
         QTest::newRow("under half a second") << 0.4 * second << "30/12/1899";
         QTest::newRow("day zero") << 0.0 << "30/12/1899";
         QTest::newRow("bare time") << 0.75 << "18:00:00";
-        QTest::newRow("bare time just before midnight") << 0.99999999 << "23:59:59";
+        QTest::newRow("bare time just before midnight") << 0.99999 << "23:59:59";
         QTest::newRow("first day") << 1.0 << "01/01/1900";
         QTest::newRow("before the false leap day") << 59.0 << "28/02/1900";
         QTest::newRow("the false leap day") << 60.5 << "28/02/1900 12:00:00";
-        QTest::newRow("just before it") << 59.9999999 << "28/02/1900 23:59:59";
+        QTest::newRow("just before it") << 59.99999 << "28/02/1900 23:59:59";
         QTest::newRow("after it") << 61.0 << "01/03/1900";
         QTest::newRow("last day") << 2958465.0 << "31/12/9999";
         QTest::newRow("the day after") << 2958466.0 << "01/01/10000";
@@ -2074,6 +2077,23 @@ private Q_SLOTS:
         QTest::newRow("ss.00, never into the next second") << "ss.00" << 45.999 * second << "45.99";
         QTest::newRow("hh:mm:ss.0, never into the next second") << "hh:mm:ss.0" << 1.96 * second << "00:00:01.9";
         QTest::newRow("hh:mm:ss.000, never into the next second") << "hh:mm:ss.000" << 0.9996 * second << "00:00:00.999";
+        // Rounded once, to the second or the fraction's digits shown, every larger unit then cut.
+        QTest::newRow("[h]:mm, 23:59:30 cut") << "[h]:mm" << 0.999652777777778 << "23:59";
+        QTest::newRow("[h]:mm, 12:30:30 cut") << "[h]:mm" << 0.521180555555556 << "12:30";
+        QTest::newRow("[h]:mm, 23:59:59 cut") << "[h]:mm" << 0.999988425925926 << "23:59";
+        QTest::newRow("[m], 45.5 s cut") << "[m]" << 0.00052662037037037 << "0";
+        QTest::newRow("[h], 12:30:29.5 cut") << "[h]" << 0.521175347222222 << "12";
+        // A fraction rounded from the seconds to 15 digits, carried where elapsed.
+        QTest::newRow("h:mm:ss.000, 45.6745 s") << "h:mm:ss.000" << 0.000528640046296296 << "0:00:45.675";
+        QTest::newRow("[hh]:mm:ss.00, 0.995 s carried") << "[hh]:mm:ss.00" << 1.15162037037037e-05 << "00:00:01.00";
+        QTest::newRow("ss.00, 45.999 s never carried") << "ss.00" << 0.000532395833333333 << "45.99";
+        // Conditions choose the section.
+        QTest::newRow("[<1] past a day") << "[<1]hh:mm:ss;[h]:mm:ss" << 1.5 << "36:00:00";
+        QTest::newRow("[<1] within a day") << "[<1]hh:mm:ss;[h]:mm:ss" << 0.5 << "12:00:00";
+        QTest::newRow("[>=1] of nothing") << "[>=1][h]:mm;hh:mm" << 0.0 << "00:00";
+        QTest::newRow("three conditional sections, the second") << "[<0.5]\"am \"hh:mm;[<1]\"pm \"hh:mm;[h]:mm" << 0.75 << "pm 18:00";
+        QTest::newRow("three conditional sections, the third") << "[<0.5]\"am \"hh:mm;[<1]\"pm \"hh:mm;[h]:mm" << 1.25 << "30:00";
+        QTest::newRow("a negative time's own section, no sign") << "[h]:mm;[h]:mm\" neg\"" << -0.25 << "6:00 neg";
         QTest::newRow("AM/PM alone") << "AM/PM" << 0.75 << "PM";
         QTest::newRow("negative, a clock") << "hh:mm:ss" << -0.25 << "-06:00:00";
         QTest::newRow("negative, elapsed") << "[h]:mm:ss" << -1.25 << "-30:00:00";
@@ -2307,6 +2327,71 @@ private Q_SLOTS:
 
     // A record of the workbook's globals shorter than its type needs refuses the workbook, naming
     // what it holds: a sheet's record cut to half never makes the sheet disappear.
+    // A sheet is what its own stream says: a worksheet's stream is read whatever type the list of
+    // sheets gives it; a chart's or a macro sheet's is skipped and named among the sheets skipped,
+    // whatever the list says; two sheets at one place are refused by their names.
+    void sheetsAreWhatTheirStreamsSay_data()
+    {
+        QTest::addColumn<int>("listedType");    // the second sheet's type in the list of sheets
+        QTest::addColumn<int>("streamType");    // its stream's, in its BOF record
+        QTest::addColumn<int>("firstListedType");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("skipped");   // "name: what it is", or empty
+        const QStringList both{"Sheet1", "Sheet2"}, first{"Sheet1"};
+        QTest::newRow("a worksheet") << 0 << 0x10 << 0 << both << "";
+        QTest::newRow("listed as a macro sheet") << 1 << 0x10 << 0 << both << "";
+        QTest::newRow("listed as a chart") << 2 << 0x10 << 0 << both << "";
+        QTest::newRow("listed as a module") << 6 << 0x10 << 0 << both << "";
+        QTest::newRow("a chart") << 2 << 0x20 << 0 << first << "Sheet2: a chart";
+        QTest::newRow("a macro sheet") << 1 << 0x40 << 0 << first << "Sheet2: a macro sheet";
+        QTest::newRow("a chart listed as a worksheet") << 0 << 0x20 << 0 << first << "Sheet2: a chart";
+        QTest::newRow("types swapped") << 0 << 0x20 << 2 << first << "Sheet2: a chart";
+    }
+    void sheetsAreWhatTheirStreamsSay()
+    {
+        QFETCH(int, listedType);
+        QFETCH(int, streamType);
+        QFETCH(int, firstListedType);
+        QFETCH(QStringList, names);
+        QFETCH(QString, skipped);
+        QByteArray stream = Biff5Workbook({Biff5Label(0, 0, "one"), Biff5Label(0, 0, "two")});
+        const qsizetype firstListed = stream.indexOf(QByteArray("\x85\x00", 2));
+        const qsizetype secondListed = stream.indexOf(QByteArray("\x85\x00", 2), firstListed + 4);
+        QVERIFY(firstListed > 0 && secondListed > 0);
+        stream[firstListed + 4 + 5] = char(firstListedType);
+        stream[secondListed + 4 + 5] = char(listedType);
+        const QByteArray sheetBof("\x09\x08\x08\x00\x00\x05\x10\x00", 8);
+        const qsizetype secondBof = stream.indexOf(sheetBof, stream.indexOf(sheetBof) + 8);
+        QVERIFY(secondBof > 0);
+        stream[secondBof + 6] = char(streamType);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        QCOMPARE(book->sheetNames(), names);
+        QStringList skippedSheets;
+        for (const Workbook::SkippedSheet& sheet : book->skippedSheets())
+            skippedSheets << sheet.name + ": " + sheet.kind;
+        QCOMPARE(skippedSheets.join(u'|'), skipped);
+        for (int k = 0; k < names.size(); ++k) {
+            auto sheet = book->sheet(k, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            const SheetRow* row = sheet->row(1);
+            QVERIFY2(row, qPrintable(sheet->error().detail));
+            QCOMPARE(row->cell(1).text(), k == 0 ? QString("one") : QString("two"));
+        }
+
+        // The second sheet's place given to the first too: refused, the sheets named.
+        QByteArray twice = stream;
+        twice.replace(secondListed + 4, 4, stream.mid(firstListed + 4, 4));
+        const QString twicePath = dir.filePath("twice.xls");
+        QVERIFY(WriteFile(twicePath, CompoundFile(twice)));
+        QVERIFY(!Workbook::open(twicePath, error));
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete where the sheets \"Sheet1\" and \"Sheet2\" start at one place"));
+    }
+
     void globalsRecordCutShort_data()
     {
         QTest::addColumn<QByteArray>("stream");
@@ -2318,7 +2403,10 @@ private Q_SLOTS:
         halved.replace(sheetRecord, 18, QByteArray("\x85\x00\x07\x00", 4) + halved.mid(sheetRecord + 4, 7));
         QTest::newRow("a sheet's record cut to half") << halved << "the file is damaged or incomplete in its list of sheets, at sheet 1";
         QByteArray chartOnly = BiffWorkbook("Sheet1", cells);
-        chartOnly[sheetRecord + 4 + 5] = '\x02';   // the sheet's type: a chart
+        chartOnly[sheetRecord + 4 + 5] = '\x02';   // the sheet's type: a chart, and so its stream
+        const qsizetype sheetBof = chartOnly.indexOf(QByteArray("\x09\x08", 2), sheetRecord);
+        QVERIFY(sheetBof > 0);
+        chartOnly[sheetBof + 6] = '\x20';
         QTest::newRow("no worksheet, a chart sheet alone") << chartOnly << "the workbook has no worksheet";
         QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
                                                       << "the file is damaged or incomplete in its cell formats, at cell format 1";

@@ -499,6 +499,66 @@ private Q_SLOTS:
         QCOMPARE(read.rows[2].value(0).number(), 2.0);
     }
 
+    // Each cell type as the spreadsheet reads it (the text beside each case is LibreOffice's): a
+    // boolean true when its number is not 0; a cell of a type no cell has refused at its place; an
+    // inline string blank when a value element holds anything beside it; a date written as text
+    // shown by a time format as that format shows its number, and text that is no date kept.
+    void cellTypesAsTheSpreadsheetReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<Cell::Type>("type");
+        QTest::addColumn<QString>("text");      // the refusal's detail when refused
+        using T = Cell::Type;
+        auto row = [](const char* name, const QByteArray& cell, Cell::Type type, const QString& text) {
+            QTest::newRow(name) << cell << type << text;
+        };
+        row("boolean 1", R"(<c r="A1" t="b"><v>1</v></c>)", T::Boolean, "True");
+        row("boolean 2", R"(<c r="A1" t="b"><v>2</v></c>)", T::Boolean, "True");
+        row("boolean -0.5", R"(<c r="A1" t="b"><v>-0.5</v></c>)", T::Boolean, "True");
+        row("boolean 0", R"(<c r="A1" t="b"><v>0</v></c>)", T::Boolean, "False");
+        // LibreOffice reads the word as the number 0; the word says what the writer meant.
+        row("boolean spelled true", R"(<c r="A1" t="b"><v>true</v></c>)", T::Boolean, "True");
+        row("boolean of no number", R"(<c r="A1" t="b"><v>abc</v></c>)", T::Empty, "a boolean of abc in column 1");
+        row("a type no cell has", R"(<c r="A1" t="q"><v>5</v></c>)", T::Empty, "a cell of no type a cell has (\"q\") holds 5 in column 1");
+        row("a type no cell has, empty", R"(<c r="A1" t="q"><v/></c>)", T::Empty, "");
+        row("number spelled n", R"(<c r="A1" t="n"><v>5</v></c>)", T::Number, "5");
+        row("inline string", R"(<c r="A1" t="inlineStr"><is><t>text</t></is></c>)", T::Text, "text");
+        row("inline string with a value", R"(<c r="A1" t="inlineStr"><v>7</v></c>)", T::Empty, "");
+        row("inline string with a value beside it", R"(<c r="A1" t="inlineStr"><v>7</v><is><t>text</t></is></c>)", T::Empty, "");
+        row("date under a date format", R"(<c r="A1" s="1" t="d"><v>2024-03-31T10:20:30</v></c>)", T::Date, "31/03/2024 10:20:30");
+        row("date under a time format", R"(<c r="A1" s="2" t="d"><v>2024-03-31T10:20:30</v></c>)", T::Date, "10:20:30");
+        row("date under no format", R"(<c r="A1" t="d"><v>2024-03-31</v></c>)", T::Date, "31/03/2024");
+        row("no date", R"(<c r="A1" t="d"><v>not a date</v></c>)", T::Text, "not a date");
+    }
+    void cellTypesAsTheSpreadsheetReadsThem()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(Cell::Type, type);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("types.xlsx");
+        const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                  "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm:ss\"/></numFmts>"
+                                  "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+        QVERIFY(WriteXlsxStyled(path, Worksheet("<row r=\"1\">" + cell + "</row>"), styles, false));
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        const SheetRow* row = sheet->row(1);
+        if (type == Cell::Type::Empty && !text.isEmpty()) {
+            QVERIFY(!row);
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QCOMPARE(sheet->error().detail, "xl/worksheets/sheet1.xml: " + text);
+            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\" at row 1"));
+            return;
+        }
+        QVERIFY2(row, qPrintable(sheet->error().detail));
+        QCOMPARE(row->cell(1).type(), type);
+        QCOMPARE(row->cell(1).text(), text);
+    }
+
     // A part whose declaration names its encoding by a name the XML parser does not know reads in
     // that encoding, in the sheet and in the shared strings; a name that names no encoding refuses
     // the workbook.
@@ -577,8 +637,8 @@ private Q_SLOTS:
             Serial(2024, 3, 31, 10, 20, 30, 500));
         row("the end of a day", "<c r=\"A1\" t=\"d\"><v>2021-07-04T24:00:00</v></c>", T::Date, Serial(2021, 7, 5));
         row("before the first of March 1900", "<c r=\"A1\" t=\"d\"><v>1900-02-28</v></c>", T::Date, 59);
-        row("a day past the month", "<c r=\"A1\" t=\"d\"><v>2021-02-29</v></c>", T::Empty, 0, "bad date");
-        row("a time past the day", "<c r=\"A1\" t=\"d\"><v>25:00:00</v></c>", T::Empty, 0, "bad date");
+        row("a day past the month, kept as text", "<c r=\"A1\" t=\"d\"><v>2021-02-29</v></c>", T::Text, 0);
+        row("a time past the day, kept as text", "<c r=\"A1\" t=\"d\"><v>25:00:00</v></c>", T::Text, 0);
     }
     void numberAndDateSpellings()
     {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -219,8 +220,10 @@ public:
             const qsizetype i = m_at;
             const QChar ch = m_code[i];
             const char16_t lower = ch.toLower().unicode();
-            if (ch == u';')
-                break;   // only the first section: a negative number keeps its sign before it
+            if (ch == u';') {
+                m_next = i + 1;   // one section at a time
+                break;
+            }
             if (ch == u'"') {
                 const qsizetype end = m_code.indexOf(u'"', i + 1);
                 m_at = end < 0 ? m_code.size() : end + 1;
@@ -247,6 +250,8 @@ public:
                     m_seconds = m_seconds || first == u's';
                     return {Kind::Elapsed, first, inside.size(), {}, {}};
                 }
+                if (first == u'<' || first == u'>' || first == u'=')
+                    m_condition = ConditionOf(inside);
                 continue;
             }
             if (m_code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
@@ -281,8 +286,28 @@ public:
         return {};
     }
 
+    // Once next() has given End: where the next section starts (-1 after the last), and the
+    // section's condition ([<1], [>=1]; Op::None when it has none).
+    qsizetype nextSection() const { return m_next; }
+    const TimeLayout::Condition& condition() const { return m_condition; }
+
 private:
     static FormatToken text(QStringView t) { return {FormatToken::Kind::Text, 0, 0, t, {}}; }
+    // "<1", ">=0.5", "=0", "<>2" as a condition; none for what is not one.
+    static TimeLayout::Condition ConditionOf(QStringView inside)
+    {
+        using Op = TimeLayout::Condition::Op;
+        static constexpr struct { const char16_t* text; qsizetype size; Op op; } kOps[] = {
+            {u"<>", 2, Op::Ne}, {u"<=", 2, Op::Le}, {u">=", 2, Op::Ge}, {u"<", 1, Op::Lt}, {u">", 1, Op::Gt}, {u"=", 1, Op::Eq}};
+        for (const auto& o : kOps) {
+            if (inside.startsWith(QStringView(o.text, o.size))) {
+                bool ok = false;
+                const double limit = QLocale::c().toDouble(inside.mid(o.size).trimmed(), &ok);
+                return ok ? TimeLayout::Condition{o.op, limit} : TimeLayout::Condition{};
+            }
+        }
+        return {};
+    }
     // The length of the run of one letter (in either case) at `at`.
     qsizetype run(qsizetype at) const
     {
@@ -294,6 +319,8 @@ private:
 
     QStringView m_code;
     qsizetype m_at = 0;
+    qsizetype m_next = -1;
+    TimeLayout::Condition m_condition;
     bool m_seconds = false;   // seconds seen: a '.' and zeros after them are a fraction
 };
 
@@ -335,16 +362,20 @@ Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool f
     return Cell::number(value, formula);
 }
 
-TimeLayout TimeLayoutOf(QStringView code)
+namespace {
+
+// The pieces of one section of a time format, from its tokens; the section's condition, and where
+// the next section starts (-1 after the last).
+std::vector<TimeLayout::Part> TimeSectionOf(QStringView code, TimeLayout::Condition& condition, qsizetype& next)
 {
     using Kind = FormatToken::Kind;
     using Piece = TimeLayout::Piece;
-    TimeLayout layout;
+    std::vector<TimeLayout::Part> parts;
     auto text = [&](QStringView t) {
-        if (!layout.parts.empty() && layout.parts.back().piece == Piece::Text)
-            layout.parts.back().text += t;
+        if (!parts.empty() && parts.back().piece == Piece::Text)
+            parts.back().text += t;
         else
-            layout.parts.push_back({Piece::Text, 1, false, t.toString(), {}});
+            parts.push_back({Piece::Text, 1, false, t.toString(), {}});
     };
     auto pieceOf = [](char16_t letter) { return letter == u'h' ? Piece::Hours : letter == u'm' ? Piece::Minutes : Piece::Seconds; };
     FormatSection section(code);
@@ -357,20 +388,61 @@ TimeLayout TimeLayoutOf(QStringView code)
             break;
         case Kind::Letters:
             if (t.letter != u'd' && t.letter != u'y')   // a day or a year makes a date, not a time
-                layout.parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 2)), false, {}, {}});
+                parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 2)), false, {}, {}});
             break;
         case Kind::Elapsed:
-            layout.parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 9)), true, {}, {}});
+            parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 9)), true, {}, {}});
             break;
         case Kind::Fraction:
             text(u".");
-            layout.parts.push_back({Piece::Fraction, quint8(std::min<qsizetype>(t.count, 3)), false, {}, {}});
+            parts.push_back({Piece::Fraction, quint8(std::min<qsizetype>(t.count, 3)), false, {}, {}});
             break;
         case Kind::AmPm:
-            layout.parts.push_back({Piece::AmPm, 1, false, t.text.toString(), t.other.toString()});
+            parts.push_back({Piece::AmPm, 1, false, t.text.toString(), t.other.toString()});
             break;
         }
     }
+    condition = section.condition();
+    next = section.nextSection();
+    return parts;
+}
+
+bool ShowsTime(const std::vector<TimeLayout::Part>& parts)
+{
+    return std::any_of(parts.begin(), parts.end(), [](const TimeLayout::Part& p) { return p.piece != TimeLayout::Piece::Text; });
+}
+
+} // namespace
+
+TimeLayout TimeLayoutOf(QStringView code)
+{
+    using Op = TimeLayout::Condition::Op;
+    TimeLayout layout;
+    TimeLayout::Condition second, unused;
+    qsizetype next = -1, after = -1;
+    layout.parts = TimeSectionOf(code, layout.firstTakes, next);
+    if (next < 0)
+        return layout;
+    // The sections after the first, each chosen by its condition or by the sign, as the spreadsheet
+    // chooses them: a condition of the second counts only after one of the first.
+    int sections = 2;
+    layout.second = TimeSectionOf(code.mid(next), second, after);
+    if (layout.firstTakes.op != Op::None)
+        layout.secondTakes = second;
+    if (after >= 0) {
+        ++sections;
+        layout.third = TimeSectionOf(code.mid(next + after), unused, after);
+    }
+    if (layout.firstTakes.op == Op::None)
+        layout.firstTakes = {sections == 2 ? Op::Ge : Op::Gt, 0};
+    if (sections == 3 && layout.secondTakes.op == Op::None)
+        layout.secondTakes = {Op::Lt, 0};
+    if (!ShowsTime(layout.second))
+        layout.second.clear();
+    if (!ShowsTime(layout.third))
+        layout.third.clear();
+    if (layout.second.empty() && layout.third.empty())
+        layout.firstTakes = layout.secondTakes = {};
     return layout;
 }
 
@@ -424,9 +496,12 @@ qint64 NumberFormat::heldBeyond() const
 {
     if (!time)
         return 0;
-    qint64 bytes = qint64(sizeof(TimeLayout)) + 32 + qint64(time->parts.capacity() * sizeof(TimeLayout::Part));
-    for (const TimeLayout::Part& p : time->parts)
-        bytes += HeldBytes(p.text) + HeldBytes(p.other);
+    qint64 bytes = qint64(sizeof(TimeLayout)) + 32;
+    for (const std::vector<TimeLayout::Part>* parts : {&time->parts, &time->second, &time->third}) {
+        bytes += qint64(parts->capacity() * sizeof(TimeLayout::Part));
+        for (const TimeLayout::Part& p : *parts)
+            bytes += HeldBytes(p.text) + HeldBytes(p.other);
+    }
     return bytes;
 }
 

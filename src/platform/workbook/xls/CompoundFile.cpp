@@ -33,14 +33,14 @@ bool CompoundFile::open(const QString& path, const QStringList& streams, WorkMet
     if (!charge(512 + kReadUnits))
         return bad(error, QString());
     if (m_file.read(reinterpret_cast<char*>(h), 512) != 512)
-        return bad(error, QStringLiteral("shorter than its header"));
+        return bad(error, QStringLiteral("shorter than its header"), QStringLiteral("in the compound file's header"));
     int shift = U16(h + 0x1E);
     if (shift != 9 && shift != 12)
-        return bad(error, QStringLiteral("bad sector size"));
+        return bad(error, QStringLiteral("bad sector size"), QStringLiteral("in the compound file's header"));
     m_sectorSize = 1 << shift;
     int miniShift = U16(h + 0x20);
     if (miniShift != 6)
-        return bad(error, QStringLiteral("bad mini sector size"));
+        return bad(error, QStringLiteral("bad mini sector size"), QStringLiteral("in the compound file's header"));
     quint32 fatSectors = U32(h + 0x2C);
     quint32 firstDir = U32(h + 0x30);
     m_miniCutoff = U32(h + 0x38);
@@ -49,12 +49,12 @@ bool CompoundFile::open(const QString& path, const QStringList& streams, WorkMet
     quint32 difatSector = U32(h + 0x44);
     quint32 difatCount = U32(h + 0x48);
     if (m_miniCutoff != 4096)
-        return bad(error, QStringLiteral("bad small-stream cutoff"));
+        return bad(error, QStringLiteral("bad small-stream cutoff"), QStringLiteral("in the compound file's header"));
     // The sectors after the header; the last one may be cut short.
     m_sectorsInFile = quint32((quint64(m_fileSize) + quint64(m_sectorSize) - 1) / quint64(m_sectorSize) - 1);
     const quint64 sectorsInFile = m_sectorsInFile;
     if (fatSectors > sectorsInFile || m_miniFatSectors > sectorsInFile || difatCount > sectorsInFile)
-        return bad(error, QStringLiteral("counts past the end of the file"));
+        return bad(error, QStringLiteral("counts past the end of the file"), QStringLiteral("in the compound file's header"));
 
     // The sectors of the allocation table that name a sector of the file: 109 in the header, the
     // rest in a chain. A table stating more (every sector of the file, say) costs what the file
@@ -72,13 +72,14 @@ bool CompoundFile::open(const QString& path, const QStringList& streams, WorkMet
     std::vector<uchar> buf(static_cast<size_t>(m_sectorSize));
     for (quint32 n = 0; n < difatCount && fatList.size() < needed; ++n) {
         if (difatSector >= kEndOfChain || !readSector(difatSector, buf.data()))
-            return bad(error, QStringLiteral("broken allocation list"));
+            return bad(error, QStringLiteral("broken allocation list"),
+                       QStringLiteral("in the compound file's allocation list, at sector %1").arg(difatSector));
         for (quint32 i = 0; i < per - 1 && fatList.size() < needed; ++i)
             fatList.push_back(U32(buf.data() + 4 * i));
         difatSector = U32(buf.data() + 4 * (per - 1));
     }
     if (fatList.size() < needed)
-        return bad(error, QStringLiteral("allocation table incomplete"));
+        return bad(error, QStringLiteral("allocation table incomplete"), QStringLiteral("in the compound file's allocation list"));
     m_fat.reserve(size_t(needed) * per);
     const size_t most = size_t(std::max<qint64>(1, kRunBytes / m_sectorSize));
     for (size_t k = 0; k < fatList.size();) {
@@ -88,7 +89,8 @@ bool CompoundFile::open(const QString& path, const QStringList& streams, WorkMet
             ++count;
         buf.resize(count * size_t(m_sectorSize));
         if (!readSectors(fatList[k], quint32(count), buf.data()))
-            return bad(error, QStringLiteral("allocation table past the end"));
+            return bad(error, QStringLiteral("allocation table past the end"),
+                       QStringLiteral("in the compound file's allocation table, at sector %1").arg(fatList[k]));
         for (size_t i = 0; i < count * per; ++i)
             m_fat.push_back(U32(buf.data() + 4 * i));
         k += count;
@@ -114,7 +116,7 @@ bool CompoundFile::readDirectory(quint32 first, const QStringList& streams, Work
     bool rootRead = false;
     for (quint32 s = first; s != kEndOfChain;) {
         if (s >= seen.size() || seen[s])
-            return bad(error, QStringLiteral("broken directory"));
+            return bad(error, QStringLiteral("broken directory"), QStringLiteral("in the compound file's directory, at sector %1").arg(s));
         // The sectors of the chain from s on that follow one another in the file.
         quint32 count = 1, next = m_fat[s];
         seen[s] = true;
@@ -125,7 +127,7 @@ bool CompoundFile::readDirectory(quint32 first, const QStringList& streams, Work
         }
         run.resize(size_t(count) * size_t(m_sectorSize));
         if (!charge(kStepUnits * count) || !readSectors(s, count, run.data()))
-            return bad(error, QStringLiteral("broken directory"));
+            return bad(error, QStringLiteral("broken directory"), QStringLiteral("in the compound file's directory, at sector %1").arg(s));
         for (size_t off = 0; off + 128 <= run.size(); off += 128) {
             const uchar* e = run.data() + off;
             const int type = e[0x42];
@@ -142,7 +144,7 @@ bool CompoundFile::readDirectory(quint32 first, const QStringList& streams, Work
             entry.size = m_sectorSize == 512 ? U32(e + 0x78) : (quint64(U32(e + 0x78)) | (quint64(U32(e + 0x7C)) << 32));
             if (!rootRead) {
                 if (type != 5)
-                    return bad(error, QStringLiteral("no root entry"));
+                    return bad(error, QStringLiteral("no root entry"), QStringLiteral("in the compound file's directory"));
                 m_root = entry;
                 rootRead = true;
             } else if (streams.contains(entry.name, Qt::CaseInsensitive) && !find(entry.name)) {
@@ -153,7 +155,7 @@ bool CompoundFile::readDirectory(quint32 first, const QStringList& streams, Work
     }
     m_share.remove(seenBytes);
     if (!rootRead)
-        return bad(error, QStringLiteral("no root entry"));
+        return bad(error, QStringLiteral("no root entry"), QStringLiteral("in the compound file's directory"));
     return true;
 }
 
@@ -166,9 +168,9 @@ const CompoundFile::Entry* CompoundFile::find(const QString& name) const
 }
 
 // A failure while opening: the meter's reason when it stopped the reading, else `why`.
-bool CompoundFile::bad(WorkbookError& error, const QString& why)
+bool CompoundFile::bad(WorkbookError& error, const QString& why, const QString& place)
 {
-    error = failure(why);
+    error = place.isEmpty() ? failure(why) : DamagedAt(failure(why + QLatin1Char(' ') + place), place);
     return false;
 }
 
@@ -207,8 +209,16 @@ bool CompoundFile::chain(quint32 start, std::vector<quint32>& out)
     }
     std::vector<bool> seen(m_fat.size());
     bool whole = true;
-    for (quint32 s = start; s != kEndOfChain; s = m_fat[s]) {
+    quint32 before = kEndOfChain;
+    for (quint32 s = start; s != kEndOfChain; before = s, s = m_fat[s]) {
         if (s >= seen.size() || seen[s] || m_fat[s] == kFreeSector || !charge(kStepUnits)) {
+            if (s >= seen.size())
+                m_breakPlace = before == kEndOfChain ? QStringLiteral("at its first sector %1, past the end of the file").arg(s)
+                                                     : QStringLiteral("at sector %1, which names sector %2 past the end of the file").arg(before).arg(s);
+            else if (seen[s])
+                m_breakPlace = QStringLiteral("at sector %1, which comes back to sector %2").arg(before).arg(s);
+            else if (m_fat[s] == kFreeSector)
+                m_breakPlace = QStringLiteral("at sector %1, a free one").arg(s);
             whole = false;
             break;
         }
@@ -263,6 +273,7 @@ bool CompoundFile::miniFatEntry(quint32 index, quint32& out, std::vector<uchar>&
 bool CompoundFile::Stream::open(CompoundFile* cf, const Entry& e)
 {
     m_cf = cf;
+    cf->m_breakPlace.clear();
     m_size = e.size;
     m_pos = 0;
     m_from = m_to = 0;
@@ -283,13 +294,17 @@ bool CompoundFile::Stream::open(CompoundFile* cf, const Entry& e)
         while (m_buffer.size() < e.size) {
             // A chain of under 64 small sectors: a sector passed twice is a loop.
             quint32 next = 0;
-            if (std::find(passed.begin(), passed.end(), s) != passed.end() || !cf->miniFatEntry(s, next, table, tableLoaded))
+            if (std::find(passed.begin(), passed.end(), s) != passed.end() || !cf->miniFatEntry(s, next, table, tableLoaded)) {
+                cf->m_breakPlace = QStringLiteral("at its small sector %1").arg(s);
                 return false;
+            }
             passed.push_back(s);
             const quint64 at = quint64(s) * kMiniSector;
             const quint64 k = at / sectorSize;
-            if (k >= store->size() || !cf->readSector((*store)[size_t(k)], sector.data()))
+            if (k >= store->size() || !cf->readSector((*store)[size_t(k)], sector.data())) {
+                cf->m_breakPlace = QStringLiteral("at its small sector %1, past the small sectors' store").arg(s);
                 return false;
+            }
             const uchar* from = sector.data() + at % sectorSize;
             m_buffer.insert(m_buffer.end(), from, from + kMiniSector);
             s = next;
@@ -299,6 +314,8 @@ bool CompoundFile::Stream::open(CompoundFile* cf, const Entry& e)
         return true;
     }
     m_chain = cf->sectorsOf(e.start);
+    if (m_chain && quint64(m_chain->size()) * quint64(cf->m_sectorSize) < m_size)
+        cf->m_breakPlace = QStringLiteral("after %1 sectors, fewer than its size needs").arg(m_chain->size());
     return m_chain && quint64(m_chain->size()) * quint64(cf->m_sectorSize) >= m_size;
 }
 

@@ -90,6 +90,9 @@ public:
         }
         bool charge(qint64 units) { return m_cf->charge(units); }
         bool stopped() const { return m_cf && m_cf->stopped(); }
+        // Where the stream's chain of sectors broke when open() failed on it ("at sector 12"); empty
+        // when it did not break there.
+        QString breakPlace() const { return m_cf ? m_cf->m_breakPlace : QString(); }
         WorkbookError failure(const QString& damage) { return m_cf ? m_cf->failure(damage) : Damaged(damage); }
 
     private:
@@ -103,7 +106,9 @@ public:
     };
 
 private:
-    bool bad(WorkbookError& error, const QString& why);
+    // A failure while opening, `why` found `place` ("in the compound file's header"), which the
+    // reason names.
+    bool bad(WorkbookError& error, const QString& why, const QString& place = {});
     // Reads `count` sectors that follow one another in the file from `sector` on; the file's last
     // sector may be cut short, what is missing reading as zeros.
     bool readSectors(quint32 sector, quint32 count, uchar* out);
@@ -128,6 +133,7 @@ private:
     BudgetShare m_share;
     WorkbookError m_stop;
     bool m_stopped = false;
+    QString m_breakPlace;   // where the last chain found broken broke
 };
 
 } // namespace mendora::xls

@@ -27,19 +27,20 @@ using Kind = WorkbookError::Kind;
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
 
-// A cell's t attribute: what its value is. Anything else is a number.
-enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date };
+// A cell's t attribute: what its value is (none, or "n": a number). Anything else is no type a
+// cell has.
+enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date, Unknown };
 
 ValueType TypeOf(const char* t)
 {
-    if (!t) return ValueType::Number;
+    if (!t || Is(t, "n")) return ValueType::Number;
     if (Is(t, "s")) return ValueType::Shared;
     if (Is(t, "str")) return ValueType::Formula;
     if (Is(t, "inlineStr")) return ValueType::Inline;
     if (Is(t, "b")) return ValueType::Boolean;
     if (Is(t, "e")) return ValueType::Error;
     if (Is(t, "d")) return ValueType::Date;
-    return ValueType::Number;
+    return ValueType::Unknown;
 }
 
 // The bytes without the white space XML allows around them.
@@ -697,6 +698,7 @@ private:
                 m_in = In::Value;
                 m_value.clear();
                 m_hasValue = true;
+                m_hasV = true;
                 m_nested = 0;
                 return Go::Enter;
             }
@@ -861,6 +863,8 @@ private:
         }
         m_column = c;
         m_type = TypeOf(type);
+        if (m_type == ValueType::Unknown)
+            m_typeName = QString::fromUtf8(type).left(20);
         m_style = IntOr0(style);
         // A cell format the workbook's styles do not hold (or that it has none of): the cell's
         // numbers cannot be told from dates. Format 0 is the default every workbook has.
@@ -871,6 +875,7 @@ private:
         }
         m_formula = false;
         m_hasValue = false;
+        m_hasV = false;
         m_hasInline = false;
         m_in = In::Cell;
     }
@@ -887,22 +892,25 @@ private:
     bool makeCell(Cell& cell)
     {
         // A value element with nothing in it is no value (a formula stored without its result),
-        // whatever the cell's type; but a text formula's empty result is the empty text.
-        const bool inlineText = m_type == ValueType::Inline && m_hasInline;
-        const std::string_view value = inlineText ? std::string_view() : TrimmedWide(View(m_value));
-        if (!m_hasValue || (value.empty() && !inlineText && m_type != ValueType::Formula)) {
+        // whatever the cell's type; but a text formula's empty result is the empty text. An inline
+        // text is the cell's only when no value element holds anything beside it (the spreadsheet
+        // leaves the cell blank).
+        const std::string_view value = m_hasV ? TrimmedWide(View(m_value)) : std::string_view();
+        const bool inlineText = m_type == ValueType::Inline && m_hasInline && value.empty();
+        if (!m_hasValue || (value.empty() && !inlineText && m_type != ValueType::Formula)
+            || (m_type == ValueType::Inline && !inlineText)) {
             cell = m_formula ? Cell::emptyFormula() : Cell();
             return true;
         }
-        auto bad = [&](const char* what) {
-            m_xml.fail(Damaged(QStringLiteral("%1: %2 %3").arg(m_part, QLatin1String(what), QString::fromUtf8(m_value.left(20)))));
+        auto bad = [&](const QString& what) {
+            m_xml.fail(Damaged(QStringLiteral("%1: %2 %3 in column %4").arg(m_part, what, QString::fromUtf8(m_value.left(20))).arg(m_column)));
             return false;
         };
         switch (m_type) {
         case ValueType::Shared: {
             int index = 0;
             if (!ParseNumber(value, index) || index < 0 || index >= m_shared->strings.count())
-                return bad("no shared string");
+                return bad(QStringLiteral("no shared string"));
             // A long shared string is shared by its cells, not copied (see SharedStrings).
             cell = Cell::text(m_shared->strings.at(index), m_formula);
             return true;
@@ -917,28 +925,47 @@ private:
             cell = Cell::text(std::move(text), m_formula);
             return true;
         }
-        case ValueType::Boolean:
-            cell = Cell::boolean(value == "1" || value == "true", m_formula);
+        case ValueType::Boolean: {
+            // True when its number is not 0 (and as the words "true" and "false" say).
+            double d = 0;
+            if (value == "true" || value == "false")
+                d = value == "true" ? 1 : 0;
+            else if (!ParseNumber(value, d))
+                return bad(QStringLiteral("a boolean of"));
+            cell = Cell::boolean(d != 0, m_formula);
             return true;
+        }
         case ValueType::Error: {
             const std::string_view code = Trimmed(View(m_value));
             cell = Cell::error(QString::fromUtf8(code.data(), qsizetype(code.size())), m_formula);
             return true;
         }
         case ValueType::Date: {
+            // A date written as text is a date cell; under a time format it shows its time as the
+            // format shows the number of its date. Text that is no date is kept as the text it is.
             double serial = 0;
-            if (!ParseIsoDateTime(value, serial))
-                return bad("bad date");
-            cell = Cell::date(serial, m_formula);
+            if (!ParseIsoDateTime(value, serial)) {
+                cell = Cell::text(TextOf(m_value), m_formula);
+                return true;
+            }
+            // A time alone stays the time written (the spreadsheet keeps it as that text).
+            const NumberFormat& format = m_shared->shownByStyle(m_style);
+            CalendarDate date;
+            if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
+                cell = NumberUnder(format, CalendarDays(serial) - (m_shared->date1904 ? 1462 : 0), m_shared->date1904, m_formula);
+            else
+                cell = Cell::date(serial, m_formula);
             return true;
         }
         case ValueType::Number: {
             double d = 0;
             if (!ParseNumber(value, d))
-                return bad("bad number");
+                return bad(QStringLiteral("bad number"));
             cell = NumberUnder(m_shared->shownByStyle(m_style), d, m_shared->date1904, m_formula);
             return true;
         }
+        case ValueType::Unknown:
+            return bad(QStringLiteral("a cell of no type a cell has (\"%1\") holds").arg(m_typeName));
         }
         return false;
     }
@@ -959,10 +986,12 @@ private:
     int m_cells = 0;
     // The cell at hand.
     ValueType m_type = ValueType::Number;
+    QString m_typeName;   // an unknown type's
     int m_style = 0;
     bool m_formula = false;
     bool m_hasValue = false;
     bool m_hasInline = false;   // an <is>
+    bool m_hasV = false;        // a <v>
     int m_nested = 0;       // elements inside its <v> or <is>
     int m_textNested = 0;   // elements inside a <t> of its <is>
     QByteArray m_value;

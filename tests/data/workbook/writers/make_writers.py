@@ -82,6 +82,19 @@ TIMES = [
     (0.000694438657407407, 'h:mm', '0:00'),              # 59.9995 s
     # Fractions of a second rounded to their digits.
     (0.000528680555555556, 'ss.00', '45.68'),            # 45.678 s
+    # An elapsed time without seconds: rounded to the second, the units shown then cut.
+    (0.999652777777778, '[h]:mm', '23:59'),              # 23:59:30
+    (0.521180555555556, '[h]:mm', '12:30'),              # 12:30:30
+    (0.00052662037037037, '[m]', '0'),                   # 45.5 s
+    (0.521175347222222, '[h]', '12'),                    # 12:30:29.5
+    # Conditions choose the section.
+    (1.5, '[<1]hh:mm:ss;[h]:mm:ss', '36:00:00'),
+    (0, '[>=1][h]:mm;hh:mm', '00:00'),
+    # A fraction rounded from the seconds to 15 digits, carried where elapsed.
+    (0.000528640046296296, 'h:mm:ss.000', '0:00:45.675'),   # 45.6745 s
+    (1.15162037037037e-05, '[hh]:mm:ss.00', '00:00:01.00'),  # 0.995 s
+    # A date's time cut to the second once.
+    (45473.0005266192, 'dd/mm/yyyy hh:mm:ss', None),       # 00:00:45.4999
 ]
 
 
