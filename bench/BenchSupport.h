@@ -31,12 +31,15 @@ inline void FillDeducteeStatement(Database& db, int filed, int challans)
                       QStringLiteral("DocDt"), QStringLiteral("DedDt"), QStringLiteral("GrossAmt"), QStringLiteral("TaxAllot"),
                       QStringLiteral("TdsRate")});
     const QDate paid(2023, 4, 10);
-    for (int k = 0; k < filed; ++k)
+    FiledLineNumbers lineNumbers;
+    for (int k = 0; k < filed; ++k) {
         tran.run({1, QString::number(1 + k % challans), QString::number(k + 1), 1 + k / challans, 1,
                   QStringLiteral("Filed party %1").arg(k), QStringLiteral("ABCPE%1F").arg(k % 10000, 4, 10, QLatin1Char('0')),
                   1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
-    // Their line numbers, as the import records them after its load.
-    RecordLineNumbers(db);
+        lineNumbers.take(k + 1);
+    }
+    // Their line numbers, as the import records them as it stores them.
+    RecordLineNumbers(db, lineNumbers);
     t.commit();
 }
 

@@ -3,6 +3,10 @@
 // each ten, six modifications, two added deductees, one modification of an added deductee and one
 // deletion. Reports the time per save; pair it against another build to compare.
 //   bench_deductee_save [saves [filed]]
+// With "adds", only added deductees, each saved as the editor saves it, in one statement of `filed`
+// rows; the adds from `from` to `from + window` run inside MeasuredAdds, which callgrind can be
+// told to count alone (--toggle-collect='*MeasuredAdds*'):
+//   bench_deductee_save adds [adds [filed [from [window]]]]
 #include "BenchSupport.h"
 #include "deductee/DeducteeSave.h"
 #include "platform/Database.h"
@@ -15,7 +19,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace mendora;
 using namespace mendora::bench;
@@ -45,20 +51,69 @@ DeducteeScreenValues Values(int k)
     return in;
 }
 
+// A 26Q statement of `filed` rows in kChallans challans, recorded as the import records it.
+struct FiledStatement {
+    FakeServices services;
+    TestHome home;
+    Session session;
+    FixtureDb fx{home, session, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1")};
+    DeducteeIdentity id;
+    explicit FiledStatement(int filed)
+    {
+        FillDeducteeStatement(fx.db(), filed, kChallans);
+        id = session.period();
+    }
+};
+
+DeducteeScreenValues Added(int k)
+{
+    DeducteeScreenValues in = Values(k);
+    in.addMode = true;
+    return in;
+}
+
+// Each add numbered by the record of line numbers, which the adds before it keep current.
+[[gnu::noinline]] void Adds(Database& db, const DeducteeIdentity& id, int from, int to)
+{
+    for (int k = from; k < to; ++k)
+        SaveDeducteeCorrection(db, id, Added(k));
+}
+
+// The adds callgrind counts: those made inside it.
+[[gnu::noinline]] void MeasuredAdds(Database& db, const DeducteeIdentity& id, int from, int to) { Adds(db, id, from, to); }
+
+int RunAdds(int argc, char** argv)
+{
+    const int adds = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int filed = argc > 3 ? std::atoi(argv[3]) : 20000;
+    const int from = std::clamp(argc > 4 ? std::atoi(argv[4]) : 0, 0, adds);
+    const int window = std::clamp(argc > 5 ? std::atoi(argv[5]) : 1000, 0, adds - from);
+    FiledStatement statement(filed);
+    Database& db = statement.fx.db();
+    const DeducteeIdentity& id = statement.id;
+    Adds(db, id, 0, from);
+    const qint64 cpu = CpuMs();
+    MeasuredAdds(db, id, from, from + window);
+    const qint64 cpuMs = CpuMs() - cpu;
+    Adds(db, id, from + window, adds);
+    std::printf("%d adds on a statement of %d filed rows; adds %d to %d: CPU %lld ms (%.3f ms an add); next line number %s\n",
+                adds, filed, from + 1, from + window, static_cast<long long>(cpuMs), double(cpuMs) / std::max(window, 1),
+                qPrintable(CorrectionWriter::NextLineNumber(db)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "adds") == 0)
+        return RunAdds(argc, argv);
     const int saves = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int filed = argc > 2 ? std::atoi(argv[2]) : 200000;
-    FakeServices services;
-    TestHome home;
-    Session session;
-    FixtureDb fx(home, session, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
-    Database& db = fx.db();
-    FillDeducteeStatement(db, filed, kChallans);
-    const DeducteeIdentity id = session.period();
+    FiledStatement statement(filed);
+    Database& db = statement.fx.db();
+    const DeducteeIdentity& id = statement.id;
 
     QElapsedTimer t;
     t.start();

@@ -285,12 +285,14 @@ CREATE TABLE RemittNature (
   Nature TEXT(255)
 );
 
--- The line numbers of the filed deductee rows, read once after the import: the last Tran row read
--- and the highest line number up to it whose next one fits (session/LineNumbers). None: no row read.
+-- What the next line number of an added deductee needs (session/LineNumbers): Added Null, the
+-- highest line number of the filed rows whose next one fits; otherwise a number held by rows added
+-- since, and how many hold it. No row: nothing recorded yet.
 CREATE TABLE TranLineNumbers (
-  UpToRow LONG,
-  Top DOUBLE
+  Number DOUBLE,
+  Added LONG
 );
+CREATE INDEX idxTranLineNumbers ON TranLineNumbers (Number);
 
 -- Page bounds of very large challans (deductee browser scratch table).
 CREATE TABLE IF NOT EXISTS RangeDD (

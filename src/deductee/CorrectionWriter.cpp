@@ -81,12 +81,14 @@ constexpr QueryText kQueryTexts[] = {
     {"RTran", "DELETE FROM RTran WHERE DocNo = ?", 1},
     {"RTran", "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid", 2},
     {"RTran", "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?", 3},
-    {"Tran", "DELETE FROM Tran WHERE DocNo = ?", 1},
-    {"Tran", "SELECT rowid, DocNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
+    {"Tran", "DELETE FROM Tran WHERE rowid = ?", 1},
+    {"Tran", "SELECT rowid, DocNo, DDSrNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
     {"Tran", "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2},
-    {"RTran", "UPDATE RTran SET DDSrNo = ? WHERE DocNo = ?", 2},
+    {"RTran", "UPDATE RTran SET DDSrNo = ? WHERE DocNo = ? AND Period = ? AND DDSrNo = ?", 4},
     {"RTran", "DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?", 2},
     {"Tran", "UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?", 2},
+    {"Tran", "SELECT rowid FROM Tran WHERE Period = ? AND DDSrNo = ? AND DocNo = ? ORDER BY rowid LIMIT 1", 3},
+    {"RTran", "DELETE FROM RTran WHERE Period = ? AND DDSrNo = ? AND DocNo = ?", 3},
 };
 
 } // namespace
@@ -352,11 +354,8 @@ std::optional<CorrectionTarget::Existing> CorrectionWriter::firstCorrection(cons
 
 QString CorrectionWriter::takeDocNo()
 {
-    // A run numbers its rows on from the first; past the last that fits, the rows are read again
-    // for a number some row passed over.
-    if (!m_nextDocNo || *m_nextDocNo > kLastLineNumber)
-        m_nextDocNo = NextLineNumberOf(m_db);
-    return QString::number((*m_nextDocNo)++);
+    // Read for each row: a row the run removed gives its number back, as the largest present plus 1.
+    return QString::number(NextLineNumberOf(m_db));
 }
 
 // --- added rows ---
@@ -366,6 +365,7 @@ void CorrectionWriter::writeAdded(AddedShape& shape, const GivenValues& row, con
     if (!shape.tran)
         shape.tran = rowStatement(L("Tran"), shape.tranColumns, false);
     run(*shape.tran, row, keys);
+    LineNumberStored(m_db, keys.docNo);
     std::unique_ptr<Statement>& correction = over ? shape.over : shape.rtran;
     if (!correction)
         correction = rowStatement(L("RTran"), shape.rtranColumns, over.has_value());
@@ -516,34 +516,59 @@ SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
 
 // --- deletions ---
 
-// An added row leaves Tran and RTran, and the later rows of the challan move down by one serial,
-// in Tran and RTran, in serial order.
+// An added row leaves Tran and RTran, found by its challan, serial and line number (never every
+// row of a line number), and the later rows of the challan move down by one serial, in Tran and
+// RTran, in serial order.
 void CorrectionWriter::removeAdded(const QString& challan, qint64 serial, const QString& docNo)
 {
-    for (Query q : {DeleteTran, DeleteDocNo}) {
-        KeptStatement::Loan remove = query(q).lend();
-        remove->bindText(0, docNo);
+    std::optional<qint64> tranRow;
+    {
+        KeptStatement::Loan q = query(AddedTranRow).lend();
+        q->bindText(0, challan);
+        q->bindWhole(1, serial);
+        q->bindText(2, docNo);
+        if (q.next())
+            tranRow = RowIdOf(q->cell(0));
+    }
+    if (tranRow) {
+        KeptStatement::Loan remove = query(DeleteTran).lend();
+        remove->bindInteger(0, *tranRow);
+        remove.run();
+        LineNumberRemoved(m_db, docNo);
+    }
+    {
+        KeptStatement::Loan remove = query(DeleteAddedCorrections).lend();
+        remove->bindText(0, challan);
+        remove->bindWhole(1, serial);
+        remove->bindText(2, docNo);
         remove.run();
     }
-    QList<QPair<qint64, QString>> later;
+    struct Later {
+        qint64 rowId;
+        QString lineNo;
+        qint64 serial;
+    };
+    QList<Later> later;
     {
         KeptStatement::Loan q = query(LaterSerials).lend();
         q->bindText(0, challan);
         q->bindWhole(1, serial);
         while (q.next())
-            later.append({RowIdOf(q->cell(0)), q->cell(1).variantText()});
+            later.append({RowIdOf(q->cell(0)), q->cell(1).variantText(), q->cell(2).variant().toLongLong()});
     }
     qint64 n = serial;
-    for (const auto& [rowId, lineNo] : later) {
+    for (const Later& row : std::as_const(later)) {
         {
             KeptStatement::Loan tran = query(TranSerial).lend();
             tran->bindWhole(0, n);
-            tran->bindWhole(1, rowId);
+            tran->bindWhole(1, row.rowId);
             tran.run();
         }
         KeptStatement::Loan rtran = query(RTranSerial).lend();
         rtran->bindWhole(0, n);
-        rtran->bindText(1, lineNo);
+        rtran->bindText(1, row.lineNo);
+        rtran->bindText(2, challan);
+        rtran->bindWhole(3, row.serial);
         rtran.run();
         ++n;
     }

@@ -187,7 +187,7 @@ public:
     static qint64 AddedSerial(Database& db, const QString& challan, const AddedSerialRule& rule);
     // The line number of an added row: the highest DocNo of Tran (as val reads it) whose next one
     // fits the column, plus 1; "1" for none (session/LineNumbers). It costs the same whatever the
-    // statement's size. Throws DbError when no number is left.
+    // statement's size and the rows added before. Throws DbError when no number is left.
     static QString NextLineNumber(Database& db);
     // The deductees of a challan, filed and corrected, move to the challan's new number.
     static void MoveChallan(Database& db, const QString& from, const QString& to);
@@ -209,7 +209,8 @@ private:
     // The statements of fixed text, each asked for when first needed.
     enum Query {
         TargetRow, TranRowTarget, FirstCorrection, FirstCorrectionOfLine, SerialTaken, DeleteRow, DeleteDocNo,
-        Corrections, KeepCode, DeleteTran, LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, kQueries
+        Corrections, KeepCode, DeleteTran, LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, AddedTranRow,
+        DeleteAddedCorrections, kQueries
     };
 
     // Every statement the writer runs: the one the database keeps for the text.
@@ -249,7 +250,6 @@ private:
     QList<int> m_taxPlaces;
     // What a run has learnt and prepared, each when first needed.
     QHash<QString, AddedRun> m_addedRuns;   // by challan
-    std::optional<qint64> m_nextDocNo;
     QHash<QString, std::shared_ptr<AddedShape>> m_addedShapes;   // by section
     Modifications m_runModifications;   // of the run's columns
     std::unique_ptr<Statement> m_deletions[2][2];   // a new row or over a correction, then with the extras

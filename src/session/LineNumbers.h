@@ -5,11 +5,15 @@
 // counts: a filed line number beyond that (9999999999, 1e+20) is passed over, and the number
 // after the highest that leaves room is still unused by any row.
 //
-// What the rows held when they were filed is read once, after the statement's import (or on the
-// first opening of a database made before this record), into TranLineNumbers: the last Tran row
-// read and the highest line number among the rows up to it. A later row (a deductee added since)
-// is read on each numbering, from that row on, so the number costs the same whatever the size
-// of the filed statement, and the import keeps no index of line numbers row by row.
+// TranLineNumbers keeps what the next number needs, so that it costs the same whatever the size of
+// the filed statement and however many rows were added since:
+// - one row with Added Null: the highest number of the filed rows (Null when none counts), taken
+//   by the import as it stores them, or read once from the rows on the first opening of a
+//   database made before this record (or with a record kept the earlier way, which could be stale);
+// - one row for each number held by rows added since, with how many rows hold it.
+// The writer of added rows keeps it current in the transaction that stores or removes a row
+// (LineNumberStored, LineNumberRemoved), so the next number is the largest one present plus 1,
+// read from the record's index alone, and a removal of the largest finds the next largest there.
 #include <QString>
 #include <cmath>
 #include <optional>
@@ -38,16 +42,22 @@ struct FiledLineNumbers {
     }
 };
 
-// Records the line numbers of every Tran row now in the database (one read of the table).
+// Records the line numbers of every Tran row now in the database (one read of the table): the rows
+// of an added deductee (an "A" correction at their serial) each, the others by their highest.
 // Throws DbError.
 void RecordLineNumbers(Database& db);
 // Records those an import took as it stored every Tran row there is (read only when one was no
 // whole number). Throws DbError.
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
-// Records them for a database made before the record (on opening); leaves one that has it.
+// Records them for a database made before the record, or whose record was kept the earlier way
+// (on opening); leaves a current one as it is.
 void AddLineNumbersIfMissing(Database& db);
 // The number an added deductee takes. Throws DbError, in plain words, when every number up to
 // kLastLineNumber is taken.
 qint64 NextLineNumberOf(Database& db);
+// A Tran row with this line number was stored, or removed: the record follows, in the caller's
+// transaction. Throws DbError.
+void LineNumberStored(Database& db, const QString& docNo);
+void LineNumberRemoved(Database& db, const QString& docNo);
 
 } // namespace mendora

@@ -28,11 +28,8 @@ void Session::setFinancialYear(const QString& fyText)
         return;
     }
     g_FYText = fyText;
-    g_FY = fyText.left(4) + fyText.right(2);
-    // 64 bits: a year text such as "9e99" is held at the end of the range, and one more fits.
-    const qint64 y1 = ValInt(fyText.left(4));
-    const qint64 y2 = ValInt(fyText.right(2));
-    g_AYCode = QString::number(y1 + 1) + QStringLiteral("%1").arg(y2 + 1, 2, 10, QLatin1Char('0'));
+    g_FY = FinancialYearCode(fyText);
+    g_AYCode = AssessmentYearCode(fyText);
     setQuarter(g_Quarter);   // and the year's first day
 }
 

@@ -32,6 +32,21 @@ int ClosingYearOf(int firstYear, QStringView rest)
     return int(std::clamp<qint64>(closing, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+namespace {
+QString LastTwoDigits(qint64 year) { return QStringLiteral("%1").arg((year % 100 + 100) % 100, 2, 10, QLatin1Char('0')); }
+} // namespace
+
+QString FinancialYearCode(const QString& yearText)
+{
+    return yearText.left(4) + LastTwoDigits(ClosingYearOf(yearText));
+}
+
+QString AssessmentYearCode(const QString& yearText)
+{
+    return QString::number(qint64(StatementPeriod::firstYearOf(yearText)) + 1)
+        + LastTwoDigits(qint64(ClosingYearOf(yearText)) + 1);
+}
+
 StatementPeriod StatementPeriod::fromSession(const Session& s)
 {
     StatementPeriod p;

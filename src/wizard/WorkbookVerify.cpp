@@ -90,8 +90,8 @@ WorkbookVerifyResult PrepareWorkbookVerify(const WorkbookVerifyInput& input, Wiz
     const QString& y = input.finYear;
     state.g_WizExcelFile = input.fileName;
     state.g_WizFinYear = y;
-    state.g_FY = y.left(4) + y.mid(7, 2);
-    state.g_AYCode = QString::number(qint64(Val(y.left(4))) + 1) + Format(qint64(Val(y.mid(7, 2))) + 1, u"00");
+    state.g_FY = FinancialYearCode(y);
+    state.g_AYCode = AssessmentYearCode(y);
     const int firstYear = StatementPeriod::firstYearOf(y);
     const int closingYear = ClosingYearOf(y);
     const DaySpan year = FinancialYearDays(firstYear, closingYear);

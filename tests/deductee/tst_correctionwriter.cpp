@@ -5,8 +5,10 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "deductee/CorrectionWriter.h"
+#include "deductee/DeducteeSave.h"
 #include "platform/Money.h"
 #include "session/LineNumbers.h"
+#include "session/SchemaUpgrades.h"
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void noLineNumberLeft();
     void additionAfterAWideLineNumber_data();
     void additionAfterAWideLineNumber();
+    void lineNumbersAfterRemovals_data();
+    void lineNumbersAfterRemovals();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -380,7 +384,8 @@ void TestCorrectionWriter::nextLineNumber_data()
     QTest::newRow("far below") << QStringList{S("-1e+20"), S("-7")} << S("-6");
 }
 
-// The same number whether the rows were filed (recorded after the import) or added since.
+// The same number whether the rows were filed (recorded after the import) or added since (as the
+// writer stores a row).
 void TestCorrectionWriter::nextLineNumber()
 {
     QFETCH(QStringList, docNos);
@@ -392,6 +397,8 @@ void TestCorrectionWriter::nextLineNumber()
                 RecordLineNumbers(st.fx.db());
             st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1},
                                {S("DocNo"), docNos[k] == u"-" ? QVariant() : QVariant(docNos[k])}});
+            if (k >= filed)
+                LineNumberStored(st.fx.db(), docNos[k] == u"-" ? QString() : docNos[k]);
         }
         if (filed == docNos.size())
             RecordLineNumbers(st.fx.db());
@@ -429,6 +436,7 @@ void TestCorrectionWriter::noLineNumberLeft()
     }
     filed(S("9999999998"), 2);
     filed(S("9999999999"), 3);
+    RecordLineNumbers(db);
     DeducteeScreenValues in;
     in.challan = S("1");
     in.addMode = true;
@@ -504,14 +512,112 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("7a")}});
     RecordLineNumbers(db);
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("101")}});
+    LineNumberStored(db, S("101"));
     steps(S("102"));
     const qint64 few = steps(S("102"));
     db.exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
     fill(101, 5000);
     RecordLineNumbers(db);
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("5001")}});
+    LineNumberStored(db, S("5001"));
     steps(S("5002"));
     QCOMPARE(steps(S("5002")), few);
+}
+
+// A database with 0, 1 or 2 added deductees and the last Tran row an added or a filed one, made
+// by an earlier release (no record of its line numbers), imported by this one, or opened by a build
+// that kept a record which may be stale: once opened, the last added row is deleted, two are added
+// and the first of them deleted, then one more added. Each added row takes the largest line number
+// of the rows present plus 1, as the earlier release gives it; each deletion removes one row.
+void TestCorrectionWriter::lineNumbersAfterRemovals_data()
+{
+    QTest::addColumn<QString>("made");    // "earlier", "imported" or "stale"
+    QTest::addColumn<int>("added");       // added deductees when it is opened
+    QTest::addColumn<bool>("lastFiled");  // a filed row stored after them
+    QTest::addColumn<QStringList>("numbers");   // of the two added, then of the one after
+    for (const char* made : {"earlier", "imported", "stale"})
+        for (const bool lastFiled : {false, true}) {
+            if (lastFiled && QByteArray(made) == "imported")
+                continue;   // an import stores its filed rows before any is added
+            const char* last = lastFiled ? "last row filed" : "last row added";
+            QTest::addRow("%s, none added, %s", made, last) << S(made) << 0 << lastFiled << QStringList{S("13"), S("14"), S("15")};
+            QTest::addRow("%s, one added, %s", made, last) << S(made) << 1 << lastFiled << QStringList{S("13"), S("14"), S("15")};
+            QTest::addRow("%s, two added, %s", made, last) << S(made) << 2 << lastFiled << QStringList{S("14"), S("15"), S("16")};
+        }
+}
+
+void TestCorrectionWriter::lineNumbersAfterRemovals()
+{
+    QFETCH(QString, made);
+    QFETCH(int, added);
+    QFETCH(bool, lastFiled);
+    QFETCH(QStringList, numbers);
+    Statement st;
+    Database& db = st.fx.db();
+    for (const char* challan : {"1", "2"})
+        st.fx.row(S("Challan"), {{S("Period"), S(challan)}});
+    // Line numbers 10 to 12 in challan 1; 5 in challan 2.
+    auto fileRow = [&st](const char* challan, int serial, const QString& docNo) {
+        st.fx.row(S("Tran"), {{S("Period"), S(challan)}, {S("DDSrNo"), serial}, {S("DocNo"), docNo}});
+    };
+    for (int k = 1; k <= 3; ++k)
+        fileRow("1", k, QString::number(9 + k));
+    auto addedRow = [&](const QString& docNo) {
+        // As the earlier release stores an added deductee: its placeholder and its "A" correction.
+        const int serial = db.scalar(S("SELECT MAX(DDSrNo) FROM Tran WHERE Period = '1'")).toInt() + 1;
+        fileRow("1", serial, docNo);
+        st.fx.row(S("RTran"), {{S("Period"), S("1")}, {S("DDSrNo"), serial}, {S("DocNo"), docNo}, {S("Mode"), S("A")},
+                               {S("PartyName"), S("Earlier")}});
+    };
+    DeducteeScreenValues in;
+    in.challan = S("1");
+    in.addMode = true;
+    in.rName = S("Added");
+    auto add = [&] { return SaveDeducteeCorrection(db, st.id, in); };
+    if (made == u"imported") {
+        fileRow("2", 1, S("5"));
+        FiledLineNumbers filed;
+        for (double v : {10.0, 11.0, 12.0, 5.0})
+            filed.take(v);
+        RecordLineNumbers(db, filed);
+        for (int k = 0; k < added; ++k)
+            add();
+    } else {
+        db.exec(S("DROP TABLE TranLineNumbers"));
+        for (int k = 0; k < added; ++k)
+            addedRow(QString::number(13 + k));
+        if (lastFiled)
+            fileRow("2", 1, S("5"));
+        if (made == u"stale") {
+            // Kept as the last row read and the highest number up to it, since made stale.
+            db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+            db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 40 FROM Tran"));
+        }
+        db.invalidateSchema();
+        RunOpeningList(st.session);
+    }
+
+    const auto tranRows = [&db] { return db.scalar(S("SELECT count(*) FROM Tran")).toInt(); };
+    const auto remove = [&](qint64 serial, const QString& docNo) {
+        const int before = tranRows();
+        QCOMPARE(DeleteDeductee(db, st.id, S("1"), serial, docNo, std::nullopt), DeleteOutcome::RemovedAddedRow);
+        QCOMPARE(tranRows(), before - 1);
+        QCOMPARE(db.scalar(S("SELECT count(*) FROM Tran WHERE DocNo = ?"), {docNo}).toInt(), 0);
+        QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran WHERE DocNo = ?"), {docNo}).toInt(), 0);
+    };
+    if (added > 0)
+        remove(3 + added, QString::number(12 + added));
+    const SavedCorrection first = add();
+    const SavedCorrection second = add();
+    QCOMPARE(first.docNo, numbers[0]);
+    QCOMPARE(second.docNo, numbers[1]);
+    remove(first.ddSrNo, first.docNo);
+    // The second stays, moved down to the first's serial, with its correction.
+    QCOMPARE(db.scalar(S("SELECT DDSrNo FROM Tran WHERE DocNo = ?"), {second.docNo}).toLongLong(), first.ddSrNo);
+    QCOMPARE(db.scalar(S("SELECT DDSrNo FROM RTran WHERE DocNo = ? AND Mode = 'A'"), {second.docNo}).toLongLong(),
+             first.ddSrNo);
+    QCOMPARE(add().docNo, numbers[2]);
+    QCOMPARE(db.scalar(S("SELECT count(DISTINCT DocNo) = count(*) FROM Tran")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)

@@ -203,12 +203,7 @@ private Q_SLOTS:
         QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran INDEXED BY idxTranDocNo WHERE DocNo = '5'")).toInt(), 1);
 
         // The filed line numbers are recorded once the rows are in: an added deductee takes the next.
-        const auto recorded = s.g_WorkDb.firstRow(QStringLiteral("SELECT UpToRow, Top FROM TranLineNumbers"));
-        QVERIFY(recorded);
-        QCOMPARE(recorded->value(QStringLiteral("UpToRow")).toLongLong(),
-                 s.g_WorkDb.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong());
-        QCOMPARE(recorded->value(QStringLiteral("Top")).toDouble(), 5.0);
-        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM TranLineNumbers")).toInt(), 1);
+        QCOMPARE(DumpTable(s.g_WorkDb, QStringLiteral("TranLineNumbers")), QStringList{QStringLiteral("Number=5|Added=<null>")});
     }
 
     void validatorByYear_data()

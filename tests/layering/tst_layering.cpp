@@ -775,6 +775,25 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
+    // Tran rows are stored and removed by the import and the correction writer alone, which keep
+    // the record of line numbers current as they do (the wizard's database has a table of that
+    // name of its own).
+    void tranRowsStoredWhereLineNumbersFollow()
+    {
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            const QString folder = folderOf(file);
+            if (stemOf(file) == QLatin1String("deductee/CorrectionWriter") || folder == QLatin1String("import")
+                || folder == QLatin1String("wizard"))
+                continue;
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            for (int n : tableWrites(*text, QStringLiteral("Tran"), {kInsert, kDelete}))
+                wrong << QStringLiteral("src/%1:%2 stores or removes a Tran row itself").arg(file).arg(n);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
     // Each spelling of a query read around the database layer, shown on a sample, and what passes.
     void queryUsesFound_data()
     {

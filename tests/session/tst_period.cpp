@@ -1,6 +1,7 @@
 #include "session/Session.h"
 #include "session/StatementYears.h"
 #include "session/StatementPeriod.h"
+#include "writer/BatchHeader.h"
 #include <QTest>
 #include <limits>
 
@@ -72,33 +73,71 @@ private Q_SLOTS:
 
     // Every spelling of a statement's years gives the same first and closing year, over the turns
     // of both centuries.
+    // Every spelling of every year's text, read by the one reader: the first and closing years,
+    // the dates, and the financial and assessment years of the session and of the batch header.
     void yearsOfStatements_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("closing");
+        QTest::addColumn<QString>("fyCode");
+        QTest::addColumn<QString>("ayCode");
+        const auto two = [](int year) { return QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')); };
         for (int year = 1999; year <= 2099; ++year) {
-            const QString two = QStringLiteral("%1").arg((year + 1) % 100, 2, 10, QLatin1Char('0'));
-            QTest::addRow("%d-%d", year, year + 1) << QStringLiteral("%1-%2").arg(year).arg(year + 1) << year << year + 1;
-            QTest::addRow("%d-%s", year, qPrintable(two)) << QStringLiteral("%1-%2").arg(year).arg(two) << year << year + 1;
-            QTest::addRow("%d%s", year, qPrintable(two)) << QStringLiteral("%1%2").arg(year).arg(two) << year << year + 1;
+            const QString fy = QString::number(year) + two(year + 1);
+            const QString ay = QString::number(year + 1) + two(year + 2);
+            QTest::addRow("%d-%d", year, year + 1)
+                << QStringLiteral("%1-%2").arg(year).arg(year + 1) << year << year + 1 << fy << ay;
+            QTest::addRow("%d-%s", year, qPrintable(two(year + 1)))
+                << QStringLiteral("%1-%2").arg(year).arg(two(year + 1)) << year << year + 1 << fy << ay;
+            QTest::addRow("%d%s", year, qPrintable(two(year + 1)))
+                << QStringLiteral("%1%2").arg(year).arg(two(year + 1)) << year << year + 1 << fy << ay;
         }
-        QTest::newRow("first year only") << "2023" << 2023 << 2024;
-        QTest::newRow("nothing") << "" << 0 << 0;
+        QTest::newRow("first year only") << "2023" << 2023 << 2024 << "202324" << "202425";
+        QTest::newRow("nothing") << "" << 0 << 0 << "" << "";
     }
     void yearsOfStatements()
     {
         QFETCH(QString, text);
         QFETCH(int, first);
         QFETCH(int, closing);
+        QFETCH(QString, fyCode);
+        QFETCH(QString, ayCode);
         QCOMPARE(StatementPeriod::firstYearOf(text), first);
         QCOMPARE(ClosingYearOf(text), closing);
-        if (text.size() == 9) {
-            Session s;
-            s.setIdentity(S("26Q"), text, S("Q4"));
-            QCOMPARE(s.g_FYStart, QDate(first, 4, 1));
-            QCOMPARE(s.g_QtrEnd, QDate(closing, 3, 31));
-        }
+        Session s;
+        s.setIdentity(S("26Q"), text, S("Q4"));
+        QCOMPARE(s.g_FY, fyCode);
+        QCOMPARE(s.g_AYCode, ayCode);
+        if (text.isEmpty())
+            return;
+        QCOMPARE(s.g_FYStart, QDate(first, 4, 1));
+        QCOMPARE(s.g_QtrEnd, QDate(closing, 3, 31));
+        // Fields 16 and 17 of the batch header.
+        WriterState w(s);
+        WriteBatchHeader(w, 1, S("C9"));
+        const QStringList fields = w.lines.value(0).split(QLatin1Char('^'));
+        QCOMPARE(fields.value(15), ayCode);
+        QCOMPARE(fields.value(16), fyCode);
+    }
+
+    // The years past the turn of the century, spelt out.
+    void yearsAtTheCentury_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fyCode");
+        QTest::addColumn<QString>("ayCode");
+        QTest::newRow("2098-99") << "2098-2099" << "209899" << "209900";
+        QTest::newRow("2099-00") << "2099-2100" << "209900" << "210001";
+        QTest::newRow("1999-00") << "1999-2000" << "199900" << "200001";
+    }
+    void yearsAtTheCentury()
+    {
+        QFETCH(QString, text);
+        Session s;
+        s.setIdentity(S("26Q"), text, S("Q3"));
+        QTEST(s.g_FY, "fyCode");
+        QTEST(s.g_AYCode, "ayCode");
     }
 
     void fromSessionKeepsItsDatesAndParameterYear()

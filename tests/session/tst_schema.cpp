@@ -365,15 +365,20 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
         QCOMPARE(db.scalar(lineIndexes).toInt(), 0);
-        const auto recorded = db.firstRow(QStringLiteral("SELECT UpToRow, Top FROM TranLineNumbers"));
-        QVERIFY(recorded);
-        QCOMPARE(recorded->value(QStringLiteral("UpToRow")).toLongLong(),
-                 db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong());
-        QCOMPARE(recorded->value(QStringLiteral("Top")).toDouble(), 30.0);
+        const QStringList filedTop = {QStringLiteral("Number=30|Added=<null>")};
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
         // Opened again, the record stays as it is.
-        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Top = 31"));
+        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Number = 31"));
         RunOpeningList(s);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Top FROM TranLineNumbers")).toDouble(), 31.0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Number FROM TranLineNumbers")).toDouble(), 31.0);
+        // A record kept the earlier way (the last row read and the highest number up to it), which
+        // may be stale, is read again from the rows.
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        db.exec(QStringLiteral("INSERT INTO TranLineNumbers VALUES (3, 31)"));
+        db.invalidateSchema();
+        RunOpeningList(s);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
              QStringLiteral("idxTranPartyRef")},
