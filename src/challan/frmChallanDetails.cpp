@@ -95,11 +95,13 @@ void ChallanDetailsWindow::buildWindow()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     fmC2 = MakeNamed<QFrame>("fmC2", this);
-    outer->addWidget(fmC2);
     auto* sides = new QHBoxLayout(fmC2);
     sides->setContentsMargins(4, 4, 4, 4);
     sides->addWidget(buildListSide());
     sides->addWidget(buildEditSide(), 1);
+    // On a small screen the sides scroll; the commands stay in view under them.
+    outer->addWidget(ScrollingContent(fmC2, this), 1);
+    outer->addLayout(buildCommands());
 
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->objectName().isEmpty())
@@ -279,27 +281,31 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     grid.setColumnWidths(0, std::max(Pixels(m_layout.boxWidthTwips), amountWidth));
     grid.layout()->setVerticalSpacing(3);
     v->addWidget(fmEdit, 1);
+    return side;
+}
 
+QLayout* ChallanDetailsWindow::buildCommands()
+{
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 4, 4);
     buttons->addStretch(1);
     if (m_layout.importButton) {
         // The spreadsheet import's button, not shown.
-        cmdImport = MakeButton("cmdImport", QStringLiteral("&Import"), side);
+        cmdImport = MakeButton("cmdImport", QStringLiteral("&Import"), this);
         cmdImport->setVisible(false);
         buttons->addWidget(cmdImport);
     }
-    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), side);
-    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), side);
-    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), side);
-    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), side);
-    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), side);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), this);
+    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), this);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), this);
+    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), this);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), this);
     // While a box of the edit can hold the focus, Exit closes the edit and Modify reads "&Cancel".
     MarkClosingCommand(cmdExit);
     MarkClosingCommand(cmdModify);
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
         buttons->addWidget(b);
-    v->addLayout(buttons);
-    return side;
+    return buttons;
 }
 
 // ---- load ------------------------------------------------------------------------------------------------

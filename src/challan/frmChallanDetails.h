@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -53,6 +54,7 @@ private:
     void buildWindow();
     QWidget* buildListSide();
     QWidget* buildEditSide();
+    QLayout* buildCommands();
     void load();
     void applyFlags();
     void setNil(const QString& text, bool emptyBoxes);

@@ -59,7 +59,9 @@ void DeducteeEditorUi::build(QDialog* window, const DeducteeEditorVariant& v)
     QWidget* listPane = buildListPane(fmMain, v);
     mainRow->addWidget(listPane);
     mainRow->addWidget(buildEditPane(fmMain, v));
+    // On a small screen the panes scroll; the commands stay in view under them.
     outer->addWidget(ScrollingContent(fmMain, window), 1);
+    outer->addLayout(buildCommands(window, v));
     // The older screen's access-code frame and workbook choice stand over the panes.
     if (v.compactScreen) {
         buildPasswordFrame(listPane, v);
@@ -168,12 +170,21 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     }
     left->addWidget(fmHelp);
 
+    if (!v.compactScreen)
+        buildPasswordFrame(pane, v);
+    return pane;
+}
+
+// The commands, under the panes: right-aligned on the older screen, from the left on the newer one,
+// where the edit screen's own buttons stand at the right.
+QLayout* DeducteeEditorUi::buildCommands(QDialog* window, const DeducteeEditorVariant& v)
+{
     auto* buttons = new QHBoxLayout;
-    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), pane);
-    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), pane);
-    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), pane);
-    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), pane);
-    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), pane);
+    cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), window);
+    cmdAdd = MakeButton("cmdAdd", QStringLiteral("&Add"), window);
+    cmdModify = MakeButton("cmdModify", QStringLiteral("&Modify"), window);
+    cmdDelete = MakeButton("cmdDelete", QStringLiteral("&Delete"), window);
+    cmdExit = MakeButton("cmdExit", QStringLiteral("E&xit"), window);
     // Exit closes the window, and Modify reads "&Cancel" whenever a box of the edit screen is open.
     MarkClosingCommand(cmdExit);
     MarkClosingCommand(cmdModify);
@@ -182,18 +193,28 @@ QWidget* DeducteeEditorUi::buildListPane(QWidget* parent, const DeducteeEditorVa
     for (QPushButton* b : {cmdHelp, cmdAdd, cmdModify, cmdDelete, cmdExit})
         buttons->addWidget(b);
     if (v.compactScreen) {
-        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Read From Excel"), pane);
+        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Read From Excel"), window);
         buttons->addWidget(cmdReadExcel);
         cmdReadExcel->hide();
     }
-    left->addLayout(buttons);
     if (!v.compactScreen)
-        buildPasswordFrame(pane, v);
-    return pane;
+        buttons->addStretch();
+    if (v.remittanceScreen) {
+        // The edit screen's own buttons, at the right under it.
+        cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), window);
+        cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), window);
+        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), window);
+        for (QPushButton* b : {cmdExport, cmdValid69Help, cmdReadExcel})
+            buttons->addWidget(b);
+        cmdExport->hide();
+        cmdReadExcel->hide();
+    }
+    buttons->setContentsMargins(4, 0, 4, 2);
+    return buttons;
 }
 
 // The access-code frame: on the older screen over the totals panel, in front of it, so that
-// nothing else moves; on the newer one, where nothing shows it, under the commands.
+// nothing else moves; on the newer one, where nothing shows it, at the foot of the list pane.
 void DeducteeEditorUi::buildPasswordFrame(QWidget* listPane, const DeducteeEditorVariant& v)
 {
     fraPassword = MakeNamed<QFrame>("fraPassword", listPane);
@@ -283,21 +304,7 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVa
     }
     grid.layout()->setRowStretch(grid.lineCount(), 1);
 
-    if (v.remittanceScreen) {
-        auto* lower = new QHBoxLayout;
-        cmdExport = MakeButton("cmdExport", QStringLiteral("Export for Modify"), pane);
-        cmdValid69Help = MakeButton("cmdValid69Help", QStringLiteral("Valid 69 Help"), pane);
-        cmdReadExcel = MakeButton("cmdReadExcel", QStringLiteral("Import From Excel"), pane);
-        for (QPushButton* b : {cmdExport, cmdValid69Help, cmdReadExcel})
-            lower->addWidget(b);
-        lower->addStretch();
-        right->addLayout(lower);
-    }
     right->addStretch();
-    if (v.remittanceScreen) {
-        cmdExport->hide();
-        cmdReadExcel->hide();
-    }
     return pane;
 }
 

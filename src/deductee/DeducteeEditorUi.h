@@ -18,6 +18,7 @@ class QDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -84,6 +85,7 @@ struct DeducteeEditorUi {
 private:
     QWidget* buildListPane(QWidget* parent, const DeducteeEditorVariant& variant);
     QWidget* buildEditPane(QWidget* parent, const DeducteeEditorVariant& variant);
+    QLayout* buildCommands(QDialog* window, const DeducteeEditorVariant& variant);
     void buildPasswordFrame(QWidget* listPane, const DeducteeEditorVariant& variant);
     void buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& variant);
     void findRowBoxes(QDialog* window, const DeducteeEditorVariant& variant);

@@ -108,7 +108,8 @@ QWidget* frmDeductor::buildMainPage()
     fmC1 = new QFrame(page);
     fmC1->setObjectName(QStringLiteral("fmC1"));
     fmC1->setFrameShape(QFrame::StyledPanel);
-    v->addWidget(fmC1);
+    // On a small screen the details scroll; the commands stay in view under them.
+    v->addWidget(ScrollingContent(fmC1, page), 1);
     auto* g = new QGridLayout(fmC1);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);

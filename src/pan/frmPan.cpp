@@ -110,8 +110,13 @@ void frmPan::buildWindow()
     const QFontMetrics fm = fontMetrics();
     const int pad = 14;
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
+    // On a small screen the lists scroll; the commands stay in view under them.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 10);
+    window->setSpacing(6);
+    auto* content = new QWidget(this);
+    auto* outer = new QHBoxLayout(content);
+    outer->setContentsMargins(10, 10, 10, 0);
     outer->setSpacing(12);
 
     // Left: search, party list, notes.
@@ -247,8 +252,9 @@ void frmPan::buildWindow()
         keep.setRetainSizeWhenHidden(true);
         lblHelp->setSizePolicy(keep);
         lblHelp->hide();
-        row->addWidget(lblHelp);
         row->addStretch();
+        row->addWidget(lblHelp);
+        row->addSpacing(12);
         cmdHelp = MakeButton("cmdHelp", QStringLiteral("&Help"), this);
         cmdModify = MakeButton("cmdModify", kModifyCaption, this);
         cmdExit = MakeButton("cmdExit", kExitCaption, this);
@@ -260,9 +266,11 @@ void frmPan::buildWindow()
             b->setMinimumWidth(buttonWidth);
             row->addWidget(b);
         }
-        right->addLayout(row);
+        row->setContentsMargins(10, 0, 10, 0);
+        outer->addLayout(right);
+        window->addWidget(ScrollingContent(content, this), 1);
+        window->addLayout(row);
     }
-    outer->addLayout(right);
 
     // The party list: the name column takes the room the PAN column leaves; without the
     // certificate column the list takes its room, so the window keeps one width in every mode.

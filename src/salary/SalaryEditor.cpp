@@ -179,10 +179,16 @@ void SalaryEditor::buildWindow()
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 8);
     outer->setSizeConstraint(m_layout.sizable ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
-    auto* left = new QVBoxLayout;
+    // On a small screen the list and the frames scroll; the commands stay in view beside them.
+    auto* side = new QVBoxLayout;
+    side->setSpacing(4);
+    auto* content = new QWidget(this);
+    auto* left = new QVBoxLayout(content);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
     auto* right = new QVBoxLayout;
-    outer->addLayout(left, 1);
+    side->addWidget(ScrollingContent(content, this), 1);
+    outer->addLayout(side, 1);
     outer->addLayout(right);
 
     auto* title = new QLabel(m_layout.caption, this);
@@ -282,7 +288,7 @@ void SalaryEditor::buildWindow()
         m_popupOpen << open;
         popupButtons->addWidget(open);
     }
-    left->addLayout(popupButtons);
+    side->addLayout(popupButtons);
 
     // The commands.
     const QFont normal = font();

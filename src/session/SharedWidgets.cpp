@@ -17,8 +17,10 @@
 #include <QWheelEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace mendora {
 
@@ -56,8 +58,9 @@ QScreen* screenFor(const QWidget* form)
 }
 
 // What the window manager adds around a window: known once a window has been shown; before, the
-// frame of the window that opens it, else room for a title bar.
-QMargins frameOf(const QWidget* form)
+// frame of the window that opens it, else what the platform says, else room for a title bar and
+// a border.
+QMargins frameOf(QWidget* form)
 {
     auto margins = [](const QWidget* w) {
         const QRect f = w->frameGeometry(), g = w->geometry();
@@ -67,7 +70,14 @@ QMargins frameOf(const QWidget* form)
         return margins(form);
     if (const QWidget* p = form->parentWidget(); p && p->window()->isVisible())
         return margins(p->window());
-    return QMargins(0, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form), 0, 0);
+    // What the platform says it will add, when it knows before the window shows.
+    if (form->isWindow())
+        form->winId();
+    if (const QWindow* native = form->windowHandle(); native && !native->frameMargins().isNull())
+        return native->frameMargins();
+    // Else room for a title bar and a border as window managers draw them.
+    const int border = 4;
+    return QMargins(border, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form) + border, border, border);
 }
 
 } // namespace
@@ -86,14 +96,36 @@ void CenterForm(QWidget* form)
     const QMargins frame = frameOf(form);
     // The size the layouts ask for now: before a window is first shown, the changes of its
     // controls do not reach the layouts' kept sizes.
-    for (QWidget* w : form->findChildren<QWidget*>())
-        w->updateGeometry();
-    for (QLayout* l : form->findChildren<QLayout*>())
-        l->invalidate();
-    // Before its first showing a window has only the size its layout asks for.
-    QSize size = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint().expandedTo(form->minimumSizeHint());
-    size = size.boundedTo(area.size().shrunkBy(frame));
-    form->resize(size);
+    const auto askAgain = [form] {
+        for (QWidget* w : form->findChildren<QWidget*>())
+            w->updateGeometry();
+        for (QLayout* l : form->findChildren<QLayout*>())
+            l->invalidate();
+    };
+    askAgain();
+    const QSize room = area.size().shrunkBy(frame);
+    auto fits = [&room](const QSize& s) { return s.width() <= room.width() && s.height() <= room.height(); };
+    // What the content asks for beyond the room scrolls.
+    const QSize asked = form->sizeHint().expandedTo(form->minimumSizeHint());
+    auto* scrolling = form->findChild<FittingScrollArea*>();
+    if (scrolling && !fits(asked)) {
+        const QSize over = (asked - room).expandedTo(QSize(0, 0));
+        const QSize spare = (room - asked).expandedTo(QSize(0, 0));
+        scrolling->setLimit(scrolling->sizeHint() - over + spare);
+        askAgain();
+    }
+    // A window of a fixed size keeps it where it fits, unless its content scrolls: then it takes
+    // what the content asks for now. Before its first showing a window has only the size its
+    // layout asks for.
+    const bool fixed = form->minimumSize() == form->maximumSize();
+    QSize size = form->testAttribute(Qt::WA_Resized) && !scrolling && fits(form->size())
+                     ? form->size()
+                     : form->sizeHint().expandedTo(form->minimumSizeHint());
+    size = size.boundedTo(room);
+    if (fixed)
+        form->setFixedSize(size);
+    else
+        form->resize(size);
     const QSize outer = form->size().grownBy(frame);
     form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
                area.y() + std::max(0, (area.height() - outer.height()) / 2));
@@ -181,13 +213,40 @@ QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(content);
+    // Wherever the focus comes from (Tab, a click, the program's Add or Modify), the box that
+    // takes it is brought into view.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || !area->widget() || !area->widget()->isAncestorOf(now))
+            return;
+        // The whole box, not only its text cursor (which is what ensureWidgetVisible brings).
+        const QRect box(now->mapTo(area->widget(), QPoint(0, 0)), now->size());
+        area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 8, box.height() / 2 + 8);
+    });
     return area;
+}
+
+void FittingScrollArea::setLimit(const QSize& limit)
+{
+    m_limit = limit;
+    updateGeometry();
 }
 
 QSize FittingScrollArea::sizeHint() const
 {
     const int f = 2 * frameWidth();
-    return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize s = widget()->sizeHint() + QSize(f, f);
+    if (m_limit.isValid()) {
+        // A scroll bar takes its room from the other side.
+        const bool across = s.width() > m_limit.width(), down = s.height() > m_limit.height();
+        if (across)
+            s.rheight() += horizontalScrollBar()->sizeHint().height();
+        if (down)
+            s.rwidth() += verticalScrollBar()->sizeHint().width();
+        s = s.boundedTo(m_limit);
+    }
+    return s;
 }
 
 bool RequireText(QLineEdit* box, const QString& caption)

@@ -44,15 +44,24 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt:
 
 // Places the window at the centre of the available area of the screen that holds the window
 // opening it (the hub), and never larger than that area: a window not yet sized takes the size
-// its layout asks for, within the area. Call it once the window's controls are built.
+// its layout asks for, within the area. A window that asks for more than the area gets the area's
+// size, the content of its ScrollingContent scrolling; a window of a fixed size keeps the size it
+// is given. Call it once the window's controls are built.
 void CenterForm(QWidget* form);
 
 // A frameless scroll area around a window's content: the window asks for the content's whole
-// size, and on a smaller screen the content scrolls.
+// size, or as much of it as its screen leaves (CenterForm), and then the content scrolls, with
+// the box that takes the focus always scrolled into view. The window's commands stand outside it,
+// so that they stay in view.
 class FittingScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     QSize sizeHint() const override;
+    // At most this size, scroll bars included: what the screen leaves it.
+    void setLimit(const QSize& limit);
+
+private:
+    QSize m_limit;
 };
 QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
 // A frame that stands over other controls of its window (outside the layouts, or in a layout

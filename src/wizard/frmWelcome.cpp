@@ -89,7 +89,8 @@ void frmWelcome::buildWindow()
     m_pages->addWidget(buildChallanPage());
     fmClose = MakeFrame("fmClose", this);
     m_pages->addWidget(fmClose);
-    outer->addWidget(m_pages, 1);
+    // On a small screen the pages scroll; the buttons under them stay in view.
+    outer->addWidget(ScrollingContent(m_pages, this), 1);
 
     fraSep = MakeFrame("fraSep", this, QFrame::HLine);
     fraSep->setFrameShadow(QFrame::Sunken);
@@ -143,6 +144,8 @@ QWidget* frmWelcome::buildSurface()
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(txtFileName, 0, 1);
     grid->addWidget(cmdSelect, 0, 2);
+    // The box keeps its width, its "<<" beside it, whatever the width of the largest page.
+    grid->setColumnStretch(3, 1);
 
     Label16 = MakeLabel("Label16", QStringLiteral("Govt/ Others "), w);
     cmbStatus = new QComboBox(w);

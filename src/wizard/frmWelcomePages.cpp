@@ -327,10 +327,11 @@ QWidget* frmWelcome::buildChallanValues()
     cmdModifyDed = MakeButton("cmdModifyDed", QStringLiteral("Modify Deductee Details"), w);
     Command1 = MakeButton("Command1", QStringLiteral("&Modify"), w);
     Command2 = MakeButton("Command2", QStringLiteral("&Save"), w);
+    // From the left, under the values, so that a scrolled page shows them.
     buttons->addWidget(cmdModifyDed);
-    buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
+    buttons->addStretch();
     v->addLayout(buttons);
     cmdModifyDed->hide();
     connect(cmdModifyDed, &QPushButton::clicked, this, &frmWelcome::cmdModifyDed_Click);
@@ -423,9 +424,9 @@ QWidget* frmWelcome::buildDeducteePage()
     Command4 = MakeButton("Command4", QStringLiteral("&Modify"), fmC3);
     Command3 = MakeButton("Command3", QStringLiteral("&Delete"), fmC3);
     Command6 = MakeButton("Command6", QStringLiteral("&Back"), fmC3);
-    buttons->addStretch();
     for (QPushButton* b : {Command5, Command4, Command3, Command6})
         buttons->addWidget(b);
+    buttons->addStretch();
     v->addLayout(buttons);
     connect(Command6, &QPushButton::clicked, this, &frmWelcome::Command6_Click);
     return fmC3;

@@ -63,47 +63,6 @@ QStringList Clashes(QWidget* window)
     return out;
 }
 
-// The rows a window needs before its boxes take keys, and the steps that open them to typing.
-void AddRecords(WindowHome& h, const QString& window)
-{
-    const QVariant fy = h.session.g_FYText;
-    const bool deductees = window == kFrmTrans || window == kFrmTransFVU3;
-    if (deductees || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
-        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Year"), fy}});
-        h.db.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")},
-                                             {QStringLiteral("TDSCD"), QStringLiteral("194")},
-                                             {QStringLiteral("TdsAmt"), 1000}});
-    }
-    if (deductees) {
-        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
-                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
-                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
-                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
-                                          {QStringLiteral("TdsAmt"), 100}, {QStringLiteral("TaxAllot"), 100}});
-    } else if (window.startsWith(kFrmPan)) {
-        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
-                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
-                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
-                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
-                                          {QStringLiteral("IsPanValid"), true}, {QStringLiteral("PanChangedCounter"), 0}});
-    }
-}
-
-void StartEditing(QWidget* w, const QString& window)
-{
-    if (window.startsWith(kFrmPan)) {
-        auto* parties = child<QTableView>(w, "lstDeductee");
-        parties->setCurrentIndex(parties->model()->index(0, 0));
-        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
-        auto* grid = child<QTableView>(w, "flxDetails");
-        grid->setCurrentIndex(grid->model()->index(0, 4));
-    } else if (window == kFrmDeductor || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
-        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
-    } else if (window != u"frmRMain") {
-        QTest::mouseClick(button(w, "cmdAdd"), Qt::LeftButton);
-    }
-}
-
 // The captions of the window's buttons: the window's mode as the user sees it.
 QStringList Captions(QWidget* w)
 {
@@ -231,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         WindowHome h(form, fy, quarter);
         h.fakes.settings.setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/"));
-        AddRecords(h, window);
+        AddEditorRecords(h, window);
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
         QVERIFY(w);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
@@ -50,22 +51,34 @@ inline QString offCentre(const QWidget& w, const QScreen* screen)
     return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
 }
 
-template <typename Test> int RunOnTwoScreens(int argc, char** argv)
+// The test on offscreen screens of these sizes, side by side from the left in this order.
+template <typename Test> int RunOnScreens(int argc, char** argv, const QList<QSize>& sizes)
 {
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile f(config);
     if (!f.open(QIODevice::WriteOnly))
         return 1;
-    f.write(R"({"screens": [
-        {"name": "Small", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "Large", "x": 1280, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    QByteArrayList screens;
+    int x = 0;
+    for (const QSize& size : sizes) {
+        screens << QStringLiteral(R"({"name": "Screen%1", "x": %2, "y": 0, "width": %3, "height": %4, )"
+                                  R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                       .arg(screens.size()).arg(x).arg(size.width()).arg(size.height()).toLatin1();
+        x += size.width();
+    }
+    f.write("{\"screens\": [" + screens.join(", ") + "]}");
     f.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
     QApplication app(argc, argv);
     Test t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);
+}
+
+template <typename Test> int RunOnTwoScreens(int argc, char** argv)
+{
+    return RunOnScreens<Test>(argc, argv, {QSize(1280, 720), QSize(1600, 1000)});
 }
 
 } // namespace mendora::test

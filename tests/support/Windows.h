@@ -22,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QTableView>
+#include <QTest>
 #include <memory>
 
 namespace mendora::test {
@@ -96,6 +98,48 @@ inline std::unique_ptr<QWidget> OpenWindow(const QString& window, WindowHome& h,
     const HubWindowFactory factory = HubWindows::find(name);
     HubWindows::clear();
     return std::unique_ptr<QWidget>(factory ? factory(h.session, nullptr) : nullptr);
+}
+
+// The rows an editor needs before its boxes take keys, and the steps that open them to typing
+// (Modify, or Add where the editor starts an entry with it).
+inline void AddEditorRecords(WindowHome& h, const QString& window)
+{
+    const QVariant fy = h.session.g_FYText;
+    const bool deductees = window == kFrmTrans || window == kFrmTransFVU3;
+    if (deductees || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
+        h.db.row(QStringLiteral("Parameter"), {{QStringLiteral("Year"), fy}});
+        h.db.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")},
+                                             {QStringLiteral("TDSCD"), QStringLiteral("194")},
+                                             {QStringLiteral("TdsAmt"), 1000}});
+    }
+    if (deductees) {
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
+                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
+                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
+                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
+                                          {QStringLiteral("TdsAmt"), 100}, {QStringLiteral("TaxAllot"), 100}});
+    } else if (window.startsWith(kFrmPan)) {
+        h.db.row(QStringLiteral("Tran"), {{QStringLiteral("Glcd"), 1}, {QStringLiteral("Period"), QStringLiteral("1")},
+                                          {QStringLiteral("DocNo"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 1},
+                                          {QStringLiteral("PartyName"), QStringLiteral("Payee")},
+                                          {QStringLiteral("Pan"), QStringLiteral("ABCPE1234F")},
+                                          {QStringLiteral("IsPanValid"), true}, {QStringLiteral("PanChangedCounter"), 0}});
+    }
+}
+
+inline void StartEditing(QWidget* w, const QString& window)
+{
+    if (window.startsWith(kFrmPan)) {
+        auto* parties = child<QTableView>(w, "lstDeductee");
+        parties->setCurrentIndex(parties->model()->index(0, 0));
+        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+        auto* grid = child<QTableView>(w, "flxDetails");
+        grid->setCurrentIndex(grid->model()->index(0, 4));
+    } else if (window == kFrmDeductor || window == kFrmChallanDetails || window == kFrmChallanDetailsFVU3) {
+        QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
+    } else if (window != u"frmRMain") {
+        QTest::mouseClick(button(w, "cmdAdd"), Qt::LeftButton);
+    }
 }
 
 } // namespace mendora::test
