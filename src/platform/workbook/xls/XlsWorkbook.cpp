@@ -690,9 +690,9 @@ public:
         }
         m_entry = *stream;
         if (!s.open(&m_cf, m_entry)) {
-            const QString place = QStringLiteral("in the stream \"%1\"").arg(m_entry.name)
-                                  + (s.breakPlace().isEmpty() ? QString() : QStringLiteral(", ") + s.breakPlace());
-            error = DamagedAt(s.failure(QStringLiteral("the workbook stream is broken ") + place), place);
+            const QString broken = s.breakPlace().isEmpty() ? QString() : QStringLiteral(", ") + s.breakPlace();
+            error = DamagedAt(s.failure(QStringLiteral("the workbook stream \"%1\" is broken").arg(m_entry.name) + broken),
+                              QStringLiteral("in the stream \"%1\"").arg(m_entry.name) + broken);
             return false;
         }
         reading = true;

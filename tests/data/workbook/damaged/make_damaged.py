@@ -27,7 +27,11 @@ nothing but Python (run with --from-writers to make only these):
   a text formula's STRING record (with its CONTINUE records) removed, or moved after the next
   cell; the shared strings stating one string more than they hold, or (held in one record) their
   last string's character count one past its record; an .xlsx holding its first sheet's part twice,
-  and one whose workbook part is packed by a method the reader lacks (Deflate64)
+  and one whose workbook part is packed by a method the reader lacks (Deflate64); the sheet's type
+  in the list of sheets changed (a macro sheet, a chart, a module) over a worksheet's stream, its
+  stream made a chart's, a second sheet listed at its place; the compound file's header, directory
+  and the workbook stream's chain of sectors broken; .xlsx cells of each type as writers rarely
+  write them (a boolean of 2, a type no cell has, an inline string with a value, a date that is none)
 """
 import datetime
 import io
@@ -277,6 +281,96 @@ def damaged_zip_from_writer(source, base, out):
         f.write(packed_by(whole.getvalue(), 'xl/workbook.xml', 9))
 
 
+def inserted(stream, at, data):
+    """The stream with `data` put in at `at`, the sheets after it placed that much later."""
+    out = bytearray(stream[:at] + data + stream[at:])
+    for where, kind, length in records(bytes(out)):
+        if kind == BOUNDSHEET and length >= 4:
+            offset = struct.unpack_from('<I', out, where + 4)[0]
+            if offset >= at:
+                struct.pack_into('<I', out, where + 4, offset + len(data))
+    return bytes(out)
+
+
+def damaged_sheets_from_writer(source, base, out):
+    """The first sheet's type in the list of sheets changed over its worksheet's stream; its stream
+    made a chart's; a second sheet listed at its place; the compound file broken in its header, its
+    directory and the workbook stream's chain."""
+    cf = Compound(source)
+    s = cf.stream
+    all_records = records(s)
+    bound = next(r for r in all_records if r[1] == BOUNDSHEET)
+    made = {}
+    for name, kind in (('macro', 1), ('chart', 2), ('module', 6)):
+        changed = bytearray(s)
+        changed[bound[0] + 4 + 5] = kind
+        made['sheet-listed-as-' + name] = bytes(changed)
+    first_sheet = struct.unpack_from('<I', s, bound[0] + 4)[0]
+    changed = bytearray(s)
+    struct.pack_into('<H', changed, first_sheet + 6, 0x0020)   # its BOF: a chart's stream
+    made['sheet-a-chart'] = bytes(changed)
+    data = s[bound[0] + 4:bound[0] + 4 + bound[2]]
+    name_at = 6
+    if data[name_at + 1:name_at + 2] in (b'\x00', b'\x01') and len(data) == name_at + 2 + data[name_at] * (2 if data[name_at + 1] else 1):
+        copy = data[:name_at] + bytes([4, 0]) + b'Copy'   # BIFF8: a character count, a flags byte
+    else:
+        copy = data[:name_at] + bytes([4]) + b'Copy'      # BIFF5
+    made['sheets-at-one-place'] = inserted(s, bound[0] + 4 + bound[2], struct.pack('<HH', BOUNDSHEET, len(copy)) + copy)
+    for name, stream in made.items():
+        if len(stream) < 4096:
+            stream = stream + bytes(4096 - len(stream))
+        Compound(source).save(os.path.join(out, '%s-%s.xls' % (base, name)), stream)
+    # The compound file itself.
+    whole = bytes(cf.data)
+    per = cf.size // 4
+    fats = struct.unpack_from('<%dI' % struct.unpack_from('<I', whole, 44)[0], whole, 76)
+
+    def with_fat(sector, value):
+        changed = bytearray(whole)
+        struct.pack_into('<I', changed, cf.at(fats[sector // per]) + 4 * (sector % per), value)
+        return bytes(changed)
+
+    def with_header(at, fmt, value):
+        changed = bytearray(whole)
+        struct.pack_into(fmt, changed, at, value)
+        return bytes(changed)
+
+    sectors = len(whole) // cf.size
+    broken = {
+        'cf-sector-size': with_header(30, '<H', 10),
+        'cf-directory-past-end': with_header(48, '<I', sectors + 40),
+        'cf-stream-sector-free': with_fat(cf.sectors[1], 0xFFFFFFFF),
+        'cf-stream-past-end': with_fat(cf.sectors[1], sectors + 40),
+        'cf-stream-loop': with_fat(cf.sectors[2], cf.sectors[1]),
+    }
+    for name, data in broken.items():
+        open(os.path.join(out, '%s-%s.xls' % (base, name)), 'wb').write(data)
+
+
+def damaged_types_from_writer(source, base, out):
+    """Cells of each type as writers rarely write them, one copy each: a boolean of 2, a cell of a
+    type no cell has, an inline string with a value, a date written as text that is no date."""
+    with zipfile.ZipFile(source) as z:
+        names = z.namelist()
+        parts = {n: z.read(n) for n in names}
+    sheet = next(n for n in names if n.startswith('xl/worksheets/') and n.endswith('.xml'))
+    data = parts[sheet]
+    boolean = data.index(b't="b"><v>1</v>')
+    number = data.index(b'<v>1250</v>')
+    cell = data.rindex(b'<c ', 0, number)
+    changes = {
+        'boolean-two': data[:boolean] + b't="b"><v>2</v>' + data[boolean + len(b't="b"><v>1</v>'):],
+        'type-unknown': data[:cell + 3] + b't="q" ' + data[cell + 3:],
+        'inline-with-value': data[:cell + 3] + b't="inlineStr" ' + data[cell + 3:],
+        'date-not-a-date': data[:cell + 3] + b't="d" ' + data[cell + 3:number] + b'<v>2024-02-30</v>'
+                           + data[number + len(b'<v>1250</v>'):],
+    }
+    for name, changed in changes.items():
+        with zipfile.ZipFile(os.path.join(out, '%s-%s.xlsx' % (base, name)), 'w', zipfile.ZIP_DEFLATED) as z:
+            for n in names:
+                z.writestr(zipfile.ZipInfo(n, (2024, 4, 1, 0, 0, 0)), changed if n == sheet else parts[n], zipfile.ZIP_DEFLATED)
+
+
 # The real writers' files the damage above is made from, and the name each copy starts with.
 FROM_WRITERS = (('gnumeric-cells.xls', 'gnumeric-cells'), ('gnumeric-texts.xls', 'gnumeric-texts'),
                 ('gnumeric95-cells.xls', 'gnumeric95-cells'), ('libreoffice-texts.xls', 'libreoffice-texts'))
@@ -286,6 +380,10 @@ def from_writers():
     for name, base in FROM_WRITERS:
         damaged_from_writer(os.path.join(WRITERS, name), base, HERE)
     damaged_zip_from_writer(os.path.join(WRITERS, 'xlsxwriter-cells.xlsx'), 'xlsxwriter-cells', HERE)
+    for name, base in (('gnumeric-cells.xls', 'gnumeric-cells'), ('gnumeric95-cells.xls', 'gnumeric95-cells'),
+                       ('libreoffice-texts.xls', 'libreoffice-texts')):
+        damaged_sheets_from_writer(os.path.join(WRITERS, name), base, HERE)
+    damaged_types_from_writer(os.path.join(WRITERS, 'xlsxwriter-cells.xlsx'), 'xlsxwriter-cells', HERE)
 
 
 def main():
