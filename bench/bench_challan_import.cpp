@@ -9,6 +9,7 @@
 // statement; microseconds per row, their ratio and the peak memory. Aims: the import's time per
 // row at the largest size within 1.5x of the smallest size's, and within 10x of the baseline.
 // The exit status is 1 when an aim is missed.
+#include "DatabaseTestAccess.h"
 #include "BenchSupport.h"
 #include "challan/ChallanImport.h"
 #include "platform/Database.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv)
             Session session;
             FixtureDb fx(home, session, kForm, kYear, kQuarter, QStringLiteral("base-%1-C.data").arg(rows));
             FileChallans(fx);
-            baseUs = Baseline(fx.db().handle(), path, &baseStored);
+            baseUs = Baseline(DatabaseTestAccess::handle(fx.db()), path, &baseStored);
         }
         const double perRow = double(importUs) / rows, basePerRow = double(baseUs) / rows;
         const double ratio = perRow / std::max(basePerRow, 0.001);

@@ -12,6 +12,7 @@
 // the import's tables; like the import, it builds the filled tables' indexes after the load in
 // that transaction. Aims: 26Q within 1.5x of the baseline, 24Q within 2x, peak memory under 50 MB.
 // The exit status is 1 when an aim is missed.
+#include "DatabaseTestAccess.h"
 #include "BenchSupport.h"
 #include "import/ImportDriver.h"
 #include "import/ImportSchema.h"
@@ -187,7 +188,7 @@ int RunBaseline(const QString& path)
     std::rewind(in);
     if (!CreateWorkingDatabase(s, home.file(QStringLiteral("baseline.data")))) return 1;
     RunImportSchemaUpgrades(s);
-    sqlite3* db = s.g_WorkDb.handle();
+    sqlite3* db = DatabaseTestAccess::handle(s.g_WorkDb);
 
     Table parameter(db, "Parameter", {{"cocode", 17, Text}, {"Year", 17, Text}, {"adddt", 0, Text}, {"opdt", 0, Text},
                                       {"cldt", 0, Text}, {"tan", 13, Text}, {"coname", 19, Text}, {"add1", 21, TextNotBlank},

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Money.h"
 #include "platform/Vb.h"
+#include "platform/StorageFailure.h"
 #include "platform/WorkbookWriter.h"
 #include <QFile>
 
@@ -22,21 +23,10 @@ QVariant StoredCell(const QVariant& v, SheetValue kind)
     return v;
 }
 
-} // namespace
-
-ModificationExportResult WriteModificationWorkbook(Database& db, const StatementPeriod& period, const QString& challan,
-                                                   const QString& path)
+// The rows into the new workbook; a failed write in result.error; throws DbError.
+void writeRows(Database& db, const StatementPeriod& period, const QString& challan, const QString& path, bool earlier,
+               ModificationExportResult& result)
 {
-    ModificationExportResult result;
-    // No earlier export may stand in for this one, not even when this one cannot be written.
-    // A link stays, so that the new export goes where it leads: the file behind it goes.
-    if (QFile::exists(path) && !QFile::remove(FileBehindLinks(path))) {
-        result.error = WorkbookError::make(WorkbookError::Kind::WriteFailed,
-                                           QStringLiteral("the earlier file could not be replaced"));
-        result.error.message = QStringLiteral("Could not write %1: the file there could not be replaced.").arg(path);
-        return result;
-    }
-
     // The filed columns the export writes, in the order of the select list.
     QList<const ModificationColumn*> filed;
     QStringList select;
@@ -57,6 +47,7 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
                           {challan, challan});
 
     WorkbookWriter out(path);
+    out.setEarlierRemoved(earlier);
     out.addSheet(kModificationSheet);
     out.writeHeading(ModificationHeadings(period));
     int sheetRow = 1;
@@ -79,10 +70,39 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
     }
     if (!out.close()) {
         result.error = out.error();
+        return;
+    }
+    result.rows = sheetRow - 1;
+}
+
+} // namespace
+
+ModificationExportResult WriteModificationWorkbook(Database& db, const StatementPeriod& period, const QString& challan,
+                                                   const QString& path)
+{
+    ModificationExportResult result;
+    // No earlier export may stand in for this one, not even when this one cannot be written.
+    // A link stays, so that the new export goes where it leads: the file behind it goes.
+    const bool earlier = QFile::exists(path);
+    if (earlier && !QFile::remove(FileBehindLinks(path))) {
+        result.error = WorkbookError::make(WorkbookError::Kind::WriteFailed,
+                                           QStringLiteral("the earlier file could not be replaced"));
+        result.error.message = QStringLiteral("Could not write %1: the file there could not be replaced.").arg(path);
         return result;
     }
+
+    try {
+        writeRows(db, period, challan, path, earlier, result);
+    } catch (const DbError& e) {
+        result.error = WorkbookError::make(WorkbookError::Kind::WriteFailed, e.reason());
+        result.error.message = StorageFailureMessage(QStringLiteral("The deductees were not exported"), e.fault(),
+                                                     WorkingDatabasePlace(), earlier ? EarlierFileRemovedText(path) : QString(),
+                                                     e.reason());
+        return result;
+    }
+    if (result.error)
+        return result;
     result.written = true;
-    result.rows = sheetRow - 1;
     return result;
 }
 

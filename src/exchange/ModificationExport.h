@@ -16,8 +16,9 @@ namespace mendora {
 
 // Writes the filed rows of the challan, in serial order, into a new workbook at `path` (replacing
 // any file there). The rows of deductees added in this correction are left out; corrections of
-// filed rows do not show: the sheet holds the rows as filed. Throws DbError when the database
-// cannot be read (no file is left at the path then).
+// filed rows do not show: the sheet holds the rows as filed. A database that cannot be read, or a
+// file that cannot be written, is said in the result (no file is left at the path then; the
+// message says that an earlier one was removed first).
 ModificationExportResult WriteModificationWorkbook(Database& db, const StatementPeriod& period, const QString& challan,
                                                    const QString& path);
 

@@ -257,6 +257,20 @@ void HubController::showOpenStatement()
     m_view.showState();
 }
 
+void HubController::showNoStatement()
+{
+    m_session.g_WorkDb.close();
+    m_session.setIdentity(QString(), QString(), QString());
+    m_session.g_StatementPath.clear();
+    m_opened = {};
+    clearIdentity();
+    m_fields.statementPath.clear();
+    m_controls.deleteVisible = false;
+    m_controls.mainVisible = false;
+    m_controls.helpVisible = true;
+    m_view.showState();
+}
+
 void HubController::clearIdentity()
 {
     setTan(QString());
@@ -365,13 +379,7 @@ void HubController::openStatement()
     if (runImport(false).outcome == ImportOutcome::Failed) {
         // A file the import gave up on part-way is not open, and the statement opened before may
         // already be closed: the hub shows neither, only its help frame.
-        m_session.g_WorkDb.close();
-        m_session.setIdentity(QString(), QString(), QString());
-        m_opened = {};
-        clearIdentity();
-        m_controls.mainVisible = false;
-        m_controls.helpVisible = true;
-        m_view.showState();
+        showNoStatement();
         return;
     }
     if (!m_fileAccepted) {
@@ -446,6 +454,7 @@ void HubController::openStatement()
             }
         }
     } catch (const DbError& e) {
+        showNoStatement();
         ShowFailure(e, kOpeningFailed);
         return;
     }
@@ -485,7 +494,14 @@ void HubController::resetSteps()
         if (rebuilt)
             ReportInvalidPans(db);
     }
-    openWorkingDatabase();
+    try {
+        openWorkingDatabase();
+    } catch (const DbError& e) {
+        // Whatever the import did, the statement is not open now: the hub says so and shows none.
+        showNoStatement();
+        ShowFailure(e, QStringLiteral("The statement was closed, as its working database could not be opened again: "));
+        return;
+    }
     if (rebuilt)
         m_opened = {s.g_WorkDbName, m_fields.statementPath};
     else

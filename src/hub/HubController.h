@@ -132,6 +132,9 @@ private:
     // After a rebuild that did not happen: the PRNs and statement path of the database that is
     // open, not those of the file that was to replace it.
     void showOpenStatement();
+    // No statement open: the database closed, the identity, path and PRNs emptied, Reset hidden,
+    // the help frame in place of the editors'.
+    void showNoStatement();
     void clearIdentity();
     void setImportRunning(bool running);
 

@@ -290,6 +290,12 @@ bool StatementImport::reuseKeptDatabase()
         otherName.replace(otherName.size() - 5, 5, QStringLiteral("-C.data"));
     if (!QFile::exists(m_finalPath))
         return false;
+    // A database in a place that takes no correction is refused before anything is said of
+    // continuing; any other failure is the opening's to say.
+    QString error;
+    StorageFault fault = StorageFault::None;
+    if (!WorkingDatabaseTakesChanges(m_finalPath, &error, &fault) && fault == StorageFault::ReadOnly)
+        end(ImportOutcome::Failed, ImportRefusal::NotOpened, error, fault);
     m_result.bothNameForms = QFile::exists(PathInFolder(ProgramFolder(), otherName));
     m_result.showReset = true;
     // The kept database was built from this statement (the hub rebuilds it for a newer

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -651,7 +650,7 @@ void StatementReader::storePendingSalaryRow()
     m_salary->store();
     m_salaryPending = false;
     if (!m_storedSalaryRow.contains(m_pendingLineNo))
-        m_storedSalaryRow.insert(m_pendingLineNo, sqlite3_last_insert_rowid(m_db.handle()));
+        m_storedSalaryRow.insert(m_pendingLineNo, m_db.lastInsertRowId());
 }
 
 void StatementReader::setSalarySubText(int column, Bytes value)

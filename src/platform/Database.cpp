@@ -197,6 +197,12 @@ void Database::failOnceSet(std::atomic<bool>* stop)
         sqlite3_progress_handler(h, 1000, stopped, stop);
 }
 
+qint64 Database::lastInsertRowId() const
+{
+    sqlite3* h = handle();
+    return h ? sqlite3_last_insert_rowid(h) : 0;
+}
+
 sqlite3* Database::handle() const
 {
     return m_db.isValid() ? HandleOf(m_db.driver()) : nullptr;

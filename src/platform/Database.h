@@ -109,7 +109,8 @@ public:
     // transaction open on this connection.
     bool readableBeside() const;
     QString path() const { return m_path; }
-    sqlite3* handle() const;
+    // The row id of the last row this connection inserted.
+    qint64 lastInsertRowId() const;
     // Makes the statement running on this connection fail once `stop` is set, and every later one:
     // a read that another thread may call off. `stop` must outlive the connection.
     void failOnceSet(std::atomic<bool>* stop);
@@ -189,6 +190,12 @@ public:
     static QVariant bindable(const QVariant& v);
 
 private:
+    // The engine's connection: the database layer's alone, so that every statement goes through
+    // the classifying reads and writes (tests and benchmarks reach it through DatabaseTestAccess).
+    friend class TypedStatement;
+    friend class RowCursor;
+    friend class DatabaseTestAccess;
+    sqlite3* handle() const;
     bool openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault);
     void throwIfTransactionLost();
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);

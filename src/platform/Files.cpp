@@ -1,5 +1,7 @@
 #include "platform/Files.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -113,17 +115,6 @@ QString FileBehindLinks(const QString& path)
     return QFileInfo(at).isSymLink() ? path : at;
 }
 
-bool ReplaceFile(const QString& from, const QString& to, QString* error)
-{
-    if (g_fileLayer->rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
-        const int why = errno;
-        if (error) *error = systemError(why);
-        errno = why;
-        return false;
-    }
-    return true;
-}
-
 QStringList DatabaseCompanionPaths(const QString& path)
 {
     return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
@@ -131,16 +122,20 @@ QStringList DatabaseCompanionPaths(const QString& path)
 
 namespace {
 
-// The rename reaches the disk with the folder. A file system that cannot sync a folder has
-// nothing more to give: the file is in place either way.
-void SyncFolderOf(FileLayer& layer, const QString& path)
+// The rename reaches the disk with the folder: 0, or the errno of a disk that failed to take it.
+// A file system that cannot sync a folder (or open one for it) has nothing more to give: the file
+// is in place either way.
+int SyncFolderOf(FileLayer& layer, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        layer.sync(descriptor);
-        ::close(descriptor);
-    }
+    if (descriptor < 0)
+        return 0;
+    errno = 0;
+    const int synced = layer.sync(descriptor);
+    const int why = errno;
+    ::close(descriptor);
+    return synced == 0 || why == EINVAL || why == ENOTSUP || why == EROFS ? 0 : why;
 }
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -162,6 +157,7 @@ bool RenameDatabaseFile(const QString& from, const QString& to, QString* error)
         errno = why;
         return false;
     }
+    // An old file's new name: one the disk loses is given again at the next start.
     SyncFolderOf(*g_fileLayer, to);
     return true;
 }
@@ -305,17 +301,94 @@ bool FileReplacement::commit()
         return refused(why, QString());
     }
     m_committed = true;
-    SyncFolderOf(*m_layer, m_target);
+    // The new file is in place, but may not stay there: said, not passed over.
+    if (const int why = SyncFolderOf(*m_layer, m_target); why != 0) {
+        m_failed = m_replaced = true;
+        m_error = QStringLiteral("the new file took the place of %1, but the disk failed to record it (%2); it may be"
+                                 " lost if the computer stops before the disk recovers")
+                      .arg(Native(m_target), systemError(why));
+        m_fault = StorageFault::WriteFailed;
+        return false;
+    }
     return true;
 }
 
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault)
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault, QString* place)
 {
     FileReplacement out(path);
     const bool ok = out.open() && out.write(bytes) && out.commit();
     if (error) *error = out.errorString();
     if (fault) *fault = out.fault();
+    if (place) *place = out.failedPlace();
     return ok;
+}
+
+ScratchFile::ScratchFile() : m_layer(g_fileLayer) {}
+
+ScratchFile::~ScratchFile()
+{
+    m_file.close();
+    if (!m_file.fileName().isEmpty())
+        QFile::remove(m_file.fileName());
+}
+
+bool ScratchFile::refused(int error, StorageFault fault)
+{
+    m_error = error != 0 ? systemError(error) : !m_file.errorString().isEmpty() ? m_file.errorString()
+                                                                              : QStringLiteral("the file could not be made");
+    m_fault = fault != StorageFault::None ? fault : StorageFaultOfErrno(error, m_error);
+    return false;
+}
+
+QString ScratchFile::failedPlace() const
+{
+    return m_read ? QStringLiteral("the file %1").arg(Native(path())) : FolderPlaceOf(m_folder);
+}
+
+bool ScratchFile::open()
+{
+    m_folder = QDir::tempPath();
+    // A name nobody has: taken only when the file is made new under it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_file.setFileName(QDir(m_folder).filePath(QStringLiteral("mendora-%1-%2.scratch")
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(QRandomGenerator::global()->generate64(), 0, 36)));
+        errno = 0;
+        if (m_layer->open(m_file, QIODevice::ReadWrite | QIODevice::NewOnly))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    const int why = errno;
+    m_file.setFileName(QString());
+    return refused(why);
+}
+
+bool ScratchFile::write(QByteArrayView bytes)
+{
+    errno = 0;
+    if (m_layer->write(m_file, bytes.data(), bytes.size()) != bytes.size())
+        return refused(errno);
+    return true;
+}
+
+bool ScratchFile::rewind()
+{
+    errno = 0;
+    if (!m_layer->flush(m_file) || !m_file.seek(0))
+        return refused(errno);
+    return true;
+}
+
+qint64 ScratchFile::read(char* data, qint64 size)
+{
+    errno = 0;
+    const qint64 n = m_layer->read(m_file, data, size);
+    if (n < 0) {
+        m_read = true;
+        refused(errno, StorageFault::ReadFailed);
+    }
+    return n;
 }
 
 bool IsRegularFile(const QString& path)

@@ -54,9 +54,6 @@ QString PartPathOf(const QString& finalPath);
 // The file a path names: the one its links lead to (where they lead, when it is missing), or the
 // path itself.
 QString FileBehindLinks(const QString& path);
-// Renames `from` to `to`, replacing `to` in one step: at every moment one of the two is whole.
-// On failure errno is the system's reason.
-bool ReplaceFile(const QString& from, const QString& to, QString* error = nullptr);
 // What SQLite keeps beside a database file and takes as part of it when it opens the file: its
 // rollback journal, its write-ahead log and their shared memory.
 QStringList DatabaseCompanionPaths(const QString& path);
@@ -98,8 +95,10 @@ public:
     // open() and write() the bytes of `source`; a read of it that fails is its fault, said as
     // such (unreadSource()), not the disk's that takes the copy.
     bool copyFrom(const QString& source);
-    // Puts the part in the place of the file; false when the earlier file stays.
+    // Puts the part in the place of the file; false when the earlier file stays, or when the new
+    // one took its place but the disk failed to record that (replaced()).
     bool commit();
+    bool replaced() const { return m_replaced; }
     // Removes the part; the earlier file stays.
     void abandon();
 
@@ -126,13 +125,48 @@ private:
     QFile m_file;
     bool m_committed = false;
     bool m_failed = false;
+    bool m_replaced = false;
     QString m_error;
     StorageFault m_fault = StorageFault::None;
 };
 
-// Replaces a file with these bytes (FileReplacement); false with the reason and the fault.
+// A file the program writes and reads back itself, never a user's: made owner-only and new in the
+// system's temporary folder, removed when done with. Its writes and reads pass through the file
+// layer like every other file's.
+class ScratchFile {
+public:
+    ScratchFile();
+    ~ScratchFile();   // removes the file
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    bool open();
+    bool write(QByteArrayView bytes);
+    // Reads from the start again.
+    bool rewind();
+    // The bytes read, 0 at its end, -1 when the read failed.
+    qint64 read(char* data, qint64 size);
+    QString path() const { return m_file.fileName(); }
+    // After a failure: the system's reason, the fault, and the folder or file it concerns, as
+    // StorageFailureMessage names it.
+    QString errorString() const { return m_error; }
+    StorageFault fault() const { return m_fault; }
+    QString failedPlace() const;
+
+private:
+    bool refused(int error, StorageFault fault = StorageFault::None);
+    FileLayer* m_layer;
+    QFile m_file;
+    QString m_folder;
+    bool m_read = false;   // the failure was a read's
+    QString m_error;
+    StorageFault m_fault = StorageFault::None;
+};
+
+// Replaces a file with these bytes (FileReplacement); false with the reason, the fault and the
+// place that refused it (failedPlace()).
 bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error = nullptr,
-                         StorageFault* fault = nullptr);
+                         StorageFault* fault = nullptr, QString* place = nullptr);
 // A regular file, or a link to one (not a folder, FIFO, device or socket, which a reader would
 // wait on or read without end).
 bool IsRegularFile(const QString& path);

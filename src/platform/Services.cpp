@@ -1,6 +1,8 @@
 #include "platform/Services.h"
 #include "platform/Database.h"
 #include "platform/Files.h"
+#include "platform/IniText.h"
+#include "platform/TextFile.h"
 #include "platform/Paths.h"
 
 #include <QNetworkAccessManager>
@@ -9,8 +11,7 @@
 #include <QProcess>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -62,49 +63,54 @@ public:
     }
 };
 
+// Mendora.ini is read whole and replaced whole through the file helpers: a read that fails
+// stops a change, so that no setting is lost to it.
 class IniSettings : public Settings {
 public:
     QVariant value(const QString& key, const QVariant& def) const override
     {
-        QSettings s(ProgramPath(QStringLiteral("Mendora.ini")), QSettings::IniFormat);
-        return s.value(key, def);
+        const QString path = iniPath();
+        if (!QFileInfo::exists(path))
+            return def;
+        const std::optional<QByteArray> text = ReadSmallFile(path, kIniCeiling);
+        if (!text)
+            return def;
+        const QVariant v = IniValue(*text, key);
+        return v.isValid() ? v : def;
     }
     bool setValue(const QString& key, const QVariant& v, QString* failure) override
     {
-        const QString path = ProgramPath(QStringLiteral("Mendora.ini"));
-        // QSettings writes in its own way: the settings are written anew in a scratch folder, the
-        // earlier ones with the new value, and that file replaces the earlier one whole.
-        QString reason = QStringLiteral("the new settings could not be prepared in a temporary folder.");
-        StorageFault fault = StorageFault::None;
-        const QTemporaryDir scratch;
-        const QString copy = scratch.filePath(QStringLiteral("Mendora.ini"));
-        const bool earlier = QFile::exists(path);
-        bool prepared = scratch.isValid();
-        if (prepared) {
-            const QSettings before(path, QSettings::IniFormat);
-            if (before.status() != QSettings::NoError) {
-                reason = QStringLiteral("the earlier settings could not be read.");
-                prepared = false;
-            }
-            QSettings s(copy, QSettings::IniFormat);
-            for (const QString& k : before.allKeys())
-                s.setValue(k, before.value(k));
-            s.setValue(key, v);
-            s.sync();
-            prepared = prepared && s.status() == QSettings::NoError;
+        const QString path = iniPath();
+        const QString notDone = QStringLiteral("The settings file %1 was not written").arg(QDir::toNativeSeparators(path));
+        const QString kept = QStringLiteral("The earlier settings were kept as they were, and nothing else was changed.");
+        const bool earlier = QFileInfo::exists(path);
+        std::optional<QByteArray> text = QByteArray();
+        if (earlier)
+            text = ReadSmallFile(path, kIniCeiling);
+        if (!text) {
+            if (failure)
+                *failure = StorageFailureMessage(notDone, StorageFault::ReadFailed,
+                                                 QStringLiteral("the file %1").arg(QDir::toNativeSeparators(FileBehindLinks(path))),
+                                                 kept);
+            return false;
         }
-        QFile written(copy);
-        if (prepared && written.open(QIODevice::ReadOnly) && ReplaceFileContents(path, written.readAll(), &reason, &fault))
+        FileReplacement out(path);
+        const QByteArray written = IniWithValue(*text, key, v);
+        if (out.open() && out.write(written) && out.commit())
             return true;
         if (failure)
-            *failure = StorageFailureMessage(
-                QStringLiteral("The settings file %1 was not written").arg(QDir::toNativeSeparators(path)), fault,
-                FolderPlace(path),
-                earlier ? QStringLiteral("The earlier settings were kept as they were, and nothing else was changed.")
-                        : QString(),
-                reason);
+            *failure = out.replaced()
+                ? StorageFailureMessage(QStringLiteral("The settings file %1 may not be kept").arg(QDir::toNativeSeparators(path)),
+                                        out.fault(), out.failedPlace(),
+                                        QStringLiteral("The new settings took the place of the earlier ones."))
+                : StorageFailureMessage(notDone, out.fault(), out.failedPlace(), earlier ? kept : QString(), out.errorString());
         return false;
     }
+
+private:
+    // Larger than any settings file: a file past it is not read whole into memory.
+    static constexpr qint64 kIniCeiling = 4 << 20;
+    static QString iniPath() { return ProgramPath(QStringLiteral("Mendora.ini")); }
 };
 
 class AppLocale : public Locale {

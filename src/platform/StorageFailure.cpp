@@ -1,4 +1,5 @@
 #include "platform/StorageFailure.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -149,11 +150,14 @@ QString WorkingDatabasePlace(const QString& path)
     return QStringLiteral("the working database %1").arg(QDir::toNativeSeparators(path));
 }
 
-QString FolderPlace(const QString& filePath) { return FolderPlaceOf(QFileInfo(filePath).absolutePath()); }
+QString FolderPlace(const QString& filePath) { return FolderPlaceOf(QFileInfo(FileBehindLinks(filePath)).absolutePath()); }
 
 QString FolderPlaceOf(const QString& folder)
 {
-    return QStringLiteral("the folder %1").arg(QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath())));
+    // The folder the disk holds: where its links lead.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString named = canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+    return QStringLiteral("the folder %1").arg(QDir::toNativeSeparators(named));
 }
 
 } // namespace mendora

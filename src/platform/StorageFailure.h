@@ -40,9 +40,10 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
 // where the user may need to find it.
 QString WorkingDatabasePlace();
 QString WorkingDatabasePlace(const QString& path);
-// A file's folder as StorageFailureMessage names it.
+// A file's folder as StorageFailureMessage names it: the folder of the file its links lead to,
+// itself named where its links lead, so that the disk named is the one that holds the file.
 QString FolderPlace(const QString& filePath);
-// A folder as StorageFailureMessage names it.
+// A folder as StorageFailureMessage names it (where its links lead).
 QString FolderPlaceOf(const QString& folder);
 
 } // namespace mendora

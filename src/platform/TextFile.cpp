@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace mendora {
 
@@ -159,32 +160,72 @@ LineRead LineReader::next(QString& line)
     return got;
 }
 
-std::optional<qint64> CountLines(const QString& path, QString* error)
+namespace {
+
+// Reads a file to its end in blocks through the reads' layer, handing each block to `take`, which
+// may stop the reading (false); false with `error` when the file cannot be opened or read, or
+// `take` stopped it.
+bool ReadBlocks(const QString& path, const std::function<bool(const char*, qint64)>& take, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
-        return std::nullopt;
+        return false;
     }
     FileReads& reads = CurrentFileReads();
     std::vector<char> block(kFileBlock);
-    qint64 lines = 0;
-    char last = '\n';
     for (;;) {
         errno = 0;
         const qint64 n = reads.read(f, block.data(), qint64(block.size()));
         if (n < 0) {
             if (error) *error = ReadError(f, errno);
-            return std::nullopt;
+            return false;
         }
         if (n == 0)
-            break;
-        lines += std::count(block.data(), block.data() + n, '\n');
-        last = block[size_t(n - 1)];
+            return true;
+        if (!take(block.data(), n))
+            return false;
     }
+}
+
+} // namespace
+
+std::optional<qint64> CountLines(const QString& path, QString* error)
+{
+    qint64 lines = 0;
+    char last = '\n';
+    const bool read = ReadBlocks(
+        path,
+        [&](const char* data, qint64 n) {
+            lines += std::count(data, data + n, '\n');
+            last = data[n - 1];
+            return true;
+        },
+        error);
+    if (!read)
+        return std::nullopt;
     if (last != '\n')
         ++lines;
     return lines;
+}
+
+std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 ceiling, QString* error)
+{
+    QByteArray bytes;
+    const bool read = ReadBlocks(
+        path,
+        [&](const char* data, qint64 n) {
+            if (bytes.size() + n > ceiling) {
+                if (error) *error = QStringLiteral("the file is larger than %1 bytes").arg(ceiling);
+                return false;
+            }
+            bytes.append(data, n);
+            return true;
+        },
+        error);
+    if (!read)
+        return std::nullopt;
+    return bytes;
 }
 
 QStringList ReadAllLines(const QString& path, bool* ok)
@@ -258,7 +299,7 @@ bool LineWriter::writeBytes(QByteArrayView cp1252Line)
     return m_ok;
 }
 
-bool LineWriter::writeRawBytes(const QByteArray& cp1252) { return put(cp1252.constData(), cp1252.size()); }
+bool LineWriter::writeRawBytes(QByteArrayView cp1252) { return put(cp1252.data(), cp1252.size()); }
 
 bool LineWriter::writeRaw(QStringView text)
 {

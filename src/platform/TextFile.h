@@ -74,6 +74,10 @@ private:
 // The number of lines LineReader gives for a file; nothing when it cannot be opened or read.
 std::optional<qint64> CountLines(const QString& path, QString* error = nullptr);
 
+// The bytes of a small file, read whole through the reads' layer; nothing when it cannot be opened
+// or read, or holds more than `ceiling` bytes, `error` then saying why.
+std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 ceiling, QString* error = nullptr);
+
 // Reads every line of a file (small files only); `ok` false when it could not be opened or read.
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);
 
@@ -87,7 +91,7 @@ public:
     bool write(QStringView line);   // appends CRLF
     bool writeBytes(QByteArrayView cp1252Line);   // a line already in Windows-1252; appends CRLF
     bool writeRaw(QStringView text); // no line end added
-    bool writeRawBytes(const QByteArray& cp1252);   // bytes as they stand
+    bool writeRawBytes(QByteArrayView cp1252);   // bytes as they stand
     // Hands what is written to the system, so that a disk that has no room for it says so now;
     // the earlier file is still in place.
     bool flush(QString* error = nullptr);

@@ -40,6 +40,12 @@ WorkbookWriter::~WorkbookWriter()
         lxw_workbook_free(m_book);   // nothing is written
 }
 
+QString EarlierFileRemovedText(const QString& path)
+{
+    return QStringLiteral("The earlier file %1 had been removed first; nothing else was changed.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool WorkbookWriter::failed(Kind kind, const QString& detail, StorageFault fault)
 {
     if (!m_error) {
@@ -47,10 +53,11 @@ bool WorkbookWriter::failed(Kind kind, const QString& detail, StorageFault fault
         if (kind == Kind::WriteFailed)
             m_error.message = StorageFailureMessage(
                 QStringLiteral("The workbook %1 was not written").arg(QDir::toNativeSeparators(m_path)), fault,
-                FolderPlace(FileBehindLinks(m_path)),
-                QFileInfo::exists(m_path) ? QStringLiteral("The earlier file of that name was kept as it was, and nothing"
-                                                           " else was changed.")
-                                          : QString(),
+                FolderPlace(m_path),
+                m_earlierRemoved ? EarlierFileRemovedText(m_path)
+                : QFileInfo::exists(m_path) ? QStringLiteral("The earlier file of that name was kept as it was, and nothing"
+                                                             " else was changed.")
+                                            : QString(),
                 detail);
     }
     return false;

@@ -21,6 +21,9 @@ struct lxw_format;
 
 namespace mendora {
 
+// What a failure says of an earlier file at `path` that was removed before the new one was begun.
+QString EarlierFileRemovedText(const QString& path);
+
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);
@@ -41,6 +44,9 @@ public:
     bool setActiveSheet(int index);
     // Finishes the file. False with error() when it could not be written.
     bool close();
+    // The earlier file at the path was removed before this one was begun: a failure says so, in
+    // place of saying it was kept.
+    void setEarlierRemoved(bool removed) { m_earlierRemoved = removed; }
     const WorkbookError& error() const { return m_error; }
 
 private:
@@ -55,6 +61,7 @@ private:
     lxw_format* m_date = nullptr;
     lxw_format* m_dateTime = nullptr;
     bool m_closed = false;
+    bool m_earlierRemoved = false;
     WorkbookError m_error;
 };
 

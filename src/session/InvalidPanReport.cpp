@@ -20,7 +20,8 @@ qint64 InvalidPanReportCount(Database& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tran WHERE IsPanValid=0")).toLongLong();
 }
 
-bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error, StorageFault* fault)
+bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error, StorageFault* fault,
+                         QString* place)
 {
     LineWriter out(path);
     RowCursor rows(db, QStringLiteral("SELECT PartyName, PAN FROM Tran WHERE ") + tranCondition);
@@ -30,6 +31,7 @@ bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranC
     ok = out.close() && ok;
     if (error) *error = out.errorString();
     if (fault) *fault = out.fault();
+    if (place) *place = out.failedPlace();
     return ok;
 }
 
@@ -45,9 +47,9 @@ bool OfferInvalidPanList(Database& db, qint64 count, const QString& tranConditio
     const bool earlier = QFileInfo::exists(path);
     QString why;
     StorageFault fault = StorageFault::None;
-    QString place = FolderPlace(path);
+    QString place;
     try {
-        if (WriteInvalidPanList(db, path, tranCondition, &why, &fault)) {
+        if (WriteInvalidPanList(db, path, tranCondition, &why, &fault, &place)) {
             OpenFileOrSay(path);
             return true;
         }

@@ -15,10 +15,10 @@ qint64 InvalidPanReportCount(Database& db);
 
 // Writes the tab-separated list of the Tran rows that meet the condition (SQL of our own code):
 // header "PartyName<TAB>PAN", one line per row, Windows-1252, CRLF. The file is replaced whole:
-// false, with the reason and the fault, when it could not be written, the earlier list as it was.
-// Throws DbError when the rows cannot be read (nothing is written then).
+// false, with the reason, the fault and the folder that refused it, when it could not be written, the
+// earlier list as it was. Throws DbError when the rows cannot be read (nothing is written then).
 bool WriteInvalidPanList(Database& db, const QString& path, const QString& tranCondition, QString* error = nullptr,
-                         StorageFault* fault = nullptr);
+                         StorageFault* fault = nullptr, QString* place = nullptr);
 
 // Asks whether to see the list of `count` rows (nothing when count is 0) and, on Yes, writes the
 // list of the Tran rows that meet the condition and opens it. A list that could not be written is

@@ -136,6 +136,23 @@ bool StampFileCreatedDate(Database& db, const QDateTime& now)
     return stamp(db, QStringLiteral("FileCreatedDate"), now);
 }
 
+bool WorkingDatabaseTakesChanges(const QString& path, QString* error, StorageFault* fault)
+{
+    Database probe;
+    if (!probe.open(path, error, fault))
+        return false;
+    try {
+        // Rolled back when the guard goes: the first page written makes the journal beside the file.
+        Transaction t(probe);
+        probe.exec(QStringLiteral("CREATE TABLE TakesChanges (x)"));
+    } catch (const DbError& e) {
+        if (error) *error = e.reason();
+        if (fault) *fault = e.fault();
+        return false;
+    }
+    return true;
+}
+
 QString BackupPathFor(const QString& workDbName)
 {
     QString name = QFileInfo(workDbName).fileName();

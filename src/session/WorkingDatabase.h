@@ -50,6 +50,11 @@ bool StampFileCreatedDate(Database& db, const QDateTime& now);
 bool BackupWorkingDatabase(Session& s, QString* error = nullptr, StorageFault* fault = nullptr);
 QString BackupPathFor(const QString& workDbName);
 
+// Whether the working database at `path` takes a change: one made and rolled back, so that a
+// statement whose corrections could not be stored is refused before any are begun. False with
+// the reason and the fault when the disk or the folder refuses it.
+bool WorkingDatabaseTakesChanges(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr);
+
 // The lock file of the current working database (name with ".ldb" for ".data") exists.
 bool IsLockFilePresent(const Session& s);
 

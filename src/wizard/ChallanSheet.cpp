@@ -3,6 +3,7 @@
 #include "platform/Vb.h"
 #include "platform/WorkbookMessages.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QStringConverter>
 
 namespace mendora {
@@ -36,15 +37,24 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
     const QDir dir(programFolder);
     const QString target = dir.filePath(QStringLiteral("Form.sys"));
     const QString templ = dir.filePath(QStringLiteral("Form1.sys"));
+    const QString notOpened = QStringLiteral("The wizard database %1 could not be opened").arg(QDir::toNativeSeparators(target));
+    const QString place = QStringLiteral("the wizard database %1").arg(QDir::toNativeSeparators(target));
     db.close();
     // Without its template the step goes on with the wizard database of an earlier run, which is
     // emptied below; only when neither is there does it stop.
     if (QFile::exists(templ)) {
+        const bool earlier = QFileInfo::exists(target);
         // A database: what an earlier run left beside Form.sys (its journal) goes with it.
         FileReplacement copy(target, FileReplacement::Kind::Database);
         if (!copy.copyFrom(templ) || !copy.commit()) {
             if (error)
-                *error = QStringLiteral("Cannot make the wizard database from Form1.sys: %1").arg(copy.errorString());
+                *error = StorageFailureMessage(
+                    QStringLiteral("The wizard database %1 was not made from Form1.sys").arg(QDir::toNativeSeparators(target)),
+                    copy.fault(), copy.failedPlace(),
+                    earlier && !copy.replaced()
+                        ? QStringLiteral("The earlier wizard database was kept as it was, and nothing else was changed.")
+                        : QString(),
+                    copy.errorString());
             return false;
         }
     } else if (!QFile::exists(target)) {
@@ -52,8 +62,13 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
             *error = QStringLiteral("Cannot make the wizard database from Form1.sys.");
         return false;
     }
-    if (!db.open(target, error))
+    StorageFault fault = StorageFault::None;
+    QString reason;
+    if (!db.open(target, &reason, &fault)) {
+        if (error)
+            *error = StorageFailureMessage(notOpened, fault, place, QString(), reason);
         return false;
+    }
     try {
         Transaction t(db);
         for (const char* table : {"tran", "challan", "payee", "parameter"})
@@ -61,7 +76,7 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
         t.commit();
     } catch (const DbError& e) {
         if (error)
-            *error = e.reason();
+            *error = StorageFailureMessage(notOpened, e.fault(), place, QString(), e.reason());
         return false;
     }
     return true;

@@ -17,8 +17,8 @@ namespace mendora {
 const QStringList& ChallanSheetHeadings();
 
 // Replaces Form.sys in `programFolder` by a copy of Form1.sys, opens it and empties its tables.
-// Without Form1.sys an existing Form.sys is used. False with `error` set when there is neither,
-// or the copy or the database fails.
+// Without Form1.sys an existing Form.sys is used. False with `error` set, in the user's words,
+// when there is neither, or the copy or the database fails.
 bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* error);
 
 // The upgrade list of the wizard tables: payee gets add4 and StateCd, challan IntAllot,

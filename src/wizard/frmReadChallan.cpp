@@ -432,7 +432,7 @@ void frmReadChallan::Form_Activate()
     setUpGrids();
     QString error;
     if (!OpenWizardDatabase(ProgramFolder(), m_db, &error)) {
-        ShowFailure(DbError(error), QStringLiteral("The wizard database could not be opened: "));
+        ShowMessage(error, QStringLiteral("Mendora"), MsgIcon::Critical);
         return;
     }
     // The error list is opened before the reading, which writes each finding as it is found.

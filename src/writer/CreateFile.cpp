@@ -117,8 +117,10 @@ void makeFolder(const QString& path)
 {
     QString error, refused;
     errno = 0;
-    if (!MakeOwnerOnlyPath(ProgramFolder(), path, &error, &refused))
-        throw WriterError(error, StorageFaultOfErrno(errno), FolderPlaceOf(refused));
+    if (!MakeOwnerOnlyPath(ProgramFolder(), path, &error, &refused)) {
+        const StorageFault fault = StorageFaultOfErrno(errno);
+        throw WriterError(error, fault, FolderPlaceOf(refused));
+    }
 }
 
 // Stamps the time the statement file was created.
@@ -433,7 +435,7 @@ bool CreateFile(WriterState& w)
         file.reset();
         stamped.commit();
     } catch (const WriterError& e) {
-        return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(w.txtPath) : e.place());
+        return fail(e.message(), e.fault(), e.place().isEmpty() ? FolderPlace(FileBehindLinks(w.txtPath)) : e.place());
     } catch (const DbError& e) {
         return fail(e.reason(), e.fault(), WorkingDatabasePlace());
     } catch (const std::exception& e) {

@@ -2,7 +2,6 @@
 #include "platform/Vb.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 #include <cerrno>
 
 namespace mendora {
@@ -62,7 +61,7 @@ void WriterState::writeFields(const QStringList& fields, bool trailingCaret)
 WriterError WriteRefused(const LineWriter& out)
 {
     return WriterError(QStringLiteral("Could not write to %1: %2").arg(QDir::toNativeSeparators(out.path()), out.errorString()),
-                       out.fault());
+                       out.fault(), out.failedPlace());
 }
 
 void WriterState::writeLine(const QString& composed)
@@ -108,15 +107,15 @@ void HeldLines::append(QByteArrayView cp1252Line)
     if (m_memory.size() < m_inMemory)
         return;
     if (!m_file) {
-        auto file = std::make_unique<QTemporaryFile>();   // created readable by its owner only
+        auto file = std::make_unique<ScratchFile>();
         if (!file->open())
-            throw WriterError(QStringLiteral("Could not make a temporary file: %1").arg(file->errorString()));
+            throw WriterError(QStringLiteral("Could not make a temporary file: %1").arg(file->errorString()), file->fault(),
+                              file->failedPlace());
         m_file = std::move(file);
     }
-    errno = 0;
-    if (m_file->write(m_memory) != m_memory.size())
-        throw WriterError(QStringLiteral("Could not write to %1: %2").arg(m_file->fileName(), m_file->errorString()),
-                          StorageFaultOfErrno(errno));
+    if (!m_file->write(m_memory))
+        throw WriterError(QStringLiteral("Could not write to %1: %2").arg(QDir::toNativeSeparators(m_file->path()), m_file->errorString()),
+                          m_file->fault(), m_file->failedPlace());
     m_memory.resize(0);
 }
 
@@ -124,13 +123,20 @@ void HeldLines::release(WriterState& w)
 {
     QByteArray partLine;
     if (m_file) {
-        if (!m_file->seek(0))
-            throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
-        while (!m_file->atEnd()) {
-            const QByteArray chunk = m_file->read(m_chunk);
-            if (chunk.isEmpty())
-                throw WriterError(QStringLiteral("Could not read %1: %2").arg(m_file->fileName(), m_file->errorString()));
-            pass(w, chunk, partLine);
+        auto unread = [this] {
+            return WriterError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(m_file->path()), m_file->errorString()),
+                               m_file->fault(), m_file->failedPlace());
+        };
+        if (!m_file->rewind())
+            throw unread();
+        QByteArray chunk(m_chunk, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = m_file->read(chunk.data(), chunk.size());
+            if (n < 0)
+                throw unread();
+            if (n == 0)
+                break;
+            pass(w, QByteArrayView(chunk.constData(), n), partLine);
         }
         m_file.reset();
     }
@@ -138,7 +144,7 @@ void HeldLines::release(WriterState& w)
     m_memory.clear();
 }
 
-void HeldLines::pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine)
+void HeldLines::pass(WriterState& w, QByteArrayView chunk, QByteArray& partLine)
 {
     if (w.out && !w.out->writeRawBytes(chunk))
         throw WriteRefused(*w.out);

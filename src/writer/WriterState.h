@@ -109,11 +109,11 @@ public:
     // Writes the held lines where w writes its lines (w.held must be unset), in order.
     void release(WriterState& w);
 private:
-    void pass(WriterState& w, const QByteArray& chunk, QByteArray& partLine);
+    void pass(WriterState& w, QByteArrayView chunk, QByteArray& partLine);
     const qsizetype m_inMemory;
     const qint64 m_chunk;
     QByteArray m_memory;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<ScratchFile> m_file;
 };
 
 // Sum of the non-Null values of a column; nullopt when every value is Null (like SQL's SUM).

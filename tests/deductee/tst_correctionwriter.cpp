@@ -1,6 +1,7 @@
 // The writer of deductee corrections, run against the database directly: each case is a run of
 // writes on a challan with two filed rows (serials 1 and 2, line numbers 10 and 11) and is checked
 // against the Tran and RTran rows it leaves, in the order they were stored.
+#include "DatabaseTestAccess.h"
 #include "Fakes.h"
 #include "FixtureDb.h"
 #include "TestHome.h"
@@ -501,9 +502,9 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     // Steps of the database's engine while the number is read.
     auto steps = [&db](const QString& expected) {
         qint64 count = 0;
-        sqlite3_progress_handler(db.handle(), 1, [](void* n) { ++*static_cast<qint64*>(n); return 0; }, &count);
+        sqlite3_progress_handler(DatabaseTestAccess::handle(db), 1, [](void* n) { ++*static_cast<qint64*>(n); return 0; }, &count);
         const QString next = CorrectionWriter::NextLineNumber(db);
-        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+        sqlite3_progress_handler(DatabaseTestAccess::handle(db), 0, nullptr, nullptr);
         [&] { QCOMPARE(next, expected); }();
         return count;
     };

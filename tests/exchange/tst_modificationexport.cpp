@@ -2,6 +2,7 @@
 // a fresh file every time, and the round trip through the template import.
 #include "Fakes.h"
 #include "FileSizeLimit.h"
+#include "RefusingDisk.h"
 #include "TemplateFixture.h"
 #include "exchange/ModificationExport.h"
 #include "exchange/TemplateImport.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void unwritablePath();
     void fullDiskSaidAsFull();
     void linkedExportKeepsTheLink();
+    void failureSaysTheEarlierFileWentFirst_data();
+    void failureSaysTheEarlierFileWentFirst();
     void roundTrip_data();
     void roundTrip();
 };
@@ -214,6 +217,54 @@ void TestModificationExport::linkedExportKeepsTheLink()
     QCOMPARE(QFileInfo(path).symLinkTarget(), target);
     QCOMPARE(DataRows(ReadSheetContent(target)).size(), 3);
     QCOMPARE(QDir(s.home.file(S("exports"))).entryList(QDir::Files | QDir::Hidden), QStringList{S("challan5.xlsx")});
+}
+
+// Every export removes the earlier file first: a failure after that (the disk full, the
+// database's reads failing) says so, never that nothing was changed.
+void TestModificationExport::failureSaysTheEarlierFileWentFirst_data()
+{
+    QTest::addColumn<bool>("readsFail");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("a full disk") << false << S("The workbook %1 was not written: the disk that holds the folder %2 is full.\n");
+    QTest::newRow("the database's reads fail")
+        << true << S("The deductees were not exported: the working database could not be read (the disk may be failing, or"
+                     " the file was moved or damaged).\n");
+}
+
+void TestModificationExport::failureSaysTheEarlierFileWentFirst()
+{
+    QFETCH(bool, readsFail);
+    QFETCH(QString, lead);
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    for (int k = 0; k < 400; ++k)
+        s.fx->row(S("Tran"), TranRow(S("5"), k + 1, QString::number(600 + k), S("A deductee with a long name %1").arg(k)));
+    const QString path = s.home.writeFile(S("export.xlsx"), "an earlier export");
+    std::optional<ModificationExportResult> written;
+    if (readsFail) {
+        // The connection reads through the failing disk once it is opened again under it.
+        Database& db = s.db();
+        const QString file = db.path();
+        db.close();
+        RefusingDisk refusing(QFileInfo(file).path(), RefusingDisk::Fault::ReadFails, qint64(1) << 40);
+        QVERIFY(db.open(file));
+        refusing.setRoom(0);
+        written = Export(s, S("5"), path);
+        QVERIFY(refusing.refusals() > 0);
+    } else {
+        test::FileSizeLimit limit(4096);
+        QVERIFY(limit.set());
+        written = Export(s, S("5"), path);
+    }
+    const ModificationExportResult& r = *written;
+    QVERIFY(!r.written);
+    QCOMPARE(r.error.message.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'),
+             lead.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(s.home.path())));
+    QVERIFY2(r.error.message.contains(S("\nThe earlier file %1 had been removed first; nothing else was changed. ")
+                                          .arg(QDir::toNativeSeparators(path))),
+             qPrintable(r.error.message));
+    QVERIFY2(!r.error.message.contains(S("Nothing else was changed")), qPrintable(r.error.message));
+    QVERIFY(QDir(s.home.path()).entryList({S("export.xlsx*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestModificationExport::roundTrip_data()

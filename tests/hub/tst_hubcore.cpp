@@ -348,22 +348,27 @@ private Q_SLOTS:
     }
 
     // A list the disk does not take on the hub's opening road: the earlier list stays byte for
-    // byte with nothing half-written beside it, nothing is opened, and the user is told why.
+    // byte with nothing half-written beside it, nothing is opened, and the user is told why,
+    // naming the folder of the file written (behind a link, where the link leads).
     void invalidPanListRefused_data()
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<bool>("throughLink");
         QTest::addColumn<QString>("why");
-        QTest::newRow("disk full half-way") << int(ENOSPC) << false
-                                            << "the disk that holds the folder %1 is full.\n%2 Make room on that disk, then try again.";
-        QTest::newRow("read-only folder") << int(EROFS) << true
-                                          << "the folder %1 is read-only, or you have no permission to write there.\n%2 Make it"
-                                             " writable, then try again.";
+        const QString full = "the disk that holds the folder %1 is full.\n%2 Make room on that disk, then try again.";
+        const QString readOnly = "the folder %1 is read-only, or you have no permission to write there.\n%2 Make it"
+                                 " writable, then try again.";
+        QTest::newRow("disk full half-way") << int(ENOSPC) << false << false << full;
+        QTest::newRow("read-only folder") << int(EROFS) << true << false << readOnly;
+        QTest::newRow("a link into a full disk") << int(ENOSPC) << false << true << full;
+        QTest::newRow("a link into a read-only folder") << int(EROFS) << true << true << readOnly;
     }
     void invalidPanListRefused()
     {
         QFETCH(int, error);
         QFETCH(bool, readOnlyFolder);
+        QFETCH(bool, throughLink);
         QFETCH(QString, why);
         TestHome home;
         FakeServices fakes;
@@ -374,11 +379,18 @@ private Q_SLOTS:
             f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
                                             {QStringLiteral("IsPanValid"), false}});
         const QByteArray earlier("PartyName\tPAN\r\nAn earlier list\t\r\n");
-        const QString list = home.writeFile(QStringLiteral("InValidPAN.xls"), earlier);
+        const QString list = home.file(QStringLiteral("InValidPAN.xls"));
+        const QString folder = throughLink ? home.file(QStringLiteral("elsewhere")) : home.path();
+        if (throughLink) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(home.writeFile(QStringLiteral("elsewhere/pans.xls"), earlier), list));
+        } else {
+            home.writeFile(QStringLiteral("InValidPAN.xls"), earlier);
+        }
         {
             RefusingFiles refusing(20, false, error);
             if (readOnlyFolder)
-                refusing.refuseNewFilesIn(home.path());
+                refusing.refuseNewFilesIn(folder);
             fakes.messages.answer(MsgAnswer::Yes);
             ReportInvalidPans(f.db());
             QVERIFY(refusing.refusals() > 0);
@@ -391,8 +403,9 @@ private Q_SLOTS:
         QVERIFY(fakes.desktop.opened.isEmpty());
         QCOMPARE(fakes.messages.shown.size(), 2);
         const RecordedMessage said = fakes.messages.shown.at(1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList());
         QCOMPARE(said.text, QStringLiteral("The list %1 was not written: ").arg(QDir::toNativeSeparators(list))
-                                + why.arg(QDir::toNativeSeparators(home.path()),
+                                + why.arg(QDir::toNativeSeparators(folder),
                                           QStringLiteral("The earlier list was kept as it was, and nothing else was changed.")));
         QCOMPARE(said.title, QStringLiteral("Mendora"));
         QCOMPARE(said.icon, MsgIcon::Warning);

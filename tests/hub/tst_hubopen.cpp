@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace mendora;
@@ -57,6 +58,17 @@ struct OpenFixture {
         return out;
     }
     void addCorrection() { session.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', 3, 'D')")); }
+    // A statement opened a second time (Reset All Changes shown) with one correction counted; its path.
+    QString openedWithACorrection()
+    {
+        const QString path = Statement26Q(home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
+        open(path);
+        open(path);
+        addCorrection();
+        hub->RefreshChangeCounts();
+        messages();
+        return path;
+    }
 
     TestHome home;
     FakeServices fakes;
@@ -245,12 +257,16 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("room");
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("todo");
+        QTest::addColumn<bool>("throughLink");   // the backup a link into another folder, whose disk refuses
         QTest::newRow("disk full") << RefusingDisk::Fault::Full << qint64(16 * 1024)
                                    << QStringLiteral("the disk that holds the folder %1 is full.")
-                                   << QStringLiteral("Make room on that disk, then try again.");
+                                   << QStringLiteral("Make room on that disk, then try again.") << false;
         QTest::newRow("read-only folder") << RefusingDisk::Fault::ReadOnly << qint64(0)
                                           << QStringLiteral("the folder %1 is read-only, or you have no permission to write there.")
-                                          << QStringLiteral("Make it writable, then try again.");
+                                          << QStringLiteral("Make it writable, then try again.") << false;
+        QTest::newRow("a link into a full disk") << RefusingDisk::Fault::Full << qint64(16 * 1024)
+                                                 << QStringLiteral("the disk that holds the folder %1 is full.")
+                                                 << QStringLiteral("Make room on that disk, then try again.") << true;
     }
     void refusedBackupKeepsTheEarlierOne()
     {
@@ -258,11 +274,19 @@ private Q_SLOTS:
         QFETCH(qint64, room);
         QFETCH(QString, why);
         QFETCH(QString, todo);
+        QFETCH(bool, throughLink);
         OpenFixture f;
         f.open(Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
         QVERIFY(BackupWorkingDatabase(f.session));   // the backup of an earlier rebuild
-        const QString folder = f.home.file(QStringLiteral("Backup"));
-        const QString backup = folder + QStringLiteral("/ABCD01234E26QQ3-2324-C.bak");
+        const QString backups = f.home.file(QStringLiteral("Backup"));
+        const QString backup = backups + QStringLiteral("/ABCD01234E26QQ3-2324-C.bak");
+        QString folder = backups;   // the folder of the file written, whose disk refuses
+        if (throughLink) {
+            folder = f.home.file(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::rename(backup, folder + QStringLiteral("/kept.bak")));
+            QVERIFY(QFile::link(folder + QStringLiteral("/kept.bak"), backup));
+        }
         const QByteArray earlier = Bytes(backup);
         QVERIFY(!earlier.isEmpty());
         f.addCorrection();
@@ -286,13 +310,15 @@ private Q_SLOTS:
                                   + QDir::toNativeSeparators(backup)
                                   + QStringLiteral(" was kept as it was, and nothing else was changed. ") + todo}));
         QCOMPARE(Bytes(backup), earlier);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(backup).fileName()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{throughLink ? QStringLiteral("kept.bak") : QFileInfo(backup).fileName()});
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
         QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
 
         f.open(newer);
         QCOMPARE(f.messages(), (QStringList{kReused, kInvalidPanQuestion, warning, kInvalidPanQuestion}));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(backup).fileName()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{throughLink ? QStringLiteral("kept.bak") : QFileInfo(backup).fileName()});
         {
             Database taken;
             QVERIFY(taken.open(backup));
@@ -657,12 +683,7 @@ private Q_SLOTS:
     void resetOfAnUnreadableFileKeepsTheDatabase()
     {
         OpenFixture f;
-        const QString path = Statement26Q(f.home, QStringLiteral("a.tds"), QStringLiteral("111111111111111"));
-        f.open(path);
-        f.open(path);
-        f.addCorrection();
-        f.hub->RefreshChangeCounts();
-        f.messages();
+        const QString path = f.openedWithACorrection();
 
         // The statement file now breaks off in its last record.
         QStringList lines = ReadAllLines(path);
@@ -674,6 +695,88 @@ private Q_SLOTS:
         QVERIFY(f.session.g_WorkDb.isOpen());
         QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
         QCOMPARE(f.label(QStringLiteral("lblDedDel")), QStringLiteral("Deleted: 1"));
+    }
+
+    // Reset All Changes on a disk whose reads fail: a reset that changed nothing leaves the
+    // statement open as it was; one after which the working database cannot be opened again says
+    // that the statement was closed, and the hub shows none open.
+    void resetOnAFailingDisk_data()
+    {
+        QTest::addColumn<bool>("databaseUnreadable");   // else the statement file's reads fail
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the statement file's reads") << false << QStringLiteral("The statement file ");
+        QTest::newRow("the working database's reads")
+            << true
+            << QStringLiteral("The statement was closed, as its working database could not be opened again: the working database"
+                              " could not be read (the disk may be failing, or the file was moved or damaged).\nNothing else"
+                              " was changed. Check the disk, then try again.");
+    }
+    void resetOnAFailingDisk()
+    {
+        QFETCH(bool, databaseUnreadable);
+        QFETCH(QString, said);
+        OpenFixture f;
+        const QString path = f.openedWithACorrection();
+        f.fakes.messages.answer(MsgAnswer::Yes);
+        {
+            std::optional<RefusingDisk> disk;
+            std::optional<RefusingReads> reads;
+            if (databaseUnreadable)
+                disk.emplace(f.home.path(), RefusingDisk::Fault::ReadFails);
+            else
+                reads.emplace(0);
+            QTest::mouseClick(child<QPushButton>(f.hub, "cmdDelete"), Qt::LeftButton);
+            QVERIFY(databaseUnreadable ? disk->refusals() > 0 : reads->refusals() > 0);
+        }
+        const QStringList shown = f.messages();
+        QVERIFY2(shown.size() >= 2 && shown.first() == QStringLiteral("Do you want to Delete all Changes")
+                     && shown.last().startsWith(said),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        for (const QString& text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("could not be opened")) || text == shown.last(), qPrintable(text));
+        QCOMPARE(f.session.g_WorkDb.isOpen(), !databaseUnreadable);
+        QCOMPARE(child<QWidget>(f.hub, "fmMain")->isVisible(), !databaseUnreadable);
+        QCOMPARE(child<QWidget>(f.hub, "fmHelp")->isVisible(), databaseUnreadable);
+        QCOMPARE(child<QPushButton>(f.hub, "cmdDelete")->isVisible(), !databaseUnreadable);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtTan")->text(), databaseUnreadable ? QString() : kStatementTan);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtOrgFVU")->text(), databaseUnreadable ? QString() : path);
+        QCOMPARE(child<QLineEdit>(f.hub, "txtRRRNo")->text(),
+                 databaseUnreadable ? QString() : QStringLiteral("111111111111111"));
+        if (!databaseUnreadable)
+            QCOMPARE(f.session.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+        // Kept on the disk either way: the corrections are there when it is sound again.
+        Database kept;
+        QVERIFY(kept.open(f.home.file(kDataName)));
+        QCOMPARE(kept.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
+    }
+
+    // A statement opened again from a program folder that takes no write: refused before any
+    // word of continuing its corrections, and the hub shows no statement open (no path, TAN, PRN
+    // or Reset), the working database as it was.
+    void openingFromAReadOnlyFolderRefusedFirst()
+    {
+        OpenFixture f;
+        const QString path = f.openedWithACorrection();
+        {
+            RefusingDisk refusing(f.home.path(), RefusingDisk::Fault::ReadOnly);
+            f.open(path);
+            QVERIFY(refusing.refusals() > 0);
+        }
+        const QString database = QDir::toNativeSeparators(f.home.file(kDataName));
+        QCOMPARE(f.messages(),
+                 QStringList{QStringLiteral("The working database %1 could not be opened: the working database %1 is read-only, or"
+                                            " you have no permission to write there.\nNothing else was changed. Make it"
+                                            " writable, then try again.")
+                                 .arg(database)});
+        QVERIFY(!f.session.g_WorkDb.isOpen());
+        QVERIFY(!child<QWidget>(f.hub, "fmMain")->isVisible());
+        QVERIFY(child<QWidget>(f.hub, "fmHelp")->isVisible());
+        QVERIFY(!child<QPushButton>(f.hub, "cmdDelete")->isVisible());
+        for (const char* box : {"txtOrgFVU", "txtTan", "txtRRRNo", "txtPrevRRRNo"})
+            QVERIFY2(child<QLineEdit>(f.hub, box)->text().isEmpty(), box);
+        Database kept;
+        QVERIFY(kept.open(f.home.file(kDataName)));
+        QCOMPARE(kept.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);
     }
 
     void missingCertificate()

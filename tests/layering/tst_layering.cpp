@@ -482,17 +482,40 @@ bool inDatabaseLayer(const QString& path) { return path.startsWith(QLatin1String
 // The lines of `text` that read rows without the database layer's reads: Qt Sql's query classes,
 // its connection or driver named, or a query kept from an exec and stepped (the exec's line and
 // the step's).
-QList<int> queryUses(const QString& text)
+// The names a text gives Qt Sql's classes: by using, typedef or #define.
+QStringList sqlAliases(const QString& text)
+{
+    static const QRegularExpression declared(QStringLiteral(
+        R"(\busing\s+(\w+)\s*=\s*[^;]*\bQSql\w+|\btypedef\s+[^;]*\bQSql\w+[^;]*?\b(\w+)\s*;|#\s*define\s+(\w+)[ \t]+[^\n]*\bQSql\w+)"));
+    QStringList out;
+    auto it = declared.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        for (int k = 1; k <= 3; ++k)
+            if (!m.captured(k).isEmpty())
+                out << m.captured(k);
+    }
+    return out;
+}
+
+QList<int> queryUses(const QString& text, const QStringList& aliases = {})
 {
     static const QRegularExpression named(QStringLiteral(
         R"(\bQSql(?:Query|QueryModel|TableModel|RelationalTableModel|Database|Driver|Result)\b|\.\s*connection\s*\(\s*\))"));
+    QRegularExpression alias;
+    if (!aliases.isEmpty()) {
+        QStringList escaped;
+        for (const QString& a : aliases)
+            escaped << QRegularExpression::escape(a);
+        alias.setPattern(QStringLiteral(R"(\b(?:%1)\b)").arg(escaped.join(QLatin1Char('|'))));
+    }
     static const QRegularExpression kept(QStringLiteral(R"(\bauto\s*&{0,2}\s*(\w+)\s*=[^;]*\.\s*exec\s*\()"));
     QList<int> out;
     QHash<QString, int> keptAt;   // a name given an exec's result, and the line
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].section(QLatin1String("//"), 0, 0);
-        bool hit = named.match(line).hasMatch();
+        bool hit = named.match(line).hasMatch() || (!aliases.isEmpty() && alias.match(line).hasMatch());
         for (auto it = keptAt.cbegin(); it != keptAt.cend(); ++it) {
             const QRegularExpression step(
                 QStringLiteral(R"(\b%1\s*(?:\.|->)\s*(?:next|previous|first|last|seek)\s*\()").arg(it.key()));
@@ -511,13 +534,13 @@ QList<int> queryUses(const QString& text)
     return out;
 }
 
-// The lines of src/ outside the unit `home` (a file's path without its extension) that `rule`
-// matches; comment lines are passed over.
+// The lines of src/ outside the unit `home` (a file's path without its extension; one that ends
+// in '*' is every unit whose path starts so) that `rule` matches; comment lines are passed over.
 QStringList linesOutsideHome(const QRegularExpression& rule, const QString& home)
 {
     QStringList wrong;
     for (const QString& file : sourceFiles()) {
-        if (stemOf(file) == home)
+        if (stemOf(file) == home || (home.endsWith(QLatin1Char('*')) && stemOf(file).startsWith(home.chopped(1))))
             continue;
         const std::optional<QString> text = textOf(file);
         if (!text) {
@@ -824,18 +847,51 @@ private Q_SLOTS:
         QCOMPARE(queryUses(code), lines);
     }
 
+    // A name given to a Qt Sql class, wherever it is declared (the database layer's header
+    // included), is a query's name: each way of declaring one, and a use of it.
+    void queryAliasesFound_data()
+    {
+        QTest::addColumn<QString>("declared");   // in platform/Database.h, say
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<QString>("code");        // in a file outside the layer
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("using") << "using Query = QSqlQuery;" << QStringList{"Query"} << "int n = 0;\nQuery q;\nq.exec(sql);"
+                               << QList<int>{2};
+        QTest::newRow("typedef") << "typedef QSqlQuery Rows;" << QStringList{"Rows"} << "Rows r(sql);" << QList<int>{1};
+        QTest::newRow("#define") << "#define SQL_QUERY QSqlQuery" << QStringList{"SQL_QUERY"} << "SQL_QUERY q;" << QList<int>{1};
+        QTest::newRow("a template's") << "using KeptQueries = QHash<QString, QSqlQuery>;" << QStringList{"KeptQueries"}
+                                      << "KeptQueries kept;" << QList<int>{1};
+        QTest::newRow("no alias") << "using Rows = QList<QVariantMap>;" << QStringList{} << "Rows r;" << QList<int>{};
+    }
+    void queryAliasesFound()
+    {
+        QFETCH(QString, declared);
+        QFETCH(QStringList, aliases);
+        QFETCH(QString, code);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(sqlAliases(declared), aliases);
+        QCOMPARE(queryUses(code, sqlAliases(declared)), lines);
+    }
+
     // Rows are read through the database layer's reads alone, which tell a failed read from the
     // last row: no other file holds a query of Qt Sql.
     void rowsReadThroughTheDatabaseLayer()
     {
         QStringList wrong;
+        // The names given to Qt Sql's classes anywhere, the database layer's own included.
+        QStringList aliases;
+        for (const QString& file : sourceFiles()) {
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            aliases << sqlAliases(*text);
+        }
         for (const QString& file : sourceFiles()) {
             if (inDatabaseLayer(file))
                 continue;
             const std::optional<QString> text = textOf(file);
             QVERIFY2(text, qPrintable(file));
             const QStringList lines = text->split(QLatin1Char('\n'));
-            for (int n : queryUses(*text))
+            for (int n : queryUses(*text, aliases))
                 wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(n).arg(lines.value(n - 1).trimmed());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
@@ -907,15 +963,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("caught");
         QTest::addColumn<QString>("passed");
+        const QString writeMode = QStringLiteral(
+            R"(\b(QIODevice|QIODeviceBase|QFile|QFileDevice|QSaveFile|QTemporaryFile|OpenModeFlag)\s*::\s*)"
+            R"((WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)");
         QTest::newRow("opened with a write mode")
-            << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
-            << "if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {"
+            << writeMode << "if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {"
             << "if (!tmpl.open(QIODevice::ReadOnly)) {";
-        QTest::newRow("opened read-write") << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
-                                           << "f.open(QFile::ReadWrite);" << "f.open(QFile::ReadOnly | QFile::Text);";
-        QTest::newRow("opened to append") << R"(\b(QIODevice|QFile|QFileDevice)::(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)"
-                                          << "log.open(QIODevice::Append);" << "AppendKeys(columns);";
+        QTest::newRow("opened read-write") << writeMode << "f.open(QFile::ReadWrite);" << "f.open(QFile::ReadOnly | QFile::Text);";
+        QTest::newRow("opened to append") << writeMode << "log.open(QIODevice::Append);" << "AppendKeys(columns);";
+        QTest::newRow("opened by the modes' base") << writeMode << "f.open(QIODeviceBase::WriteOnly);"
+                                                   << "f.open(QIODeviceBase::ReadOnly);";
+        QTest::newRow("opened by the mode's flag") << writeMode << "f.open(QIODevice::OpenModeFlag::NewOnly);"
+                                                   << "if (mode == Rounding::Truncate)";
         QTest::newRow("Qt's saving file") << R"(\bQSaveFile\b)" << "QSaveFile out(path);" << "QFile in(path);";
+        QTest::newRow("Qt's temporary file")
+            << R"(\bQTemporary(File|Dir)\b)" << "auto file = std::make_unique<QTemporaryFile>();"
+            << "auto file = std::make_unique<ScratchFile>();";
+        QTest::newRow("Qt's temporary folder") << R"(\bQTemporary(File|Dir)\b)" << "const QTemporaryDir scratch;"
+                                               << "const QString scratch = QDir::tempPath();";
+        QTest::newRow("Qt's settings") << R"(\bQSettings\b)" << "QSettings s(path, QSettings::IniFormat);"
+                                       << "services().settings->setValue(key, value, &failure);";
         QTest::newRow("renamed by Qt") << R"(\bQFile::rename\b|(\.|->)rename\s*\()"
                                        << "if (QFile::rename(fi.absoluteFilePath(), target))"
                                        << "RenameDatabaseFile(fi.absoluteFilePath(), target);";
@@ -930,9 +997,22 @@ private Q_SLOTS:
                                       << "copy.copyFrom(templ);";
         QTest::newRow("copied by a QFile") << R"(\bQFile::copy\b|(\.|->)copy\s*\()" << "source.copy(target);"
                                            << "const QString copy = scratch.filePath(name);";
+        const QString fileSystem = QStringLiteral(R"(\bfilesystem\b|\bcopy_file\b|\bcopy_symlink\b)");
+        QTest::newRow("copied by the C++ library") << fileSystem << "std::filesystem::copy(from, to);"
+                                                   << "std::copy(digits, digits + shown, buffer);";
+        QTest::newRow("a file copied by the C++ library")
+            << fileSystem << "fs::copy_file(from, to, fs::copy_options::overwrite_existing);"
+            << "std::copy_n(newer.begin(), n, rows.begin());";
+        QTest::newRow("the C++ library's files") << fileSystem << "#include <filesystem>" << "#include <algorithm>";
+        // fopen whose mode is not a literal that reads.
+        const QString cOpen = QStringLiteral(R"(\b(fopen|fopen64)\s*\((?![^;]*,\s*"r[be]*"\s*\))|\bfreopen\s*\()");
         QTest::newRow("opened by the C library to write")
-            << R"(\bfopen\s*\([^;]*"[^"]*[wa+][^"]*")" << R"(FILE* out = fopen(path, "wb");)"
+            << cOpen << R"(FILE* out = fopen(path, "wb");)"
             << R"(m_file.reset(zip_fopen_index(archive.zip(), index, 0)); FILE* in = fopen(path, "rb");)";
+        QTest::newRow("opened by the C library in a mode held aside")
+            << cOpen << "FILE* out = std::fopen(path.constData(), mode);" << R"(FILE* in = std::fopen(name, "r");)";
+        QTest::newRow("opened again by the C library") << cOpen << R"(freopen(path, "w", stdout);)"
+                                                       << R"(fopen(path, "rb"))";
         QTest::newRow("a C++ output stream") << R"(\b(std::)?(basic_)?o?fstream\b)" << "std::ofstream out(path);"
                                              << "std::istringstream in(text);";
         QTest::newRow("a C++ stream both ways") << R"(\b(std::)?(basic_)?o?fstream\b)"
@@ -940,6 +1020,9 @@ private Q_SLOTS:
         QTest::newRow("opened by the system to write") << R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|\bcreat\s*\()"
                                                        << "int fd = ::open(name, O_WRONLY | O_CREAT, 0600);"
                                                        << "int fd = ::open(name, O_RDONLY | O_DIRECTORY);";
+        QTest::newRow("a database copied by SQLite") << R"((?i)\bvacuum\s+into\b)"
+                                                     << R"(db.exec(QStringLiteral("VACUUM INTO ?"), {path});)"
+                                                     << R"(db.exec(QStringLiteral("VACUUM"));)";
     }
     void filesWrittenInTheirUnit()
     {
@@ -951,6 +1034,30 @@ private Q_SLOTS:
         QVERIFY(rule.match(caught).hasMatch());
         QVERIFY2(!rule.match(passed).hasMatch(), qPrintable(passed));
         NoLineOutsideItsHome(rule, QStringLiteral("platform/Files"));
+    }
+
+    // The engine's connection is the database layer's alone: no other file calls SQLite on it, in
+    // any of the ways there are. Each spelling shows a line it catches, and one like it that passes.
+    void engineConnectionStaysInTheDatabaseLayer_data()
+    {
+        QTest::addColumn<QString>("caught");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("a call on it") << "m_storedSalaryRow.insert(n, sqlite3_last_insert_rowid(m_db.handle()));"
+                                      << "m_storedSalaryRow.insert(n, m_db.lastInsertRowId());";
+        QTest::newRow("kept aside") << "sqlite3* h = s.g_WorkDb.handle();" << "if (m_layer->sync(m_file.handle()) != 0)";
+        QTest::newRow("a pointer to it") << "sqlite3 *db = fx.db().handle();" << "const int fd = file.handle();";
+        QTest::newRow("the tests' way to it") << "sqlite3* h = DatabaseTestAccess::handle(db);" << "Database db;";
+    }
+    void engineConnectionStaysInTheDatabaseLayer()
+    {
+        QFETCH(QString, caught);
+        QFETCH(QString, passed);
+        const QRegularExpression rule(QStringLiteral(
+            R"(\bsqlite3_\w+\s*\([^;]*\bhandle\s*\(\s*\)|\bsqlite3\s*\*\s*\w+\s*=[^;]*\bhandle\s*\(\s*\)|\bDatabaseTestAccess\b)"));
+        QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
+        QVERIFY(rule.match(caught).hasMatch());
+        QVERIFY2(!rule.match(passed).hasMatch(), qPrintable(passed));
+        NoLineOutsideItsHome(rule, QStringLiteral("platform/Database*"));
     }
 
     // Work leaves the thread that asks for it only through the background helper

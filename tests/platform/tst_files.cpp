@@ -2,6 +2,7 @@
 // umask, replaced by one rename, and read only when they are regular files.
 #include "platform/Database.h"
 #include "platform/Files.h"
+#include "platform/IniText.h"
 #include "platform/TextFile.h"
 #include "platform/WorkbookWriter.h"
 #include "FileSizeLimit.h"
@@ -10,11 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 #include <cerrno>
 #include <sys/stat.h>
 
 using namespace mendora;
+
+Q_DECLARE_METATYPE(mendora::StorageFault)
 
 namespace {
 
@@ -175,21 +180,191 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("copy.data")});
     }
 
-    // The new file takes the old one's place in one step; the old one is whole until then.
-    void replaceTakesThePlaceOfTheOldFile()
+    // Settings written by an earlier release (through Qt's own INI reader and writer) read the
+    // same: each key's value as Qt gives it, over the spellings the layout has.
+    void settingsTextReadAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a plain value") << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n") << "Locale/ShortDate";
+        QTest::newRow("CRLF and blanks") << QByteArray("\r\n[Locale]\r\n  ShortDate = M/d/yyyy  \r\n") << "Locale/ShortDate";
+        QTest::newRow("quoted, with a comma") << QByteArray("[Validation]\nJavaCommand=\"java -jar a,b.jar\"\n")
+                                              << "Validation/JavaCommand";
+        QTest::newRow("a list") << QByteArray("[Validation]\nJarFolder=a, b,c\n") << "Validation/JarFolder";
+        QTest::newRow("escapes") << QByteArray("[Network]\nBlog=\"C:\\\\tds\\\\x\" \\t \\x41 \\101\\n\n") << "Network/Blog";
+        QTest::newRow("a comment after the value") << QByteArray("[Network]\nVersionPage=https://a.invalid/v ; old page\n")
+                                                   << "Network/VersionPage";
+        QTest::newRow("a comment line") << QByteArray("; settings\n[Network]\n;VersionPage=x\nVersionPage=y\n")
+                                        << "Network/VersionPage";
+        QTest::newRow("given twice") << QByteArray("[Network]\nBlog=a\n[Other]\nk=1\n[Network]\nBlog=b\n") << "Network/Blog";
+        QTest::newRow("a group in the key") << QByteArray("[Validation]\nSub\\Key=v\n") << "Validation/Sub/Key";
+        QTest::newRow("an escaped key") << QByteArray("[Network]\nTin%20Page=p\n") << "Network/Tin Page";
+        QTest::newRow("General") << QByteArray("[General]\nTop=1\n[%General]\nInner=2\n") << "Top";
+        QTest::newRow("%General") << QByteArray("[General]\nTop=1\n[%General]\nInner=2\n") << "General/Inner";
+        QTest::newRow("@ marks") << QByteArray("[a]\nb=@@at\nc=@ByteArray(bytes)\nd=@Invalid()\n") << "a/b";
+        QTest::newRow("@ByteArray") << QByteArray("[a]\nb=@@at\nc=@ByteArray(bytes)\n") << "a/c";
+        QTest::newRow("UTF-8") << QByteArray("[Locale]\nName=Pr\xc3\xa9sident\n") << "Locale/Name";
+        QTest::newRow("missing") << QByteArray("[Locale]\nShortDate=x\n") << "Locale/Missing";
+        QTest::newRow("empty file") << QByteArray() << "Locale/ShortDate";
+        QTest::newRow("no line end") << QByteArray("[Locale]\nShortDate=x") << "Locale/ShortDate";
+    }
+    void settingsTextReadAsQtReadsIt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        test::TestHome home(false);
+        const QString path = home.writeFile(QStringLiteral("Mendora.ini"), text);
+        const QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.status(), QSettings::NoError);
+        QCOMPARE(IniValue(text, key), qt.value(key));
+    }
+
+    // A change of one setting rewrites its own line or adds one, and leaves every other byte; Qt
+    // reads the new value and every earlier one.
+    void settingsTextChangedInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("its own line") << QByteArray("; kept\n[Locale]\nShortDate=M/d/yyyy ; was\n\n[Network]\nBlog=b\n")
+                                      << "Locale/ShortDate" << "dd/MM/yyyy"
+                                      << QByteArray("; kept\n[Locale]\nShortDate=dd/MM/yyyy ; was\n\n[Network]\nBlog=b\n");
+        QTest::newRow("a new key in its group") << QByteArray("[Locale]\r\nA=1\r\n\r\n[Network]\r\nBlog=b\r\n")
+                                                << "Locale/ShortDate" << "dd/MM/yyyy"
+                                                << QByteArray("[Locale]\r\nA=1\r\nShortDate=dd/MM/yyyy\r\n\r\n[Network]\r\nBlog=b\r\n");
+        QTest::newRow("a new group") << QByteArray("[Validation]\nJarFolder=/opt/fvu") << "Locale/ShortDate" << "dd/MM/yyyy"
+                                     << QByteArray("[Validation]\nJarFolder=/opt/fvu\n\n[Locale]\nShortDate=dd/MM/yyyy\n");
+        QTest::newRow("a new file") << QByteArray() << "Locale/ShortDate" << "dd/MM/yyyy"
+                                    << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n");
+        QTest::newRow("a value that needs quotes") << QByteArray("[Validation]\nJavaCommand=java\n") << "Validation/JavaCommand"
+                                                   << " java -Da=b;c "
+                                                   << QByteArray("[Validation]\nJavaCommand=\" java -Da=b;c \"\n");
+        QTest::newRow("given twice") << QByteArray("[Network]\nBlog=a\n[Network]\nBlog=b\n") << "Network/Blog" << "c"
+                                     << QByteArray("[Network]\nBlog=c\n[Network]\nBlog=c\n");
+    }
+    void settingsTextChangedInPlace()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, changed);
+        const QByteArray out = IniWithValue(text, key, value);
+        QCOMPARE(out, changed);
+        test::TestHome home(false);
+        const QSettings before(home.writeFile(QStringLiteral("before.ini"), text), QSettings::IniFormat);
+        const QSettings after(home.writeFile(QStringLiteral("after.ini"), out), QSettings::IniFormat);
+        QCOMPARE(after.value(key).toString(), value);
+        for (const QString& k : before.allKeys())
+            if (k != key)
+                QCOMPARE(after.value(k), before.value(k));
+        QCOMPARE(IniValue(out, key).toString(), value);
+    }
+
+    // A folder whose sync fails after the new file took the earlier one's place: the replacement
+    // says so (the new file is there, the disk did not record it), never passes it over; a file
+    // system that cannot sync a folder at all has nothing more to give.
+    void folderSyncRefusedSaid_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("the disk failed") << int(EIO);
+        QTest::newRow("no sync of folders there") << int(EINVAL);
+    }
+    void folderSyncRefusedSaid()
+    {
+        QFETCH(int, error);
+        test::TestHome home(false);
+        const QString target = home.writeFile(QStringLiteral("a.txt"), "old");
+        test::RefusingFiles refusing(qint64(1) << 40, false, error);
+        refusing.refuseFolderSyncs();
+        FileReplacement out(target);
+        const bool committed = out.open() && out.write("new") && out.commit();
+        QCOMPARE(refusing.refusals(), 1);
+        QCOMPARE(Bytes(target), QByteArray("new"));
+        QVERIFY(!QFile::exists(PartPathOf(target)));
+        if (error == EINVAL) {
+            QVERIFY2(committed, qPrintable(out.errorString()));
+            return;
+        }
+        QVERIFY(!committed);
+        QVERIFY(out.replaced());
+        QCOMPARE(out.fault(), StorageFault::WriteFailed);
+        QCOMPARE(out.failedPlace(), QStringLiteral("the folder ") + QDir::toNativeSeparators(home.path()));
+        QVERIFY2(out.errorString().startsWith(QStringLiteral("the new file took the place of ") + QDir::toNativeSeparators(target)),
+                 qPrintable(out.errorString()));
+    }
+
+    // A scratch file is made, written and read back through the file layer: a disk that refuses
+    // any of these is said with the place it concerns, and nothing of the file stays behind.
+    void scratchFileThroughTheLayer_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<StorageFault>("fault");
+        QTest::newRow("none") << QString() << StorageFault::None;
+        QTest::newRow("made") << "made" << StorageFault::ReadOnly;
+        QTest::newRow("written") << "written" << StorageFault::DiskFull;
+        QTest::newRow("read back") << "read" << StorageFault::ReadFailed;
+    }
+    void scratchFileThroughTheLayer()
+    {
+        QFETCH(QString, refused);
+        QFETCH(StorageFault, fault);
+        test::TestHome home(false);
+        const QString folder = home.file(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        const int error = refused == QLatin1String("made") ? EROFS : refused == QLatin1String("written") ? ENOSPC : EIO;
+        test::RefusingFiles refusing(refused == QLatin1String("written") ? 4 : qint64(1) << 40, false, error);
+        if (refused == QLatin1String("made"))
+            refusing.refuseNewFilesIn(folder);
+        QString path;
+        {
+            ScratchFile scratch;
+            bool ok = scratch.open();
+            path = scratch.path();
+            if (refused == QLatin1String("read"))
+                refusing.refuseReadsOf(path);
+            ok = ok && scratch.write("held lines") && scratch.rewind();
+            QByteArray back(64, Qt::Uninitialized);
+            const qint64 n = ok ? scratch.read(back.data(), back.size()) : -1;
+            ok = ok && n >= 0;
+            QCOMPARE(ok, refused.isEmpty());
+            QCOMPARE(scratch.fault(), fault);
+            if (ok) {
+                QCOMPARE(back.left(n), QByteArray("held lines"));
+                QCOMPARE(scratch.read(back.data(), back.size()), qint64(0));
+                QCOMPARE(ModeOf(path), 0600u);
+            } else if (refused == QLatin1String("read")) {
+                QCOMPARE(scratch.failedPlace(), QStringLiteral("the file ") + QDir::toNativeSeparators(path));
+            } else {
+                QCOMPARE(scratch.failedPlace(), QStringLiteral("the folder ") + QDir::toNativeSeparators(folder));
+            }
+        }
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The disk named for a file is the one that holds it: the folder of the file a link leads
+    // to, and a folder reached through a link named where it leads.
+    void placeNamedWhereLinksLead()
     {
         test::TestHome home(false);
-        const QString target = home.writeFile(QStringLiteral("a.data"), "old");
-        const QString part = home.writeFile(QStringLiteral("a.data.part"), "new");
-        QVERIFY(ReplaceFile(part, target));
-        QVERIFY(!QFile::exists(part));
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("new"));
-        QString error;
-        QVERIFY(!ReplaceFile(part, target, &error));   // nothing to move: the file stays
-        QVERIFY(!error.isEmpty());
-        QVERIFY(QFile::exists(target));
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("full/disk"))));
+        const QString real = home.file(QStringLiteral("full/disk"));
+        QVERIFY(QFile::link(home.file(QStringLiteral("full/disk/real.ini")), home.file(QStringLiteral("Mendora.ini"))));
+        QVERIFY(QFile::link(real, home.file(QStringLiteral("Backup"))));
+        const QString named = QStringLiteral("the folder ") + QDir::toNativeSeparators(real);
+        QCOMPARE(FolderPlace(home.file(QStringLiteral("Mendora.ini"))), named);
+        QCOMPARE(FolderPlace(home.file(QStringLiteral("Backup/a.bak"))), named);
+        QCOMPARE(FolderPlaceOf(home.file(QStringLiteral("Backup"))), named);
+        QCOMPARE(FolderPlace(home.file(QStringLiteral("plain.txt"))), QStringLiteral("the folder ") + QDir::toNativeSeparators(home.path()));
+        // A replacement's failure names the same place.
+        test::RefusingFiles full(0, false, ENOSPC);
+        FileReplacement out(home.file(QStringLiteral("Mendora.ini")));
+        QVERIFY(!(out.open() && out.write("x") && out.commit()));
+        QCOMPARE(out.fault(), StorageFault::DiskFull);
+        QCOMPARE(out.failedPlace(), named);
     }
 
     // A replacement the disk refuses at any step leaves the earlier file byte for byte and nothing

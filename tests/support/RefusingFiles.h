@@ -2,8 +2,10 @@
 // A file layer that refuses, as a full or read-only disk does (failing with errno set): the writes
 // after the first `room` bytes, the flush at the close, the making of one folder (or making it
 // private, when it is there already), with refuseNewFilesIn every file made in one folder, with
-// refuseSyncs every sync of a file's bytes (a failing disk), with refuseRenames every rename, and
-// with refuseReadsOf every read of one file that is copied (a failing disk under it).
+// refuseSyncs every sync of a file's bytes (a failing disk), with refuseFolderSyncs every sync of a
+// folder, with refuseRenames every rename, and
+// with refuseReadsOf every read of one file that is copied or read back (refuseReadsIn: of every
+// file in a folder; a failing disk under it).
 // It is under every file the program writes through platform/Files while it lives.
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -26,8 +28,12 @@ public:
 
     void refuseNewFilesIn(const QString& folder) { m_newFilesFolder = QFileInfo(folder).absoluteFilePath(); }
     void refuseSyncs() { m_refuseSync = true; }
+    // Every sync of a folder (a disk that fails to record a rename).
+    void refuseFolderSyncs() { m_refuseFolderSync = true; }
     void refuseRenames() { m_refuseRename = true; }
     void refuseReadsOf(const QString& path) { m_unreadable = QFileInfo(path).absoluteFilePath(); }
+    // Every read of a file in one folder.
+    void refuseReadsIn(const QString& folder) { m_unreadableFolder = QFileInfo(folder).absoluteFilePath(); }
     // How many calls it refused.
     int refusals() const { return m_refusals; }
 
@@ -52,15 +58,17 @@ public:
     }
     qint64 read(QFile& file, char* data, qint64 size) override
     {
-        if (!m_unreadable.isEmpty() && QFileInfo(file.fileName()).absoluteFilePath() == m_unreadable)
+        if ((!m_unreadable.isEmpty() && QFileInfo(file.fileName()).absoluteFilePath() == m_unreadable)
+            || (!m_unreadableFolder.isEmpty() && QFileInfo(file.fileName()).absolutePath() == m_unreadableFolder))
             return refuse(), -1;
         return FileLayer::read(file, data, size);
     }
     int sync(int descriptor) override
     {
-        // A folder's sync passes: only the file's bytes fail to reach the disk.
+        // A folder's sync passes unless asked: only the file's bytes fail to reach the disk.
         struct stat st;
-        if (m_refuseSync && ::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode))
+        const bool folder = ::fstat(descriptor, &st) == 0 && S_ISDIR(st.st_mode);
+        if (folder ? m_refuseFolderSync : m_refuseSync && S_ISREG(st.st_mode))
             return refuse(), -1;
         return FileLayer::sync(descriptor);
     }
@@ -90,7 +98,9 @@ private:
     QByteArray m_folder;
     QString m_newFilesFolder;
     QString m_unreadable;
+    QString m_unreadableFolder;
     bool m_refuseSync = false;
+    bool m_refuseFolderSync = false;
     bool m_refuseRename = false;
     int m_refusals = 0;
 };

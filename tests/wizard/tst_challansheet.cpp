@@ -1,12 +1,14 @@
 // The wizard's challan step over a CHALLAN sheet written in the test: the rows stored in the wizard
 // database, the serial numbers of refused rows, the rows kept for the list, and the error list file
 // compared with a golden file.
+#include "RefusingFiles.h"
 #include "TestHome.h"
 #include "platform/SqlScript.h"
 #include "platform/WorkbookWriter.h"
 #include "wizard/ChallanSheet.h"
 
 #include <QtTest>
+#include <cerrno>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void form24SectionAndTableMode();
     void databaseWithoutTemplate();
     void staleJournalOfAnEarlierRunDropped();
+    void wizardDatabaseRefusedSaidAsTheRest_data();
+    void wizardDatabaseRefusedSaidAsTheRest();
     void upgradeWizardTables();
 
 private:
@@ -245,6 +249,46 @@ void TestChallanSheet::staleJournalOfAnEarlierRunDropped()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM challan")).toInt(), 0);
     db.close();
     QVERIFY(!QFile::exists(journal));
+}
+
+// Form.sys that the disk does not take is said in the words of every other file: what was not
+// made, the folder of the file written (behind a link, where it leads), what was kept.
+void TestChallanSheet::wizardDatabaseRefusedSaidAsTheRest_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a full disk") << false << false;
+    QTest::newRow("a full disk, an earlier Form.sys") << true << false;
+    QTest::newRow("a link into a full disk") << true << true;
+}
+
+void TestChallanSheet::wizardDatabaseRefusedSaidAsTheRest()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, throughLink);
+    const QString target = m_home->file("Form.sys");
+    QString folder = m_home->path();
+    if (throughLink) {
+        folder = m_home->file("elsewhere");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(m_home->writeFile("elsewhere/wizard.sys", "an earlier wizard database"), target));
+    } else if (earlier) {
+        m_home->writeFile("Form.sys", "an earlier wizard database");
+    }
+    Database db;
+    QString error;
+    {
+        RefusingFiles full(0, false, ENOSPC);
+        QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
+        QVERIFY(full.refusals() > 0);
+    }
+    QCOMPARE(error, QStringLiteral("The wizard database %1 was not made from Form1.sys: the disk that holds the folder %2 is"
+                                   " full.\n%3 Make room on that disk, then try again.")
+                        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder),
+                             earlier ? QStringLiteral("The earlier wizard database was kept as it was, and nothing else was"
+                                                      " changed.")
+                                     : QStringLiteral("Nothing else was changed.")));
+    QVERIFY(!db.isOpen());
 }
 
 // An old wizard database whose payee table has add4 only gets the other eight columns with their

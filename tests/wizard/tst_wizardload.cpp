@@ -9,6 +9,7 @@
 
 #include <QtTest>
 #include <cerrno>
+#include <optional>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -119,59 +120,109 @@ private Q_SLOTS:
         QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()).toString(), QStringLiteral("dd/MM/yyyy"));
     }
 
-    // Yes stores the format in Mendora.ini. A file the disk does not take is said instead of the
-    // notice that the format changed, and the earlier file stays byte for byte with nothing
-    // half-written beside it.
+    // Yes stores the format in Mendora.ini. A file the disk does not take, or earlier settings
+    // that cannot be read whole, are said instead of the notice that the format changed, and the
+    // earlier file stays byte for byte with nothing half-written beside it. The disk named is the
+    // one that holds the file, behind a link too; a disk that fails to record the new file is
+    // said with the new settings in place.
     void formatStoredWholeOrSaid_data()
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("readOnlyFolder");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("written") << 0 << false << QString();
-        QTest::newRow("disk full half-way") << int(ENOSPC) << false
-                                            << "the disk that holds the folder %1 is full.\n%2 Make room on that disk, then try again.";
-        QTest::newRow("read-only folder") << int(EROFS) << true
-                                          << "the folder %1 is read-only, or you have no permission to write there.\n%2 Make it"
-                                             " writable, then try again.";
+        QTest::addColumn<qint64>("readRoom");     // bytes of Mendora.ini read before its reads fail; -1: none fail
+        QTest::addColumn<bool>("throughLink");    // Mendora.ini a link into another folder
+        QTest::addColumn<bool>("folderSync");     // the folder's sync after the rename fails
+        // %1 Mendora.ini, %2 the folder of the file written, %3 what was kept, %4 the file read.
+        QTest::addColumn<QString>("said");
+        const QString full = "The settings file %1 was not written: the disk that holds the folder %2 is full.\n%3 Make room on"
+                             " that disk, then try again.";
+        const QString unread = "The settings file %1 was not written: the file %4 could not be read (the disk may be failing,"
+                               " or the file was moved or damaged).\n%3 Check the disk, then try again.";
+        QTest::newRow("written") << 0 << false << qint64(-1) << false << false << QString();
+        QTest::newRow("through a link") << 0 << false << qint64(-1) << true << false << QString();
+        QTest::newRow("disk full half-way") << int(ENOSPC) << false << qint64(-1) << false << false << full;
+        QTest::newRow("a link into a full disk") << int(ENOSPC) << false << qint64(-1) << true << false << full;
+        QTest::newRow("read-only folder")
+            << int(EROFS) << true << qint64(-1) << false << false
+            << "The settings file %1 was not written: the folder %2 is read-only, or you have no permission to write"
+               " there.\n%3 Make it writable, then try again.";
+        QTest::newRow("its first read fails") << 0 << false << qint64(0) << false << false << unread;
+        QTest::newRow("a read fails part-way") << 0 << false << qint64(20) << false << false << unread;
+        QTest::newRow("a read behind a link fails") << 0 << false << qint64(20) << true << false << unread;
+        QTest::newRow("the folder not recorded")
+            << int(EIO) << false << qint64(-1) << false << true
+            << "The settings file %1 may not be kept: the disk that holds the folder %2 failed to take the write (it may be"
+               " failing or no longer connected).\nThe new settings took the place of the earlier ones. Check the disk,"
+               " then try again.";
     }
     void formatStoredWholeOrSaid()
     {
         QFETCH(int, error);
         QFETCH(bool, readOnlyFolder);
-        QFETCH(QString, why);
+        QFETCH(qint64, readRoom);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, folderSync);
+        QFETCH(QString, said);
         TestHome home(false);
         FakeServices fakes;
         installCoreServices();   // Mendora.ini behind the settings and the locale; messages stay recorded
-        const QByteArray earlier("[Locale]\nShortDate=M/d/yyyy\n\n[Network]\nTinStatusPage=https://example.invalid/tin\n");
-        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        const QByteArray earlier("; the validation utility\n[Validation]\nJavaCommand=/opt/java/bin/java\nJarFolder=/opt/fvu\n\n"
+                                 "[Locale]\nShortDate=M/d/yyyy\n\n[Network]\nTinStatusPage=https://example.invalid/tin\n");
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        QString folder = home.path();
+        QString file = ini;
+        if (throughLink) {
+            folder = home.file(QStringLiteral("shared"));
+            QVERIFY(QDir().mkpath(folder));
+            file = home.writeFile(QStringLiteral("shared/Mendora.ini"), earlier);
+            QVERIFY(QFile::link(file, ini));
+        } else {
+            home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        }
         fakes.messages.answer(MsgAnswer::Yes);
         {
-            RefusingFiles refusing(error == 0 ? qint64(1) << 40 : 16, false, error);
+            RefusingFiles refusing(error == 0 || folderSync ? qint64(1) << 40 : 16, false, error);
             if (readOnlyFolder)
-                refusing.refuseNewFilesIn(home.path());
+                refusing.refuseNewFilesIn(folder);
+            if (folderSync)
+                refusing.refuseFolderSyncs();
+            // The format is read first, then asked about: the reads fail from the question on.
+            std::optional<RefusingReads> failingReads;
+            fakes.messages.whileShown = [&](const RecordedMessage&) {
+                if (readRoom >= 0 && !failingReads)
+                    failingReads.emplace(readRoom);
+            };
             QCOMPARE(RunShortDateCheck(QDate(2026, 3, 5)), LoadOutcome::WizardEnds);
             QCOMPARE(refusing.refusals() > 0, error != 0);
+            if (failingReads)
+                QVERIFY(failingReads->refusals() > 0);
         }
-        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Mendora*")}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("Mendora*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Mendora.ini")});
+        QCOMPARE(QFileInfo(ini).isSymLink(), throughLink);
         QCOMPARE(fakes.messages.shown.size(), 2);
-        const RecordedMessage said = fakes.messages.shown.at(1);
-        if (error == 0) {
-            QCOMPARE(said.text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
+        const RecordedMessage shown = fakes.messages.shown.at(1);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray now = written.readAll();
+        const QByteArray changed = QByteArray(earlier).replace("ShortDate=M/d/yyyy", "ShortDate=dd/MM/yyyy");
+        if (said.isEmpty()) {
+            QCOMPARE(shown.text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
+            QCOMPARE(now, changed);
             QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
-            QCOMPARE(services().settings->value(QStringLiteral("Network/TinStatusPage")).toString(),
-                     QStringLiteral("https://example.invalid/tin"));
+            QCOMPARE(services().settings->value(QStringLiteral("Validation/JavaCommand")).toString(),
+                     QStringLiteral("/opt/java/bin/java"));
             return;
         }
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), earlier);
-        QCOMPARE(said.text, QStringLiteral("The settings file %1 was not written: ").arg(QDir::toNativeSeparators(ini))
-                                + why.arg(QDir::toNativeSeparators(home.path()),
-                                          QStringLiteral("The earlier settings were kept as they were, and nothing else was"
-                                                         " changed.")));
-        QCOMPARE(said.icon, MsgIcon::Critical);
-        QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("M/d/yyyy"));
+        QCOMPARE(now, folderSync ? changed : earlier);
+        QCOMPARE(shown.text, QString(said)
+                                 .replace(QStringLiteral("%1"), QDir::toNativeSeparators(ini))
+                                 .replace(QStringLiteral("%2"), QDir::toNativeSeparators(folder))
+                                 .replace(QStringLiteral("%3"), QStringLiteral("The earlier settings were kept as they were,"
+                                                                               " and nothing else was changed."))
+                                 .replace(QStringLiteral("%4"), QDir::toNativeSeparators(file)));
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+        QCOMPARE(services().locale->shortDateFormat(), QString::fromLatin1(folderSync ? "dd/MM/yyyy" : "M/d/yyyy"));
     }
 
     void quarterByMonth()

@@ -591,30 +591,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place");           // the folder the message names
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("refused");         // "sync" or "rename": that step of the put in place
+        QTest::addColumn<bool>("throughLink");        // the statement file a link into the folder "kept"
         const QString full = QStringLiteral("is full.");
         const QString locked = QStringLiteral("is read-only, or you have no permission to write there.");
         const QString statementFolder = kFolder + QStringLiteral("/Revised/26Q");
         const qint64 all = qint64(1) << 40;
         QTest::newRow("disk full at the first line") << qint64(0) << false << int(ENOSPC) << QString() << false
-                                                     << statementFolder << full << QString();
+                                                     << statementFolder << full << QString() << false;
         QTest::newRow("disk full on the way") << qint64(300) << false << int(ENOSPC) << QString() << false
-                                              << statementFolder << full << QString();
+                                              << statementFolder << full << QString() << false;
         QTest::newRow("disk full at the close") << all << true << int(ENOSPC) << QString() << false << statementFolder
-                                                << full << QString();
+                                                << full << QString() << false;
         QTest::newRow("read-only disk") << qint64(300) << false << int(EROFS) << QString() << false << statementFolder
-                                        << locked << QString();
+                                        << locked << QString() << false;
         QTest::newRow("failing disk") << qint64(300) << false << int(EIO) << QString() << false << statementFolder
-                                      << QStringLiteral("failed to take the write") << QString();
+                                      << QStringLiteral("failed to take the write") << QString() << false;
         QTest::newRow("read-only statement folder") << all << false << int(EROFS) << statementFolder << true
-                                                    << statementFolder << locked << QString();
+                                                    << statementFolder << locked << QString() << false;
         QTest::newRow("no permission to make the folder") << all << false << int(EACCES) << statementFolder << false
-                                                          << kFolder + QStringLiteral("/Revised") << locked << QString();
+                                                          << kFolder + QStringLiteral("/Revised") << locked << QString() << false;
         // The file whole but not on the disk, or not put in place: a failed write, said with the
         // statement file's own name, after the earlier file was removed.
         QTest::newRow("failing disk at the sync") << all << false << int(EIO) << QString() << false << statementFolder
-                                                  << QStringLiteral("failed to take the write") << QStringLiteral("sync");
+                                                  << QStringLiteral("failed to take the write") << QStringLiteral("sync") << false;
         QTest::newRow("failing disk at the rename") << all << false << int(EIO) << QString() << false << statementFolder
-                                                    << QStringLiteral("failed to take the write") << QStringLiteral("rename");
+                                                    << QStringLiteral("failed to take the write") << QStringLiteral("rename") << false;
+        // Behind a link, the disk named is the one that holds the file the link leads to.
+        QTest::newRow("a link into a full disk") << qint64(300) << false << int(ENOSPC) << QString() << false
+                                                 << QStringLiteral("kept") << full << QString() << true;
+        QTest::newRow("a link into a full disk, at the close") << all << true << int(ENOSPC) << QString() << false
+                                                               << QStringLiteral("kept") << full << QString() << true;
     }
     void refusedWriteSaidPlainly()
     {
@@ -626,6 +632,7 @@ private Q_SLOTS:
         QFETCH(QString, place);
         QFETCH(QString, why);
         QFETCH(QString, refused);
+        QFETCH(bool, throughLink);
         WriterFixture f;
         f.deductor(QStringLiteral("Parameter"));
         f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
@@ -639,6 +646,11 @@ private Q_SLOTS:
         if (!refused.isEmpty()) {
             QVERIFY(QDir().mkpath(QFileInfo(earlier).path()));
             f.home.writeFile(kFolder + QStringLiteral("/Revised/26Q/26QCQ3.txt"), "an earlier statement");
+        }
+        if (throughLink) {
+            QVERIFY(QDir().mkpath(QFileInfo(earlier).path()));
+            QVERIFY(QDir().mkpath(f.home.file(QStringLiteral("kept"))));
+            QVERIFY(QFile::link(f.home.writeFile(QStringLiteral("kept/statement.txt"), "an earlier statement"), earlier));
         }
         WriterState w(f.s);
         bool created = true;
@@ -660,7 +672,7 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(folder + QLatin1Char(' ') + why), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("the statement's data was not changed."), Qt::CaseInsensitive), qPrintable(shown));
         QCOMPARE(shown.contains(QStringLiteral("The earlier file %1 had been removed first").arg(QDir::toNativeSeparators(earlier))),
-                 !refused.isEmpty());
+                 !refused.isEmpty() || throughLink);
         for (const char* internal : {"Could not write", ".part", "renamed", "Input/output error"})
             QVERIFY2(!shown.contains(QLatin1String(internal)), qPrintable(shown));
         QCOMPARE(f.fakes.messages.shown[0].icon, MsgIcon::Critical);

@@ -6,10 +6,13 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "platform/TextFile.h"
+#include "RefusingFiles.h"
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
 #include <limits>
 
 using namespace mendora;
@@ -118,6 +121,52 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), EncodeCp1252(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    // Held lines spilled to a scratch file on a disk that refuses it, or whose reads of it fail:
+    // the writer stops with the fault and the place it concerns (the scratch's folder, the file
+    // read back), never with a statement short of them.
+    void heldLinesOnARefusingDisk_data()
+    {
+        QTest::addColumn<bool>("readsFail");
+        QTest::newRow("the scratch not written") << false;
+        QTest::newRow("the scratch not read back") << true;
+    }
+    void heldLinesOnARefusingDisk()
+    {
+        QFETCH(bool, readsFail);
+        test::TestHome home;
+        const QString scratch = home.file(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(scratch));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(scratch));
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        const QString path = home.file(QStringLiteral("out.txt"));
+        LineWriter out(path);   // on the real disk: only the scratch's is the refusing one
+        QVERIFY(out.open());
+        Session s;
+        WriterState w(s);
+        w.out = &out;
+        test::RefusingFiles refusing(readsFail ? qint64(1) << 40 : 0, false, readsFail ? EIO : ENOSPC);
+        if (readsFail)
+            refusing.refuseReadsIn(scratch);
+        HeldLines held(64, 1 << 20);
+        try {
+            w.held = &held;
+            for (int i = 1; i <= 40; ++i)
+                w.writeLine(EncodeCp1252(QStringLiteral("%1^DD^%2^").arg(i + 1).arg(i)));
+            w.held = nullptr;
+            held.release(w);
+            QFAIL("the held lines went through");
+        } catch (const WriterError& e) {
+            QVERIFY(refusing.refusals() > 0);
+            QCOMPARE(e.fault(), readsFail ? StorageFault::ReadFailed : StorageFault::DiskFull);
+            if (readsFail)
+                QVERIFY2(e.place().startsWith(QStringLiteral("the file ") + QDir::toNativeSeparators(scratch) + QLatin1Char('/')),
+                         qPrintable(e.place()));
+            else
+                QCOMPARE(e.place(), QStringLiteral("the folder ") + QDir::toNativeSeparators(scratch));
+        }
     }
 
     void stateCode_data()
