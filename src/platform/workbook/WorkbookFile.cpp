@@ -1,6 +1,7 @@
 #include "platform/workbook/WorkbookFile.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +47,12 @@ qint64 WorkbookFile::read(char* out, qint64 bytes)
         done += n;
     }
     return done;
+}
+
+qint64 WorkbookFile::skip(qint64 bytes)
+{
+    const qint64 moved = std::clamp<qint64>(bytes, 0, m_size - pos());
+    return seek(pos() + moved) ? moved : -1;
 }
 
 QByteArray WorkbookFile::readAt(qint64 offset, qint64 bytes)

@@ -34,7 +34,8 @@ public:
     qint64 read(char* out, qint64 bytes);
     // `bytes` at `offset`: fewer at the end of the file, or when the read failed.
     QByteArray readAt(qint64 offset, qint64 bytes);
-    bool skip(qint64 bytes) { return seek(pos() + bytes); }
+    // Moves on by up to `bytes` (QIODevice::skip): what it moved, 0 at the end or for nothing.
+    qint64 skip(qint64 bytes);
 
     bool failed() const { return bool(m_failure); }
     const WorkbookError& failure() const { return m_failure; }
