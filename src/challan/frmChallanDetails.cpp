@@ -312,8 +312,6 @@ QLayout* ChallanDetailsWindow::buildCommands()
 
 void ChallanDetailsWindow::load()
 {
-    setFixedSize(sizeHint());
-    CenterForm(this);
     {
         QSignalBlocker block(cmbNilChln);
         cmbNilChln->addItems({L("N"), L("Y")});
@@ -326,6 +324,9 @@ void ChallanDetailsWindow::load()
     if (m_period.is27EQ())
         setText(L("lblTds"), QStringLiteral("TCS  (403)"));
     applyFlags();
+    // Sized once the first challan shows, so that the window takes the room its values ask for.
+    setFixedSize(sizeHint());
+    CenterForm(this);
 }
 
 // ---- the challan list -------------------------------------------------------------------------------------

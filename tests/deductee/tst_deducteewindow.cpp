@@ -743,9 +743,10 @@ void TestDeducteeWindow::olderEditorFramesInPlace()
             return state + S(": scroll bars");
         if (!target->availableGeometry().contains(w.frameGeometry()))
             return state + S(": off the screen");
-        const QRect seen = globalRect(scroll->viewport()).intersected(window);
         for (const char* name : {"cmdHelp", "cmdAdd", "cmdModify", "cmdDelete", "cmdExit", "cmdReadExcel"}) {
             QPushButton* b = button(&w, name);
+            // A command in the scrolled panes shows within the view, one outside them within the window.
+            const QRect seen = scroll->widget()->isAncestorOf(b) ? globalRect(scroll->viewport()).intersected(window) : window;
             if (b->isVisible() && !seen.contains(globalRect(b)))
                 return state + S(": ") + S(name) + S(" cut off");
         }
@@ -833,9 +834,11 @@ void TestDeducteeWindow::valid69PictureOverTheLists()
     auto* scroll = w.findChild<QScrollArea*>();
     const QRect seen = QRect(scroll->viewport()->mapToGlobal(QPoint()), scroll->viewport()->size())
                            .intersected(target->availableGeometry());
+    const QRect window = QRect(w.mapToGlobal(QPoint()), w.size()).intersected(target->availableGeometry());
     for (const char* name : {"cmdHelp", "cmdAdd", "cmdModify", "cmdDelete", "cmdExit", "cmdValid69Help"}) {
         QPushButton* b = button(&w, name);
-        QVERIFY2(seen.contains(QRect(b->mapToGlobal(QPoint()), b->size())), name);
+        // A command in the scrolled panes shows within the view, one outside them within the window.
+        QVERIFY2((scroll->widget()->isAncestorOf(b) ? seen : window).contains(QRect(b->mapToGlobal(QPoint()), b->size())), name);
     }
     const QRect shownAt(picture->mapToGlobal(QPoint()), picture->size());
     QVERIFY(seen.contains(shownAt));

@@ -226,6 +226,10 @@ QPoint InView(QWidget* control)
 {
     QWidget* window = control->window();
     window->resize(window->size().expandedTo(window->sizeHint()));
+    // A window larger than its screen scrolls its content: the control is scrolled into view.
+    for (QWidget* p = control->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(control);
     Settle();
     return control->mapTo(window, control->rect().center());
 }
