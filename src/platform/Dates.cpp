@@ -461,7 +461,8 @@ int WriteDayNumber(double number, char16_t* out)
     if (!SplitDayNumber(number, day, ms))
         return 0;
     int seconds = 0;
-    if (const double whole = std::floor(number); number != whole) {
+    if (ms != 0) {
+        const double whole = std::floor(number);
         // The day the time falls in once the number is taken to 15 digits, and the clock's time.
         const TimeCount clock = ClockCount(number, 0);
         seconds = int(clock.seconds);
