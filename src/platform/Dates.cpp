@@ -428,10 +428,11 @@ double DayNumberOf(qint64 day, qint64 ms)
     return double(day) + double(ms) / double(kMsPerDay);
 }
 
-double CalendarDays(double dayNumber)
+double CalendarDays(double dayNumber, bool in1904)
 {
     const double whole = std::floor(dayNumber);
-    return whole >= 61 || whole == 0 ? dayNumber : whole > 0 ? dayNumber + 1 : dayNumber + 2;
+    const double days = whole >= 61 || whole == 0 ? dayNumber : whole > 0 ? dayNumber + 1 : dayNumber + 2;
+    return in1904 ? days - 1462 : days;
 }
 
 bool SplitDayNumber(double number, qint64& day, qint64& ms)

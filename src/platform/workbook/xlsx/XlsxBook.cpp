@@ -977,7 +977,7 @@ private:
         const NumberFormat& format = m_shared->shownByStyle(m_style);
         CalendarDate date;
         if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
-            cell = NumberUnder(format, CalendarDays(serial) - (m_shared->date1904 ? 1462 : 0), m_shared->date1904, m_formula);
+            cell = NumberUnder(format, CalendarDays(serial, m_shared->date1904), m_shared->date1904, m_formula);
         else
             cell = Cell::date(serial, m_formula);
         return true;
