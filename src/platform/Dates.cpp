@@ -428,10 +428,11 @@ double DayNumberOf(qint64 day, qint64 ms)
     return double(day) + double(ms) / double(kMsPerDay);
 }
 
-double CalendarDays(double dayNumber)
+double CalendarDays(double dayNumber, bool in1904)
 {
     const double whole = std::floor(dayNumber);
-    return whole >= 61 || whole == 0 ? dayNumber : whole > 0 ? dayNumber + 1 : dayNumber + 2;
+    const double days = whole >= 61 || whole == 0 ? dayNumber : whole > 0 ? dayNumber + 1 : dayNumber + 2;
+    return in1904 ? days - 1462 : days;
 }
 
 bool SplitDayNumber(double number, qint64& day, qint64& ms)
@@ -461,7 +462,8 @@ int WriteDayNumber(double number, char16_t* out)
     if (!SplitDayNumber(number, day, ms))
         return 0;
     int seconds = 0;
-    if (const double whole = std::floor(number); number != whole) {
+    if (ms != 0) {
+        const double whole = std::floor(number);
         // The day the time falls in once the number is taken to 15 digits, and the clock's time.
         const TimeCount clock = ClockCount(number, 0);
         seconds = int(clock.seconds);

@@ -46,10 +46,10 @@ inline double DayNumber1900(double number, bool from1904, bool timeOnly)
 // The day number of the day `day`, `ms` milliseconds into it (below kMsPerDay). Day 0 gives a
 // time alone.
 double DayNumberOf(qint64 day, qint64 ms);
-// A date cell's day number as the days of the calendar from 30/12/1899, as the spreadsheet counts a
-// date it reads as text: the same from 01/03/1900 on and for a time alone, one more from
-// 01/01/1900 to 28/02/1900, two more before 1900.
-double CalendarDays(double dayNumber);
+// A date cell's day number as the days of the calendar from 30/12/1899 (from 01/01/1904 in a 1904
+// workbook), as the spreadsheet counts a date it reads as text: from 01/03/1900 on and for a time
+// alone the 1900 count itself, one more from 01/01/1900 to 28/02/1900, two more before 1900.
+double CalendarDays(double dayNumber, bool in1904);
 // A day number split into its day and the milliseconds into it (rounded to the millisecond);
 // false for what is not a finite number from 01/01/0001 to 01/01/10000.
 bool SplitDayNumber(double number, qint64& day, qint64& ms);

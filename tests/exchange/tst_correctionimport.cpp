@@ -925,7 +925,8 @@ void TestCorrectionImport::hostileWorkbookStoresNothing()
                                          [](std::vector<quint32>& fat, quint32&) { fat[2] = 2; })));
     const CorrectionImportResult r = Import(s, path);
     QCOMPARE(r.outcome, CorrectionImportResult::Outcome::CannotOpen);
-    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat) + S(": the file is damaged or incomplete"));
+    QCOMPARE(r.error, QString::fromLatin1(NotProperFormat)
+                          + S(": the file is damaged or incomplete in the stream \"Workbook\", at sector 2, which comes back to sector 2"));
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
     QCOMPARE(Filled(s.db(), S("Tran")), kFiledTran);
 }

@@ -35,8 +35,8 @@ def number_of(date, ms):
 
 
 def clock(ms):
-    """hh:mm:ss rounded to the second, never past 23:59:59."""
-    seconds = min((ms + 500) // 1000, 86399)
+    """hh:mm:ss cut to the second, as a clock shows it."""
+    seconds = ms // 1000
     return (datetime.datetime.min + datetime.timedelta(seconds=seconds)).strftime("%H:%M:%S"), seconds
 
 

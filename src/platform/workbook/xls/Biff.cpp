@@ -620,4 +620,71 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
     }
 }
 
+namespace {
+
+// The type a sheet's BOF record gives its stream.
+enum : quint16 { kModuleStream = 0x0006, kWorksheetStream = 0x0010, kChartStream = 0x0020, kMacroStream = 0x0040 };
+
+// What a sheet of a stream's type is, as the list of sheets skipped names it.
+QString SheetKindOf(quint16 stream)
+{
+    switch (stream) {
+    case kChartStream: return QStringLiteral("a chart");
+    case kMacroStream: return QStringLiteral("a macro sheet");
+    case kModuleStream: return QStringLiteral("a module of code");
+    default: return QStringLiteral("no worksheet");
+    }
+}
+
+} // namespace
+
+bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, QStringList& names,
+                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active, WorkbookError& error)
+{
+    // Each sheet starts at a place of its own: sheets sharing one would each read it again.
+    std::vector<size_t> byPlace(g.sheets.size());
+    for (size_t k = 0; k < byPlace.size(); ++k)
+        byPlace[k] = k;
+    std::sort(byPlace.begin(), byPlace.end(),
+              [&](size_t a, size_t b) { return g.sheets[a].offset < g.sheets[b].offset; });
+    for (size_t k = 1; k < byPlace.size(); ++k) {
+        const BoundSheet& one = g.sheets[std::min(byPlace[k - 1], byPlace[k])];
+        const BoundSheet& other = g.sheets[std::max(byPlace[k - 1], byPlace[k])];
+        if (one.offset == other.offset) {
+            error = DamagedAt(Damaged(QStringLiteral("the sheets \"%1\" and \"%2\" start at one place in the workbook stream, byte %3")
+                                          .arg(one.name, other.name).arg(one.offset)),
+                              QStringLiteral("where the sheets \"%1\" and \"%2\" start at one place").arg(one.name, other.name));
+            return false;
+        }
+    }
+    // A sheet is what its own stream says it is, whatever the list of sheets calls it: a
+    // worksheet's stream is read as a worksheet; a chart, a macro sheet or a module is passed
+    // over, and named among the sheets skipped. A stream that cannot be told is taken as the
+    // list says (a worksheet then failing where it is read).
+    CompoundFile::Stream peek;
+    Records peekRecords(peek);
+    const bool peekOpen = peek.open(cf, entry);
+    active = -1;
+    for (size_t k = 0; k < g.sheets.size(); ++k) {
+        const BoundSheet& b = g.sheets[k];
+        Record bof;
+        const quint16 stream = peekOpen && peekRecords.seek(b.offset) && peekRecords.next(bof) && bof.type == kBof && bof.data.size() >= 4
+                                   ? U16(bof.data.data() + 2) : 0;
+        if (peek.stopped()) {
+            error = peek.failure(QString());
+            return false;
+        }
+        if (stream == 0 ? b.type != 0 : stream != kWorksheetStream) {
+            skipped.append({b.name, SheetKindOf(stream != 0 ? stream : b.type == 2 ? kChartStream : b.type == 1 ? kMacroStream
+                                                                       : b.type == 6 ? kModuleStream : 0)});
+            continue;
+        }
+        if (int(k) == g.activeTab)
+            active = int(names.size());
+        names.append(b.name);
+        offsets.push_back(b.offset);
+    }
+    return true;
+}
+
 } // namespace mendora::xls

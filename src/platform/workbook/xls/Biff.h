@@ -245,4 +245,10 @@ bool CellText(Records& records, const Globals& g, std::vector<uchar>& record, si
 // after which all is encrypted), counted on the stream's work meter.
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error);
 
+// The worksheets of the list of sheets, each as its own stream says (see Workbook::sheetNames):
+// their names and places, the sheets passed over, the active tab's index among them (-1 when it is
+// none). False, with `error` set, when two sheets start at one place or the reading is stopped.
+bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, QStringList& names,
+                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active, WorkbookError& error);
+
 } // namespace mendora::xls

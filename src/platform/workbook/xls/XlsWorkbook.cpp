@@ -32,20 +32,6 @@ constexpr RecordLength kSheetRecordList[] = {
 };
 constexpr RecordLengths kSheetLengths(kSheetRecordList);
 
-// The type a sheet's BOF record gives its stream.
-enum : quint16 { kModuleStream = 0x0006, kWorksheetStream = 0x0010, kChartStream = 0x0020, kMacroStream = 0x0040 };
-
-// What a sheet of a stream's type is, as the list of sheets skipped names it.
-QString SheetKindOf(quint16 stream)
-{
-    switch (stream) {
-    case kChartStream: return QStringLiteral("a chart");
-    case kMacroStream: return QStringLiteral("a macro sheet");
-    case kModuleStream: return QStringLiteral("a module of code");
-    default: return QStringLiteral("no worksheet");
-    }
-}
-
 double RkValue(quint32 rk)
 {
     double v;
@@ -704,49 +690,8 @@ public:
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;
         }
-        // Each sheet starts at a place of its own: sheets sharing one would each read it again.
-        std::vector<size_t> byPlace(m_globals.sheets.size());
-        for (size_t k = 0; k < byPlace.size(); ++k)
-            byPlace[k] = k;
-        std::sort(byPlace.begin(), byPlace.end(),
-                  [&](size_t a, size_t b) { return m_globals.sheets[a].offset < m_globals.sheets[b].offset; });
-        for (size_t k = 1; k < byPlace.size(); ++k) {
-            const BoundSheet& one = m_globals.sheets[std::min(byPlace[k - 1], byPlace[k])];
-            const BoundSheet& other = m_globals.sheets[std::max(byPlace[k - 1], byPlace[k])];
-            if (one.offset == other.offset) {
-                error = DamagedAt(Damaged(QStringLiteral("the sheets \"%1\" and \"%2\" start at one place in the workbook stream, byte %3")
-                                              .arg(one.name, other.name).arg(one.offset)),
-                                  QStringLiteral("where the sheets \"%1\" and \"%2\" start at one place").arg(one.name, other.name));
-                return false;
-            }
-        }
-        // A sheet is what its own stream says it is, whatever the list of sheets calls it: a
-        // worksheet's stream is read as a worksheet; a chart, a macro sheet or a module is passed
-        // over, and named among the sheets skipped. A stream that cannot be told is taken as the
-        // list says (a worksheet then failing where it is read).
-        CompoundFile::Stream peek;
-        Records peekRecords(peek);
-        const bool peekOpen = peek.open(&m_cf, m_entry);
-        m_activeSheet = -1;
-        for (size_t k = 0; k < m_globals.sheets.size(); ++k) {
-            const BoundSheet& b = m_globals.sheets[k];
-            Record bof;
-            const quint16 stream = peekOpen && peekRecords.seek(b.offset) && peekRecords.next(bof) && bof.type == kBof && bof.data.size() >= 4
-                                       ? U16(bof.data.data() + 2) : 0;
-            if (peek.stopped()) {
-                error = peek.failure(QString());
-                return false;
-            }
-            if (stream == 0 ? b.type != 0 : stream != kWorksheetStream) {
-                m_skipped.append({b.name, SheetKindOf(stream != 0 ? stream : b.type == 2 ? kChartStream : b.type == 1 ? kMacroStream
-                                                                           : b.type == 6 ? kModuleStream : 0)});
-                continue;
-            }
-            if (int(k) == m_globals.activeTab)
-                m_activeSheet = int(m_sheetNames.size());
-            m_sheetNames.append(b.name);
-            m_offsets.push_back(b.offset);
-        }
+        if (!ListWorksheets(&m_cf, m_entry, m_globals, m_sheetNames, m_offsets, m_skipped, m_activeSheet, error))
+            return false;
         if (m_sheetNames.isEmpty()) {
             error = WorkbookError::make(Kind::Damaged, QStringLiteral("the list of sheets names no worksheet"),
                                         QStringLiteral("the workbook has no worksheet"));

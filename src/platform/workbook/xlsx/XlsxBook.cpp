@@ -31,15 +31,19 @@ constexpr int kMaxColumn = 16384;
 // cell has.
 enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date, Unknown };
 
-ValueType TypeOf(const char* t)
+// The type of the attribute `t`; an unknown one's name into `unknown`.
+ValueType TypeOf(const char* t, QString& unknown)
 {
-    if (!t || Is(t, "n")) return ValueType::Number;
+    if (!t) return ValueType::Number;
     if (Is(t, "s")) return ValueType::Shared;
     if (Is(t, "str")) return ValueType::Formula;
     if (Is(t, "inlineStr")) return ValueType::Inline;
     if (Is(t, "b")) return ValueType::Boolean;
     if (Is(t, "e")) return ValueType::Error;
     if (Is(t, "d")) return ValueType::Date;
+    if (Is(t, "n"))
+        return ValueType::Number;
+    unknown = QString::fromUtf8(t).left(20);
     return ValueType::Unknown;
 }
 
@@ -698,7 +702,6 @@ private:
                 m_in = In::Value;
                 m_value.clear();
                 m_hasValue = true;
-                m_hasV = true;
                 m_nested = 0;
                 return Go::Enter;
             }
@@ -709,7 +712,6 @@ private:
             if (Is(name, "is")) {
                 m_in = In::Inline;
                 m_inline.clear();
-                m_hasValue = true;
                 m_hasInline = true;
                 m_nested = 0;
                 return Go::Enter;
@@ -862,9 +864,7 @@ private:
             return;
         }
         m_column = c;
-        m_type = TypeOf(type);
-        if (m_type == ValueType::Unknown)
-            m_typeName = QString::fromUtf8(type).left(20);
+        m_type = TypeOf(type, m_typeName);
         m_style = IntOr0(style);
         // A cell format the workbook's styles do not hold (or that it has none of): the cell's
         // numbers cannot be told from dates. Format 0 is the default every workbook has.
@@ -875,7 +875,6 @@ private:
         }
         m_formula = false;
         m_hasValue = false;
-        m_hasV = false;
         m_hasInline = false;
         m_in = In::Cell;
     }
@@ -895,29 +894,26 @@ private:
         // whatever the cell's type; but a text formula's empty result is the empty text. An inline
         // text is the cell's only when no value element holds anything beside it (the spreadsheet
         // leaves the cell blank).
-        const std::string_view value = m_hasV ? TrimmedWide(View(m_value)) : std::string_view();
-        const bool inlineText = m_type == ValueType::Inline && m_hasInline && value.empty();
-        if (!m_hasValue || (value.empty() && !inlineText && m_type != ValueType::Formula)
-            || (m_type == ValueType::Inline && !inlineText)) {
-            cell = m_formula ? Cell::emptyFormula() : Cell();
-            return true;
+        const std::string_view value = m_hasValue ? TrimmedWide(View(m_value)) : std::string_view();
+        if (value.empty() || m_type == ValueType::Inline) {
+            const bool inlineText = m_type == ValueType::Inline && m_hasInline && value.empty();
+            if (!inlineText && !(m_type == ValueType::Formula && m_hasValue)) {
+                cell = m_formula ? Cell::emptyFormula() : Cell();
+                return true;
+            }
         }
-        auto bad = [&](const QString& what) {
-            m_xml.fail(Damaged(QStringLiteral("%1: %2 %3 in column %4").arg(m_part, what, QString::fromUtf8(m_value.left(20))).arg(m_column)));
-            return false;
-        };
         switch (m_type) {
         case ValueType::Shared: {
             int index = 0;
             if (!ParseNumber(value, index) || index < 0 || index >= m_shared->strings.count())
-                return bad(QStringLiteral("no shared string"));
+                return refuse(QStringLiteral("no shared string"));
             // A long shared string is shared by its cells, not copied (see SharedStrings).
             cell = Cell::text(m_shared->strings.at(index), m_formula);
             return true;
         }
         case ValueType::Formula:
         case ValueType::Inline: {
-            QString text = TextOf(inlineText ? m_inline : m_value);
+            QString text = TextOf(m_type == ValueType::Inline ? m_inline : m_value);
             if (text.size() > mendora::limits::kCellText) {
                 m_xml.fail(TooLong(m_part));
                 return false;
@@ -925,49 +921,67 @@ private:
             cell = Cell::text(std::move(text), m_formula);
             return true;
         }
-        case ValueType::Boolean: {
-            // True when its number is not 0 (and as the words "true" and "false" say).
-            double d = 0;
-            if (value == "true" || value == "false")
-                d = value == "true" ? 1 : 0;
-            else if (!ParseNumber(value, d))
-                return bad(QStringLiteral("a boolean of"));
-            cell = Cell::boolean(d != 0, m_formula);
-            return true;
-        }
+        case ValueType::Boolean:
+            return booleanCell(value, cell);
         case ValueType::Error: {
             const std::string_view code = Trimmed(View(m_value));
             cell = Cell::error(QString::fromUtf8(code.data(), qsizetype(code.size())), m_formula);
             return true;
         }
-        case ValueType::Date: {
-            // A date written as text is a date cell; under a time format it shows its time as the
-            // format shows the number of its date. Text that is no date is kept as the text it is.
-            double serial = 0;
-            if (!ParseIsoDateTime(value, serial)) {
-                cell = Cell::text(TextOf(m_value), m_formula);
-                return true;
-            }
-            // A time alone stays the time written (the spreadsheet keeps it as that text).
-            const NumberFormat& format = m_shared->shownByStyle(m_style);
-            CalendarDate date;
-            if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
-                cell = NumberUnder(format, CalendarDays(serial) - (m_shared->date1904 ? 1462 : 0), m_shared->date1904, m_formula);
-            else
-                cell = Cell::date(serial, m_formula);
-            return true;
-        }
+        case ValueType::Date:
+            return dateCell(value, cell);
         case ValueType::Number: {
             double d = 0;
             if (!ParseNumber(value, d))
-                return bad(QStringLiteral("bad number"));
+                return refuse(QStringLiteral("bad number"));
             cell = NumberUnder(m_shared->shownByStyle(m_style), d, m_shared->date1904, m_formula);
             return true;
         }
         case ValueType::Unknown:
-            return bad(QStringLiteral("a cell of no type a cell has (\"%1\") holds").arg(m_typeName));
+            return refuse(QStringLiteral("a cell of no type a cell has (\"%1\") holds").arg(m_typeName));
         }
         return false;
+    }
+
+    // The cell's refusal: `what` its value is, with the value and the column.
+    Q_DECL_COLD_FUNCTION bool refuse(const QString& what)
+    {
+        m_xml.fail(Damaged(QStringLiteral("%1: %2 %3 in column %4").arg(m_part, what, QString::fromUtf8(m_value.left(20))).arg(m_column)));
+        return false;
+    }
+
+    // A boolean: true when its number is not 0 (and as the words "true" and "false" say).
+    Q_DECL_COLD_FUNCTION bool booleanCell(std::string_view value, Cell& cell)
+    {
+        double d = 0;
+        if (value == "true" || value == "false") {
+            d = value == "true" ? 1 : 0;
+        } else {
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), d);
+            if (end != value.data() + value.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+                return refuse(QStringLiteral("a boolean of"));
+        }
+        cell = Cell::boolean(d != 0, m_formula);
+        return true;
+    }
+
+    // A date written as text is a date cell; under a time format it shows its time as the format
+    // shows the number of its date (a time alone stays the time written, which the spreadsheet keeps
+    // as that text). Text that is no date is kept as the text it is.
+    Q_DECL_COLD_FUNCTION bool dateCell(std::string_view value, Cell& cell)
+    {
+        double serial = 0;
+        if (!ParseIsoDateTime(value, serial)) {
+            cell = Cell::text(TextOf(m_value), m_formula);
+            return true;
+        }
+        const NumberFormat& format = m_shared->shownByStyle(m_style);
+        CalendarDate date;
+        if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
+            cell = NumberUnder(format, CalendarDays(serial, m_shared->date1904), m_shared->date1904, m_formula);
+        else
+            cell = Cell::date(serial, m_formula);
+        return true;
     }
 
     const Archive& m_archive;
@@ -989,9 +1003,8 @@ private:
     QString m_typeName;   // an unknown type's
     int m_style = 0;
     bool m_formula = false;
-    bool m_hasValue = false;
+    bool m_hasValue = false;    // a <v>
     bool m_hasInline = false;   // an <is>
-    bool m_hasV = false;        // a <v>
     int m_nested = 0;       // elements inside its <v> or <is>
     int m_textNested = 0;   // elements inside a <t> of its <is>
     QByteArray m_value;
