@@ -313,13 +313,12 @@ bool FileReplacement::commit()
     return true;
 }
 
-bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault, QString* place)
+bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault)
 {
     FileReplacement out(path);
     const bool ok = out.open() && out.write(bytes) && out.commit();
     if (error) *error = out.errorString();
     if (fault) *fault = out.fault();
-    if (place) *place = out.failedPlace();
     return ok;
 }
 

@@ -163,10 +163,9 @@ private:
     StorageFault m_fault = StorageFault::None;
 };
 
-// Replaces a file with these bytes (FileReplacement); false with the reason, the fault and the
-// place that refused it (failedPlace()).
+// Replaces a file with these bytes (FileReplacement); false with the reason and the fault.
 bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error = nullptr,
-                         StorageFault* fault = nullptr, QString* place = nullptr);
+                         StorageFault* fault = nullptr);
 // A regular file, or a link to one (not a folder, FIFO, device or socket, which a reader would
 // wait on or read without end).
 bool IsRegularFile(const QString& path);

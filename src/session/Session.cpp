@@ -1,7 +1,6 @@
 #include "session/Session.h"
 #include "session/StatementYears.h"
 #include "platform/Dates.h"
-#include "platform/Vb.h"
 
 namespace mendora {
 

@@ -1,7 +1,6 @@
 #include "wizard/WorkbookVerify.h"
 #include "session/StatementYears.h"
 #include "platform/Paths.h"
-#include "platform/Vb.h"
 #include "platform/WorkbookMessages.h"
 #include "session/StatementPeriod.h"
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 #include <QTest>
 #include <cerrno>
 #include <limits>
