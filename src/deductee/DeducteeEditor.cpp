@@ -51,7 +51,8 @@ DeducteeEditor::DeducteeEditor(Session& session, const DeducteeEditorVariant& va
         m_model = new DeducteeListModel(this);
     else
         m_model = new DeducteeListModel(
-            [this](const QList<qint64>& ids) { return LoadDeducteeRowsById(m_session.g_WorkDb, ids); }, this);
+            [this](const QList<qint64>& ids) { return LoadDeducteeRowsById(m_session.g_WorkDb, ids); },
+            [](const DbError& e) { ShowReadFailure(e, QStringLiteral("Not every deductee could be listed:")); }, this);
     ui->lstDeductee->setModel(m_model);
     connectControls();
     runOpening();
@@ -233,9 +234,9 @@ void DeducteeEditor::ShowDeducteeRow(int row)
     m_entryCommandsHeld = false;
     DeducteeEditorUi& u = *ui;
     const FieldTables tables = m_v.rows.all();
-    const DeducteeListRow listed = m_model->rowAt(row);
     m_filling = m_v.compactScreen;
     try {
+        const DeducteeListRow listed = m_model->rowAt(row);
         const DeducteeRowDisplay shown = m_v.loadRow(m_session.g_WorkDb, m_id, m_names, m_SelectedChallan,
                                                      PlainText(listed.ddSrNo), listed.rowId);
         editorui::ShowRow(this, tables, shown,

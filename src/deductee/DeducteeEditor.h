@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QHash>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QTreeWidgetItem;
@@ -157,7 +158,7 @@ private:
     void updateRowCommands();
     bool shownRowLocked();
     void recomputeTotal();
-    DeducteeScreenValues screenValues();
+    std::optional<DeducteeScreenValues> screenValues();
     bool runValidation(const DeducteeScreenValues& values);
     bool boxPasses(QLineEdit* box);
     bool SaveDeducteeRecord(const DeducteeScreenValues& values);

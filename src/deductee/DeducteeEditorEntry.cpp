@@ -229,8 +229,9 @@ void DeducteeEditor::fillCorrection(const FieldValues& values)
 
 // ---- save ---------------------------------------------------------------------------------------------------
 
-// What the screen holds, read once for the checks and the save.
-DeducteeScreenValues DeducteeEditor::screenValues()
+// What the screen holds, read once for the checks and the save; nothing (the failure said) when
+// the row on screen cannot be read again.
+std::optional<DeducteeScreenValues> DeducteeEditor::screenValues()
 {
     // The totals are part of what is checked.
     awaitChallanTotals();
@@ -253,9 +254,14 @@ DeducteeScreenValues DeducteeEditor::screenValues()
         s.challanSection = c->text(1);
     }
     if (hasShownRow()) {
-        const DeducteeListRow row = m_model->rowAt(m_shownRow);
-        s.ddSrNo = PlainText(row.ddSrNo);
-        s.docNo = row.docNo();
+        try {
+            const DeducteeListRow row = m_model->rowAt(m_shownRow);
+            s.ddSrNo = PlainText(row.ddSrNo);
+            s.docNo = row.docNo();
+        } catch (const DbError& e) {
+            reportFailure(QString(m_v.rowReadFailure).replace(QLatin1String("%1"), m_SelectedChallan), e);
+            return std::nullopt;
+        }
     }
     s.addMode = m_AddMode;
     s.serialRule = m_addSerial;
@@ -298,15 +304,18 @@ bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
 
 bool DeducteeEditor::validateEdit()
 {
-    return m_state != EditState::Browse && runValidation(screenValues());
+    if (m_state == EditState::Browse)
+        return false;
+    const std::optional<DeducteeScreenValues> values = screenValues();
+    return values && runValidation(*values);
 }
 
 bool DeducteeEditor::saveEdit()
 {
     if (m_state == EditState::Browse)
         return false;
-    const DeducteeScreenValues values = screenValues();
-    if (!runValidation(values) || !SaveDeducteeRecord(values))
+    const std::optional<DeducteeScreenValues> values = screenValues();
+    if (!values || !runValidation(*values) || !SaveDeducteeRecord(*values))
         return false;
     setEditState(EditState::Browse);
     if (m_AddMode)
@@ -382,8 +391,8 @@ void DeducteeEditor::deleteRow()
 {
     DeducteeEditorUi& u = *ui;
     const bool extras = m_v.remittanceScreen && m_id.hasRemittanceFields();
-    const DeducteeListRow row = m_model->rowAt(m_shownRow);
     try {
+        const DeducteeListRow row = m_model->rowAt(m_shownRow);
         // A row locked by Form 26A is never deleted, whatever the button's state.
         if (shownRowLocked()) {
             u.cmdDelete->setEnabled(false);
@@ -418,9 +427,9 @@ void DeducteeEditor::deleteRow()
 void DeducteeEditor::undeleteRow()
 {
     Database& db = m_session.g_WorkDb;
-    const DeducteeListRow row = m_model->rowAt(m_shownRow);
     awaitChallanTotals();
     try {
+        const DeducteeListRow row = m_model->rowAt(m_shownRow);
         if (const auto refusal =
                 m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo(), ui->txtTotAmt->text(), ui->txtTotDed->text())) {
             ShowValidationMessage(*refusal);

@@ -209,12 +209,16 @@ void DeducteeEditor::lstDeducteeRefresh(const QString& strWorkSheetName)
     if (challan != m_SelectedChallan)
         return;
     const QString docNo = row->value(int(older::ListColumns().indexOf(QStringLiteral("DocNo"))));
-    for (int k = 0; k < m_model->rowCount(); ++k) {
-        if (m_model->rowAt(k).docNo() == docNo) {
-            selectListRow(k);
-            ui->lstDeductee->scrollTo(m_model->index(k, 0));
-            break;
+    try {
+        for (int k = 0; k < m_model->rowCount(); ++k) {
+            if (m_model->rowAt(k).docNo() == docNo) {
+                selectListRow(k);
+                ui->lstDeductee->scrollTo(m_model->index(k, 0));
+                break;
+            }
         }
+    } catch (const DbError& e) {
+        reportFailure(QStringLiteral("The imported row could not be found in the list"), e);
     }
 }
 

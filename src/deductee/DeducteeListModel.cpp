@@ -48,8 +48,8 @@ int DeducteeColumnAlignment(int column)
 
 DeducteeListModel::DeducteeListModel(QObject* parent) : QAbstractTableModel(parent), m_headers(shownHeaders()) {}
 
-DeducteeListModel::DeducteeListModel(RowReader reader, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(shownHeaders()), m_reader(std::move(reader))
+DeducteeListModel::DeducteeListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(shownHeaders()), m_reader(std::move(reader)), m_reads(std::move(onFailure))
 {
 }
 
@@ -130,6 +130,7 @@ void DeducteeListModel::setRowIds(QList<qint64> ids)
     m_ids = std::move(ids);
     m_keyMarks.clear();
     m_blocks.clear();
+    m_reads.restart();
     endResetModel();
 }
 
@@ -138,6 +139,7 @@ void DeducteeListModel::reorder(QList<qint64> ids)
     beginResetModel();
     m_ids = std::move(ids);
     m_blocks.clear();
+    m_reads.restart();
     endResetModel();
 }
 
@@ -161,13 +163,10 @@ const QList<DeducteeListRow>& DeducteeListModel::block(int index) const
     auto it = m_blocks.constFind(index);
     if (it != m_blocks.cend())
         return *it;
+    const QList<qint64> ids = m_ids.mid(qsizetype(index) * kBlockRows, kBlockRows);
+    QList<DeducteeListRow> rows = m_reader(ids);
     if (m_blocks.size() >= kBlocksKept)
         m_blocks.clear();
-    QList<DeducteeListRow> rows;
-    const QList<qint64> ids = m_ids.mid(qsizetype(index) * kBlockRows, kBlockRows);
-    if (!IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next paint reads again",
-                         [&] { rows = m_reader(ids); }))
-        return *m_blocks.insert(index, {});
     // Rows removed since the keys were read leave gaps: keep the positions.
     if (rows.size() != ids.size()) {
         QList<DeducteeListRow> placed;
@@ -203,16 +202,34 @@ DeducteeListRow DeducteeListModel::rowAt(int row) const
     return k < b.size() ? b.at(k) : keyOnly(m_ids.at(row));
 }
 
+// Drawing cannot stop for a message: a failure is said after the paint, and the block, not kept,
+// is read again in the next paint.
+std::optional<DeducteeListRow> DeducteeListModel::shownRow(int row) const
+{
+    if (!keyed())
+        return m_rows.at(row);
+    std::optional<DeducteeListRow> r;
+    if (m_blocks.contains(row / kBlockRows))
+        r = rowAt(row);
+    else
+        m_reads.read(this, [&] { r = rowAt(row); });
+    return r;
+}
+
 QString DeducteeListModel::serialText(int row) const { return PlainText(rowAt(row).ddSrNo); }
 
 const CorrectionMark* DeducteeListModel::markOf(int row) const
 {
-    return keyed() ? ShownMark(m_keyMarks, serialText(row)) : m_pageMarks.shown(m_rows.at(row).ddSrNo);
+    if (!keyed())
+        return m_pageMarks.shown(m_rows.at(row).ddSrNo);
+    const std::optional<DeducteeListRow> r = shownRow(row);
+    return r ? ShownMark(m_keyMarks, PlainText(r->ddSrNo)) : nullptr;
 }
 
 QString DeducteeListModel::cellText(int row, int column) const
 {
-    return DeducteeListText(rowAt(row), column, column == 1 ? markOf(row) : nullptr);
+    const std::optional<DeducteeListRow> r = shownRow(row);
+    return r ? DeducteeListText(*r, column, column == 1 ? markOf(row) : nullptr) : QString();
 }
 
 int DeducteeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }

@@ -9,10 +9,14 @@
 //   keys       setRowIds(ids)       every row of the challan as its key only (the older editor);
 //                                   the shown values are read a block of rows at a time through
 //                                   the RowReader as the view asks for them, and only a few
-//                                   blocks are kept; marked by setMarks(QHash)
+//                                   blocks are kept; marked by setMarks(QHash). A block that
+//                                   fails to read is said once (PaintedReads), drawn as empty
+//                                   rows and read again in the next paint.
 #include "deductee/DeducteeBrowse.h"
+#include "platform/ReadFailureOnce.h"
 #include <QAbstractTableModel>
 #include <functional>
+#include <optional>
 
 namespace mendora {
 
@@ -29,8 +33,9 @@ public:
     using RowReader = std::function<QList<DeducteeListRow>(const QList<qint64>&)>;
     // A list of held rows.
     explicit DeducteeListModel(QObject* parent = nullptr);
-    // A list of keys whose rows the reader gives.
-    explicit DeducteeListModel(RowReader reader, QObject* parent = nullptr);
+    // A list of keys whose rows the reader gives; a failed read is said through `onFailure`, once
+    // until a block reads again.
+    DeducteeListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent = nullptr);
 
     static constexpr int kColumns = 6;   // Sr No, Name of the Party, Date, PAN, Amount, T.D.S
     static int visibleColumnCount() { return kColumns; }
@@ -64,9 +69,11 @@ public:
     void setMarks(QHash<QString, CorrectionMark> marks);
     const QHash<QString, CorrectionMark>& marks() const { return m_keyMarks; }
 
-    // The row at a position (a key's row is read when not held; an empty row when it cannot be).
+    // The row at a position, for the editor's commands: a key's row is read when not held, and a
+    // failed read throws (DbError).
     DeducteeListRow rowAt(int row) const;
     QString serialText(int row) const;
+    // As drawn: a key's row that cannot be read is drawn empty and unmarked, its failure said.
     const CorrectionMark* markOf(int row) const;
     QString cellText(int row, int column) const;
 
@@ -81,6 +88,8 @@ private:
     bool keyed() const { return bool(m_reader); }
     int size() const { return int(keyed() ? m_ids.size() : m_rows.size()); }
     const QList<DeducteeListRow>& block(int index) const;
+    // The row as drawn: nothing when its block cannot be read.
+    std::optional<DeducteeListRow> shownRow(int row) const;
     void marksChanged();
 
     QStringList m_headers;
@@ -93,6 +102,7 @@ private:
     QList<qint64> m_ids;
     QHash<QString, CorrectionMark> m_keyMarks;
     mutable QHash<int, QList<DeducteeListRow>> m_blocks;
+    mutable PaintedReads m_reads{nullptr};
 };
 
 } // namespace mendora

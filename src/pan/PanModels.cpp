@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QTimer>
 #include <limits>
 #include <optional>
 
@@ -14,27 +13,9 @@ const QColor kValidGreen(0, 255, 0);
 const QColor kInvalidPink(255, 192, 255);
 } // namespace
 
-// --- a failed read -----------------------------------------------------------------------------------
-
-void ReadFailureOnce::fail(const QObject* context, const DbError& e)
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    if (m_report)
-        QTimer::singleShot(0, context, [report = m_report, e]() { report(e); });
-}
-
-bool ReadFailureOnce::resume()
-{
-    const bool was = m_stopped;
-    m_stopped = false;
-    return was;
-}
-
 // --- party list -------------------------------------------------------------------------------------
 
-PartyListModel::PartyListModel(PartyList& list, PanReadFailure onFailure, QObject* parent)
+PartyListModel::PartyListModel(PartyList& list, ReadFailureReport onFailure, QObject* parent)
     : QAbstractTableModel(parent), m_list(list), m_reads(std::move(onFailure))
 {}
 
@@ -146,7 +127,7 @@ QVariant PartyListModel::headerData(int section, Qt::Orientation orientation, in
 
 // --- detail grid ------------------------------------------------------------------------------------
 
-PanGridModel::PanGridModel(PanGridSource& source, PanGridEdits& edits, PanReadFailure onFailure, QObject* parent)
+PanGridModel::PanGridModel(PanGridSource& source, PanGridEdits& edits, ReadFailureReport onFailure, QObject* parent)
     : QAbstractTableModel(parent), m_source(source), m_edits(edits),
       m_headers(PanGridHeaders(source.mode(), source.period())), m_reads(std::move(onFailure))
 {}

@@ -2,35 +2,16 @@
 // The PAN and reason editor's party list and detail grid as views of the database: each row is
 // read when the view first asks for it (see pan/PanSources.h).
 #include "pan/PanSources.h"
+#include "platform/ReadFailureOnce.h"
 #include <QAbstractTableModel>
 #include <functional>
 
 namespace mendora {
 
-// Reports a failed read once the view has finished painting (a message box may not open from
-// inside a paint).
-using PanReadFailure = std::function<void(const DbError&)>;
-
-// A failed read of a list is said once: the list then shows only what it holds and reads nothing
-// until it is asked again (scrolled, or filled anew), however often it is painted meanwhile.
-class ReadFailureOnce {
-public:
-    explicit ReadFailureOnce(PanReadFailure report) : m_report(std::move(report)) {}
-    bool stopped() const { return m_stopped; }
-    // Stops the reads and says why, once the event loop runs again.
-    void fail(const QObject* context, const DbError& e);
-    // Reads again; true when they had stopped.
-    bool resume();
-
-private:
-    PanReadFailure m_report;
-    bool m_stopped = false;
-};
-
 class PartyListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    PartyListModel(PartyList& list, PanReadFailure onFailure, QObject* parent = nullptr);
+    PartyListModel(PartyList& list, ReadFailureReport onFailure, QObject* parent = nullptr);
 
     // Lists every party or those the search finds (PartyList::fill); a failed read is said.
     void fill(const QString& search = QString());
@@ -58,7 +39,7 @@ private:
 class PanGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    PanGridModel(PanGridSource& source, PanGridEdits& edits, PanReadFailure onFailure, QObject* parent = nullptr);
+    PanGridModel(PanGridSource& source, PanGridEdits& edits, ReadFailureReport onFailure, QObject* parent = nullptr);
 
     void beginChange() { beginResetModel(); }
     void endChange() { m_reads.resume(); endResetModel(); }

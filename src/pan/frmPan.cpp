@@ -815,14 +815,6 @@ bool frmPan::eventFilter(QObject* watched, QEvent* event)
 
 void frmPan::reportFailure(const DbError& e) { ShowFailure(e); }
 
-void frmPan::reportReadFailure(const DbError& e, const QString& notDone)
-{
-    // A read changed nothing: it is said as a read, not as a store that failed.
-    if (e.fault() == StorageFault::None)
-        ShowFailure(e, notDone);
-    else
-        ShowMessage(StorageFailureMessage(notDone, e.fault(), WorkingDatabasePlace(), QStringLiteral("Nothing was changed.")),
-                    QStringLiteral("Mendora"), MsgIcon::Critical);
-}
+void frmPan::reportReadFailure(const DbError& e, const QString& notDone) { ShowReadFailure(e, notDone); }
 
 } // namespace mendora

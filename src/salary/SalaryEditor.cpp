@@ -210,13 +210,8 @@ void SalaryEditor::buildWindow()
     lstSalary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSalary->setSortingEnabled(false);
     m_model = new SalaryListModel(
-        [this](const QList<qint64>& ids) {
-            QList<SalaryListRow> rows;
-            IgnoreDbFailure("drawing cannot stop for a message; the rows show empty and the next refresh reads again",
-                            [&] { rows = ReadSalaryListRows(m_session.g_WorkDb, ids); });
-            return rows;
-        },
-        this);
+        [this](const QList<qint64>& ids) { return ReadSalaryListRows(m_session.g_WorkDb, ids); },
+        [](const DbError& e) { ShowReadFailure(e, QStringLiteral("Not every salary record could be listed:")); }, this);
     lstSalary->setModel(m_model);
     // SetSalaryListColumns: PAN 1650 twips, name 3000 twips; the others a width of their own.
     lstSalary->header()->setStretchLastSection(false);

@@ -18,8 +18,8 @@ const QStringList& headers()
 
 } // namespace
 
-SalaryListModel::SalaryListModel(RowReader reader, QObject* parent)
-    : QAbstractTableModel(parent), m_reader(std::move(reader))
+SalaryListModel::SalaryListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent)
+    : QAbstractTableModel(parent), m_reader(std::move(reader)), m_reads(std::move(onFailure))
 {
 }
 
@@ -29,6 +29,7 @@ void SalaryListModel::setKeys(QList<SalaryListKey> keys)
     m_keys = std::move(keys);
     m_blocks.clear();
     m_blockOrder.clear();
+    m_reads.restart();
     endResetModel();
 }
 
@@ -51,7 +52,11 @@ const SalaryListRow& SalaryListModel::rowTexts(int row) const
         const int last = std::min<int>(first + kBlockRows, int(m_keys.size()));
         for (int i = first; i < last; ++i)
             ids << m_keys[i].rowId;
-        QList<SalaryListRow> texts = m_reader ? m_reader(ids) : QList<SalaryListRow>();
+        QList<SalaryListRow> texts;
+        if (m_reader && !m_reads.read(this, [&] { texts = m_reader(ids); })) {
+            static const SalaryListRow unread;
+            return unread;
+        }
         texts.resize(ids.size());
         if (m_blockOrder.size() >= kBlocksKept)
             m_blocks.remove(m_blockOrder.takeFirst());

@@ -2,7 +2,9 @@
 // The record list of the salary editors as a model: it holds the key and Mode of every row and
 // reads the shown texts of a block of rows only when the view draws them, so a statement of
 // 50,000 records opens at once. Rows added, changed in place and marked deleted are drawn bold
-// in their colours (magenta, blue, red); locked rows of an empty Mode in black.
+// in their colours (magenta, blue, red); locked rows of an empty Mode in black. A block that fails
+// to read is said once (PaintedReads), drawn empty and read again in the next paint.
+#include "platform/ReadFailureOnce.h"
 #include "salary/SalaryList.h"
 #include <QAbstractTableModel>
 #include <QHash>
@@ -13,16 +15,18 @@ namespace mendora {
 class SalaryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Reads the texts of a block of rows (ReadSalaryListRows on the working database).
+    // Reads the texts of a block of rows (ReadSalaryListRows on the working database); throws
+    // DbError when it cannot.
     using RowReader = std::function<QList<SalaryListRow>(const QList<qint64>& rowIds)>;
 
-    explicit SalaryListModel(RowReader reader, QObject* parent = nullptr);
+    SalaryListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent = nullptr);
 
     // Replaces the rows (RefreshSalaryList); the texts are read again when next shown.
     void setKeys(QList<SalaryListKey> keys);
     const SalaryListKey& keyAt(int row) const { return m_keys.at(row); }
     int rowOf(qint64 rowId) const;   // -1 when the row is not listed
-    // The text of a cell, read from the database when its block is not held.
+    // The text of a cell, read from the database when its block is not held; empty when it
+    // cannot be read.
     QString cellText(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +44,7 @@ private:
     // Blocks of texts read, by block number; a few are kept, the oldest dropped first.
     mutable QHash<int, QList<SalaryListRow>> m_blocks;
     mutable QList<int> m_blockOrder;
+    mutable PaintedReads m_reads;
 };
 
 } // namespace mendora

@@ -3,6 +3,7 @@
 // filed and added rows, undelete, each checked against the Tran and RTran rows it leaves, and the
 // controller calls of the workbook import.
 #include "DeducteeFixture.h"
+#include "Scrolled.h"
 #include "deductee/OlderDeducteeListModel.h"
 #include "deductee/frmTrans.h"
 #include "hub/HubRouting.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void refreshAppendsTheAddedRow();
     void sortByHeader();
     void largeChallanReadByBlocks();
+    void listOnADiskWhoseReadsFail_data();
+    void listOnADiskWhoseReadsFail();
 };
 
 void TestOlderDeducteeEditor::captionsByForm_data()
@@ -692,6 +695,59 @@ void TestOlderDeducteeEditor::largeChallanReadByBlocks()
     pick(&w, 2600);
     QCOMPARE(text(&w, "txtCoName"), S("Party 2601"));
     QCOMPARE(text(&w, "txtTotDed"), S("3298"));
+}
+
+void TestOlderDeducteeEditor::listOnADiskWhoseReadsFail_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("from the first paint") << qint64(0);
+    QTest::newRow("after 128 KB, while scrolled") << qint64(128 << 10);
+}
+
+// A block of the list that cannot be read is drawn empty and said once, however often the list is
+// painted and scrolled; it is not kept, so that with the disk sound again every row is read and
+// drawn, and the window can be left.
+void TestOlderDeducteeEditor::listOnADiskWhoseReadsFail()
+{
+    QFETCH(qint64, room);
+    Statement s(S("26Q"), S("2009-2010"), S("Q2"));
+    FillStatement(s);
+    {
+        Transaction t(s.db());
+        for (int serial = 3; serial <= 3000; ++serial)
+            s.tran(S("1"), 100 + serial, serial, S("Party %1").arg(serial), 1);
+        t.commit();
+    }
+    const std::unique_ptr<RefusingDisk> disk = s.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+    frmTrans w(s.session);
+    auto* list = child<QTableView>(&w, "lstDeductee");
+    OlderDeducteeListModel* m = olderModel(&w);
+    QCOMPARE(m->rowCount(), 3000);
+    disk->setRoom(room);
+    w.show();
+    PaintWhileScrolled(list, 20);
+    QVERIFY(disk->refusals() > 0);
+    QCOMPARE(s.fakes.messages.texts().size(), 1);
+    QVERIFY2(s.fakes.messages.texts().first().startsWith(
+                 S("Not every deductee could be listed: the working database could not be read")),
+             qPrintable(s.fakes.messages.texts().first()));
+    QVERIFY(s.fakes.messages.texts().first().contains(S("Nothing was changed.")));
+    // The rows read before the disk refused stay (the first block was read as the window opened).
+    int drawn = 0;
+    for (int row = 0; row < 3000; ++row)
+        drawn += m->cellText(row, 1).isEmpty() ? 0 : 1;
+    QVERIFY2(drawn >= (room > 0 ? 512 : 256) && drawn < 3000, qPrintable(QString::number(drawn)));
+    QCOMPARE(s.fakes.messages.texts().size(), 1);
+
+    disk->setRoom(qint64(1) << 40);
+    list->viewport()->repaint();
+    Settle();
+    for (int row = 2999; row >= 2; --row)
+        QCOMPARE(m->cellText(row, 1), S("Party %1").arg(row + 1));
+    QCOMPARE(m->cellText(0, 1), S("First"));
+    QCOMPARE(s.fakes.messages.texts().size(), 1);
+    QTest::mouseClick(child<QPushButton>(&w, "cmdExit"), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(TestOlderDeducteeEditor)

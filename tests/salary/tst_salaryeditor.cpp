@@ -4,8 +4,10 @@
 // colours, the access keys of every state and the hand-off to the salary import. Stored rows are
 // compared column by column.
 #include "Controls.h"
+#include "RefusingDisk.h"
 #include "SalaryFixture.h"
 #include "SalaryTyping.h"
+#include "Scrolled.h"
 #include "salary/SalaryListModel.h"
 #include "salary/frmSalary1819.h"
 #include <QAbstractButton>
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void cancelDropsTheEntryUnchecked();
     void resetBoxCarriedIntoItsTotal_data() { yearRows(); }
     void resetBoxCarriedIntoItsTotal();
+    void listOnADiskWhoseReadsFail();
 };
 
 void TestSalaryEditor::opensBrowsing()
@@ -727,6 +730,40 @@ void TestSalaryEditor::resetBoxCarriedIntoItsTotal()
     QCOMPARE(row.value(QStringLiteral("totalvia")).toDouble(), parts);
     QCOMPARE(row.value(QStringLiteral("tottaxincome")).toDouble(),
              row.value(QStringLiteral("grosstotincome")).toDouble() - parts);
+}
+
+// A block of the list that cannot be read is drawn empty and said once, however often the list is
+// painted and scrolled; with the disk sound again every record is read and drawn.
+void TestSalaryEditor::listOnADiskWhoseReadsFail()
+{
+    Editor e(QStringLiteral("2020-2021"));
+    {
+        Transaction t(e.st.db());
+        for (int k = 1; k <= 1000; ++k)
+            e.st.row(k, k + 2, QVariant());
+        t.commit();
+    }
+    const std::unique_ptr<RefusingDisk> disk =
+        ReopenOnRefusingDisk(e.st.db(), QFileInfo(e.st.db().path()).absolutePath(), RefusingDisk::Fault::ReadFails);
+    e.open();
+    SalaryListModel* m = e.w->listModel();
+    QCOMPARE(m->rowCount(), 1000);
+    disk->setRoom(0);
+    auto* list = child<QTreeView>(e.ui(), "lstSalary");
+    PaintWhileScrolled(list, 10);
+    QVERIFY(disk->refusals() > 0);
+    QCOMPARE(e.messages().size(), 1);
+    QVERIFY2(e.messages().first().startsWith(
+                 QStringLiteral("Not every salary record could be listed: the working database could not be read")),
+             qPrintable(e.messages().first()));
+    QCOMPARE(m->cellText(999, 2), QString());
+
+    disk->setRoom(qint64(1) << 40);
+    list->viewport()->repaint();
+    Settle();
+    for (int row = 999; row >= 0; --row)
+        QCOMPARE(m->cellText(row, 2), QStringLiteral("EMPLOYEE %1").arg(row + 1));
+    QCOMPARE(e.messages().size(), 1);
 }
 
 QTEST_MAIN(TestSalaryEditor)
