@@ -426,7 +426,7 @@ void StatementImport::putInPlace()
     db.close();
     if (!m_newDb->commit()) {
         if (m_newDb->fault() != StorageFault::None)
-            end(ImportOutcome::Failed, ImportRefusal::NotStored, QString(), m_newDb->fault());
+            end(ImportOutcome::Failed, ImportRefusal::NotStored, m_newDb->errorString(), m_newDb->fault());
         end(ImportOutcome::Failed, ImportRefusal::NotCreated, m_newDb->errorString());
     }
     m_newDb.reset();
@@ -510,7 +510,8 @@ void SayImportOutcome(const ImportResult& r)
         return;
     case ImportRefusal::NotStored:
         // Said in the same words whether the database could not be made, filled or put in place.
-        ShowMessage(StorageFailureMessage(QStringLiteral("The statement file was not imported"), r.fault, FolderPlace(finalPath)),
+        ShowMessage(StorageFailureMessage(QStringLiteral("The statement file was not imported"), r.fault, FolderPlace(finalPath),
+                                          QString(), r.failure),
                     kDefaultTitle, MsgIcon::Critical);
         return;
     case ImportRefusal::NotCreated:

@@ -303,11 +303,10 @@ bool FileReplacement::commit()
     m_committed = true;
     // The new file is in place, but may not stay there: said, not passed over.
     if (const int why = SyncFolderOf(*m_layer, m_target); why != 0) {
-        m_failed = m_replaced = true;
-        m_error = QStringLiteral("the new file took the place of %1, but the disk failed to record it (%2); it may be"
-                                 " lost if the computer stops before the disk recovers")
+        m_failed = true;
+        m_error = QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
                       .arg(Native(m_target), systemError(why));
-        m_fault = StorageFault::WriteFailed;
+        m_fault = StorageFault::NotRecorded;
         return false;
     }
     return true;

@@ -96,9 +96,8 @@ public:
     // such (unreadSource()), not the disk's that takes the copy.
     bool copyFrom(const QString& source);
     // Puts the part in the place of the file; false when the earlier file stays, or when the new
-    // one took its place but the disk failed to record that (replaced()).
+    // one took its place but the disk failed to record that (fault() NotRecorded).
     bool commit();
-    bool replaced() const { return m_replaced; }
     // Removes the part; the earlier file stays.
     void abandon();
 
@@ -125,7 +124,6 @@ private:
     QFile m_file;
     bool m_committed = false;
     bool m_failed = false;
-    bool m_replaced = false;
     QString m_error;
     StorageFault m_fault = StorageFault::None;
 };

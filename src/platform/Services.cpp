@@ -37,7 +37,7 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
 QString FailureText(const DbError& failure, const QString& what)
 {
     if (failure.fault() != StorageFault::None)
-        return StorageFailureMessage(what, failure.fault(), WorkingDatabasePlace());
+        return StorageFailureMessage(what, failure.fault(), WorkingDatabasePlace(), QString(), failure.reason());
     if (!failure.showable())
         return StorageFailureMessage(what, StorageFault::None, WorkingDatabasePlace(), QString(), failure.reason());
     const QString lead = what.trimmed();
@@ -99,11 +99,7 @@ public:
         if (out.open() && out.write(written) && out.commit())
             return true;
         if (failure)
-            *failure = out.replaced()
-                ? StorageFailureMessage(QStringLiteral("The settings file %1 may not be kept").arg(QDir::toNativeSeparators(path)),
-                                        out.fault(), out.failedPlace(),
-                                        QStringLiteral("The new settings took the place of the earlier ones."))
-                : StorageFailureMessage(notDone, out.fault(), out.failedPlace(), earlier ? kept : QString(), out.errorString());
+            *failure = StorageFailureMessage(notDone, out.fault(), out.failedPlace(), earlier ? kept : QString(), out.errorString());
         return false;
     }
 

@@ -135,6 +135,16 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
         return QStringLiteral("%1: %2 is damaged: it can be read, but it is not a whole database.\n%3 Use a copy of it"
                               " from a backup, or open the statement file again to build it anew.")
             .arg(what, place, kept);
+    case StorageFault::NotRecorded: {
+        QString done = reason.trimmed();
+        if (done.isEmpty())
+            done = QStringLiteral("the new file took the place of the earlier one, but the disk failed to record it");
+        done[0] = done[0].toUpper();
+        return QStringLiteral("%1.\nThe disk that holds %2 may be failing or no longer connected: the new file may be lost if"
+                              " the computer stops before the disk recovers. Nothing else was changed. Check the disk, then"
+                              " try again.")
+            .arg(done, place);
+    }
     case StorageFault::ReadOnly:
         break;
     }

@@ -16,6 +16,7 @@ enum class StorageFault {
     WriteFailed,   // the disk failed to take the write
     ReadFailed,    // a file could not be opened or read: the disk failed, or the file is gone
     Damaged,       // a file that reads, but is not a database or not a whole one
+    NotRecorded,   // a new file took the earlier one's place, but the disk failed to record that
 };
 
 // The one classifier of SQLite's failures. `resultCode` as SQLite reports it (extended or
@@ -32,7 +33,9 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText = QString(
 // The message of a store, write or read that failed: `notDone` says what was not stored or
 // written ("The correction was not saved"), `place` what it went to ("the working database", a
 // folder); then what did not change (by default: nothing else) and what to do. A failure that is
-// not the storage's (None) is said with `reason` instead.
+// not the storage's (None) is said with `reason` instead. A replacement whose new file is already
+// in place (NotRecorded) is said from its `reason` (the replacement's errorString): neither the
+// lead nor what was kept holds then.
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place,
                               const QString& unchanged = QString(), const QString& reason = QString());
 

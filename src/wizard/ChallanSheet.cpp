@@ -51,7 +51,7 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
                 *error = StorageFailureMessage(
                     QStringLiteral("The wizard database %1 was not made from Form1.sys").arg(QDir::toNativeSeparators(target)),
                     copy.fault(), copy.failedPlace(),
-                    earlier && !copy.replaced()
+                    earlier
                         ? QStringLiteral("The earlier wizard database was kept as it was, and nothing else was changed.")
                         : QString(),
                     copy.errorString());

@@ -87,6 +87,21 @@ VersionCheckResult RunCheck(const QString& url, int timeoutMs)
     return got.value_or(VersionCheckResult{VersionOutcome::Current, QStringLiteral("no answer")});
 }
 
+// A statement not yet corrected whose rows hold invalid PANs, each of a party of its own.
+struct InvalidPanStatement {
+    explicit InvalidPanStatement(int rows)
+    {
+        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
+        for (int doc = 1; doc <= rows; ++doc)
+            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
+                                            {QStringLiteral("IsPanValid"), false}});
+    }
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    FixtureDb f{home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1")};
+};
+
 } // namespace
 
 class TstHubCore : public QObject {
@@ -370,14 +385,10 @@ private Q_SLOTS:
         QFETCH(bool, readOnlyFolder);
         QFETCH(bool, throughLink);
         QFETCH(QString, why);
-        TestHome home;
-        FakeServices fakes;
-        Session s;
-        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1"));
-        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
-        for (int doc = 1; doc <= 3; ++doc)
-            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
-                                            {QStringLiteral("IsPanValid"), false}});
+        InvalidPanStatement st(3);
+        TestHome& home = st.home;
+        FakeServices& fakes = st.fakes;
+        FixtureDb& f = st.f;
         const QByteArray earlier("PartyName\tPAN\r\nAn earlier list\t\r\n");
         const QString list = home.file(QStringLiteral("InValidPAN.xls"));
         const QString folder = throughLink ? home.file(QStringLiteral("elsewhere")) : home.path();
@@ -409,6 +420,24 @@ private Q_SLOTS:
                                           QStringLiteral("The earlier list was kept as it was, and nothing else was changed.")));
         QCOMPARE(said.title, QStringLiteral("Mendora"));
         QCOMPARE(said.icon, MsgIcon::Warning);
+    }
+
+    // A disk that failed to record the new list in its folder: said as in place, not as the earlier
+    // list kept, and not opened.
+    void invalidPanListNotRecordedSaid()
+    {
+        InvalidPanStatement st(1);
+        const QString list = st.home.writeFile(QStringLiteral("InValidPAN.xls"), "an earlier list");
+        {
+            RefusingFiles refusing(qint64(1) << 40, false, EIO);
+            refusing.refuseFolderSyncs();
+            st.fakes.messages.answer(MsgAnswer::Yes);
+            ReportInvalidPans(st.f.db());
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QVERIFY(st.fakes.desktop.opened.isEmpty());
+        QCOMPARE(st.fakes.messages.shown.size(), 2);
+        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path()));
     }
 
     void invalidPanReportNotOffered_data()

@@ -9,6 +9,7 @@
 #include "RefusingFiles.h"
 #include "TestHome.h"
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -287,11 +288,60 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!committed);
-        QVERIFY(out.replaced());
-        QCOMPARE(out.fault(), StorageFault::WriteFailed);
+        QCOMPARE(out.fault(), StorageFault::NotRecorded);
         QCOMPARE(out.failedPlace(), QStringLiteral("the folder ") + QDir::toNativeSeparators(home.path()));
-        QVERIFY2(out.errorString().startsWith(QStringLiteral("the new file took the place of ") + QDir::toNativeSeparators(target)),
-                 qPrintable(out.errorString()));
+        QCOMPARE(out.errorString(), QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
+                                        .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EIO))));
+    }
+
+    // Every road that replaces a file says a folder the disk failed to record in the same words:
+    // the new file is in place (so no earlier file "was kept"), and may be lost.
+    void notRecordedSaidOnEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"bytes", "lines", "workbook", "database copy"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+    void notRecordedSaidOnEveryRoad()
+    {
+        QFETCH(QString, road);
+        test::TestHome home(false);
+        const QString target = home.writeFile(QStringLiteral("earlier.xlsx"), "an earlier file");
+        Database db;
+        if (road == u"database copy") {
+            QString error;
+            QVERIFY2(db.open(home.file(QStringLiteral("work.db")), &error), qPrintable(error));
+            db.exec(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        }
+        QString said;
+        {
+            test::RefusingFiles refusing(qint64(1) << 40, false, EIO);
+            refusing.refuseFolderSyncs();
+            QString error;
+            StorageFault fault = StorageFault::None;
+            bool written = false;
+            if (road == u"bytes") {
+                written = ReplaceFileContents(target, "new", &error, &fault);
+            } else if (road == u"lines") {
+                LineWriter out(target);
+                written = out.open() && out.write(u"new") && out.close(&error);
+                fault = out.fault();
+            } else if (road == u"workbook") {
+                WorkbookWriter out(target);
+                written = out.addSheet(QStringLiteral("Sheet1")) && out.writeHeading({QStringLiteral("new")}) && out.close();
+                said = out.error().message;
+            } else {
+                written = db.backupTo(target, &error, &fault);
+            }
+            QVERIFY(!written);
+            QCOMPARE(refusing.refusals(), 1);
+            if (said.isEmpty())
+                said = StorageFailureMessage(QStringLiteral("The file was not written"), fault, FolderPlace(target),
+                                             QStringLiteral("The earlier file was kept as it was."), error);
+        }
+        QCOMPARE(said, test::NotRecordedSaid(target, home.path()));
+        QVERIFY(Bytes(target) != QByteArray("an earlier file"));
+        QVERIFY(!QFile::exists(PartPathOf(target)));
     }
 
     // A scratch file is made, written and read back through the file layer: a disk that refuses

@@ -9,11 +9,23 @@
 // It is under every file the program writes through platform/Files while it lives.
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace mendora::test {
+
+// What every road says of a replacement whose new file `target` took the earlier one's place but
+// whose folder the disk failed to record (a folder's sync refused with EIO).
+inline QString NotRecordedSaid(const QString& target, const QString& folder)
+{
+    return QStringLiteral("The new file %1 is in place, but the disk failed to record it (%2).\nThe disk that holds the"
+                          " folder %3 may be failing or no longer connected: the new file may be lost if the computer"
+                          " stops before the disk recovers. Nothing else was changed. Check the disk, then try again.")
+        .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EIO)), QDir::toNativeSeparators(folder));
+}
 
 class RefusingFiles : public FileLayer {
 public:

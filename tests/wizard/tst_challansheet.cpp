@@ -90,6 +90,7 @@ private Q_SLOTS:
     void staleJournalOfAnEarlierRunDropped();
     void wizardDatabaseRefusedSaidAsTheRest_data();
     void wizardDatabaseRefusedSaidAsTheRest();
+    void wizardDatabaseNotRecordedSaid();
     void upgradeWizardTables();
 
 private:
@@ -288,6 +289,23 @@ void TestChallanSheet::wizardDatabaseRefusedSaidAsTheRest()
                              earlier ? QStringLiteral("The earlier wizard database was kept as it was, and nothing else was"
                                                       " changed.")
                                      : QStringLiteral("Nothing else was changed.")));
+    QVERIFY(!db.isOpen());
+}
+
+// A disk that failed to record the new wizard database in its folder: said as in place, not as
+// an earlier one kept.
+void TestChallanSheet::wizardDatabaseNotRecordedSaid()
+{
+    const QString target = m_home->writeFile("Form.sys", "an earlier wizard database");
+    Database db;
+    QString error;
+    {
+        RefusingFiles refusing(qint64(1) << 40, false, EIO);
+        refusing.refuseFolderSyncs();
+        QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
+        QCOMPARE(refusing.refusals(), 1);
+    }
+    QCOMPARE(error, NotRecordedSaid(target, m_home->path()));
     QVERIFY(!db.isOpen());
 }
 

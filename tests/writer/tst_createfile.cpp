@@ -687,6 +687,30 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.messages.texts(), QStringList{kSuccess});
     }
 
+    // A disk that failed to record the new statement file in its folder: the file is in place, and
+    // said so; the run is not taken as done, and the next one writes it again.
+    void notRecordedSaidAsInPlace()
+    {
+        WriterFixture f;
+        f.deductor(QStringLiteral("Parameter"));
+        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
+        f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
+        f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
+        WriterState w(f.s);
+        {
+            RefusingFiles refusing(qint64(1) << 40, false, EIO);
+            refusing.refuseFolderSyncs();
+            QVERIFY(!CreateFile(w));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(f.fakes.messages.texts(), QStringList{NotRecordedSaid(w.txtPath, QFileInfo(w.txtPath).path())});
+        QVERIFY(QFileInfo(w.txtPath).size() > 0);
+        QVERIFY(f.db().scalar(QStringLiteral("SELECT FileCreatedDate FROM VersionInfo")).isNull());
+        f.fakes.messages.shown.clear();
+        QVERIFY(CreateFile(w));
+        QCOMPARE(f.fakes.messages.texts(), QStringList{kSuccess});
+    }
+
     void failureLeavesNoStatement()
     {
         WriterFixture f;
