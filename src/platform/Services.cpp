@@ -67,14 +67,20 @@ public:
 // stops a change, so that no setting is lost to it.
 class IniSettings : public Settings {
 public:
-    QVariant value(const QString& key, const QVariant& def) const override
+    QVariant value(const QString& key, const QVariant& def, QString* failure) const override
     {
         const QString path = iniPath();
         if (!QFileInfo::exists(path))
             return def;
         const std::optional<QByteArray> text = ReadSmallFile(path, kIniCeiling);
-        if (!text)
+        if (!text) {
+            if (failure)
+                *failure = StorageFailureMessage(QStringLiteral("The settings were not used"), StorageFault::ReadFailed,
+                                                 QStringLiteral("the file %1").arg(QDir::toNativeSeparators(FileBehindLinks(path))),
+                                                 QStringLiteral("Nothing was done with the program's defaults in their place,"
+                                                                " and nothing was changed."));
             return def;
+        }
         const QVariant v = IniValue(*text, key);
         return v.isValid() ? v : def;
     }
@@ -111,10 +117,10 @@ private:
 
 class AppLocale : public Locale {
 public:
-    QString shortDateFormat() const override
+    QString shortDateFormat(QString* failure) const override
     {
         Settings* s = services().settings;
-        return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy")).toString()
+        return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), failure).toString()
                  : QStringLiteral("dd/MM/yyyy");
     }
     bool setShortDateFormat(const QString& format, QString* failure) override

@@ -78,7 +78,10 @@ public:
 class Settings {
 public:
     virtual ~Settings() = default;
-    virtual QVariant value(const QString& key, const QVariant& defaultValue = {}) const = 0;
+    // A stored value, or `defaultValue` when none is stored. When the settings file is there but
+    // cannot be read, `defaultValue` too; `failure` then says so in the user's words, naming the
+    // file, for the caller that must not go on with a default in place of the user's setting.
+    virtual QVariant value(const QString& key, const QVariant& defaultValue = {}, QString* failure = nullptr) const = 0;
     // Stores a value: false when it could not be written, `failure` then saying so in the user's
     // words (the earlier settings stay as they were).
     virtual bool setValue(const QString& key, const QVariant& value, QString* failure = nullptr) = 0;
@@ -104,7 +107,8 @@ public:
 class Locale {
 public:
     virtual ~Locale() = default;
-    virtual QString shortDateFormat() const = 0;
+    // The application's short date format; `failure` as Settings::value gives it.
+    virtual QString shortDateFormat(QString* failure = nullptr) const = 0;
     // Stores the application's preference only; never changes a system setting. False, with
     // `failure` in the user's words, when it could not be stored.
     virtual bool setShortDateFormat(const QString& format, QString* failure = nullptr) = 0;

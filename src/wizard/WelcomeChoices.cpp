@@ -92,7 +92,13 @@ QString ShortDateQuestion()
 LoadOutcome RunShortDateCheck(const QDate& today)
 {
     const Locale* locale = services().locale;
-    const QString format = locale ? locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
+    QString unread;
+    const QString format = locale ? locale->shortDateFormat(&unread) : QStringLiteral("dd/MM/yyyy");
+    // The check would pass on the default: the wizard does not go on as if it had been read.
+    if (!unread.isEmpty()) {
+        ShowMessage(unread, kDefaultTitle, MsgIcon::Critical);
+        return LoadOutcome::WizardEnds;
+    }
     const ShortDateResult result = CheckShortDate(today, format);
     if (result == ShortDateResult::Passes)
         return LoadOutcome::Complete;

@@ -201,7 +201,13 @@ void ValidatedFileWindow::refreshStatus()
 
 void ValidatedFileWindow::Command1_Click()
 {
-    if (!QFileInfo(ValidatorJarPath(m_session)).isFile()) {
+    QString unread;
+    const QString jar = ValidatorJarPath(m_session, &unread);
+    if (!unread.isEmpty()) {
+        ShowMessage(unread, QStringLiteral("Mendora"), MsgIcon::Critical);
+        return;
+    }
+    if (!QFileInfo(jar).isFile()) {
         ShowMessage(QStringLiteral("Can't Validate e-TDS file.Validation Utility is not present"),
                     QStringLiteral("Pallaquin"), MsgIcon::Information);
         return;

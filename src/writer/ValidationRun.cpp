@@ -9,11 +9,14 @@ namespace mendora {
 
 namespace {
 
-QString setting(const QString& key, const QString& fallback)
+QString setting(const QString& key, const QString& fallback, QString* failure = nullptr)
 {
     if (!services().settings)
         return fallback;
-    const QString v = services().settings->value(key).toString().trimmed();
+    QString unread;
+    const QString v = services().settings->value(key, QVariant(), &unread).toString().trimmed();
+    if (failure && failure->isEmpty())
+        *failure = unread;
     return v.isEmpty() ? fallback : v;
 }
 
@@ -26,11 +29,9 @@ const QString kInvalidPanCondition = QStringLiteral(
 
 } // namespace
 
-QString JavaCommand() { return setting(kJavaCommandSetting, QStringLiteral("java")); }
-
-QString ValidatorJarPath(const Session& s)
+QString ValidatorJarPath(const Session& s, QString* failure)
 {
-    return JoinPath(setting(kValidatorFolderSetting, ProgramFolder()), s.g_ValidatorJar);
+    return JoinPath(setting(kValidatorFolderSetting, ProgramFolder(), failure), s.g_ValidatorJar);
 }
 
 QString CsiDownloadProgramPath()
@@ -56,12 +57,12 @@ QString UploadFilePath(const QString& txtPath)
     return txtPath + QStringLiteral(".fvu");
 }
 
-ProgramCommand ValidationCommand(const Session& s)
+ProgramCommand ValidationCommand(const Session& s, QString* failure)
 {
     ProgramCommand c;
-    c.program = JavaCommand();
+    c.program = setting(kJavaCommandSetting, QStringLiteral("java"), failure);
     c.arguments = {QStringLiteral("-jar"),
-                   ValidatorJarPath(s),
+                   ValidatorJarPath(s, failure),
                    s.g_OutputTxtPath,
                    s.g_ErrorHtmlPath,
                    UploadFilePath(s.g_OutputTxtPath),

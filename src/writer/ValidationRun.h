@@ -17,9 +17,9 @@ inline const QString kCsiDownloadProgramSetting = QStringLiteral("Validation/Csi
 inline const QString kOltasPageSetting = QStringLiteral("Network/OltasPage");
 inline const QString kValidatorNotesSetting = QStringLiteral("Network/ValidatorReleaseNotes");
 
-QString JavaCommand();
-// The validation utility's jar: the jar folder joined with g_ValidatorJar.
-QString ValidatorJarPath(const Session& s);
+// The validation utility's jar: the jar folder joined with g_ValidatorJar. When the settings file
+// cannot be read, `failure` says so (Settings::value) and the utility is not to be run.
+QString ValidatorJarPath(const Session& s, QString* failure);
 QString CsiDownloadProgramPath();
 QString OltasPageAddress();
 QString ValidatorNotesAddress();
@@ -36,8 +36,9 @@ struct ProgramCommand {
 
 // The validation utility's command for the statement just written: "-jar", the jar, the statement,
 // the error report, the upload file, "0", g_ValidatorVersion, "1", g_CsiFilePath (possibly empty)
-// and the consolidated statement. It runs in the program folder (g_CurDir).
-ProgramCommand ValidationCommand(const Session& s);
+// and the consolidated statement. It runs in the program folder (g_CurDir). `failure` as for
+// ValidatorJarPath: the Java command and the jar folder are settings.
+ProgramCommand ValidationCommand(const Session& s, QString* failure);
 
 // --- status of the utility's outputs ------------------------------------------------------------
 struct ValidationOutputs {

@@ -191,7 +191,13 @@ bool frmCSIFile::validate()
     applyState();
     s.g_CurDir = ProgramFolder();
 
-    const ProgramCommand cmd = ValidationCommand(s);
+    QString unread;
+    const ProgramCommand cmd = ValidationCommand(s, &unread);
+    if (!unread.isEmpty()) {
+        m_startFailed = true;
+        ShowMessage(unread, QStringLiteral("Mendora"), MsgIcon::Critical);
+        return false;
+    }
     // Owned by the application object: the utility runs on when the dialog and the window close.
     RunningProgram* p = services().programs->start(cmd.program, cmd.arguments, cmd.workingFolder,
                                                    QCoreApplication::instance());

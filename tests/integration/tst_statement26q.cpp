@@ -148,7 +148,9 @@ void tst_statement26q::correctionsOfDeductees()
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
 
     // The validation utility is given the written statement and the consolidated file it corrects.
-    const ProgramCommand run = ValidationCommand(e.s);
+    QString unread;
+    const ProgramCommand run = ValidationCommand(e.s, &unread);
+    QCOMPARE(unread, QString());
     const QString folder = e.home.file(QStringLiteral("A.B.IndiaLtd202324/Revised/26Q/"));
     QCOMPARE(run.arguments,
              (QStringList{QStringLiteral("-jar"), e.home.file(QStringLiteral("Valid92.jar")), folder + QStringLiteral("26QCQ3.txt"),

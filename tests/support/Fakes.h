@@ -96,7 +96,7 @@ public:
 
 class MemorySettings : public Settings {
 public:
-    QVariant value(const QString& key, const QVariant& def) const override { return values.value(key, def); }
+    QVariant value(const QString& key, const QVariant& def, QString* = nullptr) const override { return values.value(key, def); }
     bool setValue(const QString& key, const QVariant& v, QString* = nullptr) override
     {
         values.insert(key, v);
@@ -116,7 +116,7 @@ public:
 
 class FakeLocale : public Locale {
 public:
-    QString shortDateFormat() const override { return format; }
+    QString shortDateFormat(QString* = nullptr) const override { return format; }
     bool setShortDateFormat(const QString& f, QString* = nullptr) override
     {
         format = f;

@@ -124,6 +124,15 @@ namespace mendora::test {
 // Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
 // past them gives what is left of them, as a read cut short by a bad sector does), then every read
 // fails with `error`. A read at the end of a file reads nothing and is not refused.
+// What a caller that needs a setting says when the settings file `ini` cannot be read.
+inline QString SettingsUnreadSaid(const QString& ini)
+{
+    return QStringLiteral("The settings were not used: the file %1 could not be read (the disk may be failing, or the file"
+                          " was moved or damaged).\nNothing was done with the program's defaults in their place, and"
+                          " nothing was changed. Check the disk, then try again.")
+        .arg(QDir::toNativeSeparators(ini));
+}
+
 class RefusingReads : public FileReads {
 public:
     explicit RefusingReads(qint64 room, int error = EIO) : m_room(room), m_error(error) { m_before = InstallFileReads(this); }

@@ -97,6 +97,27 @@ private Q_SLOTS:
 
     // Settings kept elsewhere through a link: the link stays, and the file it leads to is written
     // whole with the earlier settings and the new one.
+    // A date format that cannot be read is not taken as the default, which the check would pass:
+    // the file is named and the wizard ends, the settings as they were.
+    void formatUnreadSaid()
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QByteArray earlier("[Locale]\nShortDate=M/d/yyyy\n");
+        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        {
+            RefusingReads failing(0);
+            QCOMPARE(RunShortDateCheck(QDate(2026, 3, 5)), LoadOutcome::WizardEnds);
+            QVERIFY(failing.refusals() > 0);
+        }
+        QCOMPARE(fakes.messages.texts(), QStringList{SettingsUnreadSaid(ini)});
+        QCOMPARE(fakes.messages.shown.first().icon, MsgIcon::Critical);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+    }
+
     void settingsThroughALink()
     {
         TestHome home(false);

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "RefusingFiles.h"
 #include "WriterFixture.h"
 #include "platform/Paths.h"
 #include "hub/HubRouting.h"
@@ -116,7 +117,9 @@ private Q_SLOTS:
         s.g_ErrorHtmlPath = "/data/Out.txtCo202324/Revised/26Q/26QCQ3err.Html";
         s.g_CsiFilePath.clear();
         s.g_CurDir = ProgramFolder();
-        ProgramCommand c = ValidationCommand(s);
+        QString unread;
+        ProgramCommand c = ValidationCommand(s, &unread);
+        QCOMPARE(unread, QString());
         QCOMPARE(c.program, QStringLiteral("java"));
         QCOMPARE(c.workingFolder, f.home.path());
         QCOMPARE(c.arguments, (QStringList{"-jar", f.home.file("Valid92.jar"), s.g_OutputTxtPath, s.g_ErrorHtmlPath,
@@ -127,7 +130,8 @@ private Q_SLOTS:
         f.fakes.settings.setValue(kJavaCommandSetting, "/opt/jre/bin/java");
         f.fakes.settings.setValue(kValidatorFolderSetting, "/opt/fvu");
         s.g_CsiFilePath = " /csi/MUMA12345B.csi ";
-        c = ValidationCommand(s);
+        c = ValidationCommand(s, &unread);
+        QCOMPARE(unread, QString());
         QCOMPARE(c.program, QStringLiteral("/opt/jre/bin/java"));
         QCOMPARE(c.arguments.at(1), QStringLiteral("/opt/fvu/Valid92.jar"));
         QCOMPARE(c.arguments.at(8), QStringLiteral(" /csi/MUMA12345B.csi "));
@@ -373,6 +377,30 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.programs.started.at(0).arguments.at(8), QStringLiteral("/csi/MUMA12345B.csi"));
         QVERIFY(g.w->findChild<QTimer*>("Timer2")->isActive());
         QVERIFY(child<QPushButton>(g.w, "cmdErrorFile")->isEnabled());
+    }
+
+    // The Java command and the jar folder are settings: when Mendora.ini cannot be read, the
+    // utility is not looked for or run with the defaults in their place, and the file is named.
+    void settingsUnreadSaid()
+    {
+        WindowFixture f;
+        f.jar();
+        WindowGuard g;
+        g.w = RunCreateFileFVU3(f.s);
+        installCoreServices();
+        services().programs = &f.fakes.programs;
+        const QString ini = f.home.writeFile(QStringLiteral("Mendora.ini"), "[Validation]\nJavaCommand=/opt/jre/bin/java\n");
+        f.fakes.messages.shown.clear();
+        {
+            RefusingReads failing(0);
+            QString unread;
+            ValidationCommand(f.s, &unread);
+            QCOMPARE(unread, SettingsUnreadSaid(ini));
+            QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
+            QVERIFY(failing.refusals() > 0);
+        }
+        QCOMPARE(f.fakes.messages.texts(), QStringList{SettingsUnreadSaid(ini)});
+        QVERIFY(f.fakes.programs.started.isEmpty());
     }
 
     void missingJar()
