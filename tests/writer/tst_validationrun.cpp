@@ -401,6 +401,17 @@ private Q_SLOTS:
         }
         QCOMPARE(f.fakes.messages.texts(), QStringList{SettingsUnreadSaid(ini)});
         QVERIFY(f.fakes.programs.started.isEmpty());
+
+        // The dialog that starts the utility reads them again.
+        f.fakes.messages.shown.clear();
+        {
+            RefusingReads failing(0);
+            frmCSIFile d(f.s);
+            QCOMPARE(d.exec(), int(QDialog::Rejected));
+            QVERIFY(d.startFailed());
+        }
+        QCOMPARE(f.fakes.messages.texts(), QStringList{SettingsUnreadSaid(ini)});
+        QVERIFY(f.fakes.programs.started.isEmpty());
     }
 
     void missingJar()
