@@ -1792,6 +1792,38 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
     }
 
+    // The shared string table gives back each text as it was added, from its characters or from
+    // its UTF-8, ASCII or not, on either side of the length where entries are kept decoded.
+    void sharedStringsGiveBackTheirTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("REF0000001");
+        QTest::newRow("a control character") << QStringLiteral("a\tb\x7F");
+        QTest::newRow("latin-1 at the end") << QStringLiteral("Caf\u00E9");
+        QTest::newRow("latin-1 first") << QStringLiteral("\u00E9t\u00E9");
+        QTest::newRow("two bytes a character") << QStringLiteral("\u0928\u093E\u092E");
+        QTest::newRow("a surrogate pair") << QString::fromUcs4(U"x\U0001F600y");
+        QTest::newRow("longest short ascii") << QString(SharedStrings::kLongBytes - 1, u'a');
+        QTest::newRow("shortest long ascii") << QString(SharedStrings::kLongBytes, u'b');
+        QTest::newRow("short by characters, long by bytes") << QString(SharedStrings::kLongBytes - 1, u'a') + QStringLiteral("\u00E9");
+        QTest::newRow("longest short with latin-1") << QString(SharedStrings::kLongBytes - 3, u'a') + QStringLiteral("\u00E9");
+    }
+    void sharedStringsGiveBackTheirTexts()
+    {
+        QFETCH(QString, text);
+        SharedStrings strings;
+        QVERIFY(strings.add(QStringLiteral("before")));
+        QVERIFY(strings.add(text));
+        QVERIFY(strings.addUtf8(text.toUtf8()));
+        QVERIFY(strings.add(QStringLiteral("after")));
+        QCOMPARE(strings.count(), 4);
+        QCOMPARE(strings.at(0), QStringLiteral("before"));
+        QCOMPARE(strings.at(1), text);
+        QCOMPARE(strings.at(2), text);
+        QCOMPARE(strings.at(3), QStringLiteral("after"));
+    }
+
     void writeAndReadBack()
     {
         QTemporaryDir dir;

@@ -189,10 +189,20 @@ QByteArray PackedBy(QByteArray zip, const QByteArray& name, quint16 method)
     return zip;
 }
 
+// A worksheet of 40 rows, each holding its number in column A.
+QByteArray NumberedSheet()
+{
+    QByteArray rows;
+    for (int r = 1; r <= 40; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r).toLatin1();
+    return Worksheet(rows);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
 Q_DECLARE_METATYPE(Cell::Type)
+Q_DECLARE_METATYPE(mendora::test::ZipField)
 
 class TstWorkbookXlsx : public QObject {
     Q_OBJECT
@@ -423,10 +433,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, to);
         QFETCH(bool, stopEarly);
         QFETCH(bool, damaged);
-        QByteArray rows;
-        for (int r = 1; r <= 40; ++r)
-            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r).toLatin1();
-        QByteArray xml = Worksheet(rows);
+        QByteArray xml = NumberedSheet();
         xml.insert(xml.indexOf("</worksheet>"), "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\"/>");
         QTemporaryDir dir;
         const QString path = dir.filePath("stored.xlsx");
@@ -449,11 +456,97 @@ private Q_SLOTS:
         }
         QCOMPARE(sheet->error().kind, damaged ? Kind::Damaged : Kind::None);
         if (damaged) {
-            QVERIFY2(sheet->error().detail.startsWith("xl/worksheets/sheet1.xml: "), qPrintable(sheet->error().detail));
+            QCOMPARE(sheet->error().detail, QStringLiteral("xl/worksheets/sheet1.xml does not match its checksum: its bytes are damaged"));
             QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\""));
             QVERIFY(!sheet->row(1));
         } else {
             QCOMPARE(sheet->row(30)->cell(1).number(), 30.0);
+        }
+    }
+
+    // An archive is read by its central directory, as the spreadsheet programs read it: a local
+    // header stating other sizes, another checksum or another packing than the directory is passed
+    // over, and the part's bytes must still unpack to the directory's size and checksum. Damage
+    // that is refused names the part and what is wrong with it; with two end records to choose
+    // from, where libzip compares every local header with the directory, the lying header is named.
+    void entryHeadersAsTheDirectoryStates_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<ZipField>("field");
+        QTest::addColumn<qint64>("delta");
+        QTest::addColumn<bool>("twoEnds");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("detail");   // empty: all 40 rows read; %1: the local header's offset
+        const QString read;
+        QTest::newRow("local checksum") << true << ZipField::Checksum << qint64(1) << false << true << read;
+        QTest::newRow("local packed size") << true << ZipField::PackedSize << qint64(5) << false << true << read;
+        QTest::newRow("local size") << true << ZipField::Size << qint64(-1) << false << true << read;
+        QTest::newRow("local method, stored") << true << ZipField::Method << qint64(-8) << false << true << read;
+        QTest::newRow("two end records") << true << ZipField::Name << qint64(0) << true << true << read;
+        QTest::newRow("local size, two end records")
+            << true << ZipField::Size << qint64(-1) << true << false
+            << QStringLiteral("the local header of xl/worksheets/sheet1.xml states other sizes or another checksum than"
+                              " the archive's directory, and the archive ends in more than one end record");
+        QTest::newRow("local signature")
+            << true << ZipField::Signature << qint64(1) << false << false
+            << QStringLiteral("xl/worksheets/sheet1.xml has no local header at byte %1, where the archive's directory puts it");
+        QTest::newRow("local name") << true << ZipField::Name << qint64(1) << false << false
+                                    << QStringLiteral("the local header of xl/worksheets/sheet1.xml names another part");
+        QTest::newRow("directory checksum")
+            << false << ZipField::Checksum << qint64(1) << false << true
+            << QStringLiteral("xl/worksheets/sheet1.xml does not match its checksum: its bytes are damaged");
+        QTest::newRow("directory size larger")
+            << false << ZipField::Size << qint64(1) << false << true
+            << QStringLiteral("xl/worksheets/sheet1.xml unpacks to %2 bytes, where the archive states %3");
+        QTest::newRow("directory size smaller") << false << ZipField::Size << qint64(-1) << false << true
+                                                << QStringLiteral("xl/worksheets/sheet1.xml unpacks larger than the archive states");
+        QTest::newRow("directory packed size smaller")
+            << false << ZipField::PackedSize << qint64(-3) << false << true
+            << QStringLiteral("xl/worksheets/sheet1.xml does not match its checksum: its bytes are damaged");
+        QTest::newRow("directory packed size past the directory")
+            << false << ZipField::PackedSize << qint64(100000) << false << false
+            << QStringLiteral("the packed bytes of xl/worksheets/sheet1.xml run into the archive's directory");
+    }
+    void entryHeadersAsTheDirectoryStates()
+    {
+        QFETCH(bool, local);
+        QFETCH(ZipField, field);
+        QFETCH(qint64, delta);
+        QFETCH(bool, twoEnds);
+        QFETCH(bool, opens);
+        QFETCH(QString, detail);
+        const QByteArray xml = NumberedSheet();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("book.xlsx");
+        QVERIFY(WriteXlsxParts(path, xml));
+        const qint64 header = XlsxEntryChanged(path, "xl/worksheets/sheet1.xml", local, field, delta, twoEnds);
+        QVERIFY(header >= 0);
+        if (detail.contains(QLatin1String("%2")))
+            detail = detail.arg(xml.size()).arg(xml.size() + delta);
+        else if (detail.contains(QLatin1String("%1")))
+            detail = detail.arg(header);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QCOMPARE(bool(book), opens);
+        if (!opens) {
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.detail, detail);
+            QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete in its part xl/worksheets/sheet1.xml"));
+            return;
+        }
+        auto sheet = book->sheet(0, error);
+        QVERIFY(sheet);
+        int given = 0;
+        while (sheet->nextRow())
+            ++given;
+        if (detail.isEmpty()) {
+            QCOMPARE(sheet->error().kind, Kind::None);
+            QCOMPARE(given, 40);
+            QCOMPARE(sheet->row(40)->cell(1).number(), 40.0);
+        } else {
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QCOMPARE(sheet->error().detail, detail);
+            QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\""));
         }
     }
 

@@ -646,6 +646,60 @@ bool XlsxPartChanged(const QString& path, const QString& part, const QByteArray&
     return f.seek(0) && f.write(all) == all.size();
 }
 
+qint64 XlsxEntryChanged(const QString& path, const QString& part, bool local, ZipField field, qint64 delta, bool twoEnds)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return -1;
+    QByteArray all = f.readAll();
+    const QByteArray name = part.toUtf8();
+    // The directory entry of `part`, and its local header from it.
+    qsizetype entry = -1;
+    for (qsizetype at = all.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= all.size(); at = all.indexOf("PK\x01\x02", at + 4)) {
+        if (qFromLittleEndian<quint16>(all.constData() + at + 28) == name.size() && all.mid(at + 46, name.size()) == name) {
+            entry = at;
+            break;
+        }
+    }
+    if (entry < 0)
+        return -1;
+    const qint64 header = qFromLittleEndian<quint32>(all.constData() + entry + 42);
+    const qint64 base = local ? header : entry;
+    // The field's place and width: in a local header, and two bytes later in a directory entry
+    // (past the version it was made by); the name after the fixed fields of each.
+    struct Place { int at, bytes; };
+    Place place{0, 1};
+    switch (field) {
+    case ZipField::Signature: place = {0, 1}; break;
+    case ZipField::Method: place = {8, 2}; break;
+    case ZipField::Checksum: place = {14, 4}; break;
+    case ZipField::PackedSize: place = {18, 4}; break;
+    case ZipField::Size: place = {22, 4}; break;
+    case ZipField::Name: place = {local ? 30 : 46, 1}; break;
+    }
+    if (!local && field != ZipField::Signature && field != ZipField::Name)
+        place.at += 2;
+    const qint64 at = base + place.at;
+    if (at + place.bytes > all.size())
+        return -1;
+    char* p = all.data() + at;
+    if (place.bytes == 1)
+        *p = char(*p + delta);
+    else if (place.bytes == 2)
+        qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(p) + delta), p);
+    else
+        qToLittleEndian<quint32>(quint32(qFromLittleEndian<quint32>(p) + delta), p);
+    if (twoEnds) {
+        const qsizetype end = all.size() - 22;
+        if (end < 0 || !all.mid(end).startsWith("PK\x05\x06"))
+            return -1;
+        const QByteArray record = all.mid(end);
+        qToLittleEndian<quint16>(quint16(record.size()), all.data() + end + 20);
+        all += record;
+    }
+    return f.seek(0) && f.write(all) == all.size() ? header : -1;
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

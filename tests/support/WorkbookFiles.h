@@ -91,6 +91,14 @@ bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByt
 // damage that unpacks cleanly. False when it cannot be done.
 bool XlsxPartChanged(const QString& path, const QString& part, const QByteArray& after, const QByteArray& from,
                      const QByteArray& to);
+// A field of a zip entry's header, as XlsxEntryChanged changes it.
+enum class ZipField { Signature, Method, Checksum, PackedSize, Size, Name };
+// Adds `delta` to `field` (its first byte for the signature and the name) of the entry `part` of
+// the archive at `path`: in its local header when `local`, else in the central directory; with
+// `twoEnds`, the archive's end record also copied into its comment, so that it ends in two. The
+// offset of the entry's local header; -1 when it cannot be done.
+qint64 XlsxEntryChanged(const QString& path, const QString& part, bool local, ZipField field, qint64 delta,
+                        bool twoEnds = false);
 // A worksheet element around `sheetData` (the rows).
 QByteArray Worksheet(const QByteArray& sheetData);
 

@@ -102,7 +102,20 @@ public:
         m_share.add(m_bytes);
     }
     // False, with nothing added, past the ceiling or the budget.
-    bool add(const QString& text) { return addEntry(text.toUtf8(), &text); }
+    bool add(const QString& text)
+    {
+        // A short text in ASCII is its own UTF-8, its bytes taken without a conversion.
+        if (text.size() < kLongBytes) {
+            char bytes[kLongBytes];
+            const QChar* p = text.constData();
+            qsizetype n = 0;
+            for (; n < text.size() && p[n].unicode() < 0x80; ++n)
+                bytes[n] = char(p[n].unicode());
+            if (n == text.size())
+                return addEntry(QByteArrayView(bytes, n), &text);
+        }
+        return addEntry(text.toUtf8(), &text);
+    }
     // The same for a text in UTF-8.
     bool addUtf8(QByteArrayView utf8) { return addEntry(utf8, nullptr); }
     int count() const { return int(m_offsets.size()); }
@@ -113,8 +126,19 @@ public:
         const quint32 offset = m_offsets[size_t(i)];
         if (offset & kLongFlag)
             return m_long[offset & ~kLongFlag];
-        const char* text = &m_text[offset];
-        return QString::fromUtf8(text + 1, qsizetype(uchar(*text)));
+        const uchar* text = reinterpret_cast<const uchar*>(&m_text[offset]) + 1;
+        const qsizetype n = text[-1];
+        // ASCII, as most entries are, widened without a conversion.
+        qsizetype ascii = 0;
+        while (ascii < n && text[ascii] < 0x80)
+            ++ascii;
+        if (ascii < n || n == 0)
+            return QString::fromUtf8(reinterpret_cast<const char*>(text), n);
+        QString out(n, Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype k = 0; k < n; ++k)
+            o[k] = text[k];
+        return out;
     }
 
 private:

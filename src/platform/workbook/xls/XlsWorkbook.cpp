@@ -140,7 +140,7 @@ public:
 private:
     bool nextCell(int& row, int& column, Cell& cell, WorkbookError& error)
     {
-        Record r;
+        Record& r = m_record;
         for (;;) {
             if (m_done)
                 return false;
@@ -392,6 +392,7 @@ private:
     int m_lastRow = -1, m_lastColumn = -1;   // the last cell read, from 0
     qint64 m_pendingString = -1;
     bool m_done = false;
+    Record m_record;   // the record read last, its buffer kept for the next
     Record m_multi;
     int m_multiIndex = 0;
     int m_cellsLeft = 0;
@@ -456,8 +457,7 @@ protected:
                     return false;
                 }
                 if (m_current.number() > 0) {
-                    out = std::move(m_current);
-                    m_current.reset(0);
+                    giveCurrent(out);
                     return true;
                 }
                 return false;
@@ -482,13 +482,20 @@ protected:
             m_cell = std::move(cell);
             m_hasCell = true;
             m_lastGiven = m_current.number();
-            out = std::move(m_current);
-            m_current.reset(0);
+            giveCurrent(out);
             return true;
         }
     }
 
 private:
+    // Hands the row gathered to `out`; the row given before is emptied into the one gathered next,
+    // whose cells then go where its cells were, without growing a list of cells for each row.
+    void giveCurrent(SheetRow& out)
+    {
+        std::swap(out, m_current);
+        m_current.reset(0);
+    }
+
     bool restart(WorkbookError& error)
     {
         m_current.reset(0);

@@ -1,9 +1,10 @@
 #include "platform/workbook/xlsx/XlsxArchive.h"
 
 #include <QScopeGuard>
-#include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace mendora::xlsx {
@@ -131,27 +132,61 @@ bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, 
     return true;
 }
 
-// Whether the central directory an end record names gives two entries one stretch of packed
-// bytes: each entry's local header and data must end before the next entry's begins. Entries that
-// share their bytes would let a small file name gigabytes of parts. True when the directory cannot
-// be read at all (libzip then refuses it or passes it over).
-bool EntriesOverlap(WorkbookFile& f, const EndRecord& end)
+// The refusal of an archive that holds two entries named `part`.
+WorkbookError Duplicate(const QString& part)
+{
+    return WorkbookError::make(Kind::Damaged, QStringLiteral("two entries of the archive are named %1").arg(part),
+                               QStringLiteral("the file holds two parts named %1").arg(part));
+}
+
+// An entry as the central directory states it: where its local header is, its packed and unpacked
+// sizes, and where its name is in the directory. `stated` holds the fields as written (before their
+// ZIP64 values), to be compared with its local header.
+struct DirectoryEntry {
+    quint64 offset = 0, packed = 0, size = 0;
+    qint64 nameAt = 0;
+    quint16 nameBytes = 0;
+    std::array<char, 18> stated{};   // method, time, checksum and sizes: the entry's bytes 10 to 27
+};
+
+// The name of the entry, as the directory holds it; the reader's own words where it cannot be read.
+QString EntryName(WorkbookFile& f, const DirectoryEntry& entry)
+{
+    const QByteArray name = f.readAt(entry.nameAt, entry.nameBytes);
+    return name.size() == entry.nameBytes ? QString::fromUtf8(name) : QStringLiteral("an entry at byte %1").arg(entry.offset);
+}
+
+// The refusal of an entry's damage: `what` is wrong with it, the entry named.
+WorkbookError EntryDamaged(WorkbookFile& f, const DirectoryEntry& entry, const QString& what)
+{
+    const QString part = EntryName(f, entry);
+    return InPart(Damaged(what.arg(part)), part);
+}
+
+// The entries of the central directory an end record names, in the order of their bytes in the
+// file; false when the directory cannot be read (libzip then refuses it or passes it over).
+bool ReadDirectory(WorkbookFile& f, const EndRecord& end, std::vector<DirectoryEntry>& entries)
 {
     if (end.offset > quint64(f.size()) || end.size > quint64(f.size()) - end.offset || !f.seek(qint64(end.offset)))
         return false;
-    std::vector<std::pair<quint64, quint64>> spans;   // offset, packed size
-    spans.reserve(size_t(std::min<quint64>(end.entries, quint64(limits::kEntries))));
+    entries.reserve(size_t(std::min<quint64>(end.entries, quint64(limits::kEntries))));
     for (quint64 k = 0; k < end.entries; ++k) {
         const QByteArray head = f.readAt(f.pos(), 46);
         if (head.size() != 46 || !head.startsWith("PK\x01\x02"))
             return false;
         const char* h = head.constData();
-        quint64 packed = U32(h + 20), size = U32(h + 24), offset = U32(h + 42);
-        const qint64 nameBytes = U16(h + 28), extraBytes = U16(h + 30), commentBytes = U16(h + 32);
-        if (!f.skip(nameBytes))
+        DirectoryEntry entry;
+        entry.packed = U32(h + 20);
+        entry.size = U32(h + 24);
+        entry.offset = U32(h + 42);
+        entry.nameBytes = U16(h + 28);
+        entry.nameAt = f.pos();
+        std::memcpy(entry.stated.data(), h + 10, entry.stated.size());
+        const qint64 extraBytes = U16(h + 30), commentBytes = U16(h + 32);
+        if (f.skip(entry.nameBytes) != entry.nameBytes)
             return false;
         const QByteArray extra = f.readAt(f.pos(), extraBytes);
-        if (extra.size() != extraBytes || !f.skip(commentBytes))
+        if (extra.size() != extraBytes || f.skip(commentBytes) != commentBytes)
             return false;
         // The ZIP64 field holds, in this order, the fields stated as all ones.
         for (qsizetype e = 0; e + 4 <= extra.size();) {
@@ -165,51 +200,91 @@ bool EntriesOverlap(WorkbookFile& f, const EndRecord& end)
                         at += 8;
                     }
                 };
-                take(size);
-                take(packed);
-                take(offset);
+                take(entry.size);
+                take(entry.packed);
+                take(entry.offset);
                 break;
             }
             e += 4 + length;
         }
-        spans.emplace_back(offset, packed);
+        entries.push_back(std::move(entry));
     }
-    std::sort(spans.begin(), spans.end());
-    for (size_t k = 1; k < spans.size(); ++k) {
-        const auto& [offset, packed] = spans[k - 1];
-        if (offset + kLocalHeaderBytes + packed > spans[k].first || offset + kLocalHeaderBytes + packed < offset)
-            return true;
-    }
-    return false;
+    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.offset < b.offset; });
+    return true;
 }
 
-// The refusal of an archive that holds two entries of one name, naming the first such.
-WorkbookError Duplicate(WorkbookFile& file)
+// What the entries of the central directory an end record names must hold to be read by that
+// directory alone, as the spreadsheet programs read them: no two entries share packed bytes
+// (which would let a small file name gigabytes of parts), and each entry has its local header,
+// of its own name, with its packed bytes before the directory. The local header's sizes and
+// checksum need not agree with the directory's: the directory's rule, and the part's bytes are
+// checked against them as they are unpacked. False with `error` set, naming the entry; the first
+// entry whose local header states other sizes, checksum or packing than the directory into
+// `disagreeing`. A directory that cannot be read passes (libzip then refuses it or passes it over).
+bool CheckEntries(WorkbookFile& f, const EndRecord& end, WorkbookError& error, QString& disagreeing)
 {
-    // Opened as it is, where the library keeps the first entry of a name, to find which.
-    int code = 0;
-    std::unique_ptr<zip_t, ZipDeleter> zip(OpenZip(file, ZIP_RDONLY, code));
-    QByteArray twice;
-    if (zip) {
-        QSet<QByteArray> names;
-        const zip_int64_t entries = zip_get_num_entries(zip.get(), ZIP_FL_UNCHANGED);
-        for (zip_int64_t i = 0; i < entries; ++i) {
-            const char* name = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-            if (!name)
-                continue;
-            if (names.contains(name)) {
-                twice = name;
-                break;
-            }
-            names.insert(name);
+    std::vector<DirectoryEntry> entries;
+    if (!ReadDirectory(f, end, entries))
+        return true;
+    for (size_t k = 1; k < entries.size(); ++k) {
+        const DirectoryEntry& before = entries[k - 1];
+        const quint64 stop = before.offset + kLocalHeaderBytes + before.packed;
+        if (stop > entries[k].offset || stop < before.offset) {
+            const QString first = EntryName(f, before), second = EntryName(f, entries[k]);
+            error = first == second ? Duplicate(first)
+                                    : InPart(Damaged(QStringLiteral("the entries %1 and %2 of the archive share their packed bytes")
+                                                         .arg(first, second)),
+                                             first);
+            return false;
         }
     }
-    if (twice.isNull())
-        return WorkbookError::make(Kind::Damaged, QStringLiteral("two entries of the archive have one name"),
-                                   QStringLiteral("the file holds two parts of one name"));
-    const QString part = QString::fromUtf8(twice);
-    return WorkbookError::make(Kind::Damaged, QStringLiteral("two entries of the archive are named %1").arg(part),
-                               QStringLiteral("the file holds two parts named %1").arg(part));
+    for (const DirectoryEntry& entry : entries) {
+        const QByteArray local = entry.offset < quint64(f.size())
+                                     ? f.readAt(qint64(entry.offset), kLocalHeaderBytes + entry.nameBytes) : QByteArray();
+        if (local.size() < kLocalHeaderBytes || !local.startsWith("PK\x03\x04")) {
+            error = EntryDamaged(f, entry, QStringLiteral("%1 has no local header at byte ") + QString::number(entry.offset)
+                                               + QStringLiteral(", where the archive's directory puts it"));
+            return false;
+        }
+        const char* l = local.constData();
+        const quint16 localNameBytes = U16(l + 26);
+        if (localNameBytes != entry.nameBytes || local.size() != kLocalHeaderBytes + entry.nameBytes
+            || local.mid(kLocalHeaderBytes) != f.readAt(entry.nameAt, entry.nameBytes)) {
+            error = EntryDamaged(f, entry, QStringLiteral("the local header of %1 names another part"));
+            return false;
+        }
+        const quint64 dataAt = entry.offset + kLocalHeaderBytes + localNameBytes + U16(l + 28);
+        if (dataAt + entry.packed > end.offset || dataAt + entry.packed < dataAt) {
+            error = EntryDamaged(f, entry, QStringLiteral("the packed bytes of %1 run into the archive's directory"));
+            return false;
+        }
+        // Method, time, checksum and sizes: a header written before a data descriptor (flag bit 3)
+        // may leave its checksum and sizes 0.
+        const bool described = (U16(l + 6) & 0x8) && U32(l + 14) == 0 && U32(l + 18) == 0 && U32(l + 22) == 0;
+        if (disagreeing.isNull() && std::memcmp(l + 8, entry.stated.data(), described ? 6 : entry.stated.size()) != 0)
+            disagreeing = EntryName(f, entry);
+    }
+    return true;
+}
+
+// What is wrong with the part `name`, in plain words, when libzip refuses to unpack it with `error`.
+QString PartFault(const QString& name, zip_error_t* error)
+{
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_CRC:
+        return QStringLiteral("%1 does not match its checksum: its bytes are damaged").arg(name);
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("the packed bytes of %1 cannot be unpacked").arg(name);
+    case ZIP_ER_EOF:
+        return QStringLiteral("the packed bytes of %1 end before the size the archive states").arg(name);
+    case ZIP_ER_INCONS:
+        return QStringLiteral("%1 unpacks to another size than the archive states").arg(name);
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("%1 is packed by a method the reader does not know").arg(name);
+    default:
+        return QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_error_strerror(error)));
+    }
 }
 
 } // namespace
@@ -238,10 +313,8 @@ bool Archive::checkEnd(WorkbookError& error)
             error = Damaged(QStringLiteral("the archive states %1 entries, more than a workbook has").arg(end.entries));
             return false;
         }
-        if (EntriesOverlap(f, end)) {
-            error = Damaged(QStringLiteral("two entries of the archive share their packed bytes"));
+        if (!CheckEntries(f, end, error, m_disagreeing))
             return false;
-        }
     }
     return true;
 }
@@ -252,12 +325,19 @@ bool Archive::open(const QString& path, WorkbookError& error)
     if (!m_file->open(path, error) || !checkEnd(error))
         return false;
     int code = 0;
-    m_zip.reset(OpenZip(*m_file, ZIP_RDONLY | ZIP_CHECKCONS, code));
-    if (!m_zip && code == ZIP_ER_EXISTS) {
-        error = Duplicate(*m_file);
-        return false;
-    }
+    // Read by its central directory, as the spreadsheet programs read it: what libzip's consistency
+    // check would compare besides, each entry's local header against the directory, checkEnd has
+    // checked where it matters.
+    m_zip.reset(OpenZip(*m_file, ZIP_RDONLY, code));
     if (!m_zip) {
+        if (code == ZIP_ER_INCONS && !m_disagreeing.isNull()) {
+            // With more than one end record libzip compares the headers anyway, to choose.
+            error = InPart(Damaged(QStringLiteral("the local header of %1 states other sizes or another checksum than the"
+                                                  " archive's directory, and the archive ends in more than one end record")
+                                       .arg(m_disagreeing)),
+                           m_disagreeing);
+            return false;
+        }
         zip_error_t e;
         zip_error_init_with_code(&e, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&e));
@@ -284,7 +364,14 @@ bool Archive::open(const QString& path, WorkbookError& error)
             error = OverBudget();
             return false;
         }
-        m_index.insert(key, zip_uint64_t(i));   // the first of a name stays
+        // Of names that differ in case only, the first stays; one name twice is refused.
+        const auto found = m_index.constFind(key);
+        if (found == m_index.cend()) {
+            m_index.insert(key, zip_uint64_t(i));
+        } else if (const char* first = zip_get_name(m_zip.get(), found.value(), 0); first && std::strcmp(first, name) == 0) {
+            error = Duplicate(QString::fromUtf8(name));
+            return false;
+        }
     }
     return true;
 }
@@ -336,7 +423,7 @@ bool PartStream::open(const Archive& archive, const QString& name)
         if (zip_error_code_zip(e) == ZIP_ER_ENCRNOTSUPP || zip_error_code_zip(e) == ZIP_ER_NOPASSWD)
             m_error = WorkbookError::make(Kind::Password, QStringLiteral("%1 is encrypted").arg(name));
         else
-            m_error = Damaged(QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_error_strerror(e))));
+            m_error = Damaged(PartFault(name, e));
         return false;
     }
     return true;
@@ -346,7 +433,14 @@ qint64 PartStream::read(char* buffer, qint64 size)
 {
     const zip_int64_t n = zip_fread(m_file.get(), buffer, zip_uint64_t(size));
     if (n < 0) {
-        m_error = Damaged(QStringLiteral("%1: %2").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+        m_error = Damaged(PartFault(m_name, zip_file_get_error(m_file.get())));
+        m_broken = true;
+        return -1;
+    }
+    // libzip compares the bytes with their checksum at the end, but not their count.
+    if (n == 0 && size > 0 && m_statedKnown && m_unpacked < m_stated) {
+        m_error = Damaged(QStringLiteral("%1 unpacks to %2 bytes, where the archive states %3")
+                              .arg(m_name).arg(m_unpacked).arg(m_stated));
         m_broken = true;
         return -1;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The .xlsx zip archive: its end looked at before libzip is given it, its parts found by name in an
-// index made once, and each part's bytes streamed with its stated size and packing checked.
+// The .xlsx zip archive: its end and its entries looked at before libzip is given it, its parts
+// found by name in an index made once, and each part's bytes streamed with its stated size and
+// packing checked.
 // The ceilings here keep the cost of opening an archive and unpacking its parts in proportion to
 // the file's bytes, whatever the archive states.
 #include "platform/workbook/WorkbookFile.h"
@@ -75,6 +76,7 @@ private:
     WorkMeter* m_meter = nullptr;
     BudgetShare m_held;
     mutable QHash<qint64, qint64> m_sized;     // entry -> its bytes counted in the meter's size
+    QString m_disagreeing;   // the first part whose local header disagrees with the directory
 };
 
 // One part's bytes, unpacked piece by piece.

@@ -140,12 +140,11 @@ bool RoundedLargest(std::string_view v, double& out)
     return true;
 }
 
-// A number written in the file's way ("-12.5", "1E-3", "+7"; a whole number for an int), white
-// space around it allowed; false for anything else.
+// A number written in the file's way ("-12.5", "1E-3", "+7"; a whole number for an int), with no
+// white space around it; false for anything else.
 template <class Number>
-bool ParseNumber(std::string_view v, Number& out)
+bool ParseBare(std::string_view v, Number& out)
 {
-    v = Trimmed(v);
     if (v.size() > 1 && v[0] == '+' && v[1] != '-')
         v.remove_prefix(1);
     if (v.empty())
@@ -160,11 +159,27 @@ bool ParseNumber(std::string_view v, Number& out)
     return error == std::errc();
 }
 
+// ParseBare, white space around the number allowed.
+template <class Number>
+bool ParseNumber(std::string_view v, Number& out)
+{
+    return ParseBare(Trimmed(v), out);
+}
+
 // An attribute's whole number; 0 when it has none or it is not a number.
 int IntOr0(const char* value)
 {
+    if (!value)
+        return 0;
+    // A few digits, as nearly every one is, read at once.
     int n = 0;
-    return value && ParseNumber(value, n) ? n : 0;
+    const char* p = value;
+    for (; *p >= '0' && *p <= '9' && p - value < 9; ++p)
+        n = n * 10 + (*p - '0');
+    if (*p == '\0' && p != value)
+        return n;
+    n = 0;
+    return ParseNumber(value, n) ? n : 0;
 }
 
 // Characters the file format cannot carry in XML are written as _xHHHH_.
@@ -201,32 +216,34 @@ WorkbookError TooLong(const QString& part)
     return Damaged(QStringLiteral("%1 holds a text longer than a cell can hold").arg(part));
 }
 
-// "AB12" -> column 28, row 12. Either part may be missing; false when malformed.
-bool ParseReference(std::string_view ref, int& column, int& row)
+// "AB12" (an attribute's value, to its end) -> column 28, row 12. Either part may be missing; false
+// when malformed.
+bool ParseReference(const char* ref, int& column, int& row)
 {
-    size_t i = 0;
+    const char* p = ref;
     qint64 c = 0, r = 0;
-    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
-        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        c = c * 26 + ((*p & ~0x20) - 'A' + 1);
         if (c > kMaxColumn)
             return false;
-        ++i;
+        ++p;
     }
     // A letter outside A-Z (any other alphabet) makes the reference malformed.
-    if (i < ref.size() && static_cast<unsigned char>(ref[i]) >= 0x80)
+    if (static_cast<unsigned char>(*p) >= 0x80)
         return false;
-    while (i < ref.size() && ref[i] == '$') ++i;
-    size_t digits = i;
-    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9') {
-        r = r * 10 + (ref[i] - '0');
+    while (*p == '$')
+        ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') {
+        r = r * 10 + (*p - '0');
         if (r > kMaxRow)
             return false;
-        ++i;
+        ++p;
     }
-    if (i != ref.size())
+    if (*p != '\0')
         return false;
     column = int(c);
-    row = digits < i ? int(r) : 0;
+    row = digits < p ? int(r) : 0;
     return true;
 }
 
@@ -905,7 +922,7 @@ private:
         switch (m_type) {
         case ValueType::Shared: {
             int index = 0;
-            if (!ParseNumber(value, index) || index < 0 || index >= m_shared->strings.count())
+            if (!ParseBare(value, index) || index < 0 || index >= m_shared->strings.count())
                 return refuse(QStringLiteral("no shared string"));
             // A long shared string is shared by its cells, not copied (see SharedStrings).
             cell = Cell::text(m_shared->strings.at(index), m_formula);
@@ -932,7 +949,7 @@ private:
             return dateCell(value, cell);
         case ValueType::Number: {
             double d = 0;
-            if (!ParseNumber(value, d))
+            if (!ParseBare(value, d))
                 return refuse(QStringLiteral("bad number"));
             cell = NumberUnder(m_shared->shownByStyle(m_style), d, m_shared->date1904, m_formula);
             return true;

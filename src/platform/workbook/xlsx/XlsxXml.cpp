@@ -508,8 +508,8 @@ void PartXml::start(const char* name, const char** attributes)
         if (a[0] == 'x' && std::strncmp(a, "xmlns", 5) == 0 && (a[5] == '\0' || a[5] == ':'))
             ++declared;
     }
-    if (const WorkbookError refusal = tagRefusal(count, declared)) {
-        fail(refusal);
+    if (tagRefused(count, declared)) {
+        fail(tagRefusal(count, declared));
         return;
     }
     if (declared > 0) {

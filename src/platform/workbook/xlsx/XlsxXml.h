@@ -61,8 +61,12 @@ const char* Attr(const char** attributes, const char* name);
 // The name without its prefix.
 inline const char* LocalName(const char* name)
 {
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
+    // Names are short: a loop here costs less than a call per element and attribute.
+    for (const char* p = name; *p; ++p) {
+        if (*p == ':')
+            return p + 1;
+    }
+    return name;
 }
 
 // A start tag the parser holds unfinished, counted as far as it has been looked at (see
@@ -174,6 +178,11 @@ private:
     bool checkPendingTag(qint64 pending);
     // The refusal of a tag with `attributes` attributes, `declared` of them namespace declarations,
     // past a ceiling; empty when within them.
+    // Whether a tag of `attributes` declaring `declared` namespaces passes a ceiling (tagRefusal says which).
+    bool tagRefused(int attributes, int declared) const
+    {
+        return attributes > limits::kTagAttributes || (declared > 0 && m_inScope + declared > limits::kNamespaces);
+    }
     WorkbookError tagRefusal(int attributes, int declared) const;
 
     const Archive& m_archive;

@@ -31,7 +31,10 @@ nothing but Python (run with --from-writers to make only these):
   in the list of sheets changed (a macro sheet, a chart, a module) over a worksheet's stream, its
   stream made a chart's, a second sheet listed at its place; the compound file's header, directory
   and the workbook stream's chain of sectors broken; .xlsx cells of each type as writers rarely
-  write them (a boolean of 2, a type no cell has, an inline string with a value, a date that is none)
+  write them (a boolean of 2, a type no cell has, an inline string with a value, a date that is none);
+  an .xlsx whose first sheet's local header states another checksum and other sizes than the
+  central directory (read by the directory, as the spreadsheet programs read it), whose checksum
+  in the directory is changed, or whose local header names another part
 """
 import datetime
 import io
@@ -281,6 +284,50 @@ def damaged_zip_from_writer(source, base, out):
         f.write(packed_by(whole.getvalue(), 'xl/workbook.xml', 9))
 
 
+def entry_headers(data, name):
+    """The offsets of the local header and of the central directory's entry of the archive's entry
+    `name`."""
+    central = data.find(b'PK\x01\x02')
+    while central >= 0:
+        length = struct.unpack_from('<H', data, central + 28)[0]
+        if data[central + 46:central + 46 + length] == name.encode():
+            return struct.unpack_from('<I', data, central + 42)[0], central
+        central = data.find(b'PK\x01\x02', central + 4)
+    raise ValueError('no entry ' + name)
+
+
+def damaged_headers_from_writer(source, base, out):
+    """A real writer's .xlsx, its bytes as written but for its first sheet's entry: its local header
+    stating another checksum and other sizes than the central directory, which the spreadsheet
+    programs pass over; its checksum in the central directory changed; its local header naming
+    another part."""
+    with open(source, 'rb') as f:
+        data = f.read()
+    with zipfile.ZipFile(source) as z:
+        sheet = next(n for n in z.namelist() if n.startswith('xl/worksheets/') and n.endswith('.xml'))
+    local, central = entry_headers(data, sheet)
+
+    def write(name, change):
+        changed = bytearray(data)
+        change(changed)
+        with open(os.path.join(out, '%s-%s.xlsx' % (base, name)), 'wb') as f:
+            f.write(bytes(changed))
+
+    def local_sizes(d):
+        crc, packed, size = struct.unpack_from('<III', d, local + 14)
+        struct.pack_into('<III', d, local + 14, crc ^ 0x5A5A5A5A, packed + 7, size // 2)
+
+    def checksum(d):
+        struct.pack_into('<I', d, central + 16, struct.unpack_from('<I', d, central + 16)[0] ^ 1)
+
+    def local_name(d):
+        d[local + 30 + len(sheet) - 5] = ord('2')   # xl/worksheets/sheet2.xml
+
+    write('local-sizes-other', local_sizes)
+    write('checksum-other', checksum)
+    write('local-name-other', local_name)
+
+
 def inserted(stream, at, data):
     """The stream with `data` put in at `at`, the sheets after it placed that much later."""
     out = bytearray(stream[:at] + data + stream[at:])
@@ -384,6 +431,8 @@ def from_writers():
                        ('libreoffice-texts.xls', 'libreoffice-texts')):
         damaged_sheets_from_writer(os.path.join(WRITERS, name), base, HERE)
     damaged_types_from_writer(os.path.join(WRITERS, 'xlsxwriter-cells.xlsx'), 'xlsxwriter-cells', HERE)
+    for writer in ('gnumeric', 'libreoffice', 'xlsxwriter'):
+        damaged_headers_from_writer(os.path.join(WRITERS, writer + '-cells.xlsx'), writer + '-cells', HERE)
 
 
 def main():
