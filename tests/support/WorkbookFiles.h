@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace mendora::test {
@@ -83,6 +84,10 @@ QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& s
 // written.
 bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {},
                     const QString& sheetName = QStringLiteral("Sheet1"));
+// An .xlsx of `sheets` in workbook order, each a name and what it is: "worksheet" (A1 holding
+// the text "Sr"), "chartsheet" or "dialogsheet" (an empty part of that element), "macrosheet" (an
+// Excel 4 macro sheet), each named by its own kind of relationship. False when it cannot be written.
+bool WriteXlsxOfSheets(const QString& path, const QList<std::pair<QString, QByteArray>>& sheets);
 // An .xlsx of one sheet whose part is `sheetXml`, with the styles part `stylesXml` (the whole
 // styleSheet element), in the 1904 date system when `date1904`. False when it cannot be written.
 bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904);
