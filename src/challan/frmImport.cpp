@@ -123,12 +123,7 @@ void frmImport::btnBrowse_Click()
 void frmImport::showSkippedSheets(const QList<Workbook::SkippedSheet>& skipped)
 {
     m_skipped = skipped;
-    const QString note = SkippedSheetsNote(skipped);
-    lblSkippedSheets->setText(note);
-    lblSkippedSheets->setVisible(!note.isEmpty());
-    // The window keeps its width; its height takes the note's lines.
-    layout()->activate();
-    setFixedSize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height());
+    ShowNote(lblSkippedSheets, SkippedSheetsNote(skipped));
 }
 
 void frmImport::btnImport_Click()

@@ -25,8 +25,7 @@ private:
     void btnBrowse_Click();
     void btnImport_Click();
     void ImportChallanRows();
-    // Names the sheets of the workbook listed that no list offers (none: hidden), and fits the
-    // window to it.
+    // Names the sheets of the workbook listed that no list offers (none: hidden).
     void showSkippedSheets(const QList<Workbook::SkippedSheet>& skipped);
 
     Session& m_session;

@@ -32,7 +32,9 @@ QString SkippedSheetsNote(const QList<Workbook::SkippedSheet>& skipped)
     for (qsizetype k = 0; k < skipped.size() && k < kMostSkippedNamed; ++k)
         named << QStringLiteral("\"%1\" (%2)").arg(skipped[k].name, skipped[k].kind);
     if (skipped.size() > kMostSkippedNamed)
-        named << QStringLiteral("%1 more").arg(skipped.size() - kMostSkippedNamed);
+        return QStringLiteral("Not listed: %1 and %2 more: they hold no cells to import.")
+            .arg(named.join(QStringLiteral(", ")))
+            .arg(skipped.size() - kMostSkippedNamed);
     return QStringLiteral("Not listed: %1: %2 no cells to import.")
         .arg(named.join(QStringLiteral(", ")), skipped.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"));
 }

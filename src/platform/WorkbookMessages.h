@@ -24,7 +24,7 @@ QString OutOfMemoryRefusalText();
 
 // The line under a list of a workbook's sheets that names the sheets it cannot offer, and why:
 // "Not listed: "Chart1" (a chart), "Macro1" (a macro sheet): they hold no cells to import." (the
-// first kMostSkippedNamed, then how many more); empty when the workbook skipped none.
+// first kMostSkippedNamed, "and 3 more" after them); empty when the workbook skipped none.
 QString SkippedSheetsNote(const QList<Workbook::SkippedSheet>& skipped);
 inline constexpr int kMostSkippedNamed = 8;
 // The refusal of a sheet taken by its name that is among the sheets skipped: "The sheet "Chart1"

@@ -119,9 +119,7 @@ bool frmImportSalaryDetails::listSheets(const QString& path)
     cmbSheetSalary->clear();
     m_listedPath.clear();
     m_skipped = book ? book->skippedSheets() : QList<Workbook::SkippedSheet>();
-    const QString note = SkippedSheetsNote(m_skipped);
-    lblSkippedSheets->setText(note);
-    lblSkippedSheets->setVisible(!note.isEmpty());
+    ShowNote(lblSkippedSheets, SkippedSheetsNote(m_skipped));
     if (!book) {
         if (error.kind != WorkbookError::Kind::Cancelled)
             ShowMessage(WorkbookRefusalText(error), kDefaultTitle, MsgIcon::Critical);

@@ -25,9 +25,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
-#include <utility>
-
-using SheetList = QList<std::pair<QString, QByteArray>>;
 
 using namespace mendora;
 using namespace mendora::test;
@@ -463,7 +460,7 @@ private Q_SLOTS:
             if (k <= kMostSkippedNamed)
                 named << S("\"%1\" (a chart)").arg(name);
         }
-        QTest::newRow("many charts") << many << S("Not listed: %1, 3 more: they hold no cells to import.").arg(named.join(S(", ")))
+        QTest::newRow("many charts") << many << S("Not listed: %1 and 3 more: they hold no cells to import.").arg(named.join(S(", ")))
                                      << S("Invalid Sheet Name");
     }
     void skippedSheetsNamed()

@@ -174,6 +174,15 @@ QMap<QByteArray, QByteArray> WholeParts()
             {"xl/styles.xml", Styles()}};
 }
 
+// An archive of these parts, by name.
+bool WriteParts(const QString& path, const QMap<QByteArray, QByteArray>& parts)
+{
+    QList<ZipPart> zip;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        zip.append({it.key(), it.value(), {}, 0, {}});
+    return WriteZip(path, zip);
+}
+
 // `zip` with the entry `name` stated, in its local header and the central directory alike, as
 // packed by method `method`.
 QByteArray PackedBy(QByteArray zip, const QByteArray& name, quint16 method)
@@ -236,12 +245,9 @@ private Q_SLOTS:
             parts.remove(part);
         else
             parts[part] = content;
-        QList<ZipPart> zip;
-        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-            zip.append({it.key(), it.value(), {}, 0, {}});
         QTemporaryDir dir;
         const QString path = dir.filePath("parts.xlsx");
-        QVERIFY(WriteZip(path, zip));
+        QVERIFY(WriteParts(path, parts));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         if (!reason.isEmpty()) {
@@ -326,12 +332,9 @@ private Q_SLOTS:
             parts["xl/workbook.xml"] = Book("rId5", "rId2");
             parts["xl/chartsheets/sheet1.xml"] = "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>";
         }
-        QList<ZipPart> zip;
-        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-            zip.append({it.key(), it.value(), {}, 0, {}});
         QTemporaryDir dir;
         const QString path = dir.filePath("sheets.xlsx");
-        QVERIFY(WriteZip(path, zip));
+        QVERIFY(WriteParts(path, parts));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         if (names.isEmpty()) {
@@ -341,10 +344,7 @@ private Q_SLOTS:
         }
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
-        QStringList skippedSheets;
-        for (const Workbook::SkippedSheet& sheet : book->skippedSheets())
-            skippedSheets << sheet.name + ": " + sheet.kind;
-        QCOMPARE(skippedSheets.join(u'|'), skipped);
+        QCOMPARE(SkippedSheetsListed(*book), skipped);
         // The sheet in front when saved was a chart: no worksheet is.
         QCOMPARE(book->activeSheet(), first ? -1 : 0);
         if (names.contains("Second")) {

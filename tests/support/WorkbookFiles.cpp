@@ -1,4 +1,5 @@
 #include "WorkbookFiles.h"
+#include "platform/Workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -584,7 +585,15 @@ bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByte
     return zip_close(zip) == 0;
 }
 
-bool WriteXlsxOfSheets(const QString& path, const QList<std::pair<QString, QByteArray>>& sheets)
+QString SkippedSheetsListed(const Workbook& book)
+{
+    QStringList listed;
+    for (const Workbook::SkippedSheet& sheet : book.skippedSheets())
+        listed << sheet.name + QStringLiteral(": ") + sheet.kind;
+    return listed.join(u'|');
+}
+
+bool WriteXlsxOfSheets(const QString& path, const SheetList& sheets)
 {
     const QByteArray main = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     QByteArray book = "<?xml version=\"1.0\"?><workbook" + main
