@@ -164,6 +164,7 @@ static ChallanImportResult ImportChallanRows(Database& db, const StatementPeriod
     const int index = book->indexOf(kChallanImportSheet, Qt::CaseInsensitive);
     if (index < 0) {
         result.outcome = Outcome::InvalidSheet;
+        result.error = SkippedSheetRefusal(book->skippedSheets(), kChallanImportSheet, Qt::CaseInsensitive);
         return result;
     }
     const std::unique_ptr<SheetReader> sheet = book->sheet(index, error);

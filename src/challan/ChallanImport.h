@@ -39,7 +39,8 @@ std::optional<ValidationMessage> ValidateImportRow(const SheetRow& row);
 struct ChallanImportResult {
     enum class Outcome {
         Imported,       // every data row was stored (none, for a sheet without data rows)
-        InvalidSheet,   // the workbook has no sheet of the import's name: nothing was read
+        InvalidSheet,   // the workbook has no worksheet of the import's name: nothing was read (error:
+                        // the sheet of that name that is no worksheet, when it has one)
         CannotOpen,     // the file does not open as a workbook
         Unreadable,     // the sheet could not be read to its end: nothing was stored
         Cancelled,      // the reading was cancelled: nothing was stored

@@ -48,6 +48,8 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
     QPalette p = lblWait->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     lblWait->setPalette(p);
+    lblSkippedSheets = MakeLabel("lblSkippedSheets", QString(), this);
+    lblSkippedSheets->setWordWrap(true);
     btnImport = MakeButton("btnImport", QStringLiteral("Import"), this);
     btnImportExit = MakeButton("btnImportExit", QStringLiteral("Ex&it"), this);
 
@@ -57,12 +59,13 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
     grid->addWidget(btnBrowse, 0, 3);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(cmbSheet, 1, 1, Qt::AlignLeft);
-    grid->addWidget(lblWait, 2, 1);
+    grid->addWidget(lblSkippedSheets, 2, 1, 1, 3);
+    grid->addWidget(lblWait, 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnImport);
     buttons->addWidget(btnImportExit);
-    grid->addLayout(buttons, 3, 0, 1, 4);
+    grid->addLayout(buttons, 4, 0, 1, 4);
     // Keeps its place while hidden, so the window does not change size during an import.
     QSizePolicy keep = lblWait->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -74,6 +77,7 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
 
     // Form_Load
     lblWait->hide();
+    lblSkippedSheets->hide();
     setFixedSize(sizeHint());
     CenterForm(this);
 }
@@ -103,6 +107,7 @@ void frmImport::btnBrowse_Click()
     }
     // No sheet of an earlier workbook stays offered.
     cmbSheet->clear();
+    showSkippedSheets(book ? book->skippedSheets() : QList<Workbook::SkippedSheet>());
     if (!book) {
         // Cancelled: nothing is said.
         if (error.kind != WorkbookError::Kind::Cancelled)
@@ -115,12 +120,21 @@ void frmImport::btnBrowse_Click()
         cmbSheet->addItem(book->sheetNames().first());
 }
 
+void frmImport::showSkippedSheets(const QList<Workbook::SkippedSheet>& skipped)
+{
+    m_skipped = skipped;
+    ShowNote(lblSkippedSheets, SkippedSheetsNote(skipped));
+}
+
 void frmImport::btnImport_Click()
 {
-    if (IsChallanImportSheet(cmbSheet->currentText()))
+    if (IsChallanImportSheet(cmbSheet->currentText())) {
         ImportChallanRows();
-    else
-        ShowMessage(QStringLiteral("Invalid Sheet Name"), kChallanImportTitle, MsgIcon::Critical);
+        return;
+    }
+    // The import's sheet there, but no worksheet: said as such.
+    const QString skipped = SkippedSheetRefusal(m_skipped, kChallanImportSheet, Qt::CaseInsensitive);
+    ShowMessage(skipped.isEmpty() ? QStringLiteral("Invalid Sheet Name") : skipped, kChallanImportTitle, MsgIcon::Critical);
 }
 
 void frmImport::ImportChallanRows()
@@ -151,7 +165,8 @@ void frmImport::ImportChallanRows()
     using Outcome = ChallanImportResult::Outcome;
     switch (result.outcome) {
     case Outcome::InvalidSheet:
-        ShowMessage(QStringLiteral("Invalid Sheet Name"), kChallanImportTitle, MsgIcon::Critical);
+        ShowMessage(result.error.isEmpty() ? QStringLiteral("Invalid Sheet Name") : result.error, kChallanImportTitle,
+                    MsgIcon::Critical);
         break;
     case Outcome::CannotOpen:
         ShowMessage(result.error, kChallanImportTitle, MsgIcon::Critical);

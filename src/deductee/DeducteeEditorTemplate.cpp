@@ -140,7 +140,7 @@ void DeducteeEditor::ImportTemplateSheet()
         refuseWorkbook(QStringLiteral("Select Correct Excel Sheet"));
         return;
     case Outcome::NoDataSheet:
-        refuseWorkbook(QStringLiteral("Wrong Excel File"));
+        refuseWorkbook(result.error.isEmpty() ? QStringLiteral("Wrong Excel File") : result.error);
         return;
     case Outcome::NoChallan:
         ShowMessage(QStringLiteral("There is no challan to add the deductees to."), kDefaultTitle, MsgIcon::Warning);

@@ -57,7 +57,7 @@ struct TemplateImportResult {
         Imported,      // every row was stored (a sheet without rows included)
         CannotOpen,    // the file does not open as a workbook (error)
         WrongLayout,   // the first heading does not end with the form's tag
-        NoDataSheet,   // the workbook has neither template sheet
+        NoDataSheet,   // the workbook has neither template sheet (error: the one it has that is no worksheet)
         NoChallan,     // an addition sheet, but no challan to add to
         Stopped,       // a row was refused (refusal, stoppedAt): nothing of the sheet was stored
         Unreadable,    // the sheet could not be read to its end: nothing was stored (error)

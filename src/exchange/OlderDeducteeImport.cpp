@@ -164,6 +164,9 @@ static WorkbookImportResult ImportDeducteeRows(DeducteeEntry& entry, const State
     // Headings, checks and rows all come from the "Deductee" sheet; a workbook without one is
     // checked on its front sheet so that the messages keep their order.
     const int deductee = book->indexOf(L("Deductee"));
+    // A "Deductee" sheet that is no worksheet is said as such, before any other check.
+    if (const QString refusal = SkippedSheetRefusal(book->skippedSheets(), L("Deductee")); deductee < 0 && !refusal.isEmpty())
+        return ended(End::NoDeducteeSheet, refusal, MsgIcon::Critical);
     const int checked = deductee >= 0 ? deductee : book->activeSheet();
     Money sheetTotal;
     QString a1;

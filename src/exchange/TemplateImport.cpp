@@ -349,6 +349,15 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
         if (book->sheetNames()[i] == kModificationSheet || book->sheetNames()[i] == kAdditionSheet)
             dataSheet = i;
 
+    // A data sheet that is no worksheet is said as such, before any other check.
+    if (dataSheet < 0) {
+        for (const QString& name : {kModificationSheet, kAdditionSheet}) {
+            const QString refusal = SkippedSheetRefusal(book->skippedSheets(), name);
+            if (!refusal.isEmpty())
+                return fail(Outcome::NoDataSheet, refusal);
+        }
+    }
+
     // The first heading tells the form's layout: the data sheet's, or without one the sheet in front.
     std::unique_ptr<SheetReader> sheet;
     const int headSheet = dataSheet >= 0 ? dataSheet : book->activeSheet();

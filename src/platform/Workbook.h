@@ -315,8 +315,9 @@ public:
     // part or stream holds, whatever the list of sheets calls it.
     const QStringList& sheetNames() const { return m_sheetNames; }
     // The sheets of the workbook that are no worksheets and are not read, in workbook order: each
-    // sheet's name and what it is ("a chart", "a macro sheet", "a module of code"), for the lists
-    // where sheets are chosen to say why a sheet is not there.
+    // sheet's name and what it is ("a chart", "a macro sheet", "a module of code", "a dialog
+    // sheet", or "no worksheet"), for the lists where sheets are chosen to say why a sheet is not
+    // there (SkippedSheetsNote, SkippedSheetRefusal in platform/WorkbookMessages.h).
     struct SkippedSheet {
         QString name, kind;
         bool operator==(const SkippedSheet&) const = default;

@@ -22,4 +22,14 @@ QString WorkbookRefusalText(const WorkbookError& error);
 // An import that ran out of memory on the way (see GuardedImport).
 QString OutOfMemoryRefusalText();
 
+// The line under a list of a workbook's sheets that names the sheets it cannot offer, and why:
+// "Not listed: "Chart1" (a chart), "Macro1" (a macro sheet): they hold no cells to import." (the
+// first kMostSkippedNamed, "and 3 more" after them); empty when the workbook skipped none.
+QString SkippedSheetsNote(const QList<Workbook::SkippedSheet>& skipped);
+inline constexpr int kMostSkippedNamed = 8;
+// The refusal of a sheet taken by its name that is among the sheets skipped: "The sheet "Chart1"
+// of the workbook is a chart: it holds no cells to import."; empty when none of them has the name.
+QString SkippedSheetRefusal(const QList<Workbook::SkippedSheet>& skipped, const QString& name,
+                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
 } // namespace mendora

@@ -46,6 +46,9 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     btnImportExitSalary = MakeButton("btnImportExitSalary", QStringLiteral("Ex&it"), this);
     Command1 = MakeButton("Command1", QStringLiteral("View Template File"), this);
     lblWait = MakeLabel("lblWait", QStringLiteral("Please wait..."), this, Qt::AutoText);
+    lblSkippedSheets = MakeLabel("lblSkippedSheets", QString(), this);
+    lblSkippedSheets->setWordWrap(true);
+    lblSkippedSheets->hide();
     QFont waitFont = lblWait->font();
     waitFont.setBold(true);
     waitFont.setItalic(true);
@@ -63,10 +66,11 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     grid->addWidget(btnBrowseSalary, 1, 3);
     grid->addWidget(MakeLabel("Label2", QStringLiteral("Excel Sheet Name"), this, Qt::AutoText), 2, 0);
     grid->addWidget(cmbSheetSalary, 2, 1);
-    grid->addWidget(lblWait, 3, 0);
-    grid->addWidget(btnImportSalary, 3, 1, Qt::AlignRight);
-    grid->addWidget(btnImportExitSalary, 3, 2, 1, 2, Qt::AlignRight);
-    grid->addWidget(Line1, 4, 0, 1, 4);
+    grid->addWidget(lblSkippedSheets, 3, 1, 1, 3);
+    grid->addWidget(lblWait, 4, 0);
+    grid->addWidget(btnImportSalary, 4, 1, Qt::AlignRight);
+    grid->addWidget(btnImportExitSalary, 4, 2, 1, 2, Qt::AlignRight);
+    grid->addWidget(Line1, 5, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
     setTabOrder(txtFileNameSalary, cmbSheetSalary);
@@ -114,6 +118,8 @@ bool frmImportSalaryDetails::listSheets(const QString& path)
     // No sheet of an earlier workbook stays offered.
     cmbSheetSalary->clear();
     m_listedPath.clear();
+    m_skipped = book ? book->skippedSheets() : QList<Workbook::SkippedSheet>();
+    ShowNote(lblSkippedSheets, SkippedSheetsNote(m_skipped));
     if (!book) {
         if (error.kind != WorkbookError::Kind::Cancelled)
             ShowMessage(WorkbookRefusalText(error), kDefaultTitle, MsgIcon::Critical);
@@ -152,7 +158,10 @@ void frmImportSalaryDetails::btnImportSalary_Click()
     }
     const QString sheet = cmbSheetSalary->currentText();
     if (!importSheet()) {
-        ShowMessage(QStringLiteral("Invalid Sheet Name"), QStringLiteral("Challan Import"), MsgIcon::Critical);
+        // The import's sheet there, but no worksheet: said as such.
+        const QString skipped = SkippedSheetRefusal(m_skipped, kSalaryImportSheet, Qt::CaseInsensitive);
+        ShowMessage(skipped.isEmpty() ? QStringLiteral("Invalid Sheet Name") : skipped, QStringLiteral("Challan Import"),
+                    MsgIcon::Critical);
         return;
     }
     ImportSalarySheet(sheet);
@@ -182,7 +191,7 @@ void frmImportSalaryDetails::ImportSalarySheet(const QString& sheetName)
         } else if (!book || (index >= 0 && !sheet)) {
             refusal = WorkbookRefusalText(error);
         } else if (index < 0) {
-            refusal = QString();
+            refusal = SkippedSheetRefusal(book->skippedSheets(), sheetName, Qt::CaseInsensitive);
         } else {
             setWaiting(true);
             lblWait->repaint();

@@ -2,6 +2,7 @@
 // The salary spreadsheet import window: the choice of a workbook and of its "Salary_Corrected"
 // sheet, the import of that sheet (salary/SalaryImport.h), the template viewer, and Exit; leaving
 // the window hands back to the salary editor that opened it.
+#include "platform/Workbook.h"
 #include "salary/SalaryTemplate.h"
 #include <QDialog>
 #include <functional>
@@ -35,12 +36,14 @@ private:
     QLineEdit* txtFileNameSalary = nullptr;
     QComboBox* cmbSheetSalary = nullptr;
     QLabel* lblWait = nullptr;
+    QLabel* lblSkippedSheets = nullptr;   // the sheets of the workbook no list offers, and why
     QPushButton* btnBrowseSalary = nullptr;
     QPushButton* btnImportSalary = nullptr;
     QPushButton* btnImportExitSalary = nullptr;
     QPushButton* Command1 = nullptr;
     bool m_importEnabled = true;
     QString m_listedPath;   // the workbook whose sheets the list offers
+    QList<Workbook::SkippedSheet> m_skipped;   // its sheets that are no worksheets
 };
 
 // Shows the import window modally. When it is left, however it was closed, and g_SalaryCaller

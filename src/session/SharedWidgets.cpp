@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
+#include <algorithm>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -129,6 +130,25 @@ void CenterForm(QWidget* form)
     const QSize outer = form->size().grownBy(frame);
     form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
                area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+void ShowNote(QLabel* note, const QString& text)
+{
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+    QWidget* form = note->window();
+    QLayout* layout = form->layout();
+    if (!layout)
+        return;
+    layout->activate();
+    int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(form->width()) : form->sizeHint().height();
+    height = std::max(height, layout->totalMinimumSize().height());
+    if (QScreen* screen = screenFor(form))
+        height = std::min(height, screen->availableGeometry().height() - frameOf(form).top() - frameOf(form).bottom());
+    if (form->minimumSize() == form->maximumSize())
+        form->setFixedSize(form->width(), height);
+    else if (height > form->height())
+        form->resize(form->width(), height);
 }
 
 namespace {

@@ -49,6 +49,12 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt:
 // is given. Call it once the window's controls are built.
 void CenterForm(QWidget* form);
 
+// Shows `text` in `note`, a word-wrapped label in its window's layout (hidden when the text is
+// empty), and gives the window the height the layout needs for it at the window's width, within
+// the screen's available area: a window of a fixed size keeps its width and takes that height; any
+// other grows to it.
+void ShowNote(QLabel* note, const QString& text);
+
 // A frameless scroll area around a window's content: the window asks for the content's whole
 // size, or as much of it as its screen leaves (CenterForm), and then the content scrolls, with
 // the box that takes the focus always scrolled into view. The window's commands stand outside it,

@@ -177,12 +177,17 @@ WorkbookVerifyResult CheckSheets(const WorkbookVerifyInput& input, const QString
         state.g_WizManyDeductees = true;
     }
 
+    // A sheet not found that the workbook has as a chart or macro sheet is said as such.
+    const auto notFound = [&book](const QString& sheet, const QString& text) {
+        const QString skipped = SkippedSheetRefusal(book.skippedSheets(), sheet, Qt::CaseInsensitive);
+        return Ends(skipped.isEmpty() ? text : skipped, MsgIcon::Critical);
+    };
     if (state.g_WizChallanSheet < 0)
-        return Ends(QStringLiteral("Worksheet Challan not found"), MsgIcon::Critical);
+        return notFound(QStringLiteral("CHALLAN"), QStringLiteral("Worksheet Challan not found"));
     if (state.g_WizDeducteeSheet < 0)
-        return Ends(QStringLiteral("Worksheet Deductee not found"), MsgIcon::Critical);
+        return notFound(QStringLiteral("DEDUCTEE"), QStringLiteral("Worksheet Deductee not found"));
     if (form == u"24" && state.g_WizSalarySheet < 0)
-        return Ends(QStringLiteral("Worksheet Salary not found"), MsgIcon::Critical);
+        return notFound(QStringLiteral("SALARY"), QStringLiteral("Worksheet Salary not found"));
 
     WorkbookVerifyResult ok;
     ok.ok = true;

@@ -435,6 +435,69 @@ private Q_SLOTS:
         QCOMPARE(count("RChallan"), 0);
     }
 
+    // A workbook's sheets that are no worksheets are named under the list, on lines the window
+    // grows to hold; the import's sheet among them is refused for what it is, by the window (it
+    // offers the first worksheet alone) and by the import itself, nothing stored.
+    void skippedSheetsNamed_data()
+    {
+        QTest::addColumn<SheetList>("sheets");
+        QTest::addColumn<QString>("note");      // empty: none shown
+        QTest::addColumn<QString>("refusal");   // of the first worksheet's import, and of the import itself
+        QTest::newRow("worksheets alone") << SheetList{{"Sheet1", "worksheet"}} << QString() << S("Invalid Sheet Name");
+        QTest::newRow("the import sheet a chart")
+            << SheetList{{"Sheet1", "worksheet"}, {"Challan_Addition", "chartsheet"}}
+            << S("Not listed: \"Challan_Addition\" (a chart): it holds no cells to import.")
+            << S("The sheet \"Challan_Addition\" of the workbook is a chart: it holds no cells to import.");
+        QTest::newRow("the import sheet a macro sheet, in other letters")
+            << SheetList{{"CHALLAN_ADDITION", "macrosheet"}, {"Sheet1", "worksheet"}}
+            << S("Not listed: \"CHALLAN_ADDITION\" (a macro sheet): it holds no cells to import.")
+            << S("The sheet \"CHALLAN_ADDITION\" of the workbook is a macro sheet: it holds no cells to import.");
+        SheetList many{{"Sheet1", "worksheet"}};
+        QStringList named;
+        for (int k = 1; k <= kMostSkippedNamed + 3; ++k) {
+            const QString name = S("A chart of a long name, number %1").arg(k);
+            many.append({name, "chartsheet"});
+            if (k <= kMostSkippedNamed)
+                named << S("\"%1\" (a chart)").arg(name);
+        }
+        QTest::newRow("many charts") << many << S("Not listed: %1 and 3 more: they hold no cells to import.").arg(named.join(S(", ")))
+                                     << S("Invalid Sheet Name");
+    }
+    void skippedSheetsNamed()
+    {
+        QFETCH(SheetList, sheets);
+        QFETCH(QString, note);
+        QFETCH(QString, refusal);
+        const QString path = m_home->file(S("sheets.xlsx"));
+        QVERIFY(WriteXlsxOfSheets(path, sheets));
+        frmImport w(*m_session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* skipped = child<QLabel>(&w, "lblSkippedSheets");
+        importFile(w, path);
+        QCOMPARE(child<QComboBox>(&w, "cmbSheet")->itemText(1), S("Sheet1"));
+        QCOMPARE(skipped->isHidden(), note.isEmpty());
+        if (!note.isEmpty()) {
+            QCOMPARE(skipped->text(), note);
+            // Every line of it inside the window, above the commands.
+            QVERIFY2(skipped->height() >= skipped->heightForWidth(skipped->width()),
+                     qPrintable(S("%1 < %2").arg(skipped->height()).arg(skipped->heightForWidth(skipped->width()))));
+            QVERIFY(w.rect().contains(skipped->geometry()));
+            QVERIFY(skipped->geometry().bottom() < button(&w, "btnImport")->geometry().top());
+        }
+        QCOMPARE(m_fakes->messages.texts(), QStringList{refusal});
+        QCOMPARE(m_fakes->messages.shown.first().title, S("Challan Import"));
+        ChallanImportInput in;
+        in.path = path;
+        const ChallanImportResult result = ImportChallanWorkbook(db(), m_session->period(), in);
+        QCOMPARE(result.outcome, ChallanImportResult::Outcome::InvalidSheet);
+        QCOMPARE(result.error.isEmpty() ? S("Invalid Sheet Name") : result.error, refusal);
+        QCOMPARE(count("RChallan"), 0);
+        // A workbook listed after it names its own: none.
+        importFile(w, workbook(S("xlsx"), "three_rows"), 0);
+        QVERIFY(skipped->isHidden());
+    }
+
     void lowerCaseSheetIsImported()
     {
         frmImport w(*m_session);

@@ -2,6 +2,7 @@
 // right-button press on "&Add", the checks of "Read From Excel" in their order, and the import of
 // the "Deductee" sheet row by row through the editor's own add, checks and save.
 #include "DeducteeFixture.h"
+#include "WorkbookFiles.h"
 #include "deductee/frmTrans.h"
 #include "exchange/ExchangeWorkbooks.h"
 #include "exchange/OlderDeducteeImport.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void challanBoundary();
     void checksInOrder_data();
     void checksInOrder();
+    void deducteeSheetThatIsNoWorksheet_data();
+    void deducteeSheetThatIsNoWorksheet();
     void emptyPathAndCancel();
     void cancelWhileAdding();
     void threeRowsSecondRefused();
@@ -266,6 +269,38 @@ void TestOlderWorkbookImport::checksInOrder()
         QCOMPARE(text(&w, "txtExcelSheet"), S(""));
         QVERIFY(!button(&w, "cmdAdd")->isEnabled());
     }
+    QVERIFY(Stored(*s).isEmpty());
+}
+
+// A "Deductee" sheet the workbook holds as a chart or macro sheet is refused for what it is, before
+// the front sheet is looked at, and the workbook can be chosen again; its name is matched in its
+// letter case, as a worksheet's is.
+void TestOlderWorkbookImport::deducteeSheetThatIsNoWorksheet_data()
+{
+    QTest::addColumn<SheetList>("sheets");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a chart") << SheetList{{"Notes", "worksheet"}, {"Deductee", "chartsheet"}}
+                             << S("The sheet \"Deductee\" of the workbook is a chart: it holds no cells to import.");
+    QTest::newRow("a macro sheet") << SheetList{{"Deductee", "macrosheet"}, {"Notes", "worksheet"}}
+                                   << S("The sheet \"Deductee\" of the workbook is a macro sheet: it holds no cells to import.");
+    QTest::newRow("in other letters") << SheetList{{"Notes", "worksheet"}, {"deductee", "chartsheet"}}
+                                      << S("Select Correct Excel Sheet");
+}
+
+void TestOlderWorkbookImport::deducteeSheetThatIsNoWorksheet()
+{
+    QFETCH(SheetList, sheets);
+    QFETCH(QString, message);
+    auto s = MakeStatement(S("26Q"), 10000, 300);
+    frmTrans w(s->session);
+    w.show();
+    OpenWorkbookFrame(w);
+    const QString path = s->home.file(S("charts.xlsx"));
+    QVERIFY(test::WriteXlsxOfSheets(path, sheets));
+    RunImport(w, path);
+    QCOMPARE(s->fakes.messages.texts(), QStringList({message}));
+    QVERIFY(shown(&w, "fmSelectExcel"));
+    QCOMPARE(text(&w, "txtExcelSheet"), S(""));
     QVERIFY(Stored(*s).isEmpty());
 }
 

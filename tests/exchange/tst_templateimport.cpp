@@ -3,6 +3,7 @@
 // and the import of both sheets into RTran and Tran, one transaction a sheet.
 #include "Fakes.h"
 #include "TemplateFixture.h"
+#include "WorkbookFiles.h"
 #include "deductee/DeducteeSave.h"
 #include "exchange/TemplateImport.h"
 #include "exchange/TemplateRules.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void modificationChecks();
     void workbooks_data();
     void workbooks();
+    void dataSheetThatIsNoWorksheet_data();
+    void dataSheetThatIsNoWorksheet();
     void modificationRows();
     void deleteAfterModify();
     void refusedModificationRow_data();
@@ -471,6 +474,37 @@ void TestTemplateImport::workbooks()
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.rowsRead, 0);
     QCOMPARE(r.sheet, outcome == TemplateImportResult::Outcome::Imported ? sheetName : r.sheet);
+    QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
+}
+
+// A data sheet the workbook holds as a chart or macro sheet is refused for what it is, before its
+// front sheet's heading is looked at; its name is matched in its letter case, as a worksheet's is.
+void TestTemplateImport::dataSheetThatIsNoWorksheet_data()
+{
+    QTest::addColumn<SheetList>("sheets");
+    QTest::addColumn<QString>("error");   // empty: NoDataSheet said by the window's own words
+    QTest::newRow("the modification sheet a chart")
+        << SheetList{{"Notes", "worksheet"}, {kModificationSheet, "chartsheet"}}
+        << S("The sheet \"Deductee_Modification\" of the workbook is a chart: it holds no cells to import.");
+    QTest::newRow("the addition sheet a macro sheet")
+        << SheetList{{kAdditionSheet, "macrosheet"}, {"Notes", "worksheet"}}
+        << S("The sheet \"Deductee_Addition\" of the workbook is a macro sheet: it holds no cells to import.");
+    QTest::newRow("in other letters") << SheetList{{"Notes", "worksheet"}, {"deductee_modification", "chartsheet"}}
+                                      << QString();
+}
+
+void TestTemplateImport::dataSheetThatIsNoWorksheet()
+{
+    QFETCH(SheetList, sheets);
+    QFETCH(QString, error);
+    FakeServices services;
+    CorrectionStatement s(S("27EQ"));   // no tag: the front sheet's heading refuses nothing
+    QTemporaryDir dir;
+    const QString path = dir.filePath(S("charts.xlsx"));
+    QVERIFY(test::WriteXlsxOfSheets(path, sheets));
+    const TemplateImportResult r = ImportTemplateWorkbook(s.db(), s.session.period(), {path, S("3"), s.session.g_FromDownloaded}, {});
+    QCOMPARE(r.outcome, TemplateImportResult::Outcome::NoDataSheet);
+    QCOMPARE(r.error, error);
     QCOMPARE(Filled(s.db(), S("RTran")), QStringList());
 }
 

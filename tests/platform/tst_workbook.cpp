@@ -2402,10 +2402,7 @@ private Q_SLOTS:
         auto book = Workbook::open(path, error);
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
-        QStringList skippedSheets;
-        for (const Workbook::SkippedSheet& sheet : book->skippedSheets())
-            skippedSheets << sheet.name + ": " + sheet.kind;
-        QCOMPARE(skippedSheets.join(u'|'), skipped);
+        QCOMPARE(SkippedSheetsListed(*book), skipped);
         for (int k = 0; k < names.size(); ++k) {
             auto sheet = book->sheet(k, error);
             QVERIFY2(sheet, qPrintable(error.detail));

@@ -94,8 +94,8 @@ QString TypeName(const Cell& cell)
 }
 
 // The dump of one file: a line for each cell that holds a value or a formula (file, sheet, row,
-// column, type, value), and a line for a refusal, where the reading stopped (what exactly, and what
-// the user is told).
+// column, type, value), a line for a refusal, where the reading stopped (what exactly, and what
+// the user is told), and after them a line for each sheet skipped (its name, "skipped", what it is).
 QStringList Dump(const Corpus& corpus, const QString& file)
 {
     QStringList lines;
@@ -126,6 +126,8 @@ QStringList Dump(const Corpus& corpus, const QString& file)
         if (sheet->error())
             line(name, {}, {}, QStringLiteral("refused"), refused(sheet->error()));
     }
+    for (const Workbook::SkippedSheet& skipped : book->skippedSheets())
+        line(skipped.name, {}, {}, QStringLiteral("skipped"), skipped.kind);
     return lines;
 }
 

@@ -174,6 +174,15 @@ QMap<QByteArray, QByteArray> WholeParts()
             {"xl/styles.xml", Styles()}};
 }
 
+// An archive of these parts, by name.
+bool WriteParts(const QString& path, const QMap<QByteArray, QByteArray>& parts)
+{
+    QList<ZipPart> zip;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        zip.append({it.key(), it.value(), {}, 0, {}});
+    return WriteZip(path, zip);
+}
+
 // `zip` with the entry `name` stated, in its local header and the central directory alike, as
 // packed by method `method`.
 QByteArray PackedBy(QByteArray zip, const QByteArray& name, quint16 method)
@@ -246,12 +255,9 @@ private Q_SLOTS:
             parts.remove(part);
         else
             parts[part] = content;
-        QList<ZipPart> zip;
-        for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-            zip.append({it.key(), it.value(), {}, 0, {}});
         QTemporaryDir dir;
         const QString path = dir.filePath("parts.xlsx");
-        QVERIFY(WriteZip(path, zip));
+        QVERIFY(WriteParts(path, parts));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         if (!reason.isEmpty()) {
@@ -271,6 +277,93 @@ private Q_SLOTS:
         auto second = book->sheet(1, error);
         QVERIFY2(second, qPrintable(error.detail));
         QCOMPARE(second->row(1)->cell(1).number(), 7.0);
+    }
+
+    // A sheet is what its own part says: a chart, dialog or macro sheet is passed over and listed
+    // among the sheets skipped, with what it is, in workbook order; a worksheet's part is read
+    // whatever its relationship calls it; a part that is missing, or tells nothing, leaves the
+    // sheet to its relationship's type. A relationship called a worksheet is read as one.
+    void sheetsAreWhatTheirPartsSay_data()
+    {
+        QTest::addColumn<QByteArray>("type");      // the second sheet's relationship type
+        QTest::addColumn<QByteArray>("content");   // its part; null: missing
+        QTest::addColumn<bool>("first");           // the chart sheet named first, before "Data"
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("skipped");      // "name: what it is", "|" between them
+        const QByteArray office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        const QByteArray microsoft = "http://schemas.microsoft.com/office/2006/relationships/";
+        const QByteArray main = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        const QByteArray chart = "<chartsheet" + main + "><sheetPr/><drawing r:id=\"rId1\""
+                                 " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/></chartsheet>";
+        const QByteArray macro = "<xm:macrosheet xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+                                 "<xm:sheetData><xm:row r=\"1\"><xm:c r=\"A1\"><xm:v>7</xm:v></xm:c></xm:row></xm:sheetData></xm:macrosheet>";
+        const QByteArray worksheet = Worksheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+        const QStringList both{"Data", "Second"}, data{"Data"};
+        QTest::newRow("a worksheet") << office + "worksheet" << worksheet << false << both << "";
+        QTest::newRow("a chart sheet") << office + "chartsheet" << chart << false << data << "Second: a chart";
+        QTest::newRow("a dialog sheet") << office + "dialogsheet" << "<dialogsheet" + main + "/>" << false << data
+                                        << "Second: a dialog sheet";
+        QTest::newRow("a macro sheet") << microsoft + "xlMacrosheet" << macro << false << data << "Second: a macro sheet";
+        QTest::newRow("an international macro sheet") << microsoft + "xlIntlMacrosheet" << macro << false << data
+                                                       << "Second: a macro sheet";
+        QTest::newRow("a chart sheet, its part missing") << office + "chartsheet" << QByteArray() << false << data
+                                                         << "Second: a chart";
+        QTest::newRow("a macro sheet, its part damaged") << microsoft + "xlMacrosheet" << QByteArray("<<<") << false << data
+                                                         << "Second: a macro sheet";
+        QTest::newRow("a part of another kind") << office + "image" << QByteArray("<svg/>") << false << data
+                                                << "Second: no worksheet";
+        QTest::newRow("a chart called a macro sheet") << microsoft + "xlMacrosheet" << chart << false << data
+                                                      << "Second: a chart";
+        QTest::newRow("a worksheet called a chart") << office + "chartsheet" << worksheet << false << both << "";
+        QTest::newRow("a worksheet called a macro sheet") << microsoft + "xlMacrosheet" << worksheet << false << both << "";
+        QTest::newRow("a chart sheet in front") << office + "worksheet" << worksheet << true << QStringList{"Second"}
+                                                << "Data: a chart";
+        QTest::newRow("a chart in front, another behind") << office + "chartsheet" << chart << true << QStringList()
+                                                          << "Data: a chart|Second: a chart";
+    }
+    void sheetsAreWhatTheirPartsSay()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, first);
+        QFETCH(QStringList, names);
+        QFETCH(QString, skipped);
+        QMap<QByteArray, QByteArray> parts = WholeParts();
+        QByteArray rels = BookRels("second.xml");
+        const QByteArray worksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+        const qsizetype second = rels.indexOf(worksheetType, rels.indexOf("rId2"));
+        QVERIFY(second > 0);
+        rels.replace(second, worksheetType.size(), type);
+        parts["xl/_rels/workbook.xml.rels"] = rels;
+        parts.remove("xl/worksheets/sheet2.xml");
+        if (!content.isNull())
+            parts["xl/second.xml"] = content;
+        if (first) {   // rId5, a chart sheet, in place of "Data"
+            parts["xl/workbook.xml"] = Book("rId5", "rId2");
+            parts["xl/chartsheets/sheet1.xml"] = "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>";
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sheets.xlsx");
+        QVERIFY(WriteParts(path, parts));
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (names.isEmpty()) {
+            QVERIFY(!book);
+            QCOMPARE(error.reason, QStringLiteral("the workbook has no worksheet"));
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        QCOMPARE(book->sheetNames(), names);
+        QCOMPARE(SkippedSheetsListed(*book), skipped);
+        // The sheet in front when saved was a chart: no worksheet is.
+        QCOMPARE(book->activeSheet(), first ? -1 : 0);
+        if (names.contains("Second")) {
+            auto sheet = book->sheet(int(names.indexOf("Second")), error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            const SheetRow* row = sheet->row(1);
+            QVERIFY2(row, qPrintable(sheet->error().detail));
+            QCOMPARE(row->cell(1).number(), 7.0);
+        }
     }
 
     // An archive refused at the zip level names the part: one that cannot be opened (packed in a

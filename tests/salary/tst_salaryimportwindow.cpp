@@ -210,6 +210,8 @@ private Q_SLOTS:
     void opening();
     void invalidSheetName_data();
     void invalidSheetName();
+    void skippedSheetsNamed_data();
+    void skippedSheetsNamed();
     void typedPathReadAsBrowseReads_data();
     void typedPathReadAsBrowseReads();
     void importsTheSheetChosen();
@@ -266,6 +268,78 @@ void TestSalaryImportWindow::invalidSheetName()
     QCOMPARE(st.fakes.messages.shown[0].title, QStringLiteral("Challan Import"));
     QCOMPARE(st.fakes.messages.shown[0].icon, MsgIcon::Critical);
     QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+}
+
+// The sheets a workbook holds that are no worksheets are named under the list of sheets, and an
+// import sheet among them is refused for what it is; a workbook listed after it names its own.
+void TestSalaryImportWindow::skippedSheetsNamed_data()
+{
+    QTest::addColumn<test::SheetList>("sheets");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("note");      // empty: none shown
+    QTest::addColumn<QString>("refusal");   // the import of the sheet offered last
+    const QString invalid = QStringLiteral("Invalid Sheet Name");
+    QTest::newRow("worksheets alone") << test::SheetList{{"Notes", "worksheet"}, {"Other", "worksheet"}} << QStringList{"", "Notes"}
+                                      << QString() << invalid;
+    QTest::newRow("the import sheet a chart")
+        << test::SheetList{{"Notes", "worksheet"}, {"Salary_Corrected", "chartsheet"}} << QStringList{"", "Notes"}
+        << "Not listed: \"Salary_Corrected\" (a chart): it holds no cells to import."
+        << "The sheet \"Salary_Corrected\" of the workbook is a chart: it holds no cells to import.";
+    QTest::newRow("the import sheet a macro sheet, in other letters")
+        << test::SheetList{{"salary_corrected", "macrosheet"}, {"Notes", "worksheet"}} << QStringList{"", "Notes"}
+        << "Not listed: \"salary_corrected\" (a macro sheet): it holds no cells to import."
+        << "The sheet \"salary_corrected\" of the workbook is a macro sheet: it holds no cells to import.";
+    QTest::newRow("other sheets skipped")
+        << test::SheetList{{"Chart1", "chartsheet"}, {"Salary_Corrected", "worksheet"}, {"Dialog1", "dialogsheet"}}
+        << QStringList{"", "Salary_Corrected"}
+        << "Not listed: \"Chart1\" (a chart), \"Dialog1\" (a dialog sheet): they hold no cells to import." << QString();
+}
+
+void TestSalaryImportWindow::skippedSheetsNamed()
+{
+    QFETCH(test::SheetList, sheets);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, note);
+    QFETCH(QString, refusal);
+    SalaryStatement st(QStringLiteral("2023-2024"));
+    st.row(1, 1, QVariant());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheets.xlsx"));
+    QVERIFY(test::WriteXlsxOfSheets(path, sheets));
+    frmImportSalaryDetails w(st.s);
+    auto* skipped = w.findChild<QLabel*>(QStringLiteral("lblSkippedSheets"));
+    QVERIFY(skipped);
+    QVERIFY(skipped->isHidden());
+    st.fakes.dialogs.results.enqueue(path);
+    button(&w, "btnBrowseSalary")->click();
+    auto* list = w.findChild<QComboBox*>(QStringLiteral("cmbSheetSalary"));
+    QStringList items;
+    for (int k = 0; k < list->count(); ++k)
+        items << list->itemText(k);
+    QCOMPARE(items, offered);
+    QCOMPARE(skipped->isHidden(), note.isEmpty());
+    if (!note.isEmpty()) {
+        QCOMPARE(skipped->text(), note);
+        // Every line of it inside the window, above the commands.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(skipped->height() >= skipped->heightForWidth(skipped->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(skipped->height()).arg(skipped->heightForWidth(skipped->width()))));
+        QVERIFY(w.rect().contains(skipped->geometry()));
+        QVERIFY(skipped->geometry().bottom() < button(&w, "btnImportSalary")->geometry().top());
+    }
+    if (!refusal.isEmpty()) {
+        choose(&w, "cmbSheetSalary", offered.last());
+        button(&w, "btnImportSalary")->click();
+        QCOMPARE(st.fakes.messages.shown.size(), 1);
+        QCOMPARE(st.fakes.messages.shown[0].text, refusal);
+        QCOMPARE(st.fakes.messages.shown[0].icon, MsgIcon::Critical);
+        QCOMPARE(st.db().scalar(QStringLiteral("SELECT count(*) FROM Salary")).toInt(), 1);
+    }
+    // A workbook listed after it names its own sheets skipped: none.
+    st.fakes.dialogs.results.enqueue(WriteWorkbook(dir.path(), {AddRow(QStringLiteral("AAAPA0001A"))}));
+    button(&w, "btnBrowseSalary")->click();
+    QVERIFY(skipped->isHidden());
 }
 
 void TestSalaryImportWindow::typedPathReadAsBrowseReads_data()

@@ -1,4 +1,5 @@
 #include "WorkbookFiles.h"
+#include "platform/Workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -582,6 +583,43 @@ bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByte
         }
     }
     return zip_close(zip) == 0;
+}
+
+QString SkippedSheetsListed(const Workbook& book)
+{
+    QStringList listed;
+    for (const Workbook::SkippedSheet& sheet : book.skippedSheets())
+        listed << sheet.name + QStringLiteral(": ") + sheet.kind;
+    return listed.join(u'|');
+}
+
+bool WriteXlsxOfSheets(const QString& path, const SheetList& sheets)
+{
+    const QByteArray main = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QByteArray book = "<?xml version=\"1.0\"?><workbook" + main
+                      + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    QList<ZipPart> parts;
+    for (qsizetype k = 0; k < sheets.size(); ++k) {
+        const auto& [name, kind] = sheets[k];
+        const QByteArray id = "rId" + QByteArray::number(k + 1);
+        const QByteArray part = kind + "s/sheet" + QByteArray::number(k + 1) + ".xml";
+        const QByteArray type = kind == "macrosheet" ? "http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet"
+                                                     : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind;
+        book += "<sheet name=\"" + name.toUtf8() + "\" sheetId=\"" + QByteArray::number(k + 1) + "\" r:id=\"" + id + "\"/>";
+        rels += "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" + part + "\"/>";
+        const QByteArray xml = kind == "worksheet" ? Worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Sr</t></is></c></row>")
+                               : kind == "macrosheet"
+                                   ? QByteArray("<xm:macrosheet xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\"/>")
+                                   : "<" + kind + main + "/>";
+        parts.append({"xl/" + part, xml, {}, 0, {}});
+    }
+    book += "</sheets></workbook>";
+    rels += "</Relationships>";
+    parts.prepend({"xl/_rels/workbook.xml.rels", rels, {}, 0, {}});
+    parts.prepend({"xl/workbook.xml", book, {}, 0, {}});
+    parts.prepend({"_rels/.rels", kRootRels, {}, 0, {}});
+    return WriteZip(path, parts);
 }
 
 bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904)

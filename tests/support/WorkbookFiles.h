@@ -6,9 +6,17 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
+namespace mendora {
+class Workbook;
+}
+
 namespace mendora::test {
+
+// The sheets a workbook skipped, each "name: what it is", "|" between them.
+QString SkippedSheetsListed(const Workbook& book);
 
 // One BIFF record.
 QByteArray BiffRecord(quint16 type, const QByteArray& data);
@@ -83,6 +91,11 @@ QByteArray CompoundFileSmallStreams(const QByteArray& other, const QByteArray& s
 // written.
 bool WriteXlsxParts(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {},
                     const QString& sheetName = QStringLiteral("Sheet1"));
+// An .xlsx of `sheets` in workbook order, each a name and what it is: "worksheet" (A1 holding
+// the text "Sr"), "chartsheet" or "dialogsheet" (an empty part of that element), "macrosheet" (an
+// Excel 4 macro sheet), each named by its own kind of relationship. False when it cannot be written.
+using SheetList = QList<std::pair<QString, QByteArray>>;
+bool WriteXlsxOfSheets(const QString& path, const SheetList& sheets);
 // An .xlsx of one sheet whose part is `sheetXml`, with the styles part `stylesXml` (the whole
 // styleSheet element), in the 1904 date system when `date1904`. False when it cannot be written.
 bool WriteXlsxStyled(const QString& path, const QByteArray& sheetXml, const QByteArray& stylesXml, bool date1904);

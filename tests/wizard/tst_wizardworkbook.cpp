@@ -2,6 +2,7 @@
 // from the first page's choices, the sheets found and their column counts, the large-sheet flags,
 // the marker files, workbooks that cannot be read, and a second Verify starting clean.
 #include "TestHome.h"
+#include "WorkbookFiles.h"
 #include "platform/WorkbookWriter.h"
 #include "wizard/WorkbookVerify.h"
 
@@ -231,6 +232,37 @@ private Q_SLOTS:
             QVERIFY(!state.g_WizWorkbook);
             QCOMPARE(state.g_WizChallanSheet, -1);
         }
+    }
+
+    // A sheet the wizard needs that the workbook holds as a chart or macro sheet is refused for
+    // what it is, whatever its letter case; one it does not hold at all is said missing.
+    void sheetsThatAreNoWorksheets_data()
+    {
+        QTest::addColumn<SheetList>("sheets");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CHALLAN a chart")
+            << SheetList{{"Notes", "worksheet"}, {"Challan", "chartsheet"}}
+            << "The sheet \"Challan\" of the workbook is a chart: it holds no cells to import.";
+        QTest::newRow("CHALLAN a macro sheet")
+            << SheetList{{"CHALLAN", "macrosheet"}, {"Notes", "worksheet"}}
+            << "The sheet \"CHALLAN\" of the workbook is a macro sheet: it holds no cells to import.";
+        QTest::newRow("another chart, no CHALLAN")
+            << SheetList{{"Notes", "worksheet"}, {"Chart1", "chartsheet"}}
+            << "Worksheet Challan not found";
+    }
+    void sheetsThatAreNoWorksheets()
+    {
+        QFETCH(SheetList, sheets);
+        QFETCH(QString, message);
+        TestHome home(false);
+        const QString path = home.file(QStringLiteral("charts.xlsx"));
+        QVERIFY(WriteXlsxOfSheets(path, sheets));
+        WizardState state;
+        const WorkbookVerifyResult r = Verify(Input(path), home.path(), state);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message.text, message);
+        QCOMPARE(r.message.icon, MsgIcon::Critical);
+        QVERIFY(!state.g_WizWorkbook);
     }
 
     // A CHALLAN sheet is large from 1,001 rows, a DEDUCTEE sheet from 1,002.

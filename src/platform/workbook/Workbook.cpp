@@ -671,6 +671,18 @@ bool SheetRow::set(int column, Cell cell)
 
 SheetReader::~SheetReader() = default;
 
+QString SheetKindText(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::Chart: return QStringLiteral("a chart");
+    case SheetKind::MacroSheet: return QStringLiteral("a macro sheet");
+    case SheetKind::Module: return QStringLiteral("a module of code");
+    case SheetKind::DialogSheet: return QStringLiteral("a dialog sheet");
+    case SheetKind::Other: break;
+    }
+    return QStringLiteral("no worksheet");
+}
+
 WorkbookError InSheet(WorkbookError error, const QString& sheet)
 {
     const QString plain = WorkbookReason(WorkbookError::Kind::Damaged);

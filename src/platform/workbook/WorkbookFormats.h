@@ -16,6 +16,12 @@ std::unique_ptr<Workbook> OpenXlsx(const QString& path, WorkbookError& error,
 std::unique_ptr<Workbook> OpenXls(const QString& path, WorkbookError& error,
                                   const std::function<bool(int permille)>& progress = {});
 
+// What a sheet the reader passes over is, in the words the list of sheets skipped gives it
+// (Workbook::skippedSheets): "a chart", "a macro sheet", "a module of code", "a dialog sheet";
+// "no worksheet" for anything else.
+enum class SheetKind : quint8 { Chart, MacroSheet, Module, DialogSheet, Other };
+QString SheetKindText(SheetKind kind);
+
 // What a number format shows of a number: the number; a date (with a time or not); a time of day
 // alone, no day, month or year; or elapsed time, the hours, minutes or seconds counted on past the
 // next larger unit. A time alone is the same number in both date systems.

@@ -629,10 +629,10 @@ enum : quint16 { kModuleStream = 0x0006, kWorksheetStream = 0x0010, kChartStream
 QString SheetKindOf(quint16 stream)
 {
     switch (stream) {
-    case kChartStream: return QStringLiteral("a chart");
-    case kMacroStream: return QStringLiteral("a macro sheet");
-    case kModuleStream: return QStringLiteral("a module of code");
-    default: return QStringLiteral("no worksheet");
+    case kChartStream: return SheetKindText(SheetKind::Chart);
+    case kMacroStream: return SheetKindText(SheetKind::MacroSheet);
+    case kModuleStream: return SheetKindText(SheetKind::Module);
+    default: return SheetKindText(SheetKind::Other);
     }
 }
 

@@ -529,8 +529,9 @@ private:
 class BookPart : public XmlHandler {
 public:
     // What the lists of sheets hold counts in `held`.
-    BookPart(const Archive& archive, const QString& part, const QHash<QString, Relationship>& rels, BudgetShare& held)
-        : m_archive(archive), m_part(part), m_rels(rels), m_held(held) {}
+    BookPart(const Opening& opening, const QString& part, const QHash<QString, Relationship>& rels, BudgetShare& held)
+        : m_archive(opening.archive), m_budget(opening.budget), m_meter(opening.meter), m_part(part), m_rels(rels),
+          m_held(held) {}
     PartXml* xml = nullptr;
     bool root = true;
     bool date1904 = false;
@@ -538,6 +539,7 @@ public:
     QStringList names;
     std::vector<QString> parts;
     std::vector<int> tabs;
+    QList<Workbook::SkippedSheet> skipped;   // the sheets that are no worksheets
     QString unplaced;              // the first sheet whose relationship is missing
     QString missing, missingPart;  // the first worksheet whose part is missing, and that part
 
@@ -584,11 +586,27 @@ private:
             return;
         }
         const Relationship& rel = found.value();
-        if (rel.type != u"worksheet")
-            return;   // a chart sheet, a dialog or macro sheet
-        if (names.size() >= mendora::limits::kListEntries) {
+        if (names.size() + skipped.size() >= mendora::limits::kListEntries) {
             xml->fail(Damaged(QStringLiteral("%1: too many sheets").arg(m_part)));
             return;
+        }
+        // A sheet is what its own part says it is, whatever its relationship calls it: a
+        // worksheet's part is read as a worksheet; a chart, a dialog or macro sheet is passed over
+        // and named among the sheets skipped (by its relationship when its part cannot tell).
+        if (rel.type != u"worksheet") {
+            const std::optional<SheetKind> kind = kindOfPart(rel);
+            if (xml->failed())
+                return;
+            if (kind) {
+                const QString name = QString::fromUtf8(sheetName);
+                const QString kindText = SheetKindText(*kind);
+                if (!m_held.add(HeldBytes(name) + HeldBytes(kindText) + ListItemBytes<Workbook::SkippedSheet>())) {
+                    xml->fail(OverBudget());
+                    return;
+                }
+                skipped.append({name, kindText});
+                return;
+            }
         }
         // Each sheet has a part of its own: sheets sharing one would have its bytes read once for
         // each of them.
@@ -613,11 +631,76 @@ private:
         tabs.push_back(tab);
     }
 
+    // What the sheet of a relationship other than a worksheet's is: nullopt for a worksheet, by
+    // the root element of its part; by the relationship's type where the part is missing or
+    // cannot tell. A part is looked at once, however many sheets name it.
+    std::optional<SheetKind> kindOfPart(const Relationship& rel)
+    {
+        const qint64 entry = m_archive.locate(rel.target);
+        Root root = Root::Unknown;
+        if (entry >= 0) {
+            const auto known = m_roots.constFind(entry);
+            if (known != m_roots.cend()) {
+                root = known.value();
+            } else {
+                RootElement handler;
+                PartXml part(m_archive, rel.target, handler, m_budget, m_meter);
+                handler.xml = &part;
+                if (part.open())
+                    part.run();
+                // The part's own damage leaves it told by its relationship, as nothing more of it
+                // is read; a read that failed, a cancel or a refusal of the work ends the opening.
+                if (m_meter && m_meter->error()) {
+                    xml->fail(m_meter->error());
+                    return std::nullopt;
+                }
+                root = handler.root;
+                m_roots.insert(entry, root);
+            }
+        }
+        switch (root) {
+        case Root::Worksheet: return std::nullopt;
+        case Root::Chart: return SheetKind::Chart;
+        case Root::Dialog: return SheetKind::DialogSheet;
+        case Root::Macro: return SheetKind::MacroSheet;
+        case Root::Unknown: break;
+        }
+        if (rel.type == u"chartsheet")
+            return SheetKind::Chart;
+        if (rel.type == u"dialogsheet")
+            return SheetKind::DialogSheet;
+        if (rel.type == u"xlMacrosheet" || rel.type == u"xlIntlMacrosheet")
+            return SheetKind::MacroSheet;
+        return SheetKind::Other;
+    }
+
+    // A sheet part's root element; the reading stops there.
+    enum class Root : quint8 { Unknown, Worksheet, Chart, Dialog, Macro };
+    struct RootElement : XmlHandler {
+        PartXml* xml = nullptr;
+        Root root = Root::Unknown;
+        Go start(const char* element, const char**) override
+        {
+            root = Is(element, "worksheet")     ? Root::Worksheet
+                   : Is(element, "chartsheet")  ? Root::Chart
+                   : Is(element, "dialogsheet") ? Root::Dialog
+                   : Is(element, "macrosheet")  ? Root::Macro
+                                                : Root::Unknown;
+            xml->pause();
+            return Go::Skip;
+        }
+        void end(const char*) override {}
+        void text(const char*, int) override {}
+    };
+
     const Archive& m_archive;
+    WorkbookBudget* m_budget;
+    WorkMeter* m_meter;
     QString m_part;
     const QHash<QString, Relationship>& m_rels;
     BudgetShare& m_held;
     QSet<qint64> m_entries;
+    QHash<qint64, Root> m_roots;   // a part looked at -> its root element
     int m_tab = 0;
 };
 
@@ -1125,7 +1208,7 @@ private:
 
     bool readBook(Opening& opening, const QString& part, const QHash<QString, Relationship>& rels, WorkbookError& error)
     {
-        BookPart book(m_archive, part, rels, m_shared.lists);
+        BookPart book(opening, part, rels, m_shared.lists);
         bool opened = false;
         const bool read = ReadWith(opening, part, book, error, &opened);
         if (!opened || (read && book.root)) {
@@ -1143,6 +1226,7 @@ private:
         m_missingPart = book.missingPart;
         m_shared.date1904 = book.date1904;
         m_sheetNames = book.names;
+        m_skipped = std::move(book.skipped);
         m_parts = std::move(book.parts);
         m_activeSheet = -1;
         for (size_t i = 0; i < book.tabs.size(); ++i)

@@ -23,6 +23,8 @@ One book of every cell type, one of long texts and one of times, each saved by e
           as formula results (a 10,000-character REPT among them), rich text, rows after them
   times   times of day, elapsed times and negative times under time formats, in both date systems,
           with what LibreOffice shows of each; the times at the edges of rounding and cutting
+  sheets  a chart sheet between two worksheets: listed among the sheets skipped ("skipped" and what
+          it is, after the cells), never read as a worksheet
 
 Writers: xlsxwriter (.xlsx, formula results given), openpyxl (.xlsx, formulas without results,
 dates written as ISO text), Gnumeric (.xls of Excel 97, Excel 5/95, .xlsx; formulas recalculated)
@@ -216,6 +218,19 @@ def xlsxwriter_books(folder, books):
             ws.write_number(r, 2, number, wb.add_format({'num_format': code}))
         wb.close()
         made.append(path)
+
+    if 'sheets' in books:
+        path = os.path.join(folder, 'sheets.xlsx')
+        wb = xlsxwriter.Workbook(path)
+        ws = wb.add_worksheet('Data')
+        ws.write_string(0, 0, 'one')
+        ws.write_number(1, 0, 5)
+        chart = wb.add_chart({'type': 'column'})
+        chart.add_series({'values': '=Data!$A$2:$A$2'})
+        wb.add_chartsheet('Chart1').set_chart(chart)
+        wb.add_worksheet('Notes').write_string(0, 0, 'two')
+        wb.close()
+        made.append(path)
     return made
 
 
@@ -369,6 +384,9 @@ def book_cells(book):
                 whole = datetime.timedelta(days=number)
                 shown = date_text(serial_date(whole.days, from1904) + datetime.timedelta(seconds=round(whole.seconds)))
             cells.append(('Times', r, 3, 'date', shown, None))
+    elif book == 'sheets':
+        cells += [('Data', 1, 1, 'text', 'one', 'one'), ('Data', 2, 1, 'number', '5', None),
+                  ('Notes', 1, 1, 'text', 'two', 'two'), ('Chart1', '', '', 'skipped', 'a chart', None)]
     return cells
 
 
@@ -389,10 +407,13 @@ def writer_holds(writer, cell):
     # LibreOffice saves TRUE given as a value as the formula TRUE().
     if writer == 'libreoffice' and kind == 'boolean':
         return sheet, row, column, '=boolean', value, text
+    # Gnumeric and LibreOffice save a chart sheet as a worksheet that holds the chart and no cells.
+    if writer != 'xlsxwriter' and kind == 'skipped':
+        return None
     return cell
 
 
-BOOKS = ('cells', 'cells1904', 'texts', 'times', 'times1904')
+BOOKS = ('cells', 'cells1904', 'texts', 'times', 'times1904', 'sheets')
 WRITERS = (('gnumeric', 'xls'), ('gnumeric', 'xlsx'), ('gnumeric95', 'xls'), ('libreoffice', 'xls'),
            ('libreoffice', 'xlsx'), ('xlsxwriter', 'xlsx'))
 
@@ -403,7 +424,10 @@ def expected_lines():
         for writer, suffix in WRITERS:
             name = '%s-%s.%s' % (writer, book, suffix)
             for cell in book_cells(book):
-                sheet, row, column, kind, value, _ = writer_holds(writer, cell)
+                held = writer_holds(writer, cell)
+                if held is None:
+                    continue
+                sheet, row, column, kind, value, _ = held
                 lines.append((name, '\t'.join([name, sheet, str(row), str(column), kind, value])))
     name = 'openpyxl-cells.xlsx'
     rows = [('Kind', 'text', 'Kind'), ('Value', 'text', 'Value')]
