@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "session/LineNumbers.h"
+#include "session/PartyBuckets.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,8 +39,9 @@ inline void FillDeducteeStatement(Database& db, int filed, int challans)
                   1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
         lineNumbers.take(k + 1);
     }
-    // Their line numbers, as the import records them as it stores them.
+    // Their line numbers and parties, as the import records them after storing them.
     RecordLineNumbers(db, lineNumbers);
+    RecordPartyBuckets(db);
     t.commit();
 }
 

@@ -9,6 +9,7 @@
 #include "Fakes.h"
 #include "TestHome.h"
 #include "pan/frmPan.h"
+#include "session/PartyBuckets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
                          " '2015-07-15', 105, 10.5, 10.5, 1, 0, '194C' FROM c"),
                      {parties});
         fx.db().exec(QStringLiteral("UPDATE Tran SET PartyRef = 'ABCPZ9999Z' WHERE rowid % 997 = 0"));
+        // The parties counted, as the import counts them after storing the rows.
+        RecordPartyBuckets(fx.db());
         tr.commit();
     }
     if (view == 0) {

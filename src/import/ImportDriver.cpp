@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "session/LineNumbers.h"
+#include "session/PartyBuckets.h"
 #include "session/SchemaUpgrades.h"
 #include "session/SharedRoutines.h"
 #include "session/WorkingDatabase.h"
@@ -403,6 +404,7 @@ void StatementImport::readRecords()
         for (const QString& create : indexes)
             db.exec(create);
         RecordLineNumbers(db, reader.lineNumbers());
+        RecordPartyBuckets(db);
         t.commit();
         if (m_request.downloaded) {
             id.rrrNo = reader.rrrNo();

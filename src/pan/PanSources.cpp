@@ -28,15 +28,6 @@ QString ContainsPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-void EnsurePartyIndex(Database& db)
-{
-    // Without it the list would sort the whole table for every page; a database that cannot take
-    // it still works, only slower.
-    IgnoreDbFailure("the party index only speeds the PAN editor's list up", [&db] {
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxTranParty ON Tran (PartyName, Pan)"));
-    });
-}
-
 // --- the party list -------------------------------------------------------------------------------
 
 PartyList::PartyList(Database& db, PanMode mode) : m_db(db), m_mode(mode) {}
@@ -65,10 +56,14 @@ void PartyList::fill(const QString& search)
     m_sticky.clear();
     m_marksOn = false;
     m_starts = {PageStart()};
+    m_buckets.clear();
+    m_keyed = false;
     m_known = 0;
     m_complete = false;
     const QString text = VbTrim(search);
     m_like = text.isEmpty() ? QString() : ContainsPattern(text);
+    // A search reads the whole index anyway: it steps through it.
+    m_tryKeyed = m_like.isEmpty() && m_mode != PanMode::EmployeePan;
     readMore();
 }
 
@@ -115,6 +110,18 @@ QString PartyList::keysFrom(qint64 page, QVariantList& binds, qint64& skip) cons
 
 void PartyList::readMore()
 {
+    if (m_tryKeyed && !m_complete) {
+        // A failed read leaves m_tryKeyed set, so that the next call reads the buckets again.
+        qint64 parties = 0;
+        if (std::optional<QList<PartyBucket>> buckets = ReadPartyBuckets(m_db, &parties)) {
+            m_buckets = std::move(*buckets);
+            m_keyed = true;
+            m_known = parties;
+            m_complete = true;
+            return;
+        }
+        m_tryKeyed = false;
+    }
     // The start of the page after the last one found is the item a page further on; none: the
     // last page found is the list's last, counted by its items.
     while (!m_complete) {
@@ -207,9 +214,96 @@ const PartyItem* PartyList::peek(qint64 index) const
 
 QList<PartyItem> PartyList::readPage(qint64 page)
 {
+    if (m_keyed) {
+        if (std::optional<QList<PartyItem>> items = readKeyedPage(page))
+            return *items;
+        // The buckets disagree with the rows: the list is found again by stepping through the index.
+        m_keyed = false;
+        m_tryKeyed = false;
+        m_buckets.clear();
+        m_starts = {PageStart()};
+        m_known = 0;
+        m_complete = false;
+        m_pages.clear();
+        readMore();
+        if (page >= m_starts.size())
+            return {};
+    }
     QVariantList binds = filterBinds();
     qint64 skip = 0;
     const QString from = fromSql(page, binds, skip);
+    return readRows(from, binds, kPanPageRows, skip);
+}
+
+namespace {
+// The same key, Null or not, as read from the rows.
+bool SameKey(const QVariant& a, const QVariant& b)
+{
+    return IsNull(a) ? IsNull(b) : !IsNull(b) && a == b;
+}
+} // namespace
+
+std::optional<QList<PartyItem>> PartyList::readKeyedPage(qint64 page)
+{
+    // A page is read bucket by bucket, each part from its bucket's first key. Where a part ends its
+    // bucket, the party after it must be the first at or after the next bucket's key (none after
+    // the last), which is where a wrong count would show.
+    const qint64 first = page * kPanPageRows;
+    const qint64 want = std::min<qint64>(kPanPageRows, m_known - first);
+    qsizetype b = std::upper_bound(m_buckets.cbegin(), m_buckets.cend(), first,
+                                   [](qint64 n, const PartyBucket& bucket) { return n < bucket.before; })
+                  - m_buckets.cbegin() - 1;
+    qint64 skip = first - m_buckets.at(b).before;
+    QList<PartyItem> out;
+    auto from = [this](qsizetype bucket, QVariantList& binds) {
+        QVariant name, pan;
+        PartyBucketKey(m_db, m_buckets.at(bucket).rowId, name, pan);
+        if (IsNull(name))
+            return QString();
+        binds << name << pan;
+        return QStringLiteral("(PartyName, Pan) >= (?, ?)");
+    };
+    while (out.size() < want) {
+        if (b >= m_buckets.size())
+            return std::nullopt;
+        const bool last = b + 1 == m_buckets.size();
+        const qint64 holds = (last ? m_known : m_buckets.at(b + 1).before) - m_buckets.at(b).before;
+        const qint64 n = std::min<qint64>(want - out.size(), holds - skip);
+        const bool toItsEnd = skip + n == holds;
+        QVariantList binds;
+        const QString fromKey = from(b, binds);
+        QList<QVariantList> keys;
+        QList<PartyItem> part = readRows(fromKey, binds, n + (toItsEnd ? 1 : 0), skip, &keys);
+        if (part.size() < n)
+            return std::nullopt;
+        if (toItsEnd) {
+            std::optional<QVariantList> after;
+            if (part.size() > n)
+                after = keys.last();
+            if (last) {
+                if (after)
+                    return std::nullopt;
+            } else {
+                QVariantList nextBinds;
+                const QString nextKey = from(b + 1, nextBinds);
+                QList<QVariantList> next;
+                readRows(nextKey, nextBinds, 1, 0, &next);
+                if (next.isEmpty() != !after.has_value()
+                    || (after && !(SameKey(after->at(0), next.first().at(0)) && SameKey(after->at(1), next.first().at(1)))))
+                    return std::nullopt;
+            }
+            part.resize(n);
+        }
+        out += part;
+        ++b;
+        skip = 0;
+    }
+    return out;
+}
+
+QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
+                                     QList<QVariantList>* keys)
+{
     QString sql;
     if (m_mode == PanMode::EmployeePan) {
         const QString mark = m_marksOn ? QStringLiteral("c.EmpName IS NOT NULL") : QStringLiteral("0");
@@ -241,10 +335,10 @@ QList<PartyItem> PartyList::readPage(qint64 page)
                              " ORDER BY p.PartyName, p.Pan")
                   .arg(mark, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     }
-    binds << kPanPageRows << skip;
+    binds << limit << skip;
 
     QList<PartyItem> out;
-    out.reserve(kPanPageRows);
+    out.reserve(limit);
     RowCursor q(m_db, sql, binds);
     while (q.next()) {
         PartyItem item;
@@ -262,6 +356,8 @@ QList<PartyItem> PartyList::readPage(qint64 page)
             item.name = PlainText(q.value(0));
             item.pan = PlainText(q.value(1));
             item.corrected = IsTrue(q.value(2));
+            if (keys)
+                keys->append({q.value(0), q.value(1)});
         }
         out.append(item);
     }

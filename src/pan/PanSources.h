@@ -6,6 +6,7 @@
 // pages is kept.
 #include "pan/PanRules.h"
 #include "platform/Database.h"
+#include "session/PartyBuckets.h"
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -91,9 +92,11 @@ struct PageStart {
 // mode: one item per filed salary record (Mode Null), in the table's order, so an employee with
 // two records is listed twice.
 //
-// Filling the list finds where each of its pages starts, stepping a page at a time through the
-// index, and counts it so; a page is then read by its start's key when it is first shown, so
-// that a page anywhere in the list costs what the first one does.
+// The whole list of a deductee mode is counted and paged by the party buckets (PartyBuckets.h): a
+// page is read from the first key of the bucket its first party falls in, skipping fewer parties
+// than a bucket holds, so that opening the list and a page anywhere in it cost what the first
+// page does. A search, employee mode, and a database without a sound record find where each page
+// starts instead, stepping a page at a time through the index, and count the list so.
 class PartyList {
 public:
     PartyList(Database& db, PanMode mode);
@@ -105,6 +108,8 @@ public:
     // The parties whose page was found so far, and whether that is the whole list.
     qint64 known() const { return m_known; }
     bool complete() const { return m_complete; }
+    // Whether the list is paged by the party buckets (else it steps through the index).
+    bool pagedByBuckets() const { return m_keyed; }
     // Goes on finding the pages from where a failed read stopped, to the end (throws DbError).
     void readMore();
     // Every party of the list (read to its end first when a failed read left it short).
@@ -120,6 +125,12 @@ public:
 
 private:
     QList<PartyItem> readPage(qint64 page);
+    // A page of the whole list read by the buckets; nullopt when they disagree with the rows.
+    std::optional<QList<PartyItem>> readKeyedPage(qint64 page);
+    // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the raw
+    // key of each in `keys` (deductee modes).
+    QList<PartyItem> readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
+                              QList<QVariantList>* keys = nullptr);
     // The query of the list's keys from the start of `page` on (binds added), and how many items
     // after that start it must skip.
     QString keysFrom(qint64 page, QVariantList& binds, qint64& skip) const;
@@ -130,7 +141,10 @@ private:
     Database& m_db;
     PanMode m_mode;
     QString m_like;            // the LIKE pattern of the search; empty: no search
-    QList<PageStart> m_starts; // where each page found so far starts
+    QList<PageStart> m_starts; // where each page found so far starts (when stepping)
+    bool m_tryKeyed = false;   // the list is paged by the buckets once they are read
+    bool m_keyed = false;      // it is: m_buckets hold them
+    QList<PartyBucket> m_buckets;
     qint64 m_known = 0;
     bool m_complete = true;
     bool m_marksOn = false;
@@ -140,9 +154,6 @@ private:
 
 // The LIKE pattern that finds a text anywhere, with "\" as the escape of "%", "_" and itself.
 QString ContainsPattern(const QString& text);
-
-// The index the party list reads in name and PAN order; made when a working database lacks it.
-void EnsurePartyIndex(Database& db);
 
 // --- the rows of one party ------------------------------------------------------------------------
 

@@ -355,7 +355,7 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    EnsurePartyIndex(m_session.g_WorkDb);
+    KeepPartyBuckets(m_session.g_WorkDb);
     SetPartyListColumns();
     FillPartyList();
     MarkCorrectedParties();

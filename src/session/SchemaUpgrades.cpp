@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 #include "session/LineNumbers.h"
+#include "session/PartyBuckets.h"
 #include "session/Session.h"
 
 #include <algorithm>
@@ -151,6 +152,8 @@ void AddMissingIndexes(Database& db)
         db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranLineNumber"));
         db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranOtherLineNumber"));
     }
+    // The parties counted in buckets, by which the PAN editor's list pages.
+    KeepPartyBuckets(db);
 }
 
 void RunOpeningList(Session& s)

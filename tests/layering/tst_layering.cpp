@@ -721,6 +721,9 @@ private Q_SLOTS:
             << QList<int>{2};
         QTest::newRow("SQL joined over two lines")
             << "db.exec(L(\"INSERT INTO\") +\n    L(\" [RTran] (DocNo) VALUES (?)\"), {doc});" << rtran << QList<int>{1};
+        QTest::newRow("a count of the party buckets")
+            << R"(db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = ?"), {b});)"
+            << QStringLiteral("TranPartyBuckets") << QList<int>{1};
         QTest::newRow("table given by .arg()")
             << R"(db.exec(QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L("RTran")), {to, from});)"
             << rtran << QList<int>{1};
@@ -813,6 +816,23 @@ private Q_SLOTS:
             QVERIFY2(text, qPrintable(file));
             for (int n : tableWrites(*text, QStringLiteral("Tran"), {kInsert, kDelete}))
                 wrong << QStringLiteral("src/%1:%2 stores or removes a Tran row itself").arg(file).arg(n);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The party buckets are written by their own unit alone (the record made, and the triggers it
+    // puts on Tran, which keep it on every road); a count changed anywhere else would page the PAN
+    // editor's list wrong.
+    void partyBucketsWrittenInTheirUnit()
+    {
+        QStringList wrong;
+        for (const QString& file : sourceFiles()) {
+            if (stemOf(file) == QLatin1String("session/PartyBuckets"))
+                continue;
+            const std::optional<QString> text = textOf(file);
+            QVERIFY2(text, qPrintable(file));
+            for (int n : tableWrites(*text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}))
+                wrong << QStringLiteral("src/%1:%2 writes the party buckets itself").arg(file).arg(n);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }

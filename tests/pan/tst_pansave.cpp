@@ -2,7 +2,9 @@
 // party, the save's refusals and what the save writes into Tran, Salary and RTran.
 #include "PanFixture.h"
 #include "RefusingDisk.h"
+#include "deductee/CorrectionWriter.h"
 #include "pan/PanSave.h"
+#include "session/SchemaUpgrades.h"
 #include <QTest>
 
 using namespace mendora;
@@ -142,7 +144,7 @@ private Q_SLOTS:
             all = QStringLiteral("SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"
                                  " GROUP BY PartyName, Pan ORDER BY PartyName, Pan");
         }
-        EnsurePartyIndex(st.db());
+        KeepPartyBuckets(st.db());
         QStringList expected;
         for (const QString& line : st.dump(all))
             expected << line;
@@ -158,24 +160,153 @@ private Q_SLOTS:
             QCOMPARE(shown(list.at(i)), expected.at(i));
     }
 
-    // A read failing half-way through the filling leaves the pages found before it listed, and
+    // The whole list is paged by the party buckets, which every road that writes Tran keeps (the
+    // deductee editor's adds and removals, and any other statement): each page, read from the end
+    // back, is the plain ordered query's. A record that cannot be trusted is made again on
+    // opening; until then the list steps through the index, never shown wrong.
+    void partyListPagedByBuckets_data()
+    {
+        // Writes, ";" between them: "add NAME" and "remove SERIAL" (the editor's save of an added
+        // deductee, whose PAN is Null, and its removal; "_" a name never typed), "insert NAME PAN"
+        // and "delete NAME" and "rename NAME NEW" (other statements), "dropfirst K" (the rows of
+        // the party that starts bucket K go), "forget" (a database made before the record),
+        // "untrigger" (one trigger gone), "miscount" / "belowzero" (a count changed), "open" (the
+        // statement opened again).
+        QTest::addColumn<QString>("writes");
+        QTest::addColumn<bool>("paged");   // by the buckets, not by stepping
+        QTest::newRow("as the import leaves it") << "" << true;
+        QTest::newRow("a new party added") << "add NEWCO" << true;
+        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true;
+        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true;
+        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true;
+        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true;
+        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true;
+        QTest::newRow("parties renamed and deleted") << "rename P0100 ZZZ;rename P0101 P0102;delete P0300" << true;
+        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true;
+        QTest::newRow("a database made before the record") << "forget;add OTHER" << false;
+        QTest::newRow("a trigger gone, opened") << "untrigger;add OTHER;insert NEWCO AAACB9999C;open" << true;
+        QTest::newRow("a trigger gone") << "untrigger;add OTHER" << false;
+        QTest::newRow("a count wrong") << "miscount" << false;
+        QTest::newRow("a count below 0") << "belowzero" << false;
+        QTest::newRow("a count below 0, opened") << "belowzero;open" << true;
+    }
+    void partyListPagedByBuckets()
+    {
+        QFETCH(QString, writes);
+        QFETCH(bool, paged);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
+        Database& db = st.db();
+        // 900 rows of about 640 parties, Null names and PANs among them, in small buckets.
+        db.exec(QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
+            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
+            " CASE WHEN x % 97 = 0 THEN NULL ELSE 'P' || substr('0000' || (x % 700), -4) END,"
+            " CASE WHEN x % 13 = 0 THEN NULL ELSE 'AAACB' || substr('0000' || (x % 5), -4) || 'C' END FROM c"));
+        RecordPartyBuckets(db, 50);
+        const DeducteeIdentity id = DeducteeIdentity::make(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q4"));
+        auto nullable = [](const QString& v) { return v == u"_" ? QVariant() : QVariant(v); };
+        for (const QString& write : writes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = write.split(QLatin1Char(' '));
+            Transaction t(db);
+            CorrectionWriter editor(db, id);
+            if (w[0] == u"add") {
+                DeducteeScreenValues in;
+                in.challan = QStringLiteral("1");
+                in.addMode = true;
+                if (w[1] != u"_")
+                    in.rName = w[1];
+                editor.save(in);
+            } else if (w[0] == u"remove") {
+                editor.remove(editor.target(QStringLiteral("1"), w[1].toLongLong()));
+            } else if (w[0] == u"insert") {
+                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
+                                       " VALUES (1, '2', '5000', 1, ?, ?)"),
+                        {nullable(w[1]), w[2]});
+            } else if (w[0] == u"delete") {
+                db.exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
+            } else if (w[0] == u"rename") {
+                db.exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
+            } else if (w[0] == u"dropfirst") {
+                const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan"
+                                                              " LIMIT 1 OFFSET ?"),
+                                               {w[1].toInt()});
+                QVERIFY(first);
+                QCOMPARE(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"),
+                                      {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))})
+                             > 0,
+                         true);
+            } else if (w[0] == u"forget") {
+                for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
+                    db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+                db.exec(QStringLiteral("DROP TABLE TranPartyBuckets"));
+            } else if (w[0] == u"untrigger") {
+                db.exec(QStringLiteral("DROP TRIGGER trgTranPartyAdded"));
+            } else if (w[0] == u"miscount") {
+                db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = 3"));
+            } else if (w[0] == u"belowzero") {
+                db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = -1 WHERE rowid = 3"));
+            } else if (w[0] == u"open") {
+                AddMissingIndexes(db);
+            } else {
+                QFAIL(qPrintable(write));
+            }
+            t.commit();
+        }
+        db.invalidateSchema();
+
+        const QStringList expected = st.dump(QStringLiteral(
+            "SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"
+            " GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
+        QVERIFY(expected.size() > 3 * kPanPageRows);
+        auto shown = [](const PartyItem& p) {
+            return (p.nameIsNull ? QStringLiteral("<null>") : p.name) + QLatin1Char('/')
+                   + (p.panIsNull ? QStringLiteral("<null>") : p.pan);
+        };
+        PartyList list(db, PanMode::DeducteePan);
+        list.fill();
+        QStringList seen(list.count());
+        for (qint64 i = list.count() - 1; i >= 0; --i)
+            seen[i] = shown(list.at(i));
+        QCOMPARE(list.pagedByBuckets(), paged);
+        if (!paged) {
+            // Stepped, it counts the list again.
+            seen.resize(list.count());
+            for (qint64 i = list.count() - 1; i >= 0; --i)
+                seen[i] = shown(list.at(i));
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    // A read failing as the list is filled leaves what was found before it listed (a search
+    // steps through the index, a page at a time; the whole list reads its buckets at once), and
     // says so; the next read with the disk sound finds the rest, and every party is listed once.
+    void partyListReadsOnAfterAFailedRead_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("partly");   // some pages found before the failure
+        QTest::newRow("a search, half-way") << "PARTY" << qint64(64 << 10) << true;
+        QTest::newRow("every party, the buckets unread") << "" << qint64(0) << false;
+    }
     void partyListReadsOnAfterAFailedRead()
     {
+        QFETCH(QString, search);
+        QFETCH(qint64, room);
+        QFETCH(bool, partly);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         AddParties(st, 3000);
-        EnsurePartyIndex(st.db());
+        KeepPartyBuckets(st.db());
         const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
-        disk->setRoom(64 << 10);
+        disk->setRoom(room);
         PartyList list(st.db(), PanMode::DeducteePan);
         try {
-            list.fill();
+            list.fill(search);
             QFAIL("the filling did not fail");
         } catch (const DbError& e) {
             QCOMPARE(e.fault(), StorageFault::ReadFailed);
         }
         QVERIFY(disk->refusals() > 0);
-        QVERIFY(list.known() > 0);
+        QCOMPARE(list.known() > 0, partly);
         QVERIFY(list.known() < 3000);
         QVERIFY(!list.complete());
         QVERIFY_THROWS_EXCEPTION(DbError, list.readMore());
@@ -514,8 +645,8 @@ private Q_SLOTS:
         QVERIFY(st.db().scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'idxTranParty'")).isValid());
         // A working database made before the index existed gets it when the editor opens.
         st.db().exec(QStringLiteral("DROP INDEX idxTranParty"));
-        EnsurePartyIndex(st.db());
-        EnsurePartyIndex(st.db());
+        KeepPartyBuckets(st.db());
+        KeepPartyBuckets(st.db());
         QVERIFY(st.db().scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'idxTranParty'")).isValid());
         const QStringList plan = st.dump(QStringLiteral("EXPLAIN QUERY PLAN SELECT PartyName, Pan FROM Tran"
                                                         " GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 200"));

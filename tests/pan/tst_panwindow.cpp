@@ -257,7 +257,7 @@ private Q_SLOTS:
         QFETCH(qint64, room);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 20000);
-        EnsurePartyIndex(st.db());
+        KeepPartyBuckets(st.db());
         const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
         disk->setRoom(room);
         {
@@ -272,7 +272,12 @@ private Q_SLOTS:
             QVERIFY2(st.fakes.messages.texts().first().startsWith(
                          QStringLiteral("Not every party could be listed: the working database could not be read")),
                      qPrintable(st.fakes.messages.texts().first()));
-            QVERIFY(PartyModel(w)->rowCount() < 20000);
+            // What could not be read is shown empty, never as another party.
+            for (int row = PartyModel(w)->rowCount() - 1; row >= 0; --row) {
+                const QString shown = PartyModel(w)->index(row, 0).data().toString();
+                QVERIFY2(shown.isEmpty() || shown == PartyName(row + 1), qPrintable(shown));
+            }
+            QVERIFY(PartyModel(w)->index(19999, 0).data().toString().isEmpty());
             Press(&w, "cmdExit");
             QVERIFY(!w.isVisible());
         }
@@ -290,7 +295,7 @@ private Q_SLOTS:
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 3000);
-        EnsurePartyIndex(st.db());
+        KeepPartyBuckets(st.db());
         const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
         frmPan w(st.session, PanMode::DeducteePan);
         w.show();

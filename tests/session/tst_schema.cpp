@@ -2,6 +2,7 @@
 // the remittance natures.
 #include "platform/Database.h"
 #include "platform/SqlScript.h"
+#include "session/PartyBuckets.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
 #include "FixtureDb.h"
@@ -322,6 +323,7 @@ private Q_SLOTS:
         EnsureSalaryTable(s);
         AddMissingColumns(fx.db(), {{"Salary", "NewTaxRegime", "TEXT(1)"}});
         fx.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123456789012345")}});
+        RecordPartyBuckets(fx.db());   // as the import leaves a database
         const QStringList before = SchemaOf(fx.db());
         RunOpeningList(s);
         RunResetList(s);

@@ -1,0 +1,45 @@
+#pragma once
+// The parties of a statement (the distinct name and PAN pairs of Tran, in that order, Null first)
+// counted in buckets of consecutive parties, so that the PAN editor's list knows how many parties
+// there are and where any page of them starts without stepping through the index to it.
+//
+// TranPartyBuckets holds one row per bucket: the key of its first party (Name, Pan) and how many
+// parties it holds (Parties). The first bucket starts at the list's start and has a Null key;
+// every other bucket starts at a key with neither part Null, as a comparison never finds a Null.
+// Triggers on Tran keep the counts in the engine itself, whatever writes the rows: a row that
+// brings a new party, or takes the last row of one, counts in the bucket its key falls in. The
+// record is made in one pass by the import, and on opening a database that lacks it, whose
+// triggers are missing, or whose buckets have grown too big.
+#include <QList>
+#include <optional>
+#include <QVariant>
+
+namespace mendora {
+
+class Database;
+
+// Parties per bucket when the record is made, and the size past which it is made again.
+inline constexpr qint64 kPartiesPerBucket = 400;
+inline constexpr qint64 kPartiesPerBucketAtMost = 8 * kPartiesPerBucket;
+
+// Makes the record (and the index of Tran it reads) from the rows present, in one transaction,
+// with `perBucket` parties in a bucket. Throws DbError.
+void RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket);
+// Makes the index and the record where they are missing or the record cannot be trusted (a
+// trigger missing, a count below 0, a bucket too big); leaves a sound one as it is. A database
+// that takes no change keeps what it has: the list then steps through the index.
+void KeepPartyBuckets(Database& db);
+
+struct PartyBucket {
+    qint64 rowId = 0;
+    qint64 before = 0;   // parties in the buckets before it
+};
+
+// The buckets in key order, when the record is kept by its triggers and its counts are whole;
+// nullopt when it is not (the caller steps through the index instead). Throws DbError when a read
+// fails.
+std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties);
+// The first key of a bucket; both Null for the first one. Throws DbError.
+void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan);
+
+} // namespace mendora
