@@ -223,6 +223,7 @@ enum class EndForm {
     Zip64Empty,       // the end record stating an empty directory, right before the end
     Zip64Smaller,     // the end record stating a directory a byte smaller
     Zip64Elsewhere,   // the end record stating the directory a byte further on
+    FarFromTheEnd,    // one end record, as far from the file's end as libzip looks for one
 };
 
 quint16 Get16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
@@ -309,6 +310,8 @@ QByteArray Ended(QByteArray zip, EndForm form)
         return {};
     if (form == EndForm::Plain)
         return zip;
+    if (form == EndForm::FarFromTheEnd)
+        return zip + QByteArray(65536, '\0');
     const quint64 entries = Get16(zip, layout.end + 10);
     const QByteArray record = "PK\x06\x06" + Le(44, 8) + Le(45, 2) + Le(45, 2) + Le(0, 4) + Le(0, 4) + Le(entries, 8)
                               + Le(entries, 8) + Le(quint64(layout.directoryBytes), 8) + Le(quint64(layout.directory), 8);
@@ -316,6 +319,7 @@ QByteArray Ended(QByteArray zip, EndForm form)
     QByteArray end = zip.mid(layout.end);
     switch (form) {
     case EndForm::Plain:
+    case EndForm::FarFromTheEnd:
     case EndForm::Zip64Stated:
         break;
     case EndForm::Zip64:
@@ -833,8 +837,8 @@ private Q_SLOTS:
     // locator stands before the end record. An end record that states another directory than the
     // ZIP64 one is refused where the two disagree; entries that share packed bytes are refused
     // naming two of them, whether the directory is a ZIP64 or a 32-bit one, and whether they state
-    // one offset or a local header reaches over the next. Each is refused at opening, holding
-    // little; end records that agree read.
+    // one offset or a local header reaches over the next, and wherever libzip finds the end record.
+    // Each is refused at opening, holding little; end records that agree read.
     void entriesOnTheDirectoryRead_data()
     {
         QTest::addColumn<EndForm>("form");
@@ -863,6 +867,9 @@ private Q_SLOTS:
             Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
         row("200 sheets sharing one part, a ZIP64 directory", EndForm::Zip64, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
         row("200 sheets sharing one part, a 32-bit directory", EndForm::Plain, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
+        row("the end record far from the file's end", EndForm::FarFromTheEnd, 2, Sheets::Own, 40, read, {});
+        row("200 sheets sharing one part, the end record far from the file's end", EndForm::FarFromTheEnd, 200, Sheets::Sharing,
+            many, shared.arg(sheet1, sheet2), sheet1);
         row("a local header reaching over the next entry's", EndForm::Plain, 2, Sheets::Reaching, 40, shared.arg(sheet2, sheet1), sheet2);
         row("a local header reaching over the next entry's, a ZIP64 directory", EndForm::Zip64, 2, Sheets::Reaching, 40,
             shared.arg(sheet2, sheet1), sheet2);

@@ -14,7 +14,9 @@ namespace {
 using Kind = WorkbookError::Kind;
 
 constexpr qint64 kEndRecordBytes = 22;
-constexpr qint64 kTailBytes = 65535 + kEndRecordBytes;   // the end record and the longest comment
+// The last bytes of the file libzip looks for end records in: an end record and the longest
+// comment, and a byte more.
+constexpr qint64 kTailBytes = 65535 + kEndRecordBytes + 1;
 constexpr qint64 kLocalHeaderBytes = 30;
 // What the archive library keeps of an entry beside its name: its directory entry and what comes
 // with it.
