@@ -2130,35 +2130,120 @@ private Q_SLOTS:
         QTest::newRow("negative, a clock") << "hh:mm:ss" << -0.25 << "-06:00:00";
         QTest::newRow("negative, elapsed") << "[h]:mm:ss" << -1.25 << "-30:00:00";
     }
-    // What a format code shows, read from its first section by the reader that also lays out its
-    // time: a day or year a date, an elapsed part elapsed time, an hour, second or AM/PM a time, a
-    // month alone a date; letters quoted, escaped or in a colour show nothing.
+    // What each section of a format code shows, read by the reader that also lays out its time: a
+    // day or year a date, an elapsed part elapsed time, an hour, second or AM/PM a time, a month a
+    // date; an m or mm minutes after an hour, before a second, or after a second when no minutes
+    // came yet, else a month, a run of three or more always one; letters quoted, escaped or in a
+    // colour show nothing; the section for text (@) and those after it are not read for numbers.
     void whatFormatCodesShow_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("shows");
+        QTest::addColumn<QList<int>>("shows");   // each section for numbers
         const int number = int(FormatShows::Number), date = int(FormatShows::Date), time = int(FormatShows::Time),
                   elapsed = int(FormatShows::Elapsed);
-        QTest::newRow("a number") << "#,##0.00" << number;
-        QTest::newRow("General") << "General" << number;
-        QTest::newRow("a date") << "dd/mm/yyyy" << date;
-        QTest::newRow("a month alone") << "mmm" << date;
-        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << date;
-        QTest::newRow("a time") << "hh:mm:ss" << time;
-        QTest::newRow("minutes and seconds") << "mm:ss" << time;
-        QTest::newRow("AM/PM alone, no month") << "AM/PM" << time;
-        QTest::newRow("A/P") << "h A/P" << time;
-        QTest::newRow("elapsed") << "[h]:mm:ss" << elapsed;
-        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << elapsed;
-        QTest::newRow("letters quoted") << "0\" d\"" << number;
-        QTest::newRow("a letter escaped") << "0\\h" << number;
-        QTest::newRow("a colour") << "[Red]0.00" << number;
-        QTest::newRow("the first section only") << "0;[h]:mm" << number;
+        QTest::newRow("a number") << "#,##0.00" << QList<int>{number};
+        QTest::newRow("General") << "General" << QList<int>{number};
+        QTest::newRow("a date") << "dd/mm/yyyy" << QList<int>{date};
+        QTest::newRow("a month alone") << "mmm" << QList<int>{date};
+        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << QList<int>{date};
+        QTest::newRow("a time") << "hh:mm:ss" << QList<int>{time};
+        QTest::newRow("minutes and seconds") << "mm:ss" << QList<int>{time};
+        QTest::newRow("AM/PM alone, no month") << "AM/PM" << QList<int>{time};
+        QTest::newRow("A/P") << "h A/P" << QList<int>{time};
+        QTest::newRow("elapsed") << "[h]:mm:ss" << QList<int>{elapsed};
+        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << QList<int>{elapsed};
+        QTest::newRow("letters quoted") << "0\" d\"" << QList<int>{number};
+        QTest::newRow("a letter escaped") << "0\\h" << QList<int>{number};
+        QTest::newRow("a colour") << "[Red]0.00" << QList<int>{number};
+        QTest::newRow("numbers in every section") << "0;[Red]-0;\"zero\"" << QList<int>{number};
+        QTest::newRow("a number, then elapsed") << "0;[h]:mm" << QList<int>{number, elapsed};
+        QTest::newRow("a time, then a date") << "[<1]hh:mm;dd/mm/yyyy hh:mm" << QList<int>{time, date};
+        QTest::newRow("a date, then a time") << "[>=1]dd/mm/yyyy;hh:mm" << QList<int>{date, time};
+        QTest::newRow("three sections") << "0.00;dd/mm/yyyy;hh:mm" << QList<int>{number, date, time};
+        QTest::newRow("a condition alone") << "[<1]hh:mm" << QList<int>{time};
+        QTest::newRow("the section for text") << "hh:mm:ss;@" << QList<int>{time};
+        QTest::newRow("a month's name before an hour") << "mmm h:mm" << QList<int>{date};
+        QTest::newRow("a month's name after an hour") << "h:mmm" << QList<int>{date};
+        QTest::newRow("a month's first letter") << "mmmmm h:mm" << QList<int>{date};
+        QTest::newRow("minutes after an elapsed hour") << "[h] m" << QList<int>{elapsed};
+        QTest::newRow("minutes after seconds") << "ss mm" << QList<int>{time};
+        QTest::newRow("a month after minutes and seconds") << "hh:mm:ss mm" << QList<int>{date};
+        QTest::newRow("a month before an hour") << "mm h" << QList<int>{date};
+        QTest::newRow("a month after AM/PM") << "AM/PM mm" << QList<int>{date};
+        QTest::newRow("minutes after an hour and AM/PM") << "h AM/PM mm" << QList<int>{time};
+        QTest::newRow("minutes after an hour and words") << "h \"x\" mm" << QList<int>{time};
     }
     void whatFormatCodesShow()
     {
         QFETCH(QString, code);
-        QTEST(int(ShownByFormatCode(code)), "shows");
+        const NumberFormat format = FormatByCode(code);
+        QList<int> shows{int(format.first.shows)};
+        if (format.later) {
+            if (format.later->count >= 2)
+                shows += int(format.later->second.shows);
+            if (format.later->count == 3)
+                shows += int(format.later->third.shows);
+        }
+        QTEST(shows, "shows");
+    }
+
+    // A number as the section of its format that takes it shows it, as LibreOffice shows it (the
+    // text beside each case): a section's own codes tell a date, a time or a number, whichever
+    // section it is; conditions choose the section in every format, a number no section takes
+    // shown as a number; a later section shows the number without its sign. A date cell's text is
+    // the reader's own, with its seconds; a date of a 1904 workbook counted from 1904, a time the
+    // same number in both.
+    void sectionsShownByTheirOwnKind_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char* name, const char* code, double number, Type type, const char* text, bool date1904 = false) {
+            QTest::newRow(name) << QString::fromUtf8(code) << number << date1904 << type << QString::fromUtf8(text);
+        };
+        // A date section after a time section, and before it.
+        row("time, then date: the date", "[<1]hh:mm;dd/mm/yyyy hh:mm", 1234.5678, Type::Date, "18/05/1903 13:37:37");   // 18/05/1903 13:37
+        row("time, then date: the time", "[<1]hh:mm;dd/mm/yyyy hh:mm", 0.5, Type::Date, "12:00");                       // 12:00
+        row("time, then date, 1904", "[<1]hh:mm;dd/mm/yyyy hh:mm", 44011.5, Type::Date, "30/06/2024 12:00:00", true);
+        row("time, then date, 1904: the time", "[<1]hh:mm;dd/mm/yyyy hh:mm", 0.5, Type::Date, "12:00", true);
+        row("date, then time: the time", "[>=1]dd/mm/yyyy;hh:mm", 0.25, Type::Date, "06:00");                           // 06:00
+        row("date, then time: the date", "[>=1]dd/mm/yyyy;hh:mm", 45473.25, Type::Date, "30/06/2024 06:00:00");          // 30/06/2024
+        row("a negative number's date", "hh:mm;dd/mm/yyyy", -45473.5, Type::Date, "30/06/2024 12:00:00");                // 30/06/2024
+        row("a number, then a date", "0.00;dd/mm/yyyy", -45473, Type::Date, "30/06/2024");                               // 30/06/2024
+        row("the third section's date", "[>50000]0.0;[<0]hh:mm;dd/mm/yyyy", 45473.25, Type::Date, "30/06/2024 06:00:00"); // 30/06/2024
+        row("the third section's time", "0.00;dd/mm/yyyy;hh:mm", 0, Type::Date, "00:00");                               // 00:00
+        row("a number's section, then a time", "[>5]0.0;hh:mm", 3.25, Type::Date, "06:00");                              // 06:00
+        row("a number's section", "[>5]0.0;hh:mm", 12.5, Type::Number, "12.5");                                         // 12.5
+        row("a later elapsed section, no sign", "[>1]0.00;[h]:mm", -0.25, Type::Date, "6:00");                           // 6:00
+        // No section takes the number.
+        row("neither condition", "[<1]hh:mm;[<2]dd/mm/yyyy", 5, Type::Number, "5");                                      // 5
+        row("a condition alone", "[<1]hh:mm", 5, Type::Number, "5");                                                     // 5
+        // Minutes or a month by the letters around them.
+        row("a month's name before an hour", "mmm h:mm", 1234.5678, Type::Date, "18/05/1903 13:37:37");                  // May 13:37
+        row("a month's name after an hour", "h:mmm", 45473.75, Type::Date, "30/06/2024 18:00:00");                       // 18:Jun
+        row("a month's first letter", "mmmmm h:mm", 45473.75, Type::Date, "30/06/2024 18:00:00");                        // J 18:00
+        row("minutes after seconds", "ss mm", 45473.5104, Type::Date, "58 14");                                          // 58 14
+        row("a month after minutes and seconds", "hh:mm:ss mm", 45473.5104, Type::Date, "30/06/2024 12:14:58");          // 12:14:58 06
+        row("minutes then a month", "mm ss mm", 45473.5104, Type::Date, "30/06/2024 12:14:58");                          // 14 58 06
+        row("a month before an hour", "mm h", 45473.5104, Type::Date, "30/06/2024 12:14:58");                            // 06 12
+        row("a month and AM/PM", "mm AM/PM", 45473.5104, Type::Date, "30/06/2024 12:14:58");                             // 06 PM
+        row("minutes after an elapsed hour", "[h] m", 1.5104, Type::Date, "36 14");                                      // 36 14
+        row("minutes after an hour and AM/PM", "h AM/PM mm", 0.5104, Type::Date, "12 PM 14");                            // 12 PM 14
+        row("minutes after an hour and words", "h \"x\" mm", 0.5104, Type::Date, "12 x 14");                             // 12 x 14
+        row("minutes after a second", "s m", 0.5104, Type::Date, "58 14");                                               // 58 14
+        // The section for text takes no number.
+        row("the section for text", "[h]:mm;@", -0.25, Type::Date, "-6:00");                                             // -6:00
+    }
+    void sectionsShownByTheirOwnKind()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, number);
+        QFETCH(bool, date1904);
+        const Cell cell = NumberUnder(FormatByCode(code), number, date1904, false);
+        QTEST(cell.type(), "type");
+        QTEST(cell.text(), "text");
     }
 
     void timesAsTheirFormatsShowThem()

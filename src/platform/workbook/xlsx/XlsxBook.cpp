@@ -1065,9 +1065,10 @@ private:
         return true;
     }
 
-    // A date written as text is a date cell; under a time format it shows its time as the format
-    // shows the number of its date (a time alone stays the time written, which the spreadsheet keeps
-    // as that text). Text that is no date is kept as the text it is.
+    // A date written as text is a date cell; where the section of its format that takes the number
+    // of its date shows a time, it shows its time as that section shows it (a time alone stays the
+    // time written, which the spreadsheet keeps as that text). Text that is no date is kept as the
+    // text it is.
     Q_DECL_COLD_FUNCTION bool dateCell(std::string_view value, Cell& cell)
     {
         double serial = 0;
@@ -1076,9 +1077,11 @@ private:
             return true;
         }
         const NumberFormat& format = m_shared->shownByStyle(m_style);
+        const double number = CalendarDays(serial, m_shared->date1904);
+        const NumberFormat::Section* section = format.sectionOf(number);
         CalendarDate date;
-        if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
-            cell = NumberUnder(format, CalendarDays(serial, m_shared->date1904), m_shared->date1904, m_formula);
+        if (section && (section->shows == FormatShows::Time || section->shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
+            cell = NumberUnder(format, number, m_shared->date1904, m_formula);
         else
             cell = Cell::date(serial, m_formula);
         return true;
