@@ -2506,6 +2506,125 @@ private Q_SLOTS:
         QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete where the sheets \"Sheet1\" and \"Sheet2\" start at one place"));
     }
 
+    // A worksheet's stream that its WSBOOL record marks a dialog sheet's is passed over and named
+    // among the sheets skipped, as an .xlsx dialog sheet is, in front or not; a worksheet's
+    // WSBOOL leaves it a worksheet. The sheet in front, when it is no worksheet, is named by what
+    // it is.
+    void dialogSheetsSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("skipped");   // "name: what it is", "|" between them
+        QTest::addColumn<int>("active");
+        QTest::addColumn<QString>("activeKind");
+        auto wsBool = [](quint16 flags) {
+            QByteArray d(2, '\0');
+            qToLittleEndian(flags, d.data());
+            return BiffRecord(0x0081, d);
+        };
+        auto inFront = [](int tab) {   // WINDOW1, its active tab
+            QByteArray d(18, '\0');
+            qToLittleEndian(quint16(tab), d.data() + 10);
+            return BiffRecord(0x003D, d);
+        };
+        const QByteArray worksheet = wsBool(0x04C1), dialog = wsBool(0x04D1);
+        const QByteArray one = Biff5Label(0, 0, "one"), two = Biff5Label(0, 0, "two");
+        const QStringList both{"Sheet1", "Sheet2"};
+        QTest::newRow("a worksheet's WSBOOL") << Biff5Workbook({worksheet + one, worksheet + two}) << both << "" << 0 << "";
+        QTest::newRow("a dialog sheet") << Biff5Workbook({worksheet + one, dialog + two}) << QStringList{"Sheet1"}
+                                        << "Sheet2: a dialog sheet" << 0 << "";
+        QTest::newRow("a dialog sheet in front") << Biff5WorkbookIn(1252, {worksheet + one, dialog + two}, inFront(1))
+                                                 << QStringList{"Sheet1"} << "Sheet2: a dialog sheet" << -1 << "a dialog sheet";
+        QTest::newRow("a dialog sheet first, the worksheet in front")
+            << Biff5WorkbookIn(1252, {dialog + one, worksheet + two}, inFront(1)) << QStringList{"Sheet2"}
+            << "Sheet1: a dialog sheet" << 0 << "";
+        QByteArray chartInFront = Biff5WorkbookIn(1252, {worksheet + one, two}, inFront(1));
+        const QByteArray sheetBof("\x09\x08\x08\x00\x00\x05\x10\x00", 8);
+        chartInFront[chartInFront.indexOf(sheetBof, chartInFront.indexOf(sheetBof) + 8) + 6] = 0x20;
+        QTest::newRow("a chart in front") << chartInFront << QStringList{"Sheet1"} << "Sheet2: a chart" << -1 << "a chart";
+    }
+    void dialogSheetsSkipped()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        QVERIFY2(book, qPrintable(error.detail));
+        QCOMPARE(book->sheetNames(), names);
+        QTEST(SkippedSheetsListed(*book), "skipped");
+        QTEST(book->activeSheet(), "active");
+        QTEST(book->activeKind(), "activeKind");
+        QCOMPARE(book->indexOf("Sheet2") >= 0, names.contains("Sheet2"));
+        auto sheet = book->sheet(0, error);
+        QVERIFY2(sheet, qPrintable(error.detail));
+        const SheetRow* row = sheet->row(1);
+        QVERIFY2(row, qPrintable(sheet->error().detail));
+        QCOMPARE(row->cell(1).text(), names.first() == "Sheet1" ? QString("one") : QString("two"));
+
+        // An Excel 97 workbook whose one sheet is a dialog sheet has no worksheet.
+        const QString only = dir.filePath("dialog97.xls");
+        QVERIFY(WriteFile(only, CompoundFile(BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + BiffNumber(0, 0, 1)))));
+        QVERIFY(!Workbook::open(only, error));
+        QCOMPARE(error.reason, QStringLiteral("the workbook has no worksheet"));
+    }
+
+    // A record typed EOF carries no bytes: one that does is the stream read out of step, refused
+    // where it stands, by its stream and byte, in a sheet (in a chart inside it too), in the globals
+    // and in the used range; never the end of a sheet or of the globals.
+    void eofCarryingBytesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("inGlobals");
+        const QByteArray eof = BiffRecord(0x000A, QByteArray(15, '\x41'));
+        const QByteArray chartBof = BiffRecord(0x0809, QByteArray("\x00\x06\x20\x00", 4) + QByteArray(12, '\0'));
+        const QByteArray first = BiffNumber(0, 0, 1), later = BiffNumber(1, 0, 2) + BiffNumber(2, 0, 3);
+        QTest::newRow("after a cell") << BiffWorkbook("Sheet1", first + eof + later) << false;
+        QTest::newRow("before the first cell") << BiffWorkbook("Sheet1", eof + first + later) << false;
+        QTest::newRow("inside a chart of the sheet")
+            << BiffWorkbook("Sheet1", first + chartBof + eof + BiffRecord(0x000A, {}) + later) << false;
+        QTest::newRow("Excel 5/95") << Biff5Workbook({Biff5Label(0, 0, "one") + eof + Biff5Label(1, 0, "two")}) << false;
+        QTest::newRow("in the globals") << BiffWorkbook("Sheet1", first, eof) << true;
+    }
+    void eofCarryingBytesRefused()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, inGlobals);
+        const qsizetype at = stream.indexOf(QByteArray("\x0A\x00\x0F\x00", 4));
+        QVERIFY(at > 0);
+        const QString detail = QStringLiteral("an EOF record carrying 15 bytes, at byte %1 of the stream \"Workbook\"").arg(at);
+        const QString place = QStringLiteral(" in the stream \"Workbook\" at byte %1").arg(at);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (inGlobals) {
+            QVERIFY(!book);
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.detail, detail);
+            QCOMPARE(error.reason, "the file is damaged or incomplete" + place);
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        const QString reason = "the file is damaged or incomplete in the sheet \"Sheet1\"" + place;
+        for (bool range : {false, true}) {
+            auto sheet = book->sheet(0, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            if (range) {
+                QVERIFY(!sheet->usedRange());
+            } else {
+                int rows = 0;
+                while (sheet->nextRow())
+                    ++rows;
+                QVERIFY(rows <= 1);
+            }
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QCOMPARE(sheet->error().detail, detail);
+            QCOMPARE(sheet->error().reason, reason);
+        }
+    }
+
     void globalsRecordCutShort_data()
     {
         QTest::addColumn<QByteArray>("stream");

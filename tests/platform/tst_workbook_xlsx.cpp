@@ -355,8 +355,9 @@ private Q_SLOTS:
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
         QCOMPARE(SkippedSheetsListed(*book), skipped);
-        // The sheet in front when saved was a chart: no worksheet is.
+        // The sheet in front when saved was a chart: no worksheet is, and the chart is named.
         QCOMPARE(book->activeSheet(), first ? -1 : 0);
+        QCOMPARE(book->activeKind(), first ? QStringLiteral("a chart") : QString());
         if (names.contains("Second")) {
             auto sheet = book->sheet(int(names.indexOf("Second")), error);
             QVERIFY2(sheet, qPrintable(error.detail));

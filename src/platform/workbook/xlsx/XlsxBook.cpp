@@ -569,6 +569,7 @@ public:
     std::vector<QString> parts;
     std::vector<int> tabs;
     QList<Workbook::SkippedSheet> skipped;   // the sheets that are no worksheets
+    std::vector<int> skippedTabs;            // and their tabs
     QString unplaced;              // the first sheet whose relationship is missing
     QString missing, missingPart;  // the first worksheet whose part is missing, and that part
 
@@ -629,11 +630,12 @@ private:
             if (kind) {
                 const QString name = QString::fromUtf8(sheetName);
                 const QString kindText = SheetKindText(*kind);
-                if (!m_held.add(HeldBytes(name) + HeldBytes(kindText) + ListItemBytes<Workbook::SkippedSheet>())) {
+                if (!m_held.add(HeldBytes(name) + HeldBytes(kindText) + ListItemBytes<Workbook::SkippedSheet>() + ListItemBytes<int>())) {
                     xml->fail(OverBudget());
                     return;
                 }
                 skipped.append({name, kindText});
+                skippedTabs.push_back(tab);
                 return;
             }
         }
@@ -1268,6 +1270,12 @@ private:
         for (size_t i = 0; i < book.tabs.size(); ++i)
             if (book.tabs[i] == book.activeTab)
                 m_activeSheet = int(i);
+        if (m_activeSheet < 0) {
+            m_activeKind = SheetKindText(SheetKind::Other);
+            for (size_t i = 0; i < book.skippedTabs.size(); ++i)
+                if (book.skippedTabs[i] == book.activeTab)
+                    m_activeKind = m_skipped[qsizetype(i)].kind;
+        }
         return true;
     }
 
