@@ -232,28 +232,17 @@ def xlsxwriter_books(folder, books):
         wb.close()
         made.append(path)
 
-    for name, from1904 in (('times', False), ('times1904', True)):
+    # A number, its format's code, and the number under that format, a row each.
+    for name, from1904, title, rows in (('times', False, 'Times', TIMES), ('times1904', True, 'Times', TIMES),
+                                        ('formats', False, 'Formats', FORMATS), ('formats1904', True, 'Formats', FORMATS)):
         if name not in books:
             continue
         path = os.path.join(folder, name + '.xlsx')
         wb = xlsxwriter.Workbook(path, {'date_1904': from1904})
-        ws = wb.add_worksheet('Times')
+        ws = wb.add_worksheet(title)
         ws.write_row(0, 0, ['Number', 'Format', 'Shown'])
-        for r, (number, code, _) in enumerate(TIMES, start=1):
-            ws.write_number(r, 0, number)
-            ws.write_string(r, 1, code)
-            ws.write_number(r, 2, number, wb.add_format({'num_format': code}))
-        wb.close()
-        made.append(path)
-
-    for name, from1904 in (('formats', False), ('formats1904', True)):
-        if name not in books:
-            continue
-        path = os.path.join(folder, name + '.xlsx')
-        wb = xlsxwriter.Workbook(path, {'date_1904': from1904})
-        ws = wb.add_worksheet('Formats')
-        ws.write_row(0, 0, ['Number', 'Format', 'Shown'])
-        for r, (number, code, _, _) in enumerate(FORMATS, start=1):
+        for r, row in enumerate(rows, start=1):
+            number, code = row[0], row[1]
             ws.write_number(r, 0, number)
             ws.write_string(r, 1, code)
             ws.write_number(r, 2, number, wb.add_format({'num_format': code}))
