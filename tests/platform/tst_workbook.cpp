@@ -2445,33 +2445,52 @@ private Q_SLOTS:
     // A record of the workbook's globals shorter than its type needs refuses the workbook, naming
     // what it holds: a sheet's record cut to half never makes the sheet disappear.
     // A sheet is what its own stream says: a worksheet's stream is read whatever type the list of
-    // sheets gives it; a chart's or a macro sheet's is skipped and named among the sheets skipped,
-    // whatever the list says; two sheets at one place are refused by their names.
+    // sheets gives it; a chart's or a macro sheet's, or a worksheet's that its WSBOOL record marks a
+    // dialog sheet's, is skipped and named among the sheets skipped, whatever the list says, in front
+    // or not, the sheet in front then named by what it is; two sheets at one place are refused by
+    // their names.
     void sheetsAreWhatTheirStreamsSay_data()
     {
         QTest::addColumn<int>("listedType");    // the second sheet's type in the list of sheets
         QTest::addColumn<int>("streamType");    // its stream's, in its BOF record
         QTest::addColumn<int>("firstListedType");
+        QTest::addColumn<int>("dialog");        // the sheet (1, 2) whose WSBOOL marks it a dialog sheet; 0 none
+        QTest::addColumn<int>("front");         // the active tab
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("skipped");   // "name: what it is", or empty
+        QTest::addColumn<int>("active");
+        QTest::addColumn<QString>("activeKind");
         const QStringList both{"Sheet1", "Sheet2"}, first{"Sheet1"};
-        QTest::newRow("a worksheet") << 0 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a macro sheet") << 1 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a chart") << 2 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a module") << 6 << 0x10 << 0 << both << "";
-        QTest::newRow("a chart") << 2 << 0x20 << 0 << first << "Sheet2: a chart";
-        QTest::newRow("a macro sheet") << 1 << 0x40 << 0 << first << "Sheet2: a macro sheet";
-        QTest::newRow("a chart listed as a worksheet") << 0 << 0x20 << 0 << first << "Sheet2: a chart";
-        QTest::newRow("types swapped") << 0 << 0x20 << 2 << first << "Sheet2: a chart";
+        QTest::newRow("a worksheet") << 0 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a macro sheet") << 1 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a chart") << 2 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a module") << 6 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("a chart") << 2 << 0x20 << 0 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("a macro sheet") << 1 << 0x40 << 0 << 0 << 0 << first << "Sheet2: a macro sheet" << 0 << "";
+        QTest::newRow("a chart listed as a worksheet") << 0 << 0x20 << 0 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("types swapped") << 0 << 0x20 << 2 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("a chart in front") << 2 << 0x20 << 0 << 0 << 1 << first << "Sheet2: a chart" << -1 << "a chart";
+        QTest::newRow("a dialog sheet") << 0 << 0x10 << 0 << 2 << 0 << first << "Sheet2: a dialog sheet" << 0 << "";
+        QTest::newRow("a dialog sheet in front") << 0 << 0x10 << 0 << 2 << 1 << first << "Sheet2: a dialog sheet" << -1
+                                                 << "a dialog sheet";
+        QTest::newRow("a dialog sheet first, a worksheet in front") << 0 << 0x10 << 0 << 1 << 1 << QStringList{"Sheet2"}
+                                                                    << "Sheet1: a dialog sheet" << 0 << "";
     }
     void sheetsAreWhatTheirStreamsSay()
     {
         QFETCH(int, listedType);
         QFETCH(int, streamType);
         QFETCH(int, firstListedType);
+        QFETCH(int, dialog);
+        QFETCH(int, front);
         QFETCH(QStringList, names);
         QFETCH(QString, skipped);
-        QByteArray stream = Biff5Workbook({Biff5Label(0, 0, "one"), Biff5Label(0, 0, "two")});
+        // Each sheet's WSBOOL: a worksheet's flags, or a dialog sheet's; the window naming the tab in front.
+        auto wsBool = [&](int sheet) { return BiffRecord(0x0081, dialog == sheet ? QByteArray("\xD1\x04", 2) : QByteArray("\xC1\x04", 2)); };
+        QByteArray window(18, '\0');
+        window[10] = char(front);
+        QByteArray stream = Biff5WorkbookIn(1252, {wsBool(1) + Biff5Label(0, 0, "one"), wsBool(2) + Biff5Label(0, 0, "two")},
+                                            BiffRecord(0x003D, window));
         const qsizetype firstListed = stream.indexOf(QByteArray("\x85\x00", 2));
         const qsizetype secondListed = stream.indexOf(QByteArray("\x85\x00", 2), firstListed + 4);
         QVERIFY(firstListed > 0 && secondListed > 0);
@@ -2488,12 +2507,14 @@ private Q_SLOTS:
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
         QCOMPARE(SkippedSheetsListed(*book), skipped);
+        QTEST(book->activeSheet(), "active");
+        QTEST(book->activeKind(), "activeKind");
         for (int k = 0; k < names.size(); ++k) {
             auto sheet = book->sheet(k, error);
             QVERIFY2(sheet, qPrintable(error.detail));
             const SheetRow* row = sheet->row(1);
             QVERIFY2(row, qPrintable(sheet->error().detail));
-            QCOMPARE(row->cell(1).text(), k == 0 ? QString("one") : QString("two"));
+            QCOMPARE(row->cell(1).text(), names[k] == u"Sheet1" ? QString("one") : QString("two"));
         }
 
         // The second sheet's place given to the first too: refused, the sheets named.
@@ -2504,70 +2525,6 @@ private Q_SLOTS:
         QVERIFY(!Workbook::open(twicePath, error));
         QCOMPARE(error.kind, Kind::Damaged);
         QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete where the sheets \"Sheet1\" and \"Sheet2\" start at one place"));
-    }
-
-    // A worksheet's stream that its WSBOOL record marks a dialog sheet's is passed over and named
-    // among the sheets skipped, as an .xlsx dialog sheet is, in front or not; a worksheet's
-    // WSBOOL leaves it a worksheet. The sheet in front, when it is no worksheet, is named by what
-    // it is.
-    void dialogSheetsSkipped_data()
-    {
-        QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QString>("skipped");   // "name: what it is", "|" between them
-        QTest::addColumn<int>("active");
-        QTest::addColumn<QString>("activeKind");
-        auto wsBool = [](quint16 flags) {
-            QByteArray d(2, '\0');
-            qToLittleEndian(flags, d.data());
-            return BiffRecord(0x0081, d);
-        };
-        auto inFront = [](int tab) {   // WINDOW1, its active tab
-            QByteArray d(18, '\0');
-            qToLittleEndian(quint16(tab), d.data() + 10);
-            return BiffRecord(0x003D, d);
-        };
-        const QByteArray worksheet = wsBool(0x04C1), dialog = wsBool(0x04D1);
-        const QByteArray one = Biff5Label(0, 0, "one"), two = Biff5Label(0, 0, "two");
-        const QStringList both{"Sheet1", "Sheet2"};
-        QTest::newRow("a worksheet's WSBOOL") << Biff5Workbook({worksheet + one, worksheet + two}) << both << "" << 0 << "";
-        QTest::newRow("a dialog sheet") << Biff5Workbook({worksheet + one, dialog + two}) << QStringList{"Sheet1"}
-                                        << "Sheet2: a dialog sheet" << 0 << "";
-        QTest::newRow("a dialog sheet in front") << Biff5WorkbookIn(1252, {worksheet + one, dialog + two}, inFront(1))
-                                                 << QStringList{"Sheet1"} << "Sheet2: a dialog sheet" << -1 << "a dialog sheet";
-        QTest::newRow("a dialog sheet first, the worksheet in front")
-            << Biff5WorkbookIn(1252, {dialog + one, worksheet + two}, inFront(1)) << QStringList{"Sheet2"}
-            << "Sheet1: a dialog sheet" << 0 << "";
-        QByteArray chartInFront = Biff5WorkbookIn(1252, {worksheet + one, two}, inFront(1));
-        const QByteArray sheetBof("\x09\x08\x08\x00\x00\x05\x10\x00", 8);
-        chartInFront[chartInFront.indexOf(sheetBof, chartInFront.indexOf(sheetBof) + 8) + 6] = 0x20;
-        QTest::newRow("a chart in front") << chartInFront << QStringList{"Sheet1"} << "Sheet2: a chart" << -1 << "a chart";
-    }
-    void dialogSheetsSkipped()
-    {
-        QFETCH(QByteArray, stream);
-        QFETCH(QStringList, names);
-        QTemporaryDir dir;
-        const QString path = WrittenXls(dir, stream);
-        WorkbookError error;
-        auto book = Workbook::open(path, error);
-        QVERIFY2(book, qPrintable(error.detail));
-        QCOMPARE(book->sheetNames(), names);
-        QTEST(SkippedSheetsListed(*book), "skipped");
-        QTEST(book->activeSheet(), "active");
-        QTEST(book->activeKind(), "activeKind");
-        QCOMPARE(book->indexOf("Sheet2") >= 0, names.contains("Sheet2"));
-        auto sheet = book->sheet(0, error);
-        QVERIFY2(sheet, qPrintable(error.detail));
-        const SheetRow* row = sheet->row(1);
-        QVERIFY2(row, qPrintable(sheet->error().detail));
-        QCOMPARE(row->cell(1).text(), names.first() == "Sheet1" ? QString("one") : QString("two"));
-
-        // An Excel 97 workbook whose one sheet is a dialog sheet has no worksheet.
-        const QString only = dir.filePath("dialog97.xls");
-        QVERIFY(WriteFile(only, CompoundFile(BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + BiffNumber(0, 0, 1)))));
-        QVERIFY(!Workbook::open(only, error));
-        QCOMPARE(error.reason, QStringLiteral("the workbook has no worksheet"));
     }
 
     // A record typed EOF carries no bytes: one that does is the stream read out of step, refused
@@ -2641,6 +2598,8 @@ private Q_SLOTS:
         QVERIFY(sheetBof > 0);
         chartOnly[sheetBof + 6] = '\x20';
         QTest::newRow("no worksheet, a chart sheet alone") << chartOnly << "the workbook has no worksheet";
+        QTest::newRow("no worksheet, a dialog sheet alone")
+            << BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + cells) << "the workbook has no worksheet";
         QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
                                                       << "the file is damaged or incomplete in its cell formats, at cell format 1";
         QTest::newRow("a number format cut short")
