@@ -545,8 +545,9 @@ private Q_SLOTS:
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
         QCOMPARE(SkippedSheetsListed(*book), skipped);
-        // The sheet in front when saved was a chart: no worksheet is.
+        // The sheet in front when saved was a chart: no worksheet is, and the chart is named.
         QCOMPARE(book->activeSheet(), first ? -1 : 0);
+        QCOMPARE(book->activeKind(), first ? QStringLiteral("a chart") : QString());
         if (names.contains("Second")) {
             auto sheet = book->sheet(int(names.indexOf("Second")), error);
             QVERIFY2(sheet, qPrintable(error.detail));
@@ -973,7 +974,8 @@ private Q_SLOTS:
     }
 
     // Each cell type as the spreadsheet reads it (the text beside each case is LibreOffice's): a
-    // boolean true when its number is not 0; a cell of a type no cell has refused at its place; an
+    // boolean true when its number is not 0, one past the largest number included, one nearer 0
+    // than the smallest 0; a cell of a type no cell has left blank, the cells after it read; an
     // inline string blank when a value element holds anything beside it; a date written as text
     // shown by a time format as that format shows its number, and text that is no date kept.
     void cellTypesAsTheSpreadsheetReadsThem_data()
@@ -989,10 +991,19 @@ private Q_SLOTS:
         row("boolean 2", R"(<c r="A1" t="b"><v>2</v></c>)", T::Boolean, "True");
         row("boolean -0.5", R"(<c r="A1" t="b"><v>-0.5</v></c>)", T::Boolean, "True");
         row("boolean 0", R"(<c r="A1" t="b"><v>0</v></c>)", T::Boolean, "False");
+        row("boolean past the largest number", R"(<c r="A1" t="b"><v>1e400</v></c>)", T::Boolean, "True");           // TRUE
+        row("boolean past the largest, negative", R"(<c r="A1" t="b"><v>-1.5E+309</v></c>)", T::Boolean, "True");    // TRUE
+        row("boolean of thousand digits", R"(<c r="A1" t="b"><v>)" + QByteArray(1000, '9') + "</v></c>", T::Boolean, "True");
+        row("boolean nearer 0 than the smallest", R"(<c r="A1" t="b"><v>1e-400</v></c>)", T::Boolean, "False");     // FALSE
+        row("boolean nearer 0, written out", R"(<c r="A1" t="b"><v>0.)" + QByteArray(400, '0') + "1</v></c>", T::Boolean, "False");
+        row("boolean of the smallest numbers", R"(<c r="A1" t="b"><v>1e-320</v></c>)", T::Boolean, "True");         // TRUE
         // LibreOffice reads the word as the number 0; the word says what the writer meant.
         row("boolean spelled true", R"(<c r="A1" t="b"><v>true</v></c>)", T::Boolean, "True");
         row("boolean of no number", R"(<c r="A1" t="b"><v>abc</v></c>)", T::Empty, "a boolean of abc in column 1");
-        row("a type no cell has", R"(<c r="A1" t="q"><v>5</v></c>)", T::Empty, "a cell of no type a cell has (\"q\") holds 5 in column 1");
+        row("a type no cell has", R"(<c r="A1" t="q"><v>5</v></c>)", T::Empty, "");                                  // (blank)
+        row("a type no cell has, N", R"(<c r="A1" t="N"><v>5</v></c>)", T::Empty, "");                               // (blank)
+        row("a type no cell has, text", R"(<c r="A1" t="q"><v>abc</v></c>)", T::Empty, "");                          // (blank)
+        row("a type no cell has, a formula", R"(<c r="A1" t="q"><f>1+1</f><v>2</v></c>)", T::Empty, "");
         row("a type no cell has, empty", R"(<c r="A1" t="q"><v/></c>)", T::Empty, "");
         row("number spelled n", R"(<c r="A1" t="n"><v>5</v></c>)", T::Number, "5");
         row("inline string", R"(<c r="A1" t="inlineStr"><is><t>text</t></is></c>)", T::Text, "text");
@@ -1013,7 +1024,7 @@ private Q_SLOTS:
         const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                   "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm:ss\"/></numFmts>"
                                   "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
-        QVERIFY(WriteXlsxStyled(path, Worksheet("<row r=\"1\">" + cell + "</row>"), styles, false));
+        QVERIFY(WriteXlsxStyled(path, Worksheet("<row r=\"1\">" + cell + "<c r=\"B1\"><v>7</v></c></row>"), styles, false));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         QVERIFY2(book, qPrintable(error.detail));
@@ -1030,6 +1041,7 @@ private Q_SLOTS:
         QVERIFY2(row, qPrintable(sheet->error().detail));
         QCOMPARE(row->cell(1).type(), type);
         QCOMPARE(row->cell(1).text(), text);
+        QCOMPARE(row->cell(2).number(), 7.0);
     }
 
     // A part whose declaration names its encoding by a name the XML parser does not know reads in
