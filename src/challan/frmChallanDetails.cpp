@@ -653,6 +653,9 @@ void ChallanDetailsWindow::save()
         setText(name, text);
     if (!v.focus.isEmpty())
         focusIfPossible(m_controls.value(v.focus));
+    // The box the refusal is about shows, wherever the focus went.
+    if (!v.concerns.isEmpty())
+        BringIntoView(m_controls.value(v.concerns));
     if (v.result == ChallanValidation::Result::Refuse)
         return;
     if (v.result == ChallanValidation::Result::Ask

@@ -70,6 +70,10 @@ private:
     QSize m_limit;
 };
 QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
+// Scrolls the views that hold the box until it shows whole, as far as they can: the box that
+// takes the focus is brought into view this way, and so is the box a refusal concerns, wherever
+// the focus goes after it.
+void BringIntoView(QWidget* box);
 // A frame that stands over other controls of its window (outside the layouts, or in a layout
 // cell over other rows): while it is shown, the controls it covers (their middle under it, the
 // frame in front of them) take no focus, so that Tab and Shift+Tab never stop on what cannot be
