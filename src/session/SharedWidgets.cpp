@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -316,6 +317,37 @@ QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
             BringIntoView(now);
     });
     return area;
+}
+
+WrappingRow::WrappingRow(QWidget* parent) : QWidget(parent), m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
+{
+    m_box->setContentsMargins(0, 0, 0, 0);
+}
+
+void WrappingRow::add(QWidget* w, int stretch) { m_box->addWidget(w, stretch); }
+
+QSize WrappingRow::minimumSizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < m_box->count(); ++i)
+        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
+            widest = std::max(widest, w->minimumSizeHint().expandedTo(w->minimumSize()).width());
+    return QSize(widest, m_box->minimumSize().height());
+}
+
+void WrappingRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side when the controls fit so, each at its least width.
+    int sideBySide = m_box->spacing() * std::max(0, m_box->count() - 1);
+    for (int i = 0; i < m_box->count(); ++i)
+        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
+            sideBySide += w->minimumSizeHint().expandedTo(w->minimumSize()).width();
+    const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_box->direction() != direction) {
+        m_box->setDirection(direction);
+        updateGeometry();
+    }
 }
 
 void BringIntoView(QWidget* box)
