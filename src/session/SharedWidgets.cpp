@@ -97,9 +97,9 @@ QMargins frameOf(QWidget* form)
             return drawn;
     if (!seen.fixed.isNull() || !seen.sizable.isNull())
         return seen.fixed.isNull() ? seen.sizable : seen.fixed;
-    // What the platform says it will add, when it knows before the window shows.
-    if (form->isWindow())
-        form->winId();
+    // What the platform says it will add, when it knows before the window shows. The native
+    // window is not made for asking: a window made before it is placed would be placed by its own
+    // area rather than by its frame.
     if (const QWindow* native = form->windowHandle(); native && !native->frameMargins().isNull())
         return native->frameMargins();
     // Else room for a title bar and a border as window managers draw them.
@@ -153,7 +153,7 @@ void placeWithin(QWidget* form, QScreen* screen, const QMargins& frame)
 
 // Places the window again when the window manager draws a frame other than the one it was placed
 // with: the frame is known only once the window is shown and framed, which the window hears of as
-// a move.
+// a move, or only as the painting of the framed window where framing moved nothing.
 class FramePlacement : public QObject {
 public:
     FramePlacement(QWidget* form, const QMargins& used) : QObject(form), m_form(form), m_used(used)
@@ -172,18 +172,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type t = event->type();
-        if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-            const QMargins drawn = drawnFrame(m_form);
-            if (!drawn.isNull() && drawn != m_used) {
-                m_used = drawn;
-                if (QScreen* screen = screenFor(m_form))
-                    placeWithin(m_form, screen, drawn);
-            }
+        if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint)
+            && !m_pending && drawnFrame(m_form) != m_used && !drawnFrame(m_form).isNull()) {
+            // Not from within the event (a paint among them): once it is over.
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] { placeAgain(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void placeAgain()
+    {
+        m_pending = false;
+        const QMargins drawn = drawnFrame(m_form);
+        if (drawn.isNull() || drawn == m_used)
+            return;
+        m_used = drawn;
+        if (QScreen* screen = screenFor(m_form))
+            placeWithin(m_form, screen, drawn);
+    }
+
+    bool m_pending = false;
     static constexpr QLatin1StringView kName{"mendoraFramePlacement"};
     QWidget* m_form;
     QMargins m_used;

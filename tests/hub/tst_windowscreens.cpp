@@ -217,17 +217,20 @@ private Q_SLOTS:
         const QString zero = QStringLiteral("Zero is not allowed in [Amount Paid/Credited].");
         const QStringList nothing = {QStringLiteral("txtRTds"), QStringLiteral("0"), QStringLiteral("txtRPaid"),
                                      QStringLiteral("0")};
-        // Every row of the newer editor shown: the 4NF and 94N rows, "Is 115 BAC?", the additional details.
-        const QString everyRow = QStringLiteral("UPDATE Tran SET Section = '4NF', SplSection = 'C'");
-        const QStringList section94N = {QStringLiteral("cmbTdsCode(1)"), QStringLiteral("94N")};
+        // The 4NF and 94N rows of the newer editor shown, and "Is 115 BAC?": the edit screen scrolls.
+        const QString rows4NF = QStringLiteral("UPDATE Tran SET Section = '4NF', Pan = 'PANNOTAVBL'");
+        const QStringList panWord = {QStringLiteral("cmbTdsCode(1)"), QStringLiteral("94N"), QStringLiteral("txtRPan"),
+                                     QStringLiteral("PANNOTAVBL")};
         QTest::newRow("deductees 26Q") << kFrmTransFVU3 << QStringLiteral("26Q") << newer << QStringLiteral("Q2") << QString()
                                        << nothing << zero << QStringLiteral("txtRGross");
         QTest::newRow("deductees 24Q") << kFrmTransFVU3 << QStringLiteral("24Q") << newer << QStringLiteral("Q4") << QString()
                                        << nothing << zero << QStringLiteral("txtRGross");
-        QTest::newRow("deductees 27Q every row") << kFrmTransFVU3 << QStringLiteral("27Q") << QStringLiteral("2023-2024")
-                                                 << QStringLiteral("Q2") << everyRow << nothing + section94N
-                                                 << QStringLiteral("Tds Amount must be greater than zero.")
-                                                 << QStringLiteral("txtRTds");
+        QTest::newRow("deductees 27Q PAN word") << kFrmTransFVU3 << QStringLiteral("27Q") << QStringLiteral("2023-2024")
+                                                << QStringLiteral("Q2") << rows4NF << nothing + panWord
+                                                << QStringLiteral("If [Reason for Non. Ded.] is other than C.\r\n"
+                                                                  "'PANAPPLIED/PANNOTAVBL/PANINVALID' in [PAN of Deductee] "
+                                                                  "field is not allowed.")
+                                                << QStringLiteral("txtRPan");
         QTest::newRow("older deductees") << kFrmTrans << QStringLiteral("26Q") << older << QStringLiteral("Q2") << QString()
                                          << nothing + QStringList{QStringLiteral("cmbRBookEntry"), QStringLiteral("N")}
                                          << zero << QStringLiteral("txtRGross");
@@ -270,6 +273,7 @@ private Q_SLOTS:
             qobject_cast<QLineEdit*>(c)->selectAll();
             QTest::keyClicks(c, typed[i + 1]);
         }
+        QCoreApplication::processEvents();   // the rows the entries show laid out
         QWidget* concerned = child<QWidget>(w.get(), qPrintable(box));
         auto* panes = w->findChild<QScrollArea*>();
         QVERIFY(panes);
@@ -279,7 +283,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QTest::mouseClick(button(w.get(), "cmdAdd"), Qt::LeftButton);   // Save
         QCoreApplication::processEvents();
-        QCOMPARE(h.fakes.messages.texts().value(0), message);
+        QCOMPARE(h.fakes.messages.texts().value(h.fakes.messages.texts().size() - 1), message);
         QVERIFY2(ShownPart(frames, concerned) == WholePart(frames, concerned),
                  qPrintable(QStringLiteral("%1 shows %2 of %3")
                                 .arg(box, Place(ShownPart(frames, concerned)), Place(WholePart(frames, concerned)))));
