@@ -84,7 +84,7 @@ QMargins drawnFrame(const QWidget* form)
 
 // What the window manager adds around a window: what it draws once the window is framed; before,
 // the frame it drew around a window of the same kind, else around the window that opens this one
-// or any other, else what the platform says, else room for a title bar and a border.
+// or any other, else room for a title bar and a border.
 QMargins frameOf(QWidget* form)
 {
     if (const QMargins drawn = drawnFrame(form); !drawn.isNull())
@@ -97,12 +97,9 @@ QMargins frameOf(QWidget* form)
             return drawn;
     if (!seen.fixed.isNull() || !seen.sizable.isNull())
         return seen.fixed.isNull() ? seen.sizable : seen.fixed;
-    // What the platform says it will add, when it knows before the window shows. The native
-    // window is not made for asking: a window made before it is placed would be placed by its own
-    // area rather than by its frame.
-    if (const QWindow* native = form->windowHandle(); native && !native->frameMargins().isNull())
-        return native->frameMargins();
-    // Else room for a title bar and a border as window managers draw them.
+    // Else room for a title bar and a border as window managers draw them. (The platform is not
+    // asked before the window shows: it knows nothing then, and a native window made for asking
+    // would be placed by its own area rather than by its frame.)
     const int border = 4;
     return QMargins(border, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form) + border, border, border);
 }
