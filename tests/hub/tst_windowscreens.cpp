@@ -158,19 +158,28 @@ private Q_SLOTS:
     void workbookFrameMovesWithItsPane_data()
     {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fy");
         QTest::addColumn<QString>("quarter");
-        QTest::newRow("26Q") << QStringLiteral("26Q") << QStringLiteral("Q2");
-        QTest::newRow("24Q") << QStringLiteral("24Q") << QStringLiteral("Q4");
-        QTest::newRow("27Q") << QStringLiteral("27Q") << QStringLiteral("Q2");
+        QTest::addColumn<QString>("filed");   // what the statement holds beyond the editor's rows
+        const QString newer = QStringLiteral("2020-2021");
+        QTest::newRow("26Q") << QStringLiteral("26Q") << newer << QStringLiteral("Q2") << QString();
+        QTest::newRow("24Q") << QStringLiteral("24Q") << newer << QStringLiteral("Q4") << QString();
+        // The 4NF rows and "Is 115 BAC?" shown: the edit screen scrolls.
+        QTest::newRow("27Q 4NF") << QStringLiteral("27Q") << QStringLiteral("2023-2024") << QStringLiteral("Q2")
+                                 << QStringLiteral("UPDATE Tran SET Section = '4NF'");
     }
 
     void workbookFrameMovesWithItsPane()
     {
         QFETCH(QString, form);
+        QFETCH(QString, fy);
         QFETCH(QString, quarter);
+        QFETCH(QString, filed);
         const OpenboxFrames frames;
-        WindowHome h(form, QStringLiteral("2020-2021"), quarter);
+        WindowHome h(form, fy, quarter);
         AddEditorRecords(h, kFrmTransFVU3);
+        if (!filed.isEmpty())
+            h.db.sql(filed);
         h.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(kFrmTransFVU3, h, wizard);
