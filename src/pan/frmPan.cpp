@@ -275,9 +275,13 @@ void frmPan::buildWindow()
     // The party list: the name column takes the room the PAN column leaves; without the
     // certificate column the list takes its room, so the window keeps one width in every mode.
     // A name longer than its column shows whole in its tooltip and above the grid.
+    // Where the screen leaves less, the list takes less, down to twenty characters of a name.
     const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
     const int spare = HasCertificateColumn(m_mode, m_period) ? 0 : widths[kColCertificate];
-    lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare);
+    const int frameAndBar = 2 * lstDeductee->frameWidth() + lstDeductee->verticalScrollBar()->sizeHint().width();
+    left->addSpacerItem(new QSpacerItem(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare, 0,
+                                        QSizePolicy::Preferred, QSizePolicy::Fixed));
+    lstDeductee->setMinimumWidth(frameAndBar + panWidth + fm.horizontalAdvance(QString(20, QLatin1Char('N'))));
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
     connect(txtValue, &QLineEdit::returnPressed, this, &frmPan::cmdSearch_Click);
