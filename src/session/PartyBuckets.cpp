@@ -126,19 +126,21 @@ void KeepPartyBuckets(Database& db)
 
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties)
 {
-    if (!Kept(db))
+    if (!db.tableExists(kTable) || !db.columnExists(kTable, QStringLiteral("Parties")))
         return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
     bool first = true;
-    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Name IS NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Name IS NULL, Pan IS NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
     while (q.next()) {
-        // The first bucket, and only it, starts the list; no count is below 0.
+        // The first bucket, and only it, starts the list; every other starts at a key a comparison
+        // finds; no count is below 0.
         const qint64 n = q.cell(1).integer;
-        if ((q.cell(2).integer != 0) != first || q.cell(1).kind != DbValue::Integer || n < 0)
+        const bool nullName = q.cell(2).integer != 0;
+        if ((first ? !nullName : nullName || q.cell(3).integer != 0) || q.cell(1).kind != DbValue::Integer || n < 0)
             return std::nullopt;
         first = false;
-        out.append(PartyBucket{q.cell(0).integer, before});
+        out.append(PartyBucket{q.cell(0).integer, before, n});
         before += n;
     }
     if (out.isEmpty())
@@ -154,6 +156,44 @@ void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan)
         throw DbError(QStringLiteral("The party list's record has no bucket %1.").arg(rowId));
     name = q.value(0);
     pan = q.value(1);
+}
+
+// --- the record proved where it is read -----------------------------------------------------------
+
+qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    // A party is in the bucket when it is at or after `from` and not at or after `to`. A party
+    // whose PAN is Null sorts before every other of its name, and no comparison with `to` finds it:
+    // one of the next key's name is counted here, unless the bucket itself starts at that name.
+    // The name of `to` bounds the range, so that the index is read over the bucket alone.
+    QStringList where;
+    QVariantList binds;
+    if (!range.from.isEmpty()) {
+        where << QStringLiteral("(PartyName, Pan) >= (?, ?)");
+        binds << range.from;
+    }
+    if (!range.to.isEmpty()) {
+        where << QStringLiteral("PartyName <= ?");
+        binds << range.to.first();
+    }
+    QString sql = QStringLiteral("SELECT count(*) FROM (SELECT PartyName, Pan FROM Tran%1 GROUP BY PartyName, Pan)")
+                      .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    if (!range.to.isEmpty()) {
+        sql += QStringLiteral(" WHERE NOT COALESCE((PartyName, Pan) >= (?, ?), 0)");
+        binds << range.to;
+        // The Null names come first, and no comparison with a name finds them.
+        if (range.from.isEmpty())
+            sql = QStringLiteral("SELECT (%1) + (SELECT count(*) FROM (SELECT 1 FROM Tran WHERE PartyName IS NULL GROUP BY Pan))")
+                      .arg(sql);
+    }
+    const qint64 parties = db.scalar(sql, binds).toLongLong();
+    if (parties != bucket.parties)
+        IgnoreDbFailure("the party list goes on with the count it found; the record is proved again where it is next read",
+                        [&] {
+                            db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"),
+                                    {parties, bucket.rowId});
+                        });
+    return parties;
 }
 
 } // namespace mendora

@@ -22,7 +22,7 @@ using namespace mendora::test;
 
 namespace {
 
-QTableView* List(frmPan& w) { return child<QTableView>(&w, "lstDeductee"); }
+QAbstractItemView* List(frmPan& w) { return child<QAbstractItemView>(&w, "lstDeductee"); }
 QTableView* Grid(frmPan& w) { return child<QTableView>(&w, "flxDetails"); }
 QLineEdit* Box(frmPan& w) { return box(&w, "txtPAN"); }
 QAbstractItemModel* PartyModel(frmPan& w) { return List(w)->model(); }
