@@ -243,6 +243,91 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
     }
 
+    // The party record may disagree with Tran: any program writes the working database, an earlier
+    // release without keeping the record. Whatever it says, the window lists every party once, in
+    // the ordered query's order: the screen first shown wherever it is read (the start, the middle
+    // or the end) holds consecutive parties of the query, never a blank row or a shifted page; once
+    // every row has been read the list is the query, row for row.
+    void partyListWholeWhateverTheRecordSays_data()
+    {
+        QTest::addColumn<QString>("damage");   // statements run on the database, ";" between them
+        QTest::addColumn<int>("from");         // where the list is first read: 0 start, 1 middle, 2 end
+        // The bucket in the middle of the list, by its key.
+        const QString middle = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET 25)");
+        const QString party = QStringLiteral("(SELECT %1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 1 OFFSET 10007)");
+        const QList<QPair<QString, QString>> damages = {
+            {QStringLiteral("a count lowered by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties - 1 WHERE rowid = %1").arg(middle)},
+            {QStringLiteral("a count raised by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = %1").arg(middle)},
+            {QStringLiteral("a count raised by 400"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 400 WHERE rowid = %1").arg(middle)},
+            {QStringLiteral("a first key moved"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Name = %1, Pan = %2 WHERE rowid = %3")
+                 .arg(party.arg(QStringLiteral("PartyName")), party.arg(QStringLiteral("Pan")), middle)},
+            {QStringLiteral("a first key with a Null PAN"), QStringLiteral("UPDATE TranPartyBuckets SET Pan = NULL WHERE rowid = %1").arg(middle)},
+            {QStringLiteral("Tran written outside the program"),
+             QStringLiteral("DELETE FROM Tran WHERE rowid % 1429 = 0;"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30)"
+                            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                            " SELECT 1, '1', 'N' || x, 90000 + x, 'PARTY ' || substr('000000' || (x * 613), -6) || 'A',"
+                            " 'AAACB0000C', 1, 0 FROM c;"
+                            "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0")},
+            {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets")},
+        };
+        const char* const from[] = {"start", "middle", "end"};
+        for (const auto& damage : damages)
+            for (int f = 0; f < 3; ++f)
+                QTest::newRow(qPrintable(QStringLiteral("%1, read from the %2").arg(damage.first, QLatin1String(from[f]))))
+                    << damage.second << f;
+    }
+    void partyListWholeWhateverTheRecordSays()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, from);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 20000);
+        RecordPartyBuckets(st.db());
+        // As another program leaves it: nothing of this program keeps the record as it writes.
+        for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
+            st.db().exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+        for (const QString& sql : damage.split(QLatin1Char(';')))
+            st.db().exec(sql);
+        st.db().invalidateSchema();
+        const QStringList expected = st.dump(QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan"
+                                                            " ORDER BY PartyName, Pan"));
+
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        Settle();
+        QAbstractItemView* list = List(w);
+        QAbstractItemModel* model = PartyModel(w);
+        auto shown = [&](int row) {
+            return model->index(row, 0).data().toString() + QLatin1Char('|') + model->index(row, 1).data().toString();
+        };
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(from == 0 ? 0 : from == 1 ? bar->maximum() / 2 : bar->maximum());
+        list->viewport()->repaint();
+        Settle();
+        // The screen: consecutive parties of the query.
+        const int top = list->indexAt(QPoint(1, 1)).row();
+        const int rows = list->viewport()->height() / list->visualRect(model->index(top, 0)).height();
+        QVERIFY2(top >= 0 && rows > 5, qPrintable(QStringLiteral("%1 %2").arg(top).arg(rows)));
+        const qsizetype first = expected.indexOf(shown(top));
+        QVERIFY2(first >= 0, qPrintable(shown(top)));
+        for (int k = 1; k < rows && top + k < model->rowCount(); ++k)
+            QCOMPARE(shown(top + k), expected.value(first + k));
+        // Every row read, from there on round to it; then the list as it stands.
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        for (int k = 0; k < model->rowCount(); ++k)
+            shown((top + k) % model->rowCount());
+        Settle();
+        QStringList listed;
+        for (int row = 0; row < model->rowCount(); ++row)
+            listed << shown(row);
+        QCOMPARE(listed.size(), expected.size());
+        QCOMPARE(listed, expected);
+        QCOMPARE(st.fakes.messages.texts(), QStringList());
+    }
+
     // Opened on a disk whose reads fail (from the first, or after the first pages), the window
     // says so once however often its list is painted, lists what it read, and can be left; opened
     // again on the sound disk, it lists every party.
