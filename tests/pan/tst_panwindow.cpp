@@ -246,50 +246,65 @@ private Q_SLOTS:
     // The party record may disagree with Tran: any program writes the working database, an earlier
     // release without keeping the record. Whatever it says, the window lists every party once, in
     // the ordered query's order: the screen first shown wherever it is read (the start, the middle
-    // or the end) holds consecutive parties of the query, never a blank row or a shifted page; once
-    // every row has been read the list is the query, row for row.
+    // or the end) holds consecutive parties of the query, never a blank row or a gap, and they are
+    // the query's rows at those places where nothing before them disagrees (the record is proved
+    // where it is read, not whole); once every row has been read the list is the query, row for row.
     void partyListWholeWhateverTheRecordSays_data()
     {
         QTest::addColumn<QString>("damage");   // statements run on the database, ";" between them
         QTest::addColumn<int>("from");         // where the list is first read: 0 start, 1 middle, 2 end
+        QTest::addColumn<bool>("placed");      // its first screen the query's rows at those places
         // The bucket in the middle of the list, by its key.
         const QString middle = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET 25)");
         const QString party = QStringLiteral("(SELECT %1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 1 OFFSET 10007)");
-        const QList<QPair<QString, QString>> damages = {
-            {QStringLiteral("a count lowered by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties - 1 WHERE rowid = %1").arg(middle)},
-            {QStringLiteral("a count raised by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = %1").arg(middle)},
-            {QStringLiteral("a count raised by 400"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 400 WHERE rowid = %1").arg(middle)},
+        struct Damage {
+            QString name, sql;
+            bool inTheMiddle;   // nothing before the middle bucket disagrees
+        };
+        const QList<Damage> damages = {
+            {QStringLiteral("a count lowered by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties - 1 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("a count raised by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("a count raised by 400"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 400 WHERE rowid = %1").arg(middle), true},
             {QStringLiteral("a first key moved"),
              QStringLiteral("UPDATE TranPartyBuckets SET Name = %1, Pan = %2 WHERE rowid = %3")
-                 .arg(party.arg(QStringLiteral("PartyName")), party.arg(QStringLiteral("Pan")), middle)},
-            {QStringLiteral("a first key with a Null PAN"), QStringLiteral("UPDATE TranPartyBuckets SET Pan = NULL WHERE rowid = %1").arg(middle)},
+                 .arg(party.arg(QStringLiteral("PartyName")), party.arg(QStringLiteral("Pan")), middle),
+             true},
+            {QStringLiteral("a first key with a Null PAN"), QStringLiteral("UPDATE TranPartyBuckets SET Pan = NULL WHERE rowid = %1").arg(middle), true},
             {QStringLiteral("Tran written outside the program"),
              QStringLiteral("DELETE FROM Tran WHERE rowid % 1429 = 0;"
                             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30)"
                             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
                             " SELECT 1, '1', 'N' || x, 90000 + x, 'PARTY ' || substr('000000' || (x * 613), -6) || 'A',"
                             " 'AAACB0000C', 1, 0 FROM c;"
-                            "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0")},
-            {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets")},
+                            "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0"),
+             false},
+            {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets"), true},
         };
         const char* const from[] = {"start", "middle", "end"};
-        for (const auto& damage : damages)
+        for (const Damage& damage : damages)
             for (int f = 0; f < 3; ++f)
-                QTest::newRow(qPrintable(QStringLiteral("%1, read from the %2").arg(damage.first, QLatin1String(from[f]))))
-                    << damage.second << f;
+                QTest::newRow(qPrintable(QStringLiteral("%1, read from the %2").arg(damage.name, QLatin1String(from[f]))))
+                    << damage.sql << f << (damage.inTheMiddle && f < 2);
     }
     void partyListWholeWhateverTheRecordSays()
     {
         QFETCH(QString, damage);
         QFETCH(int, from);
+        QFETCH(bool, placed);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
-        AddParties(st, 20000);
+        // The middle of the list inside the middle bucket (of 400 parties), away from its ends.
+        AddParties(st, 20200);
         RecordPartyBuckets(st.db());
-        // As another program leaves it: nothing of this program keeps the record as it writes.
-        for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
-            st.db().exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+        // As another program leaves it: whatever keeps the record in the engine itself (triggers on
+        // Tran, where there are any) is taken away while it writes, and put back after.
+        const QStringList triggers = st.dump(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"));
+        for (const QString& name : st.dump(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+            st.db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
         for (const QString& sql : damage.split(QLatin1Char(';')))
             st.db().exec(sql);
+        if (st.db().tableExists(QStringLiteral("TranPartyBuckets")))
+            for (const QString& sql : triggers)
+                st.db().exec(sql);
         st.db().invalidateSchema();
         const QStringList expected = st.dump(QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan"
                                                             " ORDER BY PartyName, Pan"));
@@ -310,8 +325,9 @@ private Q_SLOTS:
         const int top = list->indexAt(QPoint(1, 1)).row();
         const int rows = list->viewport()->height() / list->visualRect(model->index(top, 0)).height();
         QVERIFY2(top >= 0 && rows > 5, qPrintable(QStringLiteral("%1 %2").arg(top).arg(rows)));
-        const qsizetype first = expected.indexOf(shown(top));
+        const qsizetype first = placed ? top : expected.indexOf(shown(top));
         QVERIFY2(first >= 0, qPrintable(shown(top)));
+        QCOMPARE(shown(top), expected.value(first));
         for (int k = 1; k < rows && top + k < model->rowCount(); ++k)
             QCOMPARE(shown(top + k), expected.value(first + k));
         // Every row read, from there on round to it; then the list as it stands.
