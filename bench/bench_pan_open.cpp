@@ -6,7 +6,8 @@
 //   clearing  the search box emptied and pressed again (every party listed), painted
 // `steps`: 0 makes the statement only; 1 opens; 2 opens and jumps to the middle, 3 to the end;
 // 4 opens, searches and clears the search.
-//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps]]
+//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps [ms]]]
+// (`ms`: the window stays shown that long after the steps, to be looked at on a screen.)
 //   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=/tmp/pan.%p bench_pan_open 1000000 3
 // Instructions are counted from the opening on, each step zeroed before it and dumped after it
 // under its name (the "desc: Trigger: Client Request: …" and "summary:" lines of each part).
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTableView>
 #include <cstdio>
 #include <memory>
@@ -143,6 +145,10 @@ int main(int argc, char** argv)
         MeasuredClearing(*w);
         CALLGRIND_DUMP_STATS_AT("clearing");
         std::printf("clearing: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
+    }
+    if (argc > 3) {
+        QTimer::singleShot(QByteArray(argv[3]).toInt(), &app, &QApplication::quit);
+        app.exec();
     }
     return 0;
 }

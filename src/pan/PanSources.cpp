@@ -261,9 +261,11 @@ bool PartyList::prove(qsizetype bucket)
 
 QList<PartyItem> PartyList::readKeyedPage(qint64 page)
 {
-    // The buckets the page falls in are proved first, and the one before them, whose count says
-    // where the first of them starts; a bucket counted again moves the page, which is found again.
-    // Each bucket is proved once, so this ends.
+    // A page is read from the first key of the bucket it starts in, which the count of the bucket
+    // before says where it is: that bucket is proved first, and so is each bucket the page
+    // reaches the end of, and the last one when the page is at the list's end (its count is where
+    // the list ends). A bucket counted again moves the page, which is found again; each bucket is
+    // proved once, so this ends. Read to its end, the list has proved every bucket.
     for (;;) {
         const qint64 first = page * kPanPageRows;
         if (first >= m_known)
@@ -273,7 +275,8 @@ QList<PartyItem> PartyList::readKeyedPage(qint64 page)
         const qsizetype last = bucketOf(first + want - 1);
         bool moved = false;
         for (qsizetype k = std::max<qsizetype>(b - 1, 0); k <= last && !moved; ++k)
-            moved = prove(k);
+            if (k < last || last + 1 == m_buckets.size())
+                moved = prove(k);
         if (moved)
             continue;
         QVariantList binds;

@@ -49,9 +49,10 @@ struct PageStart {
 // The whole list of a deductee mode is counted and paged by the party buckets (PartyBuckets.h): a
 // page is read from the first key of the bucket its first party falls in, skipping fewer parties
 // than a bucket holds, so that opening the list and a page anywhere in it cost what the first
-// page does. Any program may have written Tran without keeping the buckets, so each bucket is
-// proved against the rows the first time a page is read in it or in the bucket after it; one that
-// disagrees is counted again, the list's length changes by the difference there (changes()), and
+// page does. Any program may have written Tran without keeping the buckets, so a bucket is proved
+// against the rows the first time a page depends on its count (a page in the bucket after it or
+// across its end; the last bucket, a page in it); one that disagrees is counted again, the list's
+// length changes by the difference there (takeChanges), and
 // the page is found again. A search, employee mode, and a database without a whole record read the
 // list a page at a time from its start, and learn its length as they go (readMore).
 class PartyList {

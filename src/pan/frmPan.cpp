@@ -356,7 +356,6 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    KeepPartyBuckets(m_session.g_WorkDb);
     SetPartyListColumns();
     FillPartyList();
     MarkCorrectedParties();

@@ -128,18 +128,19 @@ std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties
 {
     if (!db.tableExists(kTable) || !db.columnExists(kTable, QStringLiteral("Parties")))
         return std::nullopt;
+    // The first bucket, and only it, starts the list (a Null name); every other starts at a key a
+    // comparison finds (neither part Null), and counts its parties by a whole number not below 0.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL")).toLongLong() != 1)
+        return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
-    bool first = true;
-    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Name IS NULL, Pan IS NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, CASE WHEN typeof(Parties) = 'integer' AND Parties >= 0"
+                                   " AND (Pan IS NOT NULL OR Name IS NULL) THEN Parties ELSE -1 END"
+                                   " FROM TranPartyBuckets ORDER BY Name, Pan"));
     while (q.next()) {
-        // The first bucket, and only it, starts the list; every other starts at a key a comparison
-        // finds; no count is below 0.
         const qint64 n = q.cell(1).integer;
-        const bool nullName = q.cell(2).integer != 0;
-        if ((first ? !nullName : nullName || q.cell(3).integer != 0) || q.cell(1).kind != DbValue::Integer || n < 0)
+        if (n < 0)
             return std::nullopt;
-        first = false;
         out.append(PartyBucket{q.cell(0).integer, before, n});
         before += n;
     }
@@ -160,8 +161,37 @@ void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan)
 
 // --- the record proved where it is read -----------------------------------------------------------
 
+namespace {
+
+// Whether the bucket holds as many parties as the record says: its last one, counted from its first
+// key, is before the next bucket's key, and the one after it is not. Reads the bucket's parties
+// once, discarding them as it goes.
+bool BucketCountHolds(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    QVariantList binds;
+    QString sql = QStringLiteral("SELECT %1 FROM (SELECT PartyName, Pan FROM Tran%2 GROUP BY PartyName, Pan"
+                                 " ORDER BY PartyName, Pan LIMIT ? OFFSET ?)");
+    const QString before = range.to.isEmpty() ? QStringLiteral("1") : QStringLiteral("NOT COALESCE((PartyName, Pan) >= (?, ?), 0)");
+    binds << range.to;
+    QString from;
+    if (!range.from.isEmpty()) {
+        from = QStringLiteral(" WHERE (PartyName, Pan) >= (?, ?)");
+        binds << range.from;
+    }
+    const bool empty = bucket.parties == 0;
+    binds << (empty ? 1 : 2) << (empty ? 0 : bucket.parties - 1);
+    RowCursor q(db, sql.arg(before, from), binds);
+    if (!empty && !(q.next() && q.cell(0).integer != 0))
+        return false;
+    return !(q.next() && q.cell(0).integer != 0);
+}
+
+} // namespace
+
 qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
 {
+    if (BucketCountHolds(db, bucket, range))
+        return bucket.parties;
     // A party is in the bucket when it is at or after `from` and not at or after `to`. A party
     // whose PAN is Null sorts before every other of its name, and no comparison with `to` finds it:
     // one of the next key's name is counted here, unless the bucket itself starts at that name.

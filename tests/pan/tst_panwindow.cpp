@@ -232,6 +232,7 @@ private Q_SLOTS:
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 450)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        KeepPartyBuckets(st.db());   // as opening the statement leaves it
         frmPan w(st.session, PanMode::DeducteePan);
         w.show();
         QCOMPARE(PartyModel(w)->rowCount(), 450);
@@ -387,6 +388,50 @@ private Q_SLOTS:
         again.show();
         Settle();
         QCOMPARE(PartyModel(again)->rowCount(), 20000);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+    }
+
+    // A read of either list failing as it is painted is said once and its rows are drawn empty;
+    // once the disk reads again the next paint shows them, without a scroll or a click.
+    void listsShowTheirRowsAgainAtTheNextPaint_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("the party list") << "lstDeductee";
+        QTest::newRow("the party's rows") << "flxDetails";
+    }
+    void listsShowTheirRowsAgainAtTheNextPaint()
+    {
+        QFETCH(QString, view);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 3000);
+        st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+                                    " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                                    " SELECT 1, '1', CAST(10000 + x AS TEXT), 10000 + x, 'A PARTY OF MANY ROWS', 'AAACB9999C', 1, 0 FROM c"));
+        KeepPartyBuckets(st.db());
+        const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        Settle();
+        ClickParty(w, 0);
+        Settle();
+        QCOMPARE(GridModel(w)->rowCount(), 3000);
+        auto* list = child<QAbstractItemView>(&w, qPrintable(view));
+        QAbstractItemModel* model = list->model();
+        const int last = model->rowCount() - 1;
+        disk->setRoom(0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        for (int paint = 0; paint < 3; ++paint) {
+            list->viewport()->repaint();
+            Settle();
+        }
+        QVERIFY(disk->refusals() > 0);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+        QCOMPARE(model->index(last, 0).data().toString(), QString());
+        Settle();
+        disk->setRoom(qint64(1) << 40);
+        list->viewport()->repaint();
+        Settle();
+        QCOMPARE(model->index(last, 0).data().toString(), view == u"lstDeductee" ? PartyName(3000) : QStringLiteral("13000"));
         QCOMPARE(st.fakes.messages.texts().size(), 1);
     }
 
