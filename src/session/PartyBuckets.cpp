@@ -134,15 +134,13 @@ std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties
         return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
-    RowCursor q(db, QStringLiteral("SELECT rowid, CASE WHEN typeof(Parties) = 'integer' AND Parties >= 0"
-                                   " AND (Pan IS NOT NULL OR Name IS NULL) THEN Parties ELSE -1 END"
-                                   " FROM TranPartyBuckets ORDER BY Name, Pan"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Pan IS NULL AND Name IS NOT NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
     while (q.next()) {
-        const qint64 n = q.cell(1).integer;
-        if (n < 0)
+        const DbValue n = q.cell(1);
+        if (n.kind != DbValue::Integer || n.integer < 0 || q.cell(2).integer != 0)
             return std::nullopt;
-        out.append(PartyBucket{q.cell(0).integer, before, n});
-        before += n;
+        out.append(PartyBucket{q.cell(0).integer, before, n.integer});
+        before += n.integer;
     }
     if (out.isEmpty())
         return std::nullopt;
