@@ -228,6 +228,21 @@ const PartyList::Bucket& PartyList::keyOf(qsizetype bucket)
     return b;
 }
 
+bool PartyList::dropUnfound(qsizetype bucket)
+{
+    // No comparison finds a key with a Null part, so no page could be read from it: the bucket
+    // goes, and the one before it, which holds its parties now, is proved again. Nothing moves.
+    const Bucket& b = keyOf(bucket);
+    if (!IsNull(b.name) && !IsNull(b.pan))
+        return false;
+    DropPartyBucket(m_db, b.rowId);
+    Bucket& before = m_buckets[bucket - 1];
+    before.parties += b.parties;
+    before.proven = false;
+    m_buckets.removeAt(bucket);
+    return true;
+}
+
 bool PartyList::prove(qsizetype bucket)
 {
     if (m_buckets.at(bucket).proven)
@@ -274,6 +289,8 @@ QList<PartyItem> PartyList::readKeyedPage(qint64 page)
         const qsizetype b = bucketOf(first);
         const qsizetype last = bucketOf(first + want - 1);
         bool moved = false;
+        for (qsizetype k = std::max<qsizetype>(b, 1); k <= last + 1 && k < m_buckets.size() && !moved; ++k)
+            moved = dropUnfound(k);
         for (qsizetype k = std::max<qsizetype>(b - 1, 0); k <= last && !moved; ++k)
             if (k < last || last + 1 == m_buckets.size())
                 moved = prove(k);

@@ -113,6 +113,8 @@ private:
     qsizetype bucketOf(qint64 index) const;
     // Proves a bucket against the rows once; true when it was counted again.
     bool prove(qsizetype bucket);
+    // Takes out a bucket (not the first) whose key no comparison finds; true when it did.
+    bool dropUnfound(qsizetype bucket);
     const Bucket& keyOf(qsizetype bucket);
     // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the key
     // of the item after them in `next` when there is one and `next` is given.

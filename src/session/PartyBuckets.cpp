@@ -128,16 +128,16 @@ std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties
 {
     if (!db.tableExists(kTable) || !db.columnExists(kTable, QStringLiteral("Parties")))
         return std::nullopt;
-    // The first bucket, and only it, starts the list (a Null name); every other starts at a key a
-    // comparison finds (neither part Null), and counts its parties by a whole number not below 0.
+    // The first bucket, and only it, starts the list (a Null name, which sorts first); every count
+    // is a whole number not below 0. (A key with a Null PAN is found where it is read.)
     if (db.scalar(QStringLiteral("SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL")).toLongLong() != 1)
         return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
-    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Pan IS NULL AND Name IS NOT NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, Parties FROM TranPartyBuckets ORDER BY Name, Pan"));
     while (q.next()) {
         const DbValue n = q.cell(1);
-        if (n.kind != DbValue::Integer || n.integer < 0 || q.cell(2).integer != 0)
+        if (n.kind != DbValue::Integer || n.integer < 0)
             return std::nullopt;
         out.append(PartyBucket{q.cell(0).integer, before, n.integer});
         before += n.integer;
@@ -222,6 +222,12 @@ qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBuck
                                     {parties, bucket.rowId});
                         });
     return parties;
+}
+
+void DropPartyBucket(Database& db, qint64 rowId)
+{
+    IgnoreDbFailure("the party list goes on without the bucket; the record is proved again where it is next read",
+                    [&] { db.exec(QStringLiteral("DELETE FROM TranPartyBuckets WHERE rowid = ?"), {rowId}); });
 }
 
 } // namespace mendora

@@ -37,7 +37,7 @@ struct PartyBucket {
 };
 
 // The buckets in key order, when the record is present and whole (its first bucket, and only it,
-// at the list's start, the others at keys with neither part Null, no count below 0); nullopt when
+// at the list's start, no count below 0); nullopt when
 // it is not (the caller reads the list without it). The counts are as the record says them: the
 // reader proves each bucket it reads by (ProvePartyBucket). Throws DbError when a read fails.
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties);
@@ -59,5 +59,9 @@ struct PartyBucketRange {
 // written into it; a database that takes no change keeps the record as it was, and the caller goes
 // on with the count returned. Throws DbError when a read fails.
 qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range);
+
+// Takes a bucket out of the record (one whose first key a comparison cannot find, a Null PAN):
+// the bucket before it holds its parties from then on. A database that takes no change keeps it.
+void DropPartyBucket(Database& db, qint64 rowId);
 
 } // namespace mendora
