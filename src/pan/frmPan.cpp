@@ -3,6 +3,7 @@
 #include "pan/PanSave.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
+#include "platform/RowListView.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
 #include "session/Session.h"
@@ -146,10 +147,13 @@ void frmPan::buildWindow()
     Label3->setAlignment(Qt::AlignCenter);
     left->addWidget(Label3);
 
-    lstDeductee = Table("lstDeductee", this);
+    // A million parties: the list keeps nothing per row.
+    lstDeductee = MakeNamed<RowListView>("lstDeductee", this);
+    lstDeductee->setRowHeight(lstDeductee->fontMetrics().height() + 6);
+    lstDeductee->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstDeductee->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDeductee->setModel(m_partyModel);
     lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstDeductee->setShowGrid(false);
     lstDeductee->setTextElideMode(Qt::ElideRight);
     left->addWidget(lstDeductee, 1);
 
@@ -295,7 +299,7 @@ void frmPan::buildWindow()
                 m_listFilledRow = current.row();
                 lstDeductee_ItemClick(current.row());
             });
-    connect(lstDeductee, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    connect(lstDeductee, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // A click on the current item fills the grid again (discarding what was typed).
         if (m_listFilledRow == index.row()) {
             m_listFilledRow = -1;
@@ -326,9 +330,6 @@ void frmPan::buildWindow()
     LeaveOnPress(flxDetails->viewport(), txtPAN, [this] { return txtPan_Validate(); });
     lstDeductee->viewport()->installEventFilter(this);
     connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
-    // After a failed read a list reads again when it is scrolled.
-    connect(lstDeductee->verticalScrollBar(), &QScrollBar::valueChanged, m_partyModel, &PartyListModel::resume);
-    connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, m_gridModel, &PanGridModel::resume);
     connect(flxDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
     connect(txtPAN, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_loadingBox)
@@ -359,7 +360,6 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    KeepPartyBuckets(m_session.g_WorkDb);
     SetPartyListColumns();
     FillPartyList();
     MarkCorrectedParties();

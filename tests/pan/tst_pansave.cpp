@@ -79,8 +79,9 @@ private Q_SLOTS:
         QCOMPARE(grid.count(), 2);
     }
 
-    // Filled, the list knows where each of its pages starts and so its length; a page is read
-    // by its start when first asked for, in any order, and a search is a list of its own.
+    // Filled, the whole list knows its length from the party buckets, and a page is read by its
+    // bucket when first asked for, in any order. A search is a list of its own, read from its
+    // start a page at a time: it learns its length as it is read.
     void partyListFindsItsPages()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
@@ -88,8 +89,10 @@ private Q_SLOTS:
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 451)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        KeepPartyBuckets(st.db());
         PartyList list(st.db(), PanMode::DeducteePan);
         list.fill();
+        QVERIFY(list.pagedByBuckets());
         QCOMPARE(list.known(), 451);
         QVERIFY(list.complete());
         QCOMPARE(list.count(), 451);
@@ -99,10 +102,15 @@ private Q_SLOTS:
         QCOMPARE(list.at(451).name, QString());
         list.fill(QStringLiteral("PARTY 03"));
         QCOMPARE(list.known(), 10);
+        QVERIFY(list.complete());
         QCOMPARE(list.at(9).name, QStringLiteral("PARTY 039"));
         list.fill(QStringLiteral("PARTY"));
+        QVERIFY(!list.pagedByBuckets());
+        QCOMPARE(list.known(), kPanPageRows);
+        QVERIFY(!list.complete());
         QCOMPARE(list.count(), 451);
         QCOMPARE(list.at(400).name, QStringLiteral("PARTY 401"));
+        QCOMPARE(list.at(3).name, QStringLiteral("PARTY 004"));
     }
 
     // Null sorts before every name and PAN and no comparison finds it: pages that start at a
@@ -160,10 +168,11 @@ private Q_SLOTS:
             QCOMPARE(shown(list.at(i)), expected.at(i));
     }
 
-    // The whole list is paged by the party buckets, which every road that writes Tran keeps (the
-    // deductee editor's adds and removals, and any other statement): each page, read from the end
-    // back, is the plain ordered query's. A record that cannot be trusted is made again on
-    // opening; until then the list steps through the index, never shown wrong.
+    // The whole list is paged by the party buckets, whatever wrote Tran (the deductee editor's adds
+    // and removals, and any other statement) and whatever the record then says: read from the end
+    // back, each bucket is proved where a page is read in it and counted again when it disagrees,
+    // and the list is then the plain ordered query's. Without the record the list is read from its
+    // start; it is made again on opening.
     void partyListPagedByBuckets_data()
     {
         // Writes, ";" between them: "add NAME" and "remove SERIAL" (the editor's save of an added
@@ -185,8 +194,8 @@ private Q_SLOTS:
         QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true;
         QTest::newRow("a database made before the record") << "forget;add OTHER" << false;
         QTest::newRow("a trigger gone, opened") << "untrigger;add OTHER;insert NEWCO AAACB9999C;open" << true;
-        QTest::newRow("a trigger gone") << "untrigger;add OTHER" << false;
-        QTest::newRow("a count wrong") << "miscount" << false;
+        QTest::newRow("a trigger gone") << "untrigger;add OTHER" << true;
+        QTest::newRow("a count wrong") << "miscount" << true;
         QTest::newRow("a count below 0") << "belowzero" << false;
         QTest::newRow("a count below 0, opened") << "belowzero;open" << true;
     }
@@ -264,22 +273,18 @@ private Q_SLOTS:
         };
         PartyList list(db, PanMode::DeducteePan);
         list.fill();
-        QStringList seen(list.count());
         for (qint64 i = list.count() - 1; i >= 0; --i)
-            seen[i] = shown(list.at(i));
+            list.at(i);
         QCOMPARE(list.pagedByBuckets(), paged);
-        if (!paged) {
-            // Stepped, it counts the list again.
-            seen.resize(list.count());
-            for (qint64 i = list.count() - 1; i >= 0; --i)
-                seen[i] = shown(list.at(i));
-        }
+        QStringList seen;
+        for (qint64 i = 0; i < list.count(); ++i)
+            seen << shown(list.at(i));
         QCOMPARE(seen, expected);
     }
 
-    // A read failing as the list is filled leaves what was found before it listed (a search
-    // steps through the index, a page at a time; the whole list reads its buckets at once), and
-    // says so; the next read with the disk sound finds the rest, and every party is listed once.
+    // A read failing as the list is read leaves what was found before it listed (a search reads
+    // a page at a time from its start; the whole list reads its buckets at once), and says so;
+    // the next read with the disk sound finds the rest, and every party is listed once.
     void partyListReadsOnAfterAFailedRead_data()
     {
         QTest::addColumn<QString>("search");
@@ -301,7 +306,9 @@ private Q_SLOTS:
         PartyList list(st.db(), PanMode::DeducteePan);
         try {
             list.fill(search);
-            QFAIL("the filling did not fail");
+            while (!list.complete())
+                list.readMore();
+            QFAIL("the reading did not fail");
         } catch (const DbError& e) {
             QCOMPARE(e.fault(), StorageFault::ReadFailed);
         }
@@ -312,9 +319,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, list.readMore());
         QVERIFY(!list.complete());
         disk->setRoom(qint64(1) << 40);
-        list.readMore();
+        QCOMPARE(list.count(), 3000);
         QVERIFY(list.complete());
-        QCOMPARE(list.known(), 3000);
         for (qint64 i = 2999; i >= 0; i -= 7)
             QCOMPARE(list.at(i).name, PartyName(i + 1));
     }
