@@ -312,6 +312,38 @@ bool FileReplacement::commit()
     return true;
 }
 
+FileChangeLock::FileChangeLock(const QString& path)
+    : m_path(path), m_lock(FileBehindLinks(path) + QStringLiteral(".lock"))
+{
+}
+
+bool FileChangeLock::acquire(int waitMs)
+{
+    // A lock its holder left behind when it stopped is taken over.
+    m_lock.setStaleLockTime(30000);
+    if (m_lock.tryLock(waitMs))
+        return true;
+    switch (m_lock.error()) {
+    case QLockFile::LockFailedError:
+        m_fault = StorageFault::None;
+        m_error = QStringLiteral("another program (another copy of Mendora, perhaps) is changing %1; try again when it is"
+                                 " done")
+                      .arg(Native(FileBehindLinks(m_path)));
+        break;
+    case QLockFile::PermissionError:
+        m_fault = StorageFault::ReadOnly;
+        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+        break;
+    default:
+        m_fault = StorageFault::WriteFailed;
+        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+        break;
+    }
+    return false;
+}
+
+QString FileChangeLock::failedPlace() const { return FolderPlace(m_lock.fileName()); }
+
 bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault)
 {
     FileReplacement out(path);

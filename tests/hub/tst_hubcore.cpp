@@ -557,7 +557,7 @@ private Q_SLOTS:
         QObject context;
         bool called = false;
         VersionCheckResult got{VersionOutcome::OldVersion, QStringLiteral("x")};
-        CheckOnlineVersion(VersionPageAddress(), QStringLiteral("3.73"), &context, [&](const VersionCheckResult& r) {
+        CheckOnlineVersion(VersionPageAddress().value(), QStringLiteral("3.73"), &context, [&](const VersionCheckResult& r) {
             called = true;
             got = r;
         });

@@ -121,9 +121,6 @@ private:
 
 namespace mendora::test {
 
-// Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
-// past them gives what is left of them, as a read cut short by a bad sector does), then every read
-// fails with `error`. A read at the end of a file reads nothing and is not refused.
 // What a caller that needs a setting says when the settings file `ini` cannot be read.
 inline QString SettingsUnreadSaid(const QString& ini)
 {
@@ -133,6 +130,10 @@ inline QString SettingsUnreadSaid(const QString& ini)
         .arg(QDir::toNativeSeparators(ini));
 }
 
+// Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
+// past them gives what is left of them, as a read cut short by a bad sector does), then every read
+// fails with `error`. A read at the end of a file reads nothing and is not refused. With
+// refuseOpens every open fails instead, as one without permission does (EACCES), whoever runs it.
 class RefusingReads : public FileReads {
 public:
     explicit RefusingReads(qint64 room, int error = EIO) : m_room(room), m_error(error) { m_before = InstallFileReads(this); }
@@ -141,7 +142,16 @@ public:
     RefusingReads& operator=(const RefusingReads&) = delete;
 
     int refusals() const { return m_refusals; }
+    void refuseOpens(int error) { m_openError = error; }
 
+    bool open(QFile& file) override
+    {
+        if (m_openError == 0)
+            return FileReads::open(file);
+        ++m_refusals;
+        errno = m_openError;
+        return false;
+    }
     qint64 read(QFile& file, char* data, qint64 size) override
     {
         if (file.pos() >= file.size())
@@ -161,6 +171,7 @@ private:
     FileReads* m_before = nullptr;
     qint64 m_room;
     int m_error;
+    int m_openError = 0;
     int m_refusals = 0;
 };
 

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(written.value(QStringLiteral("Network/TinStatusPage")).toString(), QStringLiteral("https://example.invalid/tin"));
         QCOMPARE(QDir(home.file(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Mendora.ini")});
-        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()).toString(), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()), QStringLiteral("dd/MM/yyyy"));
     }
 
     // Yes stores the format in Mendora.ini. A file the disk does not take, or earlier settings
@@ -231,7 +231,7 @@ private Q_SLOTS:
             QCOMPARE(shown.text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
             QCOMPARE(now, changed);
             QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
-            QCOMPARE(services().settings->value(QStringLiteral("Validation/JavaCommand")).toString(),
+            QCOMPARE(services().settings->value(QStringLiteral("Validation/JavaCommand")),
                      QStringLiteral("/opt/java/bin/java"));
             return;
         }
