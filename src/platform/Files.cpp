@@ -293,6 +293,7 @@ bool FileReplacement::commit()
     if (m_kind == Kind::Database)
         for (const QString& companion : DatabaseCompanionPaths(m_target))
             QFile::remove(companion);
+    const bool earlier = QFileInfo::exists(m_target);
     if (m_layer->rename(QFile::encodeName(m_part), QFile::encodeName(m_target)) != 0) {
         const int why = errno;
         if (StorageFaultOfErrno(why) == StorageFault::None)
@@ -304,8 +305,10 @@ bool FileReplacement::commit()
     // The new file is in place, but may not stay there: said, not passed over.
     if (const int why = SyncFolderOf(*m_layer, m_target); why != 0) {
         m_failed = true;
-        m_error = QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
-                      .arg(Native(m_target), systemError(why));
+        m_error = QStringLiteral("the new file %1 %2, but the disk failed to record it (%3)")
+                      .arg(Native(m_target),
+                           earlier ? QStringLiteral("took the place of the earlier one") : QStringLiteral("is in place"),
+                           systemError(why));
         m_fault = StorageFault::NotRecorded;
         return false;
     }

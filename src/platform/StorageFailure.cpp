@@ -107,15 +107,35 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText)
     return StorageFault::None;
 }
 
+namespace {
+
+// What did not change, after the files removed first: "The earlier file a had been removed first;
+// nothing else was changed." / "The earlier files a, b and c had been removed first. <unchanged>"
+QString KeptText(const QStringList& removed, const QString& unchanged)
+{
+    if (removed.isEmpty())
+        return unchanged.isEmpty() ? QStringLiteral("Nothing else was changed.") : unchanged;
+    QStringList names;
+    for (const QString& path : removed)
+        names.append(QDir::toNativeSeparators(path));
+    const QString last = names.takeLast();
+    const QString lead = names.isEmpty() ? QStringLiteral("The earlier file %1 had been removed first").arg(last)
+                                         : QStringLiteral("The earlier files %1 and %2 had been removed first")
+                                               .arg(names.join(QStringLiteral(", ")), last);
+    return unchanged.isEmpty() ? lead + QStringLiteral("; nothing else was changed.") : lead + QStringLiteral(". ") + unchanged;
+}
+
+} // namespace
+
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place, const QString& unchanged,
-                              const QString& reason)
+                              const QString& reason, const QStringList& removedFirst)
 {
     QString what = notDone.trimmed();
     while (what.endsWith(u':') || what.endsWith(u'.'))
         what.chop(1);
     if (what.isEmpty())
         what = QStringLiteral("Nothing was stored");
-    const QString kept = unchanged.isEmpty() ? QStringLiteral("Nothing else was changed.") : unchanged;
+    const QString kept = KeptText(removedFirst, unchanged);
     switch (fault) {
     case StorageFault::None:
         return reason.trimmed().isEmpty() ? QStringLiteral("%1.\n%2").arg(what, kept)
@@ -138,12 +158,12 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
     case StorageFault::NotRecorded: {
         QString done = reason.trimmed();
         if (done.isEmpty())
-            done = QStringLiteral("the new file took the place of the earlier one, but the disk failed to record it");
+            done = QStringLiteral("the new file is in place, but the disk failed to record it");
         done[0] = done[0].toUpper();
+        // What was kept does not hold: the new file is in place. What was removed before it does.
         return QStringLiteral("%1.\nThe disk that holds %2 may be failing or no longer connected: the new file may be lost if"
-                              " the computer stops before the disk recovers. Nothing else was changed. Check the disk, then"
-                              " try again.")
-            .arg(done, place);
+                              " the computer stops before the disk recovers. %3 Check the disk, then try again.")
+            .arg(done, place, KeptText(removedFirst, QString()));
     }
     case StorageFault::ReadOnly:
         break;

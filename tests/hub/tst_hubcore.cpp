@@ -437,7 +437,7 @@ private Q_SLOTS:
         }
         QVERIFY(st.fakes.desktop.opened.isEmpty());
         QCOMPARE(st.fakes.messages.shown.size(), 2);
-        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path()));
+        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path(), true));
     }
 
     void invalidPanReportNotOffered_data()

@@ -207,7 +207,8 @@ private Q_SLOTS:
         QVERIFY(!committed);
         QCOMPARE(out.fault(), StorageFault::NotRecorded);
         QCOMPARE(out.failedPlace(), QStringLiteral("the folder ") + QDir::toNativeSeparators(home.path()));
-        QCOMPARE(out.errorString(), QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
+        QCOMPARE(out.errorString(), QStringLiteral("the new file %1 took the place of the earlier one, but the disk failed to"
+                                                   " record it (%2)")
                                         .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EIO))));
     }
 
@@ -256,7 +257,7 @@ private Q_SLOTS:
                 said = StorageFailureMessage(QStringLiteral("The file was not written"), fault, FolderPlace(target),
                                              QStringLiteral("The earlier file was kept as it was."), error);
         }
-        QCOMPARE(said, test::NotRecordedSaid(target, home.path()));
+        QCOMPARE(said, test::NotRecordedSaid(target, home.path(), true));
         QVERIFY(Bytes(target) != QByteArray("an earlier file"));
         QVERIFY(!QFile::exists(PartPathOf(target)));
     }

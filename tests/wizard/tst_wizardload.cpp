@@ -172,9 +172,10 @@ private Q_SLOTS:
         QTest::newRow("a read behind a link fails") << 0 << false << qint64(20) << true << false << unread;
         QTest::newRow("the folder not recorded")
             << int(EIO) << false << qint64(-1) << false << true
-            << "The new file %1 is in place, but the disk failed to record it (Input/output error).\nThe disk that holds"
-               " the folder %2 may be failing or no longer connected: the new file may be lost if the computer stops"
-               " before the disk recovers. Nothing else was changed. Check the disk, then try again.";
+            << "The new file %1 took the place of the earlier one, but the disk failed to record it (Input/output"
+               " error).\nThe disk that holds the folder %2 may be failing or no longer connected: the new file may be"
+               " lost if the computer stops before the disk recovers. Nothing else was changed. Check the disk, then"
+               " try again.";
     }
     void formatStoredWholeOrSaid()
     {
