@@ -13,6 +13,7 @@
 #include "FixtureDb.h"
 #include "RefusingFiles.h"
 #include "TestHome.h"
+#include "HubStatements.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,21 +87,6 @@ VersionCheckResult RunCheck(const QString& url, int timeoutMs)
     [&]() { QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000); }();
     return got.value_or(VersionCheckResult{VersionOutcome::Current, QStringLiteral("no answer")});
 }
-
-// A statement not yet corrected whose rows hold invalid PANs, each of a party of its own.
-struct InvalidPanStatement {
-    explicit InvalidPanStatement(int rows)
-    {
-        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
-        for (int doc = 1; doc <= rows; ++doc)
-            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
-                                            {QStringLiteral("IsPanValid"), false}});
-    }
-    TestHome home;
-    FakeServices fakes;
-    Session s;
-    FixtureDb f{home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1")};
-};
 
 } // namespace
 

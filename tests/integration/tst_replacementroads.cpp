@@ -46,6 +46,12 @@ QStringList Parts(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
 }
 
+// A disk that fails to record the folder of every file put in place, after the first `passed`.
+class FolderSyncFails : public RefusingFiles {
+public:
+    explicit FolderSyncFails(int passed = 0) : RefusingFiles(qint64(1) << 40, false, EIO) { refuseFolderSyncs(passed); }
+};
+
 const QString kNewerWarning =
     QStringLiteral("An earlier version of consolidated FVU file for this period is already available. \r\n"
                    "It is understood that you have downloaded a newer version of the file. Data in the newer "
@@ -101,8 +107,7 @@ private:
             home.writeFile(QStringLiteral("Mendora.ini"), "[Network]\nBlog=https://blog.example.test/\n");
         QString failure;
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
             QCOMPARE(refusing.refusals(), 1);
         }
@@ -117,10 +122,7 @@ private:
     void correctionStatement(bool earlier)
     {
         WriterFixture f;
-        f.deductor(QStringLiteral("Parameter"));
-        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
-        f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
-        f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
+        f.nameCorrected();
         WriterState w(f.s);
         SelectDeductorRow(w);
         SetOutputPaths(w);
@@ -135,8 +137,7 @@ private:
             }
         }
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             QVERIFY(!CreateFile(w));
             QCOMPARE(refusing.refusals(), 1);
         }
@@ -169,8 +170,7 @@ private:
         request.path = path;
         request.reset = earlier;
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs(copyOfTheMaster ? 0 : 1);
+            FolderSyncFails refusing(copyOfTheMaster ? 0 : 1);
             SayImportOutcome(ImportConsolidatedStatement(s, request));
             QCOMPARE(refusing.refusals(), 1);
         }
@@ -215,8 +215,7 @@ private:
         const QString newer = Statement26Q(home, QStringLiteral("b.tds"), QStringLiteral("111111111111111"), QStringLiteral("05122026"));
         fakes.messages.shown.clear();
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             open(newer);
             QCOMPARE(refusing.refusals(), 1);
         }
@@ -229,27 +228,20 @@ private:
 
     void invalidPanList(bool earlier)
     {
-        TestHome home;
-        FakeServices fakes;
-        Session s;
-        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1"));
-        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
-        f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), 1}, {QStringLiteral("PartyName"), QStringLiteral("Party 1")},
-                                       {QStringLiteral("IsPanValid"), false}});
-        const QString list = home.file(QStringLiteral("InValidPAN.xls"));
+        InvalidPanStatement st(1);
+        const QString list = st.home.file(QStringLiteral("InValidPAN.xls"));
         if (earlier)
-            home.writeFile(QStringLiteral("InValidPAN.xls"), "an earlier list");
+            st.home.writeFile(QStringLiteral("InValidPAN.xls"), "an earlier list");
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
-            fakes.messages.answer(MsgAnswer::Yes);
-            ReportInvalidPans(f.db());
+            FolderSyncFails refusing;
+            st.fakes.messages.answer(MsgAnswer::Yes);
+            ReportInvalidPans(st.f.db());
             QCOMPARE(refusing.refusals(), 1);
         }
-        QCOMPARE(fakes.messages.shown.size(), 2);
-        QCOMPARE(fakes.messages.shown.at(1).text, NotRecordedSaid(list, home.path(), earlier));
+        QCOMPARE(st.fakes.messages.shown.size(), 2);
+        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path(), earlier));
         QCOMPARE(Bytes(list), QByteArray("PartyName\tPAN\r\nParty 1\t\r\n"));
-        QVERIFY(fakes.desktop.opened.isEmpty());
+        QVERIFY(st.fakes.desktop.opened.isEmpty());
     }
 
     void wizardDatabase(bool earlier)
@@ -265,8 +257,7 @@ private:
             home.writeFile(QStringLiteral("Form.sys"), "an earlier wizard database");
         Database db;
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             QVERIFY(!OpenWizardDatabase(home.path(), db, &error));
             QCOMPARE(refusing.refusals(), 1);
         }
@@ -284,8 +275,7 @@ private:
             home.writeFile(QStringLiteral("ChallanErrors.xls"), "an earlier list");
         QString error;
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             ChallanErrorList list;
             QVERIFY(list.open(path, &error));
             list.add(QStringLiteral("CHALLAN\t2\tSection\t19X\tInvalid section"));
@@ -310,8 +300,7 @@ private:
             home.writeFile(QStringLiteral("export.xlsx"), "an earlier export");
         ModificationExportResult r;
         {
-            RefusingFiles refusing(qint64(1) << 40, false, EIO);
-            refusing.refuseFolderSyncs();
+            FolderSyncFails refusing;
             r = WriteModificationWorkbook(f.db(), s.period(), QStringLiteral("1"), path);
             QCOMPARE(refusing.refusals(), 1);
         }
