@@ -73,24 +73,23 @@ QString SettingsUnreadText(const QString& notDone, SmallFileRead read, const QSt
     const QString file = QDir::toNativeSeparators(FileBehindLinks(path));
     switch (read) {
     case SmallFileRead::TooLarge:
-        return QStringLiteral("%1: the file %2 holds more than %3 MiB, more than a settings file can.\n%4 Remove what does"
-                              " not belong in it, then try again.")
-            .arg(notDone, file, QString::number(kIniCeiling >> 20), kept);
+        return RefusalText(notDone,
+                           QStringLiteral("the file %1 holds more than %2 MiB, more than a settings file can")
+                               .arg(file, QString::number(kIniCeiling >> 20)),
+                           kept, QStringLiteral("Remove what does not belong in it, then try again."));
     case SmallFileRead::NoPermission:
-        return QStringLiteral("%1: you have no permission to read the file %2.\n%3 Give yourself permission to read it,"
-                              " then try again.")
-            .arg(notDone, file, kept);
+        return RefusalText(notDone, QStringLiteral("you have no permission to read the file %1").arg(file), kept,
+                           QStringLiteral("Give yourself permission to read it, then try again."));
     case SmallFileRead::Folder:
-        return QStringLiteral("%1: %2 is a folder, not a settings file.\n%3 Move the folder away, then try again.")
-            .arg(notDone, file, kept);
+        return RefusalText(notDone, QStringLiteral("%1 is a folder, not a settings file").arg(file), kept,
+                           QStringLiteral("Move the folder away, then try again."));
     case SmallFileRead::NotAFile:
-        return QStringLiteral("%1: %2 is not a file but a device, a pipe or a socket.\n%3 Put the settings file in its"
-                              " place, then try again.")
-            .arg(notDone, file, kept);
+        return RefusalText(notDone, QStringLiteral("%1 is not a file but a device, a pipe or a socket").arg(file), kept,
+                           QStringLiteral("Put the settings file in its place, then try again."));
     case SmallFileRead::LinkToNothing:
-        return QStringLiteral("%1: %2 is a link to %3, which is not there.\n%4 Put the file back where the link leads, or"
-                              " remove the link, then try again.")
-            .arg(notDone, QDir::toNativeSeparators(path), file, kept);
+        return RefusalText(notDone,
+                           QStringLiteral("%1 is a link to %2, which is not there").arg(QDir::toNativeSeparators(path), file),
+                           kept, QStringLiteral("Put the file back where the link leads, or remove the link, then try again."));
     case SmallFileRead::Read:
     case SmallFileRead::Missing:
     case SmallFileRead::Failed:
@@ -128,17 +127,21 @@ public:
             return v.texts.front();
         case IniSetting::Kind::List:
             if (failure)
-                *failure = QStringLiteral("%1: the setting %2 in the file %3 is a list of texts parted by commas, not one"
-                                          " text.\n%4 Put its value in double quotes, then try again.")
-                               .arg(notUsed, key, file, kept);
+                *failure = RefusalText(notUsed,
+                                       QStringLiteral("the setting %1 in the file %2 is a list of texts parted by commas, not"
+                                                      " one text")
+                                           .arg(key, file),
+                                       kept, QStringLiteral("Put its value in double quotes, then try again."));
             return def;
         case IniSetting::Kind::Other:
             break;
         }
         if (failure)
-            *failure = QStringLiteral("%1: the setting %2 in the file %3 holds bytes or a value of another kind, not a"
-                                      " text.\n%4 Write it as a text, then try again.")
-                           .arg(notUsed, key, file, kept);
+            *failure = RefusalText(notUsed,
+                                   QStringLiteral("the setting %1 in the file %2 holds bytes or a value of another kind, not a"
+                                                  " text")
+                                       .arg(key, file),
+                                   kept, QStringLiteral("Write it as a text, then try again."));
         return def;
     }
     bool setValue(const QString& key, const QString& v, QString* failure) override

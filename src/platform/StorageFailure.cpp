@@ -127,6 +127,14 @@ QString KeptText(const QStringList& removed, const QString& unchanged)
 
 } // namespace
 
+QString RefusalText(const QString& notDone, const QString& cause, const QString& unchanged, const QString& todo)
+{
+    QString what = notDone.trimmed();
+    while (what.endsWith(u':') || what.endsWith(u'.'))
+        what.chop(1);
+    return what + QStringLiteral(": ") + cause + QStringLiteral(".\n") + unchanged + u' ' + todo;
+}
+
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place, const QString& unchanged,
                               const QString& reason, const QStringList& removedFirst)
 {
@@ -136,25 +144,27 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
     if (what.isEmpty())
         what = QStringLiteral("Nothing was stored");
     const QString kept = KeptText(removedFirst, unchanged);
+    const QString checkTheDisk = QStringLiteral("Check the disk, then try again.");
     switch (fault) {
     case StorageFault::None:
         return reason.trimmed().isEmpty() ? QStringLiteral("%1.\n%2").arg(what, kept)
                                           : QStringLiteral("%1: %2\n%3").arg(what, reason.trimmed(), kept);
     case StorageFault::DiskFull:
-        return QStringLiteral("%1: the disk that holds %2 is full.\n%3 Make room on that disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what, QStringLiteral("the disk that holds %1 is full").arg(place), kept,
+                           QStringLiteral("Make room on that disk, then try again."));
     case StorageFault::ReadFailed:
-        return QStringLiteral("%1: %2 could not be read (the disk may be failing, or the file was moved or damaged).\n"
-                              "%3 Check the disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what, place + QStringLiteral(" could not be read (the disk may be failing, or the file was moved or"
+                                                        " damaged)"),
+                           kept, checkTheDisk);
     case StorageFault::WriteFailed:
-        return QStringLiteral("%1: the disk that holds %2 failed to take the write (it may be failing or no longer"
-                              " connected).\n%3 Check the disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what,
+                           QStringLiteral("the disk that holds %1 failed to take the write (it may be failing or no longer"
+                                          " connected)")
+                               .arg(place),
+                           kept, checkTheDisk);
     case StorageFault::Damaged:
-        return QStringLiteral("%1: %2 is damaged: it can be read, but it is not a whole database.\n%3 Use a copy of it"
-                              " from a backup, or open the statement file again to build it anew.")
-            .arg(what, place, kept);
+        return RefusalText(what, place + QStringLiteral(" is damaged: it can be read, but it is not a whole database"), kept,
+                           QStringLiteral("Use a copy of it from a backup, or open the statement file again to build it anew."));
     case StorageFault::NotRecorded: {
         QString done = reason.trimmed();
         if (done.isEmpty())
@@ -168,9 +178,8 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
     case StorageFault::ReadOnly:
         break;
     }
-    return QStringLiteral("%1: %2 is read-only, or you have no permission to write there.\n%3 Make it writable, then"
-                          " try again.")
-        .arg(what, place, kept);
+    return RefusalText(what, place + QStringLiteral(" is read-only, or you have no permission to write there"), kept,
+                       QStringLiteral("Make it writable, then try again."));
 }
 
 QString WorkingDatabasePlace() { return QStringLiteral("the working database"); }

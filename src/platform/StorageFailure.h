@@ -42,6 +42,10 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
                               const QString& unchanged = QString(), const QString& reason = QString(),
                               const QStringList& removedFirst = QStringList());
 
+// The words of a refusal in the shape all of them have: "<notDone>: <cause>.", then on a line of
+// its own what did not change and what to do.
+QString RefusalText(const QString& notDone, const QString& cause, const QString& unchanged, const QString& todo);
+
 // The place a database write goes to, as StorageFailureMessage names it; with the file's path
 // where the user may need to find it.
 QString WorkingDatabasePlace();
