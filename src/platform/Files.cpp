@@ -330,7 +330,7 @@ bool FileChangeLock::acquire(int waitMs)
     case QLockFile::LockFailedError:
         m_fault = StorageFault::None;
         m_error = QStringLiteral("another program (another copy of Mendora, perhaps) is changing %1; try again when it is"
-                                 " done")
+                                 " done.")
                       .arg(Native(FileBehindLinks(m_path)));
         break;
     case QLockFile::PermissionError:

@@ -522,7 +522,7 @@ private Q_SLOTS:
         QString failure;
         QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
         QCOMPARE(failure, QStringLiteral("The settings file %1 was not written: another program (another copy of Mendora,"
-                                         " perhaps) is changing %1; try again when it is done\nThe earlier settings were"
+                                         " perhaps) is changing %1; try again when it is done.\nThe earlier settings were"
                                          " kept as they were, and nothing else was changed.")
                               .arg(QDir::toNativeSeparators(ini)));
         QFile file(ini);
