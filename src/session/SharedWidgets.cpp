@@ -148,6 +148,33 @@ void placeWithin(QWidget* form, QScreen* screen, const QMargins& frame)
                area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
+// Once shown (its controls polished and filled), a window whose scrolling content wraps at the
+// width it was given and so asks for more height than it shows grows down, as far as the screen's
+// room inside `frame` goes, and is centred again.
+void growForWrappedContent(QWidget* form, QScreen* screen, const QMargins& frame)
+{
+    auto* scrolling = form->findChild<FittingScrollArea*>();
+    QWidget* content = scrolling ? scrolling->widget() : nullptr;
+    if (!content || !content->hasHeightForWidth() || !form->isVisible())
+        return;
+    if (QLayout* layout = form->layout())
+        layout->activate();
+    // The width the content has without a scroll bar down its side, the height without one across.
+    const int inner = 2 * scrolling->frameWidth();
+    const int more = content->heightForWidth(scrolling->width() - inner) - (scrolling->height() - inner);
+    if (more <= 0)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int height = std::min(area.height() - frame.top() - frame.bottom(), form->height() + more);
+    if (height <= form->height())
+        return;
+    if (isFixedSize(form))
+        form->setFixedSize(form->width(), height);
+    else
+        form->resize(form->width(), height);
+    form->move(form->x(), area.y() + std::max(0, (area.height() - height - frame.top() - frame.bottom()) / 2));
+}
+
 // Places the window again when the window manager draws a frame other than the one it was placed
 // with: the frame is known only once the window is shown and framed, which the window hears of as
 // a move, or only as the painting of the framed window where framing moved nothing.
@@ -169,6 +196,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type t = event->type();
+        if (watched == m_form && t == QEvent::Paint && !m_grown) {
+            // Not from within the paint: once it is over.
+            m_grown = true;
+            QTimer::singleShot(0, this, [this] {
+                if (QScreen* screen = screenFor(m_form))
+                    growForWrappedContent(m_form, screen, m_used);
+            });
+        }
         if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint)
             && !m_pending && drawnFrame(m_form) != m_used && !drawnFrame(m_form).isNull()) {
             // Not from within the event (a paint among them): once it is over.
@@ -186,11 +221,14 @@ private:
         if (drawn.isNull() || drawn == m_used)
             return;
         m_used = drawn;
-        if (QScreen* screen = screenFor(m_form))
+        if (QScreen* screen = screenFor(m_form)) {
             placeWithin(m_form, screen, drawn);
+            growForWrappedContent(m_form, screen, drawn);
+        }
     }
 
     bool m_pending = false;
+    bool m_grown = false;
     static constexpr QLatin1StringView kName{"mendoraFramePlacement"};
     QWidget* m_form;
     QMargins m_used;

@@ -54,6 +54,13 @@ QStringList Unreachable(const OpenboxFrames& frames, QWidget* window)
     if (const QSize least = window->minimumSizeHint(); window->width() < least.width() || window->height() < least.height())
         out << QStringLiteral("the window %1x%2 is smaller than the %3x%4 its controls need")
                    .arg(window->width()).arg(window->height()).arg(least.width()).arg(least.height());
+    // Content that scrolls down while the screen has room for the window to show it whole.
+    if (auto* panes = window->findChild<QScrollArea*>(); panes && panes->window() == window && panes->isVisible()) {
+        const int hidden = panes->verticalScrollBar()->maximum();
+        const int room = area.height() - frames.frame(window).height();
+        if (hidden > 0 && room > 0)
+            out << QStringLiteral("the content scrolls down %1 px where the screen has %2 px more").arg(hidden).arg(room);
+    }
     for (QPushButton* b : window->findChildren<QPushButton*>())
         if (b->window() == window && b->isVisible() && b->isEnabled()
             && ShownPart(frames, b) != WholePart(frames, b))
@@ -141,6 +148,8 @@ private Q_SLOTS:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // What the window does once it has painted.
+        QCoreApplication::processEvents();
         QStringList unreachable;
         for (const QString& u : Unreachable(frames, w.get()))
             unreachable << QStringLiteral("opened: ") + u;
