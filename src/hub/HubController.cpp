@@ -3,6 +3,7 @@
 #include "hub/HubWindows.h"
 #include "hub/OpeningSteps.h"
 #include "hub/WritingChecks.h"
+#include "deductee/CorrectionWriter.h"
 #include "import/ImportDriver.h"
 #include "platform/AppVersion.h"
 #include "platform/Database.h"
@@ -394,7 +395,15 @@ void HubController::openStatement()
     Database& db = s.g_WorkDb;
     try {
         openWorkingDatabase();
-        RunOpeningList(s);
+        QString mended;
+        {
+            m_view.showBusy(true);
+            const auto idle = qScopeGuard([this] { m_view.showBusy(false); });
+            RunOpeningList(s);
+            mended = CorrectionWriter::MendSharedLineNumbers(db);
+        }
+        if (!mended.isEmpty())
+            ShowMessage(mended, kDefaultTitle, MsgIcon::Information);
         ReportInvalidPans(db);
 
         // A statement opened before, from a file whose PRNs or creation date differ: a newer download.

@@ -31,6 +31,9 @@ public:
     virtual bool openEditor(const EditorRoute& route) = 0;
     // The import reported progress: the controls show it and events other than input run.
     virtual void showProgress() = 0;
+    // Work on the window's thread that may be slow (the opening's checks) starts, or ends: the
+    // window shows a wait cursor meanwhile.
+    virtual void showBusy(bool /*busy*/) {}
     // What the hub is as an event of the activation's state comes.
     virtual HubPromptFacts promptFacts() const { return {}; }
     // The activation's state is looked at again (HubController::prompt(Free)) once the events

@@ -355,7 +355,11 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    KeepPartyBuckets(m_session.g_WorkDb);
+    {
+        // The parties are counted here when the statement was never listed before.
+        WaitCursor wait;
+        KeepPartyBuckets(m_session.g_WorkDb);
+    }
     SetPartyListColumns();
     FillPartyList();
     MarkCorrectedParties();

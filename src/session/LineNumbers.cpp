@@ -10,19 +10,16 @@ namespace mendora {
 
 namespace {
 
-const QString kTable = QStringLiteral("TranLineNumbers");
+const QString kTable = QStringLiteral("TranLineRecord");
 
 // A line number v counts when the next one fits the column: from -1000000000 (next -999999999) up
 // to below kLastLineNumber (as FiledLineNumbers::take counts it).
 bool Counts(double v) { return v > -1000000001.0 && v < double(kLastLineNumber); }
 const QString kCounts = QStringLiteral(" WHERE v > -1000000001 AND v < 9999999999");
 
-// The highest number of the rows the record does not hold one by one: of every number the rows
-// hold, the highest that more rows hold than the record counts as added.
-const QString kFiledTop =
-    QStringLiteral("SELECT MAX(m.v) FROM (SELECT v, count(*) AS n FROM (SELECT val(DocNo) AS v FROM Tran)") + kCounts
-    + QStringLiteral(" GROUP BY v) m WHERE m.n > COALESCE((SELECT e.Added FROM TranLineNumbers e"
-                     " WHERE e.Number = m.v AND e.Added IS NOT NULL), 0)");
+// The rows of an added deductee (an "A" correction at their serial), by rowid.
+const QString kAddedRows = QStringLiteral("SELECT t.rowid FROM RTran r JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo"
+                                          " WHERE r.Mode = 'A'");
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
@@ -33,7 +30,7 @@ std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameter
 std::optional<qint64> AddedAt(Database& db, double v)
 {
     KeptStatement::Loan q =
-        Kept(db, "SELECT Added FROM TranLineNumbers WHERE Number = ? AND Added IS NOT NULL LIMIT 1", 1)->lend();
+        Kept(db, "SELECT Added FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL LIMIT 1", 1)->lend();
     q->bindNumber(0, v);
     if (!q.next())
         return std::nullopt;
@@ -57,21 +54,84 @@ bool HasColumns(Database& db, const QString& table, std::initializer_list<const 
     return true;
 }
 
+bool AddedRowsKnown(Database& db)
+{
+    return HasColumns(db, QStringLiteral("RTran"), {"Mode", "Period", "DDSrNo"})
+           && HasColumns(db, QStringLiteral("Tran"), {"Period", "DDSrNo"});
+}
+
+// The highest number of the rows that are not an added deductee's, and the line number that holds
+// it: one pass over the line numbers' index.
+QString FiledTop(Database& db)
+{
+    return QStringLiteral("SELECT MAX(v) AS m, d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran")
+           + (AddedRowsKnown(db) ? QStringLiteral(" WHERE rowid NOT IN (") + kAddedRows + QLatin1Char(')') : QString())
+           + QLatin1Char(')') + kCounts;
+}
+
+void MakeRecord(Database& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE TranLineRecord (Number DOUBLE, Added LONG, DocNo TEXT)"));
+    db.exec(QStringLiteral("CREATE INDEX idxTranLineRecord ON TranLineRecord (Number)"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX idxTranLineRecordAdded ON TranLineRecord (Number) WHERE Added IS NOT NULL"));
+    db.invalidateSchema();
+}
+
+QString Digits(double v) { return QString::number(qint64(std::trunc(v))); }
+
+// Whether a Tran row holds the line number (by the DocNo index).
+bool Held(Database& db, const QString& docNo)
+{
+    KeptStatement::Loan q =
+        db.keptStatement(QStringLiteral("Tran"), QStringLiteral("SELECT 1 FROM Tran WHERE DocNo = ?"), {QString()})->lend();
+    q->bindText(0, docNo);
+    return q.next();
+}
+
+// The record's largest number and the line number recorded with it; nullopt for no record row.
+struct Top {
+    std::optional<double> number;
+    QString docNo;
+};
+std::optional<Top> RecordedTop(Database& db)
+{
+    KeptStatement::Loan q = Kept(db, "SELECT Number, DocNo FROM TranLineRecord ORDER BY Number DESC LIMIT 1", 0)->lend();
+    if (!q.next())
+        return std::nullopt;
+    Top top;
+    if (!q->cell(0).isNull())
+        top.number = q->cell(0).variant().toDouble();
+    top.docNo = q->cell(1).variantText();
+    return top;
+}
+
+// The record agrees with the rows where the next number is decided: its largest number is held by
+// a row, and the number after it by none. Three look-ups, whatever the statement's size.
+bool Agrees(Database& db)
+{
+    const std::optional<Top> top = RecordedTop(db);
+    if (!top)
+        return false;
+    if (top->number && !Held(db, top->docNo.isEmpty() ? Digits(*top->number) : top->docNo)
+        && !Held(db, Digits(*top->number)))
+        return false;
+    const qint64 next = top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
+    return next >= kLastLineNumber || !Held(db, QString::number(next));
+}
+
 } // namespace
 
 void RecordLineNumbers(Database& db)
 {
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TranLineNumbers"));
+    db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     // The rows of an added deductee, which a deletion may remove, each; the others by their highest.
-    if (HasColumns(db, QStringLiteral("RTran"), {"Mode", "Period", "DDSrNo"})
-        && HasColumns(db, QStringLiteral("Tran"), {"Period", "DDSrNo"}))
-        db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) SELECT v, count(*) FROM"
-                               " (SELECT val(DocNo) AS v FROM Tran WHERE rowid IN (SELECT t.rowid FROM RTran r"
-                               " JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo WHERE r.Mode = 'A'))")
-                + kCounts + QStringLiteral(" GROUP BY v"));
-    db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) SELECT (") + kFiledTop
-            + QStringLiteral("), NULL"));
+    if (AddedRowsKnown(db))
+        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, count(*), MIN(d) FROM"
+                               " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid IN (")
+                + kAddedRows + QStringLiteral("))") + kCounts + QStringLiteral(" GROUP BY v"));
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT m, NULL, d FROM (")
+            + FiledTop(db) + QLatin1Char(')'));
     t.commit();
 }
 
@@ -82,65 +142,57 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
         return;
     }
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TranLineNumbers"));
-    db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) VALUES (?, NULL)"),
-            {filed.top ? QVariant(*filed.top) : QVariant()});
+    db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?, NULL, ?)"),
+            {filed.top ? QVariant(*filed.top) : QVariant(), filed.top ? QVariant(Digits(*filed.top)) : QVariant()});
     t.commit();
 }
 
-void AddLineNumbersIfMissing(Database& db)
+bool CheckLineNumbers(Database& db)
 {
     if (!HasColumns(db, QStringLiteral("Tran"), {"DocNo"}))
-        return;
-    // An earlier build kept the last row it had read and the highest number up to it (UpToRow,
-    // Top), which a row stored after a removal in its place escaped: it is read again.
-    if (HasColumns(db, kTable, {"Number", "Added"}) && db.scalar(QStringLiteral("SELECT 1 FROM TranLineNumbers LIMIT 1")).isValid())
-        return;
+        return false;
+    // This release's earlier builds kept the record under the name an earlier release reads in
+    // another shape (UpToRow, Top); without it, that release makes its own again.
+    if (HasColumns(db, QStringLiteral("TranLineNumbers"), {"Number", "Added"})) {
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.invalidateSchema();
+    }
+    const bool made = HasColumns(db, kTable, {"Number", "Added", "DocNo"});
+    if (made && Agrees(db))
+        return false;
     Transaction t(db);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineNumbers"));
-    db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
-    db.exec(QStringLiteral("CREATE INDEX idxTranLineNumbers ON TranLineNumbers (Number)"));
-    db.invalidateSchema();
+    if (!made) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
+        MakeRecord(db);
+    }
     RecordLineNumbers(db);
     t.commit();
+    return true;
 }
 
 qint64 NextLineNumberOf(Database& db)
 {
-    // The largest number recorded (a Null sorts last): the largest of the rows present.
-    static const char* const sql = "SELECT Number FROM TranLineNumbers ORDER BY Number DESC LIMIT 1";
-    std::optional<double> top;
-    const auto read = [&db, &top] {
-        KeptStatement::Loan q = Kept(db, sql, 0)->lend();
-        if (!q.next())
-            return false;
-        if (!q->cell(0).isNull())
-            top = q->cell(0).variant().toDouble();
-        return true;
-    };
+    std::optional<Top> top;
     bool recorded = false;
     try {
-        recorded = read();
+        top = RecordedTop(db);
+        recorded = top.has_value();
     } catch (const DbError&) {
-        // A record of an earlier build, which the opening could not replace: replaced now.
+        // No record yet, which the opening could not make: made now.
     }
     if (!recorded) {
         // A database no opening has brought up to date yet: its record is made now.
-        AddLineNumbersIfMissing(db);
-        if (HasColumns(db, kTable, {"Number"}))
-            read();
+        CheckLineNumbers(db);
+        top = RecordedTop(db);
     }
-    const qint64 next = top ? qint64(std::trunc(*top)) + 1 : 1;
-    if (next == kLastLineNumber) {
+    const qint64 next = top && top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
+    if (next == kLastLineNumber && Held(db, QString::number(next))) {
         // The one number a row passed over may hold.
-        KeptStatement::Loan q =
-            db.keptStatement(QStringLiteral("Tran"), QStringLiteral("SELECT 1 FROM Tran WHERE DocNo = ?"), {QString()})->lend();
-        q->bindText(0, QString::number(next));
-        if (q.next())
-            throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
-                                         "%1, the largest one that fits in %2 characters.")
-                              .arg(kLastLineNumber)
-                              .arg(kLineNumberWidth));
+        throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
+                                     "%1, the largest one that fits in %2 characters.")
+                          .arg(kLastLineNumber)
+                          .arg(kLineNumberWidth));
     }
     return next;
 }
@@ -150,10 +202,23 @@ void LineNumberStored(Database& db, const QString& docNo)
     const double v = Val(docNo);
     if (!Counts(v))
         return;
-    if (AddedAt(db, v))
-        Run(db, "UPDATE TranLineNumbers SET Added = Added + 1 WHERE Number = ? AND Added IS NOT NULL", v);
-    else
-        Run(db, "INSERT INTO TranLineNumbers (Number, Added) VALUES (?, 1)", v);
+    KeptStatement::Loan q = Kept(db,
+                                 "INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?1, 1, ?2)"
+                                 " ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1",
+                                 2)
+                                ->lend();
+    q->bindNumber(0, v);
+    q->bindText(1, docNo);
+    q.run();
+}
+
+void LineNumbersStoredAfter(Database& db, qint64 rowId)
+{
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, n, d FROM"
+                           " (SELECT val(DocNo) AS v, count(*) AS n, MIN(DocNo) AS d FROM Tran WHERE rowid > ? GROUP BY 1)")
+                + kCounts
+                + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + excluded.Added"),
+            {rowId});
 }
 
 void LineNumberRemoved(Database& db, const QString& docNo)
@@ -163,9 +228,9 @@ void LineNumberRemoved(Database& db, const QString& docNo)
         return;
     if (const std::optional<qint64> added = AddedAt(db, v)) {
         if (*added > 1)
-            Run(db, "UPDATE TranLineNumbers SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
+            Run(db, "UPDATE TranLineRecord SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
         else
-            Run(db, "DELETE FROM TranLineNumbers WHERE Number = ? AND Added IS NOT NULL", v);
+            Run(db, "DELETE FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL", v);
         return;
     }
     // A row of those recorded by their highest, and that highest: the highest of the rest is read
@@ -173,12 +238,15 @@ void LineNumberRemoved(Database& db, const QString& docNo)
     bool highest = false;
     {
         KeptStatement::Loan q =
-            Kept(db, "SELECT 1 FROM TranLineNumbers WHERE Number >= ? AND Added IS NULL LIMIT 1", 1)->lend();
+            Kept(db, "SELECT 1 FROM TranLineRecord WHERE Number >= ? AND Added IS NULL LIMIT 1", 1)->lend();
         q->bindNumber(0, v);
         highest = q.next();
     }
-    if (highest)
-        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Number = (") + kFiledTop + QStringLiteral(") WHERE Added IS NULL"));
+    if (highest) {
+        db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
+        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT m, NULL, d FROM (")
+                + FiledTop(db) + QLatin1Char(')'));
+    }
 }
 
 } // namespace mendora

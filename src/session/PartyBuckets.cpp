@@ -6,6 +6,8 @@ namespace mendora {
 namespace {
 
 const QString kTable = QStringLiteral("TranPartyBuckets");
+
+// The triggers an earlier build kept the counts by; the writer of Tran rows keeps them now.
 const char* const kTriggers[] = {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"};
 
 // The bucket a key falls in: the one with the largest first key not after it. A key with a Null
@@ -21,58 +23,121 @@ QString BucketOf(const char* name, const char* pan)
         .arg(QLatin1String(name), QLatin1String(pan));
 }
 
-// No row of the party is left, other than the row `except` (0: none).
-QString PartyGone(const char* name, const char* pan, const char* except = nullptr)
-{
-    QString sql = QStringLiteral("NOT EXISTS (SELECT 1 FROM Tran WHERE PartyName IS %1 AND Pan IS %2")
-                      .arg(QLatin1String(name), QLatin1String(pan));
-    if (except)
-        sql += QStringLiteral(" AND rowid <> %1").arg(QLatin1String(except));
-    return sql + QLatin1Char(')');
-}
-
-QString Count(const char* name, const char* pan, const char* change, const QString& when)
-{
-    return QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties %1 WHERE rowid = %2 AND %3;")
-        .arg(QLatin1String(change), BucketOf(name, pan), when);
-}
-
-QStringList TriggerSql()
-{
-    return {
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON Tran BEGIN %2 END")
-            .arg(QLatin1String(kTriggers[0]), Count("NEW.PartyName", "NEW.Pan", "+ 1",
-                                                    PartyGone("NEW.PartyName", "NEW.Pan", "NEW.rowid"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON Tran BEGIN %2 END")
-            .arg(QLatin1String(kTriggers[1]), Count("OLD.PartyName", "OLD.Pan", "- 1", PartyGone("OLD.PartyName", "OLD.Pan"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF PartyName, Pan ON Tran"
-                       " WHEN OLD.PartyName IS NOT NEW.PartyName OR OLD.Pan IS NOT NEW.Pan BEGIN %2 %3 END")
-            .arg(QLatin1String(kTriggers[2]), Count("OLD.PartyName", "OLD.Pan", "- 1", PartyGone("OLD.PartyName", "OLD.Pan")),
-                 Count("NEW.PartyName", "NEW.Pan", "+ 1", PartyGone("NEW.PartyName", "NEW.Pan", "NEW.rowid"))),
-    };
-}
-
-bool TriggersKept(Database& db)
-{
-    QVariantList names;
-    for (const char* t : kTriggers)
-        names << QString::fromLatin1(t);
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = 'tran'"
-                                    " AND name IN (?, ?, ?)"),
-                     names)
-               .toInt()
-           == 3;
-}
-
 bool Kept(Database& db)
 {
-    return db.tableExists(kTable) && db.columnExists(kTable, QStringLiteral("Parties")) && TriggersKept(db);
+    // The record, and the index of Tran by which a row's party is found.
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('TranPartyBuckets', 'idxTranParty')"))
+               .toInt()
+           == 2;
+}
+
+std::shared_ptr<KeptStatement> Kept(Database& db, const QString& sql, int parameters)
+{
+    return db.keptStatement(kTable, sql, QStringList(parameters, QString()));
+}
+
+void BindKey(TypedStatement& q, const QVariant& name, const QVariant& pan)
+{
+    q.bindValue(0, name);
+    q.bindValue(1, pan);
+}
+
+qint64 BucketOf(Database& db, const QVariant& name, const QVariant& pan)
+{
+    static const QString sql = QStringLiteral("SELECT ") + BucketOf("?1", "?2");
+    KeptStatement::Loan q = Kept(db, sql, 2)->lend();
+    BindKey(*q, name, pan);
+    if (!q.next() || q->cell(0).isNull())
+        throw DbError(QStringLiteral("The party list's record has no first bucket."));
+    return q->cell(0).integer;
+}
+
+// Whether a row of the party other than `except` is left.
+bool PartyHeld(Database& db, const QVariant& name, const QVariant& pan, qint64 except)
+{
+    KeptStatement::Loan q =
+        Kept(db, QStringLiteral("SELECT 1 FROM Tran WHERE PartyName IS ?1 AND Pan IS ?2 AND rowid <> ?3 LIMIT 1"), 3)->lend();
+    BindKey(*q, name, pan);
+    q->bindInteger(2, except);
+    return q.next();
 }
 
 struct Bucket {
     QVariant name, pan;
     qint64 parties = 0;
 };
+
+// The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
+// with `first`: a bucket ends after its share, at the next key a comparison can find.
+QList<Bucket> Deal(RowCursor& keys, qint64 perBucket, Bucket first)
+{
+    QList<Bucket> buckets{std::move(first)};
+    while (keys.next()) {
+        if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
+            buckets.append(Bucket{keys.value(0), keys.value(1), 0});
+        ++buckets.last().parties;
+    }
+    return buckets;
+}
+
+void Store(Database& db, const QList<Bucket>& buckets)
+{
+    for (const Bucket& b : buckets)
+        db.exec(QStringLiteral("INSERT INTO TranPartyBuckets (Name, Pan, Parties) VALUES (?, ?, ?)"), {b.name, b.pan, b.parties});
+}
+
+// A bucket grown past its ceiling is dealt again from its own parties, those from its first key up
+// to the next bucket's (in the order of the index, Null first).
+void Split(Database& db, qint64 rowId)
+{
+    QVariant name, pan;
+    PartyBucketKey(db, rowId, name, pan);
+    const auto next = name.isNull()
+                          ? db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets WHERE Name IS NOT NULL"
+                                                       " ORDER BY Name, Pan LIMIT 1"))
+                          : db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets WHERE (Name, Pan) > (?, ?)"
+                                                       " ORDER BY Name, Pan LIMIT 1"),
+                                        {name, pan});
+    QString sql = QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE ");
+    QVariantList binds;
+    if (name.isNull()) {
+        sql += QStringLiteral("1");
+    } else {
+        sql += QStringLiteral("PartyName >= ? AND (PartyName > ? OR Pan >= ?)");
+        binds << name << name << pan;
+    }
+    if (next) {
+        const QVariant nextName = next->value(QStringLiteral("Name")), nextPan = next->value(QStringLiteral("Pan"));
+        sql += QStringLiteral(" AND (PartyName IS NULL OR PartyName <= ?) AND (PartyName IS NULL OR PartyName < ? OR Pan IS NULL OR Pan < ?)");
+        binds << nextName << nextName << nextPan;
+    }
+    sql += QStringLiteral(" GROUP BY PartyName, Pan ORDER BY PartyName, Pan");
+    QList<Bucket> buckets;
+    {
+        RowCursor keys(db, sql, binds);
+        buckets = Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0});
+    }
+    db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {buckets.first().parties, rowId});
+    Store(db, buckets.mid(1));
+}
+
+// One more party (or one fewer) in the bucket of the key; a bucket grown past its ceiling is split.
+void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
+{
+    const qint64 bucket = BucketOf(db, name, pan);
+    qint64 parties = 0;
+    {
+        KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
+        q->bindInteger(0, change);
+        q->bindInteger(1, bucket);
+        if (q.next())
+            parties = q->cell(0).integer;
+        while (q.next()) {
+        }
+    }
+    if (parties > kPartiesPerBucketAtMost)
+        Split(db, bucket);
+}
 
 } // namespace
 
@@ -86,22 +151,71 @@ void RecordPartyBuckets(Database& db, qint64 perBucket)
     db.exec(QStringLiteral("CREATE TABLE TranPartyBuckets (Name, Pan, Parties INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranPartyBuckets ON TranPartyBuckets (Name, Pan, Parties)"));
     db.invalidateSchema();
-    // A bucket ends after its share of parties, at the next key a comparison can find.
-    QList<Bucket> buckets{Bucket()};
+    QList<Bucket> buckets;
     {
         RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
-        while (keys.next()) {
-            if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
-                buckets.append(Bucket{keys.value(0), keys.value(1), 0});
-            ++buckets.last().parties;
-        }
+        buckets = Deal(keys, perBucket, Bucket());
     }
-    for (const Bucket& b : std::as_const(buckets))
-        db.exec(QStringLiteral("INSERT INTO TranPartyBuckets (Name, Pan, Parties) VALUES (?, ?, ?)"), {b.name, b.pan, b.parties});
-    for (const QString& sql : TriggerSql())
-        db.exec(sql);
-    db.invalidateSchema();
+    Store(db, buckets);
     t.commit();
+}
+
+void DropPartyTriggers(Database& db)
+{
+    for (const char* trigger : kTriggers)
+        db.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+}
+
+void ForgetPartyBuckets(Database& db)
+{
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
+    db.invalidateSchema();
+}
+
+void PartyRowStored(Database& db, qint64 rowId)
+{
+    if (!Kept(db))
+        return;
+    QVariant name, pan;
+    {
+        KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE rowid = ?"), 1)->lend();
+        q->bindInteger(0, rowId);
+        if (!q.next())
+            return;
+        name = q->cell(0).variant();
+        pan = q->cell(1).variant();
+    }
+    if (!PartyHeld(db, name, pan, rowId))
+        Count(db, name, pan, 1);
+}
+
+void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
+{
+    if (Kept(db) && !PartyHeld(db, name, pan, 0))
+        Count(db, name, pan, -1);
+}
+
+void PartiesStoredAfter(Database& db, qint64 rowId)
+{
+    if (!Kept(db))
+        return;
+    // The parties whose first row is among those stored, each counted in its bucket.
+    QList<qint64> grown;
+    {
+        RowCursor q(db, QStringLiteral("WITH fresh(Name, Pan) AS (SELECT PartyName, Pan FROM Tran n WHERE rowid > ?1"
+                                       " GROUP BY PartyName, Pan HAVING NOT EXISTS (SELECT 1 FROM Tran o"
+                                       " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid <= ?1)),"
+                                       " placed(b) AS MATERIALIZED (SELECT %1 FROM fresh)"
+                                       " UPDATE TranPartyBuckets SET Parties = Parties + (SELECT count(*) FROM placed WHERE b = TranPartyBuckets.rowid)"
+                                       " WHERE rowid IN (SELECT b FROM placed) RETURNING rowid, Parties")
+                            .arg(BucketOf("fresh.Name", "fresh.Pan")),
+                    {rowId});
+        while (q.next())
+            if (q.cell(1).integer > kPartiesPerBucketAtMost)
+                grown << q.cell(0).integer;
+    }
+    for (qint64 bucket : std::as_const(grown))
+        Split(db, bucket);
 }
 
 void KeepPartyBuckets(Database& db)
@@ -111,7 +225,7 @@ void KeepPartyBuckets(Database& db)
                         if (!db.tableExists(QStringLiteral("Tran")) || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyName"))
                             || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("Pan")))
                             return;
-                        if (Kept(db) && db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'idxTranParty'")).isValid()) {
+                        if (Kept(db)) {
                             const auto counts = db.firstRow(QStringLiteral(
                                 "SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
                                 " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));

@@ -6,10 +6,10 @@
 // TranPartyBuckets holds one row per bucket: the key of its first party (Name, Pan) and how many
 // parties it holds (Parties). The first bucket starts at the list's start and has a Null key;
 // every other bucket starts at a key with neither part Null, as a comparison never finds a Null.
-// Triggers on Tran keep the counts in the engine itself, whatever writes the rows: a row that
-// brings a new party, or takes the last row of one, counts in the bucket its key falls in. The
-// record is made in one pass by the import, and on opening a database that lacks it, whose
-// triggers are missing, or whose buckets have grown too big.
+// The writer of Tran rows (session/TranRows) keeps the counts where it stores or removes a row: a
+// row that brings a new party, or takes the last row of one, counts in the bucket its key falls
+// in, and a bucket grown past its ceiling is dealt again from its own parties. The record is made
+// in one pass where it is first needed (the PAN editor), not by the import.
 #include <QList>
 #include <optional>
 #include <QVariant>
@@ -25,17 +25,30 @@ inline constexpr qint64 kPartiesPerBucketAtMost = 8 * kPartiesPerBucket;
 // Makes the record (and the index of Tran it reads) from the rows present, in one transaction,
 // with `perBucket` parties in a bucket. Throws DbError.
 void RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket);
-// Makes the index and the record where they are missing or the record cannot be trusted (a
-// trigger missing, a count below 0, a bucket too big); leaves a sound one as it is. A database
-// that takes no change keeps what it has: the list then steps through the index.
+// Makes the index and the record where they are missing or the record cannot be trusted (a count
+// below 0, a bucket too big); leaves a sound one as it is. A database that takes no change keeps
+// what it has: the list then steps through the index.
 void KeepPartyBuckets(Database& db);
+// Drops the triggers an earlier build kept the counts by (on opening).
+void DropPartyTriggers(Database& db);
+// Drops the record (a statement stored anew counts its parties where they are first needed).
+// Throws DbError.
+void ForgetPartyBuckets(Database& db);
+
+// The writer of Tran rows alone calls these, in its transaction; each does nothing while no
+// record is kept. Throw DbError.
+// A row was stored (`rowId`), or one of the key was removed.
+void PartyRowStored(Database& db, qint64 rowId);
+void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan);
+// Every row after `rowId` was stored since (a bulk road's end): their new parties counted at once.
+void PartiesStoredAfter(Database& db, qint64 rowId);
 
 struct PartyBucket {
     qint64 rowId = 0;
     qint64 before = 0;   // parties in the buckets before it
 };
 
-// The buckets in key order, when the record is kept by its triggers and its counts are whole;
+// The buckets in key order, when the record is kept and its counts are whole;
 // nullopt when it is not (the caller steps through the index instead). Throws DbError when a read
 // fails.
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties);

@@ -5,6 +5,7 @@
 #include "deductee/CorrectionWriter.h"
 #include "pan/PanSave.h"
 #include "session/SchemaUpgrades.h"
+#include "session/TranRows.h"
 #include <QTest>
 
 using namespace mendora;
@@ -160,18 +161,18 @@ private Q_SLOTS:
             QCOMPARE(shown(list.at(i)), expected.at(i));
     }
 
-    // The whole list is paged by the party buckets, which every road that writes Tran keeps (the
-    // deductee editor's adds and removals, and any other statement): each page, read from the end
-    // back, is the plain ordered query's. A record that cannot be trusted is made again on
-    // opening; until then the list steps through the index, never shown wrong.
+    // The whole list is paged by the party buckets, which the writer of Tran rows keeps on every
+    // road (the deductee editor's adds and removals, and any other road's rows): each page, read
+    // from the end back, is the plain ordered query's. A record that cannot be trusted is made
+    // again where the list is opened; until then the list steps through the index, never shown
+    // wrong.
     void partyListPagedByBuckets_data()
     {
         // Writes, ";" between them: "add NAME" and "remove SERIAL" (the editor's save of an added
         // deductee, whose PAN is Null, and its removal; "_" a name never typed), "insert NAME PAN"
-        // and "delete NAME" and "rename NAME NEW" (other statements), "dropfirst K" (the rows of
-        // the party that starts bucket K go), "forget" (a database made before the record),
-        // "untrigger" (one trigger gone), "miscount" / "belowzero" (a count changed), "open" (the
-        // statement opened again).
+        // and "delete NAME" (another road's rows), "dropfirst K" (the rows of the party that
+        // starts bucket K go), "forget" (a database made before the record), "miscount" /
+        // "belowzero" (a count changed), "open" (the list opened again).
         QTest::addColumn<QString>("writes");
         QTest::addColumn<bool>("paged");   // by the buckets, not by stepping
         QTest::newRow("as the import leaves it") << "" << true;
@@ -181,11 +182,15 @@ private Q_SLOTS:
         QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true;
         QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true;
         QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true;
-        QTest::newRow("parties renamed and deleted") << "rename P0100 ZZZ;rename P0101 P0102;delete P0300" << true;
+        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true;
+        // Parties added in one name range: their bucket is dealt again where it grows.
+        QStringList grown;
+        for (qint64 k = 0; k <= kPartiesPerBucketAtMost; ++k)
+            grown << QStringLiteral("insert P0400-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'));
+        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';'))
+            << true;
         QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true;
         QTest::newRow("a database made before the record") << "forget;add OTHER" << false;
-        QTest::newRow("a trigger gone, opened") << "untrigger;add OTHER;insert NEWCO AAACB9999C;open" << true;
-        QTest::newRow("a trigger gone") << "untrigger;add OTHER" << false;
         QTest::newRow("a count wrong") << "miscount" << false;
         QTest::newRow("a count below 0") << "belowzero" << false;
         QTest::newRow("a count below 0, opened") << "belowzero;open" << true;
@@ -205,6 +210,15 @@ private Q_SLOTS:
         RecordPartyBuckets(db, 50);
         const DeducteeIdentity id = DeducteeIdentity::make(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q4"));
         auto nullable = [](const QString& v) { return v == u"_" ? QVariant() : QVariant(v); };
+        // Rows removed through the writer of Tran rows, as any road removes them.
+        auto removeRows = [&db](const QString& where, const QVariantList& binds) {
+            int n = 0;
+            for (const QVariantMap& r : db.rows(QStringLiteral("SELECT rowid FROM Tran WHERE ") + where, binds)) {
+                RemoveTranRow(db, r.value(QStringLiteral("rowid")).toLongLong());
+                ++n;
+            }
+            return n;
+        };
         for (const QString& write : writes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = write.split(QLatin1Char(' '));
             Transaction t(db);
@@ -219,40 +233,44 @@ private Q_SLOTS:
             } else if (w[0] == u"remove") {
                 editor.remove(editor.target(QStringLiteral("1"), w[1].toLongLong()));
             } else if (w[0] == u"insert") {
-                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
-                                       " VALUES (1, '2', '5000', 1, ?, ?)"),
-                        {nullable(w[1]), w[2]});
+                const QStringList columns = {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"),
+                                             QStringLiteral("DDSrNo"), QStringLiteral("PartyName"), QStringLiteral("Pan")};
+                KeptStatement::Loan q = TranRowStatement(db, columns)->lend();
+                q->bindWhole(0, 1);
+                q->bindText(1, QStringLiteral("2"));
+                q->bindText(2, QStringLiteral("5000"));
+                q->bindWhole(3, 1);
+                q->bindValue(4, nullable(w[1]));
+                q->bindText(5, w[2]);
+                q.run();
+                TranRowStored(db, QStringLiteral("5000"));
             } else if (w[0] == u"delete") {
-                db.exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
-            } else if (w[0] == u"rename") {
-                db.exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
+                removeRows(QStringLiteral("PartyName = ?"), {w[1]});
             } else if (w[0] == u"dropfirst") {
                 const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan"
                                                               " LIMIT 1 OFFSET ?"),
                                                {w[1].toInt()});
                 QVERIFY(first);
-                QCOMPARE(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"),
-                                      {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))})
-                             > 0,
-                         true);
+                QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"),
+                                   {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))})
+                        > 0);
             } else if (w[0] == u"forget") {
-                for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
-                    db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
                 db.exec(QStringLiteral("DROP TABLE TranPartyBuckets"));
-            } else if (w[0] == u"untrigger") {
-                db.exec(QStringLiteral("DROP TRIGGER trgTranPartyAdded"));
             } else if (w[0] == u"miscount") {
                 db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = 3"));
             } else if (w[0] == u"belowzero") {
                 db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = -1 WHERE rowid = 3"));
             } else if (w[0] == u"open") {
-                AddMissingIndexes(db);
+                KeepPartyBuckets(db);
             } else {
                 QFAIL(qPrintable(write));
             }
             t.commit();
         }
         db.invalidateSchema();
+        // No bucket is left past its ceiling by the writes themselves.
+        if (paged)
+            QVERIFY(db.scalar(QStringLiteral("SELECT MAX(Parties) FROM TranPartyBuckets")).toLongLong() <= kPartiesPerBucketAtMost);
 
         const QStringList expected = st.dump(QStringLiteral(
             "SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"

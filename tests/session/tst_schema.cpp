@@ -323,7 +323,7 @@ private Q_SLOTS:
         EnsureSalaryTable(s);
         AddMissingColumns(fx.db(), {{"Salary", "NewTaxRegime", "TEXT(1)"}});
         fx.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123456789012345")}});
-        RecordPartyBuckets(fx.db());   // as the import leaves a database
+        RecordPartyBuckets(fx.db());   // as the PAN editor leaves a database
         const QStringList before = SchemaOf(fx.db());
         RunOpeningList(s);
         RunResetList(s);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         for (int k = 1; k <= 3; ++k)
             fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), k},
                                             {QStringLiteral("DocNo"), QString::number(k * 10)}});
-        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
         db.exec(QStringLiteral("CREATE INDEX idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
                                " WHERE DocNo NOT GLOB '*[^0-9]*'"));
         db.exec(QStringLiteral("CREATE INDEX idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
@@ -367,20 +367,35 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
         QCOMPARE(db.scalar(lineIndexes).toInt(), 0);
-        const QStringList filedTop = {QStringLiteral("Number=30|Added=<null>")};
-        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
-        // Opened again, the record stays as it is.
-        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Number = 31"));
+        const QStringList filedTop = {QStringLiteral("Number=30|Added=<null>|DocNo=30")};
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        // Opened again, a record that agrees with the rows stays as it is; one whose highest no row
+        // holds, or whose next number a row holds (rows another program removed or added), is read
+        // again from the rows.
         RunOpeningList(s);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Number FROM TranLineNumbers")).toDouble(), 31.0);
-        // A record kept the earlier way (the last row read and the highest number up to it), which
-        // may be stale, is read again from the rows.
-        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 31, DocNo = '31'"));
+        RunOpeningList(s);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 29, DocNo = '29'"));
+        fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 4},
+                                        {QStringLiteral("DocNo"), QStringLiteral("29")}});
+        RunOpeningList(s);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        // A record an earlier release keeps under the earlier name in its own shape (the last row
+        // read and the highest number up to it) is left to it; one this release's earlier builds
+        // kept under that name in another shape goes, so that the earlier release makes its own.
         db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
         db.exec(QStringLiteral("INSERT INTO TranLineNumbers VALUES (3, 31)"));
         db.invalidateSchema();
         RunOpeningList(s);
-        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), QStringList{QStringLiteral("UpToRow=3|Top=31")});
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
+        db.invalidateSchema();
+        RunOpeningList(s);
+        QVERIFY(!db.tableExists(QStringLiteral("TranLineNumbers")));
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
              QStringLiteral("idxTranPartyRef")},
