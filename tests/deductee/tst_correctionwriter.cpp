@@ -672,6 +672,18 @@ struct SharedNumber {
                                {S("Status"), S("2")}, {S("DocDt"), QDate(2020, 7, 10)}, {S("DedDt"), QDate(2020, 7, 10)},
                                {S("TdsRate"), 10}});
     }
+    // The editor's save of B (challan 1, serial 5, line number 14) with its regime flag "Yes".
+    void saveRegimeFlagOfB()
+    {
+        DeducteeScreenValues in;
+        in.challan = S("1");
+        in.ddSrNo = S("5");
+        in.docNo = S("14");
+        in.rName = S("B");
+        in.is115BacShown = true;
+        in.is115Bac = S("Yes");
+        SaveDeducteeCorrection(db, st.id, in);
+    }
     QString lineOf(const QString& name) { return db.scalar(S("SELECT DocNo FROM Tran WHERE PartyName = ?"), {name}).toString(); }
     // Every RTran row, in the order stored: challan, serial, line number, mode, name.
     QStringList corrections()
@@ -721,14 +733,7 @@ void TestCorrectionWriter::sharedLineNumbersMended()
     QCOMPARE(mended, (QStringList{S("1|5|14|A|B"), S("%1|%2|15|A|A1").arg(challanOfA1).arg(serialOfA1)}));
 
     // The regime flag of B.
-    DeducteeScreenValues in;
-    in.challan = S("1");
-    in.ddSrNo = S("5");
-    in.docNo = S("14");
-    in.rName = S("B");
-    in.is115BacShown = true;
-    in.is115Bac = S("Yes");
-    SaveDeducteeCorrection(db, f.st.id, in);
+    f.saveRegimeFlagOfB();
     QCOMPARE(db.rows(S("SELECT PartyName FROM Tran WHERE Is115BAC = 'Y'")).size(), 1);
     QCOMPARE(db.scalar(S("SELECT PartyName FROM Tran WHERE Is115BAC = 'Y'")).toString(), S("B"));
 
@@ -758,14 +763,7 @@ void TestCorrectionWriter::writesReachTheirOwnRow()
     // A filed row of challan 2 at serial 6 holds 14 as well, with its own amount.
     f.filed(S("2"), 6, S("14"));
     db.exec(S("UPDATE Tran SET TaxAllot = 70 WHERE Period = '2' AND DDSrNo = 6"));
-    DeducteeScreenValues in;
-    in.challan = S("1");
-    in.ddSrNo = S("5");
-    in.docNo = S("14");
-    in.rName = S("B");
-    in.is115BacShown = true;
-    in.is115Bac = S("Yes");
-    SaveDeducteeCorrection(db, f.st.id, in);
+    f.saveRegimeFlagOfB();
     QCOMPARE(db.scalar(S("SELECT group_concat(PartyName) FROM Tran WHERE Is115BAC = 'Y'")).toString(), S("B"));
 
     const QStringList before = f.corrections();
