@@ -515,9 +515,13 @@ bool keyedByDocNoAlone(const CodeStatement& s)
     static const QRegularExpression where(
         QStringLiteral(R"(\bWHERE\s+(?:\w+\.)?[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+|'[^']*')\s*(?:;\s*)?(?:\x01\s*)?$)"), ci);
     static const QRegularExpression alone(QStringLiteral(R"(^\s*[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+)\s*$)"), ci);
+    // One literal that is a whole such statement, among others (a table of statements).
+    static const QRegularExpression whole(
+        QStringLiteral(R"(^\s*(?:UPDATE|DELETE\s+FROM)\s+[\["`]?R?Tran\b[\s\S]*\bWHERE\s+(?:\w+\.)?[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+)\s*;?\s*$)"), ci);
     if (where.match(s.sql).hasMatch())
         return true;
-    return std::any_of(s.literals.cbegin(), s.literals.cend(), [](const QString& l) { return alone.match(l).hasMatch(); });
+    return std::any_of(s.literals.cbegin(), s.literals.cend(),
+                       [](const QString& l) { return alone.match(l).hasMatch() || whole.match(l).hasMatch(); });
 }
 
 // The lines of `text` that write or remove Tran or RTran rows found by their line number alone.
@@ -937,6 +941,10 @@ private Q_SLOTS:
         QTest::newRow("kept statement") << "auto q = db.keptStatement(L(\"RTran\"), L(\"DELETE FROM RTran WHERE DocNo = ?\"), cols);"
                                         << QList<int>{1};
         QTest::newRow("typed update") << R"(db.update(L("RTran"), values, L("DocNo = ?"), {doc});)" << QList<int>{1};
+        QTest::newRow("in a table of statements")
+            << "constexpr Text kTexts[] = {\n    {\"RTran\", \"SELECT 1 FROM RTran WHERE rowid = ?\", 1},\n"
+               "    {\"Tran\", \"UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?\", 2},\n};"
+            << QList<int>{3};
         QTest::newRow("by the row's identity")
             << R"(db.exec(L("DELETE FROM RTran WHERE DocNo = ? AND Period = ? AND DDSrNo = ?"), {d, p, s});)" << QList<int>{};
         QTest::newRow("by rowid, found by identity")
