@@ -73,8 +73,7 @@ constexpr QueryText kQueryTexts[] = {
      " LEFT JOIN RTran r ON r.rowid = (SELECT rowid FROM RTran WHERE DDSrNo = t.DDSrNo AND Period = t.Period ORDER BY rowid LIMIT 1)"
      " WHERE t.DDSrNo = ? AND t.Period = ? ORDER BY t.rowid LIMIT 1", 2},
     {"Tran", "SELECT t.DocNo, r.rowid, r.Mode, r.Status, t.Glcd, t.Period, t.DDSrNo FROM Tran t"
-     " LEFT JOIN RTran r ON r.rowid = (SELECT MIN(x.rowid) FROM RTran x"
-     " WHERE x.DocNo = t.DocNo AND x.Period = t.Period AND x.DDSrNo = t.DDSrNo)"
+     " LEFT JOIN RTran r ON r.rowid = (SELECT MIN(x.rowid) FROM RTran x WHERE x.DocNo = t.DocNo)"
      " WHERE t.rowid = ?", 1},
     {"RTran", "SELECT rowid, Mode, Status FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid LIMIT 1", 2},
     {"RTran", "SELECT rowid, Mode, Status FROM RTran WHERE DocNo = ? ORDER BY rowid LIMIT 1", 1},
