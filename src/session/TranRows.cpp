@@ -57,8 +57,10 @@ void TranRowStored(Database& db, const QString& docNo)
             bulk->m_next = qint64(std::trunc(v)) + 1;
         return;
     }
+    // Taken before the line-number record's own insert moves it on.
+    const qint64 rowId = db.lastInsertRowId();
     LineNumberStored(db, docNo);
-    PartyRowStored(db, db.lastInsertRowId());
+    PartyRowStored(db, rowId);
 }
 
 qint64 NextTranLineNumber(Database& db)
