@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 
@@ -355,10 +356,16 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    {
-        // The parties are counted here when the statement was never listed before.
+    // The parties are counted here when the statement was never listed before (or its count
+    // cannot be trusted): a pass over every row, shown as it goes. Cancelled, the list steps
+    // through the index instead.
+    bool sound = false;
+    IgnoreDbFailure("the list steps through the index when the party count cannot be read",
+                    [this, &sound] { sound = PartyBucketsSound(m_session.g_WorkDb); });
+    if (!sound) {
         WaitCursor wait;
-        KeepPartyBuckets(m_session.g_WorkDb);
+        WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
+        KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
     }
     SetPartyListColumns();
     FillPartyList();

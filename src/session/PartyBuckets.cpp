@@ -1,6 +1,8 @@
 #include "session/PartyBuckets.h"
 #include "platform/Database.h"
 
+#include <algorithm>
+
 namespace mendora {
 
 namespace {
@@ -68,14 +70,24 @@ struct Bucket {
 };
 
 // The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
-// with `first`: a bucket ends after its share, at the next key a comparison can find.
-QList<Bucket> Deal(RowCursor& keys, qint64 perBucket, Bucket first)
+// with `first`: a bucket ends after its share, at the next key a comparison can find. With
+// `progress`, the keys give each party's rows too (a third column), and `progress` is told the
+// share of `rows` read every few thousand parties; nullopt when it says stop.
+std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, const PartyCountProgress& progress = {},
+                                  qint64 rows = 0)
 {
+    constexpr qint64 kPartiesBetween = 4096;
     QList<Bucket> buckets{std::move(first)};
+    qint64 read = 0, parties = 0;
     while (keys.next()) {
         if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
             buckets.append(Bucket{keys.value(0), keys.value(1), 0});
         ++buckets.last().parties;
+        if (!progress)
+            continue;
+        read += keys.cell(2).integer;
+        if (++parties % kPartiesBetween == 0 && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
+            return std::nullopt;
     }
     return buckets;
 }
@@ -115,7 +127,7 @@ void Split(Database& db, qint64 rowId)
     QList<Bucket> buckets;
     {
         RowCursor keys(db, sql, binds);
-        buckets = Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0});
+        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0});
     }
     db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {buckets.first().parties, rowId});
     Store(db, buckets.mid(1));
@@ -141,8 +153,10 @@ void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
 
 } // namespace
 
-void RecordPartyBuckets(Database& db, qint64 perBucket)
+bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress& progress)
 {
+    if (progress && !progress(0))
+        return false;
     Transaction t(db);
     for (const char* trigger : kTriggers)
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
@@ -151,13 +165,19 @@ void RecordPartyBuckets(Database& db, qint64 perBucket)
     db.exec(QStringLiteral("CREATE TABLE TranPartyBuckets (Name, Pan, Parties INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranPartyBuckets ON TranPartyBuckets (Name, Pan, Parties)"));
     db.invalidateSchema();
-    QList<Bucket> buckets;
+    // The share told is of the rows read; the largest rowid stands for their number.
+    const qint64 rows = progress ? db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong() : 0;
+    std::optional<QList<Bucket>> buckets;
     {
-        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
-        buckets = Deal(keys, perBucket, Bucket());
+        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan%1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan")
+                               .arg(progress ? QStringLiteral(", count(*)") : QString()));
+        buckets = Deal(keys, perBucket, Bucket(), progress, rows);
     }
-    Store(db, buckets);
+    if (!buckets)
+        return false;
+    Store(db, *buckets);
     t.commit();
+    return true;
 }
 
 void DropPartyTriggers(Database& db)
@@ -218,23 +238,26 @@ void PartiesStoredAfter(Database& db, qint64 rowId)
         Split(db, bucket);
 }
 
-void KeepPartyBuckets(Database& db)
+bool PartyBucketsSound(Database& db)
+{
+    if (!Kept(db))
+        return false;
+    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
+                                                   " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
+    return counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
+           && counts->value(QStringLiteral("least")).toLongLong() >= 0
+           && counts->value(QStringLiteral("most")).toLongLong() <= kPartiesPerBucketAtMost;
+}
+
+void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
 {
     IgnoreDbFailure("the party buckets only speed the PAN editor's list up; without them it steps through the index",
-                    [&db] {
+                    [&db, &progress] {
                         if (!db.tableExists(QStringLiteral("Tran")) || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyName"))
                             || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("Pan")))
                             return;
-                        if (Kept(db)) {
-                            const auto counts = db.firstRow(QStringLiteral(
-                                "SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
-                                " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
-                            if (counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
-                                && counts->value(QStringLiteral("least")).toLongLong() >= 0
-                                && counts->value(QStringLiteral("most")).toLongLong() <= kPartiesPerBucketAtMost)
-                                return;
-                        }
-                        RecordPartyBuckets(db);
+                        if (!PartyBucketsSound(db))
+                            RecordPartyBuckets(db, kPartiesPerBucket, progress);
                     });
 }
 
