@@ -140,6 +140,9 @@ private:
     void showNoStatement();
     void clearIdentity();
     void setImportRunning(bool running);
+    // The bar and the status label show work on the window's thread (the import, the opening's
+    // recount); events other than input run.
+    void showWork(qint64 done, qint64 total, const QString& text);
 
     Session& m_session;
     HubView& m_view;

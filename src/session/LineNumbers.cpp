@@ -2,9 +2,12 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mendora {
 
@@ -60,13 +63,77 @@ bool AddedRowsKnown(Database& db)
            && HasColumns(db, QStringLiteral("Tran"), {"Period", "DDSrNo"});
 }
 
+// Rows read between two reports of the recount's progress.
+constexpr qint64 kRowsBetween = qint64(1) << 16;
+
+// While it lives, the rowids of the added deductees' rows, in a table of the connection's own, which
+// the passes over every row look up (RTran read once, not at each range of rows); none when the
+// statement cannot have any.
+class AddedRows {
+public:
+    explicit AddedRows(Database& db) : m_db(db), m_known(AddedRowsKnown(db))
+    {
+        if (!m_known)
+            return;
+        m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TranAddedRows (Row INTEGER PRIMARY KEY)"));
+        m_db.exec(QStringLiteral("DELETE FROM temp.TranAddedRows"));
+        m_db.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TranAddedRows (Row) ") + kAddedRows);
+    }
+    ~AddedRows()
+    {
+        if (m_known)
+            m_db.tryExec(QStringLiteral("DROP TABLE IF EXISTS temp.TranAddedRows"));
+    }
+    AddedRows(const AddedRows&) = delete;
+    AddedRows& operator=(const AddedRows&) = delete;
+    // The condition on Tran's rowid that leaves them out, or keeps only them.
+    QString outside() const { return m_known ? QStringLiteral(" AND rowid NOT IN temp.TranAddedRows") : QString(); }
+    QString inside() const { return m_known ? QStringLiteral(" AND rowid IN temp.TranAddedRows") : QStringLiteral(" AND 0"); }
+
+private:
+    Database& m_db;
+    bool m_known;
+};
+
 // The highest number of the rows that are not an added deductee's, and the line number that holds
-// it: one pass over the line numbers' index.
-QString FiledTop(Database& db)
+// it (nullopt for none that counts): every row read once, a range of rowids at a time, each range
+// starting at a row (another program may leave rowids far apart), the share read told to
+// `progress` after each range when there is more than one.
+std::optional<std::pair<double, QString>> FiledTop(Database& db, const AddedRows& added, const LineNumberProgress& progress)
 {
-    return QStringLiteral("SELECT MAX(v) AS m, d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran")
-           + (AddedRowsKnown(db) ? QStringLiteral(" WHERE rowid NOT IN (") + kAddedRows + QLatin1Char(')') : QString())
-           + QLatin1Char(')') + kCounts;
+    const QString sql = QStringLiteral("SELECT MAX(v), d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran"
+                                       " WHERE rowid >= ? AND rowid <= ?")
+                        + added.outside() + QLatin1Char(')') + kCounts;
+    std::optional<std::pair<double, QString>> top;
+    const QVariant lowest = db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran"));
+    if (lowest.isNull())
+        return top;
+    const qint64 first = lowest.toLongLong();
+    const qint64 last = db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong();
+    const bool told = progress && double(last) - double(first) >= double(kRowsBetween);
+    for (QVariant start = lowest; !start.isNull();) {
+        const qint64 from = start.toLongLong();
+        const qint64 to = from > std::numeric_limits<qint64>::max() - kRowsBetween ? last : std::min(last, from + kRowsBetween - 1);
+        {
+            RowCursor q(db, sql, {from, to});
+            if (q.next() && !q.cell(0).isNull()) {
+                const double v = q.value(0).toDouble();
+                if (!top || v > top->first)
+                    top = std::make_pair(v, q.value(1).toString());
+            }
+        }
+        if (told)
+            progress(int(1000 * ((double(to) - double(first)) / (double(last) - double(first)))));
+        start = to == last ? QVariant() : db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran WHERE rowid > ?"), {to});
+    }
+    return top;
+}
+
+void RecordFiledTop(Database& db, const AddedRows& added, const LineNumberProgress& progress)
+{
+    const auto top = FiledTop(db, added, progress);
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?, NULL, ?)"),
+            {top ? QVariant(top->first) : QVariant(), top ? QVariant(top->second) : QVariant()});
 }
 
 void MakeRecord(Database& db)
@@ -121,17 +188,16 @@ bool Agrees(Database& db)
 
 } // namespace
 
-void RecordLineNumbers(Database& db)
+void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     // The rows of an added deductee, which a deletion may remove, each; the others by their highest.
-    if (AddedRowsKnown(db))
-        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, count(*), MIN(d) FROM"
-                               " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid IN (")
-                + kAddedRows + QStringLiteral("))") + kCounts + QStringLiteral(" GROUP BY v"));
-    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT m, NULL, d FROM (")
-            + FiledTop(db) + QLatin1Char(')'));
+    const AddedRows added(db);
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, count(*), MIN(d) FROM"
+                           " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE 1")
+            + added.inside() + QStringLiteral(")") + kCounts + QStringLiteral(" GROUP BY v"));
+    RecordFiledTop(db, added, progress);
     t.commit();
 }
 
@@ -148,7 +214,7 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
     t.commit();
 }
 
-bool CheckLineNumbers(Database& db)
+bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
 {
     if (!HasColumns(db, QStringLiteral("Tran"), {"DocNo"}))
         return false;
@@ -166,7 +232,7 @@ bool CheckLineNumbers(Database& db)
         db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
         MakeRecord(db);
     }
-    RecordLineNumbers(db);
+    RecordLineNumbers(db, progress);
     t.commit();
     return true;
 }
@@ -244,8 +310,7 @@ void LineNumberRemoved(Database& db, const QString& docNo)
     }
     if (highest) {
         db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
-        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT m, NULL, d FROM (")
-                + FiledTop(db) + QLatin1Char(')'));
+        RecordFiledTop(db, AddedRows(db), {});
     }
 }
 

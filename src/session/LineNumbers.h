@@ -17,6 +17,7 @@
 // index alone, and a removal of the largest finds the next largest there.
 #include <QString>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace mendora {
@@ -43,10 +44,14 @@ struct FiledLineNumbers {
     }
 };
 
+// Told the share of the rows read (0 to 1000) as the line numbers are read from every row, after
+// each range of some ten thousand rows (not at all when there is only one).
+using LineNumberProgress = std::function<void(int permille)>;
+
 // Records the line numbers of every Tran row now in the database (one read of the table): the rows
 // of an added deductee (an "A" correction at their serial) each, the others by their highest.
 // Throws DbError.
-void RecordLineNumbers(Database& db);
+void RecordLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // Records those an import took as it stored every Tran row there is (read only when one was no
 // whole number). Throws DbError.
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
@@ -55,7 +60,7 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
 // number after it held by one: rows another program removed or added). The check costs three
 // look-ups of the DocNo index; a disagreement elsewhere (a row far past the largest) is not seen.
 // Returns whether the record was read from the rows. Throws DbError.
-bool CheckLineNumbers(Database& db);
+bool CheckLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // The number an added deductee takes. Throws DbError, in plain words, when every number up to
 // kLastLineNumber is taken.
 qint64 NextLineNumberOf(Database& db);

@@ -122,7 +122,7 @@ bool HasColumns(Database& db, const QString& table, std::initializer_list<const 
 }
 } // namespace
 
-void AddMissingIndexes(Database& db)
+void AddMissingIndexes(Database& db, const std::function<void(int permille)>& progress)
 {
     // The rows with a corrected PAN: without it, finding the challans of the PAN batch reads
     // every deductee row of the statement.
@@ -146,7 +146,7 @@ void AddMissingIndexes(Database& db)
     // (another program may have written them since).
     if (HasColumns(db, QStringLiteral("Tran"), {"DocNo"})) {
         try {
-            CheckLineNumbers(db);
+            CheckLineNumbers(db, progress);
         } catch (const DbError&) {
             // Left for the next opening, as a refused index is; the first numbering tries again.
         }
@@ -158,7 +158,7 @@ void AddMissingIndexes(Database& db)
     DropPartyTriggers(db);
 }
 
-void RunOpeningList(Session& s)
+void RunOpeningList(Session& s, const std::function<void(int permille)>& progress)
 {
     Database& db = s.g_WorkDb;
     if (!db.isOpen()) return;
@@ -176,7 +176,7 @@ void RunOpeningList(Session& s)
     AddMissingColumns(db, kNonResidentTcs);
     if (s.period().hasNewTaxRegimeColumn())
         AddMissingColumns(db, {{"Salary", "NewTaxRegime", "TEXT(1)"}});
-    AddMissingIndexes(db);
+    AddMissingIndexes(db, progress);
 }
 
 void RunResetList(Session& s)

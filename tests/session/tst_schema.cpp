@@ -9,6 +9,7 @@
 #include "SchemaTestUtil.h"
 #include "TestHome.h"
 #include <QTest>
+#include <algorithm>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -433,6 +434,65 @@ private Q_SLOTS:
         RunOpeningList(old);
         QCOMPARE(old.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN"
                                                     " ('idxTranPartyRef', 'idxRTranReasonA')")).toInt(), 0);
+    }
+
+    // Where the line numbers are read again from every row on opening (a statement an earlier
+    // release imported has no record of this release's), the rows are read a range of rowids at a
+    // time and the share read is told after each: the record is the one pass's, the added rows
+    // counted apart, and rowids another program left far apart cost no more ranges than rows.
+    void lineNumbersReadAgainWithProgress_data()
+    {
+        QTest::addColumn<QString>("rows");       // "range N" rows 1..N, line number = rowid; or rowids, ","
+        QTest::addColumn<int>("reports");        // the least number of shares told
+        QTest::addColumn<QStringList>("record");
+        QTest::newRow("rows in many ranges")
+            << "range 300000" << 4
+            << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=299999|Added=<null>|DocNo=299999")};
+        QTest::newRow("rowids far apart")
+            << "-9000000000000000000,-5,1,2,70000,1000000000000000,9223372036854775807" << 2
+            << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=999999|Added=<null>|DocNo=999999")};
+    }
+    void lineNumbersReadAgainWithProgress()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, reports);
+        QFETCH(QStringList, record);
+        TestHome home;
+        Session s;
+        FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        Database& db = fx.db();
+        if (rows.startsWith(u"range ")) {
+            db.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+                                   " INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) SELECT x, '1', x, CAST(x AS TEXT) FROM c"),
+                    {rows.mid(6).toLongLong()});
+            // The highest filed number is not the last row's.
+            db.exec(QStringLiteral("UPDATE Tran SET DocNo = '7' WHERE rowid = (SELECT MAX(rowid) FROM Tran)"));
+        } else {
+            for (const QString& r : rows.split(u',')) {
+                // Line numbers that fit the column; the largest at the largest rowid but one.
+                const qint64 rowId = r.toLongLong();
+                const QString docNo = rowId == 1000000000000000LL ? QStringLiteral("999999") : QString::number(qAbs(rowId) % 1000);
+                db.exec(QStringLiteral("INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) VALUES (?, '1', ?, ?)"),
+                        {rowId, qAbs(rowId) % 100000, docNo});
+            }
+        }
+        // An added deductee with the highest number of all, counted apart.
+        db.exec(QStringLiteral("INSERT INTO Tran (Period, DDSrNo, DocNo) VALUES ('2', 1, '900001')"));
+        db.exec(QStringLiteral("INSERT INTO RTran (Period, DDSrNo, DocNo, Mode) VALUES ('2', 1, '900001', 'A')"));
+        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
+        db.invalidateSchema();
+        QList<int> told;
+        RunOpeningList(s, [&told](int permille) { told << permille; });
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), record);
+        QVERIFY2(told.size() >= reports, qPrintable(QString::number(told.size())));
+        QVERIFY(told.size() <= rows.count(u',') + 1 + 300000 / 65536 + 1);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        QCOMPARE(told.last(), 1000);
+        // Opened again, the record agrees with the rows: nothing is read again.
+        told.clear();
+        RunOpeningList(s, [&told](int permille) { told << permille; });
+        QVERIFY(told.isEmpty());
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), record);
     }
 
     void versionInfoRepair_data()
