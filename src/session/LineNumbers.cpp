@@ -78,6 +78,7 @@ public:
         m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TranAddedRows (Row INTEGER PRIMARY KEY)"));
         m_db.exec(QStringLiteral("DELETE FROM temp.TranAddedRows"));
         m_db.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TranAddedRows (Row) ") + kAddedRows);
+        m_any = m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.TranAddedRows)")).toBool();
     }
     ~AddedRows()
     {
@@ -89,10 +90,16 @@ public:
     // The condition on Tran's rowid that leaves them out, or keeps only them.
     QString outside() const { return m_known ? QStringLiteral(" AND rowid NOT IN temp.TranAddedRows") : QString(); }
     QString inside() const { return m_known ? QStringLiteral(" AND rowid IN temp.TranAddedRows") : QStringLiteral(" AND 0"); }
+    // Whether the row is one of them.
+    bool holds(qint64 rowId) const
+    {
+        return m_any && m_db.scalar(QStringLiteral("SELECT 1 FROM temp.TranAddedRows WHERE Row = ?"), {rowId}).isValid();
+    }
 
 private:
     Database& m_db;
     bool m_known;
+    bool m_any = false;
 };
 
 // The highest number of the rows that are not an added deductee's, and the line number that holds
@@ -101,9 +108,12 @@ private:
 // `progress` after each range when there is more than one.
 std::optional<std::pair<double, QString>> FiledTop(Database& db, const AddedRows& added, const LineNumberProgress& progress)
 {
-    const QString sql = QStringLiteral("SELECT MAX(v), d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran"
-                                       " WHERE rowid >= ? AND rowid <= ?")
-                        + added.outside() + QLatin1Char(')') + kCounts;
+    // A range's highest of all its rows, val read once a row; only where that one does not count
+    // (past the column, or an added deductee's) is the range read again for the highest that does.
+    const QString highest = QStringLiteral("SELECT MAX(val(DocNo)), DocNo, rowid FROM Tran WHERE rowid >= ? AND rowid <= ?");
+    const QString counted = QStringLiteral("SELECT MAX(v), d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran"
+                                           " WHERE rowid >= ? AND rowid <= ?")
+                            + added.outside() + QLatin1Char(')') + kCounts;
     std::optional<std::pair<double, QString>> top;
     const QVariant lowest = db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran"));
     if (lowest.isNull())
@@ -114,14 +124,25 @@ std::optional<std::pair<double, QString>> FiledTop(Database& db, const AddedRows
     for (QVariant start = lowest; !start.isNull();) {
         const qint64 from = start.toLongLong();
         const qint64 to = from > std::numeric_limits<qint64>::max() - kRowsBetween ? last : std::min(last, from + kRowsBetween - 1);
+        std::optional<std::pair<double, QString>> found;
+        bool again = false;
         {
-            RowCursor q(db, sql, {from, to});
+            RowCursor q(db, highest, {from, to});
             if (q.next() && !q.cell(0).isNull()) {
                 const double v = q.value(0).toDouble();
-                if (!top || v > top->first)
-                    top = std::make_pair(v, q.value(1).toString());
+                if (v >= double(kLastLineNumber) || added.holds(q.cell(2).integer))
+                    again = true;
+                else if (Counts(v))
+                    found = std::make_pair(v, q.value(1).toString());
             }
         }
+        if (again) {
+            RowCursor q(db, counted, {from, to});
+            if (q.next() && !q.cell(0).isNull())
+                found = std::make_pair(q.value(0).toDouble(), q.value(1).toString());
+        }
+        if (found && (!top || found->first > top->first))
+            top = found;
         if (told)
             progress(int(1000 * ((double(to) - double(first)) / (double(last) - double(first)))));
         start = to == last ? QVariant() : db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran WHERE rowid > ?"), {to});

@@ -449,7 +449,7 @@ private Q_SLOTS:
             << "range 300000" << 4
             << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=299999|Added=<null>|DocNo=299999")};
         QTest::newRow("rowids far apart")
-            << "-9000000000000000000,-5,1,2,70000,1000000000000000,9223372036854775807" << 2
+            << "-9000000000000000000,-5,1,70000,1000000000000000,1000000000000001,9223372036854775807" << 2
             << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=999999|Added=<null>|DocNo=999999")};
     }
     void lineNumbersReadAgainWithProgress()
@@ -469,9 +469,12 @@ private Q_SLOTS:
             db.exec(QStringLiteral("UPDATE Tran SET DocNo = '7' WHERE rowid = (SELECT MAX(rowid) FROM Tran)"));
         } else {
             for (const QString& r : rows.split(u',')) {
-                // Line numbers that fit the column; the largest at the largest rowid but one.
+                // The largest line number that counts at the largest rowid but one.
                 const qint64 rowId = r.toLongLong();
-                const QString docNo = rowId == 1000000000000000LL ? QStringLiteral("999999") : QString::number(qAbs(rowId) % 1000);
+                // Beside them, the one number past those that count (the next would not fit).
+                const QString docNo = rowId == 1000000000000000LL ? QStringLiteral("999999")
+                                      : rowId == 1000000000000001LL ? QStringLiteral("9999999999")
+                                                                  : QString::number(qAbs(rowId) % 1000);
                 db.exec(QStringLiteral("INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) VALUES (?, '1', ?, ?)"),
                         {rowId, qAbs(rowId) % 100000, docNo});
             }
