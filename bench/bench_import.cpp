@@ -63,11 +63,9 @@ void Report(const char* what, qint64 rows, qint64 ms)
                 static_cast<long long>(ms), ms > 0 ? rows * 1000.0 / ms : 0.0, PeakMemoryKb());
 }
 
-int RunImport(const QString& path)
+// Imports the statement into the session's working database; false, said, when it is not imported.
+bool Imported(Session& s, const QString& path, qint64* ms = nullptr)
 {
-    TestHome home;
-    FakeServices fakes;
-    Session s;
     ImportRequest r;
     r.path = path;
     qint64 lastLine = 0;
@@ -75,11 +73,23 @@ int RunImport(const QString& path)
     QElapsedTimer t;
     t.start();
     const ImportResult result = ImportConsolidatedStatement(s, r);
-    const qint64 ms = t.elapsed();
+    if (ms)
+        *ms = t.elapsed();
     if (result.outcome != ImportOutcome::Imported) {
         std::fprintf(stderr, "import failed: %s (outcome %d, refusal %d, line %lld)\n", qPrintable(result.failure), int(result.outcome), int(result.refusal), static_cast<long long>(lastLine));
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunImport(const QString& path)
+{
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    qint64 ms = 0;
+    if (!Imported(s, path, &ms))
+        return 1;
     Report("import", RowCount(s.g_WorkDb), ms);
     return 0;
 }
@@ -104,13 +114,8 @@ int RunOpening(const QString& path)
     TestHome home;
     FakeServices fakes;
     Session s;
-    ImportRequest r;
-    r.path = path;
-    const ImportResult result = ImportConsolidatedStatement(s, r);
-    if (result.outcome != ImportOutcome::Imported) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(result.failure));
+    if (!Imported(s, path))
         return 1;
-    }
     {
         // As the earlier release (96b172d) leaves it: its record of the line numbers, the last row
         // read and the highest number.

@@ -4,7 +4,9 @@
 #include "session/LineNumbers.h"
 #include "session/PartyBuckets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mendora {
 
@@ -31,6 +33,17 @@ std::optional<Placed> PlacedOf(Database& db, qint64 rowId)
     if (!q.next())
         return std::nullopt;
     return Placed{q->cell(0).variantText(), q->cell(1).variant(), q->cell(2).variant()};
+}
+
+// Runs a statement on one row, its rowid the last parameter, the others bound by `bind`.
+template <class Bind>
+void RunOnRow(Database& db, const char* sql, qint64 rowId, Bind bind)
+{
+    const int parameters = int(std::count(sql, sql + std::strlen(sql), '?'));
+    KeptStatement::Loan q = Kept(db, sql, parameters)->lend();
+    bind(*q);
+    q->bindInteger(parameters - 1, rowId);
+    q.run();
 }
 
 qint64 LargestRowId(Database& db)
@@ -76,49 +89,47 @@ qint64 NextTranLineNumber(Database& db)
     return bulk->m_next;
 }
 
+// A change of one row's place: the records are made whole for what a bulk stored before it (the
+// change reads them) and the row's place is read; after it, a bulk reads the next number again.
+struct TranRowChange {
+    static std::optional<Placed> begin(Database& db, qint64 rowId)
+    {
+        if (TranBulk* bulk = TranBulk::of(db))
+            bulk->catchUp();
+        return PlacedOf(db, rowId);
+    }
+    static void end(Database& db)
+    {
+        if (TranBulk* bulk = TranBulk::of(db))
+            bulk->m_next = 0;
+    }
+};
+
 void RemoveTranRow(Database& db, qint64 rowId)
 {
-    if (TranBulk* bulk = TranBulk::of(db))
-        bulk->catchUp();
-    const std::optional<Placed> placed = PlacedOf(db, rowId);
+    const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
     if (!placed)
         return;
-    {
-        KeptStatement::Loan q = Kept(db, "DELETE FROM Tran WHERE rowid = ?", 1)->lend();
-        q->bindInteger(0, rowId);
-        q.run();
-    }
+    RunOnRow(db, "DELETE FROM Tran WHERE rowid = ?", rowId, [](TypedStatement&) {});
     LineNumberRemoved(db, placed->docNo);
     PartyRowRemoved(db, placed->name, placed->pan);
-    if (TranBulk* bulk = TranBulk::of(db))
-        bulk->m_next = 0;
+    TranRowChange::end(db);
 }
 
 void SetTranSerial(Database& db, qint64 rowId, qint64 serial)
 {
-    KeptStatement::Loan q = Kept(db, "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2)->lend();
-    q->bindWhole(0, serial);
-    q->bindInteger(1, rowId);
-    q.run();
+    RunOnRow(db, "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", rowId, [serial](TypedStatement& q) { q.bindWhole(0, serial); });
 }
 
 void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
 {
-    if (TranBulk* bulk = TranBulk::of(db))
-        bulk->catchUp();
-    const std::optional<Placed> placed = PlacedOf(db, rowId);
+    const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
     if (!placed)
         return;
-    {
-        KeptStatement::Loan q = Kept(db, "UPDATE Tran SET DocNo = ? WHERE rowid = ?", 2)->lend();
-        q->bindText(0, docNo);
-        q->bindInteger(1, rowId);
-        q.run();
-    }
+    RunOnRow(db, "UPDATE Tran SET DocNo = ? WHERE rowid = ?", rowId, [&docNo](TypedStatement& q) { q.bindText(0, docNo); });
     LineNumberRemoved(db, placed->docNo);
     LineNumberStored(db, docNo);
-    if (TranBulk* bulk = TranBulk::of(db))
-        bulk->m_next = 0;
+    TranRowChange::end(db);
 }
 
 void MoveTranChallan(Database& db, const QString& from, const QString& to)

@@ -21,6 +21,7 @@ class Database;
 class KeptStatement;
 class TypedInsert;
 struct FiledLineNumbers;
+struct TranRowChange;
 
 // The statement that stores an added deductee's Tran row with these columns; after each run,
 // TranRowStored is called with the row's line number.
@@ -60,8 +61,7 @@ public:
 private:
     friend void TranRowStored(Database&, const QString&);
     friend qint64 NextTranLineNumber(Database&);
-    friend void RemoveTranRow(Database&, qint64);
-    friend void SetTranLineNumber(Database&, qint64, const QString&);
+    friend struct TranRowChange;
     friend void MoveTranChallan(Database&, const QString&, const QString&);
     static TranBulk* of(Database& db);
     // The records made whole for the rows stored so far; the bulk goes on after them.
