@@ -70,20 +70,24 @@ struct Bucket {
 };
 
 // The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
-// with `first`: a bucket ends after its share, at the next key a comparison can find. With
-// `progress`, the keys give each party's rows too (a third column), and `progress` is told the
-// share of `rows` read every few thousand parties; nullopt when it says stop.
-std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, const PartyCountProgress& progress = {},
-                                  qint64 rows = 0)
+// with `first`: a bucket ends after its share, at the next key a comparison can find. The keys'
+// third column, when there is one, is what `third` says: where the parties read end (a key from
+// which on they belong to the next bucket), or each party's rows, whose share of `rows` read is told
+// to `progress` every few thousand parties. Nullopt when `progress` says stop.
+enum class Third { None, End, Rows };
+std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, Third third = Third::None,
+                                  const PartyCountProgress& progress = {}, qint64 rows = 0)
 {
     constexpr qint64 kPartiesBetween = 4096;
     QList<Bucket> buckets{std::move(first)};
     qint64 read = 0, parties = 0;
     while (keys.next()) {
+        if (third == Third::End && keys.cell(2).integer != 0)
+            break;
         if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
             buckets.append(Bucket{keys.value(0), keys.value(1), 0});
         ++buckets.last().parties;
-        if (!progress)
+        if (third != Third::Rows)
             continue;
         read += keys.cell(2).integer;
         if (++parties % kPartiesBetween == 0 && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
@@ -110,24 +114,19 @@ void Split(Database& db, qint64 rowId)
                           : db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets WHERE (Name, Pan) > (?, ?)"
                                                        " ORDER BY Name, Pan LIMIT 1"),
                                         {name, pan});
-    QString sql = QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE ");
-    QVariantList binds;
-    if (name.isNull()) {
-        sql += QStringLiteral("1");
-    } else {
-        sql += QStringLiteral("PartyName >= ? AND (PartyName > ? OR Pan >= ?)");
+    // Read in the index's order from the bucket's first key; the reading ends at the next bucket's
+    // (a key with a Null part compares as Null, which is never the end: it sorts before that key).
+    QString sql = QStringLiteral("SELECT PartyName, Pan, COALESCE((PartyName, Pan) >= (?, ?), 0) FROM Tran");
+    QVariantList binds{next ? next->value(QStringLiteral("Name")) : QVariant(), next ? next->value(QStringLiteral("Pan")) : QVariant()};
+    if (!name.isNull()) {
+        sql += QStringLiteral(" WHERE PartyName >= ? AND (PartyName > ? OR Pan >= ?)");
         binds << name << name << pan;
-    }
-    if (next) {
-        const QVariant nextName = next->value(QStringLiteral("Name")), nextPan = next->value(QStringLiteral("Pan"));
-        sql += QStringLiteral(" AND (PartyName IS NULL OR PartyName <= ?) AND (PartyName IS NULL OR PartyName < ? OR Pan IS NULL OR Pan < ?)");
-        binds << nextName << nextName << nextPan;
     }
     sql += QStringLiteral(" GROUP BY PartyName, Pan ORDER BY PartyName, Pan");
     QList<Bucket> buckets;
     {
         RowCursor keys(db, sql, binds);
-        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0});
+        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0}, Third::End);
     }
     db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {buckets.first().parties, rowId});
     Store(db, buckets.mid(1));
@@ -171,7 +170,7 @@ bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress
     {
         RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan%1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan")
                                .arg(progress ? QStringLiteral(", count(*)") : QString()));
-        buckets = Deal(keys, perBucket, Bucket(), progress, rows);
+        buckets = Deal(keys, perBucket, Bucket(), progress ? Third::Rows : Third::None, progress, rows);
     }
     if (!buckets)
         return false;
@@ -219,15 +218,18 @@ void PartiesStoredAfter(Database& db, qint64 rowId)
 {
     if (!Kept(db))
         return;
-    // The parties whose first row is among those stored, each counted in its bucket.
+    // The parties whose first row is among those stored, each counted in its bucket: the rows stored
+    // read by their rowids (not the whole party index in its order), each new party's bucket
+    // found once.
     QList<qint64> grown;
     {
-        RowCursor q(db, QStringLiteral("WITH fresh(Name, Pan) AS (SELECT PartyName, Pan FROM Tran n WHERE rowid > ?1"
+        RowCursor q(db, QStringLiteral("WITH fresh(Name, Pan) AS (SELECT PartyName, Pan FROM Tran n NOT INDEXED WHERE rowid > ?1"
                                        " GROUP BY PartyName, Pan HAVING NOT EXISTS (SELECT 1 FROM Tran o"
                                        " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid <= ?1)),"
-                                       " placed(b) AS MATERIALIZED (SELECT %1 FROM fresh)"
-                                       " UPDATE TranPartyBuckets SET Parties = Parties + (SELECT count(*) FROM placed WHERE b = TranPartyBuckets.rowid)"
-                                       " WHERE rowid IN (SELECT b FROM placed) RETURNING rowid, Parties")
+                                       " bucketed(b) AS MATERIALIZED (SELECT %1 FROM fresh),"
+                                       " placed(b, n) AS (SELECT b, count(*) FROM bucketed GROUP BY b)"
+                                       " UPDATE TranPartyBuckets SET Parties = Parties + placed.n FROM placed"
+                                       " WHERE placed.b = TranPartyBuckets.rowid RETURNING rowid, Parties")
                             .arg(BucketOf("fresh.Name", "fresh.Pan")),
                     {rowId});
         while (q.next())
