@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         frmPan w(session, PanMode::DeducteePan);
         ShowAndPaint(w);
         Report("open, deductee PANs", t.elapsed(), 2000);
-        auto* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"));
+        auto* list = w.findChild<QAbstractItemView*>(QStringLiteral("lstDeductee"));
         std::printf("  parties listed: %d\n", list->model()->rowCount());
 
         const int last = list->model()->rowCount() - 1;

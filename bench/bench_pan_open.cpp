@@ -1,53 +1,97 @@
-// The opening of the PAN editor (deductee-PAN mode) on a Form 26Q whose every deductee row is a
-// party of its own: the window built, shown and its first screen painted (`view` 1), then the
-// list's scroll bar dragged to its middle (2) or its end (3) and that screen painted. Pair it by instructions: a run with `view` 0 makes the statement only, so that the
-// difference of two runs at one size is the opening; two sizes show how it grows with the parties,
-// and the three views what a jump costs beside the first page. Callgrind counts the opening and the
-// jump alone with --toggle-collect='*MeasuredOpening*'.
+// The steps of the PAN editor (deductee-PAN mode) on a Form 26Q whose every deductee row is a party
+// of its own, each counted apart by callgrind:
+//   opening   the window built, shown and its first screen painted
+//   jump      the list's scroll bar dragged to its middle or its end, that screen painted
+//   search    a search that finds 100 parties typed and pressed, its screen painted
+//   clearing  the search box emptied and pressed again (every party listed), painted
+// `steps`: 0 makes the statement only; 1 opens; 2 opens and jumps to the middle, 3 to the end;
+// 4 opens, searches and clears the search.
+//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps [ms | grown]]]
+// (`ms`: the window stays shown that long after the steps, to be looked at on a screen.)
 // With "grown", 10,000 parties are first added in one name range, the middle of the list, each
 // stored as the editors store an added deductee's row (the party counts kept as each is stored):
-// the opening after them (1) and a screen of that range (2) against those of a run without.
-//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [view [grown]]]
-//   valgrind --tool=callgrind --callgrind-out-file=/dev/null bench_pan_open 1000000 1   (and 0, 2, 3)
+// the opening after them and the jump to the middle (a screen of that range) against a run without.
+//   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=/tmp/pan.%p bench_pan_open 1000000 3
+// Instructions are counted from the opening on, each step zeroed before it and dumped after it
+// under its name (the "desc: Trigger: Client Request: …" and "summary:" lines of each part).
+// Each step also runs inside a function of its own (Measured…), for --toggle-collect.
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include "pan/frmPan.h"
-#include "platform/Database.h"
+#if __has_include("session/PartyBuckets.h")
 #include "session/PartyBuckets.h"
+#endif
+#if __has_include("session/TranRows.h")
+#include "platform/Database.h"
 #include "session/TranRows.h"
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTableView>
 #include <cstdio>
+#include <memory>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 using namespace mendora;
 using namespace mendora::test;
 
 namespace {
 
-// Opens the window, drags the list to its middle (view 2) or end (3) and paints; the row at the top.
-Q_NEVER_INLINE QString MeasuredOpening(Session& session, int view, int* listed)
+QAbstractItemView* List(QWidget& w) { return w.findChild<QAbstractItemView*>(QStringLiteral("lstDeductee")); }
+
+void Painted()
 {
-    frmPan w(session, PanMode::DeducteePan);
-    auto* list = w.findChild<QTableView*>(QStringLiteral("lstDeductee"));
-    if (!list)
-        return QString();
-    w.show();
-    QCoreApplication::processEvents();
-    if (view > 1) {
-        QScrollBar* bar = list->verticalScrollBar();
-        bar->setValue(view == 3 ? bar->maximum() : bar->maximum() / 2);
-    }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QModelIndex top = list->indexAt(QPoint(1, 1));
-    *listed = list->model()->rowCount();
-    return QStringLiteral("row %1 at the top: %2").arg(top.row()).arg(top.data().toString());
 }
 
+QString Top(QWidget& w)
+{
+    const QModelIndex top = List(w)->indexAt(QPoint(1, 1));
+    return QStringLiteral("%1 rows, row %2 at the top: %3")
+        .arg(List(w)->model()->rowCount())
+        .arg(top.row())
+        .arg(top.data().toString());
+}
+
+[[gnu::noinline, gnu::noclone]] std::unique_ptr<frmPan> MeasuredOpening(Session& session)
+{
+    auto w = std::make_unique<frmPan>(session, PanMode::DeducteePan);
+    w->show();
+    Painted();
+    return w;
+}
+
+[[gnu::noinline, gnu::noclone]] void MeasuredJump(frmPan& w, bool toTheEnd)
+{
+    QScrollBar* bar = List(w)->verticalScrollBar();
+    bar->setValue(toTheEnd ? bar->maximum() : bar->maximum() / 2);
+    Painted();
+}
+
+void Search(frmPan& w, const QString& text)
+{
+    w.findChild<QLineEdit*>(QStringLiteral("txtValue"))->setText(text);
+    w.cmdSearch_Click();
+    Painted();
+}
+
+[[gnu::noinline, gnu::noclone]] void MeasuredSearch(frmPan& w, const QString& text) { Search(w, text); }
+
+[[gnu::noinline, gnu::noclone]] void MeasuredClearing(frmPan& w) { Search(w, QString()); }
+
+#if __has_include("session/TranRows.h")
 // 10,000 parties in the name range just after the middle party's, each row stored by the writer of
 // Tran rows as an added deductee's is.
 void GrowOneRange(Database& db, qint64 parties)
@@ -72,6 +116,7 @@ void GrowOneRange(Database& db, qint64 parties)
     }
     tr.commit();
 }
+#endif
 
 } // namespace
 
@@ -79,7 +124,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const qint64 parties = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const int view = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+    const int steps = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     const bool grown = argc > 3 && QByteArray(argv[3]) == "grown";
     TestHome home;
     FakeServices fakes;
@@ -98,24 +143,51 @@ int main(int argc, char** argv)
                          " '2015-07-15', 105, 10.5, 10.5, 1, 0, '194C' FROM c"),
                      {parties});
         fx.db().exec(QStringLiteral("UPDATE Tran SET PartyRef = 'ABCPZ9999Z' WHERE rowid % 997 = 0"));
+#if __has_include("session/PartyBuckets.h")
         // The parties counted, as the PAN editor counts them where it first lists them.
         RecordPartyBuckets(fx.db());
+#endif
         tr.commit();
     }
+#if __has_include("session/TranRows.h")
     if (grown)
         GrowOneRange(fx.db(), parties);
-    if (view == 0) {
+#endif
+    if (steps == 0) {
         std::printf("%lld parties made\n", static_cast<long long>(parties));
         return 0;
     }
+    CALLGRIND_START_INSTRUMENTATION;
     QElapsedTimer t;
     t.start();
-    int listed = 0;
-    const QString top = MeasuredOpening(session, view, &listed);
-    if (top.isEmpty())
-        return 1;
-    std::printf("%lld parties%s: opened in %lld ms, %d listed, %s\n", static_cast<long long>(parties),
-                grown ? " and 10,000 grown in one range" : "", static_cast<long long>(t.elapsed()), listed,
-                qPrintable(top));
+    CALLGRIND_ZERO_STATS;
+    std::unique_ptr<frmPan> w = MeasuredOpening(session);
+    CALLGRIND_DUMP_STATS_AT("opening");
+    std::printf("opening: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
+    if (steps == 2 || steps == 3) {
+        t.restart();
+        CALLGRIND_ZERO_STATS;
+        MeasuredJump(*w, steps == 3);
+        CALLGRIND_DUMP_STATS_AT("jump");
+        std::printf("jump to the %s: %lld ms, %s\n", steps == 3 ? "end" : "middle", static_cast<long long>(t.elapsed()),
+                    qPrintable(Top(*w)));
+    }
+    if (steps == 4) {
+        // The parties numbered 100 to 199.
+        t.restart();
+        CALLGRIND_ZERO_STATS;
+        MeasuredSearch(*w, QStringLiteral("Number 00001"));
+        CALLGRIND_DUMP_STATS_AT("search");
+        std::printf("search: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
+        t.restart();
+        CALLGRIND_ZERO_STATS;
+        MeasuredClearing(*w);
+        CALLGRIND_DUMP_STATS_AT("clearing");
+        std::printf("clearing: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
+    }
+    if (argc > 3 && !grown) {
+        QTimer::singleShot(QByteArray(argv[3]).toInt(), &app, &QApplication::quit);
+        app.exec();
+    }
     return 0;
 }

@@ -53,16 +53,20 @@ private:
     // The newer editor's gates on the first year; the older editor serves only years before them.
     bool before2013() const { return older || !p.from(2013); }
 
-    bool refuse(const QString& text, const QString& title, MsgIcon icon, const char* focus = nullptr)
+    // A refusal, the focus going to `focus`; it concerns the box `concerns`, else the focused one.
+    bool refuse(const QString& text, const QString& title, MsgIcon icon, const char* focus = nullptr,
+                const char* concerns = nullptr)
     {
         out.result = ChallanValidation::Result::Refuse;
         out.messages = {ValidationMessage{text, title, icon, MsgButtons::Ok}};
         out.focus = focus ? L(focus) : QString();
+        out.concerns = concerns ? L(concerns) : out.focus;
         return false;
     }
-    bool refuse(const char* text, const QString& title, MsgIcon icon, const char* focus = nullptr)
+    bool refuse(const char* text, const QString& title, MsgIcon icon, const char* focus = nullptr,
+                const char* concerns = nullptr)
     {
-        return refuse(L(text), title, icon, focus);
+        return refuse(L(text), title, icon, focus, concerns);
     }
     // RequireText: a box with no character at all is refused with its caption.
     bool require(bool empty, const char* caption, const char* control)
@@ -101,8 +105,8 @@ bool Validator::rules()
     const bool bookEntryChecked = older ? !in.matched && !c.bookEntry.isEmpty()
                                         : !in.matched && nil == QLatin1String("N");
     if (bookEntryChecked && c.bookEntry != QLatin1String("Y") && c.bookEntry != QLatin1String("N")) {
-        return older ? refuse("Book Entry can be Y or N", kDefaultTitle, MsgIcon::None)
-                     : refuse("Book Entry can be Y or N", kMendora, MsgIcon::Information);
+        return older ? refuse("Book Entry can be Y or N", kDefaultTitle, MsgIcon::None, nullptr, "txtRBookEntry")
+                     : refuse("Book Entry can be Y or N", kMendora, MsgIcon::Information, nullptr, "txtRBookEntry");
     }
 
     // 3. The minor head, from 2013-14: 200 or 400 for a bank challan, else none.
@@ -110,9 +114,9 @@ bool Validator::rules()
         const QString head = VbTrim(c.minorHead);
         if (nil == QLatin1String("N") && c.bookEntry == QLatin1String("N")) {
             if (head != QLatin1String("200") && head != QLatin1String("400"))
-                return refuse("Minor Head can be 200 or 400 ", kMendora, MsgIcon::Information);
+                return refuse("Minor Head can be 200 or 400 ", kMendora, MsgIcon::Information, nullptr, "txtRminorHead");
         } else if (!head.isEmpty()) {
-            return refuse("Minor Head should be blank", kMendora, MsgIcon::Information);
+            return refuse("Minor Head should be blank", kMendora, MsgIcon::Information, nullptr, "txtRminorHead");
         }
     }
 
@@ -122,7 +126,7 @@ bool Validator::rules()
     // 5. A bank challan has no transfer voucher.
     if ((s.bookEntry.isEmpty() || c.bookEntry == QLatin1String("N")) && VbTrim(c.bookEntry).toUpper() != QLatin1String("Y")
         && !c.voucher.isEmpty())
-        return refuse("Tfr Voucher must be blank", kDefaultTitle, MsgIcon::None);
+        return refuse("Tfr Voucher must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRTVoucher");
 
     // 6. The allocatable amount must cover what the deductees have been allocated.
     const bool allocationChecked = older ? !adding() && !in.shortStatus.isEmpty()
@@ -134,7 +138,7 @@ bool Validator::rules()
         out.totalDeducted = f.allocated;
         if (f.allocatable < f.allocated)
             return refuse("Allocatable amt. should not be less than allocated amt", kDefaultTitle, MsgIcon::Critical,
-                          "txtRTdsAmt");
+                          "txtRTdsAmt", "txtRTdsAmt");
     }
 
     if (!dateRules())
@@ -142,9 +146,10 @@ bool Validator::rules()
 
     // 8, 9. Serial number or voucher; the length of the BSR code.
     if (!c.voucher.isEmpty() && !c.serialNo.isEmpty())
-        return refuse("Provide either Challan Sr No / T Voucher No", kDefaultTitle, MsgIcon::None);
+        return refuse("Provide either Challan Sr No / T Voucher No", kDefaultTitle, MsgIcon::None, nullptr,
+                      "txtRTVoucher");
     if (!c.bsrCode.isEmpty() && c.bsrCode.size() != 7)
-        return refuse("Invalid BSR", kDefaultTitle, MsgIcon::None);
+        return refuse("Invalid BSR", kDefaultTitle, MsgIcon::None, nullptr, "txtRBsrCode");
 
     if ((adding() || db.isAddedChallan(in.selectedItem)) && !addedChallanRules())
         return false;
@@ -197,25 +202,25 @@ bool Validator::bookEntryRules()
         return true;
     if (older) {
         if (!c.bsrCode.isEmpty())
-            return refuse("BSR Code must be blank", kDefaultTitle, MsgIcon::None);
+            return refuse("BSR Code must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRBsrCode");
         if (!c.serialNo.isEmpty())
-            return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None);
+            return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRSerialNo");
         if (!c.chequeNo.isEmpty())
-            return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None);
+            return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRChequeNo");
         return true;
     }
     if (VbTrim(c.bsrCode).isEmpty())
-        return refuse("BSR Code cannot be blank", kDefaultTitle, MsgIcon::None);
+        return refuse("BSR Code cannot be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRBsrCode");
     if (c.bsrCode.size() != 7)
-        return refuse("BSR Code length is 7", kDefaultTitle, MsgIcon::None);
+        return refuse("BSR Code length is 7", kDefaultTitle, MsgIcon::None, nullptr, "txtRBsrCode");
     if (VbTrim(c.voucher).isEmpty())
-        return refuse("Transfer Voucher No cannot be blank", kDefaultTitle, MsgIcon::None);
+        return refuse("Transfer Voucher No cannot be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRTVoucher");
     if (c.voucher.size() != 5)
-        return refuse("Transfer Voucher No length is 5", kDefaultTitle, MsgIcon::None);
+        return refuse("Transfer Voucher No length is 5", kDefaultTitle, MsgIcon::None, nullptr, "txtRTVoucher");
     if (!c.serialNo.isEmpty())
-        return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None);
+        return refuse("Challan No must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRSerialNo");
     if (!p.from(2013) && !c.chequeNo.isEmpty())
-        return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None);
+        return refuse("Chq No must be blank", kDefaultTitle, MsgIcon::None, nullptr, "txtRChequeNo");
     return true;
 }
 
@@ -298,6 +303,8 @@ bool Validator::allocationRules()
         // Each positive amount is reported and set back to "0".
         out.result = ChallanValidation::Result::Refuse;
         out.messages.clear();
+        out.concerns = BoxAmount(c.intAllocated) > Money() || BoxAmount(c.othAllocated) <= Money() ? L("txtRIntAsPerDed")
+                                                                                                 : L("txtROthAsPerDed");
         if (BoxAmount(c.intAllocated) > Money()) {
             out.messages.append({L("Interest Allocated cannot be greater then balance"), kDefaultTitle});
             out.afterMessages.append({L("txtRIntAsPerDed"), L("0")});
@@ -312,7 +319,7 @@ bool Validator::allocationRules()
         const Money increase = (BoxAmount(b.totalAmount) - totalDeducted) + (totals.corrected - in.storedCorrectionTotal);
         if (BoxAmount(b.balance) < increase)
             return refuse("Increase in [Amt allocated as per deductee] is greater then [TIN Pending Balance] ",
-                          kDefaultTitle, MsgIcon::None);
+                          kDefaultTitle, MsgIcon::None, nullptr, "txtRTot");
     }
     return true;
 }

@@ -46,6 +46,7 @@ struct ChallanValidation {
     Result result = Result::Refuse;
     QList<ValidationMessage> messages;    // to show in order (a refusal, or both allocation notices)
     QString focus;                        // object name of the control to focus, or ""
+    QString concerns;                     // the box a refusal is about, brought into view wherever the focus goes
     std::optional<ValidationMessage> question;   // Ask: Yes saves, No stays
     // Changes for the window, whatever the result:
     std::optional<QString> nilIndicator;  // the entry cmbNilChln takes

@@ -178,7 +178,9 @@ QWidget* ChallanDetailsWindow::buildListSide()
     lstChallan->setMinimumSize(Pixels(5025), Pixels(m_layout.listHeightTwips));
     v->addWidget(lstChallan, 1);
 
-    auto* totalsRow = new QHBoxLayout;
+    // The totals, and the matching status with the balance beside them, or under them where the
+    // window is narrow.
+    auto* totalsRow = new WrappingRow(side);
     fmTotals = MakeNamed<QGroupBox>("fmTotals", side);
     auto* grid = new QGridLayout(fmTotals);
     txtTotAmt = MakeTotalBox("txtTotAmt", fmTotals);
@@ -196,9 +198,11 @@ QWidget* ChallanDetailsWindow::buildListSide()
         grid->addWidget(l, r, 0);
         grid->addWidget(box, r++, 1);
     }
-    totalsRow->addWidget(fmTotals, 1);
+    totalsRow->add(fmTotals, 1);
 
-    auto* status = new QVBoxLayout;
+    auto* statusColumn = new QWidget(totalsRow);
+    auto* status = new QVBoxLayout(statusColumn);
+    status->setContentsMargins(0, 0, 0, 0);
     lblChallanMatchingIndicator = MakeLabel("lblChallanMatchingIndicator", QString(), side, Qt::AutoText);
     lblChallanMatchingIndicator->setWordWrap(true);
     lblChallanMatchingIndicator->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -213,8 +217,8 @@ QWidget* ChallanDetailsWindow::buildListSide()
     txtBal = MakeTotalBox("txtBal", side);
     balance->addWidget(txtBal, 1);
     status->addLayout(balance);
-    totalsRow->addLayout(status);
-    v->addLayout(totalsRow);
+    totalsRow->add(statusColumn);
+    v->addWidget(totalsRow);
 
     fmHelp = MakeNamed<QFrame>("fmHelp", side);
     fmHelp->setAutoFillBackground(true);
@@ -230,8 +234,11 @@ QWidget* ChallanDetailsWindow::buildListSide()
                                       "For only section code/ Interest allocated / other Amt allocated\n"
                                       "if challan status is \"Matched\" or \"Provisionally Booked\""),
                        fmHelp, Qt::AutoText);
-    help->addWidget(Label5);
-    help->addWidget(Label6);
+    // Where the window is narrow, a line that does not fit wraps.
+    for (QLabel* l : {Label5, Label6}) {
+        l->setWordWrap(true);
+        help->addWidget(l);
+    }
     auto* link = new QHBoxLayout;
     Label7 = MakeLabel("Label7", QStringLiteral("Click here"), fmHelp, Qt::AutoText);
     QFont underlined = Label7->font();
@@ -280,6 +287,8 @@ QWidget* ChallanDetailsWindow::buildEditSide()
     const int amountWidth = fmEdit->fontMetrics().horizontalAdvance(QStringLiteral("-9999999999999.99")) + 16;
     grid.setColumnWidths(0, std::max(Pixels(m_layout.boxWidthTwips), amountWidth));
     grid.layout()->setVerticalSpacing(3);
+    // The rows at the top of the frame, whatever height the list side gives it.
+    grid.layout()->setRowStretch(grid.lineCount(), 1);
     v->addWidget(fmEdit, 1);
     return side;
 }
@@ -653,6 +662,9 @@ void ChallanDetailsWindow::save()
         setText(name, text);
     if (!v.focus.isEmpty())
         focusIfPossible(m_controls.value(v.focus));
+    // The box the refusal is about shows, wherever the focus went.
+    if (!v.concerns.isEmpty())
+        BringIntoView(m_controls.value(v.concerns));
     if (v.result == ChallanValidation::Result::Refuse)
         return;
     if (v.result == ChallanValidation::Result::Ask

@@ -299,6 +299,9 @@ bool DeducteeEditor::runValidation(const DeducteeScreenValues& values)
     if (!out.focus.isEmpty())
         if (auto* w = findChild<QWidget*>(out.focus))
             w->setFocus();
+    // The box the refusal is about shows, wherever the focus went.
+    if (!out.concerns.isEmpty())
+        BringIntoView(findChild<QWidget*>(out.concerns));
     return false;
 }
 

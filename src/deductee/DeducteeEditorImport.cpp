@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
+#include "session/SharedWidgets.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 #include "session/TranRows.h"
@@ -70,6 +71,8 @@ void DeducteeEditor::onReadExcelClicked()
         b->setEnabled(false);
     m_entryCommandsHeld = true;
     u.txtExcelSheet->setFocus();
+    // The whole frame, Ok and Cancel with it, where the window scrolls across.
+    BringIntoView(u.fmSelectExcel);
 }
 
 void DeducteeEditor::onBrowseWorkbook()

@@ -71,7 +71,7 @@ void DeducteeEditorUi::build(QDialog* window, const DeducteeEditorVariant& v)
     findRowBoxes(window, v);
     fmEdit->setEnabled(false);
     if (!v.compactScreen)
-        buildWorkbookChoice(window, v);
+        buildWorkbookChoice(fmMain, v);
     orderTabs(window, v);
 }
 
@@ -308,11 +308,13 @@ QWidget* DeducteeEditorUi::buildEditPane(QWidget* parent, const DeducteeEditorVa
     return pane;
 }
 
-// The choice of a workbook: the older screen's under the panes; the newer screen's over the edit screen, in front of it, not in a
-// layout: a child of the window, so that the disabled edit screen leaves it enabled.
-void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& v)
+// The choice of a workbook: the older screen's under the panes, a child of the window; the newer
+// screen's over the edit screen, in front of it, not in a layout: a child of the panes' frame, so
+// that it moves with the edit screen as the panes scroll, and the disabled edit screen leaves it
+// enabled.
+void DeducteeEditorUi::buildWorkbookChoice(QWidget* parent, const DeducteeEditorVariant& v)
 {
-    fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", window);
+    fmSelectExcel = MakeNamed<QFrame>("fmSelectExcel", parent);
     fmSelectExcel->setFrameShape(QFrame::Box);
     fmSelectExcel->setAutoFillBackground(true);
     fmSelectExcel->hide();
@@ -322,19 +324,24 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
     cmdOk = MakeButton("cmdOk", QStringLiteral("&Ok"), fmSelectExcel);
     cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), fmSelectExcel);
     const QFontMetrics fm = txtExcelSheet->fontMetrics();
+    // The path with its "...." on one line, Ok and Cancel under it.
+    auto* lines = new QGridLayout(fmSelectExcel);
+    lines->addWidget(label, 0, 0);
+    lines->addWidget(txtExcelSheet, 0, 1);
+    lines->addWidget(cmdBrowse, 0, 2);
+    auto* buttons = new QHBoxLayout;
+    if (!v.compactScreen) {
+        // Not used by the import; hidden by the opening layout.
+        lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
+        buttons->addWidget(lblNoOfRecord);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    lines->addLayout(buttons, 1, 0, 1, 3);
+    lines->setColumnStretch(1, 1);
     if (v.compactScreen) {
-        // At the foot of the edit screen, in front of its last rows and as wide as it: the path
-        // with its "...." on one line, Ok and Cancel under it.
-        auto* lines = new QGridLayout(fmSelectExcel);
-        lines->addWidget(label, 0, 0);
-        lines->addWidget(txtExcelSheet, 0, 1);
-        lines->addWidget(cmdBrowse, 0, 2);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(cmdOk);
-        buttons->addWidget(cmdCancel);
-        lines->addLayout(buttons, 1, 0, 1, 3);
-        lines->setColumnStretch(1, 1);
+        // At the foot of the edit screen, in front of its last rows and as wide as it.
         txtExcelSheet->setMinimumWidth(fm.horizontalAdvance(QString(20, QLatin1Char('W'))));
         QFrame* frame = fmSelectExcel;
         StandOver(frame, fmEdit, [frame](const QRect& edit) {
@@ -348,26 +355,17 @@ void DeducteeEditorUi::buildWorkbookChoice(QDialog* window, const DeducteeEditor
         });
         return;
     }
-    // Along the top of the edit screen, as wide as the part of it in the window and no wider: the
-    // challan list beside it stays in view.
+    // Along the top of the edit screen, as wide as it: the challan list beside it stays in view,
+    // and two lines let it stand whole over an edit screen of the least width.
     QFrame* frame = fmSelectExcel;
     StandOver(frame, fmEdit, [frame](const QRect& edit) {
-        const QRect seen = edit.intersected(frame->parentWidget()->rect());
-        return QRect(seen.left(), edit.top(), seen.width(), frame->sizeHint().height());
+        return QRect(edit.left(), edit.top(), edit.width(), frame->sizeHint().height());
     });
-    auto* row = new QHBoxLayout(fmSelectExcel);
-    row->addWidget(label);
-    row->addWidget(txtExcelSheet, 1);
-    for (QPushButton* b : {cmdBrowse, cmdOk, cmdCancel})
-        row->addWidget(b);
     QPalette p = fmSelectExcel->palette();
     p.setColor(QPalette::Window, kLightGreen);
     fmSelectExcel->setPalette(p);
     // Room for a file name; a long path scrolls in the box.
     txtExcelSheet->setMinimumWidth(fm.averageCharWidth() * 16);
-    // Not used by the import; hidden by the opening layout.
-    lblNoOfRecord = MakeLabel("lblNoOfRecord", QString(), fmSelectExcel, Qt::AutoText);
-    row->addWidget(lblNoOfRecord);
 }
 
 void DeducteeEditorUi::findRowBoxes(QDialog* w, const DeducteeEditorVariant& v)

@@ -87,7 +87,7 @@ private:
     QWidget* buildEditPane(QWidget* parent, const DeducteeEditorVariant& variant);
     QLayout* buildCommands(QDialog* window, const DeducteeEditorVariant& variant);
     void buildPasswordFrame(QWidget* listPane, const DeducteeEditorVariant& variant);
-    void buildWorkbookChoice(QDialog* window, const DeducteeEditorVariant& variant);
+    void buildWorkbookChoice(QWidget* parent, const DeducteeEditorVariant& variant);
     void findRowBoxes(QDialog* window, const DeducteeEditorVariant& variant);
     void orderTabs(QDialog* window, const DeducteeEditorVariant& variant);
 };

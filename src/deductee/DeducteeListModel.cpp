@@ -46,10 +46,11 @@ int DeducteeColumnAlignment(int column)
     return int((column == 4 || column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
-DeducteeListModel::DeducteeListModel(QObject* parent) : QAbstractTableModel(parent), m_headers(shownHeaders()) {}
+DeducteeListModel::DeducteeListModel(QObject* parent) : DeducteeListModel(nullptr, nullptr, parent) {}
 
 DeducteeListModel::DeducteeListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(shownHeaders()), m_reader(std::move(reader)), m_reads(std::move(onFailure))
+    : QAbstractTableModel(parent), m_headers(shownHeaders()), m_reader(std::move(reader)),
+      m_blocks(kBlockRows, kBlocksKept, [this](qint64 index) { return readBlock(index); }, std::move(onFailure))
 {
 }
 
@@ -129,8 +130,7 @@ void DeducteeListModel::setRowIds(QList<qint64> ids)
     beginResetModel();
     m_ids = std::move(ids);
     m_keyMarks.clear();
-    m_blocks.clear();
-    m_reads.restart();
+    m_blocks.restart();
     endResetModel();
 }
 
@@ -138,8 +138,7 @@ void DeducteeListModel::reorder(QList<qint64> ids)
 {
     beginResetModel();
     m_ids = std::move(ids);
-    m_blocks.clear();
-    m_reads.restart();
+    m_blocks.restart();
     endResetModel();
 }
 
@@ -148,7 +147,7 @@ void DeducteeListModel::appendRowId(qint64 id)
     const int at = int(m_ids.size());
     beginInsertRows({}, at, at);
     m_ids.append(id);
-    m_blocks.remove(at / kBlockRows);
+    m_blocks.drop(at / kBlockRows);
     endInsertRows();
 }
 
@@ -158,15 +157,10 @@ void DeducteeListModel::setMarks(QHash<QString, CorrectionMark> marks)
     marksChanged();
 }
 
-const QList<DeducteeListRow>& DeducteeListModel::block(int index) const
+QList<DeducteeListRow> DeducteeListModel::readBlock(qint64 index) const
 {
-    auto it = m_blocks.constFind(index);
-    if (it != m_blocks.cend())
-        return *it;
-    const QList<qint64> ids = m_ids.mid(qsizetype(index) * kBlockRows, kBlockRows);
+    const QList<qint64> ids = m_ids.mid(index * kBlockRows, kBlockRows);
     QList<DeducteeListRow> rows = m_reader(ids);
-    if (m_blocks.size() >= kBlocksKept)
-        m_blocks.clear();
     // Rows removed since the keys were read leave gaps: keep the positions.
     if (rows.size() != ids.size()) {
         QList<DeducteeListRow> placed;
@@ -180,7 +174,7 @@ const QList<DeducteeListRow>& DeducteeListModel::block(int index) const
         }
         rows = std::move(placed);
     }
-    return *m_blocks.insert(index, std::move(rows));
+    return rows;
 }
 
 // ---- either ----------------------------------------------------------------------------------------
@@ -197,9 +191,7 @@ DeducteeListRow DeducteeListModel::rowAt(int row) const
         return m_rows.at(row);
     if (row < 0 || row >= m_ids.size())
         return {};
-    const QList<DeducteeListRow>& b = block(row / kBlockRows);
-    const int k = row % kBlockRows;
-    return k < b.size() ? b.at(k) : keyOnly(m_ids.at(row));
+    return m_blocks.at(row);
 }
 
 // Drawing cannot stop for a message: a failure is said after the paint, and the block, not kept,
@@ -208,12 +200,9 @@ std::optional<DeducteeListRow> DeducteeListModel::shownRow(int row) const
 {
     if (!keyed())
         return m_rows.at(row);
-    std::optional<DeducteeListRow> r;
-    if (m_blocks.contains(row / kBlockRows))
-        r = rowAt(row);
-    else
-        m_reads.read(this, [&] { r = rowAt(row); });
-    return r;
+    if (const DeducteeListRow* r = m_blocks.shown(this, row))
+        return *r;
+    return std::nullopt;
 }
 
 QString DeducteeListModel::serialText(int row) const { return PlainText(rowAt(row).ddSrNo); }

@@ -8,12 +8,12 @@
 //                                   block of texts are kept for the next page
 //   keys       setRowIds(ids)       every row of the challan as its key only (the older editor);
 //                                   the shown values are read a block of rows at a time through
-//                                   the RowReader as the view asks for them, and only a few
-//                                   blocks are kept; marked by setMarks(QHash). A block that
-//                                   fails to read is said once (PaintedReads), drawn as empty
-//                                   rows and read again in the next paint.
+//                                   the RowReader as the view asks for them, held as paged
+//                                   rows (PagedRows); marked by setMarks(QHash). A block that
+//                                   fails to read is said once, drawn as empty rows and read
+//                                   again in the next paint.
 #include "deductee/DeducteeBrowse.h"
-#include "platform/ReadFailureOnce.h"
+#include "platform/PagedRows.h"
 #include <QAbstractTableModel>
 #include <functional>
 #include <optional>
@@ -87,7 +87,7 @@ private:
     static constexpr int kBlocksKept = 32;
     bool keyed() const { return bool(m_reader); }
     int size() const { return int(keyed() ? m_ids.size() : m_rows.size()); }
-    const QList<DeducteeListRow>& block(int index) const;
+    QList<DeducteeListRow> readBlock(qint64 index) const;
     // The row as drawn: nothing when its block cannot be read.
     std::optional<DeducteeListRow> shownRow(int row) const;
     void marksChanged();
@@ -101,8 +101,7 @@ private:
     RowReader m_reader;
     QList<qint64> m_ids;
     QHash<QString, CorrectionMark> m_keyMarks;
-    mutable QHash<int, QList<DeducteeListRow>> m_blocks;
-    mutable PaintedReads m_reads{nullptr};
+    mutable PagedRows<DeducteeListRow> m_blocks;
 };
 
 } // namespace mendora

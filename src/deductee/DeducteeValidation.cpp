@@ -101,7 +101,8 @@ bool Validator::fieldChecks()
 
     // Nil rate and the deposit against the deduction
     if (s.rReason == QLatin1String("B") && !ReasonBAllowedFor(s.challanSection))
-        return refuse(L("Nil rate is not applicable for ") + s.challanSection, kDefaultTitle, MsgIcon::None);
+        return refuse(L("Nil rate is not applicable for ") + s.challanSection, kDefaultTitle, MsgIcon::None, {},
+                      L("cmbRSpl"));
     const bool mismatch = (!adding() && !s.rPaid.isEmpty() && total != amount(s.rPaid))
                           || (s.rPaid.isEmpty() && total != amount(s.paid))
                           || (adding() && total != amount(s.rPaid));
@@ -123,20 +124,21 @@ bool Validator::fieldChecks()
         const QString must94C = L("Tdscode must be 94C.");
         if (!id.from(2013)) {
             if (s.challanSection != QLatin1String("94C") && !s.challanSection.isEmpty())
-                return refuse(must94C, kDefaultTitle, MsgIcon::Information);
+                return refuse(must94C, kDefaultTitle, MsgIcon::Information, {}, L("cmbRSpl"));
             if (amount(s.rTds) > Money())
-                return refuse(tdsNotZero, kDefaultTitle, MsgIcon::Information);
+                return refuse(tdsNotZero, kDefaultTitle, MsgIcon::Information, {}, L("txtRTds"));
         } else if (s.rSection == QLatin1String("94C")) {
             if (amount(s.rTds) > Money())
-                return refuse(tdsNotZero, kDefaultTitle, MsgIcon::Information);
+                return refuse(tdsNotZero, kDefaultTitle, MsgIcon::Information, {}, L("txtRTds"));
         } else if (s.section != QLatin1String("94C")) {
-            return refuse(must94C, kDefaultTitle, MsgIcon::Information);
+            return refuse(must94C, kDefaultTitle, MsgIcon::Information, {}, kCorrectedSectionBox);
         }
     }
 
     // Reason C (higher rate for want of PAN)
     if (effectiveReason("C") && amount(s.rTds) <= Money() && amount(s.tax) <= Money())
-        return refuse(L("Tds Amount must be greater than zero."), kDefaultTitle, MsgIcon::Information);
+        return refuse(L("Tds Amount must be greater than zero."), kDefaultTitle, MsgIcon::Information, {},
+                      L("txtRTds"));
 
     if (id.from(2013) && !certificateChecks())
         return false;
@@ -149,7 +151,8 @@ bool Validator::fieldChecks()
         const Money expected = base.percentOf(rate).rounded(2, Rounding::HalfEven);
         const Money floor = Money::fromRaw(expected.raw() * 9 / 10).rounded(0, Rounding::HalfEven);
         if (total < floor && expected > floor)
-            return refuse(L("Invalid tax deducted Amt. Variance in TDS Amt."), kDefaultTitle, MsgIcon::None);
+            return refuse(L("Invalid tax deducted Amt. Variance in TDS Amt."), kDefaultTitle, MsgIcon::None, {},
+                          L("txtRTds"));
     }
 
     // PAN status notice
@@ -167,7 +170,7 @@ bool Validator::fieldChecks()
                                       L("             TDS is not at Penal Rate. "),
                                       L("             Including Tolerance limit of Rs 10(+/-).")}
                               .join(QStringLiteral("\r\n")),
-                          kMendora, MsgIcon::Critical);
+                          kMendora, MsgIcon::Critical, {}, L("txtRTds"));
     }
     if (!f24 && !form("27EQ") && (s.reason == QLatin1String("C") || s.rReason == QLatin1String("C"))
         && amount(s.rRate) < Money::fromRupees(20)) {
@@ -180,9 +183,10 @@ bool Validator::fieldChecks()
         && effectiveSection() != QLatin1String("4LC"))
         return refuse(L("If [Reason for Non. Ded.] is other than C.") + QStringLiteral("\r\n")
                           + L("'PANAPPLIED/PANNOTAVBL/PANINVALID' in [PAN of Deductee] field is not allowed."),
-                      kDefaultTitle, MsgIcon::Critical);
+                      kDefaultTitle, MsgIcon::Critical, {}, L("txtRPan"));
     if (gross.isZero())
-        return refuse(L("Zero is not allowed in [Amount Paid/Credited]."), kDefaultTitle, MsgIcon::Critical);
+        return refuse(L("Zero is not allowed in [Amount Paid/Credited]."), kDefaultTitle, MsgIcon::Critical, {},
+                      L("txtRGross"));
     return true;
 }
 
@@ -214,18 +218,21 @@ bool Validator::requiredFields()
 
 bool Validator::certificateChecks()
 {
+    const QString kCert = L("txtRCertNo");
     const QString cert = VbTrim(s.rCertNo);
     const bool a = s.rReason == QLatin1String("A"), b = s.rReason == QLatin1String("B");
     if (a && cert.isEmpty())
         return refuse(L("[Certificate No.by AO] is compulsory if [Reason for Non. Ded.] is 'A'."), kDefaultTitle,
-                      MsgIcon::Information);
+                      MsgIcon::Information, {}, kCert);
     if (!cert.isEmpty() && !a && !b)
         return refuse(L("if [Reason for Non. Ded.] is 'A' / 'B' then [Certificate No.by AO] is mandatory. "), kMendora,
-                      MsgIcon::Information);
+                      MsgIcon::Information, {}, kCert);
     if (a && cert.size() != 10)
-        return refuse(L("Certificate No.by AO cannot be less then 10 digits."), kMendora, MsgIcon::Information);
+        return refuse(L("Certificate No.by AO cannot be less then 10 digits."), kMendora, MsgIcon::Information, {},
+                      kCert);
     if (!s.rCertNo.isEmpty() && !CertNoAllowedFor(effectiveSection()))
-        return refuse(L("[Certificate No.by AO] is not allowed for this section code"), kMendora, MsgIcon::Information);
+        return refuse(L("[Certificate No.by AO] is not allowed for this section code"), kMendora, MsgIcon::Information,
+                      {}, kCert);
     if (form("26Q") && b) {
         // From Q3 of 2015-16 a certificate may accompany reason B.
         const bool beforeQ3of2015 = !id.from(2015)
@@ -233,12 +240,12 @@ bool Validator::certificateChecks()
                                         && (id.quarterText() == QLatin1String("Q1") || id.quarterText() == QLatin1String("Q2")));
         if (!s.rCertNo.isEmpty() && beforeQ3of2015)
             return refuse(L("if [Reason for Non. Ded.] is 'A' then [Certificate No.by AO] is mandatory. "), kMendora,
-                          MsgIcon::Information);
+                          MsgIcon::Information, {}, kCert);
         if (cert.size() != 0 && cert.size() != 10)
-            return refuse(L("Certificate No. should be 10 characters"), kMendora, MsgIcon::Information);
+            return refuse(L("Certificate No. should be 10 characters"), kMendora, MsgIcon::Information, {}, kCert);
         if (!s.rCertNo.isEmpty() && !IsGHNumber(s.rCertNo))
             return refuse(L("Certificate number should begin with G or H followed by 9 digits"), kMendora,
-                          MsgIcon::Information);
+                          MsgIcon::Information, {}, kCert);
     }
     return true;
 }
@@ -253,20 +260,20 @@ bool Validator::sectionChecks()
         bool checkDate = true;
         if (!id.from(2013)) {
             if (f26 && s.challanSection != QLatin1String("94J"))
-                return refuse(must94J, kVavo, MsgIcon::Warning);
+                return refuse(must94J, kVavo, MsgIcon::Warning, {}, L("cmbRSpl"));
             if (f27 && s.challanSection != QLatin1String("195"))
-                return refuse(must195, kVavo, MsgIcon::Warning);
+                return refuse(must195, kVavo, MsgIcon::Warning, {}, L("cmbRSpl"));
         } else if (f26 && s.rSection != QLatin1String("94J")) {
             if (s.section != QLatin1String("94J"))
-                return refuse(must94J, kVavo, MsgIcon::Warning);
+                return refuse(must94J, kVavo, MsgIcon::Warning, {}, kCorrectedSectionBox);
             checkDate = false;
         } else if (f27 && s.rSection != QLatin1String("195")) {
             if (s.section != QLatin1String("195"))
-                return refuse(must195, kVavo, MsgIcon::Warning);
+                return refuse(must195, kVavo, MsgIcon::Warning, {}, kCorrectedSectionBox);
             checkDate = false;
         }
         if (checkDate && !s.rDedDate.isEmpty() && amount(s.rTds).isZero())
-            return refuse(L("Date of Decuction must be blank."), kVavo, MsgIcon::Warning);
+            return refuse(L("Date of Decuction must be blank."), kVavo, MsgIcon::Warning, {}, L("mskRDEDDate"));
     }
 
     // Reason codes of 2020 and their sections
@@ -286,7 +293,7 @@ bool Validator::sectionChecks()
         };
         for (const ReasonRule& r : rules) {
             if (((f26 && r.on26) || (f27 && r.on27)) && effectiveReason(r.reason) && !eitherSectionIn(r.sections))
-                return refuse(L(r.message), kVavo, MsgIcon::Warning);
+                return refuse(L(r.message), kVavo, MsgIcon::Warning, {}, kCorrectedSectionBox);
         }
     }
 
@@ -303,17 +310,20 @@ bool Validator::sectionChecks()
         if (f27 && s.rSection == QLatin1String("4LC")) {
             const QString status = db.deductorStatus();
             if (status != QLatin1String("K") && status != QLatin1String("M"))
-                return refuse(L("4LC is applicable for Company  and Branch of company"), kVavo, MsgIcon::Warning);
+                return refuse(L("4LC is applicable for Company  and Branch of company"), kVavo, MsgIcon::Warning, {},
+                              kCorrectedSectionBox);
         }
         if (f27 && !adding()) {
             const QString looked = blank(s.rNature) ? (blank(s.nature) ? QString() : s.nature) : s.rNature;
             if (!looked.isNull() && !db.natureInNewList(looked))
                 return refuse(L("Nature of remittance has to be changed as per the new list provided by NSDL. Click on "
                                 "Help to view the list of corrected [Nature of Remittances]."),
-                              kVavo, MsgIcon::Warning, s.rNatureEnabled ? L("cmbrNatureOfRemit") : QString());
+                              kVavo, MsgIcon::Warning, s.rNatureEnabled ? L("cmbrNatureOfRemit") : QString(),
+                              L("cmbrNatureOfRemit"));
         }
         if (f27 && (adding() ? blank(s.rNature) : blank(s.rNature) && blank(s.nature)))
-            return refuse(L("Nature of remittance cannot be blank."), kMendora, MsgIcon::Critical);
+            return refuse(L("Nature of remittance cannot be blank."), kMendora, MsgIcon::Critical, {},
+                          L("cmbrNatureOfRemit"));
         if (adding() && !require(s.rSection, "Section Code", kCorrectedSectionBox))
             return false;
         if (f27 && blank(s.country) && !require(s.rCountry, "Country of residence of deductee", L("cmbrCountryOfRemit")))
@@ -325,29 +335,29 @@ bool Validator::sectionChecks()
     if ((none || s.rReason.isEmpty()) && db.isNilChallan(s.challan))
         return refuse(none ? L("Nil challans/transfer vouchers the remarks for lower or non-deduction should be valid")
                            : L("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"),
-                      kVavo, MsgIcon::Warning);
+                      kVavo, MsgIcon::Warning, {}, L("cmbRSpl"));
 
     if (!f27e && s.rReason == QLatin1String("C") && !IsPanWord(rPan))
-        return refuse(L("Flag is C applicable to invalid PAN only."), kMendora, MsgIcon::Critical);
+        return refuse(L("Flag is C applicable to invalid PAN only."), kMendora, MsgIcon::Critical, {}, L("cmbRSpl"));
 
     // Payment-date cut-offs; a blank or unreadable payment date keeps the filed one and is not tested.
     const bool payDate = s.rPayDate.state == DateEntry::State::Valid;
     const auto before = [&](int y, int m, int d) { return payDate && s.rPayDate.date < QDate(y, m, d); };
     if ((f26 || f27) && s.rSection == QLatin1String("2AA") && before(2015, 6, 1))
         return refuse(L("Section Code 2AA is applicable where the date of payment to deductee is on or after 01/06/2015."),
-                      kMendora, MsgIcon::Critical);
+                      kMendora, MsgIcon::Critical, {}, kCorrectedSectionBox);
     if ((f26 || f27) && s.rSection == QLatin1String("LBC") && before(2016, 6, 1))
         return refuse(L("Section Code LBC is applicable where the date of payment to deductee is on or after 01/06/2016."),
-                      kMendora, MsgIcon::Critical);
+                      kMendora, MsgIcon::Critical, {}, kCorrectedSectionBox);
     if (f27e
         && (s.rSection == QLatin1String("L") || s.rSection == QLatin1String("M") || s.rSection == QLatin1String("N"))
         && before(2016, 6, 1))
         return refuse(L("Section Code L / M / N is applicable where the date of payment to deductee is on or after "
                         "01/06/2016."),
-                      kMendora, MsgIcon::Critical);
+                      kMendora, MsgIcon::Critical, {}, kCorrectedSectionBox);
 
     if (f27 && !blank(s.rEmail) && !IsValidEmail(s.rEmail))
-        return refuse(L("Invalid  eMail ID"), kDefaultTitle, MsgIcon::Critical);
+        return refuse(L("Invalid  eMail ID"), kDefaultTitle, MsgIcon::Critical, {}, L("txtREmailId"));
 
     if (!form26ALock())
         return false;
@@ -356,10 +366,10 @@ bool Validator::sectionChecks()
         if (s.rSection == QLatin1String("4IC") && before(2017, 4, 1))
             return refuse(
                 L("Section Code 4IC is applicable where the date of payment to deductee is on or after 01/04/2017."),
-                kMendora, MsgIcon::Critical);
+                kMendora, MsgIcon::Critical, {}, kCorrectedSectionBox);
         if (s.rSection == QLatin1String("94D") && s.rReason == QLatin1String("B") && before(2017, 4, 1))
             return refuse(L("Remark 'B' is applicable where the date of payment to deductee is on or after 01/04/2017."),
-                          kMendora, MsgIcon::Critical);
+                          kMendora, MsgIcon::Critical, {}, L("cmbRSpl"));
     }
 
     if (f27e && id.hasAdditionalDetails()) {
@@ -372,19 +382,21 @@ bool Validator::sectionChecks()
         }
         const bool validPanGiven = !blank(rPan) && !rWord;
         if (!blank(s.rNri) && validPanGiven)
-            return refuse(L("[Is Non-Resident] should be blank if valid PAN is entered."), kMendora, MsgIcon::Critical);
+            return refuse(L("[Is Non-Resident] should be blank if valid PAN is entered."), kMendora, MsgIcon::Critical,
+                          {}, L("cmbRTCS_NRI"));
         if (!blank(s.rNriPe) && validPanGiven)
             return refuse(L("[Is Non-Resident having a PE] should be blank if valid PAN is entered."), kMendora,
-                          MsgIcon::Critical);
+                          MsgIcon::Critical, {}, L("cmbRTCS_NRI_PE"));
         if (rWord || (blank(rPan) && IsPanWord(s.pan))) {
             if (blank(s.rNri))
-                return refuse(L("[Is Non-Resident] cannot be blank."), kDefaultTitle, MsgIcon::Critical);
+                return refuse(L("[Is Non-Resident] cannot be blank."), kDefaultTitle, MsgIcon::Critical, {},
+                              L("cmbRTCS_NRI"));
             if (s.rNri == QLatin1String("Y") && blank(s.rNriPe))
                 return refuse(L("[Is Non-Resident having a PE] cannot be blank if the party is NRI."), kDefaultTitle,
-                              MsgIcon::Critical);
+                              MsgIcon::Critical, {}, L("cmbRTCS_NRI_PE"));
             if (s.rNri == QLatin1String("N") && !blank(s.rNriPe))
                 return refuse(L("[Is Non-Resident having a PE] should be blank if party is not a NRI."), kDefaultTitle,
-                              MsgIcon::Critical);
+                              MsgIcon::Critical, {}, L("cmbRTCS_NRI_PE"));
         }
     }
 
@@ -400,10 +412,12 @@ bool Validator::sectionChecks()
 
 } // namespace
 
-bool ValidationSteps::refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus)
+bool ValidationSteps::refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus,
+                             const QString& concerns)
 {
     out.refusal = ValidationMessage{text, title, icon, MsgButtons::Ok};
     out.focus = focus;
+    out.concerns = concerns.isEmpty() ? focus : concerns;
     return false;
 }
 
@@ -433,10 +447,10 @@ bool ValidationSteps::grossLimits(bool is24Q, Money gross, Money total, const QS
 {
     if (is24Q && gross > Money::fromRupees(999999999))
         return refuse(L("Amount Paid/ Credited value should be less then or equal to 999999999 "), kVavo,
-                      MsgIcon::Warning, focus);
+                      MsgIcon::Warning, focus, L("txtRGross"));
     if (is24Q && gross < total)
         return refuse(L("Total Tax deducted amount should be less than or equal to value of Amount paid/ credited"),
-                      kDefaultTitle, MsgIcon::Critical);
+                      kDefaultTitle, MsgIcon::Critical, {}, L("txtRGross"));
     return true;
 }
 
@@ -462,12 +476,12 @@ bool ValidationSteps::form26ALock()
     if (!newPan.isEmpty() && newPan != VbTrim(locked->pan).toUpper())
         return refuse(L("Update in 'PAN of Employee/Deductee/Party' is not allowed as 26A has been submitted for "
                         "this PAN"),
-                      kMendora, MsgIcon::Information);
+                      kMendora, MsgIcon::Information, {}, L("txtRPan"));
     const Money total = amount(s.total);
     if (!total.isZero() && total != amount(locked->tdsAmt))
         return refuse(L("Update in 'Total Income Tax Deducted at Source' is not allowed as 26A has been submitted for "
                         "this PAN"),
-                      kMendora, MsgIcon::Information);
+                      kMendora, MsgIcon::Information, {}, L("txtRTds"));
     return true;
 }
 
@@ -502,7 +516,7 @@ bool ValidationSteps::challanBalance()
     out.balance = out.allocatable - out.totalDeducted + s.oldTaxDeposited - amount(s.rPaid);
     if (out.balance < Money())
         return refuse(L("Increase in [Total Tax Deposited] is greater then [TIN Pending Balance] "), kMendora,
-                      MsgIcon::Critical);
+                      MsgIcon::Critical, {}, L("txtRPaid"));
     return true;
 }
 

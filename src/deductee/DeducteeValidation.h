@@ -28,6 +28,8 @@ struct ValidationOutcome {
     bool passed = false;
     std::optional<ValidationMessage> refusal;   // to show; absent after a question answered No
     QString focus;                              // object name of the control to focus, or ""
+    QString concerns;                           // the box a refusal is about, brought into view wherever
+                                                // the focus goes ("" for none)
     QString correctedPan;                       // txtRPan upper-cased (the box takes it whatever the result)
     // Once the challan balance is reached the screen shows the recomputed totals, whatever follows.
     bool totalsRecomputed = false;

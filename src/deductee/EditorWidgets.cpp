@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
@@ -79,8 +80,6 @@ void SizeDeducteeColumns(DeducteeListView* l)
 {
     QHeaderView* h = l->header();
     h->setStretchLastSection(false);
-    // The name takes what the other columns leave, at least the width of twenty characters.
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
     const int name = std::max(133, l->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))));
     h->setMinimumSectionSize(std::min(h->minimumSectionSize(), name));
     // A corrected row shows its serial, name and date in bold.
@@ -89,10 +88,14 @@ void SizeDeducteeColumns(DeducteeListView* l)
     l->setColumnWidth(3, columnWidthFor(l, l->header(), 3, kPanSample, 67));
     l->setColumnWidth(4, columnWidthFor(l, l->header(), 4, kAmountSample, 0));
     l->setColumnWidth(5, columnWidthFor(l, l->header(), 5, kAmountSample, 0));
-    int width = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) + name;
+    const int frameAndBar = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
+    int width = frameAndBar + name;
     for (int c : {0, 2, 3, 4, 5})
         width += l->columnWidth(c);
-    l->setMinimumWidth(width);
+    l->setWholeWidth(width);
+    l->setMinimumWidth(frameAndBar + l->columnWidth(0) + name);
+    // The name takes what the other columns leave, at least the width of twenty characters.
+    l->setNameWidth(name);
 }
 
 QTreeWidget* AddChallanList(QWidget* pane, QVBoxLayout* left)
@@ -123,6 +126,44 @@ DeducteeListView::DeducteeListView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
+}
+
+void DeducteeListView::setWholeWidth(int width)
+{
+    m_wholeWidth = width;
+    updateGeometry();
+}
+
+QSize DeducteeListView::sizeHint() const
+{
+    const QSize hint = QTableView::sizeHint();
+    return QSize(std::max(hint.width(), m_wholeWidth), hint.height());
+}
+
+void DeducteeListView::setNameWidth(int width)
+{
+    m_nameWidth = width;
+    fitNameColumn();
+}
+
+// Whenever the room in the list changes (its size, a scroll bar shown or hidden).
+void DeducteeListView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    fitNameColumn();
+}
+
+void DeducteeListView::fitNameColumn()
+{
+    QHeaderView* h = horizontalHeader();
+    if (m_nameWidth <= 0 || h->count() < 2 || m_fitting)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
+    int others = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (c != 1 && !h->isSectionHidden(c))
+            others += h->sectionSize(c);
+    h->resizeSection(1, std::max(m_nameWidth, viewport()->width() - others));
 }
 
 // Every row as high as a line of text in the item's margins, as a list's rows are.

@@ -36,11 +36,22 @@ class DeducteeListView : public QTableView {
 public:
     explicit DeducteeListView(QWidget* parent = nullptr);
     QHeaderView* header() const { return horizontalHeader(); }
+    // The width that shows every column whole, which the list asks for; on a screen that leaves
+    // less it takes less, and its columns scroll across within it.
+    void setWholeWidth(int width);
+    QSize sizeHint() const override;
+    // The name column takes the room the other columns leave, at least `width`.
+    void setNameWidth(int width);
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
 private:
     void fitRowHeight();
+    void fitNameColumn();
+    int m_wholeWidth = 0;
+    int m_nameWidth = 0;
+    bool m_fitting = false;
 };
 
 inline const QColor kTipBackground(224, 255, 255);
@@ -64,6 +75,8 @@ int captionWidth(const QWidget* w, const FieldTables& tables, const QStringList&
 
 // Column widths of the two lists, sized for their widest content (a 13-digit amount with paise, a
 // PAN, a date, a seven-digit serial) and for their headers; the list asks for the room they take.
+// The deductee list takes less where the window has less (the serial and twenty characters of a
+// name at the least), its other columns then scrolling across.
 void SizeChallanColumns(QTreeWidget* list);
 void SizeDeducteeColumns(DeducteeListView* list);
 

@@ -115,12 +115,13 @@ bool Validator::check()
         return false;
 
     if (s.rReason == QLatin1String("B") && !ReasonBAllowedFor(s.challanSection, kReasonBSections))
-        return refuse(L("Nil rate is not applicable for ") + s.challanSection, kDefaultTitle, MsgIcon::None);
+        return refuse(L("Nil rate is not applicable for ") + s.challanSection, kDefaultTitle, MsgIcon::None, {},
+                      L("cmbRSpl"));
     if (effectiveReason() == QLatin1String("T")) {
         if (s.challanSection != QLatin1String("94C"))
-            return refuse(L("Tdscode must be 94C."), kDefaultTitle, MsgIcon::Information);
+            return refuse(L("Tdscode must be 94C."), kDefaultTitle, MsgIcon::Information, {}, L("cmbRSpl"));
         if (amount(s.rTds) > Money())
-            return refuse(L("Tds Amount must be zero."), kDefaultTitle, MsgIcon::Information);
+            return refuse(L("Tds Amount must be zero."), kDefaultTitle, MsgIcon::Information, {}, L("txtRTds"));
     }
 
     // A warning only: the save may still go on.
@@ -129,13 +130,14 @@ bool Validator::check()
     if (!challanBalance())
         return false;
     if (gross.isZero())
-        return refuse(L("Zero is not allowed in [Amount Paid/Credited]."), kDefaultTitle, MsgIcon::Critical);
+        return refuse(L("Zero is not allowed in [Amount Paid/Credited]."), kDefaultTitle, MsgIcon::Critical, {},
+                      L("txtRGross"));
 
     const bool none = s.rReason == QLatin1String("NONE");
     if ((none || s.rReason.isEmpty()) && db.isNilChallan(s.challan))
         return refuse(none ? L("Nil challans/transfer vouchers the remarks for lower or non-deduction should be valid")
                            : L("Nil challans/transfer vouchers the remarks for lower or non-deduction is mandatory"),
-                      kVavo, MsgIcon::Warning);
+                      kVavo, MsgIcon::Warning, {}, L("cmbRSpl"));
 
     return form26ALock();
 }

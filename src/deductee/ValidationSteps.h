@@ -22,8 +22,10 @@ protected:
     ValidationOutcome out;
 
     bool adding() const { return s.addMode; }
-    // Ends the run with a message, the focus going to `focus`.
-    bool refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus = {});
+    // Ends the run with a message, the focus going to `focus`; the refusal concerns the box
+    // `concerns`, else the one that takes the focus.
+    bool refuse(const QString& text, const QString& title, MsgIcon icon, const QString& focus = {},
+                const QString& concerns = {});
     // The amount paid against the total tax deducted, the purchase amount and the rate (on 24Q the
     // rate box holds the employee serial number, and a corrected amount is weighed elsewhere).
     bool amountChecks(bool is24Q);

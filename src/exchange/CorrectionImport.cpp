@@ -359,8 +359,8 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     if (!sheet)
         return fail(CorrectionImportResult::Outcome::Unreadable,
                     book->activeSheet() < 0
-                        ? QStringLiteral("The workbook was saved with a chart in front; save it with the"
-                                         " deductee sheet in front and import it again.")
+                        ? QStringLiteral("The workbook was saved with %1 in front; save it with the"
+                                         " deductee sheet in front and import it again.").arg(book->activeKind())
                         : WithReaderReason(QStringLiteral("The deductee sheet of the workbook could not be read"), error)
                               + QStringLiteral("\nNothing was imported."));
     // Read on a thread of its own, from now on, while this one stores the rows.

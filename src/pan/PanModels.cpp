@@ -2,8 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTimer>
+#include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace mendora {
 
@@ -16,8 +17,10 @@ const QColor kInvalidPink(255, 192, 255);
 // --- party list -------------------------------------------------------------------------------------
 
 PartyListModel::PartyListModel(PartyList& list, ReadFailureReport onFailure, QObject* parent)
-    : QAbstractTableModel(parent), m_list(list), m_reads(std::move(onFailure))
-{}
+    : QAbstractTableModel(parent), m_list(list)
+{
+    m_list.reportFailuresTo(std::move(onFailure));
+}
 
 void PartyListModel::marksChanged()
 {
@@ -32,44 +35,24 @@ int Rows(qint64 n) { return int(qMin<qint64>(n, std::numeric_limits<int>::max())
 void PartyListModel::fill(const QString& search)
 {
     beginResetModel();
-    m_reads.resume();
-    std::optional<DbError> failure;
-    try {
-        m_list.fill(search);
-    } catch (const DbError& e) {
-        failure = e;
-    }
+    m_list.fillShown(this, search);
+    m_list.takeChanges();
     m_shown = Rows(m_list.known());
     endResetModel();
-    if (failure)
-        failed(*failure);
-}
-
-void PartyListModel::resume()
-{
-    if (!m_reads.resume())
-        return;
-    fetchMore(QModelIndex());
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int PartyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
 
 bool PartyListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_reads.stopped() && !m_list.complete() && m_shown < std::numeric_limits<int>::max();
+    return !parent.isValid() && !m_list.readsWait() && !m_list.complete() && m_shown < std::numeric_limits<int>::max();
 }
 
 void PartyListModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    try {
-        m_list.readMore();
-    } catch (const DbError& e) {
-        failed(e);
-    }
+    m_list.readMoreShown(this);
     showKnown();
 }
 
@@ -83,37 +66,65 @@ void PartyListModel::showKnown()
     endInsertRows();
 }
 
+void PartyListModel::noteChanges() const
+{
+    if (m_changesDue || !m_list.changed())
+        return;
+    m_changesDue = true;
+    QTimer::singleShot(0, this, [self = const_cast<PartyListModel*>(this)] { self->showChanges(); });
+}
+
+void PartyListModel::showChanges()
+{
+    m_changesDue = false;
+    for (const PartyList::Change& c : m_list.takeChanges()) {
+        const int at = Rows(std::clamp<qint64>(c.at, 0, m_shown));
+        if (c.rows > 0) {
+            const int rows = Rows(std::min<qint64>(c.rows, std::numeric_limits<int>::max() - m_shown));
+            if (rows == 0)
+                continue;
+            beginInsertRows(QModelIndex(), at, at + rows - 1);
+            m_shown += rows;
+            endInsertRows();
+        } else {
+            const int rows = Rows(std::min<qint64>(-c.rows, m_shown - at));
+            if (rows == 0)
+                continue;
+            beginRemoveRows(QModelIndex(), at, at + rows - 1);
+            m_shown -= rows;
+            endRemoveRows();
+        }
+    }
+}
+
 int PartyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant PartyListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (m_reads.stopped() && !m_list.peek(index.row()))
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole && role != Qt::FontRole)
         return {};
-    try {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole: {
-            const PartyItem& item = m_list.at(index.row());
-            return index.column() == 0 ? item.name : item.pan;
+    const PartyItem* item = m_list.shown(this, index.row());
+    noteChanges();
+    if (!item)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return index.column() == 0 ? item->name : item->pan;
+    case Qt::ForegroundRole:
+        if (index.column() == 0 && m_list.isMarked(index.row(), *item))
+            return kMarkBlue;
+        return {};
+    case Qt::FontRole:
+        if (index.column() == 0 && m_list.isMarked(index.row(), *item)) {
+            QFont f;
+            f.setBold(true);
+            return f;
         }
-        case Qt::ForegroundRole:
-            if (index.column() == 0 && m_list.isMarked(index.row()))
-                return kMarkBlue;
-            return {};
-        case Qt::FontRole:
-            if (index.column() == 0 && m_list.isMarked(index.row())) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            return {};
-        default:
-            return {};
-        }
-    } catch (const DbError& e) {
-        failed(e);
+        return {};
+    default:
         return {};
     }
 }
@@ -128,14 +139,9 @@ QVariant PartyListModel::headerData(int section, Qt::Orientation orientation, in
 // --- detail grid ------------------------------------------------------------------------------------
 
 PanGridModel::PanGridModel(PanGridSource& source, PanGridEdits& edits, ReadFailureReport onFailure, QObject* parent)
-    : QAbstractTableModel(parent), m_source(source), m_edits(edits),
-      m_headers(PanGridHeaders(source.mode(), source.period())), m_reads(std::move(onFailure))
-{}
-
-void PanGridModel::resume()
+    : QAbstractTableModel(parent), m_source(source), m_edits(edits), m_headers(PanGridHeaders(source.mode(), source.period()))
 {
-    if (m_reads.resume() && rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    m_source.reportFailuresTo(std::move(onFailure));
 }
 
 void PanGridModel::valuesChanged(qint64 fromRow, int column)
@@ -147,9 +153,10 @@ void PanGridModel::valuesChanged(qint64 fromRow, int column)
 
 const PanGridRow& PanGridModel::rowAt(int row) const { return m_source.at(row); }
 
-QString PanGridModel::cellText(int row, int column) const
+QString PanGridModel::cellText(int row, int column) const { return cellText(row, column, m_source.at(row)); }
+
+QString PanGridModel::cellText(int row, int column, const PanGridRow& r) const
 {
-    const PanGridRow& r = m_source.at(row);
     switch (column) {
     case kColKey: return r.key;
     case kColDate: return r.date;
@@ -170,28 +177,26 @@ int PanGridModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant PanGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (m_reads.stopped() && !m_source.peek(index.row())))
+    if (!index.isValid())
         return {};
-    try {
-        switch (role) {
-        case Qt::DisplayRole:
-            return cellText(index.row(), index.column());
-        case Qt::TextAlignmentRole:
-            return int((index.column() == kColAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::BackgroundRole:
-            if (index.column() == kColFiled && IsPanMode(m_source.mode()))
-                return m_source.at(index.row()).panValid ? kValidGreen : kInvalidPink;
-            return {};
-        case Qt::ForegroundRole:
-            // The filed-PAN cell is always drawn on a light colour.
-            if (index.column() == kColFiled && IsPanMode(m_source.mode()))
-                return QColor(Qt::black);
-            return {};
-        default:
-            return {};
-        }
-    } catch (const DbError& e) {
-        failed(e);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (const PanGridRow* r = m_source.shown(this, index.row()))
+            return cellText(index.row(), index.column(), *r);
+        return {};
+    case Qt::TextAlignmentRole:
+        return int((index.column() == kColAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (index.column() == kColFiled && IsPanMode(m_source.mode()))
+            if (const PanGridRow* r = m_source.shown(this, index.row()))
+                return r->panValid ? kValidGreen : kInvalidPink;
+        return {};
+    case Qt::ForegroundRole:
+        // The filed-PAN cell is always drawn on a light colour.
+        if (index.column() == kColFiled && IsPanMode(m_source.mode()))
+            return QColor(Qt::black);
+        return {};
+    default:
         return {};
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The PAN and reason editor's party list and detail grid as views of the database: each row is
-// read when the view first asks for it (see pan/PanSources.h).
+// read when the view first asks for it (see pan/PanSources.h); a row that cannot be read is drawn
+// empty, its failure said once, and read again in the next paint (PagedRows).
 #include "pan/PanSources.h"
-#include "platform/ReadFailureOnce.h"
 #include <QAbstractTableModel>
 #include <functional>
 
@@ -16,10 +16,9 @@ public:
     // Lists every party or those the search finds (PartyList::fill); a failed read is said.
     void fill(const QString& search = QString());
     void marksChanged();
-    // Reads again after a failed read (the view was scrolled): on from where the list stopped.
-    void resume();
 
-    // The parties read so far; the view asks for the next page as it is scrolled to the end.
+    // The parties found so far; the view asks for the next page as it is scrolled to the end (a
+    // list that learns its length as it is read).
     int rowCount(const QModelIndex& parent = {}) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
@@ -28,12 +27,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    void failed(const DbError& e) const { m_reads.fail(this, e); }
     void showKnown();
+    // The list's length changed as a page was read: the view is told once the paint is over.
+    void noteChanges() const;
+    void showChanges();
 
     PartyList& m_list;
     int m_shown = 0;   // the rows the view was told of
-    mutable ReadFailureOnce m_reads;
+    mutable bool m_changesDue = false;
 };
 
 class PanGridModel : public QAbstractTableModel {
@@ -42,9 +43,7 @@ public:
     PanGridModel(PanGridSource& source, PanGridEdits& edits, ReadFailureReport onFailure, QObject* parent = nullptr);
 
     void beginChange() { beginResetModel(); }
-    void endChange() { m_reads.resume(); endResetModel(); }
-    // Reads again after a failed read (the view was scrolled).
-    void resume();
+    void endChange() { endResetModel(); }
     // Typed or repeated values changed from `fromRow` on (in `column`).
     void valuesChanged(qint64 fromRow, int column);
 
@@ -59,12 +58,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void failed(const DbError& e) const { m_reads.fail(this, e); }
+    QString cellText(int row, int column, const PanGridRow& r) const;
 
     PanGridSource& m_source;
     PanGridEdits& m_edits;
     QStringList m_headers;
-    mutable ReadFailureOnce m_reads;
 };
 
 } // namespace mendora

@@ -30,7 +30,9 @@ QString ContainsPattern(const QString& text)
 
 // --- the party list -------------------------------------------------------------------------------
 
-PartyList::PartyList(Database& db, PanMode mode) : m_db(db), m_mode(mode) {}
+PartyList::PartyList(Database& db, PanMode mode)
+    : m_db(db), m_mode(mode), m_rows(kPanPageRows, kPanPagesKept, [this](qint64 page) { return readPage(page); })
+{}
 
 QString PartyList::filterSql() const
 {
@@ -52,19 +54,30 @@ QVariantList PartyList::filterBinds() const
 
 void PartyList::fill(const QString& search)
 {
-    m_pages.clear();
+    reset(search);
+    readMore();
+}
+
+bool PartyList::fillShown(const QObject* context, const QString& search)
+{
+    reset(search);
+    return readMoreShown(context);
+}
+
+void PartyList::reset(const QString& search)
+{
+    m_rows.restart();
     m_sticky.clear();
     m_marksOn = false;
-    m_starts = {PageStart()};
-    m_buckets.clear();
+    m_started = false;
     m_keyed = false;
+    m_buckets.clear();
+    m_starts = {PageStart()};
+    m_changes.clear();
     m_known = 0;
     m_complete = false;
     const QString text = VbTrim(search);
     m_like = text.isEmpty() ? QString() : ContainsPattern(text);
-    // A search reads the whole index anyway: it steps through it.
-    m_tryKeyed = m_like.isEmpty() && m_mode != PanMode::EmployeePan;
-    readMore();
 }
 
 QString PartyList::fromSql(qint64 page, QVariantList& binds, qint64& skip) const
@@ -91,74 +104,57 @@ QString PartyList::fromSql(qint64 page, QVariantList& binds, qint64& skip) const
     return QStringLiteral("(PartyName, Pan) >= (?, ?)");
 }
 
-QString PartyList::keysFrom(qint64 page, QVariantList& binds, qint64& skip) const
-{
-    binds = filterBinds();
-    const QString from = fromSql(page, binds, skip);
-    QStringList where;
-    if (!filterSql().isEmpty())
-        where << filterSql();
-    if (!from.isEmpty())
-        where << from;
-    const QString cond = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (m_mode == PanMode::EmployeePan)
-        return QStringLiteral("SELECT s.rowid FROM Salary s%1 ORDER BY s.rowid LIMIT ? OFFSET ?").arg(cond);
-    return QStringLiteral("SELECT PartyName, Pan FROM Tran%1 GROUP BY PartyName, Pan ORDER BY PartyName, Pan"
-                          " LIMIT ? OFFSET ?")
-        .arg(cond);
-}
-
 void PartyList::readMore()
 {
-    if (m_tryKeyed && !m_complete) {
-        // A failed read leaves m_tryKeyed set, so that the next call reads the buckets again.
-        qint64 parties = 0;
-        if (std::optional<QList<PartyBucket>> buckets = ReadPartyBuckets(m_db, &parties)) {
-            m_buckets = std::move(*buckets);
-            m_keyed = true;
-            m_known = parties;
-            m_complete = true;
-            return;
-        }
-        m_tryKeyed = false;
-    }
-    // The start of the page after the last one found is the item a page further on; none: the
-    // last page found is the list's last, counted by its items.
-    while (!m_complete) {
-        const qint64 page = m_starts.size() - 1;
-        QVariantList binds;
-        qint64 skip = 0;
-        const QString keys = keysFrom(page, binds, skip);
-        QVariantList next = binds;
-        next << 1 << skip + kPanPageRows;
-        std::optional<PageStart> start;
-        {
-            RowCursor q(m_db, keys, next);
-            if (q.next()) {
-                start.emplace();
-                start->first = false;
-                if (m_mode == PanMode::EmployeePan) {
-                    start->rowId = q.value(0).toLongLong();
-                } else {
-                    start->name = q.value(0);
-                    start->pan = q.value(1);
+    if (m_complete)
+        return;
+    if (!m_started) {
+        // Only the whole list of a deductee mode is paged by the buckets: a search reads the index
+        // once, from its start, as far as it is shown.
+        if (m_like.isEmpty() && m_mode != PanMode::EmployeePan) {
+            qint64 parties = 0;
+            if (std::optional<QList<PartyBucket>> buckets = ReadPartyBuckets(m_db, &parties)) {
+                m_buckets.reserve(buckets->size());
+                for (const PartyBucket& b : std::as_const(*buckets)) {
+                    Bucket bucket;
+                    static_cast<PartyBucket&>(bucket) = b;
+                    m_buckets.append(bucket);
                 }
+                m_keyed = true;
+                m_known = parties;
+                m_complete = true;
             }
         }
-        if (start) {
-            m_starts.append(*start);
-            m_known += kPanPageRows;
-            continue;
-        }
-        binds << kPanPageRows << skip;
-        m_known += m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(keys), binds).toLongLong();
-        m_complete = true;
+        m_started = true;
+        if (m_complete)
+            return;
     }
+    // The page after those found, and the start of the one after it; none: the list ends there.
+    const qint64 page = m_starts.size() - 1;
+    QVariantList binds = filterBinds();
+    qint64 skip = 0;
+    const QString from = fromSql(page, binds, skip);
+    std::optional<PageStart> next;
+    QList<PartyItem> items = readRows(from, binds, kPanPageRows, skip, &next);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        noteMark(m_known + i, items.at(i));
+    m_known += items.size();
+    m_rows.keep(page, std::move(items));
+    if (next)
+        m_starts.append(*next);
+    else
+        m_complete = true;
+}
+
+bool PartyList::readMoreShown(const QObject* context)
+{
+    return m_rows.readShown(context, [this] { readMore(); });
 }
 
 qint64 PartyList::count()
 {
-    readMore();
+    while (!m_complete)
+        readMore();
     return m_known;
 }
 
@@ -166,143 +162,152 @@ void PartyList::markCorrected()
 {
     m_marksOn = true;
     // Pages read before were read without their marks.
-    m_pages.clear();
+    m_rows.clear();
 }
 
-bool PartyList::isMarked(qint64 index)
+void PartyList::noteMark(qint64 index, const PartyItem& item)
 {
-    if (!m_marksOn)
-        return false;
-    return at(index).corrected || m_sticky.contains(index);
+    if (item.corrected)
+        m_sticky.insert(index, true);
 }
 
-namespace {
-const PartyItem& NoParty()
+bool PartyList::isMarked(qint64 index) { return isMarked(index, at(index)); }
+
+bool PartyList::isMarked(qint64 index, const PartyItem& item) const
 {
-    static const PartyItem none;
-    return none;
+    return m_marksOn && (item.corrected || m_sticky.contains(index));
 }
-} // namespace
 
 const PartyItem& PartyList::at(qint64 index)
 {
+    static const PartyItem none;
     if (index < 0 || index >= m_known)
-        return NoParty();
-    const qint64 page = index / kPanPageRows;
-    const QList<PartyItem>* rows = m_pages.find(page);
-    if (!rows)
-        rows = &m_pages.put(page, readPage(page));
-    const qint64 at = index % kPanPageRows;
-    if (at >= rows->size())
-        return NoParty();
-    const PartyItem& item = rows->at(at);
-    if (item.corrected)
-        m_sticky.insert(index, true);
+        return none;
+    const PartyItem& item = m_rows.at(index);
+    noteMark(index, item);
     return item;
 }
 
-const PartyItem* PartyList::peek(qint64 index) const
+const PartyItem* PartyList::shown(const QObject* context, qint64 index)
 {
+    static const PartyItem none;
     if (index < 0 || index >= m_known)
-        return &NoParty();
-    const QList<PartyItem>* rows = m_pages.peek(index / kPanPageRows);
-    if (!rows)
-        return nullptr;
-    const qint64 at = index % kPanPageRows;
-    return at < rows->size() ? &rows->at(at) : &NoParty();
+        return &none;
+    const PartyItem* item = m_rows.shown(context, index);
+    if (item)
+        noteMark(index, *item);
+    return item;
 }
 
 QList<PartyItem> PartyList::readPage(qint64 page)
 {
-    if (m_keyed) {
-        if (std::optional<QList<PartyItem>> items = readKeyedPage(page))
-            return *items;
-        // The buckets disagree with the rows: the list is found again by stepping through the index.
-        m_keyed = false;
-        m_tryKeyed = false;
-        m_buckets.clear();
-        m_starts = {PageStart()};
-        m_known = 0;
-        m_complete = false;
-        m_pages.clear();
-        readMore();
-        if (page >= m_starts.size())
-            return {};
-    }
+    if (m_keyed)
+        return readKeyedPage(page);
+    if (page >= m_starts.size())
+        return {};
     QVariantList binds = filterBinds();
     qint64 skip = 0;
     const QString from = fromSql(page, binds, skip);
     return readRows(from, binds, kPanPageRows, skip);
 }
 
-namespace {
-// The same key, Null or not, as read from the rows.
-bool SameKey(const QVariant& a, const QVariant& b)
+qsizetype PartyList::bucketOf(qint64 index) const
 {
-    return IsNull(a) ? IsNull(b) : !IsNull(b) && a == b;
+    return std::upper_bound(m_buckets.cbegin(), m_buckets.cend(), index,
+                            [](qint64 n, const Bucket& bucket) { return n < bucket.before; })
+           - m_buckets.cbegin() - 1;
 }
-} // namespace
 
-std::optional<QList<PartyItem>> PartyList::readKeyedPage(qint64 page)
+const PartyList::Bucket& PartyList::keyOf(qsizetype bucket)
 {
-    // A page is read bucket by bucket, each part from its bucket's first key. Where a part ends its
-    // bucket, the party after it must be the first at or after the next bucket's key (none after
-    // the last), which is where a wrong count would show.
-    const qint64 first = page * kPanPageRows;
-    const qint64 want = std::min<qint64>(kPanPageRows, m_known - first);
-    qsizetype b = std::upper_bound(m_buckets.cbegin(), m_buckets.cend(), first,
-                                   [](qint64 n, const PartyBucket& bucket) { return n < bucket.before; })
-                  - m_buckets.cbegin() - 1;
-    qint64 skip = first - m_buckets.at(b).before;
-    QList<PartyItem> out;
-    auto from = [this](qsizetype bucket, QVariantList& binds) {
-        QVariant name, pan;
-        PartyBucketKey(m_db, m_buckets.at(bucket).rowId, name, pan);
-        if (IsNull(name))
-            return QString();
-        binds << name << pan;
-        return QStringLiteral("(PartyName, Pan) >= (?, ?)");
-    };
-    while (out.size() < want) {
-        if (b >= m_buckets.size())
-            return std::nullopt;
-        const bool last = b + 1 == m_buckets.size();
-        const qint64 holds = (last ? m_known : m_buckets.at(b + 1).before) - m_buckets.at(b).before;
-        const qint64 n = std::min<qint64>(want - out.size(), holds - skip);
-        const bool toItsEnd = skip + n == holds;
-        QVariantList binds;
-        const QString fromKey = from(b, binds);
-        QList<QVariantList> keys;
-        QList<PartyItem> part = readRows(fromKey, binds, n + (toItsEnd ? 1 : 0), skip, &keys);
-        if (part.size() < n)
-            return std::nullopt;
-        if (toItsEnd) {
-            std::optional<QVariantList> after;
-            if (part.size() > n)
-                after = keys.last();
-            if (last) {
-                if (after)
-                    return std::nullopt;
-            } else {
-                QVariantList nextBinds;
-                const QString nextKey = from(b + 1, nextBinds);
-                QList<QVariantList> next;
-                readRows(nextKey, nextBinds, 1, 0, &next);
-                if (next.isEmpty() != !after.has_value()
-                    || (after && !(SameKey(after->at(0), next.first().at(0)) && SameKey(after->at(1), next.first().at(1)))))
-                    return std::nullopt;
-            }
-            part.resize(n);
-        }
-        out += part;
-        ++b;
-        skip = 0;
+    Bucket& b = m_buckets[bucket];
+    if (!b.keyRead) {
+        PartyBucketKey(m_db, b.rowId, b.name, b.pan);
+        b.keyRead = true;
     }
-    return out;
+    return b;
+}
+
+bool PartyList::dropUnfound(qsizetype bucket)
+{
+    // No comparison finds a key with a Null part, so no page could be read from it: the bucket
+    // goes, and the one before it, which holds its parties now, is proved again. Nothing moves.
+    const Bucket& b = keyOf(bucket);
+    if (!IsNull(b.name) && !IsNull(b.pan))
+        return false;
+    DropPartyBucket(m_db, b.rowId);
+    Bucket& before = m_buckets[bucket - 1];
+    before.parties += b.parties;
+    before.proven = false;
+    m_buckets.removeAt(bucket);
+    return true;
+}
+
+bool PartyList::prove(qsizetype bucket)
+{
+    if (m_buckets.at(bucket).proven)
+        return false;
+    PartyBucketRange range;
+    if (bucket > 0)
+        range.from = {keyOf(bucket).name, keyOf(bucket).pan};
+    if (bucket + 1 < m_buckets.size())
+        range.to = {keyOf(bucket + 1).name, keyOf(bucket + 1).pan};
+    Bucket& b = m_buckets[bucket];
+    const qint64 parties = ProvePartyBucket(m_db, b, range);
+    b.proven = true;
+    const qint64 rows = parties - b.parties;
+    if (rows == 0)
+        return false;
+    // The parties after the bucket move by the difference: the rows at its end come or go.
+    const qint64 at = b.before + std::min(parties, b.parties);
+    b.parties = parties;
+    for (qsizetype k = bucket + 1; k < m_buckets.size(); ++k)
+        m_buckets[k].before += rows;
+    m_known += rows;
+    m_changes.append(Change{at, rows});
+    QHash<qint64, bool> sticky;
+    for (auto it = m_sticky.cbegin(); it != m_sticky.cend(); ++it)
+        if (it.key() < at || it.key() >= at - rows)
+            sticky.insert(it.key() < at ? it.key() : it.key() + rows, true);
+    m_sticky = std::move(sticky);
+    m_rows.clear();
+    return true;
+}
+
+QList<PartyItem> PartyList::readKeyedPage(qint64 page)
+{
+    // A page is read from the first key of the bucket it starts in, which the count of the bucket
+    // before says where it is: that bucket is proved first, and so is each bucket the page
+    // reaches the end of, and the last one when the page is at the list's end (its count is where
+    // the list ends). A bucket counted again moves the page, which is found again; each bucket is
+    // proved once, so this ends. Read to its end, the list has proved every bucket.
+    for (;;) {
+        const qint64 first = page * kPanPageRows;
+        if (first >= m_known)
+            return {};
+        const qint64 want = std::min<qint64>(kPanPageRows, m_known - first);
+        const qsizetype b = bucketOf(first);
+        const qsizetype last = bucketOf(first + want - 1);
+        bool moved = false;
+        for (qsizetype k = std::max<qsizetype>(b, 1); k <= last + 1 && k < m_buckets.size() && !moved; ++k)
+            moved = dropUnfound(k);
+        for (qsizetype k = std::max<qsizetype>(b - 1, 0); k <= last && !moved; ++k)
+            if (k < last || last + 1 == m_buckets.size())
+                moved = prove(k);
+        if (moved)
+            continue;
+        QVariantList binds;
+        QString from;
+        if (b > 0) {
+            binds << keyOf(b).name << keyOf(b).pan;
+            from = QStringLiteral("(PartyName, Pan) >= (?, ?)");
+        }
+        return readRows(from, binds, want, first - m_buckets.at(b).before);
+    }
 }
 
 QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
-                                     QList<QVariantList>* keys)
+                                     std::optional<PageStart>* next)
 {
     QString sql;
     if (m_mode == PanMode::EmployeePan) {
@@ -335,12 +340,25 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
                              " ORDER BY p.PartyName, p.Pan")
                   .arg(mark, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     }
-    binds << limit << skip;
+    binds << limit + (next ? 1 : 0) << skip;
 
     QList<PartyItem> out;
     out.reserve(limit);
     RowCursor q(m_db, sql, binds);
     while (q.next()) {
+        if (next && out.size() == limit) {
+            // The item after the page: where the next one starts.
+            PageStart start;
+            start.first = false;
+            if (m_mode == PanMode::EmployeePan) {
+                start.rowId = q.value(0).toLongLong();
+            } else {
+                start.name = q.value(0);
+                start.pan = q.value(1);
+            }
+            *next = start;
+            break;
+        }
         PartyItem item;
         if (m_mode == PanMode::EmployeePan) {
             item.salaryRowId = q.value(0).toLongLong();
@@ -356,8 +374,6 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
             item.name = PlainText(q.value(0));
             item.pan = PlainText(q.value(1));
             item.corrected = IsTrue(q.value(2));
-            if (keys)
-                keys->append({q.value(0), q.value(1)});
         }
         out.append(item);
     }
@@ -367,7 +383,10 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
 // --- the rows of one party ------------------------------------------------------------------------
 
 PanGridSource::PanGridSource(Database& db, PanMode mode, const StatementPeriod& period)
-    : m_db(db), m_mode(mode), m_period(period)
+    : m_db(db), m_mode(mode), m_period(period),
+      m_rows(kPanPageRows, kPanPagesKept, [this](qint64 page) {
+          return page < m_starts.size() ? read(m_starts.at(page), 0, kPanPageRows) : QList<PanGridRow>();
+      })
 {}
 
 void PanGridSource::open(const PartyItem& party)
@@ -381,14 +400,14 @@ void PanGridSource::close()
 {
     m_open = false;
     m_count = 0;
-    m_pages.clear();
+    m_rows.restart();
     m_starts.clear();
     m_party = PartyItem();
 }
 
 void PanGridSource::reload()
 {
-    m_pages.clear();
+    m_rows.restart();
     m_starts.clear();
     m_count = 0;
     if (!m_open)
@@ -420,31 +439,7 @@ void PanGridSource::reload()
     m_count = count;
 }
 
-const PanGridRow& PanGridSource::at(qint64 index)
-{
-    static const PanGridRow none;
-    const qint64 page = index / kPanPageRows;
-    if (index < 0 || page >= m_starts.size())
-        return none;
-    const QList<PanGridRow>* rows = m_pages.find(page);
-    if (!rows)
-        rows = &m_pages.put(page, read(m_starts.at(page), 0, kPanPageRows));
-    const qint64 at = index % kPanPageRows;
-    return at < rows->size() ? rows->at(at) : none;
-}
-
-const PanGridRow* PanGridSource::peek(qint64 index) const
-{
-    static const PanGridRow none;
-    const qint64 page = index / kPanPageRows;
-    if (index < 0 || page >= m_starts.size())
-        return &none;
-    const QList<PanGridRow>* rows = m_pages.peek(page);
-    if (!rows)
-        return nullptr;
-    const qint64 at = index % kPanPageRows;
-    return at < rows->size() ? &rows->at(at) : &none;
-}
+const PanGridRow& PanGridSource::at(qint64 index) { return m_rows.at(index); }
 
 void PanGridSource::forEach(const std::function<bool(qint64, const PanGridRow&)>& f) const
 {

@@ -6,6 +6,7 @@
 // pages is kept.
 #include "pan/PanRules.h"
 #include "platform/Database.h"
+#include "platform/PagedRows.h"
 #include "session/PartyBuckets.h"
 #include <QHash>
 #include <QList>
@@ -13,60 +14,13 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace mendora {
 
 // Rows held in memory per page, and pages kept before the least recently used one is dropped.
 inline constexpr int kPanPageRows = 200;
 inline constexpr int kPanPagesKept = 64;
-
-// Pages of rows numbered from 0, read on demand; the oldest page goes when too many are held.
-template <typename Row> class PageCache {
-public:
-    void clear()
-    {
-        m_pages.clear();
-        m_age.clear();
-        m_clock = 0;
-    }
-    const QList<Row>* find(qint64 page)
-    {
-        auto it = m_pages.find(page);
-        if (it == m_pages.end())
-            return nullptr;
-        m_age[page] = ++m_clock;
-        return &*it;
-    }
-    const QList<Row>* peek(qint64 page) const
-    {
-        auto it = m_pages.constFind(page);
-        return it == m_pages.cend() ? nullptr : &*it;
-    }
-    const QList<Row>& put(qint64 page, QList<Row> rows)
-    {
-        if (m_pages.size() >= kPanPagesKept) {
-            qint64 oldest = -1;
-            quint64 age = ~quint64(0);
-            for (auto it = m_age.cbegin(); it != m_age.cend(); ++it)
-                if (it.value() < age) { age = it.value(); oldest = it.key(); }
-            m_pages.remove(oldest);
-            m_age.remove(oldest);
-        }
-        m_age[page] = ++m_clock;
-        return *m_pages.insert(page, std::move(rows));
-    }
-    QList<qint64> pages() const { return m_pages.keys(); }
-    QList<Row>* edit(qint64 page)
-    {
-        auto it = m_pages.find(page);
-        return it == m_pages.end() ? nullptr : &*it;
-    }
-
-private:
-    QHash<qint64, QList<Row>> m_pages;
-    QHash<qint64, quint64> m_age;
-    quint64 m_clock = 0;
-};
 
 // --- the party list -------------------------------------------------------------------------------
 
@@ -95,61 +49,95 @@ struct PageStart {
 // The whole list of a deductee mode is counted and paged by the party buckets (PartyBuckets.h): a
 // page is read from the first key of the bucket its first party falls in, skipping fewer parties
 // than a bucket holds, so that opening the list and a page anywhere in it cost what the first
-// page does. A search, employee mode, and a database without a sound record find where each page
-// starts instead, stepping a page at a time through the index, and count the list so.
+// page does. Any program may have written Tran without keeping the buckets, so a bucket is proved
+// against the rows the first time a page depends on its count (a page in the bucket after it or
+// across its end; the last bucket, a page in it); one that disagrees is counted again, the list's
+// length changes by the difference there (takeChanges), and
+// the page is found again. A search, employee mode, and a database without a whole record read the
+// list a page at a time from its start, and learn its length as they go (readMore).
 class PartyList {
 public:
     PartyList(Database& db, PanMode mode);
 
     // Lists every party (an empty search) or those whose name or PAN contains the search text,
-    // taken literally. The marks are off after either. Throws DbError when a read fails: the
-    // pages found before it stay listed, and readMore goes on from there.
+    // taken literally. The marks are off after either. Throws DbError when a read fails: readMore
+    // goes on from there.
     void fill(const QString& search = QString());
-    // The parties whose page was found so far, and whether that is the whole list.
+    // fill as a view asks for it, a failure said as a paint's (readMoreShown).
+    bool fillShown(const QObject* context, const QString& search);
+    // The parties found so far, and whether that is the whole list.
     qint64 known() const { return m_known; }
     bool complete() const { return m_complete; }
-    // Whether the list is paged by the party buckets (else it steps through the index).
+    // Whether the list is paged by the party buckets (else it is read from its start).
     bool pagedByBuckets() const { return m_keyed; }
-    // Goes on finding the pages from where a failed read stopped, to the end (throws DbError).
+    // Reads on: the record of a filled list whose reading failed, else the next page of a list
+    // read from its start (throws DbError).
     void readMore();
-    // Every party of the list (read to its end first when a failed read left it short).
+    // Every party of the list (read to its end first).
     qint64 count();
     const PartyItem& at(qint64 index);   // throws DbError
-    // The item when its page is held, without reading; else nullptr.
-    const PartyItem* peek(qint64 index) const;
+    // The item as a paint draws it: nullptr when it cannot be read now (PagedRows).
+    const PartyItem* shown(const QObject* context, qint64 index);
+    // readMore as a view asks for it, under the same rule: false when it failed or waits.
+    bool readMoreShown(const QObject* context);
+    bool readsWait() const { return m_rows.paused(); }
+    // Who says a failed read of a paint.
+    void reportFailuresTo(ReadFailureReport report) { m_rows.reportFailuresTo(std::move(report)); }
+
+    // Where the list's length changed as it was read (a bucket counted again): `rows` items
+    // inserted at `at` (removed from it when below 0), in the order they changed. Taken once.
+    struct Change {
+        qint64 at = 0;
+        qint64 rows = 0;
+    };
+    QList<Change> takeChanges() { return std::exchange(m_changes, {}); }
+    bool changed() const { return !m_changes.isEmpty(); }
 
     // Draws the parties that hold a correction from now on. A party once marked stays marked
     // until the list is filled again.
     void markCorrected();
-    bool isMarked(qint64 index);
+    bool isMarked(qint64 index);   // throws DbError
+    // Whether an item read (at or shown) is drawn marked.
+    bool isMarked(qint64 index, const PartyItem& item) const;
 
 private:
+    void reset(const QString& search);
+    struct Bucket : PartyBucket {
+        bool proven = false;
+        bool keyRead = false;
+        QVariant name, pan;
+    };
     QList<PartyItem> readPage(qint64 page);
-    // A page of the whole list read by the buckets; nullopt when they disagree with the rows.
-    std::optional<QList<PartyItem>> readKeyedPage(qint64 page);
-    // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the raw
-    // key of each in `keys` (deductee modes).
+    QList<PartyItem> readKeyedPage(qint64 page);
+    // The bucket the item at `index` falls in.
+    qsizetype bucketOf(qint64 index) const;
+    // Proves a bucket against the rows once; true when it was counted again.
+    bool prove(qsizetype bucket);
+    // Takes out a bucket (not the first) whose key no comparison finds; true when it did.
+    bool dropUnfound(qsizetype bucket);
+    const Bucket& keyOf(qsizetype bucket);
+    // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the key
+    // of the item after them in `next` when there is one and `next` is given.
     QList<PartyItem> readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
-                              QList<QVariantList>* keys = nullptr);
-    // The query of the list's keys from the start of `page` on (binds added), and how many items
-    // after that start it must skip.
-    QString keysFrom(qint64 page, QVariantList& binds, qint64& skip) const;
+                              std::optional<PageStart>* next = nullptr);
     QString fromSql(qint64 page, QVariantList& binds, qint64& skip) const;
     QString filterSql() const;
     QVariantList filterBinds() const;
+    void noteMark(qint64 index, const PartyItem& item);
 
     Database& m_db;
     PanMode m_mode;
     QString m_like;            // the LIKE pattern of the search; empty: no search
-    QList<PageStart> m_starts; // where each page found so far starts (when stepping)
-    bool m_tryKeyed = false;   // the list is paged by the buckets once they are read
-    bool m_keyed = false;      // it is: m_buckets hold them
-    QList<PartyBucket> m_buckets;
+    bool m_started = false;    // the list's first read was made
+    bool m_keyed = false;      // paged by the buckets, which m_buckets hold
+    QList<Bucket> m_buckets;
+    QList<PageStart> m_starts; // read from the start: where each page found so far starts
     qint64 m_known = 0;
     bool m_complete = true;
+    QList<Change> m_changes;
     bool m_marksOn = false;
     QHash<qint64, bool> m_sticky;   // items seen marked since the list was filled
-    PageCache<PartyItem> m_pages;
+    PagedRows<PartyItem> m_rows;
 };
 
 // The LIKE pattern that finds a text anywhere, with "\" as the escape of "%", "_" and itself.
@@ -191,8 +179,10 @@ public:
     const PartyItem& party() const { return m_party; }
     qint64 count() const { return m_count; }
     const PanGridRow& at(qint64 index);   // throws DbError
-    // The row when its page is held, without reading; else nullptr.
-    const PanGridRow* peek(qint64 index) const;
+    // The row as a paint draws it: nullptr when it cannot be read now (PagedRows).
+    const PanGridRow* shown(const QObject* context, qint64 index) { return m_rows.shown(context, index); }
+    // Who says a failed read of a paint.
+    void reportFailuresTo(ReadFailureReport report) { m_rows.reportFailuresTo(std::move(report)); }
 
     // Every row in grid order, read in chunks so that the callback may write to the database;
     // stops when it returns false.
@@ -211,7 +201,7 @@ private:
     bool m_open = false;
     qint64 m_count = 0;
     QList<qint64> m_starts;   // each page starts after this row (0: the first page)
-    PageCache<PanGridRow> m_pages;
+    PagedRows<PanGridRow> m_rows;
 };
 
 // --- values typed over the grid ---------------------------------------------------------------------

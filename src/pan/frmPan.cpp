@@ -3,6 +3,7 @@
 #include "pan/PanSave.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
+#include "platform/RowListView.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
 #include "platform/WorkbookProgress.h"
@@ -147,10 +148,13 @@ void frmPan::buildWindow()
     Label3->setAlignment(Qt::AlignCenter);
     left->addWidget(Label3);
 
-    lstDeductee = Table("lstDeductee", this);
+    // A million parties: the list keeps nothing per row.
+    lstDeductee = MakeNamed<RowListView>("lstDeductee", this);
+    lstDeductee->setRowHeight(lstDeductee->fontMetrics().height() + 6);
+    lstDeductee->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstDeductee->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDeductee->setModel(m_partyModel);
     lstDeductee->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstDeductee->setShowGrid(false);
     lstDeductee->setTextElideMode(Qt::ElideRight);
     left->addWidget(lstDeductee, 1);
 
@@ -276,9 +280,13 @@ void frmPan::buildWindow()
     // The party list: the name column takes the room the PAN column leaves; without the
     // certificate column the list takes its room, so the window keeps one width in every mode.
     // A name longer than its column shows whole in its tooltip and above the grid.
+    // Where the screen leaves less, the list takes less, down to twenty characters of a name.
     const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
     const int spare = HasCertificateColumn(m_mode, m_period) ? 0 : widths[kColCertificate];
-    lstDeductee->setMinimumWidth(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare);
+    const int frameAndBar = 2 * lstDeductee->frameWidth() + lstDeductee->verticalScrollBar()->sizeHint().width();
+    left->addSpacerItem(new QSpacerItem(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare, 0,
+                                        QSizePolicy::Preferred, QSizePolicy::Fixed));
+    lstDeductee->setMinimumWidth(frameAndBar + panWidth + fm.horizontalAdvance(QString(20, QLatin1Char('N'))));
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
     connect(txtValue, &QLineEdit::returnPressed, this, &frmPan::cmdSearch_Click);
@@ -292,7 +300,7 @@ void frmPan::buildWindow()
                 m_listFilledRow = current.row();
                 lstDeductee_ItemClick(current.row());
             });
-    connect(lstDeductee, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    connect(lstDeductee, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // A click on the current item fills the grid again (discarding what was typed).
         if (m_listFilledRow == index.row()) {
             m_listFilledRow = -1;
@@ -323,9 +331,6 @@ void frmPan::buildWindow()
     LeaveOnPress(flxDetails->viewport(), txtPAN, [this] { return txtPan_Validate(); });
     lstDeductee->viewport()->installEventFilter(this);
     connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
-    // After a failed read a list reads again when it is scrolled.
-    connect(lstDeductee->verticalScrollBar(), &QScrollBar::valueChanged, m_partyModel, &PartyListModel::resume);
-    connect(flxDetails->verticalScrollBar(), &QScrollBar::valueChanged, m_gridModel, &PanGridModel::resume);
     connect(flxDetails->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmPan::placeOverlay);
     connect(txtPAN, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_loadingBox)

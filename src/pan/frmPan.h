@@ -21,6 +21,7 @@ namespace mendora {
 
 class PanGridModel;
 class PartyListModel;
+class RowListView;
 class Session;
 
 class frmPan : public QDialog {
@@ -111,7 +112,7 @@ private:
     QPushButton* cmdSearch = nullptr;
     QLabel *Label1 = nullptr, *Label3 = nullptr, *Label8 = nullptr, *lblDeducteeName = nullptr;
     QLabel *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
-    QTableView* lstDeductee = nullptr;
+    RowListView* lstDeductee = nullptr;
     QTableView* flxDetails = nullptr;
     QLineEdit* txtPAN = nullptr;
     QLabel* lblHelp = nullptr;

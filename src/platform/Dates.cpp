@@ -486,32 +486,6 @@ bool TimeLayout::elapsed() const
     return std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.elapsed; });
 }
 
-bool TimeLayout::Condition::holds(double number) const
-{
-    switch (op) {
-    case Op::None: return true;
-    case Op::Eq: return number == limit;
-    case Op::Ne: return number != limit;
-    case Op::Lt: return number < limit;
-    case Op::Le: return number <= limit;
-    case Op::Gt: return number > limit;
-    case Op::Ge: return number >= limit;
-    }
-    return true;
-}
-
-const std::vector<TimeLayout::Part>& TimeLayout::sectionOf(double number, bool& signShown) const
-{
-    signShown = true;
-    if (second.empty() || firstTakes.holds(number))
-        return parts;
-    const std::vector<Part>& other = secondTakes.holds(number) ? second : third;
-    if (other.empty())
-        return parts;
-    signShown = false;
-    return other;
-}
-
 const TimeLayout& TimeLayout::standard(bool elapsed)
 {
     auto make = [](bool counted) {
@@ -530,8 +504,7 @@ QString TimeShown(double number, const TimeLayout& layout)
     using Piece = TimeLayout::Piece;
     if (!std::isfinite(number) || std::fabs(number) > kLastDayNumber)
         return QString();
-    bool signShown = true;
-    const std::vector<TimeLayout::Part>& parts = layout.sectionOf(number, signShown);
+    const std::vector<TimeLayout::Part>& parts = layout.parts;
     // The largest unit counted on, the digits of a second shown, and whether the hours go by twelve.
     constexpr qint64 kHour = 3600, kMinute = 60, kSecond = 1;
     qint64 top = 0;
@@ -550,7 +523,7 @@ QString TimeShown(double number, const TimeLayout& layout)
     const qint64 hours = field(kHour, 24), minutes = field(kMinute, 60), seconds = field(kSecond, 60);
     QString out;
     out.reserve(16);
-    if (signShown && number < 0 && (count.seconds != 0 || count.fraction != 0))
+    if (layout.signShown && number < 0 && (count.seconds != 0 || count.fraction != 0))
         out += u'-';
     char16_t buffer[24];
     auto put = [&](qint64 n, int width) { out.append(reinterpret_cast<const QChar*>(buffer), PutDigits(buffer, n, width) - buffer); };

@@ -60,8 +60,7 @@ bool SplitDayNumber(double number, qint64& day, qint64& ms);
 // their count; 0 when SplitDayNumber refuses the number.
 inline constexpr int kDayNumberChars = 20;
 int WriteDayNumber(double number, char16_t* out);
-// How a time-only format lays a time out (see TimeShown): its pieces in order, as the format's
-// sections have them.
+// How a section of a time-only format lays a time out (see TimeShown): its pieces in order.
 struct TimeLayout {
     enum class Piece : quint8 {
         Hours, Minutes, Seconds,   // `width` digits at least; `elapsed` ([h], [mm], [ss]): counted on
@@ -75,42 +74,27 @@ struct TimeLayout {
         bool elapsed = false;
         QString text, other;
     };
-    // A section's condition ([<1], [>=1], ...), or the one a section without its own is given.
-    struct Condition {
-        enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge };
-        Op op = Op::None;
-        double limit = 0;
-        // Whether `number` meets it; a section without a condition takes every number.
-        bool holds(double number) const;
-    };
-    std::vector<Part> parts;   // the first section's
-    // The second and third sections, when the format has them (empty for one without a time
-    // piece), and the conditions of the first and the second, as the spreadsheet gives them: a
-    // section of its own condition; otherwise of two sections the first takes numbers from 0 up,
-    // of three the first those above 0, the second those below.
-    std::vector<Part> second, third;
-    Condition firstTakes, secondTakes;
+    std::vector<Part> parts;
+    // Whether a negative number's sign is shown before the pieces: a format's first section shows
+    // it, a later one (chosen for the number by its sign or a condition) shows the number without.
+    bool signShown = true;
 
     // Whether a piece counts the time on past the next larger unit ([h], [mm], [ss]).
     bool elapsed() const;
-    // The pieces of the section that shows `number`, and whether the number's sign is shown before
-    // them (the first section's alone shows it; a section chosen that shows no time gives the
-    // first).
-    const std::vector<Part>& sectionOf(double number, bool& signShown) const;
     // "hh:mm:ss", and "[hh]:mm:ss" when `elapsed`.
     static const TimeLayout& standard(bool elapsed);
 };
-// A number as a time-only format shows it, as the spreadsheet shows it. A fraction of a second is
-// rounded from the seconds taken to 15 significant digits (45.6745 seconds stored as 45.674499...
-// is 45.675 under ss.000), whole seconds as they stand.
+// A number as a section of a time-only format shows it, as the spreadsheet shows it. A fraction of
+// a second is rounded from the seconds taken to 15 significant digits (45.6745 seconds stored as
+// 45.674499... is 45.675 under ss.000), whole seconds as they stand.
 // Under an elapsed format it is rounded once, to the second or to the fraction's digits shown, and
 // then every larger unit is cut, the largest shown counting on ("3600:00" for 2.5 under [mm]:ss;
 // 23:59:30 is 23:59 under [h]:mm, 23:59:59.5 is 24:00:00 under [h]:mm:ss, 0.995 seconds 00:00:01.00
 // under [hh]:mm:ss.00). Under a clock its time of day is cut to the whole second (23:59:59.9995 is
 // 23:59:59 under hh:mm:ss) and its fraction rounded to its digits, but never into the next second
-// (45.999 is 45.99 under ss.00). A format's conditions choose its section ([<1]hh:mm;[h]:mm). A
-// negative number keeps its sign in the first section ("-06:00:00"). An empty text for what is not
-// a finite number within the day numbers' range (no further from 0 than 01/01/10000).
+// (45.999 is 45.99 under ss.00). A negative number keeps its sign where the layout shows it
+// ("-06:00:00"). An empty text for what is not a finite number within the day numbers' range (no
+// further from 0 than 01/01/10000).
 QString TimeShown(double number, const TimeLayout& layout);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -181,6 +182,33 @@ void InstallLegibleDisabledText()
     DarkenDisabled(p, QPalette::Highlight, kRatio, {QPalette::HighlightedText});
     QApplication::setPalette(p, "QAbstractItemView");
 }
+
+namespace {
+
+// What the platform reports: the frame geometry around the window's own, once the window manager
+// has framed the shown window.
+class PlatformFrames : public WindowFrames {
+public:
+    QMargins drawn(const QWidget* w) const override
+    {
+        if (!w->isWindow() || !w->isVisible())
+            return {};
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+};
+
+const WindowFrames* g_frames = nullptr;
+
+} // namespace
+
+const WindowFrames& windowFrames()
+{
+    static const PlatformFrames platform;
+    return g_frames ? *g_frames : platform;
+}
+
+void installWindowFrames(const WindowFrames* frames) { g_frames = frames; }
 
 void installDefaultServices()
 {

@@ -7,22 +7,6 @@
 
 namespace mendora {
 
-void ReadFailureOnce::fail(const QObject* context, const DbError& e)
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    if (m_report)
-        QTimer::singleShot(0, context, [report = m_report, e]() { report(e); });
-}
-
-bool ReadFailureOnce::resume()
-{
-    const bool was = m_stopped;
-    m_stopped = false;
-    return was;
-}
-
 bool PaintedReads::read(const QObject* context, const std::function<void()>& read)
 {
     if (m_paused)
@@ -30,12 +14,16 @@ bool PaintedReads::read(const QObject* context, const std::function<void()>& rea
     try {
         read();
     } catch (const DbError& e) {
-        m_once.fail(context, e);
+        if (!m_said) {
+            m_said = true;
+            if (m_report)
+                QTimer::singleShot(0, context, [report = m_report, e]() { report(e); });
+        }
         m_paused = true;
         QTimer::singleShot(0, context, [this] { m_paused = false; });
         return false;
     }
-    m_once.resume();
+    m_said = false;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A list that reads its rows as the view asks for them says a failed read once: a message box may
 // not open from inside a paint, so the failure is said once the event loop runs again, and not
-// again however often the list is painted meanwhile.
+// again however often the list is painted meanwhile (PagedRows holds the rows so).
 #include <QString>
 #include <functional>
 
@@ -14,35 +14,24 @@ class DbError;
 // Says a failed read of a list (ShowReadFailure, by the window that holds the list).
 using ReadFailureReport = std::function<void(const DbError&)>;
 
-class ReadFailureOnce {
+// The reads a paint makes of a list drawn a block at a time (PagedRows): a failed read is said
+// once the event loop runs again, and not again until a read succeeds; after a failure no other
+// read is tried until the event loop runs again, so a paint tries once and the next paint reads
+// again.
+class PaintedReads {
 public:
-    explicit ReadFailureOnce(ReadFailureReport report) : m_report(std::move(report)) {}
-    // A failure was said and the list has not been asked again since.
-    bool stopped() const { return m_stopped; }
-    // Says the failure once the event loop runs again (while `context` lives), unless said already.
-    void fail(const QObject* context, const DbError& e);
-    // The next failure is said again; true when one had been.
-    bool resume();
+    explicit PaintedReads(ReadFailureReport report) : m_report(std::move(report)) {}
+    void setReport(ReadFailureReport report) { m_report = std::move(report); }
+    // Runs `read` (which throws DbError when it fails); false when it failed, or was not tried
+    // as a read failed in this paint. The failure is said while `context` lives.
+    bool read(const QObject* context, const std::function<void()>& read);
+    bool paused() const { return m_paused; }
+    // A new list: its first failure is said again.
+    void restart() { m_said = false; }
 
 private:
     ReadFailureReport m_report;
-    bool m_stopped = false;
-};
-
-// The reads of a list drawn a block at a time, each when a paint first shows it: a failed read
-// is said once until a read succeeds again. After a failure no other block is tried until the
-// event loop runs again, so a paint tries once and the next paint reads again.
-class PaintedReads {
-public:
-    explicit PaintedReads(ReadFailureReport report) : m_once(std::move(report)) {}
-    // Runs `read` (which throws DbError when it fails); false when it failed, or was not tried
-    // as a read failed in this paint.
-    bool read(const QObject* context, const std::function<void()>& read);
-    // A new list: its first failure is said again.
-    void restart() { m_once.resume(); }
-
-private:
-    ReadFailureOnce m_once;
+    bool m_said = false;
     bool m_paused = false;
 };
 

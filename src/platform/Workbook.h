@@ -327,6 +327,9 @@ public:
     // The index of the worksheet that was active when the workbook was saved; -1 when the
     // active tab was no worksheet (a chart sheet).
     int activeSheet() const { return m_activeSheet; }
+    // What the active tab was when it was no worksheet, in the words of skippedSheets() ("a
+    // chart", "a macro sheet", "a dialog sheet", ...); empty when it was a worksheet.
+    const QString& activeKind() const { return m_activeKind; }
     // The index of the first worksheet with that name, -1 when none.
     int indexOf(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
@@ -350,6 +353,7 @@ protected:
     QStringList m_sheetNames;
     QList<SkippedSheet> m_skipped;
     int m_activeSheet = 0;
+    QString m_activeKind;
 
 public:
     const WorkMeter& workMeter() const { return m_meter; }

@@ -69,7 +69,7 @@ QList<FieldFrame> SalaryAdditionalFrames()
 {
     return {
         {.name = "fraAdditionalDetails", .title = "Additional Details", .pairs = 2},
-        {.name = "fraSuperAnnuation", .title = "SuperAnnuation Details", .pairs = 3, .captionChars = 26,
+        {.name = "fraSuperAnnuation", .title = "SuperAnnuation Details", .pairs = 3, .captionChars = 20,
          .within = "fraAdditionalDetails", .span = 2},
         {.name = "fraLandlordDetails", .title = "Landlord Details", .pairs = 4, .table = true,
          .within = "fraAdditionalDetails", .line = 1},

@@ -19,7 +19,8 @@ const QStringList& headers()
 } // namespace
 
 SalaryListModel::SalaryListModel(RowReader reader, ReadFailureReport onFailure, QObject* parent)
-    : QAbstractTableModel(parent), m_reader(std::move(reader)), m_reads(std::move(onFailure))
+    : QAbstractTableModel(parent), m_reader(std::move(reader)),
+      m_texts(kBlockRows, kBlocksKept, [this](qint64 block) { return readBlock(block); }, std::move(onFailure))
 {
 }
 
@@ -27,9 +28,7 @@ void SalaryListModel::setKeys(QList<SalaryListKey> keys)
 {
     beginResetModel();
     m_keys = std::move(keys);
-    m_blocks.clear();
-    m_blockOrder.clear();
-    m_reads.restart();
+    m_texts.restart();
     endResetModel();
 }
 
@@ -42,41 +41,33 @@ int SalaryListModel::rowOf(qint64 rowId) const
     return -1;
 }
 
-const SalaryListRow& SalaryListModel::rowTexts(int row) const
+QList<SalaryListRow> SalaryListModel::readBlock(qint64 block) const
 {
-    const int block = row / kBlockRows;
-    auto it = m_blocks.find(block);
-    if (it == m_blocks.end()) {
-        QList<qint64> ids;
-        const int first = block * kBlockRows;
-        const int last = std::min<int>(first + kBlockRows, int(m_keys.size()));
-        for (int i = first; i < last; ++i)
-            ids << m_keys[i].rowId;
-        QList<SalaryListRow> texts;
-        if (m_reader && !m_reads.read(this, [&] { texts = m_reader(ids); })) {
-            static const SalaryListRow unread;
-            return unread;
-        }
-        texts.resize(ids.size());
-        if (m_blockOrder.size() >= kBlocksKept)
-            m_blocks.remove(m_blockOrder.takeFirst());
-        m_blockOrder.append(block);
-        it = m_blocks.insert(block, std::move(texts));
-    }
-    return it->at(row % kBlockRows);
+    QList<qint64> ids;
+    const qint64 first = block * kBlockRows;
+    const qint64 last = std::min<qint64>(first + kBlockRows, m_keys.size());
+    for (qint64 i = first; i < last; ++i)
+        ids << m_keys[i].rowId;
+    QList<SalaryListRow> texts;
+    if (m_reader)
+        texts = m_reader(ids);
+    texts.resize(ids.size());
+    return texts;
 }
 
 QString SalaryListModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= m_keys.size())
         return QString();
-    const SalaryListRow& r = rowTexts(row);
+    const SalaryListRow* r = m_texts.shown(this, row);
+    if (!r)
+        return QString();
     switch (column) {
-    case 0: return r.recNo;
-    case 1: return r.pan;
-    case 2: return r.name;
-    case 3: return r.taxableIncome;
-    case 4: return r.tax;
+    case 0: return r->recNo;
+    case 1: return r->pan;
+    case 2: return r->name;
+    case 3: return r->taxableIncome;
+    case 4: return r->tax;
     default: return QString();
     }
 }

@@ -2,9 +2,10 @@
 // The record list of the salary editors as a model: it holds the key and Mode of every row and
 // reads the shown texts of a block of rows only when the view draws them, so a statement of
 // 50,000 records opens at once. Rows added, changed in place and marked deleted are drawn bold
-// in their colours (magenta, blue, red); locked rows of an empty Mode in black. A block that fails
-// to read is said once (PaintedReads), drawn empty and read again in the next paint.
-#include "platform/ReadFailureOnce.h"
+// in their colours (magenta, blue, red); locked rows of an empty Mode in black. The texts are held
+// as paged rows (PagedRows): a block that fails to read is said once, drawn empty and read again
+// in the next paint.
+#include "platform/PagedRows.h"
 #include "salary/SalaryList.h"
 #include <QAbstractTableModel>
 #include <QHash>
@@ -37,14 +38,11 @@ public:
     static constexpr int kBlockRows = 128;
 
 private:
-    const SalaryListRow& rowTexts(int row) const;
+    QList<SalaryListRow> readBlock(qint64 block) const;
 
     RowReader m_reader;
     QList<SalaryListKey> m_keys;
-    // Blocks of texts read, by block number; a few are kept, the oldest dropped first.
-    mutable QHash<int, QList<SalaryListRow>> m_blocks;
-    mutable QList<int> m_blockOrder;
-    mutable PaintedReads m_reads;
+    mutable PagedRows<SalaryListRow> m_texts;
 };
 
 } // namespace mendora

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QFont>
 #include <QGridLayout>
+#include <QSpacerItem>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -464,6 +465,24 @@ int textWidth(const QFontMetrics& fm, int maxLength, bool digits)
     return fm.horizontalAdvance(sample) * chars / int(sample.size()) + 14;
 }
 
+// The least width of a long text box, in characters, and the width it asks for (a property).
+constexpr int kLeastLongBox = 40;
+const char* const kWholeWidth = "mendoraWholeWidth";
+
+// The width the boxes of a place ask for: a long text box its whole width, any other its own.
+int askedWidth(const QList<QWidget*>& placed, int spacing)
+{
+    int width = spacing * (int(placed.size()) - 1);
+    for (const QWidget* w : placed)
+        width += std::max(w->property(kWholeWidth).toInt(), std::max(w->sizeHint().width(), w->minimumWidth()));
+    return width;
+}
+
+bool hasLongBox(const QList<QWidget*>& placed)
+{
+    return std::any_of(placed.cbegin(), placed.cend(), [](const QWidget* w) { return w->property(kWholeWidth).isValid(); });
+}
+
 // Back colours of the boxes the rules fill and of those the user may type over.
 const char* const kComputedStyle = "background-color: rgb(245, 252, 203);";
 const char* const kTypedTotalStyle = "background-color: rgb(201, 254, 231);";
@@ -569,11 +588,15 @@ QWidget* makeFrameBox(const FieldRow& row, QWidget* parent, const FrameRules& ru
             // Short codes and numbers get a box that holds their widest characters; a name or an
             // address takes its column.
             const QFontMetrics fm = e->fontMetrics();
-            if (row.maxLength <= 15)
+            if (row.maxLength <= 15) {
                 e->setFixedWidth(row.keys == KeyRule::Digits ? textWidth(fm, row.maxLength, true)
                                                              : fm.horizontalAdvance(QString(row.maxLength, QLatin1Char('W'))) + 14);
-            else
-                e->setMinimumWidth(textWidth(fm, row.maxLength, false));
+            } else {
+                // The form asks for the width that shows all it takes, and where the screen leaves
+                // less the box takes down to forty characters, a longer text scrolling in it.
+                e->setMinimumWidth(textWidth(fm, std::min(row.maxLength, kLeastLongBox), false));
+                e->setProperty(kWholeWidth, textWidth(fm, row.maxLength, false));
+            }
         }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (row.fill == BoxFill::Computed) {
@@ -729,6 +752,10 @@ int AddFrameRows(QGridLayout* grid, int first, const QString& frameName, FieldFr
                     h->addStretch(1);
                 grid->addLayout(h, line, boxColumn, 1, boxWidth);
             }
+            // An empty item beside a long box asks for its whole width, and takes no room of its own.
+            if (hasLongBox(placed))
+                grid->addItem(new QSpacerItem(askedWidth(placed, 4), 0, QSizePolicy::Preferred, QSizePolicy::Fixed), line,
+                              boxColumn, 1, boxWidth);
         }
         int under = 0;
         for (const auto& [row, columns] : std::as_const(notes))

@@ -265,20 +265,21 @@ void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
 
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties)
 {
-    if (!Kept(db))
+    if (!db.tableExists(kTable) || !db.columnExists(kTable, QStringLiteral("Parties")))
+        return std::nullopt;
+    // The first bucket, and only it, starts the list (a Null name, which sorts first); every count
+    // is a whole number not below 0. (A key with a Null PAN is found where it is read.)
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL")).toLongLong() != 1)
         return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
-    bool first = true;
-    RowCursor q(db, QStringLiteral("SELECT rowid, Parties, Name IS NULL FROM TranPartyBuckets ORDER BY Name, Pan"));
+    RowCursor q(db, QStringLiteral("SELECT rowid, Parties FROM TranPartyBuckets ORDER BY Name, Pan"));
     while (q.next()) {
-        // The first bucket, and only it, starts the list; no count is below 0.
-        const qint64 n = q.cell(1).integer;
-        if ((q.cell(2).integer != 0) != first || q.cell(1).kind != DbValue::Integer || n < 0)
+        const DbValue n = q.cell(1);
+        if (n.kind != DbValue::Integer || n.integer < 0)
             return std::nullopt;
-        first = false;
-        out.append(PartyBucket{q.cell(0).integer, before});
-        before += n;
+        out.append(PartyBucket{q.cell(0).integer, before, n.integer});
+        before += n.integer;
     }
     if (out.isEmpty())
         return std::nullopt;
@@ -293,6 +294,79 @@ void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan)
         throw DbError(QStringLiteral("The party list's record has no bucket %1.").arg(rowId));
     name = q.value(0);
     pan = q.value(1);
+}
+
+// --- the record proved where it is read -----------------------------------------------------------
+
+namespace {
+
+// Whether the bucket holds as many parties as the record says: its last one, counted from its first
+// key, is before the next bucket's key, and the one after it is not. Reads the bucket's parties
+// once, discarding them as it goes.
+bool BucketCountHolds(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    QVariantList binds;
+    QString sql = QStringLiteral("SELECT %1 FROM (SELECT PartyName, Pan FROM Tran%2 GROUP BY PartyName, Pan"
+                                 " ORDER BY PartyName, Pan LIMIT ? OFFSET ?)");
+    const QString before = range.to.isEmpty() ? QStringLiteral("1") : QStringLiteral("NOT COALESCE((PartyName, Pan) >= (?, ?), 0)");
+    binds << range.to;
+    QString from;
+    if (!range.from.isEmpty()) {
+        from = QStringLiteral(" WHERE (PartyName, Pan) >= (?, ?)");
+        binds << range.from;
+    }
+    const bool empty = bucket.parties == 0;
+    binds << (empty ? 1 : 2) << (empty ? 0 : bucket.parties - 1);
+    RowCursor q(db, sql.arg(before, from), binds);
+    if (!empty && !(q.next() && q.cell(0).integer != 0))
+        return false;
+    return !(q.next() && q.cell(0).integer != 0);
+}
+
+} // namespace
+
+qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    if (BucketCountHolds(db, bucket, range))
+        return bucket.parties;
+    // A party is in the bucket when it is at or after `from` and not at or after `to`. A party
+    // whose PAN is Null sorts before every other of its name, and no comparison with `to` finds it:
+    // one of the next key's name is counted here, unless the bucket itself starts at that name.
+    // The name of `to` bounds the range, so that the index is read over the bucket alone.
+    QStringList where;
+    QVariantList binds;
+    if (!range.from.isEmpty()) {
+        where << QStringLiteral("(PartyName, Pan) >= (?, ?)");
+        binds << range.from;
+    }
+    if (!range.to.isEmpty()) {
+        where << QStringLiteral("PartyName <= ?");
+        binds << range.to.first();
+    }
+    QString sql = QStringLiteral("SELECT count(*) FROM (SELECT PartyName, Pan FROM Tran%1 GROUP BY PartyName, Pan)")
+                      .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    if (!range.to.isEmpty()) {
+        sql += QStringLiteral(" WHERE NOT COALESCE((PartyName, Pan) >= (?, ?), 0)");
+        binds << range.to;
+        // The Null names come first, and no comparison with a name finds them.
+        if (range.from.isEmpty())
+            sql = QStringLiteral("SELECT (%1) + (SELECT count(*) FROM (SELECT 1 FROM Tran WHERE PartyName IS NULL GROUP BY Pan))")
+                      .arg(sql);
+    }
+    const qint64 parties = db.scalar(sql, binds).toLongLong();
+    if (parties != bucket.parties)
+        IgnoreDbFailure("the party list goes on with the count it found; the record is proved again where it is next read",
+                        [&] {
+                            db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"),
+                                    {parties, bucket.rowId});
+                        });
+    return parties;
+}
+
+void DropPartyBucket(Database& db, qint64 rowId)
+{
+    IgnoreDbFailure("the party list goes on without the bucket; the record is proved again where it is next read",
+                    [&] { db.exec(QStringLiteral("DELETE FROM TranPartyBuckets WHERE rowid = ?"), {rowId}); });
 }
 
 } // namespace mendora

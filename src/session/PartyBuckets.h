@@ -53,14 +53,36 @@ void PartiesStoredAfter(Database& db, qint64 rowId);
 
 struct PartyBucket {
     qint64 rowId = 0;
-    qint64 before = 0;   // parties in the buckets before it
+    qint64 before = 0;   // parties in the buckets before it, as the record counts them
+    qint64 parties = 0;  // as the record counts them
 };
 
-// The buckets in key order, when the record is kept and its counts are whole;
-// nullopt when it is not (the caller steps through the index instead). Throws DbError when a read
-// fails.
+// The buckets in key order, when the record is present and whole (its first bucket, and only it,
+// at the list's start, no count below 0); nullopt when
+// it is not (the caller reads the list without it). The counts are as the record says them: the
+// reader proves each bucket it reads by (ProvePartyBucket). Throws DbError when a read fails.
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties);
 // The first key of a bucket; both Null for the first one. Throws DbError.
 void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan);
+
+// --- the record proved where it is read -----------------------------------------------------------
+
+// A bucket's first key (both parts) and the next bucket's; an empty list for the list's start and
+// its end.
+struct PartyBucketRange {
+    QVariantList from;
+    QVariantList to;
+};
+
+// The parties a bucket holds by the rows: those at or after its first key and before the next
+// bucket's, in the list's order (a key with a Null part before every key of its name), read through
+// the index over the bucket's own range. When the record counts the bucket otherwise, the count is
+// written into it; a database that takes no change keeps the record as it was, and the caller goes
+// on with the count returned. Throws DbError when a read fails.
+qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range);
+
+// Takes a bucket out of the record (one whose first key a comparison cannot find, a Null PAN):
+// the bucket before it holds its parties from then on. A database that takes no change keeps it.
+void DropPartyBucket(Database& db, qint64 rowId);
 
 } // namespace mendora

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -58,28 +59,142 @@ QScreen* screenFor(const QWidget* form)
     return QGuiApplication::primaryScreen();
 }
 
-// What the window manager adds around a window: known once a window has been shown; before, the
-// frame of the window that opens it, else what the platform says, else room for a title bar and
-// a border.
+// The frames the window manager has drawn in this run, one for windows the user cannot resize and
+// one for the others: window managers draw them differently (a grip along the foot of a resizable
+// one, for instance).
+struct SeenFrames {
+    QMargins fixed, sizable;
+};
+SeenFrames& seenFrames()
+{
+    static SeenFrames seen;
+    return seen;
+}
+
+bool isFixedSize(const QWidget* form) { return form->minimumSize() == form->maximumSize(); }
+
+// What the window manager draws around the window now, kept as the frame of its kind.
+QMargins drawnFrame(const QWidget* form)
+{
+    const QMargins drawn = windowFrames().drawn(form);
+    if (!drawn.isNull())
+        (isFixedSize(form) ? seenFrames().fixed : seenFrames().sizable) = drawn;
+    return drawn;
+}
+
+// What the window manager adds around a window: what it draws once the window is framed; before,
+// the frame it drew around a window of the same kind, else around the window that opens this one
+// or any other, else room for a title bar and a border.
 QMargins frameOf(QWidget* form)
 {
-    auto margins = [](const QWidget* w) {
-        const QRect f = w->frameGeometry(), g = w->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    };
-    if (form->isVisible())
-        return margins(form);
-    if (const QWidget* p = form->parentWidget(); p && p->window()->isVisible())
-        return margins(p->window());
-    // What the platform says it will add, when it knows before the window shows.
-    if (form->isWindow())
-        form->winId();
-    if (const QWindow* native = form->windowHandle(); native && !native->frameMargins().isNull())
-        return native->frameMargins();
-    // Else room for a title bar and a border as window managers draw them.
+    if (const QMargins drawn = drawnFrame(form); !drawn.isNull())
+        return drawn;
+    const SeenFrames& seen = seenFrames();
+    if (const QMargins& same = isFixedSize(form) ? seen.fixed : seen.sizable; !same.isNull())
+        return same;
+    if (const QWidget* p = form->parentWidget())
+        if (const QMargins drawn = drawnFrame(p->window()); !drawn.isNull())
+            return drawn;
+    if (!seen.fixed.isNull() || !seen.sizable.isNull())
+        return seen.fixed.isNull() ? seen.sizable : seen.fixed;
+    // Else room for a title bar and a border as window managers draw them. (The platform is not
+    // asked before the window shows: it knows nothing then, and a native window made for asking
+    // would be placed by its own area rather than by its frame.)
     const int border = 4;
     return QMargins(border, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form) + border, border, border);
 }
+
+// Sizes the window within the room that the screen's available area leaves inside `frame`, and
+// centres the frame in that area.
+void placeWithin(QWidget* form, QScreen* screen, const QMargins& frame)
+{
+    const QRect area = screen->availableGeometry();
+    // The size the layouts ask for now: before a window is first shown, the changes of its
+    // controls do not reach the layouts' kept sizes.
+    const auto askAgain = [form] {
+        for (QWidget* w : form->findChildren<QWidget*>())
+            w->updateGeometry();
+        for (QLayout* l : form->findChildren<QLayout*>())
+            l->invalidate();
+    };
+    auto* scrolling = form->findChild<FittingScrollArea*>();
+    if (scrolling)
+        scrolling->setLimit(QSize());   // the content's whole size, whatever an earlier frame left it
+    askAgain();
+    const QSize room = area.size().shrunkBy(frame);
+    auto fits = [&room](const QSize& s) { return s.width() <= room.width() && s.height() <= room.height(); };
+    // What the content asks for beyond the room scrolls.
+    const QSize asked = form->sizeHint().expandedTo(form->minimumSizeHint());
+    if (scrolling && !fits(asked)) {
+        const QSize over = (asked - room).expandedTo(QSize(0, 0));
+        const QSize spare = (room - asked).expandedTo(QSize(0, 0));
+        scrolling->setLimit(scrolling->sizeHint() - over + spare);
+        askAgain();
+    }
+    // A window of a fixed size keeps it where it fits, unless its content scrolls: then it takes
+    // what the content asks for now. Before its first showing a window has only the size its
+    // layout asks for.
+    const bool fixed = isFixedSize(form);
+    QSize size = form->testAttribute(Qt::WA_Resized) && !scrolling && fits(form->size())
+                     ? form->size()
+                     : form->sizeHint().expandedTo(form->minimumSizeHint());
+    size = size.boundedTo(room);
+    if (fixed)
+        form->setFixedSize(size);
+    else
+        form->resize(size);
+    const QSize outer = form->size().grownBy(frame);
+    form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+// Places the window again when the window manager draws a frame other than the one it was placed
+// with: the frame is known only once the window is shown and framed, which the window hears of as
+// a move, or only as the painting of the framed window where framing moved nothing.
+class FramePlacement : public QObject {
+public:
+    FramePlacement(QWidget* form, const QMargins& used) : QObject(form), m_form(form), m_used(used)
+    {
+        setObjectName(kName);
+        form->installEventFilter(this);
+    }
+    // The window's own, once it has been placed.
+    static FramePlacement* of(const QWidget* form)
+    {
+        return static_cast<FramePlacement*>(form->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+    void placedWith(const QMargins& frame) { m_used = frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint)
+            && !m_pending && drawnFrame(m_form) != m_used && !drawnFrame(m_form).isNull()) {
+            // Not from within the event (a paint among them): once it is over.
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] { placeAgain(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void placeAgain()
+    {
+        m_pending = false;
+        const QMargins drawn = drawnFrame(m_form);
+        if (drawn.isNull() || drawn == m_used)
+            return;
+        m_used = drawn;
+        if (QScreen* screen = screenFor(m_form))
+            placeWithin(m_form, screen, drawn);
+    }
+
+    bool m_pending = false;
+    static constexpr QLatin1StringView kName{"mendoraFramePlacement"};
+    QWidget* m_form;
+    QMargins m_used;
+};
 
 } // namespace
 
@@ -93,43 +208,12 @@ void CenterForm(QWidget* form)
     InstallShortcutFocusesFirst();
     QScreen* screen = screenFor(form);
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
     const QMargins frame = frameOf(form);
-    // The size the layouts ask for now: before a window is first shown, the changes of its
-    // controls do not reach the layouts' kept sizes.
-    const auto askAgain = [form] {
-        for (QWidget* w : form->findChildren<QWidget*>())
-            w->updateGeometry();
-        for (QLayout* l : form->findChildren<QLayout*>())
-            l->invalidate();
-    };
-    askAgain();
-    const QSize room = area.size().shrunkBy(frame);
-    auto fits = [&room](const QSize& s) { return s.width() <= room.width() && s.height() <= room.height(); };
-    // What the content asks for beyond the room scrolls.
-    const QSize asked = form->sizeHint().expandedTo(form->minimumSizeHint());
-    auto* scrolling = form->findChild<FittingScrollArea*>();
-    if (scrolling && !fits(asked)) {
-        const QSize over = (asked - room).expandedTo(QSize(0, 0));
-        const QSize spare = (room - asked).expandedTo(QSize(0, 0));
-        scrolling->setLimit(scrolling->sizeHint() - over + spare);
-        askAgain();
-    }
-    // A window of a fixed size keeps it where it fits, unless its content scrolls: then it takes
-    // what the content asks for now. Before its first showing a window has only the size its
-    // layout asks for.
-    const bool fixed = form->minimumSize() == form->maximumSize();
-    QSize size = form->testAttribute(Qt::WA_Resized) && !scrolling && fits(form->size())
-                     ? form->size()
-                     : form->sizeHint().expandedTo(form->minimumSizeHint());
-    size = size.boundedTo(room);
-    if (fixed)
-        form->setFixedSize(size);
+    placeWithin(form, screen, frame);
+    if (FramePlacement* placement = FramePlacement::of(form))
+        placement->placedWith(frame);
     else
-        form->resize(size);
-    const QSize outer = form->size().grownBy(frame);
-    form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+        new FramePlacement(form, frame);
 }
 
 void ShowNote(QLabel* note, const QString& text)
@@ -236,13 +320,55 @@ QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
     // Wherever the focus comes from (Tab, a click, the program's Add or Modify), the box that
     // takes it is brought into view.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (!now || !area->widget() || !area->widget()->isAncestorOf(now))
-            return;
-        // The whole box, not only its text cursor (which is what ensureWidgetVisible brings).
-        const QRect box(now->mapTo(area->widget(), QPoint(0, 0)), now->size());
-        area->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 8, box.height() / 2 + 8);
+        if (now && area->widget() && area->widget()->isAncestorOf(now))
+            BringIntoView(now);
     });
     return area;
+}
+
+WrappingRow::WrappingRow(QWidget* parent) : QWidget(parent), m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
+{
+    m_box->setContentsMargins(0, 0, 0, 0);
+}
+
+void WrappingRow::add(QWidget* w, int stretch) { m_box->addWidget(w, stretch); }
+
+QSize WrappingRow::minimumSizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < m_box->count(); ++i)
+        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
+            widest = std::max(widest, w->minimumSizeHint().expandedTo(w->minimumSize()).width());
+    return QSize(widest, m_box->minimumSize().height());
+}
+
+void WrappingRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side when the controls fit so, each at its least width.
+    int sideBySide = m_box->spacing() * std::max(0, m_box->count() - 1);
+    for (int i = 0; i < m_box->count(); ++i)
+        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
+            sideBySide += w->minimumSizeHint().expandedTo(w->minimumSize()).width();
+    const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_box->direction() != direction) {
+        m_box->setDirection(direction);
+        updateGeometry();
+    }
+}
+
+void BringIntoView(QWidget* box)
+{
+    if (!box)
+        return;
+    for (QWidget* p = box->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(box))
+            continue;
+        // The whole box, not only its text cursor (which is what ensureWidgetVisible brings).
+        const QRect r(box->mapTo(area->widget(), QPoint(0, 0)), box->size());
+        area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+    }
 }
 
 void FittingScrollArea::setLimit(const QSize& limit)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QBoxLayout>
 #include <QWidget>
 #include <functional>
 
@@ -70,6 +71,24 @@ private:
     QSize m_limit;
 };
 QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
+// Scrolls the views that hold the box until it shows whole, as far as they can: the box that
+// takes the focus is brought into view this way, and so is the box a refusal concerns, wherever
+// the focus goes after it.
+void BringIntoView(QWidget* box);
+// Controls side by side where the width allows, else one under the other: the row asks for
+// the width of the controls side by side and takes down to the widest of them.
+class WrappingRow : public QWidget {
+public:
+    explicit WrappingRow(QWidget* parent);
+    void add(QWidget* w, int stretch = 0);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QBoxLayout* m_box;
+};
 // A frame that stands over other controls of its window (outside the layouts, or in a layout
 // cell over other rows): while it is shown, the controls it covers (their middle under it, the
 // frame in front of them) take no focus, so that Tab and Shift+Tab never stop on what cannot be

@@ -442,6 +442,12 @@ void TestChallanValidation::rules()
         return;
     }
     QVERIFY(!v.question);
+    // Every refusal names the box it is about (the one that takes the focus, where one does), which
+    // the window brings into view.
+    if (k.result == Result::Refuse && !v.messages.isEmpty()) {
+        QVERIFY2(!v.concerns.isEmpty(), "the refusal names no box");
+        QVERIFY2(v.focus.isEmpty() || v.concerns == v.focus, qPrintable(v.concerns));
+    }
     QStringList texts;
     for (const ValidationMessage& m : v.messages) {
         texts << m.text;

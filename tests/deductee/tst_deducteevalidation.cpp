@@ -190,6 +190,11 @@ void checkRow()
         QCOMPARE(r.out.refusal->title, title.isEmpty() ? kDefaultTitle : title);
         QCOMPARE(r.out.refusal->icon, iconOf(icon));
         QCOMPARE(r.out.refusal->buttons, MsgButtons::Ok);
+        // Every refusal names the box it is about (the one that takes the focus, where one does),
+        // which the window brings into view.
+        QVERIFY2(!r.out.concerns.isEmpty(), "the refusal names no box");
+        if (!focus.isEmpty())
+            QCOMPARE(r.out.concerns, focus);
     }
     QCOMPARE(r.out.focus, focus);
 }

@@ -545,6 +545,10 @@ void TestOlderDeductee::validation()
     QCOMPARE(out.refusal->icon, iconOf(icon));
     QCOMPARE(out.refusal->buttons, MsgButtons::Ok);
     QCOMPARE(out.focus, focus);
+    // Every refusal names the box it is about (the one that takes the focus, where one does), which
+    // the window brings into view.
+    QCOMPARE(out.concerns, focus.isEmpty() ? out.concerns : focus);
+    QVERIFY2(!out.concerns.isEmpty(), "the refusal names no box");
 }
 
 void TestOlderDeductee::validationKeepsWhatItChanged()

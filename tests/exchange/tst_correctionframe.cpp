@@ -103,11 +103,11 @@ void TestCorrectionFrame::frameOpensOverTheScreenAndCancels()
     // In front of the correction screen, inside the window, its controls usable.
     QWidget* edit = child<QWidget>(&w, "fmEdit");
     const QRect editRect(edit->mapTo(&w, QPoint(0, 0)), edit->size());
-    QVERIFY(editRect.intersects(frame->geometry()));
-    QVERIFY(w.rect().contains(frame->geometry()));
+    const QRect frameRect(frame->mapTo(&w, QPoint(0, 0)), frame->size());
+    QVERIFY(editRect.intersects(frameRect));
+    QVERIFY(w.rect().contains(frameRect));
     QVERIFY(box(&w, "txtExcelSheet")->isEnabled());
-    QCOMPARE(w.childAt(frame->geometry().center()) == frame || frame->isAncestorOf(w.childAt(frame->geometry().center())),
-             true);
+    QCOMPARE(w.childAt(frameRect.center()) == frame || frame->isAncestorOf(w.childAt(frameRect.center())), true);
     QVERIFY(!shown(&w, "lblNoOfRecord"));
 
     QTest::keyClicks(box(&w, "txtExcelSheet"), S("/somewhere/book.xls"));

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void damageInARowNotTaken();
     void workbooksThatDoNotImport_data();
     void workbooksThatDoNotImport();
+    void sheetInFrontNoWorksheet_data();
+    void sheetInFrontNoWorksheet();
     void aFailedReadOfTheWorkbook_data();
     void aFailedReadOfTheWorkbook();
     void closingMessages_data();
@@ -1060,6 +1062,43 @@ void TestCorrectionImport::workbooksThatDoNotImport()
     QCOMPARE(r.outcome, outcome);
     QCOMPARE(r.rowsRead, 0);
     QCOMPARE(services.messages.texts(), messages);
+    QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
+}
+
+// A workbook saved with a sheet in front that is no worksheet is refused naming what that sheet is,
+// in .xlsx and in .xls (a worksheet's stream marked a dialog sheet); nothing is stored.
+void TestCorrectionImport::sheetInFrontNoWorksheet_data()
+{
+    QTest::addColumn<QByteArray>("kind");   // the sheet in front, before a worksheet; "xls dialog": in an .xls
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a chart") << QByteArray("chartsheet") << S("a chart");
+    QTest::newRow("a macro sheet") << QByteArray("macrosheet") << S("a macro sheet");
+    QTest::newRow("a dialog sheet") << QByteArray("dialogsheet") << S("a dialog sheet");
+    QTest::newRow(".xls, a dialog sheet") << QByteArray("xls dialog") << S("a dialog sheet");
+}
+
+void TestCorrectionImport::sheetInFrontNoWorksheet()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, named);
+    FakeServices services;
+    CorrectionStatement s(S("26Q"));
+    QString path;
+    if (kind == "xls dialog") {
+        path = s.home.file(S("corrections.xls"));
+        const QByteArray dialog = BiffRecord(0x0081, QByteArray("\xD1\x04", 2));
+        QVERIFY(WriteFile(path, CompoundFile(Biff5Workbook({dialog + Biff5Label(0, 0, "Action"), Biff5Label(0, 0, "Action")}))));
+    } else {
+        path = s.home.file(S("corrections.xlsx"));
+        QVERIFY(WriteXlsxOfSheets(path, {{S("Front"), kind}, {S("Deductee"), "worksheet"}}));
+    }
+    const CorrectionImportResult r = Import(s, path);
+    ReportCorrectionImport(r, S("26Q"));
+    QCOMPARE(r.outcome, CorrectionImportResult::Outcome::Unreadable);
+    const QString said = S("The workbook was saved with %1 in front; save it with the deductee sheet in front and import it again.").arg(named);
+    QCOMPARE(r.error, said);
+    QCOMPARE(services.messages.texts(), QStringList{said});
+    QCOMPARE(r.rowsRead, 0);
     QVERIFY(Filled(s.db(), S("RTran")).isEmpty());
 }
 

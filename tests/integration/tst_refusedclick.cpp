@@ -143,7 +143,7 @@ public:
         m_w->activateWindow();
         if (!QTest::qWaitForWindowActive(m_w.get()))
             qFatal("the reasons window did not become active");
-        auto* parties = child<QTableView>(m_w.get(), "lstDeductee");
+        auto* parties = child<QAbstractItemView>(m_w.get(), "lstDeductee");
         parties->setCurrentIndex(parties->model()->index(0, 0));
         QTest::mouseClick(button(m_w.get(), "cmdModify"), Qt::LeftButton);
         auto* grid = child<QTableView>(m_w.get(), "flxDetails");

@@ -1235,6 +1235,27 @@ private Q_SLOTS:
         NoLineOutsideItsHome(rule, QStringLiteral("platform/Database*"));
     }
 
+    // What the window manager draws around a window is read in one place (platform/GuiServices),
+    // which a test's model of a window manager stands in for: no other file asks the platform for a
+    // window's frame, in any of the ways there are. Each spelling shows a line it catches.
+    void windowFramesReadInTheirUnit_data()
+    {
+        QTest::addColumn<QString>("caught");
+        QTest::newRow("frameGeometry") << "const QRect f = form->frameGeometry();";
+        QTest::newRow("frameMargins") << "return native->frameMargins();";
+        QTest::newRow("frameSize") << "const QSize outer = w->frameSize();";
+        QTest::newRow("framePosition") << "window->windowHandle()->setFramePosition(at);";
+    }
+    void windowFramesReadInTheirUnit()
+    {
+        QFETCH(QString, caught);
+        const QRegularExpression rule(QStringLiteral(R"(\b(frameGeometry|frameMargins|frameSize|(set)?[Ff]ramePosition)\s*\()"));
+        QVERIFY2(rule.isValid(), qPrintable(rule.errorString()));
+        QVERIFY(rule.match(caught).hasMatch());
+        QVERIFY(!rule.match(QStringLiteral("form->move(area.x(), area.y());")).hasMatch());
+        NoLineOutsideItsHome(rule, QStringLiteral("platform/GuiServices"));
+    }
+
     // Work leaves the thread that asks for it only through the background helper
     // (platform/Background): no other file starts a thread, in any of the ways there are. Each
     // spelling shows a line it catches.

@@ -80,8 +80,9 @@ private Q_SLOTS:
         QCOMPARE(grid.count(), 2);
     }
 
-    // Filled, the list knows where each of its pages starts and so its length; a page is read
-    // by its start when first asked for, in any order, and a search is a list of its own.
+    // Filled, the whole list knows its length from the party buckets, and a page is read by its
+    // bucket when first asked for, in any order. A search is a list of its own, read from its
+    // start a page at a time: it learns its length as it is read.
     void partyListFindsItsPages()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
@@ -89,8 +90,10 @@ private Q_SLOTS:
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 451)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        KeepPartyBuckets(st.db());
         PartyList list(st.db(), PanMode::DeducteePan);
         list.fill();
+        QVERIFY(list.pagedByBuckets());
         QCOMPARE(list.known(), 451);
         QVERIFY(list.complete());
         QCOMPARE(list.count(), 451);
@@ -100,10 +103,15 @@ private Q_SLOTS:
         QCOMPARE(list.at(451).name, QString());
         list.fill(QStringLiteral("PARTY 03"));
         QCOMPARE(list.known(), 10);
+        QVERIFY(list.complete());
         QCOMPARE(list.at(9).name, QStringLiteral("PARTY 039"));
         list.fill(QStringLiteral("PARTY"));
+        QVERIFY(!list.pagedByBuckets());
+        QCOMPARE(list.known(), kPanPageRows);
+        QVERIFY(!list.complete());
         QCOMPARE(list.count(), 451);
         QCOMPARE(list.at(400).name, QStringLiteral("PARTY 401"));
+        QCOMPARE(list.at(3).name, QStringLiteral("PARTY 004"));
     }
 
     // Null sorts before every name and PAN and no comparison finds it: pages that start at a
@@ -161,44 +169,55 @@ private Q_SLOTS:
             QCOMPARE(shown(list.at(i)), expected.at(i));
     }
 
-    // The whole list is paged by the party buckets, which the writer of Tran rows keeps on every
-    // road (the deductee editor's adds and removals, and any other road's rows): each page, read
-    // from the end back, is the plain ordered query's. A record that cannot be trusted is made
-    // again where the list is opened; until then the list steps through the index, never shown
-    // wrong.
+    // The whole list is paged by the party buckets. The writer of Tran rows keeps them on every road
+    // (the deductee editor's adds and removals, and any other road's rows): after its writes the
+    // record counts every bucket as the rows do, before anything reads it. Whatever else wrote Tran
+    // (another program's statements) and whatever the record then says, each bucket is proved where
+    // a page is read in it and counted again when it disagrees: read from the end back, the list is
+    // the plain ordered query's. A record missing or unsound is made again where the list is opened;
+    // until then the list is read from its start.
     void partyListPagedByBuckets_data()
     {
         // Writes, ";" between them: "add NAME" and "remove SERIAL" (the editor's save of an added
         // deductee, whose PAN is Null, and its removal; "_" a name never typed), "insert NAME PAN"
-        // and "delete NAME" (another road's rows), "dropfirst K" (the rows of the party that
-        // starts bucket K go), "forget" (a database made before the record), "miscount" /
-        // "belowzero" (a count changed), "open" (the list opened again).
+        // and "delete NAME" (another road's rows, through the writer), "other-insert NAME PAN",
+        // "other-delete NAME" and "other-rename NAME NEW" (another program's statements),
+        // "dropfirst K" / "other-dropfirst K" (the rows of the party that starts bucket K go),
+        // "forget" (a database made before the record), "miscount" / "belowzero" (a count
+        // changed), "open" (the list opened again).
         QTest::addColumn<QString>("writes");
-        QTest::addColumn<bool>("paged");   // by the buckets, not by stepping
-        QTest::newRow("as the import leaves it") << "" << true;
-        QTest::newRow("a new party added") << "add NEWCO" << true;
-        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true;
-        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true;
-        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true;
-        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true;
-        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true;
-        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true;
+        QTest::addColumn<bool>("paged");     // by the buckets, not by stepping
+        QTest::addColumn<bool>("counted");   // every bucket counted right by the writes themselves
+        QTest::newRow("as the import leaves it") << "" << true << true;
+        QTest::newRow("a new party added") << "add NEWCO" << true << true;
+        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true << true;
+        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true << true;
+        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true << true;
+        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true << true;
+        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true << true;
+        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true << true;
         // Parties added in one name range: their bucket is dealt again where it grows.
         QStringList grown;
         for (qint64 k = 0; k <= kPartiesPerBucketAtMost; ++k)
             grown << QStringLiteral("insert P0400-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'));
-        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';'))
-            << true;
-        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true;
-        QTest::newRow("a database made before the record") << "forget;add OTHER" << false;
-        QTest::newRow("a count wrong") << "miscount" << false;
-        QTest::newRow("a count below 0") << "belowzero" << false;
-        QTest::newRow("a count below 0, opened") << "belowzero;open" << true;
+        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';')) << true << true;
+        QTest::newRow("another program's rows")
+            << "other-rename P0100 ZZZ;other-rename P0101 P0102;other-delete P0300;add OTHER;other-insert NEWCO AAACB9999C"
+            << true << false;
+        QTest::newRow("the first party of a bucket gone in another program") << "other-dropfirst 2;add P0250;other-dropfirst 5"
+                                                                             << true << false;
+        QTest::newRow("another program's rows, opened") << "add OTHER;other-insert NEWCO AAACB9999C;open" << true << false;
+        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true << true;
+        QTest::newRow("a database made before the record") << "forget;add OTHER" << false << false;
+        QTest::newRow("a count wrong") << "miscount" << true << false;
+        QTest::newRow("a count below 0") << "belowzero" << false << false;
+        QTest::newRow("a count below 0, opened") << "belowzero;open" << true << true;
     }
     void partyListPagedByBuckets()
     {
         QFETCH(QString, writes);
         QFETCH(bool, paged);
+        QFETCH(bool, counted);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         Database& db = st.db();
         // 900 rows of about 640 parties, Null names and PANs among them, in small buckets.
@@ -246,14 +265,24 @@ private Q_SLOTS:
                 TranRowStored(db, QStringLiteral("5000"));
             } else if (w[0] == u"delete") {
                 removeRows(QStringLiteral("PartyName = ?"), {w[1]});
-            } else if (w[0] == u"dropfirst") {
+            } else if (w[0] == u"other-insert") {
+                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
+                                       " VALUES (1, '2', '5001', 2, ?, ?)"),
+                        {nullable(w[1]), w[2]});
+            } else if (w[0] == u"other-delete") {
+                db.exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
+            } else if (w[0] == u"other-rename") {
+                db.exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
+            } else if (w[0] == u"dropfirst" || w[0] == u"other-dropfirst") {
                 const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan"
                                                               " LIMIT 1 OFFSET ?"),
                                                {w[1].toInt()});
                 QVERIFY(first);
-                QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"),
-                                   {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))})
-                        > 0);
+                const QVariantList key = {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))};
+                if (w[0] == u"dropfirst")
+                    QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"), key) > 0);
+                else
+                    QVERIFY(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"), key) > 0);
             } else if (w[0] == u"forget") {
                 db.exec(QStringLiteral("DROP TABLE TranPartyBuckets"));
             } else if (w[0] == u"miscount") {
@@ -268,9 +297,25 @@ private Q_SLOTS:
             t.commit();
         }
         db.invalidateSchema();
-        // No bucket is left past its ceiling by the writes themselves.
-        if (paged)
+        // No bucket is left past its ceiling, or counted otherwise than the rows count it, by the
+        // writes themselves (each bucket proved here finds the count it holds).
+        if (counted) {
             QVERIFY(db.scalar(QStringLiteral("SELECT MAX(Parties) FROM TranPartyBuckets")).toLongLong() <= kPartiesPerBucketAtMost);
+            qint64 parties = 0;
+            const auto buckets = ReadPartyBuckets(db, &parties);
+            QVERIFY(buckets);
+            QVariantList from;
+            for (qsizetype b = 0; b < buckets->size(); ++b) {
+                PartyBucketRange range{from, {}};
+                if (b + 1 < buckets->size()) {
+                    QVariant name, pan;
+                    PartyBucketKey(db, buckets->at(b + 1).rowId, name, pan);
+                    range.to = {name, pan};
+                }
+                QCOMPARE(ProvePartyBucket(db, buckets->at(b), range), buckets->at(b).parties);
+                from = range.to;
+            }
+        }
 
         const QStringList expected = st.dump(QStringLiteral(
             "SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"
@@ -282,22 +327,18 @@ private Q_SLOTS:
         };
         PartyList list(db, PanMode::DeducteePan);
         list.fill();
-        QStringList seen(list.count());
         for (qint64 i = list.count() - 1; i >= 0; --i)
-            seen[i] = shown(list.at(i));
+            list.at(i);
         QCOMPARE(list.pagedByBuckets(), paged);
-        if (!paged) {
-            // Stepped, it counts the list again.
-            seen.resize(list.count());
-            for (qint64 i = list.count() - 1; i >= 0; --i)
-                seen[i] = shown(list.at(i));
-        }
+        QStringList seen;
+        for (qint64 i = 0; i < list.count(); ++i)
+            seen << shown(list.at(i));
         QCOMPARE(seen, expected);
     }
 
-    // A read failing as the list is filled leaves what was found before it listed (a search
-    // steps through the index, a page at a time; the whole list reads its buckets at once), and
-    // says so; the next read with the disk sound finds the rest, and every party is listed once.
+    // A read failing as the list is read leaves what was found before it listed (a search reads
+    // a page at a time from its start; the whole list reads its buckets at once), and says so;
+    // the next read with the disk sound finds the rest, and every party is listed once.
     void partyListReadsOnAfterAFailedRead_data()
     {
         QTest::addColumn<QString>("search");
@@ -319,7 +360,9 @@ private Q_SLOTS:
         PartyList list(st.db(), PanMode::DeducteePan);
         try {
             list.fill(search);
-            QFAIL("the filling did not fail");
+            while (!list.complete())
+                list.readMore();
+            QFAIL("the reading did not fail");
         } catch (const DbError& e) {
             QCOMPARE(e.fault(), StorageFault::ReadFailed);
         }
@@ -330,9 +373,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, list.readMore());
         QVERIFY(!list.complete());
         disk->setRoom(qint64(1) << 40);
-        list.readMore();
+        QCOMPARE(list.count(), 3000);
         QVERIFY(list.complete());
-        QCOMPARE(list.known(), 3000);
         for (qint64 i = 2999; i >= 0; i -= 7)
             QCOMPARE(list.at(i).name, PartyName(i + 1));
     }

@@ -23,7 +23,7 @@ using namespace mendora::test;
 
 namespace {
 
-QTableView* List(frmPan& w) { return child<QTableView>(&w, "lstDeductee"); }
+QAbstractItemView* List(frmPan& w) { return child<QAbstractItemView>(&w, "lstDeductee"); }
 QTableView* Grid(frmPan& w) { return child<QTableView>(&w, "flxDetails"); }
 QLineEdit* Box(frmPan& w) { return box(&w, "txtPAN"); }
 QAbstractItemModel* PartyModel(frmPan& w) { return List(w)->model(); }
@@ -233,6 +233,7 @@ private Q_SLOTS:
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 450)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
+        KeepPartyBuckets(st.db());   // as opening the statement leaves it
         frmPan w(st.session, PanMode::DeducteePan);
         w.show();
         QCOMPARE(PartyModel(w)->rowCount(), 450);
@@ -268,6 +269,9 @@ private Q_SLOTS:
             QCOMPARE(watch.cancelClicked(), cancel);
             QCOMPARE(st.db().tableExists(QStringLiteral("TranPartyBuckets")), !cancel);
             w.show();
+            // Without the record the list grows as it is read from its start.
+            while (PartyModel(w)->canFetchMore({}))
+                PartyModel(w)->fetchMore({});
             QCOMPARE(PartyModel(w)->rowCount(), 20000);
             List(w)->scrollToBottom();
             QCoreApplication::processEvents();
@@ -279,6 +283,107 @@ private Q_SLOTS:
             frmPan again(st.session, PanMode::DeducteePan);
             QVERIFY(!watch.shown());
         }
+    }
+
+    // The party record may disagree with Tran: any program writes the working database, an earlier
+    // release without keeping the record. Whatever it says, the window lists every party once, in
+    // the ordered query's order: the screen first shown wherever it is read (the start, the middle
+    // or the end) holds consecutive parties of the query, never a blank row or a gap, and they are
+    // the query's rows at those places where nothing before them disagrees (the record is proved
+    // where it is read, not whole); once every row has been read the list is the query, row for row.
+    void partyListWholeWhateverTheRecordSays_data()
+    {
+        QTest::addColumn<QString>("damage");   // statements run on the database, ";" between them
+        QTest::addColumn<int>("from");         // where the list is first read: 0 start, 1 middle, 2 end
+        QTest::addColumn<bool>("placed");      // its first screen the query's rows at those places
+        // The bucket in the middle of the list, by its key.
+        const QString middle = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET 25)");
+        const QString party = QStringLiteral("(SELECT %1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 1 OFFSET 10007)");
+        struct Damage {
+            QString name, sql;
+            bool inTheMiddle;   // nothing before the middle bucket disagrees
+        };
+        const QList<Damage> damages = {
+            {QStringLiteral("a count lowered by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties - 1 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("a count raised by one"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("a count raised by 400"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 400 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("a first key moved"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Name = %1, Pan = %2 WHERE rowid = %3")
+                 .arg(party.arg(QStringLiteral("PartyName")), party.arg(QStringLiteral("Pan")), middle),
+             true},
+            {QStringLiteral("a first key with a Null PAN"), QStringLiteral("UPDATE TranPartyBuckets SET Pan = NULL WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("Tran written outside the program"),
+             QStringLiteral("DELETE FROM Tran WHERE rowid % 1429 = 0;"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30)"
+                            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                            " SELECT 1, '1', 'N' || x, 90000 + x, 'PARTY ' || substr('000000' || (x * 613), -6) || 'A',"
+                            " 'AAACB0000C', 1, 0 FROM c;"
+                            "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0"),
+             false},
+            {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets"), true},
+        };
+        const char* const from[] = {"start", "middle", "end"};
+        for (const Damage& damage : damages)
+            for (int f = 0; f < 3; ++f)
+                QTest::newRow(qPrintable(QStringLiteral("%1, read from the %2").arg(damage.name, QLatin1String(from[f]))))
+                    << damage.sql << f << (damage.inTheMiddle && f < 2);
+    }
+    void partyListWholeWhateverTheRecordSays()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, from);
+        QFETCH(bool, placed);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        // The middle of the list inside the middle bucket (of 400 parties), away from its ends.
+        AddParties(st, 20200);
+        RecordPartyBuckets(st.db());
+        // As another program leaves it: whatever keeps the record in the engine itself (triggers on
+        // Tran, where there are any) is taken away while it writes, and put back after.
+        const QStringList triggers = st.dump(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"));
+        for (const QString& name : st.dump(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+            st.db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        for (const QString& sql : damage.split(QLatin1Char(';')))
+            st.db().exec(sql);
+        if (st.db().tableExists(QStringLiteral("TranPartyBuckets")))
+            for (const QString& sql : triggers)
+                st.db().exec(sql);
+        st.db().invalidateSchema();
+        const QStringList expected = st.dump(QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan"
+                                                            " ORDER BY PartyName, Pan"));
+
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        Settle();
+        QAbstractItemView* list = List(w);
+        QAbstractItemModel* model = PartyModel(w);
+        auto shown = [&](int row) {
+            return model->index(row, 0).data().toString() + QLatin1Char('|') + model->index(row, 1).data().toString();
+        };
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(from == 0 ? 0 : from == 1 ? bar->maximum() / 2 : bar->maximum());
+        list->viewport()->repaint();
+        Settle();
+        // The screen: consecutive parties of the query.
+        const int top = list->indexAt(QPoint(1, 1)).row();
+        const int rows = list->viewport()->height() / list->visualRect(model->index(top, 0)).height();
+        QVERIFY2(top >= 0 && rows > 5, qPrintable(QStringLiteral("%1 %2").arg(top).arg(rows)));
+        const qsizetype first = placed ? top : expected.indexOf(shown(top));
+        QVERIFY2(first >= 0, qPrintable(shown(top)));
+        QCOMPARE(shown(top), expected.value(first));
+        for (int k = 1; k < rows && top + k < model->rowCount(); ++k)
+            QCOMPARE(shown(top + k), expected.value(first + k));
+        // Every row read, from there on round to it; then the list as it stands.
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        for (int k = 0; k < model->rowCount(); ++k)
+            shown((top + k) % model->rowCount());
+        Settle();
+        QStringList listed;
+        for (int row = 0; row < model->rowCount(); ++row)
+            listed << shown(row);
+        QCOMPARE(listed.size(), expected.size());
+        QCOMPARE(listed, expected);
+        QCOMPARE(st.fakes.messages.texts(), QStringList());
     }
 
     // Opened on a disk whose reads fail (from the first, or after the first pages), the window
@@ -324,6 +429,50 @@ private Q_SLOTS:
         again.show();
         Settle();
         QCOMPARE(PartyModel(again)->rowCount(), 20000);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+    }
+
+    // A read of either list failing as it is painted is said once and its rows are drawn empty;
+    // once the disk reads again the next paint shows them, without a scroll or a click.
+    void listsShowTheirRowsAgainAtTheNextPaint_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("the party list") << "lstDeductee";
+        QTest::newRow("the party's rows") << "flxDetails";
+    }
+    void listsShowTheirRowsAgainAtTheNextPaint()
+    {
+        QFETCH(QString, view);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 3000);
+        st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+                                    " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                                    " SELECT 1, '1', CAST(10000 + x AS TEXT), 10000 + x, 'A PARTY OF MANY ROWS', 'AAACB9999C', 1, 0 FROM c"));
+        KeepPartyBuckets(st.db());
+        const std::unique_ptr<RefusingDisk> disk = st.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        Settle();
+        ClickParty(w, 0);
+        Settle();
+        QCOMPARE(GridModel(w)->rowCount(), 3000);
+        auto* list = child<QAbstractItemView>(&w, qPrintable(view));
+        QAbstractItemModel* model = list->model();
+        const int last = model->rowCount() - 1;
+        disk->setRoom(0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        for (int paint = 0; paint < 3; ++paint) {
+            list->viewport()->repaint();
+            Settle();
+        }
+        QVERIFY(disk->refusals() > 0);
+        QCOMPARE(st.fakes.messages.texts().size(), 1);
+        QCOMPARE(model->index(last, 0).data().toString(), QString());
+        Settle();
+        disk->setRoom(qint64(1) << 40);
+        list->viewport()->repaint();
+        Settle();
+        QCOMPARE(model->index(last, 0).data().toString(), view == u"lstDeductee" ? PartyName(3000) : QStringLiteral("13000"));
         QCOMPARE(st.fakes.messages.texts().size(), 1);
     }
 

@@ -2130,35 +2130,120 @@ private Q_SLOTS:
         QTest::newRow("negative, a clock") << "hh:mm:ss" << -0.25 << "-06:00:00";
         QTest::newRow("negative, elapsed") << "[h]:mm:ss" << -1.25 << "-30:00:00";
     }
-    // What a format code shows, read from its first section by the reader that also lays out its
-    // time: a day or year a date, an elapsed part elapsed time, an hour, second or AM/PM a time, a
-    // month alone a date; letters quoted, escaped or in a colour show nothing.
+    // What each section of a format code shows, read by the reader that also lays out its time: a
+    // day or year a date, an elapsed part elapsed time, an hour, second or AM/PM a time, a month a
+    // date; an m or mm minutes after an hour, before a second, or after a second when no minutes
+    // came yet, else a month, a run of three or more always one; letters quoted, escaped or in a
+    // colour show nothing; the section for text (@) and those after it are not read for numbers.
     void whatFormatCodesShow_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("shows");
+        QTest::addColumn<QList<int>>("shows");   // each section for numbers
         const int number = int(FormatShows::Number), date = int(FormatShows::Date), time = int(FormatShows::Time),
                   elapsed = int(FormatShows::Elapsed);
-        QTest::newRow("a number") << "#,##0.00" << number;
-        QTest::newRow("General") << "General" << number;
-        QTest::newRow("a date") << "dd/mm/yyyy" << date;
-        QTest::newRow("a month alone") << "mmm" << date;
-        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << date;
-        QTest::newRow("a time") << "hh:mm:ss" << time;
-        QTest::newRow("minutes and seconds") << "mm:ss" << time;
-        QTest::newRow("AM/PM alone, no month") << "AM/PM" << time;
-        QTest::newRow("A/P") << "h A/P" << time;
-        QTest::newRow("elapsed") << "[h]:mm:ss" << elapsed;
-        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << elapsed;
-        QTest::newRow("letters quoted") << "0\" d\"" << number;
-        QTest::newRow("a letter escaped") << "0\\h" << number;
-        QTest::newRow("a colour") << "[Red]0.00" << number;
-        QTest::newRow("the first section only") << "0;[h]:mm" << number;
+        QTest::newRow("a number") << "#,##0.00" << QList<int>{number};
+        QTest::newRow("General") << "General" << QList<int>{number};
+        QTest::newRow("a date") << "dd/mm/yyyy" << QList<int>{date};
+        QTest::newRow("a month alone") << "mmm" << QList<int>{date};
+        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << QList<int>{date};
+        QTest::newRow("a time") << "hh:mm:ss" << QList<int>{time};
+        QTest::newRow("minutes and seconds") << "mm:ss" << QList<int>{time};
+        QTest::newRow("AM/PM alone, no month") << "AM/PM" << QList<int>{time};
+        QTest::newRow("A/P") << "h A/P" << QList<int>{time};
+        QTest::newRow("elapsed") << "[h]:mm:ss" << QList<int>{elapsed};
+        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << QList<int>{elapsed};
+        QTest::newRow("letters quoted") << "0\" d\"" << QList<int>{number};
+        QTest::newRow("a letter escaped") << "0\\h" << QList<int>{number};
+        QTest::newRow("a colour") << "[Red]0.00" << QList<int>{number};
+        QTest::newRow("numbers in every section") << "0;[Red]-0;\"zero\"" << QList<int>{number};
+        QTest::newRow("a number, then elapsed") << "0;[h]:mm" << QList<int>{number, elapsed};
+        QTest::newRow("a time, then a date") << "[<1]hh:mm;dd/mm/yyyy hh:mm" << QList<int>{time, date};
+        QTest::newRow("a date, then a time") << "[>=1]dd/mm/yyyy;hh:mm" << QList<int>{date, time};
+        QTest::newRow("three sections") << "0.00;dd/mm/yyyy;hh:mm" << QList<int>{number, date, time};
+        QTest::newRow("a condition alone") << "[<1]hh:mm" << QList<int>{time};
+        QTest::newRow("the section for text") << "hh:mm:ss;@" << QList<int>{time};
+        QTest::newRow("a month's name before an hour") << "mmm h:mm" << QList<int>{date};
+        QTest::newRow("a month's name after an hour") << "h:mmm" << QList<int>{date};
+        QTest::newRow("a month's first letter") << "mmmmm h:mm" << QList<int>{date};
+        QTest::newRow("minutes after an elapsed hour") << "[h] m" << QList<int>{elapsed};
+        QTest::newRow("minutes after seconds") << "ss mm" << QList<int>{time};
+        QTest::newRow("a month after minutes and seconds") << "hh:mm:ss mm" << QList<int>{date};
+        QTest::newRow("a month before an hour") << "mm h" << QList<int>{date};
+        QTest::newRow("a month after AM/PM") << "AM/PM mm" << QList<int>{date};
+        QTest::newRow("minutes after an hour and AM/PM") << "h AM/PM mm" << QList<int>{time};
+        QTest::newRow("minutes after an hour and words") << "h \"x\" mm" << QList<int>{time};
     }
     void whatFormatCodesShow()
     {
         QFETCH(QString, code);
-        QTEST(int(ShownByFormatCode(code)), "shows");
+        const NumberFormat format = FormatByCode(code);
+        QList<int> shows{int(format.first.shows)};
+        if (format.later) {
+            if (format.later->count >= 2)
+                shows += int(format.later->second.shows);
+            if (format.later->count == 3)
+                shows += int(format.later->third.shows);
+        }
+        QTEST(shows, "shows");
+    }
+
+    // A number as the section of its format that takes it shows it, as LibreOffice shows it (the
+    // text beside each case): a section's own codes tell a date, a time or a number, whichever
+    // section it is; conditions choose the section in every format, a number no section takes
+    // shown as a number; a later section shows the number without its sign. A date cell's text is
+    // the reader's own, with its seconds; a date of a 1904 workbook counted from 1904, a time the
+    // same number in both.
+    void sectionsShownByTheirOwnKind_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char* name, const char* code, double number, Type type, const char* text, bool date1904 = false) {
+            QTest::newRow(name) << QString::fromUtf8(code) << number << date1904 << type << QString::fromUtf8(text);
+        };
+        // A date section after a time section, and before it.
+        row("time, then date: the date", "[<1]hh:mm;dd/mm/yyyy hh:mm", 1234.5678, Type::Date, "18/05/1903 13:37:37");   // 18/05/1903 13:37
+        row("time, then date: the time", "[<1]hh:mm;dd/mm/yyyy hh:mm", 0.5, Type::Date, "12:00");                       // 12:00
+        row("time, then date, 1904", "[<1]hh:mm;dd/mm/yyyy hh:mm", 44011.5, Type::Date, "30/06/2024 12:00:00", true);
+        row("time, then date, 1904: the time", "[<1]hh:mm;dd/mm/yyyy hh:mm", 0.5, Type::Date, "12:00", true);
+        row("date, then time: the time", "[>=1]dd/mm/yyyy;hh:mm", 0.25, Type::Date, "06:00");                           // 06:00
+        row("date, then time: the date", "[>=1]dd/mm/yyyy;hh:mm", 45473.25, Type::Date, "30/06/2024 06:00:00");          // 30/06/2024
+        row("a negative number's date", "hh:mm;dd/mm/yyyy", -45473.5, Type::Date, "30/06/2024 12:00:00");                // 30/06/2024
+        row("a number, then a date", "0.00;dd/mm/yyyy", -45473, Type::Date, "30/06/2024");                               // 30/06/2024
+        row("the third section's date", "[>50000]0.0;[<0]hh:mm;dd/mm/yyyy", 45473.25, Type::Date, "30/06/2024 06:00:00"); // 30/06/2024
+        row("the third section's time", "0.00;dd/mm/yyyy;hh:mm", 0, Type::Date, "00:00");                               // 00:00
+        row("a number's section, then a time", "[>5]0.0;hh:mm", 3.25, Type::Date, "06:00");                              // 06:00
+        row("a number's section", "[>5]0.0;hh:mm", 12.5, Type::Number, "12.5");                                         // 12.5
+        row("a later elapsed section, no sign", "[>1]0.00;[h]:mm", -0.25, Type::Date, "6:00");                           // 6:00
+        // No section takes the number.
+        row("neither condition", "[<1]hh:mm;[<2]dd/mm/yyyy", 5, Type::Number, "5");                                      // 5
+        row("a condition alone", "[<1]hh:mm", 5, Type::Number, "5");                                                     // 5
+        // Minutes or a month by the letters around them.
+        row("a month's name before an hour", "mmm h:mm", 1234.5678, Type::Date, "18/05/1903 13:37:37");                  // May 13:37
+        row("a month's name after an hour", "h:mmm", 45473.75, Type::Date, "30/06/2024 18:00:00");                       // 18:Jun
+        row("a month's first letter", "mmmmm h:mm", 45473.75, Type::Date, "30/06/2024 18:00:00");                        // J 18:00
+        row("minutes after seconds", "ss mm", 45473.5104, Type::Date, "58 14");                                          // 58 14
+        row("a month after minutes and seconds", "hh:mm:ss mm", 45473.5104, Type::Date, "30/06/2024 12:14:58");          // 12:14:58 06
+        row("minutes then a month", "mm ss mm", 45473.5104, Type::Date, "30/06/2024 12:14:58");                          // 14 58 06
+        row("a month before an hour", "mm h", 45473.5104, Type::Date, "30/06/2024 12:14:58");                            // 06 12
+        row("a month and AM/PM", "mm AM/PM", 45473.5104, Type::Date, "30/06/2024 12:14:58");                             // 06 PM
+        row("minutes after an elapsed hour", "[h] m", 1.5104, Type::Date, "36 14");                                      // 36 14
+        row("minutes after an hour and AM/PM", "h AM/PM mm", 0.5104, Type::Date, "12 PM 14");                            // 12 PM 14
+        row("minutes after an hour and words", "h \"x\" mm", 0.5104, Type::Date, "12 x 14");                             // 12 x 14
+        row("minutes after a second", "s m", 0.5104, Type::Date, "58 14");                                               // 58 14
+        // The section for text takes no number.
+        row("the section for text", "[h]:mm;@", -0.25, Type::Date, "-6:00");                                             // -6:00
+    }
+    void sectionsShownByTheirOwnKind()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, number);
+        QFETCH(bool, date1904);
+        const Cell cell = NumberUnder(FormatByCode(code), number, date1904, false);
+        QTEST(cell.type(), "type");
+        QTEST(cell.text(), "text");
     }
 
     void timesAsTheirFormatsShowThem()
@@ -2360,33 +2445,52 @@ private Q_SLOTS:
     // A record of the workbook's globals shorter than its type needs refuses the workbook, naming
     // what it holds: a sheet's record cut to half never makes the sheet disappear.
     // A sheet is what its own stream says: a worksheet's stream is read whatever type the list of
-    // sheets gives it; a chart's or a macro sheet's is skipped and named among the sheets skipped,
-    // whatever the list says; two sheets at one place are refused by their names.
+    // sheets gives it; a chart's or a macro sheet's, or a worksheet's that its WSBOOL record marks a
+    // dialog sheet's, is skipped and named among the sheets skipped, whatever the list says, in front
+    // or not, the sheet in front then named by what it is; two sheets at one place are refused by
+    // their names.
     void sheetsAreWhatTheirStreamsSay_data()
     {
         QTest::addColumn<int>("listedType");    // the second sheet's type in the list of sheets
         QTest::addColumn<int>("streamType");    // its stream's, in its BOF record
         QTest::addColumn<int>("firstListedType");
+        QTest::addColumn<int>("dialog");        // the sheet (1, 2) whose WSBOOL marks it a dialog sheet; 0 none
+        QTest::addColumn<int>("front");         // the active tab
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("skipped");   // "name: what it is", or empty
+        QTest::addColumn<int>("active");
+        QTest::addColumn<QString>("activeKind");
         const QStringList both{"Sheet1", "Sheet2"}, first{"Sheet1"};
-        QTest::newRow("a worksheet") << 0 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a macro sheet") << 1 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a chart") << 2 << 0x10 << 0 << both << "";
-        QTest::newRow("listed as a module") << 6 << 0x10 << 0 << both << "";
-        QTest::newRow("a chart") << 2 << 0x20 << 0 << first << "Sheet2: a chart";
-        QTest::newRow("a macro sheet") << 1 << 0x40 << 0 << first << "Sheet2: a macro sheet";
-        QTest::newRow("a chart listed as a worksheet") << 0 << 0x20 << 0 << first << "Sheet2: a chart";
-        QTest::newRow("types swapped") << 0 << 0x20 << 2 << first << "Sheet2: a chart";
+        QTest::newRow("a worksheet") << 0 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a macro sheet") << 1 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a chart") << 2 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("listed as a module") << 6 << 0x10 << 0 << 0 << 0 << both << "" << 0 << "";
+        QTest::newRow("a chart") << 2 << 0x20 << 0 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("a macro sheet") << 1 << 0x40 << 0 << 0 << 0 << first << "Sheet2: a macro sheet" << 0 << "";
+        QTest::newRow("a chart listed as a worksheet") << 0 << 0x20 << 0 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("types swapped") << 0 << 0x20 << 2 << 0 << 0 << first << "Sheet2: a chart" << 0 << "";
+        QTest::newRow("a chart in front") << 2 << 0x20 << 0 << 0 << 1 << first << "Sheet2: a chart" << -1 << "a chart";
+        QTest::newRow("a dialog sheet") << 0 << 0x10 << 0 << 2 << 0 << first << "Sheet2: a dialog sheet" << 0 << "";
+        QTest::newRow("a dialog sheet in front") << 0 << 0x10 << 0 << 2 << 1 << first << "Sheet2: a dialog sheet" << -1
+                                                 << "a dialog sheet";
+        QTest::newRow("a dialog sheet first, a worksheet in front") << 0 << 0x10 << 0 << 1 << 1 << QStringList{"Sheet2"}
+                                                                    << "Sheet1: a dialog sheet" << 0 << "";
     }
     void sheetsAreWhatTheirStreamsSay()
     {
         QFETCH(int, listedType);
         QFETCH(int, streamType);
         QFETCH(int, firstListedType);
+        QFETCH(int, dialog);
+        QFETCH(int, front);
         QFETCH(QStringList, names);
         QFETCH(QString, skipped);
-        QByteArray stream = Biff5Workbook({Biff5Label(0, 0, "one"), Biff5Label(0, 0, "two")});
+        // Each sheet's WSBOOL: a worksheet's flags, or a dialog sheet's; the window naming the tab in front.
+        auto wsBool = [&](int sheet) { return BiffRecord(0x0081, dialog == sheet ? QByteArray("\xD1\x04", 2) : QByteArray("\xC1\x04", 2)); };
+        QByteArray window(18, '\0');
+        window[10] = char(front);
+        QByteArray stream = Biff5WorkbookIn(1252, {wsBool(1) + Biff5Label(0, 0, "one"), wsBool(2) + Biff5Label(0, 0, "two")},
+                                            BiffRecord(0x003D, window));
         const qsizetype firstListed = stream.indexOf(QByteArray("\x85\x00", 2));
         const qsizetype secondListed = stream.indexOf(QByteArray("\x85\x00", 2), firstListed + 4);
         QVERIFY(firstListed > 0 && secondListed > 0);
@@ -2403,12 +2507,14 @@ private Q_SLOTS:
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
         QCOMPARE(SkippedSheetsListed(*book), skipped);
+        QTEST(book->activeSheet(), "active");
+        QTEST(book->activeKind(), "activeKind");
         for (int k = 0; k < names.size(); ++k) {
             auto sheet = book->sheet(k, error);
             QVERIFY2(sheet, qPrintable(error.detail));
             const SheetRow* row = sheet->row(1);
             QVERIFY2(row, qPrintable(sheet->error().detail));
-            QCOMPARE(row->cell(1).text(), k == 0 ? QString("one") : QString("two"));
+            QCOMPARE(row->cell(1).text(), names[k] == u"Sheet1" ? QString("one") : QString("two"));
         }
 
         // The second sheet's place given to the first too: refused, the sheets named.
@@ -2419,6 +2525,61 @@ private Q_SLOTS:
         QVERIFY(!Workbook::open(twicePath, error));
         QCOMPARE(error.kind, Kind::Damaged);
         QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete where the sheets \"Sheet1\" and \"Sheet2\" start at one place"));
+    }
+
+    // A record typed EOF carries no bytes: one that does is the stream read out of step, refused
+    // where it stands, by its stream and byte, in a sheet (in a chart inside it too), in the globals
+    // and in the used range; never the end of a sheet or of the globals.
+    void eofCarryingBytesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("inGlobals");
+        const QByteArray eof = BiffRecord(0x000A, QByteArray(15, '\x41'));
+        const QByteArray chartBof = BiffRecord(0x0809, QByteArray("\x00\x06\x20\x00", 4) + QByteArray(12, '\0'));
+        const QByteArray first = BiffNumber(0, 0, 1), later = BiffNumber(1, 0, 2) + BiffNumber(2, 0, 3);
+        QTest::newRow("after a cell") << BiffWorkbook("Sheet1", first + eof + later) << false;
+        QTest::newRow("before the first cell") << BiffWorkbook("Sheet1", eof + first + later) << false;
+        QTest::newRow("inside a chart of the sheet")
+            << BiffWorkbook("Sheet1", first + chartBof + eof + BiffRecord(0x000A, {}) + later) << false;
+        QTest::newRow("Excel 5/95") << Biff5Workbook({Biff5Label(0, 0, "one") + eof + Biff5Label(1, 0, "two")}) << false;
+        QTest::newRow("in the globals") << BiffWorkbook("Sheet1", first, eof) << true;
+    }
+    void eofCarryingBytesRefused()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, inGlobals);
+        const qsizetype at = stream.indexOf(QByteArray("\x0A\x00\x0F\x00", 4));
+        QVERIFY(at > 0);
+        const QString detail = QStringLiteral("an EOF record carrying 15 bytes, at byte %1 of the stream \"Workbook\"").arg(at);
+        const QString place = QStringLiteral(" in the stream \"Workbook\" at byte %1").arg(at);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (inGlobals) {
+            QVERIFY(!book);
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.detail, detail);
+            QCOMPARE(error.reason, "the file is damaged or incomplete" + place);
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        const QString reason = "the file is damaged or incomplete in the sheet \"Sheet1\"" + place;
+        for (bool range : {false, true}) {
+            auto sheet = book->sheet(0, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            if (range) {
+                QVERIFY(!sheet->usedRange());
+            } else {
+                int rows = 0;
+                while (sheet->nextRow())
+                    ++rows;
+                QVERIFY(rows <= 1);
+            }
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QCOMPARE(sheet->error().detail, detail);
+            QCOMPARE(sheet->error().reason, reason);
+        }
     }
 
     void globalsRecordCutShort_data()
@@ -2437,6 +2598,8 @@ private Q_SLOTS:
         QVERIFY(sheetBof > 0);
         chartOnly[sheetBof + 6] = '\x20';
         QTest::newRow("no worksheet, a chart sheet alone") << chartOnly << "the workbook has no worksheet";
+        QTest::newRow("no worksheet, a dialog sheet alone")
+            << BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + cells) << "the workbook has no worksheet";
         QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
                                                       << "the file is damaged or incomplete in its cell formats, at cell format 1";
         QTest::newRow("a number format cut short")

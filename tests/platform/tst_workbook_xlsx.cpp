@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QtEndian>
 
 #include <cstdlib>
 #include <ctime>
@@ -207,9 +208,198 @@ QByteArray NumberedSheet()
     return Worksheet(rows);
 }
 
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// How a crafted archive's end states its central directory.
+enum class EndForm {
+    Plain,            // one end record
+    Zip64,            // a ZIP64 end record and its locator before it, the end record's fields all ones
+    Zip64Stated,      // the same, the end record stating the same directory in its own fields
+    Zip64Empty,       // the end record stating an empty directory, right before the end
+    Zip64Smaller,     // the end record stating a directory a byte smaller
+    Zip64Elsewhere,   // the end record stating the directory a byte further on
+    FarFromTheEnd,    // one end record, as far from the file's end as libzip looks for one
+};
+
+quint16 Get16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 Get32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+void Set16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
+void Set32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
+QByteArray Le(quint64 v, int bytes)
+{
+    QByteArray b(bytes, '\0');
+    for (int k = 0; k < bytes; ++k)
+        b[k] = char(v >> (8 * k));
+    return b;
+}
+
+// The archive `zip` as WriteZip writes it (one end record, 22 bytes, no comment): where its end
+// record is, and the directory entry of `part` (-1 when none).
+struct ZipLayout {
+    qsizetype end = -1, directory = -1, directoryBytes = 0, entry = -1, entryBytes = 0;
+};
+ZipLayout Layout(const QByteArray& zip, const QByteArray& part = {})
+{
+    ZipLayout layout;
+    layout.end = zip.size() - 22;
+    if (layout.end < 0 || !zip.mid(layout.end).startsWith("PK\x05\x06"))
+        return layout;
+    layout.directory = Get32(zip, layout.end + 16);
+    layout.directoryBytes = Get32(zip, layout.end + 12);
+    for (qsizetype at = layout.directory; at < layout.directory + layout.directoryBytes;) {
+        const qsizetype bytes = 46 + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32);
+        if (zip.mid(at + 46, Get16(zip, at + 28)) == part) {
+            layout.entry = at;
+            layout.entryBytes = bytes;
+        }
+        at += bytes;
+    }
+    return layout;
+}
+
+// `zip` with a directory entry for each of `names` after the directory's last: each a copy of the
+// entry of `part`, so that it states that part's local header and packed bytes as its own.
+QByteArray EntriesSharing(QByteArray zip, const QByteArray& part, const QList<QByteArray>& names)
+{
+    const ZipLayout layout = Layout(zip, part);
+    if (layout.entry < 0)
+        return {};
+    QByteArray added;
+    for (const QByteArray& name : names) {
+        QByteArray entry = zip.mid(layout.entry, layout.entryBytes);
+        entry.replace(46, part.size(), name);
+        Set16(entry, 28, quint16(name.size()));
+        added += entry;
+    }
+    const quint16 entries = quint16(Get16(zip, layout.end + 10) + names.size());
+    Set16(zip, layout.end + 8, entries);
+    Set16(zip, layout.end + 10, entries);
+    Set32(zip, layout.end + 12, quint32(layout.directoryBytes + added.size()));
+    zip.insert(layout.directory + layout.directoryBytes, added);
+    return zip;
+}
+
+// `zip` with the local header of `first` reaching, by its extra field, over the next entry's local
+// header (that of `next`), and the directory stating `next`'s checksum and sizes for `first`: the
+// two unpack the same packed bytes.
+QByteArray HeaderReachingOver(QByteArray zip, const QByteArray& first, const QByteArray& next)
+{
+    const ZipLayout a = Layout(zip, first), b = Layout(zip, next);
+    if (a.entry < 0 || b.entry < 0)
+        return {};
+    const qsizetype firstAt = Get32(zip, a.entry + 42), nextAt = Get32(zip, b.entry + 42);
+    const qsizetype firstData = firstAt + 30 + first.size(), nextData = nextAt + 30 + next.size();
+    if (Get16(zip, firstAt + 28) != 0 || Get16(zip, nextAt + 28) != 0 || nextAt < firstData || nextData - firstData > 0xFFFF)
+        return {};
+    Set16(zip, firstAt + 28, quint16(nextData - firstData));
+    zip.replace(firstAt + 14, 12, zip.mid(nextAt + 14, 12));       // checksum and sizes
+    zip.replace(a.entry + 16, 12, zip.mid(b.entry + 16, 12));
+    return zip;
+}
+
+// `zip` (one end record) ended as `form` says.
+QByteArray Ended(QByteArray zip, EndForm form)
+{
+    const ZipLayout layout = Layout(zip);
+    if (layout.end < 0)
+        return {};
+    if (form == EndForm::Plain)
+        return zip;
+    if (form == EndForm::FarFromTheEnd)
+        return zip + QByteArray(65536, '\0');
+    const quint64 entries = Get16(zip, layout.end + 10);
+    const QByteArray record = "PK\x06\x06" + Le(44, 8) + Le(45, 2) + Le(45, 2) + Le(0, 4) + Le(0, 4) + Le(entries, 8)
+                              + Le(entries, 8) + Le(quint64(layout.directoryBytes), 8) + Le(quint64(layout.directory), 8);
+    const QByteArray locator = "PK\x06\x07" + Le(0, 4) + Le(quint64(layout.end), 8) + Le(1, 4);
+    QByteArray end = zip.mid(layout.end);
+    switch (form) {
+    case EndForm::Plain:
+    case EndForm::FarFromTheEnd:
+    case EndForm::Zip64Stated:
+        break;
+    case EndForm::Zip64:
+        Set16(end, 8, 0xFFFF);
+        Set16(end, 10, 0xFFFF);
+        Set32(end, 12, 0xFFFFFFFFu);
+        Set32(end, 16, 0xFFFFFFFFu);
+        break;
+    case EndForm::Zip64Empty:
+        Set16(end, 8, 0);
+        Set16(end, 10, 0);
+        Set32(end, 12, 0);
+        Set32(end, 16, quint32(layout.end));
+        break;
+    case EndForm::Zip64Smaller:
+        Set32(end, 12, quint32(layout.directoryBytes - 1));
+        break;
+    case EndForm::Zip64Elsewhere:
+        Set32(end, 16, quint32(layout.directory + 1));
+        break;
+    }
+    return zip.left(layout.end) + record + locator + end;
+}
+
+// How the sheets of a crafted workbook hold their rows.
+enum class Sheets {
+    Own,        // each sheet its own part, of the rows asked
+    Sharing,    // the directory entries of all sheets state the packed bytes of sheet 1
+    Reaching,   // two sheets: the local header of sheet 2, in front, reaches over sheet 1's onto its packed bytes
+};
+
+// The parts of a workbook of `sheets` sheets, S1 to Sn, each naming its own part
+// xl/worksheets/sheetK.xml, of `rows` rows each holding 1 in A. Sharing: only sheet 1's part is
+// among them. Reaching: sheet 2's is in front of sheet 1's, 500 rows of numbers that pack little.
+QList<ZipPart> SheetsParts(int sheets, Sheets how, qint64 rows)
+{
+    QByteArray book = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+                      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int k = 1; k <= sheets; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        book += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
+    book += "</sheets></workbook>";
+    rels += "</Relationships>";
+    const QByteArray around = Worksheet("|");
+    const qsizetype cut = around.indexOf('|');
+    QList<ZipPart> parts = {{"_rels/.rels", RootRels(), {}, 0, {}},
+                            {"xl/workbook.xml", book, {}, 0, {}},
+                            {"xl/_rels/workbook.xml.rels", rels, {}, 0, {}}};
+    if (how == Sheets::Reaching) {
+        QByteArray numbers;
+        quint32 x = 12345;
+        for (int r = 0; r < 500; ++r) {
+            x = x * 1103515245u + 12345u;
+            numbers += "<row><c><v>" + QByteArray::number(x) + "</v></c></row>";
+        }
+        parts.append({"xl/worksheets/sheet2.xml", Worksheet(numbers), {}, 0, {}});
+    }
+    for (int k = 1; k <= (how == Sheets::Own ? sheets : 1); ++k)
+        parts.append({"xl/worksheets/sheet" + QByteArray::number(k) + ".xml", around.left(cut), "<row><c><v>1</v></c></row>",
+                      rows, around.mid(cut + 1)});
+    return parts;
+}
+
+// The names of the parts of sheets 2 to `sheets`.
+QList<QByteArray> OtherSheetParts(int sheets)
+{
+    QList<QByteArray> names;
+    for (int k = 2; k <= sheets; ++k)
+        names.append("xl/worksheets/sheet" + QByteArray::number(k) + ".xml");
+    return names;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(EndForm)
+Q_DECLARE_METATYPE(Sheets)
 Q_DECLARE_METATYPE(Cell::Type)
 Q_DECLARE_METATYPE(mendora::test::ZipField)
 
@@ -355,8 +545,9 @@ private Q_SLOTS:
         QVERIFY2(book, qPrintable(error.detail));
         QCOMPARE(book->sheetNames(), names);
         QCOMPARE(SkippedSheetsListed(*book), skipped);
-        // The sheet in front when saved was a chart: no worksheet is.
+        // The sheet in front when saved was a chart: no worksheet is, and the chart is named.
         QCOMPARE(book->activeSheet(), first ? -1 : 0);
+        QCOMPARE(book->activeKind(), first ? QStringLiteral("a chart") : QString());
         if (names.contains("Second")) {
             auto sheet = book->sheet(int(names.indexOf("Second")), error);
             QVERIFY2(sheet, qPrintable(error.detail));
@@ -643,6 +834,103 @@ private Q_SLOTS:
         }
     }
 
+    // An archive is checked on the directory libzip reads it by: the ZIP64 end record's when its
+    // locator stands before the end record. An end record that states another directory than the
+    // ZIP64 one is refused where the two disagree; entries that share packed bytes are refused
+    // naming two of them, whether the directory is a ZIP64 or a 32-bit one, and whether they state
+    // one offset or a local header reaches over the next, and wherever libzip finds the end record.
+    // Each is refused at opening, holding little; end records that agree read.
+    void entriesOnTheDirectoryRead_data()
+    {
+        QTest::addColumn<EndForm>("form");
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<Sheets>("how");
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<QString>("detail");   // empty: read whole; {entries}, {size}, {at}, {end}: the directory's
+        QTest::addColumn<QString>("part");     // the part the reason names; empty: the end records
+        const QString read;
+        const QString disagree = QStringLiteral("the archive's end records disagree on ");
+        const QString entries = disagree + "the number of its entries: {entries} in its ZIP64 end record, 0 in its end record at byte {end}";
+        const QString sheet1 = QStringLiteral("xl/worksheets/sheet1.xml"), sheet2 = QStringLiteral("xl/worksheets/sheet2.xml");
+        const QString shared = QStringLiteral("the entries %1 and %2 of the archive share their packed bytes");
+        const qint64 many = 600000;
+        auto row = [](const char* name, EndForm form, int sheets, Sheets how, qint64 rows, const QString& detail, const QString& part) {
+            QTest::newRow(name) << form << sheets << how << rows << detail << part;
+        };
+        row("ZIP64 end, the end record's fields all ones", EndForm::Zip64, 2, Sheets::Own, 40, read, {});
+        row("ZIP64 end, the end record stating the same", EndForm::Zip64Stated, 2, Sheets::Own, 40, read, {});
+        row("an empty directory in the end record, 200 sheets in the ZIP64 one", EndForm::Zip64Empty, 200, Sheets::Own, 1, entries, {});
+        row("a directory a byte smaller in the end record", EndForm::Zip64Smaller, 2, Sheets::Own, 40,
+            disagree + "the size of its directory: {size} bytes in its ZIP64 end record, {size-1} in its end record at byte {end}", {});
+        row("the directory a byte further on in the end record", EndForm::Zip64Elsewhere, 2, Sheets::Own, 40,
+            disagree + "where its directory starts: at byte {at} in its ZIP64 end record, at byte {at+1} in its end record at byte {end}", {});
+        row("an empty directory in the end record, 200 sheets sharing one part in the ZIP64 one", EndForm::Zip64Empty, 200,
+            Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
+        row("200 sheets sharing one part, a ZIP64 directory", EndForm::Zip64, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
+        row("200 sheets sharing one part, a 32-bit directory", EndForm::Plain, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
+        row("the end record far from the file's end", EndForm::FarFromTheEnd, 2, Sheets::Own, 40, read, {});
+        row("200 sheets sharing one part, the end record far from the file's end", EndForm::FarFromTheEnd, 200, Sheets::Sharing,
+            many, shared.arg(sheet1, sheet2), sheet1);
+        row("a local header reaching over the next entry's", EndForm::Plain, 2, Sheets::Reaching, 40, shared.arg(sheet2, sheet1), sheet2);
+        row("a local header reaching over the next entry's, a ZIP64 directory", EndForm::Zip64, 2, Sheets::Reaching, 40,
+            shared.arg(sheet2, sheet1), sheet2);
+    }
+    void entriesOnTheDirectoryRead()
+    {
+        QFETCH(EndForm, form);
+        QFETCH(int, sheets);
+        QFETCH(Sheets, how);
+        QFETCH(qint64, rows);
+        QFETCH(QString, detail);
+        QFETCH(QString, part);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ends.xlsx");
+        QVERIFY(WriteZip(path, SheetsParts(sheets, how, rows)));
+        QByteArray zip = ReadAll(path);
+        if (how == Sheets::Sharing)
+            zip = EntriesSharing(zip, "xl/worksheets/sheet1.xml", OtherSheetParts(sheets));
+        else if (how == Sheets::Reaching)
+            zip = HeaderReachingOver(zip, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml");
+        const ZipLayout layout = Layout(zip);
+        QVERIFY(layout.directory > 0);
+        const quint16 entries = Get16(zip, layout.end + 10);
+        zip = Ended(zip, form);
+        QVERIFY(WriteFile(path, zip));
+        QVERIFY(zip.size() < (1 << 20));
+        detail.replace("{entries}", QString::number(entries))
+            .replace("{size-1}", QString::number(layout.directoryBytes - 1))
+            .replace("{size}", QString::number(layout.directoryBytes))
+            .replace("{at+1}", QString::number(layout.directory + 1))
+            .replace("{at}", QString::number(layout.directory))
+            .replace("{end}", QString::number(zip.size() - 22));
+        MemoryGrowth growth;
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (!detail.isEmpty()) {
+            QVERIFY2(!book, "opened");
+            QCOMPARE(error.kind, Kind::Damaged);
+            QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+            QCOMPARE(error.detail, detail);
+            QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete ")
+                                       + (part.isEmpty() ? QStringLiteral("in its end records") : QStringLiteral("in its part ") + part));
+            QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        QCOMPARE(book->sheetCount(), sheets);
+        for (int k = 0; k < sheets; ++k) {
+            auto sheet = book->sheet(k, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            qint64 given = 0;
+            while (const SheetRow* row = sheet->nextRow()) {
+                QCOMPARE(row->cell(1).number(), 1.0);
+                ++given;
+            }
+            QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+            QCOMPARE(given, rows);
+        }
+    }
+
     void emptyValueElements_data()
     {
         QTest::addColumn<QByteArray>("cell");
@@ -686,7 +974,8 @@ private Q_SLOTS:
     }
 
     // Each cell type as the spreadsheet reads it (the text beside each case is LibreOffice's): a
-    // boolean true when its number is not 0; a cell of a type no cell has refused at its place; an
+    // boolean true when its number is not 0, one past the largest number included, one nearer 0
+    // than the smallest 0; a cell of a type no cell has left blank, the cells after it read; an
     // inline string blank when a value element holds anything beside it; a date written as text
     // shown by a time format as that format shows its number, and text that is no date kept.
     void cellTypesAsTheSpreadsheetReadsThem_data()
@@ -702,10 +991,19 @@ private Q_SLOTS:
         row("boolean 2", R"(<c r="A1" t="b"><v>2</v></c>)", T::Boolean, "True");
         row("boolean -0.5", R"(<c r="A1" t="b"><v>-0.5</v></c>)", T::Boolean, "True");
         row("boolean 0", R"(<c r="A1" t="b"><v>0</v></c>)", T::Boolean, "False");
+        row("boolean past the largest number", R"(<c r="A1" t="b"><v>1e400</v></c>)", T::Boolean, "True");           // TRUE
+        row("boolean past the largest, negative", R"(<c r="A1" t="b"><v>-1.5E+309</v></c>)", T::Boolean, "True");    // TRUE
+        row("boolean of thousand digits", R"(<c r="A1" t="b"><v>)" + QByteArray(1000, '9') + "</v></c>", T::Boolean, "True");
+        row("boolean nearer 0 than the smallest", R"(<c r="A1" t="b"><v>1e-400</v></c>)", T::Boolean, "False");     // FALSE
+        row("boolean nearer 0, written out", R"(<c r="A1" t="b"><v>0.)" + QByteArray(400, '0') + "1</v></c>", T::Boolean, "False");
+        row("boolean of the smallest numbers", R"(<c r="A1" t="b"><v>1e-320</v></c>)", T::Boolean, "True");         // TRUE
         // LibreOffice reads the word as the number 0; the word says what the writer meant.
         row("boolean spelled true", R"(<c r="A1" t="b"><v>true</v></c>)", T::Boolean, "True");
         row("boolean of no number", R"(<c r="A1" t="b"><v>abc</v></c>)", T::Empty, "a boolean of abc in column 1");
-        row("a type no cell has", R"(<c r="A1" t="q"><v>5</v></c>)", T::Empty, "a cell of no type a cell has (\"q\") holds 5 in column 1");
+        row("a type no cell has", R"(<c r="A1" t="q"><v>5</v></c>)", T::Empty, "");                                  // (blank)
+        row("a type no cell has, N", R"(<c r="A1" t="N"><v>5</v></c>)", T::Empty, "");                               // (blank)
+        row("a type no cell has, text", R"(<c r="A1" t="q"><v>abc</v></c>)", T::Empty, "");                          // (blank)
+        row("a type no cell has, a formula", R"(<c r="A1" t="q"><f>1+1</f><v>2</v></c>)", T::Empty, "");
         row("a type no cell has, empty", R"(<c r="A1" t="q"><v/></c>)", T::Empty, "");
         row("number spelled n", R"(<c r="A1" t="n"><v>5</v></c>)", T::Number, "5");
         row("inline string", R"(<c r="A1" t="inlineStr"><is><t>text</t></is></c>)", T::Text, "text");
@@ -726,7 +1024,7 @@ private Q_SLOTS:
         const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                   "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm:ss\"/></numFmts>"
                                   "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
-        QVERIFY(WriteXlsxStyled(path, Worksheet("<row r=\"1\">" + cell + "</row>"), styles, false));
+        QVERIFY(WriteXlsxStyled(path, Worksheet("<row r=\"1\">" + cell + "<c r=\"B1\"><v>7</v></c></row>"), styles, false));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         QVERIFY2(book, qPrintable(error.detail));
@@ -743,6 +1041,7 @@ private Q_SLOTS:
         QVERIFY2(row, qPrintable(sheet->error().detail));
         QCOMPARE(row->cell(1).type(), type);
         QCOMPARE(row->cell(1).text(), text);
+        QCOMPARE(row->cell(2).number(), 7.0);
     }
 
     // A part whose declaration names its encoding by a name the XML parser does not know reads in

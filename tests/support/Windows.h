@@ -130,7 +130,7 @@ inline void AddEditorRecords(WindowHome& h, const QString& window)
 inline void StartEditing(QWidget* w, const QString& window)
 {
     if (window.startsWith(kFrmPan)) {
-        auto* parties = child<QTableView>(w, "lstDeductee");
+        auto* parties = child<QAbstractItemView>(w, "lstDeductee");
         parties->setCurrentIndex(parties->model()->index(0, 0));
         QTest::mouseClick(button(w, "cmdModify"), Qt::LeftButton);
         auto* grid = child<QTableView>(w, "flxDetails");

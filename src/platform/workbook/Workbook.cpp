@@ -193,21 +193,36 @@ FormatShows ShownByFormatId(int id)
     return FormatShows::Number;
 }
 
+bool NumberFormat::Condition::holds(double number) const
+{
+    switch (op) {
+    case Op::None: return true;
+    case Op::Eq: return number == limit;
+    case Op::Ne: return number != limit;
+    case Op::Lt: return number < limit;
+    case Op::Le: return number <= limit;
+    case Op::Gt: return number > limit;
+    case Op::Ge: return number >= limit;
+    }
+    return true;
+}
+
 namespace {
 
-// One piece of a format code's first section: a text shown as it stands; a run of one of the
-// letters d, y, h, m, s; an elapsed part ([h], [mm], [ss]); the digits of a fraction of a second;
-// a morning/afternoon marker. Quotes, escapes, spacing and fill characters are read as the text
-// they show; colours, conditions and locales ([Red], [>100], [$-409]) and "General" show nothing.
+// One piece of a format code's section: a text shown as it stands; a run of one of the letters d,
+// y, h, m, s; an elapsed part ([h], [mm], [ss]); the digits of a fraction of a second; a
+// morning/afternoon marker. Quotes, escapes, spacing and fill characters are read as the text they
+// show; colours, conditions and locales ([Red], [>100], [$-409]) and "General" show nothing.
 struct FormatToken {
     enum class Kind : quint8 { End, Text, Letters, Elapsed, Fraction, AmPm };
     Kind kind = Kind::End;
     char16_t letter = 0;      // Letters, Elapsed: the letter in lower case
     qsizetype count = 0;      // Letters, Elapsed: how many; Fraction: its digits
+    bool minutes = false;     // Letters m: minutes, not a month
     QStringView text, other;  // Text: the text; AmPm: the morning's marker, the afternoon's
 };
 
-// The one reader of a format code's sections: what a format shows and how a time lays out are
+// The one reader of a format code's sections: what a section shows and how a time lays out are
 // both read from its tokens, so that they cannot disagree on a format.
 class FormatSection {
 public:
@@ -248,7 +263,9 @@ public:
                 const char16_t first = inside.isEmpty() ? 0 : inside[0].toLower().unicode();
                 if ((first == u'h' || first == u'm' || first == u's') && run(i + 1) == inside.size()) {
                     m_seconds = m_seconds || first == u's';
-                    return {Kind::Elapsed, first, inside.size(), {}, {}};
+                    m_minutesSeen = m_minutesSeen || first == u'm';
+                    m_lastLetter = first;
+                    return {Kind::Elapsed, first, inside.size(), first == u'm', {}, {}};
                 }
                 if (first == u'<' || first == u'>' || first == u'=')
                     m_condition = ConditionOf(inside);
@@ -256,11 +273,11 @@ public:
             }
             if (m_code.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
                 m_at = i + 5;
-                return {Kind::AmPm, 0, 0, m_code.mid(i, 2), m_code.mid(i + 3, 2)};
+                return {Kind::AmPm, 0, 0, false, m_code.mid(i, 2), m_code.mid(i + 3, 2)};
             }
             if (m_code.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
                 m_at = i + 3;
-                return {Kind::AmPm, 0, 0, m_code.mid(i, 1), m_code.mid(i + 2, 1)};
+                return {Kind::AmPm, 0, 0, false, m_code.mid(i, 1), m_code.mid(i + 2, 1)};
             }
             if (m_code.mid(i, 7).compare(u"General", Qt::CaseInsensitive) == 0) {
                 m_at = i + 7;
@@ -270,15 +287,22 @@ public:
                 const qsizetype n = run(i);
                 m_at = i + n;
                 m_seconds = m_seconds || lower == u's';
-                return {Kind::Letters, lower, n, {}, {}};
+                FormatToken t{Kind::Letters, lower, n, false, {}, {}};
+                // An m or mm is minutes by the letters around it; three or more name the month.
+                if (lower == u'm' && n <= 2 && !m_peeking)
+                    t.minutes = m_lastLetter == u'h' || (m_lastLetter == u's' && !m_minutesSeen) || nextLetter() == u's';
+                m_minutesSeen = m_minutesSeen || t.minutes;
+                m_lastLetter = lower;
+                return t;
             }
             if (ch == u'.' && m_seconds && i + 1 < m_code.size() && m_code[i + 1] == u'0') {
                 qsizetype n = 0;
                 while (i + 1 + n < m_code.size() && m_code[i + 1 + n] == u'0')
                     ++n;
                 m_at = i + 1 + n;
-                return {Kind::Fraction, 0, n, {}, {}};
+                return {Kind::Fraction, 0, n, false, {}, {}};
             }
+            m_forText = m_forText || ch == u'@';
             m_at = i + 1;
             return text(m_code.mid(i, 1));
         }
@@ -286,24 +310,26 @@ public:
         return {};
     }
 
-    // Once next() has given End: where the next section starts (-1 after the last), and the
-    // section's condition ([<1], [>=1]; Op::None when it has none).
+    // Once next() has given End: where the next section starts (-1 after the last), the section's
+    // condition ([<1], [>=1]; Op::None when it has none), and whether it is the section for text (an
+    // @ outside quotes).
     qsizetype nextSection() const { return m_next; }
-    const TimeLayout::Condition& condition() const { return m_condition; }
+    const NumberFormat::Condition& condition() const { return m_condition; }
+    bool forText() const { return m_forText; }
 
 private:
-    static FormatToken text(QStringView t) { return {FormatToken::Kind::Text, 0, 0, t, {}}; }
+    static FormatToken text(QStringView t) { return {FormatToken::Kind::Text, 0, 0, false, t, {}}; }
     // "<1", ">=0.5", "=0", "<>2" as a condition; none for what is not one.
-    static TimeLayout::Condition ConditionOf(QStringView inside)
+    static NumberFormat::Condition ConditionOf(QStringView inside)
     {
-        using Op = TimeLayout::Condition::Op;
+        using Op = NumberFormat::Condition::Op;
         static constexpr struct { const char16_t* text; qsizetype size; Op op; } kOps[] = {
             {u"<>", 2, Op::Ne}, {u"<=", 2, Op::Le}, {u">=", 2, Op::Ge}, {u"<", 1, Op::Lt}, {u">", 1, Op::Gt}, {u"=", 1, Op::Eq}};
         for (const auto& o : kOps) {
             if (inside.startsWith(QStringView(o.text, o.size))) {
                 bool ok = false;
                 const double limit = QLocale::c().toDouble(inside.mid(o.size).trimmed(), &ok);
-                return ok ? TimeLayout::Condition{o.op, limit} : TimeLayout::Condition{};
+                return ok ? NumberFormat::Condition{o.op, limit} : NumberFormat::Condition{};
             }
         }
         return {};
@@ -316,61 +342,65 @@ private:
             ++end;
         return end - at;
     }
+    // The letter of the next run of letters or elapsed part in the section; 0 when none follows.
+    // Read from here to it once: the stretches looked ahead over lie between two letters' runs.
+    char16_t nextLetter() const
+    {
+        using Kind = FormatToken::Kind;
+        FormatSection ahead(*this);
+        ahead.m_peeking = true;
+        for (FormatToken t = ahead.next(); t.kind != Kind::End; t = ahead.next())
+            if (t.kind == Kind::Letters || t.kind == Kind::Elapsed)
+                return t.letter;
+        return 0;
+    }
 
     QStringView m_code;
     qsizetype m_at = 0;
     qsizetype m_next = -1;
-    TimeLayout::Condition m_condition;
-    bool m_seconds = false;   // seconds seen: a '.' and zeros after them are a fraction
+    NumberFormat::Condition m_condition;
+    bool m_seconds = false;       // seconds seen: a '.' and zeros after them are a fraction
+    bool m_minutesSeen = false;   // minutes given before
+    bool m_forText = false;
+    bool m_peeking = false;       // looking ahead: an m's meaning is not needed
+    char16_t m_lastLetter = 0;    // the letter of the last run or elapsed part given
 };
 
-} // namespace
+// What one section of a format shows, its condition, whether it is the section for text, and where
+// the next section starts (-1 after the last).
+struct SectionRead {
+    FormatShows shows = FormatShows::Number;
+    NumberFormat::Condition condition;
+    bool forText = false;
+    qsizetype next = -1;
+};
 
-FormatShows ShownByFormatCode(QStringView code)
+SectionRead ReadSection(QStringView code)
 {
     using Kind = FormatToken::Kind;
-    bool time = false, elapsed = false, month = false;
+    bool date = false, elapsed = false, time = false;
     FormatSection section(code);
     for (FormatToken t = section.next(); t.kind != Kind::End; t = section.next()) {
-        if (t.kind == Kind::Letters && (t.letter == u'd' || t.letter == u'y'))
-            return FormatShows::Date;
+        if (t.kind == Kind::Letters)
+            (t.letter == u'd' || t.letter == u'y' || (t.letter == u'm' && !t.minutes) ? date : time) = true;
         elapsed = elapsed || t.kind == Kind::Elapsed;
-        time = time || t.kind == Kind::AmPm || (t.kind == Kind::Letters && (t.letter == u'h' || t.letter == u's'));
-        month = month || (t.kind == Kind::Letters && t.letter == u'm');
+        time = time || t.kind == Kind::AmPm;
     }
-    if (elapsed)
-        return FormatShows::Elapsed;
-    if (time)
-        return FormatShows::Time;
-    return month ? FormatShows::Date : FormatShows::Number;
+    const FormatShows shows = date      ? FormatShows::Date
+                              : elapsed ? FormatShows::Elapsed
+                              : time    ? FormatShows::Time
+                                        : FormatShows::Number;
+    return {shows, section.condition(), section.forText(), section.nextSection()};
 }
 
-Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula)
-{
-    switch (format.shows) {
-    case FormatShows::Number:
-        break;
-    case FormatShows::Date:
-        if (value >= 0)
-            return Cell::date(DayNumber1900(value, date1904, false), formula);
-        break;
-    case FormatShows::Time:
-    case FormatShows::Elapsed:
-        return format.time ? Cell::time(value, *format.time, formula)
-                           : Cell::time(value, format.shows == FormatShows::Elapsed, formula);
-    }
-    return Cell::number(value, formula);
-}
-
-namespace {
-
-// The pieces of one section of a time format, from its tokens; the section's condition, and where
-// the next section starts (-1 after the last).
-std::vector<TimeLayout::Part> TimeSectionOf(QStringView code, TimeLayout::Condition& condition, qsizetype& next)
+// The layout of the time section at the start of `code`.
+TimeLayout SectionLayout(QStringView code, bool signShown)
 {
     using Kind = FormatToken::Kind;
     using Piece = TimeLayout::Piece;
-    std::vector<TimeLayout::Part> parts;
+    TimeLayout layout;
+    layout.signShown = signShown;
+    std::vector<TimeLayout::Part>& parts = layout.parts;
     auto text = [&](QStringView t) {
         if (!parts.empty() && parts.back().piece == Piece::Text)
             parts.back().text += t;
@@ -387,7 +417,7 @@ std::vector<TimeLayout::Part> TimeSectionOf(QStringView code, TimeLayout::Condit
             text(t.text);
             break;
         case Kind::Letters:
-            if (t.letter != u'd' && t.letter != u'y')   // a day or a year makes a date, not a time
+            if (t.letter == u'h' || t.letter == u's' || t.minutes)
                 parts.push_back({pieceOf(t.letter), quint8(std::min<qsizetype>(t.count, 2)), false, {}, {}});
             break;
         case Kind::Elapsed:
@@ -402,63 +432,21 @@ std::vector<TimeLayout::Part> TimeSectionOf(QStringView code, TimeLayout::Condit
             break;
         }
     }
-    condition = section.condition();
-    next = section.nextSection();
-    return parts;
-}
-
-bool ShowsTime(const std::vector<TimeLayout::Part>& parts)
-{
-    return std::any_of(parts.begin(), parts.end(), [](const TimeLayout::Part& p) { return p.piece != TimeLayout::Piece::Text; });
-}
-
-} // namespace
-
-TimeLayout TimeLayoutOf(QStringView code)
-{
-    using Op = TimeLayout::Condition::Op;
-    TimeLayout layout;
-    TimeLayout::Condition second, unused;
-    qsizetype next = -1, after = -1;
-    layout.parts = TimeSectionOf(code, layout.firstTakes, next);
-    if (next < 0)
-        return layout;
-    // The sections after the first, each chosen by its condition or by the sign, as the spreadsheet
-    // chooses them: a condition of the second counts only after one of the first.
-    int sections = 2;
-    layout.second = TimeSectionOf(code.mid(next), second, after);
-    if (layout.firstTakes.op != Op::None)
-        layout.secondTakes = second;
-    if (after >= 0) {
-        ++sections;
-        layout.third = TimeSectionOf(code.mid(next + after), unused, after);
-    }
-    if (layout.firstTakes.op == Op::None)
-        layout.firstTakes = {sections == 2 ? Op::Ge : Op::Gt, 0};
-    if (sections == 3 && layout.secondTakes.op == Op::None)
-        layout.secondTakes = {Op::Lt, 0};
-    if (!ShowsTime(layout.second))
-        layout.second.clear();
-    if (!ShowsTime(layout.third))
-        layout.third.clear();
-    if (layout.second.empty() && layout.third.empty())
-        layout.firstTakes = layout.secondTakes = {};
     return layout;
 }
-
-namespace {
 
 // The built-in time formats' layouts, made once.
 std::shared_ptr<const TimeLayout> BuiltInLayout(int id)
 {
+    auto made = [](QStringView code) { return std::make_shared<const TimeLayout>(SectionLayout(code, true)); };
     static const std::shared_ptr<const TimeLayout> layouts[] = {
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm AM/PM")),      // 18
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm:ss AM/PM")),   // 19
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm")),            // 20, 32
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"h:mm:ss")),         // 21, 33
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"mm:ss")),           // 45
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"[h]:mm:ss")),       // 46
-        std::make_shared<const TimeLayout>(TimeLayoutOf(u"mm:ss.0")),         // 47
+        made(u"h:mm AM/PM"),      // 18
+        made(u"h:mm:ss AM/PM"),   // 19
+        made(u"h:mm"),            // 20, 32
+        made(u"h:mm:ss"),         // 21, 33
+        made(u"mm:ss"),           // 45
+        made(u"[h]:mm:ss"),       // 46
+        made(u"mm:ss.0"),         // 47
     };
     // 75 to 80 are the times of the Thai built-in formats (ECMA-376 18.8.30), laid out as 20, 21,
     // 45, 46 and 47 are.
@@ -474,35 +462,113 @@ std::shared_ptr<const TimeLayout> BuiltInLayout(int id)
     }
 }
 
+bool ShowsTime(FormatShows shows) { return shows == FormatShows::Time || shows == FormatShows::Elapsed; }
+
 } // namespace
 
 NumberFormat FormatById(int id)
 {
-    NumberFormat format{ShownByFormatId(id), nullptr};
-    if (format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed)
-        format.time = BuiltInLayout(id);
+    NumberFormat format;
+    format.first.shows = ShownByFormatId(id);
+    if (ShowsTime(format.first.shows))
+        format.first.time = BuiltInLayout(id);
     return format;
 }
 
 NumberFormat FormatByCode(QStringView code)
 {
-    NumberFormat format{ShownByFormatCode(code), nullptr};
-    if (format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed)
-        format.time = std::make_shared<const TimeLayout>(TimeLayoutOf(code));
+    using Op = NumberFormat::Condition::Op;
+    // The sections for numbers: those before the section for text, three at most.
+    SectionRead reads[3];
+    qsizetype starts[3] = {};
+    int count = 0;
+    for (qsizetype at = 0; count < 3;) {
+        const SectionRead read = ReadSection(code.mid(at));
+        if (read.forText)
+            break;
+        reads[count] = read;
+        starts[count++] = at;
+        if (read.next < 0)
+            break;
+        at += read.next;
+    }
+    auto section = [&](int k) {
+        NumberFormat::Section s{reads[k].shows, nullptr};
+        if (ShowsTime(s.shows))
+            s.time = std::make_shared<const TimeLayout>(SectionLayout(code.mid(starts[k]), k == 0));
+        return s;
+    };
+    NumberFormat format;
+    if (count == 0)
+        return format;
+    format.first = section(0);
+    // A format whose every section shows the number shows it whichever takes it.
+    if (std::all_of(reads, reads + count, [](const SectionRead& r) { return r.shows == FormatShows::Number; })
+        || (count == 1 && reads[0].condition.op == Op::None))
+        return format;
+    auto later = std::make_shared<NumberFormat::Later>();
+    later->count = count;
+    if (count >= 2)
+        later->second = section(1);
+    if (count == 3)
+        later->third = section(2);
+    later->firstTakes = reads[0].condition;
+    if (later->firstTakes.op == Op::None)
+        later->firstTakes = {count == 2 ? Op::Ge : Op::Gt, 0};
+    else if (count >= 2)
+        later->secondTakes = reads[1].condition;
+    if (count == 3 && later->secondTakes.op == Op::None)
+        later->secondTakes = {Op::Lt, 0};
+    format.later = std::move(later);
     return format;
+}
+
+const NumberFormat::Section* NumberFormat::sectionOf(double number) const
+{
+    if (!later || later->firstTakes.holds(number))
+        return &first;
+    if (later->count >= 2 && later->secondTakes.holds(number))
+        return &later->second;
+    return later->count == 3 ? &later->third : nullptr;
 }
 
 qint64 NumberFormat::heldBeyond() const
 {
-    if (!time)
-        return 0;
-    qint64 bytes = qint64(sizeof(TimeLayout)) + 32;
-    for (const std::vector<TimeLayout::Part>* parts : {&time->parts, &time->second, &time->third}) {
-        bytes += qint64(parts->capacity() * sizeof(TimeLayout::Part));
-        for (const TimeLayout::Part& p : *parts)
+    auto held = [](const std::shared_ptr<const TimeLayout>& time) {
+        if (!time)
+            return qint64(0);
+        qint64 bytes = qint64(sizeof(TimeLayout)) + 32 + qint64(time->parts.capacity() * sizeof(TimeLayout::Part));
+        for (const TimeLayout::Part& p : time->parts)
             bytes += HeldBytes(p.text) + HeldBytes(p.other);
-    }
+        return bytes;
+    };
+    qint64 bytes = held(first.time);
+    if (later)
+        bytes += qint64(sizeof(Later)) + 32 + held(later->second.time) + held(later->third.time);
     return bytes;
+}
+
+Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula)
+{
+    const NumberFormat::Section* section = format.sectionOf(value);
+    if (!section)
+        return Cell::number(value, formula);
+    switch (section->shows) {
+    case FormatShows::Number:
+        break;
+    case FormatShows::Date: {
+        // A later section shows the number without its sign.
+        const double shown = section == &format.first ? value : std::fabs(value);
+        if (shown >= 0)
+            return Cell::date(DayNumber1900(shown, date1904, false), formula);
+        break;
+    }
+    case FormatShows::Time:
+    case FormatShows::Elapsed:
+        return section->time ? Cell::time(value, *section->time, formula)
+                             : Cell::time(value, section->shows == FormatShows::Elapsed, formula);
+    }
+    return Cell::number(value, formula);
 }
 
 // --- shared strings ---------------------------------------------------------------------------

@@ -26,27 +26,52 @@ QString SheetKindText(SheetKind kind);
 // alone, no day, month or year; or elapsed time, the hours, minutes or seconds counted on past the
 // next larger unit. A time alone is the same number in both date systems.
 enum class FormatShows : quint8 { Number, Date, Time, Elapsed };
-// By built-in format id (dates 14-17, 22, 27-31, 34-36, 50-58, 71-74, 77, 81; times 18-21, 32,
-// 33, 45, 47, 75, 76, 78, 80; elapsed 46, 79) and by format text, its first section: a d or y
-// outside quotes, escapes and [colour] parts shows a date; an elapsed part ([h], [mm], [ss])
-// without them elapsed time, an h, s or AM/PM a time (its m then being minutes); an m alone a date.
+// By built-in format id: dates 14-17, 22, 27-31, 34-36, 50-58, 71-74, 77, 81; times 18-21, 32, 33,
+// 45, 47, 75, 76, 78, 80; elapsed 46, 79.
 FormatShows ShownByFormatId(int id);
-FormatShows ShownByFormatCode(QStringView code);
-// A number format as the reader keeps it: what it shows, and for a time how it lays it out.
+// A number format as the reader keeps it: its sections for numbers (up to three, before a section
+// for text), each showing what its own codes show, and the conditions that choose among them.
 struct NumberFormat {
-    FormatShows shows = FormatShows::Number;
-    std::shared_ptr<const TimeLayout> time;   // Time and Elapsed
+    // A section's condition ([<1], [>=1], ...), or the one a section without its own is given.
+    struct Condition {
+        enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge };
+        Op op = Op::None;
+        double limit = 0;
+        // Whether `number` meets it; no condition takes every number.
+        bool holds(double number) const;
+    };
+    struct Section {
+        FormatShows shows = FormatShows::Number;
+        std::shared_ptr<const TimeLayout> time;   // Time and Elapsed
+    };
+    // What chooses among the sections of a format whose sections do not all show the number, as
+    // the spreadsheet chooses: a section of its own condition; otherwise of two sections the first
+    // takes numbers from 0 up, of three the first those above 0, the second those below; a
+    // condition of the second counts only after one of the first. The sections after the first.
+    struct Later {
+        int count = 1;   // sections for numbers, the first included
+        Section second, third;
+        Condition firstTakes, secondTakes;
+    };
+    Section first;
+    std::shared_ptr<const Later> later;   // none: the first section takes every number
 
-    // What the reader holds for it beyond its own bytes (a layout of its own).
+    // The section that shows `number`; null when no section takes it (the number shown as one).
+    const Section* sectionOf(double number) const;
+    // What the reader holds for it beyond its own bytes (its later sections and time layouts).
     qint64 heldBeyond() const;
 };
-// By built-in format id (their time layouts shared by every workbook) and by format text.
+// By built-in format id (their time layouts shared by every workbook) and by format text. Every
+// section is read by the one reader of a format's codes, which gives both what the section shows
+// and, for a time, its layout: a d, y or month outside quotes, escapes and [colour] parts shows a
+// date; an elapsed part ([h], [mm], [ss]) without them elapsed time; an h, s, minutes or AM/PM a
+// time. An m or mm is minutes next to an hour before it or a second after it (or a second before it
+// when no minutes came yet), else a month, as a run of three or more always is.
 NumberFormat FormatById(int id);
 NumberFormat FormatByCode(QStringView code);
-// A time-only format's layout: the pieces of its first section (see TimeLayout).
-TimeLayout TimeLayoutOf(QStringView code);
-// The cell of a number under `format`, in a workbook of the 1904 date system or not: a date cell (a
-// date from 1900 on), a time cell showing its time as the format lays it out, or a number.
+// The cell of a number under `format`, in a workbook of the 1904 date system or not, as the section
+// that takes the number shows it: a date cell (a date from 1900 on; a later section's of the number
+// without its sign), a time cell showing its time as the section lays it out, or a number.
 Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula);
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program

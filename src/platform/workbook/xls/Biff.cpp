@@ -8,15 +8,27 @@
 
 namespace mendora::xls {
 
-bool ReadRecord(CompoundFile::Stream& s, Record& r)
+bool Records::read(Record& r)
 {
     uchar head[4];
-    if (!s.read(head, 4))
+    if (!m_s.read(head, 4))
         return false;
     r.type = U16(head);
     quint16 len = U16(head + 2);
     r.data.resize(len);
-    return len == 0 || s.read(r.data.data(), len);
+    return len == 0 || m_s.read(r.data.data(), len);
+}
+
+bool Records::eofWithBytes(const Record& r)
+{
+    const quint64 at = m_s.position() - 4 - r.data.size();
+    m_damage = WorkbookError::make(WorkbookError::Kind::Damaged,
+                                   QStringLiteral("an EOF record carrying %1 bytes, at byte %2 of the stream \"%3\"")
+                                       .arg(r.data.size()).arg(at).arg(m_s.name()),
+                                   QStringLiteral("the file is damaged or incomplete in the stream \"%1\" at byte %2")
+                                       .arg(m_s.name()).arg(at));
+    m_damaged = true;
+    return false;
 }
 
 namespace {
@@ -636,10 +648,26 @@ QString SheetKindOf(quint16 stream)
     }
 }
 
+// Whether the worksheet stream whose BOF `records` has just given is a dialog sheet's, as its WSBOOL
+// record says; read up to the records that come after it in a sheet (its cells' rectangle, rows,
+// cells, its window) and never past `end`, where the next sheet starts.
+bool DialogSheet(Records& records, quint64 end)
+{
+    Record r;
+    while (records.position() < end && records.next(r)) {
+        if (r.type == kWsBool)
+            return r.data.size() >= 2 && (r.data[0] & 0x10);
+        if (r.type == kBof || r.type == kEof || r.type == kDimension || r.type == kRow || r.type == kWindow2 || IsCellRecord(r.type))
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, QStringList& names,
-                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active, WorkbookError& error)
+                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active,
+                    QString& activeKind, WorkbookError& error)
 {
     // Each sheet starts at a place of its own: sheets sharing one would each read it again.
     std::vector<size_t> byPlace(g.sheets.size());
@@ -658,29 +686,45 @@ bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Gl
         }
     }
     // A sheet is what its own stream says it is, whatever the list of sheets calls it: a
-    // worksheet's stream is read as a worksheet; a chart, a macro sheet or a module is passed
-    // over, and named among the sheets skipped. A stream that cannot be told is taken as the
-    // list says (a worksheet then failing where it is read).
+    // worksheet's stream is read as a worksheet; a chart, a macro sheet, a module or a dialog sheet
+    // (a worksheet's stream marked so) is passed over, and named among the sheets skipped. A
+    // stream that cannot be told is taken as the list says (a worksheet then failing where it is
+    // read).
     CompoundFile::Stream peek;
     Records peekRecords(peek);
     const bool peekOpen = peek.open(cf, entry);
     active = -1;
+    activeKind = SheetKindText(SheetKind::Other);
     for (size_t k = 0; k < g.sheets.size(); ++k) {
         const BoundSheet& b = g.sheets[k];
+        // Where the next sheet starts: a sheet's records are looked at up to there at most.
+        const auto after = std::upper_bound(byPlace.begin(), byPlace.end(), b.offset,
+                                            [&](quint32 offset, size_t s) { return offset < g.sheets[s].offset; });
+        const quint64 end = after == byPlace.end() ? peek.size() : g.sheets[*after].offset;
         Record bof;
         const quint16 stream = peekOpen && peekRecords.seek(b.offset) && peekRecords.next(bof) && bof.type == kBof && bof.data.size() >= 4
                                    ? U16(bof.data.data() + 2) : 0;
+        const bool dialog = stream == kWorksheetStream && DialogSheet(peekRecords, end);
         if (peek.stopped()) {
             error = peek.failure(QString());
             return false;
         }
-        if (stream == 0 ? b.type != 0 : stream != kWorksheetStream) {
-            skipped.append({b.name, SheetKindOf(stream != 0 ? stream : b.type == 2 ? kChartStream : b.type == 1 ? kMacroStream
-                                                                       : b.type == 6 ? kModuleStream : 0)});
+        QString kind;
+        if (dialog)
+            kind = SheetKindText(SheetKind::DialogSheet);
+        else if (stream == 0 ? b.type != 0 : stream != kWorksheetStream)
+            kind = SheetKindOf(stream != 0 ? stream : b.type == 2 ? kChartStream : b.type == 1 ? kMacroStream
+                                                                 : b.type == 6 ? kModuleStream : 0);
+        if (!kind.isEmpty()) {
+            if (int(k) == g.activeTab)
+                activeKind = kind;
+            skipped.append({b.name, kind});
             continue;
         }
-        if (int(k) == g.activeTab)
+        if (int(k) == g.activeTab) {
             active = int(names.size());
+            activeKind.clear();
+        }
         names.append(b.name);
         offsets.push_back(b.offset);
     }

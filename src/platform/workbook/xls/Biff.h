@@ -18,19 +18,30 @@ enum : quint16 {
     kWindow1 = 0x003D, kCodePage = 0x0042, kBoundSheet = 0x0085, kDimension = 0x0200,
     kBoolErr = 0x0205, kString = 0x0207, kFormat = 0x041E, kXf = 0x00E0, kBof = 0x0809,
     kSst = 0x00FC, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
-    kRString = 0x00D6, kBlank = 0x0201, kMulBlank = 0x00BE,
+    kRString = 0x00D6, kBlank = 0x0201, kMulBlank = 0x00BE, kWsBool = 0x0081, kRow = 0x0208, kWindow2 = 0x023E,
 };
+
+// Whether a record of that type holds cells.
+inline bool IsCellRecord(quint16 type)
+{
+    switch (type) {
+    case kNumber: case kRk: case kMulRk: case kMulBlank: case kBlank: case kLabelSst: case kLabel:
+    case kRString: case kBoolErr: case kFormula:
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct Record {
     quint16 type = 0;
     std::vector<uchar> data;
 };
 
-// The next record of the stream; false at its end or where a record runs past it.
-bool ReadRecord(CompoundFile::Stream& s, Record& r);
-
 // Records with one record of look-ahead. Each record read counts kRecordUnits on the workbook's
-// work meter beside its bytes (what taking it in and making its cell costs).
+// work meter beside its bytes (what taking it in and making its cell costs). An EOF record carries
+// no bytes: one that does is the stream read out of step after a record whose length lies, and
+// stops the reading there as damage (see stopped()), never the end of what the records hold.
 class Records {
 public:
     static constexpr qint64 kRecordUnits = 32;
@@ -43,7 +54,9 @@ public:
             m_has = false;
             return true;
         }
-        return ReadRecord(m_s, r) && m_s.charge(kRecordUnits);
+        if (m_damaged || !read(r) || !m_s.charge(kRecordUnits))
+            return false;
+        return r.type != kEof || r.data.empty() || eofWithBytes(r);
     }
     void unread(Record& r)
     {
@@ -53,19 +66,27 @@ public:
     bool seek(quint64 to)
     {
         m_has = false;
+        m_damaged = false;
         return m_s.seek(to);
     }
     quint64 position() const { return m_s.position(); }
     quint64 size() const { return m_s.size(); }
     bool charge(qint64 units) { return m_s.charge(units); }
-    // Whether the last failure was the work meter's; why a reading failed (see CompoundFile).
-    bool stopped() const { return m_s.stopped(); }
-    WorkbookError failure(const QString& damage) { return m_s.failure(damage); }
+    // Whether the last failure says its own reason: the work meter's, or damage found where it
+    // stands (until the next seek); why a reading failed, `damage` when neither (see CompoundFile).
+    bool stopped() const { return m_damaged || m_s.stopped(); }
+    WorkbookError failure(const QString& damage) { return m_damaged ? m_damage : m_s.failure(damage); }
 
 private:
+    // The next record of the stream; false at its end or where a record runs past it.
+    bool read(Record& r);
+    Q_DECL_COLD_FUNCTION bool eofWithBytes(const Record& r);
+
     CompoundFile::Stream& m_s;
     Record m_back;
     bool m_has = false;
+    bool m_damaged = false;
+    WorkbookError m_damage;
 };
 
 // The least data a record of a type holds, in each version, and what the refusal of a shorter one
@@ -247,8 +268,10 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error);
 
 // The worksheets of the list of sheets, each as its own stream says (see Workbook::sheetNames):
 // their names and places, the sheets passed over, the active tab's index among them (-1 when it is
-// none). False, with `error` set, when two sheets start at one place or the reading is stopped.
+// none, `activeKind` then saying what it is). False, with `error` set, when two sheets start at one
+// place or the reading is stopped.
 bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, QStringList& names,
-                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active, WorkbookError& error);
+                    std::vector<quint32>& offsets, QList<Workbook::SkippedSheet>& skipped, int& active,
+                    QString& activeKind, WorkbookError& error);
 
 } // namespace mendora::xls

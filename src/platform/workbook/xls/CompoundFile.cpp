@@ -274,6 +274,7 @@ bool CompoundFile::Stream::open(CompoundFile* cf, const Entry& e)
 {
     m_cf = cf;
     cf->m_breakPlace.clear();
+    m_name = e.name;
     m_size = e.size;
     m_pos = 0;
     m_from = m_to = 0;

@@ -70,6 +70,7 @@ public:
         bool open(CompoundFile* cf, const Entry& e);
         quint64 position() const { return m_pos; }
         quint64 size() const { return m_size; }
+        const QString& name() const { return m_name; }
         // Moves to an offset from the start (forward or back).
         bool seek(quint64 to)
         {
@@ -103,6 +104,7 @@ public:
         quint64 m_from = 0, m_to = 0;   // the bytes of the stream in m_buffer
         const std::vector<quint32>* m_chain = nullptr;
         quint64 m_pos = 0, m_size = 0;
+        QString m_name;
     };
 
 private:

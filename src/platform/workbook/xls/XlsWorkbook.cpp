@@ -178,7 +178,7 @@ private:
             }
             if (m_depth != 1)
                 continue;   // an embedded chart
-            if (m_pendingString >= 0 && r.type != kString && isCell(r.type))
+            if (m_pendingString >= 0 && r.type != kString && IsCellRecord(r.type))
                 return missingString(error);
             if (const RecordLength* length = kSheetLengths.find(r.type); length && d.size() < (m_g.biff8 ? length->biff8 : length->biff5))
                 return cut(r, length->name, m_g.biff8 ? length->biff8 : length->biff5, error);
@@ -360,17 +360,6 @@ private:
     {
         return m_lastRow >= 0 ? QStringLiteral("after row %1, column %2").arg(m_lastRow + 1).arg(m_lastColumn + 1)
                               : QStringLiteral("before its first cell");
-    }
-
-    static bool isCell(quint16 type)
-    {
-        switch (type) {
-        case kNumber: case kRk: case kMulRk: case kMulBlank: case kBlank: case kLabelSst: case kLabel:
-        case kRString: case kBoolErr: case kFormula:
-            return true;
-        default:
-            return false;
-        }
     }
 
     Cell number(int xf, double value, bool formula = false) const
@@ -697,7 +686,7 @@ public:
             error = WorkbookError::make(Kind::Password, QStringLiteral("a password-protected workbook"));
             return false;
         }
-        if (!ListWorksheets(&m_cf, m_entry, m_globals, m_sheetNames, m_offsets, m_skipped, m_activeSheet, error))
+        if (!ListWorksheets(&m_cf, m_entry, m_globals, m_sheetNames, m_offsets, m_skipped, m_activeSheet, m_activeKind, error))
             return false;
         if (m_sheetNames.isEmpty()) {
             error = WorkbookError::make(Kind::Damaged, QStringLiteral("the list of sheets names no worksheet"),

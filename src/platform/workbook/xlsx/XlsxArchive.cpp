@@ -14,7 +14,9 @@ namespace {
 using Kind = WorkbookError::Kind;
 
 constexpr qint64 kEndRecordBytes = 22;
-constexpr qint64 kTailBytes = 65535 + kEndRecordBytes;   // the end record and the longest comment
+// The last bytes of the file libzip looks for end records in: an end record and the longest
+// comment, and a byte more.
+constexpr qint64 kTailBytes = 65535 + kEndRecordBytes + 1;
 constexpr qint64 kLocalHeaderBytes = 30;
 // What the archive library keeps of an entry beside its name: its directory entry and what comes
 // with it.
@@ -110,25 +112,50 @@ struct EndRecord {
     quint64 entries = 0, size = 0, offset = 0;
 };
 
-// The end record at `at` (its signature checked by the caller), through its ZIP64 record when it
-// points to one; false when it cannot be read.
-bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end)
+// The directory libzip reads by the end record at `at` (its signature checked by the caller): when
+// the locator of a ZIP64 end record stands right before it, the directory the ZIP64 record states,
+// whatever the end record's own fields hold; else the one its fields state. False when the ZIP64
+// record is not where its locator puts it (libzip refuses the archive then). A field of the end
+// record that is not all ones must state what the ZIP64 record does: where one does not, the two
+// records disagree on the directory, a reader of the one would not read the entries of the other,
+// and `disagreement` is the refusal that names the field.
+bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end, WorkbookError& disagreement)
 {
     const char* p = tail.constData() + (at - tailAt);
     end.entries = U16(p + 10);
     end.size = U32(p + 12);
     end.offset = U32(p + 16);
-    if (end.entries != 0xFFFF && end.size != 0xFFFFFFFFu && end.offset != 0xFFFFFFFFu)
-        return true;
-    const QByteArray locator = ReadAt(f, at - 20, 20);
+    const QByteArray locator = at >= 20 ? ReadAt(f, at - 20, 20) : QByteArray();
     if (locator.size() != 20 || !locator.startsWith("PK\x06\x07"))
-        return true;   // libzip takes the fields as they are
+        return true;
     const QByteArray record = ReadAt(f, qint64(std::min<quint64>(U64(locator.constData() + 8), quint64(f.size()))), 56);
     if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
         return false;
-    end.entries = U64(record.constData() + 32);
-    end.size = U64(record.constData() + 40);
-    end.offset = U64(record.constData() + 48);
+    const char* r = record.constData();
+    // Each field of the end record beside its ZIP64 value; %1 the ZIP64 record's, %2 the end record's.
+    struct Field {
+        quint64 stated, allOnes, wide;
+        const char* what;
+    };
+    const char* count = "the number of its entries: %1 in its ZIP64 end record, %2";
+    const Field fields[] = {
+        {U16(p + 8), 0xFFFF, U64(r + 24), count},   // on this disk
+        {U16(p + 10), 0xFFFF, U64(r + 32), count},
+        {U32(p + 12), 0xFFFFFFFFu, U64(r + 40), "the size of its directory: %1 bytes in its ZIP64 end record, %2"},
+        {U32(p + 16), 0xFFFFFFFFu, U64(r + 48), "where its directory starts: at byte %1 in its ZIP64 end record, at byte %2"},
+    };
+    for (const Field& field : fields) {
+        if (field.stated != field.allOnes && field.stated != field.wide) {
+            disagreement = DamagedAt(Damaged(QStringLiteral("the archive's end records disagree on ")
+                                             + QString::fromLatin1(field.what).arg(field.wide).arg(field.stated)
+                                             + QStringLiteral(" in its end record at byte %1").arg(at)),
+                                     QStringLiteral("in its end records"));
+            break;
+        }
+    }
+    end.entries = U64(r + 32);
+    end.size = U64(r + 40);
+    end.offset = U64(r + 48);
     return true;
 }
 
@@ -209,14 +236,17 @@ bool ReadDirectory(WorkbookFile& f, const EndRecord& end, std::vector<DirectoryE
         }
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.offset < b.offset; });
+    // Entries of one offset in the directory's order, so that a refusal names the same two each time.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.offset < b.offset; });
     return true;
 }
 
 // What the entries of the central directory an end record names must hold to be read by that
-// directory alone, as the spreadsheet programs read them: no two entries share packed bytes
-// (which would let a small file name gigabytes of parts), and each entry has its local header,
-// of its own name, with its packed bytes before the directory. The local header's sizes and
+// directory alone, as the spreadsheet programs read them: each entry has its local header, of its
+// own name, with its packed bytes before the directory, and no two entries share a byte, from the
+// local header to the last packed byte (which would let a small file name gigabytes of parts, and
+// make reading the same bytes over cost more than the file holds). The local header's sizes and
 // checksum need not agree with the directory's: the directory's rule, and the part's bytes are
 // checked against them as they are unpacked. False with `error` set, naming the entry; the first
 // entry whose local header states other sizes, checksum or packing than the directory into
@@ -226,19 +256,17 @@ bool CheckEntries(WorkbookFile& f, const EndRecord& end, WorkbookError& error, Q
     std::vector<DirectoryEntry> entries;
     if (!ReadDirectory(f, end, entries))
         return true;
-    for (size_t k = 1; k < entries.size(); ++k) {
-        const DirectoryEntry& before = entries[k - 1];
-        const quint64 stop = before.offset + kLocalHeaderBytes + before.packed;
-        if (stop > entries[k].offset || stop < before.offset) {
-            const QString first = EntryName(f, before), second = EntryName(f, entries[k]);
+    const DirectoryEntry* before = nullptr;
+    quint64 free = 0;   // the first byte after the entry before
+    for (const DirectoryEntry& entry : entries) {
+        if (before && entry.offset < free) {
+            const QString first = EntryName(f, *before), second = EntryName(f, entry);
             error = first == second ? Duplicate(first)
                                     : InPart(Damaged(QStringLiteral("the entries %1 and %2 of the archive share their packed bytes")
                                                          .arg(first, second)),
                                              first);
             return false;
         }
-    }
-    for (const DirectoryEntry& entry : entries) {
         const QByteArray local = entry.offset < quint64(f.size())
                                      ? f.readAt(qint64(entry.offset), kLocalHeaderBytes + entry.nameBytes) : QByteArray();
         if (local.size() < kLocalHeaderBytes || !local.startsWith("PK\x03\x04")) {
@@ -253,11 +281,14 @@ bool CheckEntries(WorkbookFile& f, const EndRecord& end, WorkbookError& error, Q
             error = EntryDamaged(f, entry, QStringLiteral("the local header of %1 names another part"));
             return false;
         }
+        // Where libzip starts to unpack: past the local header's own name and extra field.
         const quint64 dataAt = entry.offset + kLocalHeaderBytes + localNameBytes + U16(l + 28);
         if (dataAt + entry.packed > end.offset || dataAt + entry.packed < dataAt) {
             error = EntryDamaged(f, entry, QStringLiteral("the packed bytes of %1 run into the archive's directory"));
             return false;
         }
+        before = &entry;
+        free = dataAt + entry.packed;
         // Method, time, checksum and sizes: a header written before a data descriptor (flag bit 3)
         // may leave its checksum and sizes 0.
         const bool described = (U16(l + 6) & 0x8) && U32(l + 14) == 0 && U32(l + 18) == 0 && U32(l + 22) == 0;
@@ -307,14 +338,20 @@ bool Archive::checkEnd(WorkbookError& error)
     }
     for (qint64 at : ends) {
         EndRecord end;
-        if (!ReadEnd(f, at, tail, tailAt, end))
+        WorkbookError disagreement;
+        if (!ReadEnd(f, at, tail, tailAt, end, disagreement))
             continue;
         if (end.entries > quint64(limits::kEntries)) {
             error = Damaged(QStringLiteral("the archive states %1 entries, more than a workbook has").arg(end.entries));
             return false;
         }
+        // The entries libzip would read first, so that damage to them is named by its parts.
         if (!CheckEntries(f, end, error, m_disagreeing))
             return false;
+        if (disagreement) {
+            error = disagreement;
+            return false;
+        }
     }
     return true;
 }

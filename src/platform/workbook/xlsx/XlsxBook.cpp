@@ -31,8 +31,8 @@ constexpr int kMaxColumn = 16384;
 // cell has.
 enum class ValueType { Number, Shared, Formula, Inline, Boolean, Error, Date, Unknown };
 
-// The type of the attribute `t`; an unknown one's name into `unknown`.
-ValueType TypeOf(const char* t, QString& unknown)
+// The type of the attribute `t`.
+ValueType TypeOf(const char* t)
 {
     if (!t) return ValueType::Number;
     if (Is(t, "s")) return ValueType::Shared;
@@ -43,7 +43,6 @@ ValueType TypeOf(const char* t, QString& unknown)
     if (Is(t, "d")) return ValueType::Date;
     if (Is(t, "n"))
         return ValueType::Number;
-    unknown = QString::fromUtf8(t).left(20);
     return ValueType::Unknown;
 }
 
@@ -104,6 +103,36 @@ std::string_view TrimmedWide(std::string_view v)
 }
 
 std::string_view View(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
+
+// Whether a decimal number out of a double's range is past its largest (not nearer 0 than its
+// smallest): the power of ten of its first significant digit is positive.
+bool PastLargest(std::string_view v)
+{
+    const auto digit = [&](size_t i) { return i < v.size() && v[i] >= '0' && v[i] <= '9'; };
+    size_t i = v.empty() || (v[0] != '-' && v[0] != '+') ? 0 : 1;
+    qint64 wholeDigits = 0;   // from the first significant one
+    for (; digit(i); ++i)
+        wholeDigits += wholeDigits > 0 || v[i] != '0' ? 1 : 0;
+    qint64 power = wholeDigits - 1;   // of the first significant digit
+    bool significant = wholeDigits > 0;
+    if (i < v.size() && v[i] == '.') {
+        for (qint64 place = -1; digit(++i); --place) {
+            if (!significant && v[i] != '0') {
+                significant = true;
+                power = place;
+            }
+        }
+    }
+    qint64 exponent = 0;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        const bool negative = i + 1 < v.size() && v[i + 1] == '-';
+        i += i + 1 < v.size() && (v[i + 1] == '-' || v[i + 1] == '+') ? 2 : 1;
+        for (; digit(i); ++i)
+            exponent = std::min<qint64>(exponent * 10 + (v[i] - '0'), qint64(1) << 40);
+        exponent = negative ? -exponent : exponent;
+    }
+    return significant && power + exponent > 0;
+}
 
 // A number past the largest double that a writer printed from the largest double, rounding up in
 // its last digit ("1.797693134862316e+308"): the largest double, with its sign. It is one when the
@@ -540,6 +569,7 @@ public:
     std::vector<QString> parts;
     std::vector<int> tabs;
     QList<Workbook::SkippedSheet> skipped;   // the sheets that are no worksheets
+    std::vector<int> skippedTabs;            // and their tabs
     QString unplaced;              // the first sheet whose relationship is missing
     QString missing, missingPart;  // the first worksheet whose part is missing, and that part
 
@@ -600,11 +630,12 @@ private:
             if (kind) {
                 const QString name = QString::fromUtf8(sheetName);
                 const QString kindText = SheetKindText(*kind);
-                if (!m_held.add(HeldBytes(name) + HeldBytes(kindText) + ListItemBytes<Workbook::SkippedSheet>())) {
+                if (!m_held.add(HeldBytes(name) + HeldBytes(kindText) + ListItemBytes<Workbook::SkippedSheet>() + ListItemBytes<int>())) {
                     xml->fail(OverBudget());
                     return;
                 }
                 skipped.append({name, kindText});
+                skippedTabs.push_back(tab);
                 return;
             }
         }
@@ -964,7 +995,7 @@ private:
             return;
         }
         m_column = c;
-        m_type = TypeOf(type, m_typeName);
+        m_type = TypeOf(type);
         m_style = IntOr0(style);
         // A cell format the workbook's styles do not hold (or that it has none of): the cell's
         // numbers cannot be told from dates. Format 0 is the default every workbook has.
@@ -1038,7 +1069,9 @@ private:
             return true;
         }
         case ValueType::Unknown:
-            return refuse(QStringLiteral("a cell of no type a cell has (\"%1\") holds").arg(m_typeName));
+            // Left blank, as the spreadsheet leaves it, the rest of the sheet read on.
+            cell = m_formula ? Cell::emptyFormula() : Cell();
+            return true;
         }
         return false;
     }
@@ -1050,7 +1083,8 @@ private:
         return false;
     }
 
-    // A boolean: true when its number is not 0 (and as the words "true" and "false" say).
+    // A boolean: true when its number is not 0 (and as the words "true" and "false" say); a number
+    // past the largest a double holds is not 0, one nearer 0 than the smallest is.
     Q_DECL_COLD_FUNCTION bool booleanCell(std::string_view value, Cell& cell)
     {
         double d = 0;
@@ -1060,14 +1094,17 @@ private:
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), d);
             if (end != value.data() + value.size() || (error != std::errc() && error != std::errc::result_out_of_range))
                 return refuse(QStringLiteral("a boolean of"));
+            if (error == std::errc::result_out_of_range)
+                d = PastLargest(value) ? 1 : 0;
         }
         cell = Cell::boolean(d != 0, m_formula);
         return true;
     }
 
-    // A date written as text is a date cell; under a time format it shows its time as the format
-    // shows the number of its date (a time alone stays the time written, which the spreadsheet keeps
-    // as that text). Text that is no date is kept as the text it is.
+    // A date written as text is a date cell; where the section of its format that takes the number
+    // of its date shows a time, it shows its time as that section shows it (a time alone stays the
+    // time written, which the spreadsheet keeps as that text). Text that is no date is kept as the
+    // text it is.
     Q_DECL_COLD_FUNCTION bool dateCell(std::string_view value, Cell& cell)
     {
         double serial = 0;
@@ -1076,9 +1113,11 @@ private:
             return true;
         }
         const NumberFormat& format = m_shared->shownByStyle(m_style);
+        const double number = CalendarDays(serial, m_shared->date1904);
+        const NumberFormat::Section* section = format.sectionOf(number);
         CalendarDate date;
-        if ((format.shows == FormatShows::Time || format.shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
-            cell = NumberUnder(format, CalendarDays(serial, m_shared->date1904), m_shared->date1904, m_formula);
+        if (section && (section->shows == FormatShows::Time || section->shows == FormatShows::Elapsed) && ReadIsoDate(value, date))
+            cell = NumberUnder(format, number, m_shared->date1904, m_formula);
         else
             cell = Cell::date(serial, m_formula);
         return true;
@@ -1100,7 +1139,6 @@ private:
     int m_cells = 0;
     // The cell at hand.
     ValueType m_type = ValueType::Number;
-    QString m_typeName;   // an unknown type's
     int m_style = 0;
     bool m_formula = false;
     bool m_hasValue = false;    // a <v>
@@ -1232,6 +1270,12 @@ private:
         for (size_t i = 0; i < book.tabs.size(); ++i)
             if (book.tabs[i] == book.activeTab)
                 m_activeSheet = int(i);
+        if (m_activeSheet < 0) {
+            m_activeKind = SheetKindText(SheetKind::Other);
+            for (size_t i = 0; i < book.skippedTabs.size(); ++i)
+                if (book.skippedTabs[i] == book.activeTab)
+                    m_activeKind = m_skipped[qsizetype(i)].kind;
+        }
         return true;
     }
 

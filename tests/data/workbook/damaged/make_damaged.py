@@ -34,7 +34,11 @@ nothing but Python (run with --from-writers to make only these):
   write them (a boolean of 2, a type no cell has, an inline string with a value, a date that is none);
   an .xlsx whose first sheet's local header states another checksum and other sizes than the
   central directory (read by the directory, as the spreadsheet programs read it), whose checksum
-  in the directory is changed, or whose local header names another part
+  in the directory is changed, or whose local header names another part; an .xlsx boolean of a
+  number past the largest a double holds, and a cell of the type "N"; the first sheet's DEFCOLWIDTH
+  record stated empty, its bytes then read as a record typed EOF that carries 125 bytes (as a
+  record one byte short leaves some Excel 5/95 files); the last sheet's stream marked a dialog
+  sheet's by its WSBOOL record
 """
 import datetime
 import io
@@ -51,6 +55,7 @@ WRITERS = os.path.join(HERE, '..', 'writers')
 
 NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, STRING, CONTINUE = 0x0203, 0x027E, 0x00BD, 0x00FD, 0x0205, 0x0006, 0x0207, 0x003C
 BOF, EOF, BOUNDSHEET, SST = 0x0809, 0x000A, 0x0085, 0x00FC
+DEFCOLWIDTH, WSBOOL = 0x0055, 0x0081
 CELLS = (NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA, 0x00BE, 0x0201, 0x0204, 0x00D6)
 NAMES = {NUMBER: 'number', RK: 'rk', MULRK: 'mulrk', LABELSST: 'labelsst', BOOLERR: 'boolerr', FORMULA: 'formula'}
 
@@ -79,7 +84,7 @@ def book(path):
 class Compound:
     """A compound file whose workbook stream is rewritten in its own sectors, its size changed."""
 
-    def __init__(self, path):
+    def __init__(self, path, small=False):
         self.data = bytearray(open(path, 'rb').read())
         self.size = 1 << struct.unpack_from('<H', self.data, 30)[0]
         fats = struct.unpack_from('<%dI' % struct.unpack_from('<I', self.data, 44)[0], self.data, 76)
@@ -93,8 +98,22 @@ class Compound:
                 length = struct.unpack_from('<H', self.data, e + 64)[0]
                 if self.data[e:e + max(length - 2, 0)].decode('utf-16le') in ('Workbook', 'Book'):
                     self.entry = e
-        self.sectors = self.chain(struct.unpack_from('<I', self.data, self.entry + 116)[0])
+        start = struct.unpack_from('<I', self.data, self.entry + 116)[0]
         size = struct.unpack_from('<I', self.data, self.entry + 120)[0]
+        self.places = None
+        if small and size < struct.unpack_from('<I', self.data, 56)[0]:
+            # Kept in small sectors of 64 bytes, in the root entry's stream (changed there, within
+            # its length, when `small`): the places of its own.
+            root = self.chain(struct.unpack_from('<I', self.data, self.at(entries[0]) + 116)[0])
+            table = b''.join(bytes(self.data[self.at(t):self.at(t) + self.size])
+                             for t in self.chain(struct.unpack_from('<I', self.data, 60)[0]))
+            self.places = []
+            while start < 0xFFFFFFFA:
+                self.places.append(self.at(root[start * 64 // self.size]) + start * 64 % self.size)
+                start = struct.unpack_from('<I', table, 4 * start)[0]
+            self.stream = b''.join(bytes(self.data[at:at + 64]) for at in self.places)[:size]
+            return
+        self.sectors = self.chain(start)
         self.stream = b''.join(bytes(self.data[self.at(s):self.at(s) + self.size]) for s in self.sectors)[:size]
 
     def at(self, sector):
@@ -108,6 +127,14 @@ class Compound:
         return out
 
     def save(self, path, stream):
+        if self.places is not None:
+            # A stream in small sectors changed within its length.
+            assert len(stream) == len(self.stream)
+            padded = stream + bytes(len(self.places) * 64 - len(stream))
+            for k, at in enumerate(self.places):
+                self.data[at:at + 64] = padded[k * 64:(k + 1) * 64]
+            open(path, 'wb').write(self.data)
+            return
         assert 4096 <= len(stream) <= len(self.sectors) * self.size
         padded = stream + bytes(len(self.sectors) * self.size - len(stream))
         for k, s in enumerate(self.sectors):
@@ -409,6 +436,8 @@ def damaged_types_from_writer(source, base, out):
         'boolean-two': data[:boolean] + b't="b"><v>2</v>' + data[boolean + len(b't="b"><v>1</v>'):],
         'type-unknown': data[:cell + 3] + b't="q" ' + data[cell + 3:],
         'inline-with-value': data[:cell + 3] + b't="inlineStr" ' + data[cell + 3:],
+        'boolean-past-largest': data[:boolean] + b't="b"><v>1e400</v>' + data[boolean + len(b't="b"><v>1</v>'):],
+        'type-capital-n': data[:cell + 3] + b't="N" ' + data[cell + 3:],
         'date-not-a-date': data[:cell + 3] + b't="d" ' + data[cell + 3:number] + b'<v>2024-02-30</v>'
                            + data[number + len(b'<v>1250</v>'):],
     }
@@ -416,6 +445,36 @@ def damaged_types_from_writer(source, base, out):
         with zipfile.ZipFile(os.path.join(out, '%s-%s.xlsx' % (base, name)), 'w', zipfile.ZIP_DEFLATED) as z:
             for n in names:
                 z.writestr(zipfile.ZipInfo(n, (2024, 4, 1, 0, 0, 0)), changed if n == sheet else parts[n], zipfile.ZIP_DEFLATED)
+
+
+def padded(stream):
+    return stream + bytes(max(0, 4096 - len(stream)))   # kept in the big sectors; zeros end the records
+
+
+def damaged_length_from_writer(source, base, out):
+    """The first sheet's DEFCOLWIDTH record stated empty, its two bytes left in place: read on from
+    there, they are the head of a record typed EOF carrying 125 bytes."""
+    cf = Compound(source)
+    s = cf.stream
+    all_records = records(s)
+    first_sheet = struct.unpack_from('<I', s, next(at for at, kind, _ in all_records if kind == BOUNDSHEET) + 4)[0]
+    at = next(at for at, kind, _ in all_records if at >= first_sheet and kind == DEFCOLWIDTH)
+    assert struct.unpack_from('<HH', s, at + 4) == (EOF, 125)
+    changed = bytearray(s)
+    struct.pack_into('<H', changed, at + 2, 0)
+    cf.save(os.path.join(out, '%s-defcolwidth-empty.xls' % base), padded(bytes(changed)))
+
+
+def damaged_dialog_from_writer(source, base, out):
+    """The last sheet's stream marked a dialog sheet's: its WSBOOL record's dialog flag set."""
+    cf = Compound(source, small=True)
+    s = cf.stream
+    all_records = records(s)
+    last_sheet = struct.unpack_from('<I', s, [at for at, kind, _ in all_records if kind == BOUNDSHEET][-1] + 4)[0]
+    at = next(at for at, kind, _ in all_records if at >= last_sheet and kind == WSBOOL)
+    changed = bytearray(s)
+    changed[at + 4] |= 0x10
+    cf.save(os.path.join(out, '%s-sheet-a-dialog.xls' % base), bytes(changed))
 
 
 # The real writers' files the damage above is made from, and the name each copy starts with.
@@ -431,6 +490,10 @@ def from_writers():
                        ('libreoffice-texts.xls', 'libreoffice-texts')):
         damaged_sheets_from_writer(os.path.join(WRITERS, name), base, HERE)
     damaged_types_from_writer(os.path.join(WRITERS, 'xlsxwriter-cells.xlsx'), 'xlsxwriter-cells', HERE)
+    for writer in ('gnumeric', 'gnumeric95'):
+        damaged_length_from_writer(os.path.join(WRITERS, writer + '-cells.xls'), writer + '-cells', HERE)
+    for writer in ('gnumeric', 'gnumeric95', 'libreoffice'):
+        damaged_dialog_from_writer(os.path.join(WRITERS, writer + '-sheets.xls'), writer + '-sheets', HERE)
     for writer in ('gnumeric', 'libreoffice', 'xlsxwriter'):
         damaged_headers_from_writer(os.path.join(WRITERS, writer + '-cells.xlsx'), writer + '-cells', HERE)
 

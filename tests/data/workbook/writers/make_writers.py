@@ -25,6 +25,9 @@ One book of every cell type, one of long texts and one of times, each saved by e
           with what LibreOffice shows of each; the times at the edges of rounding and cutting
   sheets  a chart sheet between two worksheets: listed among the sheets skipped ("skipped" and what
           it is, after the cells), never read as a worksheet
+  formats numbers under formats of several sections, each section showing a date, a time or the
+          number by its own codes, chosen by conditions and signs, and minutes told from months by
+          the letters around them, with what LibreOffice shows of each; in both date systems
 
 Writers: xlsxwriter (.xlsx, formula results given), openpyxl (.xlsx, formulas without results,
 dates written as ISO text), Gnumeric (.xls of Excel 97, Excel 5/95, .xlsx; formulas recalculated)
@@ -97,6 +100,30 @@ TIMES = [
     (1.15162037037037e-05, '[hh]:mm:ss.00', '00:00:01.00'),  # 0.995 s
     # A date's time cut to the second once.
     (45473.0005266192, 'dd/mm/yyyy hh:mm:ss', None),       # 00:00:45.4999
+]
+
+
+# Formats of several sections and minutes or months: the number, its format, what the reader gives (a
+# date, a time or a number) and, for a time or a number, what the spreadsheet shows (LibreOffice).
+# A date is shown as the reader shows every date, a later section's of the number without its sign;
+# what LibreOffice shows of it beside it.
+FORMATS = [
+    (1234.5678, '[<1]hh:mm;dd/mm/yyyy hh:mm', 'date', None),      # 18/05/1903 13:37
+    (0.5, '[<1]hh:mm;dd/mm/yyyy hh:mm', 'date', '12:00'),
+    (0.25, '[>=1]dd/mm/yyyy;hh:mm', 'date', '06:00'),
+    (45473.25, '[>=1]dd/mm/yyyy;hh:mm', 'date', None),             # 30/06/2024
+    (-45473.5, 'hh:mm;dd/mm/yyyy', 'date', None),                  # 30/06/2024
+    (0, '0.00;dd/mm/yyyy;hh:mm', 'date', '00:00'),
+    (3.25, '[>5]0.0;hh:mm', 'date', '06:00'),
+    (-0.25, '[>1]0.00;[h]:mm', 'date', '6:00'),
+    (5, '[<1]hh:mm;[<2]dd/mm/yyyy', 'number', '5'),
+    (1234.5678, 'mmm h:mm', 'date', None),                        # May 13:37
+    (45473.75, 'h:mmm', 'date', None),                            # 18:Jun
+    (45473.75, 'mmmmm h:mm', 'date', None),                       # J 18:00
+    (45473.5104, 'ss mm', 'date', '58 14'),
+    (45473.5104, 'hh:mm:ss mm', 'date', None),                    # 12:14:58 06
+    (1.5104, '[h] m', 'date', '36 14'),
+    (0.5104, 'h AM/PM mm', 'date', '12 PM 14'),
 ]
 
 
@@ -205,14 +232,17 @@ def xlsxwriter_books(folder, books):
         wb.close()
         made.append(path)
 
-    for name, from1904 in (('times', False), ('times1904', True)):
+    # A number, its format's code, and the number under that format, a row each.
+    for name, from1904, title, rows in (('times', False, 'Times', TIMES), ('times1904', True, 'Times', TIMES),
+                                        ('formats', False, 'Formats', FORMATS), ('formats1904', True, 'Formats', FORMATS)):
         if name not in books:
             continue
         path = os.path.join(folder, name + '.xlsx')
         wb = xlsxwriter.Workbook(path, {'date_1904': from1904})
-        ws = wb.add_worksheet('Times')
+        ws = wb.add_worksheet(title)
         ws.write_row(0, 0, ['Number', 'Format', 'Shown'])
-        for r, (number, code, _) in enumerate(TIMES, start=1):
+        for r, row in enumerate(rows, start=1):
+            number, code = row[0], row[1]
             ws.write_number(r, 0, number)
             ws.write_string(r, 1, code)
             ws.write_number(r, 2, number, wb.add_format({'num_format': code}))
@@ -384,6 +414,17 @@ def book_cells(book):
                 whole = datetime.timedelta(days=number)
                 shown = date_text(serial_date(whole.days, from1904) + datetime.timedelta(seconds=round(whole.seconds)))
             cells.append(('Times', r, 3, 'date', shown, None))
+    elif book in ('formats', 'formats1904'):
+        from1904 = book == 'formats1904'
+        for c, head in enumerate(['Number', 'Format', 'Shown'], start=1):
+            cells.append(('Formats', 1, c, 'text', head, head))
+        for r, (number, code, kind, shown) in enumerate(FORMATS, start=2):
+            cells.append(('Formats', r, 1, 'number', number_text(number), None))
+            cells.append(('Formats', r, 2, 'text', escaped(code), code))
+            if shown is None:
+                whole = datetime.timedelta(days=abs(number))
+                shown = date_text(serial_date(whole.days, from1904) + datetime.timedelta(seconds=whole.seconds))
+            cells.append(('Formats', r, 3, kind, shown, None))
     elif book == 'sheets':
         cells += [('Data', 1, 1, 'text', 'one', 'one'), ('Data', 2, 1, 'number', '5', None),
                   ('Notes', 1, 1, 'text', 'two', 'two'), ('Chart1', '', '', 'skipped', 'a chart', None)]
@@ -413,7 +454,7 @@ def writer_holds(writer, cell):
     return cell
 
 
-BOOKS = ('cells', 'cells1904', 'texts', 'times', 'times1904', 'sheets')
+BOOKS = ('cells', 'cells1904', 'texts', 'times', 'times1904', 'sheets', 'formats', 'formats1904')
 WRITERS = (('gnumeric', 'xls'), ('gnumeric', 'xlsx'), ('gnumeric95', 'xls'), ('libreoffice', 'xls'),
            ('libreoffice', 'xlsx'), ('xlsxwriter', 'xlsx'))
 
