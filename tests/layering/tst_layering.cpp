@@ -227,6 +227,26 @@ std::optional<QString> textOf(const QString& relative)
     return QString::fromUtf8(f.readAll());
 }
 
+// Each line `found` finds in a file under src/ (but those `passed`), named with `what`; a file that
+// cannot be read is named too.
+QStringList foundInSources(const std::function<bool(const QString& file)>& passed,
+                           const std::function<QList<int>(const QString& text)>& found, const QString& what)
+{
+    QStringList wrong;
+    for (const QString& file : sourceFiles()) {
+        if (passed(file))
+            continue;
+        const std::optional<QString> text = textOf(file);
+        if (!text) {
+            wrong << QStringLiteral("src/%1 could not be read").arg(file);
+            continue;
+        }
+        for (int n : found(*text))
+            wrong << QStringLiteral("src/%1:%2 %3").arg(file).arg(n).arg(what);
+    }
+    return wrong;
+}
+
 struct Include {
     int line;
     bool quoted;
@@ -917,15 +937,9 @@ private Q_SLOTS:
     // table of that name of its own).
     void tranRowsWrittenInTheirUnit()
     {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("session/TranRows") || folderOf(file) == QLatin1String("wizard"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            for (int n : tranRowWrites(*text))
-                wrong << QStringLiteral("src/%1:%2 stores, removes or places a Tran row itself").arg(file).arg(n);
-        }
+        const QStringList wrong = foundInSources(
+            [](const QString& file) { return stemOf(file) == QLatin1String("session/TranRows") || folderOf(file) == QLatin1String("wizard"); },
+            tranRowWrites, QStringLiteral("stores, removes or places a Tran row itself"));
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
@@ -963,32 +977,21 @@ private Q_SLOTS:
     // line number together): a line number more than one row holds would reach them all.
     void writesFindTheRowByItsIdentity()
     {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (folderOf(file) == QLatin1String("wizard"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            for (int n : docNoAloneWrites(*text))
-                wrong << QStringLiteral("src/%1:%2 writes deductee rows found by their line number alone").arg(file).arg(n);
-        }
+        const QStringList wrong = foundInSources([](const QString& file) { return folderOf(file) == QLatin1String("wizard"); },
+                                                 docNoAloneWrites,
+                                                 QStringLiteral("writes deductee rows found by their line number alone"));
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // The party buckets are written by their own unit alone (the record made, and the triggers it
-    // puts on Tran, which keep it on every road); a count changed anywhere else would page the PAN
-    // editor's list wrong.
+    // The party buckets are written by their own unit alone (the record made, its counts kept as
+    // the writer of Tran rows asks, a bucket proved where it is read); a count changed anywhere else
+    // would page the PAN editor's list wrong.
     void partyBucketsWrittenInTheirUnit()
     {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("session/PartyBuckets"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            for (int n : tableWrites(*text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}))
-                wrong << QStringLiteral("src/%1:%2 writes the party buckets itself").arg(file).arg(n);
-        }
+        const QStringList wrong = foundInSources(
+            [](const QString& file) { return stemOf(file) == QLatin1String("session/PartyBuckets"); },
+            [](const QString& text) { return tableWrites(text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}); },
+            QStringLiteral("writes the party buckets itself"));
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
