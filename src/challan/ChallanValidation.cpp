@@ -14,9 +14,10 @@ const QString kMendora = QStringLiteral("Mendora");
 class Validator {
 public:
     Validator(const ChallanValidationInput& in, const StatementPeriod& p, const QString& revDeductorStatus,
-              ChallanLookups& lookups, const QDate& today, const QString& shortDateFormat)
+              ChallanLookups& lookups, const QDate& today, const QString& shortDateFormat,
+              const QString& formatUnread = QString())
         : in(in), bx(in.boxes), b(bx), s(bx.submitted), c(bx.corrected), p(p), rev(revDeductorStatus),
-          db(lookups), today(today), dateFormat(shortDateFormat)
+          db(lookups), today(today), dateFormat(shortDateFormat), formatUnread(formatUnread)
     {
         older = p.olderLayout();
         totals = ComputeChallanTotals(b, p);
@@ -42,6 +43,7 @@ private:
     ChallanLookups& db;
     QDate today;
     QString dateFormat;
+    QString formatUnread;   // why the date format could not be read: the rule that writes a date says it
 
     ChallanValidation out;
     bool older = false;
@@ -242,6 +244,9 @@ bool Validator::dateRules()
                       "mskRPayDate");
     };
     const auto beforeYearStart = [&] {
+        // The date would be written in a format that stands in for the user's: the save stops with why.
+        if (!formatUnread.isEmpty())
+            return refuse(formatUnread, kSettingUnusedTitle, MsgIcon::Critical);
         return refuse(L("Date cannot less than ") + ShortDateText(fyStart, dateFormat), kVavo, MsgIcon::Warning,
                       "mskRPayDate");
     };
@@ -349,8 +354,9 @@ ChallanValidation ValidateChallan(const ChallanValidationInput& input, const Sta
                                   const QString& revDeductorStatus, ChallanLookups& lookups)
 {
     const Services& sv = services();
-    const QString format = sv.locale ? sv.locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
-    return Validator(input, period, revDeductorStatus, lookups, Today(), format).run();
+    QString unread;
+    const QString format = sv.locale ? sv.locale->shortDateFormat(&unread) : QStringLiteral("dd/MM/yyyy");
+    return Validator(input, period, revDeductorStatus, lookups, Today(), format, unread).run();
 }
 
 } // namespace mendora

@@ -795,7 +795,11 @@ void ChallanDetailsWindow::onHelp()
     OpenFileOrSay(ProgramPath(QStringLiteral("\\help\\RChallan.html")));
 }
 
-void ChallanDetailsWindow::onTinLink() { OpenUrlOrSay(TinStatusPageAddress()); }
+void ChallanDetailsWindow::onTinLink()
+{
+    if (const std::optional<QString> page = TinStatusPageAddress())
+        OpenUrlOrSay(*page);
+}
 
 // ---- events ---------------------------------------------------------------------------------------------------------
 

@@ -19,13 +19,13 @@ const DeducteeWorkbooks& InstalledDeducteeWorkbooks() { return installed(); }
 
 namespace older {
 
-bool AccessCodeAccepted(const QString& typed)
+std::optional<bool> AccessCodeAccepted(const QString& typed)
 {
-    const QString fallback = QString::fromLatin1(kDefaultImportCode);
-    const QString code = services().settings
-                             ? services().settings->value(QString::fromLatin1(kImportCodeSetting), fallback).toString()
-                             : fallback;
-    return !code.isEmpty() && VbTrim(typed) == code;
+    const std::optional<QString> code =
+        SettingToUse(QString::fromLatin1(kImportCodeSetting), QString::fromLatin1(kDefaultImportCode));
+    if (!code)
+        return std::nullopt;
+    return !code->isEmpty() && VbTrim(typed) == *code;
 }
 
 } // namespace older

@@ -116,8 +116,9 @@ class DeducteeEntry;
 inline constexpr const char* kImportCodeSetting = "Exchange/DeducteeImportCode";
 inline constexpr const char* kDefaultImportCode = "QuBinta";
 
-// Whether the typed text, blanks around it removed, is the access code (letter case counts).
-bool AccessCodeAccepted(const QString& typed);
+// Whether the typed text, blanks around it removed, is the access code (letter case counts);
+// nothing when the settings cannot be read (the reason shown: SettingToUse).
+std::optional<bool> AccessCodeAccepted(const QString& typed);
 
 enum class WorkbookImportEnd {
     Completed,         // every data row stored

@@ -378,7 +378,12 @@ void StandOver(QWidget* frame, QWidget* covered, std::function<QRect(const QRect
 
 void AccessCodeOk(QWidget* fraPassword, QLineEdit* txtPassword, QWidget* cmdReadExcel)
 {
-    if (!older::AccessCodeAccepted(txtPassword->text())) {
+    const std::optional<bool> accepted = older::AccessCodeAccepted(txtPassword->text());
+    if (!accepted) {
+        txtPassword->setFocus();
+        return;
+    }
+    if (!*accepted) {
         ShowMessage(QStringLiteral("Invalid Password! Please try again!"));
         txtPassword->setFocus();
         return;

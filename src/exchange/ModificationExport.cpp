@@ -96,8 +96,8 @@ ModificationExportResult WriteModificationWorkbook(Database& db, const Statement
     } catch (const DbError& e) {
         result.error = WorkbookError::make(WorkbookError::Kind::WriteFailed, e.reason());
         result.error.message = StorageFailureMessage(QStringLiteral("The deductees were not exported"), e.fault(),
-                                                     WorkingDatabasePlace(), earlier ? EarlierFileRemovedText(path) : QString(),
-                                                     e.reason());
+                                                     WorkingDatabasePlace(), QString(), e.reason(),
+                                                     earlier ? QStringList{path} : QStringList());
         return result;
     }
     if (result.error)

@@ -9,7 +9,7 @@
 // their headings, column O is the tax deposited summed by the challan check, and data rows run
 // from row 2 down to the first row whose column A is blank.
 //
-//   if (!older::AccessCodeAccepted(typed)) refuse;
+//   if (older::AccessCodeAccepted(typed) != true) refuse;   // nothing: the settings were not read (said)
 //   Transaction t(db);
 //   const older::WorkbookImportResult r = older::ImportDeducteeWorkbook(entry, period, path, progress);
 //   if (r.end != older::WorkbookImportEnd::Cancelled) t.commit();

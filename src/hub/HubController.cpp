@@ -144,8 +144,11 @@ void HubController::startVersionCheck()
         m_controls.upgradeVisible = false;
         m_view.showState();
     }
+    const std::optional<QString> page = VersionPageAddress();
+    if (!page)
+        return;
     m_versionCheckRunning = true;
-    CheckOnlineVersion(VersionPageAddress(), VersionNumberText(), this, [this](const VersionCheckResult& r) {
+    CheckOnlineVersion(*page, VersionNumberText(), this, [this](const VersionCheckResult& r) {
         m_versionCheckRunning = false;
         applyVersionResult(r);
     });
@@ -613,7 +616,8 @@ void HubController::openBlog() { OpenBlog(); }
 
 void HubController::openStatusPage()
 {
-    OpenUrlOrSay(TinStatusPageAddress());
+    if (const std::optional<QString> page = TinStatusPageAddress())
+        OpenUrlOrSay(*page);
 }
 
 // --- closing --------------------------------------------------------------------------------------------

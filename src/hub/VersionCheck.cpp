@@ -116,18 +116,16 @@ VersionCheckResult VersionCheckFromReply(const HttpResult& reply, const QString&
     return CompareWithVersionPage(runningVersion, DecodeCp1252(reply.body));
 }
 
-QString VersionPageAddress()
+std::optional<QString> VersionPageAddress()
 {
-    return services().settings
-        ? services().settings->value(QStringLiteral("Network/VersionPage")).toString().trimmed()
-        : QString();
+    const std::optional<QString> page = SettingToUse(QStringLiteral("Network/VersionPage"));
+    return page ? std::optional<QString>(page->trimmed()) : std::nullopt;
 }
 
-QString BlogAddress()
+std::optional<QString> BlogAddress()
 {
-    return services().settings
-        ? services().settings->value(QStringLiteral("Network/Blog")).toString().trimmed()
-        : QString();
+    const std::optional<QString> blog = SettingToUse(QStringLiteral("Network/Blog"));
+    return blog ? std::optional<QString>(blog->trimmed()) : std::nullopt;
 }
 
 void CheckOnlineVersion(const QString& address, const QString& runningVersion, QObject* context,
@@ -144,9 +142,9 @@ void CheckOnlineVersion(const QString& address, const QString& runningVersion, Q
 
 void OpenBlog()
 {
-    const QString address = BlogAddress();
-    if (!address.isEmpty())
-        OpenUrlOrSay(address);
+    const std::optional<QString> address = BlogAddress();
+    if (address && !address->isEmpty())
+        OpenUrlOrSay(*address);
 }
 
 } // namespace mendora

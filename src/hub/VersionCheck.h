@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace mendora {
 
@@ -32,9 +33,10 @@ VersionCheckResult CompareWithVersionPage(const QString& runningVersion, const Q
 // Turns the outcome of the page fetch into the result (connection state asked after the fetch).
 VersionCheckResult VersionCheckFromReply(const HttpResult& reply, const QString& runningVersion);
 
-// Settings: the address of the version page and of the blog; empty when not configured.
-QString VersionPageAddress();
-QString BlogAddress();
+// Settings: the address of the version page and of the blog; empty when not configured; nothing
+// when the settings cannot be read (the reason shown: SettingToUse).
+std::optional<QString> VersionPageAddress();
+std::optional<QString> BlogAddress();
 
 inline constexpr int kVersionCheckTimeoutMs = 60000;
 

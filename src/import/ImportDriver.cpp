@@ -327,9 +327,11 @@ void StatementImport::createDatabase()
     try {
         created = CreateWorkingDatabase(s, m_newDb->partPath());
     } catch (const DbError& e) {
-        // Not the file's fault: the disk did not take the new working database.
+        // Not the file's fault: the disk did not take the new working database. A copy of the
+        // master the disk failed to record goes with the rest of it: a write the disk failed.
         if (e.fault() != StorageFault::None)
-            end(ImportOutcome::Failed, ImportRefusal::NotStored, QString(), e.fault());
+            end(ImportOutcome::Failed, ImportRefusal::NotStored, QString(),
+                e.fault() == StorageFault::NotRecorded ? StorageFault::WriteFailed : e.fault());
         end(ImportOutcome::Failed, ImportRefusal::NotCreated, e.reason());
     }
     if (!created)
@@ -510,7 +512,8 @@ void SayImportOutcome(const ImportResult& r)
                     kDefaultTitle, MsgIcon::Critical);
         return;
     case ImportRefusal::NotStored:
-        // Said in the same words whether the database could not be made, filled or put in place.
+        // Said in the same words whether the database could not be made, filled or put in place;
+        // one put in place but not recorded is kept, and its failure names it.
         ShowMessage(StorageFailureMessage(QStringLiteral("The statement file was not imported"), r.fault, FolderPlace(finalPath),
                                           QString(), r.failure),
                     kDefaultTitle, MsgIcon::Critical);

@@ -293,6 +293,7 @@ bool FileReplacement::commit()
     if (m_kind == Kind::Database)
         for (const QString& companion : DatabaseCompanionPaths(m_target))
             QFile::remove(companion);
+    const bool earlier = QFileInfo::exists(m_target);
     if (m_layer->rename(QFile::encodeName(m_part), QFile::encodeName(m_target)) != 0) {
         const int why = errno;
         if (StorageFaultOfErrno(why) == StorageFault::None)
@@ -304,13 +305,47 @@ bool FileReplacement::commit()
     // The new file is in place, but may not stay there: said, not passed over.
     if (const int why = SyncFolderOf(*m_layer, m_target); why != 0) {
         m_failed = true;
-        m_error = QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
-                      .arg(Native(m_target), systemError(why));
+        m_error = QStringLiteral("the new file %1 %2, but the disk failed to record it (%3)")
+                      .arg(Native(m_target),
+                           earlier ? QStringLiteral("took the place of the earlier one") : QStringLiteral("is in place"),
+                           systemError(why));
         m_fault = StorageFault::NotRecorded;
         return false;
     }
     return true;
 }
+
+FileChangeLock::FileChangeLock(const QString& path)
+    : m_path(path), m_lock(FileBehindLinks(path) + QStringLiteral(".lock"))
+{
+}
+
+bool FileChangeLock::acquire(int waitMs)
+{
+    // A lock its holder left behind when it stopped is taken over.
+    m_lock.setStaleLockTime(30000);
+    if (m_lock.tryLock(waitMs))
+        return true;
+    switch (m_lock.error()) {
+    case QLockFile::LockFailedError:
+        m_fault = StorageFault::None;
+        m_error = QStringLiteral("another program (another copy of Mendora, perhaps) is changing %1; try again when it is"
+                                 " done")
+                      .arg(Native(FileBehindLinks(m_path)));
+        break;
+    case QLockFile::PermissionError:
+        m_fault = StorageFault::ReadOnly;
+        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+        break;
+    default:
+        m_fault = StorageFault::WriteFailed;
+        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+        break;
+    }
+    return false;
+}
+
+QString FileChangeLock::failedPlace() const { return FolderPlace(m_lock.fileName()); }
 
 bool ReplaceFileContents(const QString& path, QByteArrayView bytes, QString* error, StorageFault* fault)
 {

@@ -5,6 +5,7 @@
 #include "platform/StorageFailure.h"
 #include <QByteArrayView>
 #include <QFile>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
@@ -124,6 +125,26 @@ private:
     QFile m_file;
     bool m_committed = false;
     bool m_failed = false;
+    QString m_error;
+    StorageFault m_fault = StorageFault::None;
+};
+
+// The lock two running copies of the program take before they change a file that both may change
+// (the settings): `<file>.lock` beside the file its links lead to, held from before the file is read
+// until it is replaced, as Qt's own settings hold theirs. Released when it goes.
+class FileChangeLock {
+public:
+    explicit FileChangeLock(const QString& path);
+    // Waits up to `waitMs` for another holder; false when the lock could not be had.
+    bool acquire(int waitMs = 5000);
+    // After a failure: why (another holder: fault None), and the folder the lock file goes in.
+    QString errorString() const { return m_error; }
+    StorageFault fault() const { return m_fault; }
+    QString failedPlace() const;
+
+private:
+    QString m_path;
+    QLockFile m_lock;
     QString m_error;
     StorageFault m_fault = StorageFault::None;
 };

@@ -1,434 +1,541 @@
 #include "platform/IniText.h"
 
-#include <QList>
-#include <QStringList>
-#include <cctype>
+#include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 namespace mendora {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsSpecial(char c) { return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\'; }
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// One line of the text as the settings' reader takes it: a quoted value may run over a line end, a
-// backslash carries a line on, and a ';' outside quotes starts a comment.
-struct Line {
-    qsizetype start = 0;
-    qsizetype end = 0;      // of its content, a comment left out
-    qsizetype equals = -1;  // the first '=' outside quotes
-};
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The next line from `pos` on, `pos` moved past it; false at the end of the text.
-bool NextLine(QByteArrayView data, qsizetype& pos, Line& line)
+int HexDigit(char16_t c)
 {
-    const qsizetype n = data.size();
-    bool inQuotes = false;
-    line.equals = -1;
-    qsizetype start = pos;
-    while (start < n && IsSpace(data[start]))
-        ++start;
-    qsizetype i = start;
-    while (i < n) {
-        char ch = data[i];
-        while (!IsSpecial(ch)) {
-            if (++i == n)
-                goto done;
-            ch = data[i];
-        }
-        ++i;
-        if (ch == '=') {
-            if (!inQuotes && line.equals < 0)
-                line.equals = i - 1;
-        } else if (ch == '\n' || ch == '\r') {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        } else if (ch == '\\') {
-            if (i < n) {
-                const char escaped = data[i++];
-                if (i < n) {
-                    const char after = data[i];
-                    if ((escaped == '\n' && after == '\r') || (escaped == '\r' && after == '\n'))
-                        ++i;
-                }
-            }
-        } else if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else {   // ';'
-            if (i == start + 1) {
-                while (i < n && data[i] != '\n' && data[i] != '\r')
-                    ++i;
-                while (i < n && IsSpace(data[i]))
-                    ++i;
-                start = i;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        }
-    }
-done:
-    pos = i;
-    line.start = start;
-    line.end = i;
-    return i > start;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-// A key or group as written ("Group\Sub", "%20", "%U00e9") in the settings' own spelling.
-QString UnescapedKey(QByteArrayView bytes)
+// The bytes of a line end at `at`: 2 for CR LF, 1 for LF or a lone CR, 0 for none.
+qsizetype LineEndSize(QByteArrayView t, qsizetype at)
 {
-    const QString decoded = QString::fromUtf8(bytes);
+    if (at >= t.size() || !IsLineEnd(t[at]))
+        return 0;
+    return t[at] == '\r' && at + 1 < t.size() && t[at + 1] == '\n' ? 2 : 1;
+}
+
+qsizetype EndOfPhysicalLine(QByteArrayView t, qsizetype at)
+{
+    while (at < t.size() && !IsLineEnd(t[at]))
+        ++at;
+    return at;
+}
+
+QByteArrayView Trimmed(QByteArrayView raw)
+{
+    qsizetype from = 0, to = raw.size();
+    while (from < to && IsAsciiSpace(raw[from]))
+        ++from;
+    while (to > from && IsAsciiSpace(raw[to - 1]))
+        --to;
+    return raw.sliced(from, to - from);
+}
+
+// One group line or key line of the text, with where its parts lie. `end` is the end of the
+// physical line the entry ends on (its comment included, its line end not).
+struct Entry {
+    bool group = false;
+    qsizetype end = 0;
+    QByteArrayView name;   // the group's name or the key, as written
+    // A key's value: from past the blanks after "=" to a comment or the line's end (`contentEnd`),
+    // or to the blanks before them (`valueEnd`): the bytes a change rewrites.
+    qsizetype valueBegin = 0, valueEnd = 0, contentEnd = 0;
+};
+
+// The group lines and key lines of a text, in order; blank lines, comment lines and lines without
+// "=" are passed over. A line ends at a line end outside quotes, its comment at a ";" outside
+// quotes; a backslash before a line end goes on with the next line. A group's name runs from "["
+// to the first "]" of its line.
+class Entries {
+public:
+    explicit Entries(QByteArrayView text) : m_t(text) {}
+
+    bool next(Entry& e)
+    {
+        const qsizetype n = m_t.size();
+        while (m_at < n) {
+            // A byte-order mark before the first line is passed over; a key on that line is
+            // named from the mark on, which its reading drops (with no blank before the key dropped).
+            const qsizetype start = m_at;
+            qsizetype p = m_at == 0 && m_t.startsWith(QByteArrayView(kByteOrderMark)) ? 3 : m_at;
+            while (p < n && IsBlank(m_t[p]))
+                ++p;
+            if (p == n || IsLineEnd(m_t[p]) || m_t[p] == ';') {
+                const qsizetype end = EndOfPhysicalLine(m_t, p);
+                m_at = end + LineEndSize(m_t, end);
+                continue;
+            }
+            const Line line = scan(p);
+            m_at = line.end + LineEndSize(m_t, line.end);
+            e = Entry();
+            e.end = line.end;
+            if (m_t[p] == '[') {
+                qsizetype close = p + 1;
+                while (close < line.contentEnd && m_t[close] != ']')
+                    ++close;
+                e.group = true;
+                e.name = m_t.sliced(p + 1, close - p - 1);
+                return true;
+            }
+            if (line.equals < 0)
+                continue;
+            e.name = m_t.sliced(start, line.equals - start);
+            e.valueBegin = line.equals + 1;
+            while (e.valueBegin < line.contentEnd && IsBlank(m_t[e.valueBegin]))
+                ++e.valueBegin;
+            e.contentEnd = line.contentEnd;
+            e.valueEnd = line.contentEnd;
+            // A quote still open at the end of the text keeps the blanks before it.
+            while (!line.openQuote && e.valueEnd > e.valueBegin && IsBlank(m_t[e.valueEnd - 1]))
+                --e.valueEnd;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Line {
+        qsizetype contentEnd = 0;   // where its comment or its line end starts
+        qsizetype end = 0;          // where its last physical line ends
+        qsizetype equals = -1;      // its first "=" outside quotes
+        bool openQuote = false;     // a quote still open at the end of the text
+    };
+
+    Line scan(qsizetype p) const
+    {
+        const qsizetype n = m_t.size();
+        Line line;
+        bool quoted = false;
+        bool comment = false;
+        qsizetype q = p;
+        for (; q < n; ++q) {
+            const char c = m_t[q];
+            if (c == '\\') {
+                q += q + 2 < n && m_t[q + 1] == '\r' && m_t[q + 2] == '\n' ? 2 : 1;
+                continue;
+            }
+            if (quoted) {
+                quoted = c != '"';
+                continue;
+            }
+            if (IsLineEnd(c))
+                break;
+            if (c == '"') {
+                quoted = true;
+            } else if (c == ';') {
+                comment = true;
+                break;
+            } else if (c == '=' && line.equals < 0) {
+                line.equals = q;
+            }
+        }
+        line.contentEnd = std::min(q, n);
+        line.end = comment ? EndOfPhysicalLine(m_t, line.contentEnd) : line.contentEnd;
+        line.openQuote = quoted;
+        return line;
+    }
+
+    QByteArrayView m_t;
+    qsizetype m_at = 0;
+};
+
+// The character that `count` characters from `at` give as a number, read as Qt's settings read
+// it (hexadecimal; blanks around it, a "+" or "0x" before it allowed); nothing when they give none.
+std::optional<QChar> EscapedUnit(const QString& s, qsizetype at, qsizetype count)
+{
+    if (at + count > s.size())
+        return std::nullopt;
+    bool number = false;
+    const uint unit = QStringView(s).sliced(at, count).toUInt(&number, 16);
+    return number ? std::optional<QChar>(QChar(char16_t(unit))) : std::nullopt;
+}
+
+// A key or group as written: UTF-8, "\" parting groups, "%XX" a character up to U+00FF and "%UXXXX"
+// a UTF-16 unit.
+QString DecodedName(QByteArrayView raw)
+{
+    const QString s = QString::fromUtf8(Trimmed(raw));
     QString out;
-    const qsizetype size = decoded.size();
-    for (qsizetype i = 0; i < size;) {
-        const QChar ch = decoded[i];
-        if (ch == QLatin1Char('\\')) {
-            out += QLatin1Char('/');
-            ++i;
-            continue;
-        }
-        if (ch != QLatin1Char('%') || i == size - 1) {
-            out += ch;
-            ++i;
-            continue;
-        }
-        qsizetype first = i + 1;
-        int digits = 2;
-        if (decoded[first] == QLatin1Char('U')) {
-            ++first;
-            digits = 4;
-        }
-        bool ok = false;
-        const ushort code = first + digits <= size ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16) : 0;
-        if (!ok) {
-            out += QLatin1Char('%');
-            ++i;
-            continue;
-        }
-        out += QChar(code);
-        i = first + digits;
-    }
-    return out;
-}
-
-QByteArray EscapedKey(QStringView key)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    for (const QChar qc : key) {
-        const char16_t ch = qc.unicode();
-        if (ch == u'/') {
-            out += '\\';
-        } else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_'
-                   || ch == u'-' || ch == u'.') {
-            out += char(ch);
-        } else if (ch <= 0xFF) {
-            out += '%';
-            out += hex[ch / 16];
-            out += hex[ch % 16];
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        std::optional<QChar> unit;
+        if (c == u'\\') {
+            out += u'/';
+        } else if (c == u'%' && i + 1 < s.size() && s[i + 1] == u'U' && (unit = EscapedUnit(s, i + 2, 4))) {
+            out += *unit;
+            i += 5;
+        } else if (c == u'%' && (unit = EscapedUnit(s, i + 1, 2))) {
+            out += *unit;
+            i += 2;
         } else {
-            out += "%U";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += hex[(ch >> shift) & 0xF];
+            out += c;
         }
     }
     return out;
 }
 
-// "a//b/" -> "a/b".
-QString NormalKey(const QString& key) { return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')); }
+// A name whose parts are all there: "a/b", never "", "/a", "a//b" or "a/".
+bool Whole(const QString& name) { return !name.isEmpty() && !name.split(u'/').contains(QString()); }
 
-// The group a section line opens ("" for General), with its trailing '/'.
-QString SectionPrefix(QByteArrayView data, const Line& line)
+// A group's name as the keys under it are named: "" for the keys outside a group; nothing for a
+// group whose name has a part missing ("[]", "[a\]"): no key under it can be named.
+std::optional<QString> GroupName(QByteArrayView raw)
 {
-    QByteArrayView inside = data.sliced(line.start + 1, line.end - line.start - 1);
-    if (const qsizetype close = inside.indexOf(']'); close >= 0)
-        inside = inside.first(close);
-    inside = inside.trimmed();
-    if (inside.compare("general", Qt::CaseInsensitive) == 0)
+    if (Trimmed(raw).compare(QByteArrayView("general"), Qt::CaseInsensitive) == 0)
         return QString();
-    if (inside.compare("%general", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(inside.sliced(1)) + QLatin1Char('/');
-    return UnescapedKey(inside) + QLatin1Char('/');
+    const QString name = DecodedName(raw);
+    if (!Whole(name))
+        return std::nullopt;
+    // "General" itself is written "%General", so that its keys stay apart from those outside a group.
+    if (name.size() == 8 && name.startsWith(u'%') && name.mid(1).compare(u"general", Qt::CaseInsensitive) == 0)
+        return name.mid(1);
+    return name;
 }
 
-void ChopTrailingSpaces(QString& text, qsizetype limit)
+// "a//b/" and "/a/b" name the key "a/b".
+QString NormalKey(const QString& key) { return key.split(u'/', Qt::SkipEmptyParts).join(u'/'); }
+
+// The key a line gives under its group; nothing when it cannot be named.
+std::optional<QString> FullKey(const std::optional<QString>& group, QByteArrayView rawKey)
 {
-    qsizetype n = text.size();
-    while (n > limit && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t')))
-        --n;
-    text.truncate(n);
+    const QString key = DecodedName(rawKey);
+    if (!group || !Whole(key))
+        return std::nullopt;
+    return group->isEmpty() ? key : *group + u'/' + key;
 }
 
-// A value as written: quotes, escapes, and commas outside quotes that part a list.
-QVariant UnescapedValue(QByteArrayView str)
+// The escapes of a value: "\" and what follows it at `at`; appends what they give to `out`, returns
+// where the value goes on. An escape it does not know gives nothing; a line end after "\" goes on
+// with the next line.
+qsizetype Unescape(QByteArrayView raw, qsizetype at, QString& out)
 {
-    static const char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
-                                    {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    QStringList list;
-    bool isList = false, inQuotes = false, quoted = false;
-    QString text;
-    const qsizetype n = str.size();
-    qsizetype i = 0;
-    auto skipSpaces = [&] {
-        while (i < n && (str[i] == ' ' || str[i] == '\t'))
-            ++i;
-    };
-    skipSpaces();
-    qsizetype chopLimit = 0;
-    // A number of an escape, in base 16 or 8, up to the first character that is not a digit of it.
-    auto number = [&](int base) {
-        char16_t value = 0;
-        for (; i < n; ++i) {
-            const char c = str[i];
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0 || digit >= base)
+    const qsizetype n = raw.size();
+    if (at + 1 >= n)
+        return n;
+    const char c = raw[at + 1];
+    if (IsLineEnd(c))
+        return at + 1 + LineEndSize(raw, at + 1);
+    const auto number = [&](int base) {
+        qsizetype k = base == 16 ? at + 2 : at + 1;
+        char16_t unit = 0;
+        bool any = false;
+        for (; k < n; ++k) {
+            const int d = HexDigit(char16_t(uchar(raw[k])));
+            if (d < 0 || d >= base)
                 break;
-            value = char16_t(value * base + digit);
+            unit = char16_t(unit * base + d);   // as many digits as follow, the last 16 bits kept
+            any = true;
         }
-        text += QChar(value);
-        chopLimit = text.size();
+        if (any)
+            out += QChar(unit);
+        return k;
     };
-    while (i < n) {
-        const char c = str[i];
+    switch (c) {
+    case 'a': out += u'\a'; break;
+    case 'b': out += u'\b'; break;
+    case 'f': out += u'\f'; break;
+    case 'n': out += u'\n'; break;
+    case 'r': out += u'\r'; break;
+    case 't': out += u'\t'; break;
+    case 'v': out += u'\v'; break;
+    case '\\': case '"': case '\'': case '?': out += QLatin1Char(c); break;
+    case 'x': return number(16);
+    default:
+        if (c >= '0' && c <= '7')
+            return number(8);
+        break;
+    }
+    return at + 2;
+}
+
+// The items of a value as written (commas outside quotes part them). Blanks before an item and
+// after a closing quote are passed over, blanks at the end of an item without quotes dropped; raw
+// bytes are read as UTF-8 by one decoder for the whole value, its runs between escapes and quotes
+// handed to it one by one.
+QStringList ValueItems(QByteArrayView raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringList items;
+    QString item;
+    QByteArray run;
+    qsizetype trailingBlanks = 0;
+    bool quoted = false;
+    bool quotedItem = false;
+    bool skipBlanks = true;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            item += utf8.decode(run);
+        run.clear();
+    };
+    const auto endItem = [&] {
+        flush();
+        if (!quotedItem)
+            item.chop(trailingBlanks);
+        items.append(item);
+        item.clear();
+        trailingBlanks = 0;
+        quotedItem = false;
+    };
+    for (qsizetype i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (!quoted && skipBlanks && IsBlank(c)) {
+            ++i;
+            continue;
+        }
+        skipBlanks = false;
         if (c == '\\') {
-            ++i;
-            if (i >= n)
-                break;
-            const char e = str[i++];
-            bool coded = false;
-            for (const auto& code : codes) {
-                if (e == code[0]) {
-                    text += QLatin1Char(code[1]);
-                    coded = true;
-                    break;
-                }
-            }
-            if (coded) {
-                chopLimit = text.size();
-                continue;
-            }
-            if (e == 'x') {
-                if (i < n && std::isxdigit(static_cast<unsigned char>(str[i]))) {
-                    number(16);
-                    continue;
-                }
-            } else if (e >= '0' && e <= '7') {
-                --i;
-                number(8);
-                continue;
-            } else if ((e == '\n' || e == '\r') && i < n && (str[i] == '\n' || str[i] == '\r') && str[i] != e) {
-                ++i;
-            }
-            chopLimit = text.size();
+            flush();
+            i = Unescape(raw, i, item);
+            trailingBlanks = 0;
         } else if (c == '"') {
+            flush();
+            quoted = !quoted;
+            quotedItem = true;
+            skipBlanks = !quoted;
+            trailingBlanks = 0;
             ++i;
-            quoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes) {
-                skipSpaces();
-                chopLimit = text.size();
-            }
-        } else if (c == ',' && !inQuotes) {
-            if (!quoted)
-                ChopTrailingSpaces(text, chopLimit);
-            isList = true;
-            list << text;
-            text.clear();
-            quoted = false;
+        } else if (c == ',' && !quoted) {
+            endItem();
+            skipBlanks = true;
             ++i;
-            skipSpaces();
-            chopLimit = 0;
         } else {
-            qsizetype j = i + 1;
-            while (j < n && str[j] != '\\' && str[j] != '"' && str[j] != ',')
-                ++j;
-            text += QString::fromUtf8(str.sliced(i, j - i));
-            i = j;
+            run += c;
+            trailingBlanks = !quoted && IsBlank(c) ? trailingBlanks + 1 : 0;
+            ++i;
         }
     }
-    if (!quoted)
-        ChopTrailingSpaces(text, chopLimit);
-    if (isList)
-        return list << text;
-    // The marks the settings give a value that is not plain text.
-    if (text.startsWith(QLatin1String("@@")))
-        return text.mid(1);
-    if (text == QLatin1String("@Invalid()"))
-        return QVariant();
-    if (text.startsWith(QLatin1String("@ByteArray(")) && text.endsWith(QLatin1Char(')')))
-        return text.mid(11, text.size() - 12).toUtf8();
-    if (text.startsWith(QLatin1String("@String(")) && text.endsWith(QLatin1Char(')')))
-        return text.mid(8, text.size() - 9);
-    return text;
+    endItem();
+    return items;
 }
 
-QByteArray EscapedValue(const QVariant& value)
+// A text that starts with "@" and a type's name is a value of that type, written as text.
+bool NamesAnotherType(const QString& s)
 {
-    QString str = value.toString();
-    if (str.startsWith(QLatin1Char('@')))
-        str.prepend(QLatin1Char('@'));
+    if (!s.startsWith(u'@') || s.startsWith(u"@@") || !s.endsWith(u')'))
+        return false;
+    // A rectangle, size or point: its numbers parted by single blanks, no other ")" among them.
+    const auto fields = [&](QStringView prefix, qsizetype count) {
+        if (!s.startsWith(prefix))
+            return false;
+        const QStringView inside = QStringView(s).sliced(prefix.size(), s.size() - prefix.size() - 1);
+        return !inside.contains(u')') && inside.count(u' ') == count - 1;
+    };
+    return s.startsWith(u"@ByteArray(") || s.startsWith(u"@Variant(") || s.startsWith(u"@DateTime(")
+        || s == u"@Invalid()" || fields(u"@Rect(", 4) || fields(u"@Size(", 2) || fields(u"@Point(", 2);
+}
+
+IniSetting SettingOf(QByteArrayView raw)
+{
+    const QStringList items = ValueItems(raw);
+    IniSetting v;
+    if (items.size() > 1) {
+        v.kind = IniSetting::Kind::List;
+        for (const QString& item : items) {
+            if (item.startsWith(u'@') && !item.startsWith(u"@@"))
+                return {IniSetting::Kind::Other, {}};
+            v.texts.append(item.startsWith(u'@') ? item.mid(1) : item);
+        }
+        return v;
+    }
+    const QString& s = items.front();
+    if (NamesAnotherType(s))
+        return {IniSetting::Kind::Other, {}};
+    v.kind = IniSetting::Kind::Text;
+    if (s.startsWith(u"@@"))
+        v.texts = {s.mid(1)};
+    else if (s.startsWith(u"@String(") && s.endsWith(u')'))
+        v.texts = {s.sliced(8, s.size() - 9)};
+    else
+        v.texts = {s};
+    return v;
+}
+
+// --- writing -------------------------------------------------------------------------------
+
+QByteArray Hex(char16_t unit, int width = 0)
+{
+    return QByteArray::number(unit, 16).toUpper().rightJustified(width, '0');
+}
+
+// A key's part or a group as the layout writes it: letters, digits, "_", "-" and "." as they
+// are, every other character escaped.
+QByteArray EscapedName(QStringView name)
+{
     QByteArray out;
-    bool needsQuotes = false;
-    bool escapeNextIfDigit = false;
-    for (const QChar qc : std::as_const(str)) {
-        const char16_t ch = qc.unicode();
-        if (ch == u';' || ch == u',' || ch == u'=')
-            needsQuotes = true;
-        const bool hexDigit = (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
-        if (escapeNextIfDigit && hexDigit) {
-            out += "\\x" + QByteArray::number(ch, 16);
-            continue;
-        }
-        escapeNextIfDigit = false;
-        switch (ch) {
-        case u'\0': out += "\\0"; escapeNextIfDigit = true; break;
-        case u'\a': out += "\\a"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        case u'\v': out += "\\v"; break;
-        case u'"':
-        case u'\\':
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.')
+            out += char(u);
+        else if (u < 0x100)
+            out += '%' + Hex(u, 2);
+        else
+            out += "%U" + Hex(u, 4);
+    }
+    return out;
+}
+
+QByteArray EscapedKey(const QStringList& parts)
+{
+    QByteArray out;
+    for (const QString& part : parts) {
+        if (!out.isEmpty())
             out += '\\';
-            out += char(ch);
-            break;
-        default:
-            if (ch <= 0x1F) {
-                out += "\\x" + QByteArray::number(ch, 16);
-                escapeNextIfDigit = true;
-            } else {
-                out += QStringView(&qc, 1).toUtf8();
-            }
-        }
-    }
-    if (needsQuotes || out.startsWith(' ') || out.endsWith(' '))
-        out = '"' + out + '"';
-    return out;
-}
-
-// Each key line of the text with the full key it gives.
-struct KeyLine {
-    Line line;
-    QString key;
-    QString section;   // the group prefix it is under, as read
-    qsizetype sectionLine = -1;   // where that section's header starts, -1 before any
-};
-
-QList<KeyLine> KeyLines(QByteArrayView data)
-{
-    QList<KeyLine> out;
-    QString prefix;
-    qsizetype sectionAt = -1;
-    qsizetype pos = 0;
-    Line line;
-    while (NextLine(data, pos, line)) {
-        if (data[line.start] == '[') {
-            prefix = SectionPrefix(data, line);
-            sectionAt = line.start;
-            continue;
-        }
-        if (line.equals < 0)
-            continue;
-        qsizetype keyEnd = line.equals;
-        while (keyEnd > line.start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t'))
-            --keyEnd;
-        out.append({line, NormalKey(prefix + UnescapedKey(data.sliced(line.start, keyEnd - line.start))), prefix, sectionAt});
+        out += EscapedName(part);
     }
     return out;
 }
 
-// After the line that ends at `end`: where the next line starts, with the line end in use.
-qsizetype AfterLineEnd(QByteArrayView data, qsizetype end)
+QByteArray EscapedGroup(const QString& group)
 {
-    const qsizetype lf = data.indexOf('\n', end);
-    return lf < 0 ? data.size() : lf + 1;
+    if (group.isEmpty())
+        return "General";
+    if (group == u"General")
+        return "%General";
+    QByteArray name = EscapedName(group);
+    // Any other spelling of "general" would read as the keys outside a group: its first letter escaped.
+    if (group.compare(u"general", Qt::CaseInsensitive) == 0)
+        name = '%' + Hex(group[0].unicode(), 2) + name.mid(1);
+    return name;
+}
+
+// A value as the layout writes it: quoted where blanks at its ends, a comma or a ";" would
+// otherwise be lost; "\", quotes and control characters escaped; the rest as UTF-8.
+QByteArray EscapedValue(QStringView value)
+{
+    QByteArray body;
+    if (value.startsWith(u'@'))
+        body += '@';
+    bool afterNumber = false;   // a hex digit after "\x.." would be read as part of it
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value[i].unicode();
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        const auto number = [&](char16_t unit) {
+            body += "\\x" + QByteArray::number(unit, 16);
+            afterNumber = true;
+        };
+        if (pair) {
+            body += value.sliced(i, 2).toUtf8();
+            ++i;
+            afterNumber = false;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || u == 0xFEFF || (afterNumber && HexDigit(u) >= 0)) {
+            number(u);   // a half pair has no UTF-8; a byte-order mark could be taken for one
+            continue;
+        }
+        afterNumber = false;
+        switch (u) {
+        case '\a': body += "\\a"; continue;
+        case '\b': body += "\\b"; continue;
+        case '\t': body += "\\t"; continue;
+        case '\n': body += "\\n"; continue;
+        case '\v': body += "\\v"; continue;
+        case '\f': body += "\\f"; continue;
+        case '\r': body += "\\r"; continue;
+        case '\\': body += "\\\\"; continue;
+        case '"': body += "\\\""; continue;
+        default: break;
+        }
+        if (u < 0x20)
+            number(u);
+        else
+            body += QStringView(value.sliced(i, 1)).toUtf8();
+    }
+    const bool quote = value.startsWith(u' ') || value.endsWith(u' ') || value.contains(u',') || value.contains(u';');
+    return quote ? '"' + body + '"' : body;
+}
+
+QByteArray LineEndOf(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (IsLineEnd(text[i]))
+            return text.sliced(i, LineEndSize(text, i)).toByteArray();
+    return "\n";
 }
 
 } // namespace
 
-QVariant IniValue(QByteArrayView text, const QString& key)
+IniSetting IniValue(QByteArrayView text, const QString& key)
 {
     const QString wanted = NormalKey(key);
-    QVariant found;
-    for (const KeyLine& k : KeyLines(text)) {
-        if (k.key == wanted)
-            found = UnescapedValue(text.sliced(k.line.equals + 1, k.line.end - k.line.equals - 1));
-    }
-    return found;
-}
-
-QByteArray IniWithValue(QByteArrayView text, const QString& key, const QVariant& value)
-{
-    const QString wanted = NormalKey(key);
-    const qsizetype slash = wanted.indexOf(QLatin1Char('/'));
-    const QString group = slash < 0 ? QStringLiteral("General") : wanted.left(slash);
-    const QString name = slash < 0 ? wanted : wanted.mid(slash + 1);
-    const QByteArray escaped = EscapedValue(value);
-    const QByteArray lineEnd = text.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    const QString groupPrefix = slash < 0 ? QString() : group + QLatin1Char('/');
-
-    const QList<KeyLine> lines = KeyLines(text);
-    QByteArray out;
-    qsizetype copied = 0;
-    bool replaced = false;
-    for (const KeyLine& k : lines) {
-        if (k.key != wanted)
-            continue;
-        out.append(text.sliced(copied, k.line.equals + 1 - copied));
-        out += escaped;
-        // The blanks before a comment that follows the value stay with the comment.
-        qsizetype end = k.line.end;
-        while (end > k.line.equals + 1 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-            --end;
-        copied = end;
-        replaced = true;
-    }
-    if (replaced)
-        return out.append(text.sliced(copied));
-
-    const QByteArray newLine = EscapedKey(name) + '=' + escaped + lineEnd;
-    // At the end of the last run of the key's group: after its last key line, or its header.
-    qsizetype at = -1;
-    for (const KeyLine& k : lines) {
-        if (k.section == groupPrefix && k.sectionLine >= 0)
-            at = AfterLineEnd(text, k.line.end);
-    }
-    if (at < 0) {
-        qsizetype pos = 0;
-        Line line;
-        while (NextLine(text, pos, line)) {
-            if (text[line.start] == '[' && SectionPrefix(text, line) == groupPrefix)
-                at = AfterLineEnd(text, line.end);
+    Entries entries(text);
+    Entry e;
+    std::optional<QString> group = QString();   // before the first group: the keys outside a group
+    std::optional<Entry> found;
+    qsizetype foundDepth = -1;
+    while (entries.next(e)) {
+        if (e.group) {
+            group = GroupName(e.name);
+        } else if (FullKey(group, e.name) == wanted && group->size() >= foundDepth) {
+            // "[a]" "b\c=" and "[a\b]" "c=" give one key: the line under the deeper group counts,
+            // wherever it stands; under one group, the last.
+            found = e;
+            foundDepth = group->size();
         }
     }
-    if (at >= 0) {
-        out = text.first(at).toByteArray();
-        if (at == text.size() && !out.isEmpty() && !out.endsWith('\n'))
-            out += lineEnd;
-        return out.append(newLine).append(text.sliced(at));
+    if (!found)
+        return {};
+    return SettingOf(text.sliced(found->valueBegin, found->contentEnd - found->valueBegin));
+}
+
+QByteArray IniWithValue(QByteArrayView text, const QString& key, QStringView value)
+{
+    const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
+    const QString wanted = parts.join(u'/');
+    const QString ownGroup = parts.size() > 1 ? parts.front() : QString();
+    const QByteArray written = EscapedValue(value);
+
+    QList<std::pair<qsizetype, qsizetype>> values;   // the spans of the values that give the key
+    qsizetype groupEnd = -1;   // the end of the last line of the key's group, where a new line goes
+    Entries entries(text);
+    Entry e;
+    std::optional<QString> group = QString();   // before the first group: the keys outside a group
+    while (entries.next(e)) {
+        if (e.group)
+            group = GroupName(e.name);
+        else if (FullKey(group, e.name) == wanted)
+            values.append({e.valueBegin, e.valueEnd});
+        if (group == ownGroup)
+            groupEnd = e.end;
     }
-    out = text.toByteArray();
-    if (!out.isEmpty()) {
-        if (!out.endsWith('\n'))
-            out += lineEnd;
-        out += lineEnd;
+
+    QByteArray out = text.toByteArray();
+    if (!values.isEmpty()) {
+        for (auto it = values.crbegin(); it != values.crend(); ++it)
+            out.replace(it->first, it->second - it->first, written);
+        return out;
     }
-    const QByteArray header = group == QLatin1String("General") && slash >= 0 ? QByteArrayLiteral("%General")
-                                                                             : EscapedKey(group);
-    return out.append('[').append(header).append(']').append(lineEnd).append(newLine);
+    const QByteArray eol = LineEndOf(text);
+    const QStringList keyParts = parts.size() > 1 ? parts.mid(1) : parts;
+    const QByteArray line = EscapedKey(keyParts) + '=' + written;
+    if (groupEnd >= 0)
+        return out.insert(groupEnd, eol + line);
+    if (!out.isEmpty() && out != kByteOrderMark) {
+        if (!IsLineEnd(out.back()))
+            out += eol;
+        out += eol;
+    }
+    return out + '[' + EscapedGroup(ownGroup) + ']' + eol + line + eol;
 }
 
 } // namespace mendora

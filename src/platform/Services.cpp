@@ -63,55 +63,116 @@ public:
     }
 };
 
+// Larger than any settings file: a file past it is not read whole into memory.
+constexpr qint64 kIniCeiling = 4 << 20;
+
+// Why the settings file could not be read, in the user's words: `notDone` what was not done, the
+// file and its fault, then `kept` and what to do.
+QString SettingsUnreadText(const QString& notDone, SmallFileRead read, const QString& path, const QString& kept)
+{
+    const QString file = QDir::toNativeSeparators(FileBehindLinks(path));
+    switch (read) {
+    case SmallFileRead::TooLarge:
+        return RefusalText(notDone,
+                           QStringLiteral("the file %1 holds more than %2 MiB, more than a settings file can")
+                               .arg(file, QString::number(kIniCeiling >> 20)),
+                           kept, QStringLiteral("Remove what does not belong in it, then try again."));
+    case SmallFileRead::NoPermission:
+        return RefusalText(notDone, QStringLiteral("you have no permission to read the file %1").arg(file), kept,
+                           QStringLiteral("Give yourself permission to read it, then try again."));
+    case SmallFileRead::Folder:
+        return RefusalText(notDone, QStringLiteral("%1 is a folder, not a settings file").arg(file), kept,
+                           QStringLiteral("Move the folder away, then try again."));
+    case SmallFileRead::NotAFile:
+        return RefusalText(notDone, QStringLiteral("%1 is not a file but a device, a pipe or a socket").arg(file), kept,
+                           QStringLiteral("Put the settings file in its place, then try again."));
+    case SmallFileRead::LinkToNothing:
+        return RefusalText(notDone,
+                           QStringLiteral("%1 is a link to %2, which is not there").arg(QDir::toNativeSeparators(path), file),
+                           kept, QStringLiteral("Put the file back where the link leads, or remove the link, then try again."));
+    case SmallFileRead::Read:
+    case SmallFileRead::Missing:
+    case SmallFileRead::Failed:
+        break;
+    }
+    return StorageFailureMessage(notDone, StorageFault::ReadFailed, QStringLiteral("the file %1").arg(file), kept);
+}
+
 // Mendora.ini is read whole and replaced whole through the file helpers: a read that fails
-// stops a change, so that no setting is lost to it.
+// stops a change, so that no setting is lost to it; a change holds the file's lock from its read
+// to its replacement, so that a change another copy of the program makes meanwhile is not lost.
 class IniSettings : public Settings {
 public:
-    QVariant value(const QString& key, const QVariant& def, QString* failure) const override
+    QString value(const QString& key, const QString& def, QString* failure) const override
     {
         const QString path = iniPath();
-        if (!QFileInfo::exists(path))
+        const QString notUsed = QStringLiteral("The settings were not used");
+        const QString kept = QStringLiteral("Nothing was done with the program's defaults in their place, and nothing was"
+                                            " changed.");
+        QByteArray text;
+        const SmallFileRead read = ReadSmallFile(path, kIniCeiling, text);
+        if (read == SmallFileRead::Missing)
             return def;
-        const std::optional<QByteArray> text = ReadSmallFile(path, kIniCeiling);
-        if (!text) {
+        if (read != SmallFileRead::Read) {
             if (failure)
-                *failure = StorageFailureMessage(QStringLiteral("The settings were not used"), StorageFault::ReadFailed,
-                                                 QStringLiteral("the file %1").arg(QDir::toNativeSeparators(FileBehindLinks(path))),
-                                                 QStringLiteral("Nothing was done with the program's defaults in their place,"
-                                                                " and nothing was changed."));
+                *failure = SettingsUnreadText(notUsed, read, path, kept);
             return def;
         }
-        const QVariant v = IniValue(*text, key);
-        return v.isValid() ? v : def;
+        const IniSetting v = IniValue(text, key);
+        const QString file = QDir::toNativeSeparators(FileBehindLinks(path));
+        switch (v.kind) {
+        case IniSetting::Kind::Missing:
+            return def;
+        case IniSetting::Kind::Text:
+            return v.texts.front();
+        case IniSetting::Kind::List:
+            if (failure)
+                *failure = RefusalText(notUsed,
+                                       QStringLiteral("the setting %1 in the file %2 is a list of texts parted by commas, not"
+                                                      " one text")
+                                           .arg(key, file),
+                                       kept, QStringLiteral("Put its value in double quotes, then try again."));
+            return def;
+        case IniSetting::Kind::Other:
+            break;
+        }
+        if (failure)
+            *failure = RefusalText(notUsed,
+                                   QStringLiteral("the setting %1 in the file %2 holds bytes or a value of another kind, not a"
+                                                  " text")
+                                       .arg(key, file),
+                                   kept, QStringLiteral("Write it as a text, then try again."));
+        return def;
     }
-    bool setValue(const QString& key, const QVariant& v, QString* failure) override
+    bool setValue(const QString& key, const QString& v, QString* failure) override
     {
         const QString path = iniPath();
         const QString notDone = QStringLiteral("The settings file %1 was not written").arg(QDir::toNativeSeparators(path));
         const QString kept = QStringLiteral("The earlier settings were kept as they were, and nothing else was changed.");
-        const bool earlier = QFileInfo::exists(path);
-        std::optional<QByteArray> text = QByteArray();
-        if (earlier)
-            text = ReadSmallFile(path, kIniCeiling);
-        if (!text) {
+        FileChangeLock lock(path);
+        if (!lock.acquire()) {
             if (failure)
-                *failure = StorageFailureMessage(notDone, StorageFault::ReadFailed,
-                                                 QStringLiteral("the file %1").arg(QDir::toNativeSeparators(FileBehindLinks(path))),
-                                                 kept);
+                *failure = StorageFailureMessage(notDone, lock.fault(), lock.failedPlace(),
+                                                 QFileInfo::exists(path) ? kept : QString(), lock.errorString());
+            return false;
+        }
+        QByteArray text;
+        const SmallFileRead read = ReadSmallFile(path, kIniCeiling, text);
+        if (read != SmallFileRead::Read && read != SmallFileRead::Missing) {
+            if (failure)
+                *failure = SettingsUnreadText(notDone, read, path, kept);
             return false;
         }
         FileReplacement out(path);
-        const QByteArray written = IniWithValue(*text, key, v);
-        if (out.open() && out.write(written) && out.commit())
+        if (out.open() && out.write(IniWithValue(text, key, v)) && out.commit())
             return true;
         if (failure)
-            *failure = StorageFailureMessage(notDone, out.fault(), out.failedPlace(), earlier ? kept : QString(), out.errorString());
+            *failure = StorageFailureMessage(notDone, out.fault(), out.failedPlace(),
+                                             read == SmallFileRead::Read ? kept : QString(), out.errorString());
         return false;
     }
 
 private:
-    // Larger than any settings file: a file past it is not read whole into memory.
-    static constexpr qint64 kIniCeiling = 4 << 20;
     static QString iniPath() { return ProgramPath(QStringLiteral("Mendora.ini")); }
 };
 
@@ -120,7 +181,7 @@ public:
     QString shortDateFormat(QString* failure) const override
     {
         Settings* s = services().settings;
-        return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), failure).toString()
+        return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), failure)
                  : QStringLiteral("dd/MM/yyyy");
     }
     bool setShortDateFormat(const QString& format, QString* failure) override
@@ -211,6 +272,36 @@ SystemClock& systemClock()
 }
 
 } // namespace
+
+void SaySettingUnused(const QString& failure) { ShowMessage(failure, kSettingUnusedTitle, MsgIcon::Critical); }
+
+std::optional<QString> SettingToUse(const QString& key, const QString& defaultValue)
+{
+    const Settings* settings = services().settings;
+    if (!settings)
+        return defaultValue;
+    QString failure;
+    const QString v = settings->value(key, defaultValue, &failure);
+    if (!failure.isEmpty()) {
+        SaySettingUnused(failure);
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<QString> ShortDateFormatToUse()
+{
+    const Locale* locale = services().locale;
+    if (!locale)
+        return QStringLiteral("dd/MM/yyyy");
+    QString failure;
+    const QString format = locale->shortDateFormat(&failure);
+    if (!failure.isEmpty()) {
+        SaySettingUnused(failure);
+        return std::nullopt;
+    }
+    return format;
+}
 
 QDateTime Now() { return services().clock ? services().clock->now() : systemClock().now(); }
 

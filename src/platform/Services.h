@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace mendora {
 
@@ -74,17 +75,18 @@ public:
     virtual qint64 steadyMs() const = 0;
 };
 
-// Settings in Mendora.ini in the program folder.
+// Settings in Mendora.ini in the program folder: texts under keys ("Group/Key").
 class Settings {
 public:
     virtual ~Settings() = default;
-    // A stored value, or `defaultValue` when none is stored. When the settings file is there but
-    // cannot be read, `defaultValue` too; `failure` then says so in the user's words, naming the
-    // file, for the caller that must not go on with a default in place of the user's setting.
-    virtual QVariant value(const QString& key, const QVariant& defaultValue = {}, QString* failure = nullptr) const = 0;
-    // Stores a value: false when it could not be written, `failure` then saying so in the user's
+    // A stored text, or `defaultValue` when none is stored. When the settings file is there but
+    // cannot be read, or holds no text under the key (a list, bytes), `defaultValue` too; `failure`
+    // then says so in the user's words, naming the file, for the caller that must not go on with
+    // a default in place of the user's setting (SettingToUse).
+    virtual QString value(const QString& key, const QString& defaultValue = QString(), QString* failure = nullptr) const = 0;
+    // Stores a text: false when it could not be written, `failure` then saying so in the user's
     // words (the earlier settings stay as they were).
-    virtual bool setValue(const QString& key, const QVariant& value, QString* failure = nullptr) = 0;
+    virtual bool setValue(const QString& key, const QString& value, QString* failure = nullptr) = 0;
 };
 
 // Asynchronous HTTP GET with a time-out; the callback runs once on the caller's thread.
@@ -132,6 +134,17 @@ Services& services();
 // a clock is installed they read the system's.
 QDateTime Now();
 QDate Today();
+// A setting that its user acts on: the text stored, or `defaultValue` when none is stored; nothing
+// when the settings file cannot be read or holds no text under the key: the reason, naming the
+// file, has then been shown (SaySettingUnused), and the user stops: nothing is done on the
+// default. Without installed settings, the default.
+std::optional<QString> SettingToUse(const QString& key, const QString& defaultValue = QString());
+// The short date format of the installed locale, likewise.
+std::optional<QString> ShortDateFormatToUse();
+// Shows why a setting was not used, as every user of a setting shows it.
+void SaySettingUnused(const QString& failure);
+inline const QString kSettingUnusedTitle = QStringLiteral("Mendora");
+
 // Shorthand for services().messages->show(...).
 MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle, MsgIcon icon = MsgIcon::None,
                       MsgButtons buttons = MsgButtons::Ok);

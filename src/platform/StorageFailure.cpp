@@ -107,50 +107,79 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText)
     return StorageFault::None;
 }
 
+namespace {
+
+// What did not change, after the files removed first: "The earlier file a had been removed first;
+// nothing else was changed." / "The earlier files a, b and c had been removed first. <unchanged>"
+QString KeptText(const QStringList& removed, const QString& unchanged)
+{
+    if (removed.isEmpty())
+        return unchanged.isEmpty() ? QStringLiteral("Nothing else was changed.") : unchanged;
+    QStringList names;
+    for (const QString& path : removed)
+        names.append(QDir::toNativeSeparators(path));
+    const QString last = names.takeLast();
+    const QString lead = names.isEmpty() ? QStringLiteral("The earlier file %1 had been removed first").arg(last)
+                                         : QStringLiteral("The earlier files %1 and %2 had been removed first")
+                                               .arg(names.join(QStringLiteral(", ")), last);
+    return unchanged.isEmpty() ? lead + QStringLiteral("; nothing else was changed.") : lead + QStringLiteral(". ") + unchanged;
+}
+
+} // namespace
+
+QString RefusalText(const QString& notDone, const QString& cause, const QString& unchanged, const QString& todo)
+{
+    QString what = notDone.trimmed();
+    while (what.endsWith(u':') || what.endsWith(u'.'))
+        what.chop(1);
+    return what + QStringLiteral(": ") + cause + QStringLiteral(".\n") + unchanged + u' ' + todo;
+}
+
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place, const QString& unchanged,
-                              const QString& reason)
+                              const QString& reason, const QStringList& removedFirst)
 {
     QString what = notDone.trimmed();
     while (what.endsWith(u':') || what.endsWith(u'.'))
         what.chop(1);
     if (what.isEmpty())
         what = QStringLiteral("Nothing was stored");
-    const QString kept = unchanged.isEmpty() ? QStringLiteral("Nothing else was changed.") : unchanged;
+    const QString kept = KeptText(removedFirst, unchanged);
+    const QString checkTheDisk = QStringLiteral("Check the disk, then try again.");
     switch (fault) {
     case StorageFault::None:
         return reason.trimmed().isEmpty() ? QStringLiteral("%1.\n%2").arg(what, kept)
                                           : QStringLiteral("%1: %2\n%3").arg(what, reason.trimmed(), kept);
     case StorageFault::DiskFull:
-        return QStringLiteral("%1: the disk that holds %2 is full.\n%3 Make room on that disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what, QStringLiteral("the disk that holds %1 is full").arg(place), kept,
+                           QStringLiteral("Make room on that disk, then try again."));
     case StorageFault::ReadFailed:
-        return QStringLiteral("%1: %2 could not be read (the disk may be failing, or the file was moved or damaged).\n"
-                              "%3 Check the disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what, place + QStringLiteral(" could not be read (the disk may be failing, or the file was moved or"
+                                                        " damaged)"),
+                           kept, checkTheDisk);
     case StorageFault::WriteFailed:
-        return QStringLiteral("%1: the disk that holds %2 failed to take the write (it may be failing or no longer"
-                              " connected).\n%3 Check the disk, then try again.")
-            .arg(what, place, kept);
+        return RefusalText(what,
+                           QStringLiteral("the disk that holds %1 failed to take the write (it may be failing or no longer"
+                                          " connected)")
+                               .arg(place),
+                           kept, checkTheDisk);
     case StorageFault::Damaged:
-        return QStringLiteral("%1: %2 is damaged: it can be read, but it is not a whole database.\n%3 Use a copy of it"
-                              " from a backup, or open the statement file again to build it anew.")
-            .arg(what, place, kept);
+        return RefusalText(what, place + QStringLiteral(" is damaged: it can be read, but it is not a whole database"), kept,
+                           QStringLiteral("Use a copy of it from a backup, or open the statement file again to build it anew."));
     case StorageFault::NotRecorded: {
         QString done = reason.trimmed();
         if (done.isEmpty())
-            done = QStringLiteral("the new file took the place of the earlier one, but the disk failed to record it");
+            done = QStringLiteral("the new file is in place, but the disk failed to record it");
         done[0] = done[0].toUpper();
+        // What was kept does not hold: the new file is in place. What was removed before it does.
         return QStringLiteral("%1.\nThe disk that holds %2 may be failing or no longer connected: the new file may be lost if"
-                              " the computer stops before the disk recovers. Nothing else was changed. Check the disk, then"
-                              " try again.")
-            .arg(done, place);
+                              " the computer stops before the disk recovers. %3 Check the disk, then try again.")
+            .arg(done, place, KeptText(removedFirst, QString()));
     }
     case StorageFault::ReadOnly:
         break;
     }
-    return QStringLiteral("%1: %2 is read-only, or you have no permission to write there.\n%3 Make it writable, then"
-                          " try again.")
-        .arg(what, place, kept);
+    return RefusalText(what, place + QStringLiteral(" is read-only, or you have no permission to write there"), kept,
+                       QStringLiteral("Make it writable, then try again."));
 }
 
 QString WorkingDatabasePlace() { return QStringLiteral("the working database"); }

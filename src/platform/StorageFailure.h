@@ -4,6 +4,7 @@
 // The database layer and the file writers tell the fault from the error they met; every road that
 // stores, writes or reads says it with StorageFailureMessage.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -32,12 +33,18 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText = QString(
 
 // The message of a store, write or read that failed: `notDone` says what was not stored or
 // written ("The correction was not saved"), `place` what it went to ("the working database", a
-// folder); then what did not change (by default: nothing else) and what to do. A failure that is
-// not the storage's (None) is said with `reason` instead. A replacement whose new file is already
-// in place (NotRecorded) is said from its `reason` (the replacement's errorString): neither the
-// lead nor what was kept holds then.
+// folder); then the files removed before it (`removedFirst`, a writer's earlier outputs), what did
+// not change (by default: nothing else) and what to do. A failure that is not the storage's (None)
+// is said with `reason` instead. A replacement whose new file is already in place (NotRecorded) is
+// said from its `reason` (the replacement's errorString): neither the lead nor what was kept
+// holds then, only the files removed before it.
 QString StorageFailureMessage(const QString& notDone, StorageFault fault, const QString& place,
-                              const QString& unchanged = QString(), const QString& reason = QString());
+                              const QString& unchanged = QString(), const QString& reason = QString(),
+                              const QStringList& removedFirst = QStringList());
+
+// The words of a refusal in the shape all of them have: "<notDone>: <cause>.", then on a line of
+// its own what did not change and what to do.
+QString RefusalText(const QString& notDone, const QString& cause, const QString& unchanged, const QString& todo);
 
 // The place a database write goes to, as StorageFailureMessage names it; with the file's path
 // where the user may need to find it.

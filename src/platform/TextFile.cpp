@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/Files.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -73,7 +74,7 @@ LineBytesReader::LineBytesReader(const QString& path, qsizetype blockSize)
 
 bool LineBytesReader::open(QString* error)
 {
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    if (!m_reads.open(m_file)) {
         if (error) *error = m_file.errorString();
         return false;
     }
@@ -164,15 +165,19 @@ namespace {
 
 // Reads a file to its end in blocks through the reads' layer, handing each block to `take`, which
 // may stop the reading (false); false with `error` when the file cannot be opened or read, or
-// `take` stopped it.
-bool ReadBlocks(const QString& path, const std::function<bool(const char*, qint64)>& take, QString* error)
+// `take` stopped it. `openError` is the system's error of an open that failed, else 0.
+bool ReadBlocks(const QString& path, const std::function<bool(const char*, qint64)>& take, QString* error,
+                int* openError = nullptr)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    FileReads& reads = CurrentFileReads();
+    errno = 0;
+    const bool opened = reads.open(f);
+    if (openError) *openError = opened ? 0 : errno;
+    if (!opened) {
         if (error) *error = f.errorString();
         return false;
     }
-    FileReads& reads = CurrentFileReads();
     std::vector<char> block(kFileBlock);
     for (;;) {
         errno = 0;
@@ -209,23 +214,36 @@ std::optional<qint64> CountLines(const QString& path, QString* error)
     return lines;
 }
 
-std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 ceiling, QString* error)
+SmallFileRead ReadSmallFile(const QString& path, qint64 ceiling, QByteArray& bytes, QString* error)
 {
-    QByteArray bytes;
+    bytes.clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return info.isSymLink() ? SmallFileRead::LinkToNothing : SmallFileRead::Missing;
+    if (info.isDir())
+        return SmallFileRead::Folder;
+    // A reader would wait on a pipe, or read a device without end.
+    if (!IsRegularFile(path))
+        return SmallFileRead::NotAFile;
+    if (info.size() > ceiling)
+        return SmallFileRead::TooLarge;
+    bool tooLarge = false;
+    int openError = 0;
     const bool read = ReadBlocks(
         path,
         [&](const char* data, qint64 n) {
-            if (bytes.size() + n > ceiling) {
-                if (error) *error = QStringLiteral("the file is larger than %1 bytes").arg(ceiling);
-                return false;
-            }
-            bytes.append(data, n);
-            return true;
+            tooLarge = bytes.size() + n > ceiling;   // it grew since it was looked at
+            if (!tooLarge)
+                bytes.append(data, n);
+            return !tooLarge;
         },
-        error);
-    if (!read)
-        return std::nullopt;
-    return bytes;
+        error, &openError);
+    if (read)
+        return SmallFileRead::Read;
+    bytes.clear();
+    if (tooLarge)
+        return SmallFileRead::TooLarge;
+    return openError == EACCES || openError == EPERM ? SmallFileRead::NoPermission : SmallFileRead::Failed;
 }
 
 QStringList ReadAllLines(const QString& path, bool* ok)

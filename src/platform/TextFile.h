@@ -22,6 +22,8 @@ void EncodeCp1252Into(QStringView text, char* out);   // the same into text.size
 class FileReads {
 public:
     virtual ~FileReads() = default;
+    // Opens a file for reading: false with errno set.
+    virtual bool open(QFile& file) { return file.open(QIODevice::ReadOnly); }
     virtual qint64 read(QFile& file, char* data, qint64 size) { return file.read(data, size); }
 };
 // Puts `reads` under every text file read from now on (nullptr: the real one); returns the one it
@@ -74,9 +76,20 @@ private:
 // The number of lines LineReader gives for a file; nothing when it cannot be opened or read.
 std::optional<qint64> CountLines(const QString& path, QString* error = nullptr);
 
-// The bytes of a small file, read whole through the reads' layer; nothing when it cannot be opened
-// or read, or holds more than `ceiling` bytes, `error` then saying why.
-std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 ceiling, QString* error = nullptr);
+// What a read of a small file came to.
+enum class SmallFileRead {
+    Read,            // `bytes` are the file's
+    Missing,         // nothing at the path
+    LinkToNothing,   // a link whose target is not there
+    Folder,          // a folder in the file's place
+    NotAFile,        // a device, pipe or socket in the file's place
+    TooLarge,        // more than the ceiling
+    NoPermission,    // the system refused to open it for reading
+    Failed,          // it could not be opened or read: the disk failed, or the file went
+};
+// Reads a small file whole through the reads' layer into `bytes`; anything but Read leaves them
+// empty, `error` then saying the system's reason.
+SmallFileRead ReadSmallFile(const QString& path, qint64 ceiling, QByteArray& bytes, QString* error = nullptr);
 
 // Reads every line of a file (small files only); `ok` false when it could not be opened or read.
 QStringList ReadAllLines(const QString& path, bool* ok = nullptr);

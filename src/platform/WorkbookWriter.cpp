@@ -40,12 +40,6 @@ WorkbookWriter::~WorkbookWriter()
         lxw_workbook_free(m_book);   // nothing is written
 }
 
-QString EarlierFileRemovedText(const QString& path)
-{
-    return QStringLiteral("The earlier file %1 had been removed first; nothing else was changed.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
 bool WorkbookWriter::failed(Kind kind, const QString& detail, StorageFault fault)
 {
     if (!m_error) {
@@ -54,11 +48,10 @@ bool WorkbookWriter::failed(Kind kind, const QString& detail, StorageFault fault
             m_error.message = StorageFailureMessage(
                 QStringLiteral("The workbook %1 was not written").arg(QDir::toNativeSeparators(m_path)), fault,
                 FolderPlace(m_path),
-                m_earlierRemoved ? EarlierFileRemovedText(m_path)
-                : QFileInfo::exists(m_path) ? QStringLiteral("The earlier file of that name was kept as it was, and nothing"
-                                                             " else was changed.")
-                                            : QString(),
-                detail);
+                !m_earlierRemoved && QFileInfo::exists(m_path)
+                    ? QStringLiteral("The earlier file of that name was kept as it was, and nothing else was changed.")
+                    : QString(),
+                detail, m_earlierRemoved ? QStringList{m_path} : QStringList());
     }
     return false;
 }

@@ -21,9 +21,6 @@ struct lxw_format;
 
 namespace mendora {
 
-// What a failure says of an earlier file at `path` that was removed before the new one was begun.
-QString EarlierFileRemovedText(const QString& path);
-
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& path);

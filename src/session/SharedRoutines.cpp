@@ -132,12 +132,10 @@ void FixShortDateFormat()
     ShowMessage(QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"), kDefaultTitle, MsgIcon::Information);
 }
 
-QString TinStatusPageAddress()
+std::optional<QString> TinStatusPageAddress()
 {
-    const QString fallback = QStringLiteral("https://onlineservices.tin.egov-nsdl.com/TIN/JSP/tds/linktoUnAuthorizedInput.jsp");
-    return services().settings
-        ? services().settings->value(QStringLiteral("Network/TinStatusPage"), fallback).toString()
-        : fallback;
+    return SettingToUse(QStringLiteral("Network/TinStatusPage"),
+                        QStringLiteral("https://onlineservices.tin.egov-nsdl.com/TIN/JSP/tds/linktoUnAuthorizedInput.jsp"));
 }
 
 } // namespace mendora

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace mendora {
 
@@ -28,8 +29,9 @@ QString ErrorBoxText(int number, const QString& description);
 // Shows the error box (title "Pallaquin", OK only, no icon).
 void ShowErrorBox(int number, const QString& description);
 // The statement status page of the tax information network (a setting; the default is the
-// network's online-services host). The hub and the challan editor link to it.
-QString TinStatusPageAddress();
+// network's online-services host). The hub and the challan editor link to it. Nothing when the
+// settings cannot be read (the reason shown: SettingToUse).
+std::optional<QString> TinStatusPageAddress();
 // Stores dd/MM/yyyy as the short date format and shows the notice, or that it could not be stored;
 // the caller then ends the application.
 void FixShortDateFormat();

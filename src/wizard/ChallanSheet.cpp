@@ -173,10 +173,14 @@ bool ChallanErrorList::finish(QString* error)
     const std::unique_ptr<LineWriter> file = std::move(m_file);
     if (file->close())
         return true;
+    // A close that failed left the earlier list, if there was one.
     if (error)
         *error = StorageFailureMessage(
             QStringLiteral("The error list %1 was not written").arg(QDir::toNativeSeparators(file->path())), file->fault(),
-            file->failedPlace(), QStringLiteral("An earlier list of that name was kept as it was, and nothing else was changed."),
+            file->failedPlace(),
+            QFileInfo::exists(file->path())
+                ? QStringLiteral("An earlier list of that name was kept as it was, and nothing else was changed.")
+                : QString(),
             file->errorString());
     return false;
 }

@@ -91,15 +91,11 @@ QString ShortDateQuestion()
 
 LoadOutcome RunShortDateCheck(const QDate& today)
 {
-    const Locale* locale = services().locale;
-    QString unread;
-    const QString format = locale ? locale->shortDateFormat(&unread) : QStringLiteral("dd/MM/yyyy");
     // The check would pass on the default: the wizard does not go on as if it had been read.
-    if (!unread.isEmpty()) {
-        ShowMessage(unread, kDefaultTitle, MsgIcon::Critical);
+    const std::optional<QString> format = ShortDateFormatToUse();
+    if (!format)
         return LoadOutcome::WizardEnds;
-    }
-    const ShortDateResult result = CheckShortDate(today, format);
+    const ShortDateResult result = CheckShortDate(today, *format);
     if (result == ShortDateResult::Passes)
         return LoadOutcome::Complete;
     if (ShowMessage(ShortDateQuestion(), kDefaultTitle, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes) {

@@ -314,16 +314,19 @@ void SetOutputPaths(WriterState& w)
                                                  + QStringLiteral(".pdf"));
 }
 
-void DeleteOldOutputs(const WriterState& w)
+void DeleteOldOutputs(const WriterState& w, QStringList& removed)
 {
     for (const QString& path : {w.txtPath, w.errHtmlPath, w.errPath, w.htmlPath, w.fvuPath, w.form27APath}) {
+        if (!QFileInfo::exists(path))
+            continue;
         // A link stays, so that the new output goes where it leads: the file behind it goes.
         QFile f(FileBehindLinks(path));
         errno = 0;
-        if (QFileInfo::exists(path) && !f.remove())
+        if (!f.remove())
             throw WriterError(QStringLiteral("The earlier file %1 could not be deleted: %2")
                                   .arg(QDir::toNativeSeparators(path), f.errorString()),
                               StorageFaultOfErrno(errno, f.errorString()));
+        removed.append(path);
     }
 }
 
@@ -362,21 +365,18 @@ bool CreateFile(WriterState& w)
     LineWriter* const previousOut = w.out;
     const bool previousKeep = w.keepLines;
     std::unique_ptr<LineWriter> file;
-    bool earlierRemoved = false;   // the earlier statement file, deleted with the other outputs
+    QStringList removed;   // the statement's earlier outputs, deleted before the new file is written
     auto fail = [&](const QString& reason, StorageFault fault = StorageFault::None, const QString& place = QString()) {
         w.out = previousOut;
         w.keepLines = previousKeep;
         file.reset();   // not closed: the new file is not put in place
         s.g_BatchCount = 0;
-        const QString kept = earlierRemoved
-                                 ? QStringLiteral("The earlier file %1 had been removed first, with the statement's other"
-                                                  " earlier outputs; the statement's data was not changed.")
-                                       .arg(QDir::toNativeSeparators(w.txtPath))
-                                 : QStringLiteral("The statement's data was not changed.");
         const QString notDone =
             w.txtPath.isEmpty() ? QStringLiteral("The correction statement file was not created")
                                 : QStringLiteral("The correction statement file %1 was not created").arg(QDir::toNativeSeparators(w.txtPath));
-        ShowMessage(StorageFailureMessage(notDone, fault, place, kept, reason), kTitle, MsgIcon::Critical);
+        ShowMessage(StorageFailureMessage(notDone, fault, place, QStringLiteral("The statement's data was not changed."),
+                                          reason, removed),
+                    kTitle, MsgIcon::Critical);
         return false;
     };
 
@@ -401,9 +401,7 @@ bool CreateFile(WriterState& w)
         makeFolder(QFileInfo(w.txtPath).path());
         s.g_OutputTxtPath = w.txtPath;
         s.g_ErrorHtmlPath = w.errHtmlPath;
-        const bool earlier = QFileInfo::exists(w.txtPath);
-        DeleteOldOutputs(w);
-        earlierRemoved = earlier;
+        DeleteOldOutputs(w, removed);
 
         // Written under a temporary name and put in place once complete and stamped.
         file = std::make_unique<LineWriter>(w.txtPath);

@@ -25,8 +25,9 @@ void SelectChallanBatch(WriterState& w, const QString& type);
 
 // The output folder below the program folder and the paths of every output of the statement.
 void SetOutputPaths(WriterState& w);
-// Deletes the earlier outputs of the statement; throws WriterError when one cannot be deleted.
-void DeleteOldOutputs(const WriterState& w);
+// Deletes the earlier outputs of the statement, adding each one deleted to `removed`; throws
+// WriterError when one cannot be deleted (`removed` then holds those deleted before it).
+void DeleteOldOutputs(const WriterState& w, QStringList& removed);
 
 void WriteFileHeader(WriterState& w);
 

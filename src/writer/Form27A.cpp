@@ -108,6 +108,10 @@ static QString plainAmount(const Money& m)
 
 bool Form27ABuilder::build(Session& s, const WriterState& w)
 {
+    // The form's dates are written in the user's format: nothing is built without it.
+    const std::optional<QString> dateFormat = ShortDateFormatToUse();
+    if (!dateFormat)
+        return false;
     QFile tmpl(ProgramPath(QStringLiteral("RFormat.sys")));
     if (tmpl.exists() && tmpl.open(QIODevice::ReadOnly)) {
         m_doc.setSource(DecodeCp1252(tmpl.readAll()));
@@ -122,7 +126,7 @@ bool Form27ABuilder::build(Session& s, const WriterState& w)
     const QVariantMap& g = w.deductorRow;
     auto dv = [&](const char* name) { return NullToEmpty(RowValue(d, QLatin1String(name))); };
     auto gv = [&](const char* name) { return NullToEmpty(RowValue(g, QLatin1String(name))); };
-    const QString shortDate = services().locale ? services().locale->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
+    const QString& shortDate = *dateFormat;
     const QDate today = Today();
 
     const QList<QPair<QString, QString>> values = {

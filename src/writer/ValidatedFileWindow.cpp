@@ -201,13 +201,10 @@ void ValidatedFileWindow::refreshStatus()
 
 void ValidatedFileWindow::Command1_Click()
 {
-    QString unread;
-    const QString jar = ValidatorJarPath(m_session, &unread);
-    if (!unread.isEmpty()) {
-        ShowMessage(unread, QStringLiteral("Mendora"), MsgIcon::Critical);
+    const std::optional<QString> jar = ValidatorJarPath(m_session);
+    if (!jar)
         return;
-    }
-    if (!QFileInfo(jar).isFile()) {
+    if (!QFileInfo(*jar).isFile()) {
         ShowMessage(QStringLiteral("Can't Validate e-TDS file.Validation Utility is not present"),
                     QStringLiteral("Pallaquin"), MsgIcon::Information);
         return;

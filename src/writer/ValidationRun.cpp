@@ -9,15 +9,16 @@ namespace mendora {
 
 namespace {
 
-QString setting(const QString& key, const QString& fallback, QString* failure = nullptr)
+const QString kDefaultValidatorNotes = QStringLiteral("https://www.tin-nsdl.com/download/e-tds/key_features_fvu_3.6.doc");
+
+// A setting of the run; a blank one counts as none stored.
+std::optional<QString> setting(const QString& key, const QString& fallback)
 {
-    if (!services().settings)
-        return fallback;
-    QString unread;
-    const QString v = services().settings->value(key, QVariant(), &unread).toString().trimmed();
-    if (failure && failure->isEmpty())
-        *failure = unread;
-    return v.isEmpty() ? fallback : v;
+    const std::optional<QString> v = SettingToUse(key);
+    if (!v)
+        return std::nullopt;
+    const QString trimmed = v->trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
@@ -29,24 +30,28 @@ const QString kInvalidPanCondition = QStringLiteral(
 
 } // namespace
 
-QString ValidatorJarPath(const Session& s, QString* failure)
+std::optional<QString> ValidatorJarPath(const Session& s)
 {
-    return JoinPath(setting(kValidatorFolderSetting, ProgramFolder(), failure), s.g_ValidatorJar);
+    const std::optional<QString> folder = setting(kValidatorFolderSetting, ProgramFolder());
+    return folder ? std::optional<QString>(JoinPath(*folder, s.g_ValidatorJar)) : std::nullopt;
 }
 
-QString CsiDownloadProgramPath()
+std::optional<QString> CsiDownloadProgramPath()
 {
     return setting(kCsiDownloadProgramSetting, ProgramPath(QStringLiteral("Captcha.exe")));
 }
 
-QString OltasPageAddress()
+std::optional<QString> OltasPageAddress()
 {
     return setting(kOltasPageSetting, QStringLiteral("https://tin.tin.nsdl.com/oltas/index.html"));
 }
 
-QString ValidatorNotesAddress()
+std::optional<QString> ValidatorNotesAddress() { return setting(kValidatorNotesSetting, kDefaultValidatorNotes); }
+
+QString ValidatorNotesCaption()
 {
-    return setting(kValidatorNotesSetting, QStringLiteral("https://www.tin-nsdl.com/download/e-tds/key_features_fvu_3.6.doc"));
+    const QString v = services().settings ? services().settings->value(kValidatorNotesSetting).trimmed() : QString();
+    return v.isEmpty() ? kDefaultValidatorNotes : v;
 }
 
 QString UploadFilePath(const QString& txtPath)
@@ -57,12 +62,16 @@ QString UploadFilePath(const QString& txtPath)
     return txtPath + QStringLiteral(".fvu");
 }
 
-ProgramCommand ValidationCommand(const Session& s, QString* failure)
+std::optional<ProgramCommand> ValidationCommand(const Session& s)
 {
+    const std::optional<QString> java = setting(kJavaCommandSetting, QStringLiteral("java"));
+    const std::optional<QString> jar = java ? ValidatorJarPath(s) : std::nullopt;
+    if (!jar)
+        return std::nullopt;
     ProgramCommand c;
-    c.program = setting(kJavaCommandSetting, QStringLiteral("java"), failure);
+    c.program = *java;
     c.arguments = {QStringLiteral("-jar"),
-                   ValidatorJarPath(s, failure),
+                   *jar,
                    s.g_OutputTxtPath,
                    s.g_ErrorHtmlPath,
                    UploadFilePath(s.g_OutputTxtPath),

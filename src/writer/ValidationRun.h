@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mendora {
 
@@ -17,12 +18,15 @@ inline const QString kCsiDownloadProgramSetting = QStringLiteral("Validation/Csi
 inline const QString kOltasPageSetting = QStringLiteral("Network/OltasPage");
 inline const QString kValidatorNotesSetting = QStringLiteral("Network/ValidatorReleaseNotes");
 
-// The validation utility's jar: the jar folder joined with g_ValidatorJar. When the settings file
-// cannot be read, `failure` says so (Settings::value) and the utility is not to be run.
-QString ValidatorJarPath(const Session& s, QString* failure);
-QString CsiDownloadProgramPath();
-QString OltasPageAddress();
-QString ValidatorNotesAddress();
+// The settings as the run acts on them (SettingToUse): nothing when the settings file cannot be
+// read, the reason then shown; the caller stops.
+// The validation utility's jar: the jar folder joined with g_ValidatorJar.
+std::optional<QString> ValidatorJarPath(const Session& s);
+std::optional<QString> CsiDownloadProgramPath();
+std::optional<QString> OltasPageAddress();
+std::optional<QString> ValidatorNotesAddress();
+// The release notes' address as a caption shows it: the default where the settings cannot be read.
+QString ValidatorNotesCaption();
 
 // The upload file of a statement file: its ".txt" extension replaced by ".fvu"; folders whose names
 // hold ".txt" are left alone. A path without that extension gets ".fvu" appended.
@@ -36,9 +40,9 @@ struct ProgramCommand {
 
 // The validation utility's command for the statement just written: "-jar", the jar, the statement,
 // the error report, the upload file, "0", g_ValidatorVersion, "1", g_CsiFilePath (possibly empty)
-// and the consolidated statement. It runs in the program folder (g_CurDir). `failure` as for
-// ValidatorJarPath: the Java command and the jar folder are settings.
-ProgramCommand ValidationCommand(const Session& s, QString* failure);
+// and the consolidated statement. It runs in the program folder (g_CurDir). The Java command and
+// the jar folder are settings: nothing when they cannot be read (the reason shown).
+std::optional<ProgramCommand> ValidationCommand(const Session& s);
 
 // --- status of the utility's outputs ------------------------------------------------------------
 struct ValidationOutputs {

@@ -94,7 +94,7 @@ void frmCSIFile::buildControls()
     grid->addWidget(msg, 1, 0, 1, 4);
 
     grid->addWidget(MakeLabel(QStringLiteral("lblNote"), QStringLiteral("View Release Notes : "), m_FraCSI, Qt::AutoText), 2, 0);
-    m_lblNsdlSite = makeLink(QStringLiteral("lblNsdlSite"), ValidatorNotesAddress(), false, m_FraCSI);
+    m_lblNsdlSite = makeLink(QStringLiteral("lblNsdlSite"), ValidatorNotesCaption(), false, m_FraCSI);
     m_lblNsdlSite->installEventFilter(this);
     grid->addWidget(m_lblNsdlSite, 2, 1, 1, 3);
 
@@ -191,15 +191,13 @@ bool frmCSIFile::validate()
     applyState();
     s.g_CurDir = ProgramFolder();
 
-    QString unread;
-    const ProgramCommand cmd = ValidationCommand(s, &unread);
-    if (!unread.isEmpty()) {
+    const std::optional<ProgramCommand> cmd = ValidationCommand(s);
+    if (!cmd) {
         m_startFailed = true;
-        ShowMessage(unread, QStringLiteral("Mendora"), MsgIcon::Critical);
         return false;
     }
     // Owned by the application object: the utility runs on when the dialog and the window close.
-    RunningProgram* p = services().programs->start(cmd.program, cmd.arguments, cmd.workingFolder,
+    RunningProgram* p = services().programs->start(cmd->program, cmd->arguments, cmd->workingFolder,
                                                    QCoreApplication::instance());
     if (!p) {
         m_startFailed = true;
@@ -218,7 +216,10 @@ void frmCSIFile::cmdCSIFile_Click()
 {
     if (m_frame != Frame::Choosing)
         return;
-    const QString program = CsiDownloadProgramPath();
+    const std::optional<QString> found = CsiDownloadProgramPath();
+    if (!found)
+        return;
+    const QString& program = *found;
     if (!QFileInfo(program).isFile()) {
         ShowMessage(QStringLiteral("Captcha file is not found in this machine."), QStringLiteral("Mendora"),
                     MsgIcon::Information);
@@ -261,9 +262,21 @@ void frmCSIFile::cmdCancelDownload_Click()
     downloadEnded();
 }
 
-void frmCSIFile::lblDownloadCSI_Click() { OpenUrlOrSay(OltasPageAddress()); }
+void frmCSIFile::lblDownloadCSI_Click()
+{
+    if (const std::optional<QString> page = OltasPageAddress())
+        OpenUrlOrSay(*page);
+}
 
-void frmCSIFile::lblNsdlSite_Click() { OpenUrlOrSay(m_lblNsdlSite->text()); }
+// The address is read again: the caption shows the default where the settings could not be read.
+void frmCSIFile::lblNsdlSite_Click()
+{
+    const std::optional<QString> notes = ValidatorNotesAddress();
+    if (!notes)
+        return;
+    m_lblNsdlSite->setText(*notes);
+    OpenUrlOrSay(*notes);
+}
 
 bool frmCSIFile::eventFilter(QObject* watched, QEvent* event)
 {

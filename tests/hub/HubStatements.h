@@ -1,7 +1,10 @@
 #pragma once
-// The statement the hub's opening tests choose, and the messages its opening shows.
+// The statements the hub's opening tests choose, and the messages its opening shows.
+#include "Fakes.h"
+#include "FixtureDb.h"
 #include "StatementFile.h"
 #include "TestHome.h"
+#include "session/Session.h"
 #include <QString>
 
 namespace mendora::test {
@@ -25,5 +28,21 @@ inline const QString kInvalidPanQuestion =
     QStringLiteral("1 PAN's not found in Income Tax Database. Do you want to see the list of such records ?");
 inline const QString kReused = QStringLiteral("Corrections already made for this FVU File");
 inline const QString kReadOver = QStringLiteral("Data Reading Successfully Over");
+
+// A statement not yet corrected whose rows hold invalid PANs, each of a party of its own.
+struct InvalidPanStatement {
+    explicit InvalidPanStatement(int rows)
+    {
+        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
+        for (int doc = 1; doc <= rows; ++doc)
+            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc},
+                                            {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
+                                            {QStringLiteral("IsPanValid"), false}});
+    }
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    FixtureDb f{home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1")};
+};
 
 } // namespace mendora::test

@@ -13,6 +13,7 @@
 #include "FixtureDb.h"
 #include "RefusingFiles.h"
 #include "TestHome.h"
+#include "HubStatements.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,21 +87,6 @@ VersionCheckResult RunCheck(const QString& url, int timeoutMs)
     [&]() { QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000); }();
     return got.value_or(VersionCheckResult{VersionOutcome::Current, QStringLiteral("no answer")});
 }
-
-// A statement not yet corrected whose rows hold invalid PANs, each of a party of its own.
-struct InvalidPanStatement {
-    explicit InvalidPanStatement(int rows)
-    {
-        f.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123")}});
-        for (int doc = 1; doc <= rows; ++doc)
-            f.row(QStringLiteral("Tran"), {{QStringLiteral("DocNo"), doc}, {QStringLiteral("PartyName"), QStringLiteral("Party %1").arg(doc)},
-                                            {QStringLiteral("IsPanValid"), false}});
-    }
-    TestHome home;
-    FakeServices fakes;
-    Session s;
-    FixtureDb f{home, s, QStringLiteral("26Q"), QStringLiteral("2018-2019"), QStringLiteral("Q1")};
-};
 
 } // namespace
 
@@ -437,7 +423,7 @@ private Q_SLOTS:
         }
         QVERIFY(st.fakes.desktop.opened.isEmpty());
         QCOMPARE(st.fakes.messages.shown.size(), 2);
-        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path()));
+        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path(), true));
     }
 
     void invalidPanReportNotOffered_data()
@@ -557,7 +543,7 @@ private Q_SLOTS:
         QObject context;
         bool called = false;
         VersionCheckResult got{VersionOutcome::OldVersion, QStringLiteral("x")};
-        CheckOnlineVersion(VersionPageAddress(), QStringLiteral("3.73"), &context, [&](const VersionCheckResult& r) {
+        CheckOnlineVersion(VersionPageAddress().value(), QStringLiteral("3.73"), &context, [&](const VersionCheckResult& r) {
             called = true;
             got = r;
         });

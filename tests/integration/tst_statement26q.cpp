@@ -148,9 +148,9 @@ void tst_statement26q::correctionsOfDeductees()
     COMPARE_STATEMENT(e.writeStatement(), ExpectedCorrections());
 
     // The validation utility is given the written statement and the consolidated file it corrects.
-    QString unread;
-    const ProgramCommand run = ValidationCommand(e.s, &unread);
-    QCOMPARE(unread, QString());
+    const std::optional<ProgramCommand> made = ValidationCommand(e.s);
+    QVERIFY(made);
+    const ProgramCommand& run = *made;
     const QString folder = e.home.file(QStringLiteral("A.B.IndiaLtd202324/Revised/26Q/"));
     QCOMPARE(run.arguments,
              (QStringList{QStringLiteral("-jar"), e.home.file(QStringLiteral("Valid92.jar")), folder + QStringLiteral("26QCQ3.txt"),

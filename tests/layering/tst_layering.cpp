@@ -1161,6 +1161,8 @@ private Q_SLOTS:
                                                << "const QString scratch = QDir::tempPath();";
         QTest::newRow("Qt's settings") << R"(\bQSettings\b)" << "QSettings s(path, QSettings::IniFormat);"
                                        << "services().settings->setValue(key, value, &failure);";
+        QTest::newRow("Qt's lock file") << R"(\bQLockFile\b)" << "QLockFile lock(path + QStringLiteral(\".lock\"));"
+                                        << "FileChangeLock lock(path);";
         QTest::newRow("renamed by Qt") << R"(\bQFile::rename\b|(\.|->)rename\s*\()"
                                        << "if (QFile::rename(fi.absoluteFilePath(), target))"
                                        << "RenameDatabaseFile(fi.absoluteFilePath(), target);";

@@ -2,7 +2,6 @@
 // umask, replaced by one rename, and read only when they are regular files.
 #include "platform/Database.h"
 #include "platform/Files.h"
-#include "platform/IniText.h"
 #include "platform/TextFile.h"
 #include "platform/WorkbookWriter.h"
 #include "FileSizeLimit.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTest>
 #include <cerrno>
 #include <sys/stat.h>
@@ -181,87 +179,6 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("copy.data")});
     }
 
-    // Settings written by an earlier release (through Qt's own INI reader and writer) read the
-    // same: each key's value as Qt gives it, over the spellings the layout has.
-    void settingsTextReadAsQtReadsIt_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("a plain value") << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n") << "Locale/ShortDate";
-        QTest::newRow("CRLF and blanks") << QByteArray("\r\n[Locale]\r\n  ShortDate = M/d/yyyy  \r\n") << "Locale/ShortDate";
-        QTest::newRow("quoted, with a comma") << QByteArray("[Validation]\nJavaCommand=\"java -jar a,b.jar\"\n")
-                                              << "Validation/JavaCommand";
-        QTest::newRow("a list") << QByteArray("[Validation]\nJarFolder=a, b,c\n") << "Validation/JarFolder";
-        QTest::newRow("escapes") << QByteArray("[Network]\nBlog=\"C:\\\\tds\\\\x\" \\t \\x41 \\101\\n\n") << "Network/Blog";
-        QTest::newRow("a comment after the value") << QByteArray("[Network]\nVersionPage=https://a.invalid/v ; old page\n")
-                                                   << "Network/VersionPage";
-        QTest::newRow("a comment line") << QByteArray("; settings\n[Network]\n;VersionPage=x\nVersionPage=y\n")
-                                        << "Network/VersionPage";
-        QTest::newRow("given twice") << QByteArray("[Network]\nBlog=a\n[Other]\nk=1\n[Network]\nBlog=b\n") << "Network/Blog";
-        QTest::newRow("a group in the key") << QByteArray("[Validation]\nSub\\Key=v\n") << "Validation/Sub/Key";
-        QTest::newRow("an escaped key") << QByteArray("[Network]\nTin%20Page=p\n") << "Network/Tin Page";
-        QTest::newRow("General") << QByteArray("[General]\nTop=1\n[%General]\nInner=2\n") << "Top";
-        QTest::newRow("%General") << QByteArray("[General]\nTop=1\n[%General]\nInner=2\n") << "General/Inner";
-        QTest::newRow("@ marks") << QByteArray("[a]\nb=@@at\nc=@ByteArray(bytes)\nd=@Invalid()\n") << "a/b";
-        QTest::newRow("@ByteArray") << QByteArray("[a]\nb=@@at\nc=@ByteArray(bytes)\n") << "a/c";
-        QTest::newRow("UTF-8") << QByteArray("[Locale]\nName=Pr\xc3\xa9sident\n") << "Locale/Name";
-        QTest::newRow("missing") << QByteArray("[Locale]\nShortDate=x\n") << "Locale/Missing";
-        QTest::newRow("empty file") << QByteArray() << "Locale/ShortDate";
-        QTest::newRow("no line end") << QByteArray("[Locale]\nShortDate=x") << "Locale/ShortDate";
-    }
-    void settingsTextReadAsQtReadsIt()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, key);
-        test::TestHome home(false);
-        const QString path = home.writeFile(QStringLiteral("Mendora.ini"), text);
-        const QSettings qt(path, QSettings::IniFormat);
-        QCOMPARE(qt.status(), QSettings::NoError);
-        QCOMPARE(IniValue(text, key), qt.value(key));
-    }
-
-    // A change of one setting rewrites its own line or adds one, and leaves every other byte; Qt
-    // reads the new value and every earlier one.
-    void settingsTextChangedInPlace_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QByteArray>("changed");
-        QTest::newRow("its own line") << QByteArray("; kept\n[Locale]\nShortDate=M/d/yyyy ; was\n\n[Network]\nBlog=b\n")
-                                      << "Locale/ShortDate" << "dd/MM/yyyy"
-                                      << QByteArray("; kept\n[Locale]\nShortDate=dd/MM/yyyy ; was\n\n[Network]\nBlog=b\n");
-        QTest::newRow("a new key in its group") << QByteArray("[Locale]\r\nA=1\r\n\r\n[Network]\r\nBlog=b\r\n")
-                                                << "Locale/ShortDate" << "dd/MM/yyyy"
-                                                << QByteArray("[Locale]\r\nA=1\r\nShortDate=dd/MM/yyyy\r\n\r\n[Network]\r\nBlog=b\r\n");
-        QTest::newRow("a new group") << QByteArray("[Validation]\nJarFolder=/opt/fvu") << "Locale/ShortDate" << "dd/MM/yyyy"
-                                     << QByteArray("[Validation]\nJarFolder=/opt/fvu\n\n[Locale]\nShortDate=dd/MM/yyyy\n");
-        QTest::newRow("a new file") << QByteArray() << "Locale/ShortDate" << "dd/MM/yyyy"
-                                    << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n");
-        QTest::newRow("a value that needs quotes") << QByteArray("[Validation]\nJavaCommand=java\n") << "Validation/JavaCommand"
-                                                   << " java -Da=b;c "
-                                                   << QByteArray("[Validation]\nJavaCommand=\" java -Da=b;c \"\n");
-        QTest::newRow("given twice") << QByteArray("[Network]\nBlog=a\n[Network]\nBlog=b\n") << "Network/Blog" << "c"
-                                     << QByteArray("[Network]\nBlog=c\n[Network]\nBlog=c\n");
-    }
-    void settingsTextChangedInPlace()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, key);
-        QFETCH(QString, value);
-        QFETCH(QByteArray, changed);
-        const QByteArray out = IniWithValue(text, key, value);
-        QCOMPARE(out, changed);
-        test::TestHome home(false);
-        const QSettings before(home.writeFile(QStringLiteral("before.ini"), text), QSettings::IniFormat);
-        const QSettings after(home.writeFile(QStringLiteral("after.ini"), out), QSettings::IniFormat);
-        QCOMPARE(after.value(key).toString(), value);
-        for (const QString& k : before.allKeys())
-            if (k != key)
-                QCOMPARE(after.value(k), before.value(k));
-        QCOMPARE(IniValue(out, key).toString(), value);
-    }
-
     // A folder whose sync fails after the new file took the earlier one's place: the replacement
     // says so (the new file is there, the disk did not record it), never passes it over; a file
     // system that cannot sync a folder at all has nothing more to give.
@@ -290,7 +207,8 @@ private Q_SLOTS:
         QVERIFY(!committed);
         QCOMPARE(out.fault(), StorageFault::NotRecorded);
         QCOMPARE(out.failedPlace(), QStringLiteral("the folder ") + QDir::toNativeSeparators(home.path()));
-        QCOMPARE(out.errorString(), QStringLiteral("the new file %1 is in place, but the disk failed to record it (%2)")
+        QCOMPARE(out.errorString(), QStringLiteral("the new file %1 took the place of the earlier one, but the disk failed to"
+                                                   " record it (%2)")
                                         .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EIO))));
     }
 
@@ -339,7 +257,7 @@ private Q_SLOTS:
                 said = StorageFailureMessage(QStringLiteral("The file was not written"), fault, FolderPlace(target),
                                              QStringLiteral("The earlier file was kept as it was."), error);
         }
-        QCOMPARE(said, test::NotRecordedSaid(target, home.path()));
+        QCOMPARE(said, test::NotRecordedSaid(target, home.path(), true));
         QVERIFY(Bytes(target) != QByteArray("an earlier file"));
         QVERIFY(!QFile::exists(PartPathOf(target)));
     }

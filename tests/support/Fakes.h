@@ -96,13 +96,13 @@ public:
 
 class MemorySettings : public Settings {
 public:
-    QVariant value(const QString& key, const QVariant& def, QString* = nullptr) const override { return values.value(key, def); }
-    bool setValue(const QString& key, const QVariant& v, QString* = nullptr) override
+    QString value(const QString& key, const QString& def, QString* = nullptr) const override { return values.value(key, def); }
+    bool setValue(const QString& key, const QString& v, QString* = nullptr) override
     {
         values.insert(key, v);
         return true;
     }
-    QHash<QString, QVariant> values;
+    QHash<QString, QString> values;
 };
 
 class FakeNetwork : public Network {

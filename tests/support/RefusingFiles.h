@@ -17,14 +17,29 @@
 
 namespace mendora::test {
 
-// What every road says of a replacement whose new file `target` took the earlier one's place but
-// whose folder the disk failed to record (a folder's sync refused with EIO).
-inline QString NotRecordedSaid(const QString& target, const QString& folder)
+// What every road says of a replacement whose new file `target` is in place (in the place of an
+// earlier file of its name, or of none) but whose folder the disk failed to record (a folder's sync
+// refused with EIO); `removed` the earlier files the road removed before it.
+inline QString NotRecordedSaid(const QString& target, const QString& folder, bool earlier = false,
+                               const QStringList& removed = QStringList())
 {
-    return QStringLiteral("The new file %1 is in place, but the disk failed to record it (%2).\nThe disk that holds the"
-                          " folder %3 may be failing or no longer connected: the new file may be lost if the computer"
-                          " stops before the disk recovers. Nothing else was changed. Check the disk, then try again.")
-        .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EIO)), QDir::toNativeSeparators(folder));
+    QString kept = QStringLiteral("Nothing else was changed.");
+    if (!removed.isEmpty()) {
+        QStringList names;
+        for (const QString& path : removed)
+            names << QDir::toNativeSeparators(path);
+        const QString last = names.takeLast();
+        kept = (names.isEmpty() ? QStringLiteral("The earlier file %1 had been removed first").arg(last)
+                                : QStringLiteral("The earlier files %1 and %2 had been removed first")
+                                      .arg(names.join(QStringLiteral(", ")), last))
+             + QStringLiteral("; nothing else was changed.");
+    }
+    return QStringLiteral("The new file %1 %2, but the disk failed to record it (%3).\nThe disk that holds the folder %4"
+                          " may be failing or no longer connected: the new file may be lost if the computer stops before"
+                          " the disk recovers. %5 Check the disk, then try again.")
+        .arg(QDir::toNativeSeparators(target),
+             earlier ? QStringLiteral("took the place of the earlier one") : QStringLiteral("is in place"),
+             QString::fromLocal8Bit(std::strerror(EIO)), QDir::toNativeSeparators(folder), kept);
 }
 
 class RefusingFiles : public FileLayer {
@@ -40,8 +55,12 @@ public:
 
     void refuseNewFilesIn(const QString& folder) { m_newFilesFolder = QFileInfo(folder).absoluteFilePath(); }
     void refuseSyncs() { m_refuseSync = true; }
-    // Every sync of a folder (a disk that fails to record a rename).
-    void refuseFolderSyncs() { m_refuseFolderSync = true; }
+    // Every sync of a folder (a disk that fails to record a rename), after the first `passed`.
+    void refuseFolderSyncs(int passed = 0)
+    {
+        m_refuseFolderSync = true;
+        m_folderSyncsPassed = passed;
+    }
     void refuseRenames() { m_refuseRename = true; }
     void refuseReadsOf(const QString& path) { m_unreadable = QFileInfo(path).absoluteFilePath(); }
     // Every read of a file in one folder.
@@ -80,6 +99,10 @@ public:
         // A folder's sync passes unless asked: only the file's bytes fail to reach the disk.
         struct stat st;
         const bool folder = ::fstat(descriptor, &st) == 0 && S_ISDIR(st.st_mode);
+        if (folder && m_refuseFolderSync && m_folderSyncsPassed > 0) {
+            --m_folderSyncsPassed;
+            return FileLayer::sync(descriptor);
+        }
         if (folder ? m_refuseFolderSync : m_refuseSync && S_ISREG(st.st_mode))
             return refuse(), -1;
         return FileLayer::sync(descriptor);
@@ -113,6 +136,7 @@ private:
     QString m_unreadableFolder;
     bool m_refuseSync = false;
     bool m_refuseFolderSync = false;
+    int m_folderSyncsPassed = 0;
     bool m_refuseRename = false;
     int m_refusals = 0;
 };
@@ -121,9 +145,6 @@ private:
 
 namespace mendora::test {
 
-// Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
-// past them gives what is left of them, as a read cut short by a bad sector does), then every read
-// fails with `error`. A read at the end of a file reads nothing and is not refused.
 // What a caller that needs a setting says when the settings file `ini` cannot be read.
 inline QString SettingsUnreadSaid(const QString& ini)
 {
@@ -133,6 +154,10 @@ inline QString SettingsUnreadSaid(const QString& ini)
         .arg(QDir::toNativeSeparators(ini));
 }
 
+// Reads of text files that fail as a failing disk does: `room` bytes are read (a read that reaches
+// past them gives what is left of them, as a read cut short by a bad sector does), then every read
+// fails with `error`. A read at the end of a file reads nothing and is not refused. With
+// refuseOpens every open fails instead, as one without permission does (EACCES), whoever runs it.
 class RefusingReads : public FileReads {
 public:
     explicit RefusingReads(qint64 room, int error = EIO) : m_room(room), m_error(error) { m_before = InstallFileReads(this); }
@@ -141,7 +166,16 @@ public:
     RefusingReads& operator=(const RefusingReads&) = delete;
 
     int refusals() const { return m_refusals; }
+    void refuseOpens(int error) { m_openError = error; }
 
+    bool open(QFile& file) override
+    {
+        if (m_openError == 0)
+            return FileReads::open(file);
+        ++m_refusals;
+        errno = m_openError;
+        return false;
+    }
     qint64 read(QFile& file, char* data, qint64 size) override
     {
         if (file.pos() >= file.size())
@@ -161,6 +195,7 @@ private:
     FileReads* m_before = nullptr;
     qint64 m_room;
     int m_error;
+    int m_openError = 0;
     int m_refusals = 0;
 };
 

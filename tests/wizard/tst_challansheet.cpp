@@ -305,7 +305,7 @@ void TestChallanSheet::wizardDatabaseNotRecordedSaid()
         QVERIFY(!OpenWizardDatabase(m_home->path(), db, &error));
         QCOMPARE(refusing.refusals(), 1);
     }
-    QCOMPARE(error, NotRecordedSaid(target, m_home->path()));
+    QCOMPARE(error, NotRecordedSaid(target, m_home->path(), true));
     QVERIFY(!db.isOpen());
 }
 

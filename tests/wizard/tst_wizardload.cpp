@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(written.value(QStringLiteral("Network/TinStatusPage")).toString(), QStringLiteral("https://example.invalid/tin"));
         QCOMPARE(QDir(home.file(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Mendora.ini")});
-        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()).toString(), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate"), QString()), QStringLiteral("dd/MM/yyyy"));
     }
 
     // Yes stores the format in Mendora.ini. A file the disk does not take, or earlier settings
@@ -172,9 +172,10 @@ private Q_SLOTS:
         QTest::newRow("a read behind a link fails") << 0 << false << qint64(20) << true << false << unread;
         QTest::newRow("the folder not recorded")
             << int(EIO) << false << qint64(-1) << false << true
-            << "The new file %1 is in place, but the disk failed to record it (Input/output error).\nThe disk that holds"
-               " the folder %2 may be failing or no longer connected: the new file may be lost if the computer stops"
-               " before the disk recovers. Nothing else was changed. Check the disk, then try again.";
+            << "The new file %1 took the place of the earlier one, but the disk failed to record it (Input/output"
+               " error).\nThe disk that holds the folder %2 may be failing or no longer connected: the new file may be"
+               " lost if the computer stops before the disk recovers. Nothing else was changed. Check the disk, then"
+               " try again.";
     }
     void formatStoredWholeOrSaid()
     {
@@ -231,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(shown.text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
             QCOMPARE(now, changed);
             QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
-            QCOMPARE(services().settings->value(QStringLiteral("Validation/JavaCommand")).toString(),
+            QCOMPARE(services().settings->value(QStringLiteral("Validation/JavaCommand")),
                      QStringLiteral("/opt/java/bin/java"));
             return;
         }

@@ -76,6 +76,16 @@ struct WriterFixture {
         fx->row(table, v);
     }
 
+    // The filed deductor (`deductorChanges` on the defaults), challan 1 and its deductee row 3,
+    // corrected to the name `partyName`: the writer writes one batch of it.
+    void nameCorrected(const QString& partyName = QStringLiteral("B"), const ColumnValues& deductorChanges = {})
+    {
+        deductor(QStringLiteral("Parameter"), deductorChanges);
+        challan(QStringLiteral("Challan"), QStringLiteral("1"));
+        tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
+        fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", partyName}});
+    }
+
     // The Salary table of Form 24Q, as the shell creates it for the statement's year.
     void salaryTable()
     {

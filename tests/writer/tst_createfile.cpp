@@ -54,10 +54,7 @@ QStringList batchTypes(const QStringList& lines)
 QByteArray writeNames(const QString& coname, const QString& partyName)
 {
     WriterFixture f;
-    f.deductor(QStringLiteral("Parameter"), {{"coname", coname}});
-    f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
-    f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
-    f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", partyName}});
+    f.nameCorrected(partyName, {{"coname", coname}});
     WriterState w(f.s);
     if (!CreateFile(w))
         return QByteArray();
@@ -634,10 +631,7 @@ private Q_SLOTS:
         QFETCH(QString, refused);
         QFETCH(bool, throughLink);
         WriterFixture f;
-        f.deductor(QStringLiteral("Parameter"));
-        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
-        f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
-        f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
+        f.nameCorrected();
         const auto before = f.db().rows(QStringLiteral("SELECT * FROM RTran"));
         if (folderThere)
             QVERIFY(QDir().mkpath(f.home.file(refusedFolder)));
@@ -692,10 +686,7 @@ private Q_SLOTS:
     void notRecordedSaidAsInPlace()
     {
         WriterFixture f;
-        f.deductor(QStringLiteral("Parameter"));
-        f.challan(QStringLiteral("Challan"), QStringLiteral("1"));
-        f.tran(QStringLiteral("Tran"), QStringLiteral("1"), QStringLiteral("3"));
-        f.fx->row(QStringLiteral("RTran"), {{"Period", "1"}, {"DocNo", "3"}, {"DDSrNo", 3}, {"Mode", "U"}, {"PartyName", "B"}});
+        f.nameCorrected();
         WriterState w(f.s);
         {
             RefusingFiles refusing(qint64(1) << 40, false, EIO);

@@ -117,9 +117,9 @@ private Q_SLOTS:
         s.g_ErrorHtmlPath = "/data/Out.txtCo202324/Revised/26Q/26QCQ3err.Html";
         s.g_CsiFilePath.clear();
         s.g_CurDir = ProgramFolder();
-        QString unread;
-        ProgramCommand c = ValidationCommand(s, &unread);
-        QCOMPARE(unread, QString());
+        std::optional<ProgramCommand> made = ValidationCommand(s);
+        QVERIFY(made);
+        ProgramCommand c = *made;
         QCOMPARE(c.program, QStringLiteral("java"));
         QCOMPARE(c.workingFolder, f.home.path());
         QCOMPARE(c.arguments, (QStringList{"-jar", f.home.file("Valid92.jar"), s.g_OutputTxtPath, s.g_ErrorHtmlPath,
@@ -130,8 +130,9 @@ private Q_SLOTS:
         f.fakes.settings.setValue(kJavaCommandSetting, "/opt/jre/bin/java");
         f.fakes.settings.setValue(kValidatorFolderSetting, "/opt/fvu");
         s.g_CsiFilePath = " /csi/MUMA12345B.csi ";
-        c = ValidationCommand(s, &unread);
-        QCOMPARE(unread, QString());
+        made = ValidationCommand(s);
+        QVERIFY(made);
+        c = *made;
         QCOMPARE(c.program, QStringLiteral("/opt/jre/bin/java"));
         QCOMPARE(c.arguments.at(1), QStringLiteral("/opt/fvu/Valid92.jar"));
         QCOMPARE(c.arguments.at(8), QStringLiteral(" /csi/MUMA12345B.csi "));
@@ -393,9 +394,9 @@ private Q_SLOTS:
         f.fakes.messages.shown.clear();
         {
             RefusingReads failing(0);
-            QString unread;
-            ValidationCommand(f.s, &unread);
-            QCOMPARE(unread, SettingsUnreadSaid(ini));
+            QVERIFY(!ValidationCommand(f.s));
+            QCOMPARE(f.fakes.messages.texts(), QStringList{SettingsUnreadSaid(ini)});
+            f.fakes.messages.shown.clear();
             QTest::mouseClick(child<QPushButton>(g.w, "Command1"), Qt::LeftButton);
             QVERIFY(failing.refusals() > 0);
         }
@@ -755,8 +756,8 @@ private Q_SLOTS:
         QVERIFY(notes->text().endsWith("/download/e-tds/key_features_fvu_3.6.doc"));
         QTest::mouseClick(notes, Qt::LeftButton);
         QTest::mouseClick(child<QLabel>(&d, "lblDownloadCSI"), Qt::LeftButton);
-        QCOMPARE(f.fakes.desktop.urls, (QStringList{notes->text(), OltasPageAddress()}));
-        QVERIFY(OltasPageAddress().endsWith("/oltas/index.html"));
+        QCOMPARE(f.fakes.desktop.urls, (QStringList{notes->text(), OltasPageAddress().value()}));
+        QVERIFY(OltasPageAddress().value().endsWith("/oltas/index.html"));
     }
 
     // With MENDORA_GRAB_DIR set, saves pictures of the two windows (for looking at them).

@@ -1,0 +1,315 @@
+// Every road that replaces a file, on a disk that fails to record the folder after the new file
+// took its place: the words name the file that is in place, say whether it took an earlier one's
+// place, name what the road removed before it, and never say that nothing else changed when
+// something did; what the disk holds afterwards is what they say.
+#include "RefusingFiles.h"
+#include "writer/WriterFixture.h"
+#include "exchange/ModificationExport.h"
+#include "hub/HubStatements.h"
+#include "hub/frmRMain.h"
+#include "import/ImportDriver.h"
+#include "platform/Database.h"
+#include "platform/Services.h"
+#include "platform/SqlScript.h"
+#include "session/InvalidPanReport.h"
+#include "session/WorkingDatabase.h"
+#include "wizard/ChallanSheet.h"
+#include "writer/CreateFile.h"
+#include "Controls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+#include <cerrno>
+
+using namespace mendora;
+using namespace mendora::test;
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 Corrections(const QString& database)
+{
+    Database db;
+    return db.open(database) ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toLongLong() : -1;
+}
+
+// The files of a folder that a replacement leaves beside its file when it is not whole.
+QStringList Parts(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
+}
+
+// A disk that fails to record the folder of every file put in place, after the first `passed`.
+class FolderSyncFails : public RefusingFiles {
+public:
+    explicit FolderSyncFails(int passed = 0) : RefusingFiles(qint64(1) << 40, false, EIO) { refuseFolderSyncs(passed); }
+};
+
+const QString kNewerWarning =
+    QStringLiteral("An earlier version of consolidated FVU file for this period is already available. \r\n"
+                   "It is understood that you have downloaded a newer version of the file. Data in the newer "
+                   "version \r\nwill be considered for correction and data in the older version will be ignored.");
+
+} // namespace
+
+class TstReplacementRoads : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void folderNotRecordedSaidTruly_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("earlier");
+        for (const char* road : {"the settings", "the correction statement", "the statement import",
+                                 "the statement import's copy of the master", "the backup before a newer statement",
+                                 "the invalid PAN list", "the wizard database", "the challan error list",
+                                 "the modification export"}) {
+            QTest::addRow("%s, over an earlier file", road) << QString::fromLatin1(road) << true;
+            QTest::addRow("%s, with no earlier file", road) << QString::fromLatin1(road) << false;
+        }
+    }
+    void folderNotRecordedSaidTruly()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, earlier);
+        if (road == u"the settings")
+            settings(earlier);
+        else if (road == u"the correction statement")
+            correctionStatement(earlier);
+        else if (road.startsWith(u"the statement import"))
+            statementImport(earlier, road.endsWith(u"master"));
+        else if (road == u"the backup before a newer statement")
+            backup(earlier);
+        else if (road == u"the invalid PAN list")
+            invalidPanList(earlier);
+        else if (road == u"the wizard database")
+            wizardDatabase(earlier);
+        else if (road == u"the challan error list")
+            challanErrorList(earlier);
+        else
+            modificationExport(earlier);
+    }
+
+private:
+    void settings(bool earlier)
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        if (earlier)
+            home.writeFile(QStringLiteral("Mendora.ini"), "[Network]\nBlog=https://blog.example.test/\n");
+        QString failure;
+        {
+            FolderSyncFails refusing;
+            QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(failure, NotRecordedSaid(ini, home.path(), earlier));
+        QCOMPARE(services().settings->value(QStringLiteral("Locale/ShortDate")), QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(services().settings->value(QStringLiteral("Network/Blog")),
+                 earlier ? QStringLiteral("https://blog.example.test/") : QString());
+        QCOMPARE(Parts(home.path()), QStringList());
+    }
+
+    // The writer removes the statement's earlier outputs before it writes: the words name each.
+    void correctionStatement(bool earlier)
+    {
+        WriterFixture f;
+        f.nameCorrected();
+        WriterState w(f.s);
+        SelectDeductorRow(w);
+        SetOutputPaths(w);
+        const QString folder = QFileInfo(w.txtPath).path();
+        QStringList removed;
+        if (earlier) {
+            QVERIFY(QDir().mkpath(folder));
+            for (const QString& output : {w.txtPath, w.htmlPath, w.fvuPath}) {
+                QFile file(output);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write("an earlier output") > 0);
+                removed << output;
+            }
+        }
+        {
+            FolderSyncFails refusing;
+            QVERIFY(!CreateFile(w));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(f.fakes.messages.texts(), QStringList{NotRecordedSaid(w.txtPath, folder, false, removed)});
+        QVERIFY(Bytes(w.txtPath).startsWith("1^FH^"));
+        QVERIFY(!QFileInfo::exists(w.htmlPath));
+        QVERIFY(!QFileInfo::exists(w.fvuPath));
+        QCOMPARE(Parts(folder), QStringList());
+    }
+
+    // The new working database put in place is kept and named; a copy of the master the disk
+    // failed to record goes with the import, and the earlier working database stays.
+    void statementImport(bool earlier, bool copyOfTheMaster)
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        const QString path = StatementFile().fh(1).bh(QStringLiteral("26Q"), QStringLiteral("202324"), QStringLiteral("Q3"))
+                                 .cd(1).dd(1, 1).write(home);
+        const QString database = home.file(kDataName);
+        if (earlier) {
+            ImportRequest first;
+            first.path = path;
+            QCOMPARE(int(ImportConsolidatedStatement(s, first).outcome), int(ImportOutcome::Imported));
+            s.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', '4', 'D')"));
+            s.g_WorkDb.close();
+        }
+        const QByteArray before = Bytes(database);
+        ImportRequest request;
+        request.path = path;
+        request.reset = earlier;
+        {
+            FolderSyncFails refusing(copyOfTheMaster ? 0 : 1);
+            SayImportOutcome(ImportConsolidatedStatement(s, request));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        s.g_WorkDb.close();
+        if (copyOfTheMaster) {
+            QCOMPARE(fakes.messages.texts(),
+                     QStringList{QStringLiteral("The statement file was not imported: the disk that holds the folder %1 failed"
+                                                " to take the write (it may be failing or no longer connected).\nNothing else"
+                                                " was changed. Check the disk, then try again.")
+                                     .arg(QDir::toNativeSeparators(home.path()))});
+            QCOMPARE(Bytes(database), before);
+            if (earlier)
+                QCOMPARE(Corrections(database), qint64(1));
+        } else {
+            QCOMPARE(fakes.messages.texts(), QStringList{NotRecordedSaid(database, home.path(), earlier)});
+            QCOMPARE(Corrections(database), qint64(0));
+        }
+        QCOMPARE(Parts(home.path()), QStringList());
+    }
+
+    // The hub backs up the working database before it takes a newer statement.
+    void backup(bool earlier)
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        home.writeFile(QStringLiteral("NSDL-Root.cer"), "certificate");
+        fakes.messages.defaultYesNo = MsgAnswer::No;
+        frmRMain hub(s);
+        hub.show();
+        QTest::qWait(0);   // the first activation
+        const auto open = [&](const QString& statement) {
+            fakes.dialogs.results.enqueue(statement);
+            QTest::mouseClick(child<QPushButton>(&hub, "CmdOrg"), Qt::LeftButton);
+        };
+        open(Statement26Q(home, QStringLiteral("a.tds"), QStringLiteral("111111111111111")));
+        const QString backup = BackupPathFor(s.g_WorkDbName);
+        const QString backups = QFileInfo(backup).path();
+        if (earlier)
+            QVERIFY(BackupWorkingDatabase(s));   // the backup of an earlier rebuild, before the correction
+        s.g_WorkDb.exec(QStringLiteral("INSERT INTO RTran (Period, DocNo, Mode) VALUES ('1', 3, 'D')"));
+        const QString newer = Statement26Q(home, QStringLiteral("b.tds"), QStringLiteral("111111111111111"), QStringLiteral("05122026"));
+        fakes.messages.shown.clear();
+        {
+            FolderSyncFails refusing;
+            open(newer);
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(fakes.messages.texts(),
+                 (QStringList{kReused, kInvalidPanQuestion, kNewerWarning, NotRecordedSaid(backup, backups, earlier)}));
+        QCOMPARE(Corrections(backup), qint64(1));
+        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT COUNT(*) FROM RTran")).toInt(), 1);   // the newer one not taken
+        QCOMPARE(Parts(backups), QStringList());
+    }
+
+    void invalidPanList(bool earlier)
+    {
+        InvalidPanStatement st(1);
+        const QString list = st.home.file(QStringLiteral("InValidPAN.xls"));
+        if (earlier)
+            st.home.writeFile(QStringLiteral("InValidPAN.xls"), "an earlier list");
+        {
+            FolderSyncFails refusing;
+            st.fakes.messages.answer(MsgAnswer::Yes);
+            ReportInvalidPans(st.f.db());
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(st.fakes.messages.shown.size(), 2);
+        QCOMPARE(st.fakes.messages.shown.at(1).text, NotRecordedSaid(list, st.home.path(), earlier));
+        QCOMPARE(Bytes(list), QByteArray("PartyName\tPAN\r\nParty 1\t\r\n"));
+        QVERIFY(st.fakes.desktop.opened.isEmpty());
+    }
+
+    void wizardDatabase(bool earlier)
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        QString error;
+        QVERIFY2(CreateDatabaseFromScript(SourcePath(QStringLiteral("resources/wizard.sql")), home.file(QStringLiteral("Form1.sys")),
+                                          &error),
+                 qPrintable(error));
+        const QString target = home.file(QStringLiteral("Form.sys"));
+        if (earlier)
+            home.writeFile(QStringLiteral("Form.sys"), "an earlier wizard database");
+        Database db;
+        {
+            FolderSyncFails refusing;
+            QVERIFY(!OpenWizardDatabase(home.path(), db, &error));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(error, NotRecordedSaid(target, home.path(), earlier));
+        QCOMPARE(Bytes(target), Bytes(home.file(QStringLiteral("Form1.sys"))));
+        QCOMPARE(Parts(home.path()), QStringList());
+    }
+
+    void challanErrorList(bool earlier)
+    {
+        TestHome home(false);
+        FakeServices fakes;
+        const QString path = home.file(QStringLiteral("ChallanErrors.xls"));
+        if (earlier)
+            home.writeFile(QStringLiteral("ChallanErrors.xls"), "an earlier list");
+        QString error;
+        {
+            FolderSyncFails refusing;
+            ChallanErrorList list;
+            QVERIFY(list.open(path, &error));
+            list.add(QStringLiteral("CHALLAN\t2\tSection\t19X\tInvalid section"));
+            QVERIFY(!list.finish(&error));
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QCOMPARE(error, NotRecordedSaid(path, home.path(), earlier));
+        QVERIFY(Bytes(path).contains("Invalid section"));
+        QCOMPARE(Parts(home.path()), QStringList());
+    }
+
+    // The export removes an earlier export of the name before it writes: the words name it.
+    void modificationExport(bool earlier)
+    {
+        TestHome home;
+        FakeServices fakes;
+        Session s;
+        FixtureDb f(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        f.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("TDSCD"), QStringLiteral("194")}});
+        const QString path = home.file(QStringLiteral("export.xlsx"));
+        if (earlier)
+            home.writeFile(QStringLiteral("export.xlsx"), "an earlier export");
+        ModificationExportResult r;
+        {
+            FolderSyncFails refusing;
+            r = WriteModificationWorkbook(f.db(), s.period(), QStringLiteral("1"), path);
+            QCOMPARE(refusing.refusals(), 1);
+        }
+        QVERIFY(!r.written);
+        QCOMPARE(r.error.message, NotRecordedSaid(path, home.path(), false, earlier ? QStringList{path} : QStringList()));
+        QVERIFY(Bytes(path).startsWith("PK"));
+        QCOMPARE(Parts(home.path()), QStringList());
+    }
+};
+
+QTEST_MAIN(TstReplacementRoads)
+#include "tst_replacementroads.moc"
