@@ -39,7 +39,8 @@ inline void FillDeducteeStatement(Database& db, int filed, int challans)
                   1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
         lineNumbers.take(k + 1);
     }
-    // Their line numbers and parties, as the import records them after storing them.
+    // Their line numbers, as the import records them after storing them, and their parties, as the
+    // PAN editor counts them where it first lists them.
     RecordLineNumbers(db, lineNumbers);
     RecordPartyBuckets(db);
     t.commit();

@@ -7,7 +7,7 @@
 // rows; the adds from `from` to `from + window` run inside MeasuredAdds, which callgrind can be
 // told to count alone (--toggle-collect='*MeasuredAdds*'):
 //   bench_deductee_save adds [adds [filed [from [window [unbucketed]]]]]
-// ("unbucketed": the party buckets' triggers dropped first, to pair their share of an add's cost.)
+// ("unbucketed": the party buckets dropped first, as the import leaves a statement, to pair their share of an add's cost.)
 #include "BenchSupport.h"
 #include "deductee/DeducteeSave.h"
 #include "platform/Database.h"
@@ -93,8 +93,7 @@ int RunAdds(int argc, char** argv)
     Database& db = statement.fx.db();
     const DeducteeIdentity& id = statement.id;
     if (argc > 6 && std::strcmp(argv[6], "unbucketed") == 0)
-        for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
-            db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        ForgetPartyBuckets(db);
     Adds(db, id, 0, from);
     const qint64 cpu = CpuMs();
     MeasuredAdds(db, id, from, from + window);

@@ -6,6 +6,7 @@
 //   bench_import [--runs N] <file.tds>...  compares on the given statements
 //   bench_import import <file.tds>     the import alone
 //   bench_import baseline <file.tds>   the baseline alone
+//   bench_import opening <file.tds>    the first opening of the statement as an earlier release left it
 // A comparison runs the baseline and the import in turn, each in a process of its own, N times
 // (3 by default), and reports the medians. The baseline reads the file line by line, splits each
 // line in place, and inserts with one prepared statement per record type in one transaction, into
@@ -14,10 +15,12 @@
 // The exit status is 1 when an aim is missed.
 #include "DatabaseTestAccess.h"
 #include "BenchSupport.h"
+#include "deductee/CorrectionWriter.h"
 #include "import/ImportDriver.h"
 #include "import/ImportSchema.h"
 #include "platform/Database.h"
 #include "platform/Services.h"
+#include "session/SchemaUpgrades.h"
 #include "session/Session.h"
 #include "session/WorkingDatabase.h"
 #include "Fakes.h"
@@ -60,11 +63,9 @@ void Report(const char* what, qint64 rows, qint64 ms)
                 static_cast<long long>(ms), ms > 0 ? rows * 1000.0 / ms : 0.0, PeakMemoryKb());
 }
 
-int RunImport(const QString& path)
+// Imports the statement into the session's working database; false, said, when it is not imported.
+bool Imported(Session& s, const QString& path, qint64* ms = nullptr)
 {
-    TestHome home;
-    FakeServices fakes;
-    Session s;
     ImportRequest r;
     r.path = path;
     qint64 lastLine = 0;
@@ -72,12 +73,72 @@ int RunImport(const QString& path)
     QElapsedTimer t;
     t.start();
     const ImportResult result = ImportConsolidatedStatement(s, r);
-    const qint64 ms = t.elapsed();
+    if (ms)
+        *ms = t.elapsed();
     if (result.outcome != ImportOutcome::Imported) {
         std::fprintf(stderr, "import failed: %s (outcome %d, refusal %d, line %lld)\n", qPrintable(result.failure), int(result.outcome), int(result.refusal), static_cast<long long>(lastLine));
+        return false;
+    }
+    return true;
+}
+
+int RunImport(const QString& path)
+{
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    qint64 ms = 0;
+    if (!Imported(s, path, &ms))
+        return 1;
+    Report("import", RowCount(s.g_WorkDb), ms);
+    return 0;
+}
+
+// The opening of a statement an earlier release imported (its line-number record in that release's
+// shape, no party record), as the hub opens it: the working database opened, the opening's list of
+// upgrades and checks, the line numbers shared by two rows mended. Callgrind counts it alone with
+// --toggle-collect='*MeasuredOpening*'.
+Q_NEVER_INLINE QString MeasuredOpening(Session& s)
+{
+    Database& db = s.g_WorkDb;
+    QString error;
+    if (!db.open(s.g_WorkDbName, &error))
+        return error;
+    RunOpeningList(s);
+    CorrectionWriter::MendSharedLineNumbers(db);
+    return QString();
+}
+
+int RunOpening(const QString& path)
+{
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    if (!Imported(s, path))
+        return 1;
+    {
+        // As the earlier release (96b172d) leaves it: its record of the line numbers, the last row
+        // read and the highest number.
+        Database& db = s.g_WorkDb;
+        Transaction t(db);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
+        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        db.exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT MAX(rowid), MAX(val(DocNo)) FROM Tran"));
+        t.commit();
+        db.close();
+    }
+    QElapsedTimer t;
+    t.start();
+    const QString failure = MeasuredOpening(s);
+    const qint64 ms = t.elapsed();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "the opening failed: %s\n", qPrintable(failure));
         return 1;
     }
-    Report("import", RowCount(s.g_WorkDb), ms);
+    std::printf("opening of %lld deductee rows: %lld ms, the next line number %s\n",
+                static_cast<long long>(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toLongLong()),
+                static_cast<long long>(ms), qPrintable(CorrectionWriter::NextLineNumber(s.g_WorkDb)));
     return 0;
 }
 
@@ -399,6 +460,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("import")) return RunImport(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("baseline")) return RunBaseline(QFileInfo(args[1]).absoluteFilePath());
+    if (args.size() == 2 && args[0] == QLatin1String("opening")) return RunOpening(QFileInfo(args[1]).absoluteFilePath());
     int runs = 3;
     if (args.size() >= 2 && args[0] == QLatin1String("--runs")) {
         runs = std::max(1, args[1].toInt());
@@ -419,7 +481,7 @@ int main(int argc, char** argv)
         }
     }
     if (args.contains(QStringLiteral("import")) || args.contains(QStringLiteral("baseline"))) {
-        std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds>\n");
+        std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds> | opening <file.tds>\n");
         return 2;
     }
     bool met = true;

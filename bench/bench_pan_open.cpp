@@ -6,8 +6,11 @@
 //   clearing  the search box emptied and pressed again (every party listed), painted
 // `steps`: 0 makes the statement only; 1 opens; 2 opens and jumps to the middle, 3 to the end;
 // 4 opens, searches and clears the search.
-//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps [ms]]]
+//   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps [ms | grown]]]
 // (`ms`: the window stays shown that long after the steps, to be looked at on a screen.)
+// With "grown", 10,000 parties are first added in one name range, the middle of the list, each
+// stored as the editors store an added deductee's row (the party counts kept as each is stored):
+// the opening after them and the jump to the middle (a screen of that range) against a run without.
 //   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=/tmp/pan.%p bench_pan_open 1000000 3
 // Instructions are counted from the opening on, each step zeroed before it and dumped after it
 // under its name (the "desc: Trigger: Client Request: …" and "summary:" lines of each part).
@@ -18,6 +21,10 @@
 #include "pan/frmPan.h"
 #if __has_include("session/PartyBuckets.h")
 #include "session/PartyBuckets.h"
+#endif
+#if __has_include("session/TranRows.h")
+#include "platform/Database.h"
+#include "session/TranRows.h"
 #endif
 
 #include <QApplication>
@@ -84,6 +91,33 @@ void Search(frmPan& w, const QString& text)
 
 [[gnu::noinline, gnu::noclone]] void MeasuredClearing(frmPan& w) { Search(w, QString()); }
 
+#if __has_include("session/TranRows.h")
+// 10,000 parties in the name range just after the middle party's, each row stored by the writer of
+// Tran rows as an added deductee's is.
+void GrowOneRange(Database& db, qint64 parties)
+{
+    const QStringList columns = {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"),
+                                 QStringLiteral("DDSrNo"), QStringLiteral("PartyName"), QStringLiteral("Pan")};
+    Transaction tr(db);
+    const auto statement = TranRowStatement(db, columns);
+    for (qint64 k = 0; k < 10000; ++k) {
+        const QString docNo = QString::number(parties + 1 + k);
+        {
+            KeptStatement::Loan q = statement->lend();
+            q->bindWhole(0, 1);
+            q->bindText(1, QStringLiteral("1"));
+            q->bindText(2, docNo);
+            q->bindWhole(3, parties + 1 + k);
+            q->bindText(4, QStringLiteral("Deductee Number %1 %2").arg(parties / 2, 7, 10, QLatin1Char('0')).arg(k, 5, 10, QLatin1Char('0')));
+            q->bindText(5, QStringLiteral("ABCPG%1F").arg(k % 10000, 4, 10, QLatin1Char('0')));
+            q.run();
+        }
+        TranRowStored(db, docNo);
+    }
+    tr.commit();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +125,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const qint64 parties = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int steps = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
+    const bool grown = argc > 3 && QByteArray(argv[3]) == "grown";
     TestHome home;
     FakeServices fakes;
     Session session;
@@ -109,11 +144,15 @@ int main(int argc, char** argv)
                      {parties});
         fx.db().exec(QStringLiteral("UPDATE Tran SET PartyRef = 'ABCPZ9999Z' WHERE rowid % 997 = 0"));
 #if __has_include("session/PartyBuckets.h")
-        // The parties counted, as the import counts them after storing the rows.
+        // The parties counted, as the PAN editor counts them where it first lists them.
         RecordPartyBuckets(fx.db());
 #endif
         tr.commit();
     }
+#if __has_include("session/TranRows.h")
+    if (grown)
+        GrowOneRange(fx.db(), parties);
+#endif
     if (steps == 0) {
         std::printf("%lld parties made\n", static_cast<long long>(parties));
         return 0;
@@ -146,7 +185,7 @@ int main(int argc, char** argv)
         CALLGRIND_DUMP_STATS_AT("clearing");
         std::printf("clearing: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
     }
-    if (argc > 3) {
+    if (argc > 3 && !grown) {
         QTimer::singleShot(QByteArray(argv[3]).toInt(), &app, &QApplication::quit);
         app.exec();
     }

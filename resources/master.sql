@@ -286,13 +286,15 @@ CREATE TABLE RemittNature (
 );
 
 -- What the next line number of an added deductee needs (session/LineNumbers): Added Null, the
--- highest line number of the filed rows whose next one fits; otherwise a number held by rows added
--- since, and how many hold it. No row: nothing recorded yet.
-CREATE TABLE TranLineNumbers (
+-- highest line number of the filed rows whose next one fits and the line number holding it;
+-- otherwise a number held by rows added since, and how many hold it. No row: nothing recorded yet.
+CREATE TABLE TranLineRecord (
   Number DOUBLE,
-  Added LONG
+  Added LONG,
+  DocNo TEXT
 );
-CREATE INDEX idxTranLineNumbers ON TranLineNumbers (Number);
+CREATE INDEX idxTranLineRecord ON TranLineRecord (Number);
+CREATE UNIQUE INDEX idxTranLineRecordAdded ON TranLineRecord (Number) WHERE Added IS NOT NULL;
 
 -- Page bounds of very large challans (deductee browser scratch table).
 CREATE TABLE IF NOT EXISTS RangeDD (

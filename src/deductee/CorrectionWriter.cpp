@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/Vb.h"
 #include "session/LineNumbers.h"
+#include "session/TranRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,15 +79,14 @@ constexpr QueryText kQueryTexts[] = {
     {"RTran", "SELECT rowid, Mode, Status FROM RTran WHERE DocNo = ? ORDER BY rowid LIMIT 1", 1},
     {"Tran", "SELECT 1 FROM Tran WHERE DDSrNo = ? AND Period = ?", 2},
     {"RTran", "DELETE FROM RTran WHERE rowid = ?", 1},
-    {"RTran", "DELETE FROM RTran WHERE DocNo = ?", 1},
+    {"RTran", "DELETE FROM RTran WHERE DocNo = ? AND Period = ? AND DDSrNo = ?", 3},
     {"RTran", "SELECT rowid, Mode, DocNo FROM RTran WHERE DDSrNo = ? AND Period = ? ORDER BY rowid", 2},
     {"RTran", "UPDATE RTran SET Status = ? WHERE DDSrNo = ? AND Period = ?", 3},
-    {"Tran", "DELETE FROM Tran WHERE rowid = ?", 1},
     {"Tran", "SELECT rowid, DocNo, DDSrNo FROM Tran WHERE Period = ? AND DDSrNo > ? ORDER BY DDSrNo, rowid", 2},
-    {"Tran", "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", 2},
     {"RTran", "UPDATE RTran SET DDSrNo = ? WHERE DocNo = ? AND Period = ? AND DDSrNo = ?", 4},
     {"RTran", "DELETE FROM RTran WHERE DDSrNo = ? AND Period = ?", 2},
-    {"Tran", "UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?", 2},
+    {"Tran", "UPDATE Tran SET Is115BAC = ? WHERE rowid ="
+     " (SELECT rowid FROM Tran WHERE Period = ? AND DDSrNo = ? AND DocNo = ? ORDER BY rowid LIMIT 1)", 4},
     {"Tran", "SELECT rowid FROM Tran WHERE Period = ? AND DDSrNo = ? AND DocNo = ? ORDER BY rowid LIMIT 1", 3},
     {"RTran", "DELETE FROM RTran WHERE Period = ? AND DDSrNo = ? AND DocNo = ?", 3},
 };
@@ -184,20 +184,74 @@ qint64 CorrectionWriter::AddedSerial(Database& db, const QString& challan, const
 
 QString CorrectionWriter::NextLineNumber(Database& db)
 {
-    return QString::number(NextLineNumberOf(db));
+    return QString::number(NextTranLineNumber(db));
 }
 
 void CorrectionWriter::MoveChallan(Database& db, const QString& from, const QString& to)
 {
-    for (const char* table : {"Tran", "RTran"}) {
-        KeptStatement::Loan move =
-            prepared(db, L(table), QStringLiteral("UPDATE %1 SET Period = ? WHERE Period = ?").arg(L(table)),
-                     {QString(), QString()})
-                ->lend();
-        move->bindText(0, to);
-        move->bindText(1, from);
-        move.run();
+    MoveTranChallan(db, from, to);
+    KeptStatement::Loan move =
+        prepared(db, L("RTran"), L("UPDATE RTran SET Period = ? WHERE Period = ?"), {QString(), QString()})->lend();
+    move->bindText(0, to);
+    move->bindText(1, from);
+    move.run();
+}
+
+QString CorrectionWriter::MendSharedLineNumbers(Database& db)
+{
+    for (const char* c : {"Mode", "Period", "DDSrNo", "DocNo"})
+        if (!db.columnExists(L("RTran"), QString::fromLatin1(c)))
+            return {};
+    // The numbers an added row holds with another row: each added row looked up by the DocNo index.
+    QStringList shared;
+    {
+        RowCursor q(db, L("SELECT DISTINCT r.DocNo FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL"
+                          " AND (SELECT count(*) FROM Tran t WHERE t.DocNo = r.DocNo) > 1"));
+        while (q.next())
+            shared << q.value(0).toString();
     }
+    if (shared.isEmpty())
+        return {};
+    QStringList lines;
+    Transaction t(db);
+    for (const QString& docNo : std::as_const(shared)) {
+        struct Holder {
+            qint64 rowId;
+            QString challan;
+            qint64 serial;
+        };
+        // The filed rows keep their number (it came from the filed statement); without one, the
+        // added row stored first keeps it.
+        QList<Holder> added;
+        bool kept = false;
+        {
+            RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
+                              " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
+                              " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
+                        {docNo});
+            while (q.next()) {
+                if (!kept) {
+                    kept = true;
+                    continue;
+                }
+                if (q.cell(3).integer != 0)
+                    added.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong()});
+            }
+        }
+        for (const Holder& h : std::as_const(added)) {
+            const QString next = QString::number(NextTranLineNumber(db));
+            SetTranLineNumber(db, h.rowId, next);
+            db.exec(L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
+                    {next, h.challan, h.serial, docNo});
+            lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.").arg(h.challan).arg(h.serial).arg(docNo, next);
+        }
+    }
+    t.commit();
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("Some line numbers were held by more than one deductee row. The deductees added since the "
+                          "statement was filed were given new line numbers:")
+           + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
 }
 
 // --- statements of correction rows ---
@@ -232,6 +286,8 @@ std::unique_ptr<CorrectionWriter::Statement> CorrectionWriter::rowStatement(cons
             sets.append(SqlName(c) + L(" = ?"));
         s->sql = prepared(m_db, table, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(L(", "))),
                           names + QStringList{QString()});
+    } else if (table == u"Tran") {
+        s->sql = TranRowStatement(m_db, names);
     } else {
         s->sql = prepared(m_db, table, InsertSql(table, names), names);
     }
@@ -355,7 +411,7 @@ std::optional<CorrectionTarget::Existing> CorrectionWriter::firstCorrection(cons
 QString CorrectionWriter::takeDocNo()
 {
     // Read for each row: a row the run removed gives its number back, as the largest present plus 1.
-    return QString::number(NextLineNumberOf(m_db));
+    return QString::number(NextTranLineNumber(m_db));
 }
 
 // --- added rows ---
@@ -365,7 +421,7 @@ void CorrectionWriter::writeAdded(AddedShape& shape, const GivenValues& row, con
     if (!shape.tran)
         shape.tran = rowStatement(L("Tran"), shape.tranColumns, false);
     run(*shape.tran, row, keys);
-    LineNumberStored(m_db, keys.docNo);
+    TranRowStored(m_db, keys.docNo);
     std::unique_ptr<Statement>& correction = over ? shape.over : shape.rtran;
     if (!correction)
         correction = rowStatement(L("RTran"), shape.rtranColumns, over.has_value());
@@ -508,7 +564,9 @@ SavedCorrection CorrectionWriter::save(const DeducteeScreenValues& in)
     if (in.is115BacShown) {
         KeptStatement::Loan flag = query(RegimeFlag).lend();
         flag->bindText(0, in.is115Bac == L("Yes") ? L("Y") : L("N"));
-        flag->bindText(1, saved.docNo);
+        flag->bindText(1, in.challan);
+        flag->bindWhole(2, saved.ddSrNo);
+        flag->bindText(3, saved.docNo);
         flag.run();
     }
     return saved;
@@ -530,12 +588,8 @@ void CorrectionWriter::removeAdded(const QString& challan, qint64 serial, const 
         if (q.next())
             tranRow = RowIdOf(q->cell(0));
     }
-    if (tranRow) {
-        KeptStatement::Loan remove = query(DeleteTran).lend();
-        remove->bindInteger(0, *tranRow);
-        remove.run();
-        LineNumberRemoved(m_db, docNo);
-    }
+    if (tranRow)
+        RemoveTranRow(m_db, *tranRow);
     {
         KeptStatement::Loan remove = query(DeleteAddedCorrections).lend();
         remove->bindText(0, challan);
@@ -558,12 +612,7 @@ void CorrectionWriter::removeAdded(const QString& challan, qint64 serial, const 
     }
     qint64 n = serial;
     for (const Later& row : std::as_const(later)) {
-        {
-            KeptStatement::Loan tran = query(TranSerial).lend();
-            tran->bindWhole(0, n);
-            tran->bindWhole(1, row.rowId);
-            tran.run();
-        }
+        SetTranSerial(m_db, row.rowId, n);
         KeptStatement::Loan rtran = query(RTranSerial).lend();
         rtran->bindWhole(0, n);
         rtran->bindText(1, row.lineNo);
@@ -602,6 +651,8 @@ DeleteOutcome CorrectionWriter::remove(const CorrectionTarget& found, const std:
     {
         KeptStatement::Loan clear = query(DeleteDocNo).lend();
         clear->bindText(0, found.docNo);
+        clear->bindText(1, found.challan);
+        clear->bindWhole(2, found.serial);
         clear.run();
     }
     const bool withExtras = extras && m_id.hasRemittanceFields();

@@ -191,6 +191,11 @@ public:
     static QString NextLineNumber(Database& db);
     // The deductees of a challan, filed and corrected, move to the challan's new number.
     static void MoveChallan(Database& db, const QString& from, const QString& to);
+    // On opening: each line number that an added deductee holds with another row is mended, in
+    // one transaction: the filed rows keep theirs (they came from the filed statement), else the
+    // row stored first does, and every other added row takes the next free number, its
+    // corrections with it. Returns what the user is told once (empty: nothing was held twice).
+    static QString MendSharedLineNumbers(Database& db);
 
 private:
     using Columns = QList<WrittenColumn>;
@@ -209,7 +214,7 @@ private:
     // The statements of fixed text, each asked for when first needed.
     enum Query {
         TargetRow, TranRowTarget, FirstCorrection, FirstCorrectionOfLine, SerialTaken, DeleteRow, DeleteDocNo,
-        Corrections, KeepCode, DeleteTran, LaterSerials, TranSerial, RTranSerial, Undelete, RegimeFlag, AddedTranRow,
+        Corrections, KeepCode, LaterSerials, RTranSerial, Undelete, RegimeFlag, AddedTranRow,
         DeleteAddedCorrections, kQueries
     };
 

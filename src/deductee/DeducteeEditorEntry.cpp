@@ -433,15 +433,16 @@ void DeducteeEditor::undeleteRow()
     awaitChallanTotals();
     try {
         const DeducteeListRow row = m_model->rowAt(m_shownRow);
-        if (const auto refusal =
-                m_v.undeleteRefusal(db, m_SelectedChallan, row.docNo(), ui->txtTotAmt->text(), ui->txtTotDed->text())) {
+        const qint64 serial = qint64(Val(PlainText(row.ddSrNo)));
+        if (const auto refusal = m_v.undeleteRefusal(db, m_SelectedChallan, serial, row.docNo(), ui->txtTotAmt->text(),
+                                                     ui->txtTotDed->text())) {
             ShowValidationMessage(*refusal);
             return;
         }
         if (ShowMessage(QStringLiteral("Do you want to UnDelete This record"), kDefaultTitle, MsgIcon::Question,
                         m_v.deleteQuestion) != MsgAnswer::Yes)
             return;
-        UndeleteDeductee(db, m_id, m_SelectedChallan, qint64(Val(PlainText(row.ddSrNo))));
+        UndeleteDeductee(db, m_id, m_SelectedChallan, serial);
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The deductee row was not restored"), e);
         return;

@@ -16,6 +16,7 @@
 #include "session/SharedWidgets.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/TranRows.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -151,11 +152,15 @@ void DeducteeEditor::importOlderWorkbook()
         WaitCursor wait;
         WorkbookProgress progress(this, QStringLiteral("Reading the deductee rows of the workbook..."));
         // The rows are stored one by one as the entry saves them; a cancelled reading takes back
-        // those stored before it.
+        // those stored before it. The records beside Tran follow the added rows in one pass at
+        // the end, with them.
+        TranBulk bulk(m_session.g_WorkDb);
         Transaction rows(m_session.g_WorkDb);
         result = workbooks.importOlderWorkbook(*this, m_id, path, progress.callback());
-        if (result.end != End::Cancelled)
+        if (result.end != End::Cancelled) {
+            bulk.finish();
             rows.commit();
+        }
     } catch (const DbError& e) {
         reportFailure(QStringLiteral("The workbook was not imported"), e);
         return;

@@ -50,8 +50,8 @@ DeducteeEditorVariant makeOlder()
         return older::ValidateDeducteeRecord(s, p, l);
     };
     v.saveRules = kOlderEditorSave;
-    v.undeleteRefusal = [](Database& db, const QString& challan, const QString& docNo, const QString&, const QString&) {
-        return UndeleteRefusal(db, challan, docNo);
+    v.undeleteRefusal = [](Database& db, const QString& challan, qint64 serial, const QString& docNo, const QString&,
+                           const QString&) { return UndeleteRefusal(db, challan, serial, docNo);
     };
 
     v.rowReadFailure = QStringLiteral("The deductee row could not be read");
@@ -86,9 +86,9 @@ DeducteeEditorVariant makeNewer()
     };
     v.saveRules = kNewerEditorSave;
     // The row's tax deposited must fit in what the challan shows as not yet used.
-    v.undeleteRefusal = [](Database& db, const QString&, const QString& docNo, const QString& totalAmount,
-                           const QString& totalDeducted) -> std::optional<ValidationMessage> {
-        const std::optional<Money> amount = DeletedRowAmount(db, docNo);
+    v.undeleteRefusal = [](Database& db, const QString& challan, qint64 serial, const QString& docNo,
+                           const QString& totalAmount, const QString& totalDeducted) -> std::optional<ValidationMessage> {
+        const std::optional<Money> amount = DeletedRowAmount(db, challan, serial, docNo);
         if (amount && amount->toDouble() + Val(totalDeducted) > Val(totalAmount))
             return ValidationMessage{.text = QStringLiteral("TDS  Deposited for this challan has been Used for Other transactions."),
                                      .icon = MsgIcon::Critical};

@@ -60,8 +60,9 @@ struct DeducteeEditorVariant {
     ValidationOutcome (*validate)(const DeducteeScreenValues& screen, const StatementPeriod& period,
                                   DeducteeLookups& lookups) = nullptr;
     CorrectionRules saveRules;
-    // The refusal of an undelete, given the challan totals on screen; nullopt lets it go on.
-    std::optional<ValidationMessage> (*undeleteRefusal)(Database& db, const QString& challan, const QString& docNo,
+    // The refusal of an undelete of the row (challan, serial, line number), given the challan
+    // totals on screen; nullopt lets it go on.
+    std::optional<ValidationMessage> (*undeleteRefusal)(Database& db, const QString& challan, qint64 serial, const QString& docNo,
                                                         const QString& totalAmount, const QString& totalDeducted) = nullptr;
 
     // ---- messages

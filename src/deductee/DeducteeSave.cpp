@@ -26,11 +26,12 @@ DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QSt
     return outcome;
 }
 
-std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo)
+std::optional<Money> DeletedRowAmount(Database& db, const QString& challan, qint64 serial, const QString& docNo)
 {
     auto row = db.firstRow(L("SELECT COALESCE(b.TaxAllot, a.TaxAllot) AS Amount FROM Tran a"
-                             " LEFT JOIN RTran b ON a.DocNo = b.DocNo WHERE a.DocNo = ?"),
-                           {docNo});
+                             " LEFT JOIN RTran b ON b.DocNo = a.DocNo AND b.Period = a.Period AND b.DDSrNo = a.DDSrNo"
+                             " WHERE a.DocNo = ? AND a.Period = ? AND a.DDSrNo = ?"),
+                           {docNo, challan, serial});
     if (!row)
         return std::nullopt;
     return Money::fromVariant(row->value(L("Amount")));
@@ -43,9 +44,10 @@ void UndeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& c
     t.commit();
 }
 
-std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, const QString& docNo)
+std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, qint64 serial, const QString& docNo)
 {
-    const Money filed = Money::fromVariantOrZero(db.scalar(L("SELECT TaxAllot FROM Tran WHERE DocNo = ?"), {docNo}));
+    const Money filed = Money::fromVariantOrZero(
+        db.scalar(L("SELECT TaxAllot FROM Tran WHERE DocNo = ? AND Period = ? AND DDSrNo = ?"), {docNo, challan, serial}));
     if (ChallanDeducteeTotal(db, challan) + filed <= ChallanAmount(db, challan))
         return std::nullopt;
     return ValidationMessage{L("TDS  Deposited for this challan has been Used for Other transactions."), kDefaultTitle,

@@ -27,15 +27,15 @@ SavedCorrection SaveDeducteeCorrection(Database& db, const DeducteeIdentity& id,
 // up; a filed row gets a "D" row in place of any earlier correction.
 DeleteOutcome DeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo,
                              const QString& docNo, const std::optional<DeleteExtras>& extras);
-// Tax deposited of a deleted row as undelete weighs it: the correction's TaxAllot, else the filed
-// one; nullopt when both are Null.
-std::optional<Money> DeletedRowAmount(Database& db, const QString& docNo);
+// Tax deposited of a deleted row (challan, serial, line number) as undelete weighs it: the
+// correction's TaxAllot, else the filed one; nullopt when both are Null.
+std::optional<Money> DeletedRowAmount(Database& db, const QString& challan, qint64 serial, const QString& docNo);
 // Removes every correction of the row: it is back as filed.
 void UndeleteDeductee(Database& db, const DeducteeIdentity& id, const QString& challan, qint64 ddSrNo);
 
 // Whether a row marked deleted may come back: the challan's deductee total after corrections,
 // with the row's filed tax deposited counted again (its deletion holds 0), must not exceed the
 // challan's amount. Returns the refusal to show, or nullopt when the undelete may go on.
-std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, const QString& docNo);
+std::optional<ValidationMessage> UndeleteRefusal(Database& db, const QString& challan, qint64 serial, const QString& docNo);
 
 } // namespace mendora

@@ -1,4 +1,5 @@
 #include "exchange/CorrectionImport.h"
+#include "session/TranRows.h"
 #include "deductee/CorrectionWriter.h"
 #include "exchange/CorrectionCells.h"
 #include "exchange/CorrectionLayouts.h"
@@ -375,6 +376,8 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     if (cacheSize > -kImportCacheKiB && cacheSize * 4 < kImportCacheKiB)
         db.tryExec(QStringLiteral("PRAGMA cache_size = -%1").arg(kImportCacheKiB));
 
+    // The records beside Tran follow the added rows in one pass at the end, with them.
+    TranBulk bulk(db);
     Transaction transaction(db);
     CorrectionStore store(db, period, *layout);
     // The reader's reason says where the damage is, when it can tell.
@@ -403,6 +406,7 @@ static CorrectionImportResult ImportCorrectionRows(Database& db, const Statement
     // Nothing more is taken from the sheet: the rest is read for its checks before the rows are kept.
     if (!rows.finish())
         return unreadable();
+    bulk.finish();
     transaction.commit();
     return result;
 }

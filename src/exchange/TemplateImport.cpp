@@ -1,4 +1,5 @@
 #include "exchange/TemplateImport.h"
+#include "session/TranRows.h"
 #include "deductee/DeducteeSave.h"
 #include "session/EntryRules.h"
 #include "deductee/PickLists.h"
@@ -384,9 +385,12 @@ static TemplateImportResult ImportTemplateRows(Database& db, const DeducteeIdent
     if (addition && request.challan.isEmpty())
         return fail(Outcome::NoChallan);
 
+    // The records beside Tran follow the added rows in one pass at the end, with them.
+    TranBulk bulk(db);
     Transaction transaction(db);
     TemplateStore store(db, id, request, hooks, result);
     if (store.run(*sheet, addition)) {
+        bulk.finish();
         transaction.commit();
     } else {
         // Nothing of the sheet is stored.

@@ -3,6 +3,7 @@
 #include "hub/HubWindows.h"
 #include "hub/OpeningSteps.h"
 #include "hub/WritingChecks.h"
+#include "deductee/CorrectionWriter.h"
 #include "import/ImportDriver.h"
 #include "platform/AppVersion.h"
 #include "platform/Database.h"
@@ -231,6 +232,15 @@ void HubController::setImportRunning(bool running)
     m_view.showState();
 }
 
+void HubController::showWork(qint64 done, qint64 total, const QString& text)
+{
+    m_controls.progressShown = true;
+    m_controls.progressMaximum = qMax<qint64>(total, 1);
+    m_controls.progressValue = done;
+    m_controls.statusText = text;
+    m_view.showProgress();
+}
+
 // Opens the statement's working database again; a database that is missing or cannot be opened
 // is a failure the user is told about, naming the file and the database's error.
 void HubController::openWorkingDatabase()
@@ -299,11 +309,7 @@ ImportResult HubController::runImport(bool reset)
         if (line != lineCount && sinceRepaint.elapsed() < 100)
             return;
         sinceRepaint.restart();
-        m_controls.progressShown = true;
-        m_controls.progressMaximum = qMax<qint64>(lineCount, 1);
-        m_controls.progressValue = line;
-        m_controls.statusText = text;
-        m_view.showProgress();
+        showWork(line, lineCount, text);
     };
     m_controls.progressShown = false;
     m_controls.progressValue = -1;
@@ -397,7 +403,33 @@ void HubController::openStatement()
     Database& db = s.g_WorkDb;
     try {
         openWorkingDatabase();
-        RunOpeningList(s);
+        QString mended;
+        {
+            // The line numbers of every row are read again where the record of them is missing
+            // (a statement an earlier release imported) or disagrees with the rows: shown on the
+            // bar as they are read, the controls that start work disabled meanwhile.
+            m_view.showBusy(true);
+            bool working = false;
+            const auto idle = qScopeGuard([this, &working] {
+                if (working) {
+                    m_controls.progressShown = false;
+                    m_controls.progressValue = -1;
+                    m_controls.statusText.clear();
+                    setImportRunning(false);
+                }
+                m_view.showBusy(false);
+            });
+            RunOpeningList(s, [this, &working](int permille) {
+                if (!working) {
+                    working = true;
+                    setImportRunning(true);
+                }
+                showWork(permille, 1000, QStringLiteral("Reading the line numbers of the deductee rows..."));
+            });
+            mended = CorrectionWriter::MendSharedLineNumbers(db);
+        }
+        if (!mended.isEmpty())
+            ShowMessage(mended, kDefaultTitle, MsgIcon::Information);
         ReportInvalidPans(db);
 
         // A statement opened before, from a file whose PRNs or creation date differ: a newer download.

@@ -31,6 +31,9 @@ public:
     virtual bool openEditor(const EditorRoute& route) = 0;
     // The import reported progress: the controls show it and events other than input run.
     virtual void showProgress() = 0;
+    // Work on the window's thread that may be slow (the opening's checks) starts, or ends: the
+    // window shows a wait cursor meanwhile.
+    virtual void showBusy(bool /*busy*/) {}
     // What the hub is as an event of the activation's state comes.
     virtual HubPromptFacts promptFacts() const { return {}; }
     // The activation's state is looked at again (HubController::prompt(Free)) once the events
@@ -137,6 +140,9 @@ private:
     void showNoStatement();
     void clearIdentity();
     void setImportRunning(bool running);
+    // The bar and the status label show work on the window's thread (the import, the opening's
+    // recount); events other than input run.
+    void showWork(qint64 done, qint64 total, const QString& text);
 
     Session& m_session;
     HubView& m_view;

@@ -58,6 +58,7 @@ private:
     void focus(HubFocus target) override;
     bool openEditor(const EditorRoute& route) override;
     void showProgress() override;
+    void showBusy(bool busy) override;
     HubPromptFacts promptFacts() const override;
     void promptLater(HubPromptAction when) override;
 

@@ -7,7 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/Vb.h"
 #include "session/LineNumbers.h"
-#include "session/PartyBuckets.h"
+#include "session/TranRows.h"
 #include "session/SchemaUpgrades.h"
 #include "session/SharedRoutines.h"
 #include "session/WorkingDatabase.h"
@@ -405,8 +405,7 @@ void StatementImport::readRecords()
             StoreFirstBatchPrns(db, m_batch[7], m_batch[8]);
         for (const QString& create : indexes)
             db.exec(create);
-        RecordLineNumbers(db, reader.lineNumbers());
-        RecordPartyBuckets(db);
+        FiledTranRowsStored(db, reader.lineNumbers());
         t.commit();
         if (m_request.downloaded) {
             id.rrrNo = reader.rrrNo();

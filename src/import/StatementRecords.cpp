@@ -1,4 +1,5 @@
 #include "import/StatementRecords.h"
+#include "session/TranRows.h"
 #include "session/StatementYears.h"
 #include "platform/Money.h"
 #include "platform/Vb.h"
@@ -87,7 +88,9 @@ namespace detail {
 class RowSink {
 public:
     // holdsRow: the row is stored after later records were read (the bytes of its line are gone by then).
-    RowSink(Database& db, const QString& table, const QStringList& wanted, bool holdsRow)
+    // `rows`: the statement that stores the table's rows, where another unit owns it.
+    using Rows = std::unique_ptr<TypedInsert> (*)(Database& db, const QStringList& columns);
+    RowSink(Database& db, const QString& table, const QStringList& wanted, bool holdsRow, Rows rows = nullptr)
         : m_table(table), m_names(wanted), m_copyTexts(holdsRow)
     {
         QStringList present;
@@ -97,7 +100,7 @@ public:
             if (exists)
                 present.append(c);
         }
-        m_row = std::make_unique<TypedInsert>(db, table, present);
+        m_row = rows ? rows(db, present) : std::make_unique<TypedInsert>(db, table, present);
     }
 
     // Starts a row: every column Null.
@@ -503,7 +506,7 @@ void StatementReader::readDeductee(const QStringList& texts)
 void StatementReader::readDeductee(const tds::Fields& f)
 {
     if (!m_tran)
-        m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns, false);
+        m_tran = std::make_unique<RowSink>(m_db, QStringLiteral("Tran"), kTranColumns, false, FiledTranRows);
     RowSink& r = *m_tran;
     r.begin();
     const bool is24Q = m_is24Q, is27Q = m_is27Q, is27EQ = m_is27EQ;

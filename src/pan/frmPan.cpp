@@ -6,6 +6,7 @@
 #include "platform/RowListView.h"
 #include "platform/Services.h"
 #include "platform/Vb.h"
+#include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 
@@ -360,6 +361,17 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
+    // The parties are counted here when the statement was never listed before (or its count
+    // cannot be trusted): a pass over every row, shown as it goes. Cancelled, the list steps
+    // through the index instead.
+    bool sound = false;
+    IgnoreDbFailure("the list steps through the index when the party count cannot be read",
+                    [this, &sound] { sound = PartyBucketsSound(m_session.g_WorkDb); });
+    if (!sound) {
+        WaitCursor wait;
+        WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
+        KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
+    }
     SetPartyListColumns();
     FillPartyList();
     MarkCorrectedParties();

@@ -2,27 +2,27 @@
 #include "platform/Database.h"
 #include "platform/Vb.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mendora {
 
 namespace {
 
-const QString kTable = QStringLiteral("TranLineNumbers");
+const QString kTable = QStringLiteral("TranLineRecord");
 
 // A line number v counts when the next one fits the column: from -1000000000 (next -999999999) up
 // to below kLastLineNumber (as FiledLineNumbers::take counts it).
 bool Counts(double v) { return v > -1000000001.0 && v < double(kLastLineNumber); }
 const QString kCounts = QStringLiteral(" WHERE v > -1000000001 AND v < 9999999999");
 
-// The highest number of the rows the record does not hold one by one: of every number the rows
-// hold, the highest that more rows hold than the record counts as added.
-const QString kFiledTop =
-    QStringLiteral("SELECT MAX(m.v) FROM (SELECT v, count(*) AS n FROM (SELECT val(DocNo) AS v FROM Tran)") + kCounts
-    + QStringLiteral(" GROUP BY v) m WHERE m.n > COALESCE((SELECT e.Added FROM TranLineNumbers e"
-                     " WHERE e.Number = m.v AND e.Added IS NOT NULL), 0)");
+// The rows of an added deductee (an "A" correction at their serial), by rowid.
+const QString kAddedRows = QStringLiteral("SELECT t.rowid FROM RTran r JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo"
+                                          " WHERE r.Mode = 'A'");
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
@@ -33,7 +33,7 @@ std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameter
 std::optional<qint64> AddedAt(Database& db, double v)
 {
     KeptStatement::Loan q =
-        Kept(db, "SELECT Added FROM TranLineNumbers WHERE Number = ? AND Added IS NOT NULL LIMIT 1", 1)->lend();
+        Kept(db, "SELECT Added FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL LIMIT 1", 1)->lend();
     q->bindNumber(0, v);
     if (!q.next())
         return std::nullopt;
@@ -57,21 +57,168 @@ bool HasColumns(Database& db, const QString& table, std::initializer_list<const 
     return true;
 }
 
+bool AddedRowsKnown(Database& db)
+{
+    return HasColumns(db, QStringLiteral("RTran"), {"Mode", "Period", "DDSrNo"})
+           && HasColumns(db, QStringLiteral("Tran"), {"Period", "DDSrNo"});
+}
+
+// Rows read between two reports of the recount's progress.
+constexpr qint64 kRowsBetween = qint64(1) << 16;
+
+// While it lives, the rowids of the added deductees' rows, in a table of the connection's own, which
+// the passes over every row look up (RTran read once, not at each range of rows); none when the
+// statement cannot have any.
+class AddedRows {
+public:
+    explicit AddedRows(Database& db) : m_db(db), m_known(AddedRowsKnown(db))
+    {
+        if (!m_known)
+            return;
+        m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TranAddedRows (Row INTEGER PRIMARY KEY)"));
+        m_db.exec(QStringLiteral("DELETE FROM temp.TranAddedRows"));
+        m_db.exec(QStringLiteral("INSERT OR IGNORE INTO temp.TranAddedRows (Row) ") + kAddedRows);
+        m_any = m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.TranAddedRows)")).toBool();
+    }
+    ~AddedRows()
+    {
+        if (m_known)
+            m_db.tryExec(QStringLiteral("DROP TABLE IF EXISTS temp.TranAddedRows"));
+    }
+    AddedRows(const AddedRows&) = delete;
+    AddedRows& operator=(const AddedRows&) = delete;
+    // The condition on Tran's rowid that leaves them out, or keeps only them.
+    QString outside() const { return m_known ? QStringLiteral(" AND rowid NOT IN temp.TranAddedRows") : QString(); }
+    QString inside() const { return m_known ? QStringLiteral(" AND rowid IN temp.TranAddedRows") : QStringLiteral(" AND 0"); }
+    // Whether the row is one of them.
+    bool holds(qint64 rowId) const
+    {
+        return m_any && m_db.scalar(QStringLiteral("SELECT 1 FROM temp.TranAddedRows WHERE Row = ?"), {rowId}).isValid();
+    }
+
+private:
+    Database& m_db;
+    bool m_known;
+    bool m_any = false;
+};
+
+// The highest number of the rows that are not an added deductee's, and the line number that holds
+// it (nullopt for none that counts): every row read once, a range of rowids at a time, each range
+// starting at a row (another program may leave rowids far apart), the share read told to
+// `progress` after each range when there is more than one.
+std::optional<std::pair<double, QString>> FiledTop(Database& db, const AddedRows& added, const LineNumberProgress& progress)
+{
+    // A range's highest of all its rows, val read once a row; only where that one does not count
+    // (past the column, or an added deductee's) is the range read again for the highest that does.
+    const QString highest = QStringLiteral("SELECT MAX(val(DocNo)), DocNo, rowid FROM Tran WHERE rowid >= ? AND rowid <= ?");
+    const QString counted = QStringLiteral("SELECT MAX(v), d FROM (SELECT val(DocNo) AS v, DocNo AS d FROM Tran"
+                                           " WHERE rowid >= ? AND rowid <= ?")
+                            + added.outside() + QLatin1Char(')') + kCounts;
+    std::optional<std::pair<double, QString>> top;
+    const QVariant lowest = db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran"));
+    if (lowest.isNull())
+        return top;
+    const qint64 first = lowest.toLongLong();
+    const qint64 last = db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong();
+    const bool told = progress && double(last) - double(first) >= double(kRowsBetween);
+    for (QVariant start = lowest; !start.isNull();) {
+        const qint64 from = start.toLongLong();
+        const qint64 to = from > std::numeric_limits<qint64>::max() - kRowsBetween ? last : std::min(last, from + kRowsBetween - 1);
+        std::optional<std::pair<double, QString>> found;
+        bool again = false;
+        {
+            RowCursor q(db, highest, {from, to});
+            if (q.next() && !q.cell(0).isNull()) {
+                const double v = q.value(0).toDouble();
+                if (v >= double(kLastLineNumber) || added.holds(q.cell(2).integer))
+                    again = true;
+                else if (Counts(v))
+                    found = std::make_pair(v, q.value(1).toString());
+            }
+        }
+        if (again) {
+            RowCursor q(db, counted, {from, to});
+            if (q.next() && !q.cell(0).isNull())
+                found = std::make_pair(q.value(0).toDouble(), q.value(1).toString());
+        }
+        if (found && (!top || found->first > top->first))
+            top = found;
+        if (told)
+            progress(int(1000 * ((double(to) - double(first)) / (double(last) - double(first)))));
+        start = to == last ? QVariant() : db.scalar(QStringLiteral("SELECT MIN(rowid) FROM Tran WHERE rowid > ?"), {to});
+    }
+    return top;
+}
+
+void RecordFiledTop(Database& db, const AddedRows& added, const LineNumberProgress& progress)
+{
+    const auto top = FiledTop(db, added, progress);
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?, NULL, ?)"),
+            {top ? QVariant(top->first) : QVariant(), top ? QVariant(top->second) : QVariant()});
+}
+
+void MakeRecord(Database& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE TranLineRecord (Number DOUBLE, Added LONG, DocNo TEXT)"));
+    db.exec(QStringLiteral("CREATE INDEX idxTranLineRecord ON TranLineRecord (Number)"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX idxTranLineRecordAdded ON TranLineRecord (Number) WHERE Added IS NOT NULL"));
+    db.invalidateSchema();
+}
+
+QString Digits(double v) { return QString::number(qint64(std::trunc(v))); }
+
+// Whether a Tran row holds the line number (by the DocNo index).
+bool Held(Database& db, const QString& docNo)
+{
+    KeptStatement::Loan q =
+        db.keptStatement(QStringLiteral("Tran"), QStringLiteral("SELECT 1 FROM Tran WHERE DocNo = ?"), {QString()})->lend();
+    q->bindText(0, docNo);
+    return q.next();
+}
+
+// The record's largest number and the line number recorded with it; nullopt for no record row.
+struct Top {
+    std::optional<double> number;
+    QString docNo;
+};
+std::optional<Top> RecordedTop(Database& db)
+{
+    KeptStatement::Loan q = Kept(db, "SELECT Number, DocNo FROM TranLineRecord ORDER BY Number DESC LIMIT 1", 0)->lend();
+    if (!q.next())
+        return std::nullopt;
+    Top top;
+    if (!q->cell(0).isNull())
+        top.number = q->cell(0).variant().toDouble();
+    top.docNo = q->cell(1).variantText();
+    return top;
+}
+
+// The record agrees with the rows where the next number is decided: its largest number is held by
+// a row, and the number after it by none. Three look-ups, whatever the statement's size.
+bool Agrees(Database& db)
+{
+    const std::optional<Top> top = RecordedTop(db);
+    if (!top)
+        return false;
+    if (top->number && !Held(db, top->docNo.isEmpty() ? Digits(*top->number) : top->docNo)
+        && !Held(db, Digits(*top->number)))
+        return false;
+    const qint64 next = top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
+    return next >= kLastLineNumber || !Held(db, QString::number(next));
+}
+
 } // namespace
 
-void RecordLineNumbers(Database& db)
+void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 {
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TranLineNumbers"));
+    db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     // The rows of an added deductee, which a deletion may remove, each; the others by their highest.
-    if (HasColumns(db, QStringLiteral("RTran"), {"Mode", "Period", "DDSrNo"})
-        && HasColumns(db, QStringLiteral("Tran"), {"Period", "DDSrNo"}))
-        db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) SELECT v, count(*) FROM"
-                               " (SELECT val(DocNo) AS v FROM Tran WHERE rowid IN (SELECT t.rowid FROM RTran r"
-                               " JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo WHERE r.Mode = 'A'))")
-                + kCounts + QStringLiteral(" GROUP BY v"));
-    db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) SELECT (") + kFiledTop
-            + QStringLiteral("), NULL"));
+    const AddedRows added(db);
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, count(*), MIN(d) FROM"
+                           " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE 1")
+            + added.inside() + QStringLiteral(")") + kCounts + QStringLiteral(" GROUP BY v"));
+    RecordFiledTop(db, added, progress);
     t.commit();
 }
 
@@ -82,65 +229,57 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
         return;
     }
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM TranLineNumbers"));
-    db.exec(QStringLiteral("INSERT INTO TranLineNumbers (Number, Added) VALUES (?, NULL)"),
-            {filed.top ? QVariant(*filed.top) : QVariant()});
+    db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?, NULL, ?)"),
+            {filed.top ? QVariant(*filed.top) : QVariant(), filed.top ? QVariant(Digits(*filed.top)) : QVariant()});
     t.commit();
 }
 
-void AddLineNumbersIfMissing(Database& db)
+bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
 {
     if (!HasColumns(db, QStringLiteral("Tran"), {"DocNo"}))
-        return;
-    // An earlier build kept the last row it had read and the highest number up to it (UpToRow,
-    // Top), which a row stored after a removal in its place escaped: it is read again.
-    if (HasColumns(db, kTable, {"Number", "Added"}) && db.scalar(QStringLiteral("SELECT 1 FROM TranLineNumbers LIMIT 1")).isValid())
-        return;
+        return false;
+    // This release's earlier builds kept the record under the name an earlier release reads in
+    // another shape (UpToRow, Top); without it, that release makes its own again.
+    if (HasColumns(db, QStringLiteral("TranLineNumbers"), {"Number", "Added"})) {
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.invalidateSchema();
+    }
+    const bool made = HasColumns(db, kTable, {"Number", "Added", "DocNo"});
+    if (made && Agrees(db))
+        return false;
     Transaction t(db);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineNumbers"));
-    db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
-    db.exec(QStringLiteral("CREATE INDEX idxTranLineNumbers ON TranLineNumbers (Number)"));
-    db.invalidateSchema();
-    RecordLineNumbers(db);
+    if (!made) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
+        MakeRecord(db);
+    }
+    RecordLineNumbers(db, progress);
     t.commit();
+    return true;
 }
 
 qint64 NextLineNumberOf(Database& db)
 {
-    // The largest number recorded (a Null sorts last): the largest of the rows present.
-    static const char* const sql = "SELECT Number FROM TranLineNumbers ORDER BY Number DESC LIMIT 1";
-    std::optional<double> top;
-    const auto read = [&db, &top] {
-        KeptStatement::Loan q = Kept(db, sql, 0)->lend();
-        if (!q.next())
-            return false;
-        if (!q->cell(0).isNull())
-            top = q->cell(0).variant().toDouble();
-        return true;
-    };
+    std::optional<Top> top;
     bool recorded = false;
     try {
-        recorded = read();
+        top = RecordedTop(db);
+        recorded = top.has_value();
     } catch (const DbError&) {
-        // A record of an earlier build, which the opening could not replace: replaced now.
+        // No record yet, which the opening could not make: made now.
     }
     if (!recorded) {
         // A database no opening has brought up to date yet: its record is made now.
-        AddLineNumbersIfMissing(db);
-        if (HasColumns(db, kTable, {"Number"}))
-            read();
+        CheckLineNumbers(db);
+        top = RecordedTop(db);
     }
-    const qint64 next = top ? qint64(std::trunc(*top)) + 1 : 1;
-    if (next == kLastLineNumber) {
+    const qint64 next = top && top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
+    if (next == kLastLineNumber && Held(db, QString::number(next))) {
         // The one number a row passed over may hold.
-        KeptStatement::Loan q =
-            db.keptStatement(QStringLiteral("Tran"), QStringLiteral("SELECT 1 FROM Tran WHERE DocNo = ?"), {QString()})->lend();
-        q->bindText(0, QString::number(next));
-        if (q.next())
-            throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
-                                         "%1, the largest one that fits in %2 characters.")
-                              .arg(kLastLineNumber)
-                              .arg(kLineNumberWidth));
+        throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
+                                     "%1, the largest one that fits in %2 characters.")
+                          .arg(kLastLineNumber)
+                          .arg(kLineNumberWidth));
     }
     return next;
 }
@@ -150,10 +289,23 @@ void LineNumberStored(Database& db, const QString& docNo)
     const double v = Val(docNo);
     if (!Counts(v))
         return;
-    if (AddedAt(db, v))
-        Run(db, "UPDATE TranLineNumbers SET Added = Added + 1 WHERE Number = ? AND Added IS NOT NULL", v);
-    else
-        Run(db, "INSERT INTO TranLineNumbers (Number, Added) VALUES (?, 1)", v);
+    KeptStatement::Loan q = Kept(db,
+                                 "INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?1, 1, ?2)"
+                                 " ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1",
+                                 2)
+                                ->lend();
+    q->bindNumber(0, v);
+    q->bindText(1, docNo);
+    q.run();
+}
+
+void LineNumbersStoredAfter(Database& db, qint64 rowId)
+{
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, n, d FROM"
+                           " (SELECT val(DocNo) AS v, count(*) AS n, MIN(DocNo) AS d FROM Tran WHERE rowid > ? GROUP BY 1)")
+                + kCounts
+                + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + excluded.Added"),
+            {rowId});
 }
 
 void LineNumberRemoved(Database& db, const QString& docNo)
@@ -163,9 +315,9 @@ void LineNumberRemoved(Database& db, const QString& docNo)
         return;
     if (const std::optional<qint64> added = AddedAt(db, v)) {
         if (*added > 1)
-            Run(db, "UPDATE TranLineNumbers SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
+            Run(db, "UPDATE TranLineRecord SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
         else
-            Run(db, "DELETE FROM TranLineNumbers WHERE Number = ? AND Added IS NOT NULL", v);
+            Run(db, "DELETE FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL", v);
         return;
     }
     // A row of those recorded by their highest, and that highest: the highest of the rest is read
@@ -173,12 +325,14 @@ void LineNumberRemoved(Database& db, const QString& docNo)
     bool highest = false;
     {
         KeptStatement::Loan q =
-            Kept(db, "SELECT 1 FROM TranLineNumbers WHERE Number >= ? AND Added IS NULL LIMIT 1", 1)->lend();
+            Kept(db, "SELECT 1 FROM TranLineRecord WHERE Number >= ? AND Added IS NULL LIMIT 1", 1)->lend();
         q->bindNumber(0, v);
         highest = q.next();
     }
-    if (highest)
-        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Number = (") + kFiledTop + QStringLiteral(") WHERE Added IS NULL"));
+    if (highest) {
+        db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
+        RecordFiledTop(db, AddedRows(db), {});
+    }
 }
 
 } // namespace mendora

@@ -5,17 +5,19 @@
 // counts: a filed line number beyond that (9999999999, 1e+20) is passed over, and the number
 // after the highest that leaves room is still unused by any row.
 //
-// TranLineNumbers keeps what the next number needs, so that it costs the same whatever the size of
-// the filed statement and however many rows were added since:
-// - one row with Added Null: the highest number of the filed rows (Null when none counts), taken
-//   by the import as it stores them, or read once from the rows on the first opening of a
-//   database made before this record (or with a record kept the earlier way, which could be stale);
+// TranLineRecord keeps what the next number needs, so that it costs the same whatever the size of
+// the filed statement and however many rows were added since (an earlier release reads a record
+// of another shape under the name TranLineNumbers, which is left to it):
+// - one row with Added Null: the highest number of the filed rows (Null when none counts) and the
+//   line number that holds it, taken by the import as it stores them, or read from the rows when
+//   the record is missing or disagrees with them;
 // - one row for each number held by rows added since, with how many rows hold it.
-// The writer of added rows keeps it current in the transaction that stores or removes a row
-// (LineNumberStored, LineNumberRemoved), so the next number is the largest one present plus 1,
-// read from the record's index alone, and a removal of the largest finds the next largest there.
+// The writer of Tran rows (session/TranRows) keeps it current in the transaction that stores or
+// removes a row, so the next number is the largest one present plus 1, read from the record's
+// index alone, and a removal of the largest finds the next largest there.
 #include <QString>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace mendora {
@@ -42,22 +44,32 @@ struct FiledLineNumbers {
     }
 };
 
+// Told the share of the rows read (0 to 1000) as the line numbers are read from every row, after
+// each range of some ten thousand rows (not at all when there is only one).
+using LineNumberProgress = std::function<void(int permille)>;
+
 // Records the line numbers of every Tran row now in the database (one read of the table): the rows
 // of an added deductee (an "A" correction at their serial) each, the others by their highest.
 // Throws DbError.
-void RecordLineNumbers(Database& db);
+void RecordLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // Records those an import took as it stored every Tran row there is (read only when one was no
 // whole number). Throws DbError.
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
-// Records them for a database made before the record, or whose record was kept the earlier way
-// (on opening); leaves a current one as it is.
-void AddLineNumbersIfMissing(Database& db);
+// On opening: makes the record where it is missing, and reads it again from the rows where it
+// disagrees with them where the next number is decided (its largest number held by no row, or the
+// number after it held by one: rows another program removed or added). The check costs three
+// look-ups of the DocNo index; a disagreement elsewhere (a row far past the largest) is not seen.
+// Returns whether the record was read from the rows. Throws DbError.
+bool CheckLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // The number an added deductee takes. Throws DbError, in plain words, when every number up to
 // kLastLineNumber is taken.
 qint64 NextLineNumberOf(Database& db);
 // A Tran row with this line number was stored, or removed: the record follows, in the caller's
-// transaction. Throws DbError.
+// transaction (session/TranRows alone calls these). Throws DbError.
 void LineNumberStored(Database& db, const QString& docNo);
 void LineNumberRemoved(Database& db, const QString& docNo);
+// Every Tran row after `rowId` was stored since as an added row (a bulk road's end): their numbers
+// recorded in one pass. Throws DbError.
+void LineNumbersStoredAfter(Database& db, qint64 rowId);
 
 } // namespace mendora

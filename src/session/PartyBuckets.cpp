@@ -1,11 +1,15 @@
 #include "session/PartyBuckets.h"
 #include "platform/Database.h"
 
+#include <algorithm>
+
 namespace mendora {
 
 namespace {
 
 const QString kTable = QStringLiteral("TranPartyBuckets");
+
+// The triggers an earlier build kept the counts by; the writer of Tran rows keeps them now.
 const char* const kTriggers[] = {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"};
 
 // The bucket a key falls in: the one with the largest first key not after it. A key with a Null
@@ -21,52 +25,43 @@ QString BucketOf(const char* name, const char* pan)
         .arg(QLatin1String(name), QLatin1String(pan));
 }
 
-// No row of the party is left, other than the row `except` (0: none).
-QString PartyGone(const char* name, const char* pan, const char* except = nullptr)
-{
-    QString sql = QStringLiteral("NOT EXISTS (SELECT 1 FROM Tran WHERE PartyName IS %1 AND Pan IS %2")
-                      .arg(QLatin1String(name), QLatin1String(pan));
-    if (except)
-        sql += QStringLiteral(" AND rowid <> %1").arg(QLatin1String(except));
-    return sql + QLatin1Char(')');
-}
-
-QString Count(const char* name, const char* pan, const char* change, const QString& when)
-{
-    return QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties %1 WHERE rowid = %2 AND %3;")
-        .arg(QLatin1String(change), BucketOf(name, pan), when);
-}
-
-QStringList TriggerSql()
-{
-    return {
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON Tran BEGIN %2 END")
-            .arg(QLatin1String(kTriggers[0]), Count("NEW.PartyName", "NEW.Pan", "+ 1",
-                                                    PartyGone("NEW.PartyName", "NEW.Pan", "NEW.rowid"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON Tran BEGIN %2 END")
-            .arg(QLatin1String(kTriggers[1]), Count("OLD.PartyName", "OLD.Pan", "- 1", PartyGone("OLD.PartyName", "OLD.Pan"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF PartyName, Pan ON Tran"
-                       " WHEN OLD.PartyName IS NOT NEW.PartyName OR OLD.Pan IS NOT NEW.Pan BEGIN %2 %3 END")
-            .arg(QLatin1String(kTriggers[2]), Count("OLD.PartyName", "OLD.Pan", "- 1", PartyGone("OLD.PartyName", "OLD.Pan")),
-                 Count("NEW.PartyName", "NEW.Pan", "+ 1", PartyGone("NEW.PartyName", "NEW.Pan", "NEW.rowid"))),
-    };
-}
-
-bool TriggersKept(Database& db)
-{
-    QVariantList names;
-    for (const char* t : kTriggers)
-        names << QString::fromLatin1(t);
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = 'tran'"
-                                    " AND name IN (?, ?, ?)"),
-                     names)
-               .toInt()
-           == 3;
-}
-
 bool Kept(Database& db)
 {
-    return db.tableExists(kTable) && db.columnExists(kTable, QStringLiteral("Parties")) && TriggersKept(db);
+    // The record, and the index of Tran by which a row's party is found.
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('TranPartyBuckets', 'idxTranParty')"))
+               .toInt()
+           == 2;
+}
+
+std::shared_ptr<KeptStatement> Kept(Database& db, const QString& sql, int parameters)
+{
+    return db.keptStatement(kTable, sql, QStringList(parameters, QString()));
+}
+
+void BindKey(TypedStatement& q, const QVariant& name, const QVariant& pan)
+{
+    q.bindValue(0, name);
+    q.bindValue(1, pan);
+}
+
+qint64 BucketOf(Database& db, const QVariant& name, const QVariant& pan)
+{
+    static const QString sql = QStringLiteral("SELECT ") + BucketOf("?1", "?2");
+    KeptStatement::Loan q = Kept(db, sql, 2)->lend();
+    BindKey(*q, name, pan);
+    if (!q.next() || q->cell(0).isNull())
+        throw DbError(QStringLiteral("The party list's record has no first bucket."));
+    return q->cell(0).integer;
+}
+
+// Whether a row of the party other than `except` is left.
+bool PartyHeld(Database& db, const QVariant& name, const QVariant& pan, qint64 except)
+{
+    KeptStatement::Loan q =
+        Kept(db, QStringLiteral("SELECT 1 FROM Tran WHERE PartyName IS ?1 AND Pan IS ?2 AND rowid <> ?3 LIMIT 1"), 3)->lend();
+    BindKey(*q, name, pan);
+    q->bindInteger(2, except);
+    return q.next();
 }
 
 struct Bucket {
@@ -74,10 +69,93 @@ struct Bucket {
     qint64 parties = 0;
 };
 
+// The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
+// with `first`: a bucket ends after its share, at the next key a comparison can find. The keys'
+// third column, when there is one, is what `third` says: where the parties read end (a key from
+// which on they belong to the next bucket), or each party's rows, whose share of `rows` read is told
+// to `progress` every few thousand parties. Nullopt when `progress` says stop.
+enum class Third { None, End, Rows };
+std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, Third third = Third::None,
+                                  const PartyCountProgress& progress = {}, qint64 rows = 0)
+{
+    constexpr qint64 kPartiesBetween = 4096;
+    QList<Bucket> buckets{std::move(first)};
+    qint64 read = 0, parties = 0;
+    while (keys.next()) {
+        if (third == Third::End && keys.cell(2).integer != 0)
+            break;
+        if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
+            buckets.append(Bucket{keys.value(0), keys.value(1), 0});
+        ++buckets.last().parties;
+        if (third != Third::Rows)
+            continue;
+        read += keys.cell(2).integer;
+        if (++parties % kPartiesBetween == 0 && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
+            return std::nullopt;
+    }
+    return buckets;
+}
+
+void Store(Database& db, const QList<Bucket>& buckets)
+{
+    for (const Bucket& b : buckets)
+        db.exec(QStringLiteral("INSERT INTO TranPartyBuckets (Name, Pan, Parties) VALUES (?, ?, ?)"), {b.name, b.pan, b.parties});
+}
+
+// A bucket grown past its ceiling is dealt again from its own parties, those from its first key up
+// to the next bucket's (in the order of the index, Null first).
+void Split(Database& db, qint64 rowId)
+{
+    QVariant name, pan;
+    PartyBucketKey(db, rowId, name, pan);
+    const auto next = name.isNull()
+                          ? db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets WHERE Name IS NOT NULL"
+                                                       " ORDER BY Name, Pan LIMIT 1"))
+                          : db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets WHERE (Name, Pan) > (?, ?)"
+                                                       " ORDER BY Name, Pan LIMIT 1"),
+                                        {name, pan});
+    // Read in the index's order from the bucket's first key; the reading ends at the next bucket's
+    // (a key with a Null part compares as Null, which is never the end: it sorts before that key).
+    QString sql = QStringLiteral("SELECT PartyName, Pan, COALESCE((PartyName, Pan) >= (?, ?), 0) FROM Tran");
+    QVariantList binds{next ? next->value(QStringLiteral("Name")) : QVariant(), next ? next->value(QStringLiteral("Pan")) : QVariant()};
+    if (!name.isNull()) {
+        sql += QStringLiteral(" WHERE PartyName >= ? AND (PartyName > ? OR Pan >= ?)");
+        binds << name << name << pan;
+    }
+    sql += QStringLiteral(" GROUP BY PartyName, Pan ORDER BY PartyName, Pan");
+    QList<Bucket> buckets;
+    {
+        RowCursor keys(db, sql, binds);
+        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0}, Third::End);
+    }
+    db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {buckets.first().parties, rowId});
+    Store(db, buckets.mid(1));
+}
+
+// One more party (or one fewer) in the bucket of the key; a bucket grown past its ceiling is split.
+void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
+{
+    const qint64 bucket = BucketOf(db, name, pan);
+    qint64 parties = 0;
+    {
+        KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
+        q->bindInteger(0, change);
+        q->bindInteger(1, bucket);
+        if (q.next())
+            parties = q->cell(0).integer;
+        while (q.next()) {
+        }
+    }
+    if (parties > kPartiesPerBucketAtMost)
+        Split(db, bucket);
+}
+
 } // namespace
 
-void RecordPartyBuckets(Database& db, qint64 perBucket)
+bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress& progress)
 {
+    if (progress && !progress(0))
+        return false;
     Transaction t(db);
     for (const char* trigger : kTriggers)
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
@@ -86,41 +164,102 @@ void RecordPartyBuckets(Database& db, qint64 perBucket)
     db.exec(QStringLiteral("CREATE TABLE TranPartyBuckets (Name, Pan, Parties INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranPartyBuckets ON TranPartyBuckets (Name, Pan, Parties)"));
     db.invalidateSchema();
-    // A bucket ends after its share of parties, at the next key a comparison can find.
-    QList<Bucket> buckets{Bucket()};
+    // The share told is of the rows read; the largest rowid stands for their number.
+    const qint64 rows = progress ? db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong() : 0;
+    std::optional<QList<Bucket>> buckets;
     {
-        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
-        while (keys.next()) {
-            if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
-                buckets.append(Bucket{keys.value(0), keys.value(1), 0});
-            ++buckets.last().parties;
-        }
+        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan%1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan")
+                               .arg(progress ? QStringLiteral(", count(*)") : QString()));
+        buckets = Deal(keys, perBucket, Bucket(), progress ? Third::Rows : Third::None, progress, rows);
     }
-    for (const Bucket& b : std::as_const(buckets))
-        db.exec(QStringLiteral("INSERT INTO TranPartyBuckets (Name, Pan, Parties) VALUES (?, ?, ?)"), {b.name, b.pan, b.parties});
-    for (const QString& sql : TriggerSql())
-        db.exec(sql);
-    db.invalidateSchema();
+    if (!buckets)
+        return false;
+    Store(db, *buckets);
     t.commit();
+    return true;
 }
 
-void KeepPartyBuckets(Database& db)
+void DropPartyTriggers(Database& db)
+{
+    for (const char* trigger : kTriggers)
+        db.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+}
+
+void ForgetPartyBuckets(Database& db)
+{
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
+    db.invalidateSchema();
+}
+
+void PartyRowStored(Database& db, qint64 rowId)
+{
+    if (!Kept(db))
+        return;
+    QVariant name, pan;
+    {
+        KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE rowid = ?"), 1)->lend();
+        q->bindInteger(0, rowId);
+        if (!q.next())
+            return;
+        name = q->cell(0).variant();
+        pan = q->cell(1).variant();
+    }
+    if (!PartyHeld(db, name, pan, rowId))
+        Count(db, name, pan, 1);
+}
+
+void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
+{
+    if (Kept(db) && !PartyHeld(db, name, pan, 0))
+        Count(db, name, pan, -1);
+}
+
+void PartiesStoredAfter(Database& db, qint64 rowId)
+{
+    if (!Kept(db))
+        return;
+    // The parties whose first row is among those stored, each counted in its bucket: the rows stored
+    // read by their rowids (not the whole party index in its order), each new party's bucket
+    // found once.
+    QList<qint64> grown;
+    {
+        RowCursor q(db, QStringLiteral("WITH fresh(Name, Pan) AS (SELECT PartyName, Pan FROM Tran n NOT INDEXED WHERE rowid > ?1"
+                                       " GROUP BY PartyName, Pan HAVING NOT EXISTS (SELECT 1 FROM Tran o"
+                                       " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid <= ?1)),"
+                                       " bucketed(b) AS MATERIALIZED (SELECT %1 FROM fresh),"
+                                       " placed(b, n) AS (SELECT b, count(*) FROM bucketed GROUP BY b)"
+                                       " UPDATE TranPartyBuckets SET Parties = Parties + placed.n FROM placed"
+                                       " WHERE placed.b = TranPartyBuckets.rowid RETURNING rowid, Parties")
+                            .arg(BucketOf("fresh.Name", "fresh.Pan")),
+                    {rowId});
+        while (q.next())
+            if (q.cell(1).integer > kPartiesPerBucketAtMost)
+                grown << q.cell(0).integer;
+    }
+    for (qint64 bucket : std::as_const(grown))
+        Split(db, bucket);
+}
+
+bool PartyBucketsSound(Database& db)
+{
+    if (!Kept(db))
+        return false;
+    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
+                                                   " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
+    return counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
+           && counts->value(QStringLiteral("least")).toLongLong() >= 0
+           && counts->value(QStringLiteral("most")).toLongLong() <= kPartiesPerBucketAtMost;
+}
+
+void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
 {
     IgnoreDbFailure("the party buckets only speed the PAN editor's list up; without them it steps through the index",
-                    [&db] {
+                    [&db, &progress] {
                         if (!db.tableExists(QStringLiteral("Tran")) || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyName"))
                             || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("Pan")))
                             return;
-                        if (Kept(db) && db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'idxTranParty'")).isValid()) {
-                            const auto counts = db.firstRow(QStringLiteral(
-                                "SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
-                                " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
-                            if (counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
-                                && counts->value(QStringLiteral("least")).toLongLong() >= 0
-                                && counts->value(QStringLiteral("most")).toLongLong() <= kPartiesPerBucketAtMost)
-                                return;
-                        }
-                        RecordPartyBuckets(db);
+                        if (!PartyBucketsSound(db))
+                            RecordPartyBuckets(db, kPartiesPerBucket, progress);
                     });
 }
 

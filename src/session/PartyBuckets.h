@@ -6,11 +6,12 @@
 // TranPartyBuckets holds one row per bucket: the key of its first party (Name, Pan) and how many
 // parties it holds (Parties). The first bucket starts at the list's start and has a Null key;
 // every other bucket starts at a key with neither part Null, as a comparison never finds a Null.
-// Triggers on Tran keep the counts in the engine itself, whatever writes the rows: a row that
-// brings a new party, or takes the last row of one, counts in the bucket its key falls in. The
-// record is made in one pass by the import, and on opening a database that lacks it, whose
-// triggers are missing, or whose buckets have grown too big.
+// The writer of Tran rows (session/TranRows) keeps the counts where it stores or removes a row: a
+// row that brings a new party, or takes the last row of one, counts in the bucket its key falls
+// in, and a bucket grown past its ceiling is dealt again from its own parties. The record is made
+// in one pass where it is first needed (the PAN editor), not by the import.
 #include <QList>
+#include <functional>
 #include <optional>
 #include <QVariant>
 
@@ -22,13 +23,33 @@ class Database;
 inline constexpr qint64 kPartiesPerBucket = 400;
 inline constexpr qint64 kPartiesPerBucketAtMost = 8 * kPartiesPerBucket;
 
+// Told the share of the rows read (0 to 1000) as the record is made, every few thousand parties;
+// false stops the making, which leaves the database as it was.
+using PartyCountProgress = std::function<bool(int permille)>;
+
 // Makes the record (and the index of Tran it reads) from the rows present, in one transaction,
-// with `perBucket` parties in a bucket. Throws DbError.
-void RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket);
-// Makes the index and the record where they are missing or the record cannot be trusted (a
-// trigger missing, a count below 0, a bucket too big); leaves a sound one as it is. A database
-// that takes no change keeps what it has: the list then steps through the index.
-void KeepPartyBuckets(Database& db);
+// with `perBucket` parties in a bucket. Returns false when `progress` stopped it. Throws DbError.
+bool RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket, const PartyCountProgress& progress = {});
+// Whether the record and its index are there and the record can be trusted (one bucket starts the
+// list, no count below 0, no bucket too big). Throws DbError.
+bool PartyBucketsSound(Database& db);
+// Makes the index and the record where they are not sound; leaves a sound one as it is. A database
+// that takes no change keeps what it has, and so does a making `progress` stopped: the list then
+// steps through the index.
+void KeepPartyBuckets(Database& db, const PartyCountProgress& progress = {});
+// Drops the triggers an earlier build kept the counts by (on opening).
+void DropPartyTriggers(Database& db);
+// Drops the record (a statement stored anew counts its parties where they are first needed).
+// Throws DbError.
+void ForgetPartyBuckets(Database& db);
+
+// The writer of Tran rows alone calls these, in its transaction; each does nothing while no
+// record is kept. Throw DbError.
+// A row was stored (`rowId`), or one of the key was removed.
+void PartyRowStored(Database& db, qint64 rowId);
+void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan);
+// Every row after `rowId` was stored since (a bulk road's end): their new parties counted at once.
+void PartiesStoredAfter(Database& db, qint64 rowId);
 
 struct PartyBucket {
     qint64 rowId = 0;

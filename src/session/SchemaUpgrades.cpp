@@ -122,7 +122,7 @@ bool HasColumns(Database& db, const QString& table, std::initializer_list<const 
 }
 } // namespace
 
-void AddMissingIndexes(Database& db)
+void AddMissingIndexes(Database& db, const std::function<void(int permille)>& progress)
 {
     // The rows with a corrected PAN: without it, finding the challans of the PAN batch reads
     // every deductee row of the statement.
@@ -142,21 +142,23 @@ void AddMissingIndexes(Database& db)
         db.tryExec(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idxTranPeriodDoc ON Tran (Period, DocNo, TaxAllot) WHERE DocNo IS NOT NULL"));
     // The line numbers of the filed rows, which the next one for an added deductee is read from,
-    // in place of the indexes of line numbers an earlier build kept.
+    // in place of the indexes of line numbers an earlier build kept; checked against the rows
+    // (another program may have written them since).
     if (HasColumns(db, QStringLiteral("Tran"), {"DocNo"})) {
         try {
-            AddLineNumbersIfMissing(db);
+            CheckLineNumbers(db, progress);
         } catch (const DbError&) {
             // Left for the next opening, as a refused index is; the first numbering tries again.
         }
         db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranLineNumber"));
         db.tryExec(QStringLiteral("DROP INDEX IF EXISTS idxTranOtherLineNumber"));
     }
-    // The parties counted in buckets, by which the PAN editor's list pages.
-    KeepPartyBuckets(db);
+    // The party counts are kept by the writer of Tran rows, not by triggers an earlier build put
+    // in the file; the record is made where it is first needed.
+    DropPartyTriggers(db);
 }
 
-void RunOpeningList(Session& s)
+void RunOpeningList(Session& s, const std::function<void(int permille)>& progress)
 {
     Database& db = s.g_WorkDb;
     if (!db.isOpen()) return;
@@ -174,7 +176,7 @@ void RunOpeningList(Session& s)
     AddMissingColumns(db, kNonResidentTcs);
     if (s.period().hasNewTaxRegimeColumn())
         AddMissingColumns(db, {{"Salary", "NewTaxRegime", "TEXT(1)"}});
-    AddMissingIndexes(db);
+    AddMissingIndexes(db, progress);
 }
 
 void RunResetList(Session& s)

@@ -4,6 +4,7 @@
 // remittance natures 066-072. Every step adds only what is missing, so each can run again.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 namespace mendora {
@@ -25,11 +26,13 @@ QStringList AddMissingColumns(Database& db, const QList<ColumnSpec>& columns);
 // The year gates of the lists are StatementPeriod::fromOrUnreadable: a g_FY that does not
 // start with four digits passes every gate.
 
-// Creates the indexes that working databases made before them lack (each only when missing).
-void AddMissingIndexes(Database& db);
+// Creates the indexes that working databases made before them lack (each only when missing), and
+// checks the record of line numbers. Reading the line numbers of every row again, where the record
+// is missing or disagrees with the rows, tells `progress` (may be empty) the share read as it goes.
+void AddMissingIndexes(Database& db, const std::function<void(int permille)>& progress = {});
 
 // The list run on every opening of a statement (with the VersionInfo repair and the indexes).
-void RunOpeningList(Session& s);
+void RunOpeningList(Session& s, const std::function<void(int permille)>& progress = {});
 // The list run after a reset rebuilt the database.
 void RunResetList(Session& s);
 // An older VersionInfo (with Version, Dated, Detail) loses its rows and those columns and ends

@@ -10,6 +10,8 @@
 #include "platform/Money.h"
 #include "session/LineNumbers.h"
 #include "session/SchemaUpgrades.h"
+#include "writer/DeducteeRecords.h"
+#include "writer/WriterState.h"
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -73,6 +75,10 @@ private Q_SLOTS:
     void additionAfterAWideLineNumber();
     void lineNumbersAfterRemovals_data();
     void lineNumbersAfterRemovals();
+    void sharedLineNumbersMended_data();
+    void sharedLineNumbersMended();
+    void writesReachTheirOwnRow();
+    void earlierReleaseAddsAfterThisOne();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -584,7 +590,7 @@ void TestCorrectionWriter::lineNumbersAfterRemovals()
         for (int k = 0; k < added; ++k)
             add();
     } else {
-        db.exec(S("DROP TABLE TranLineNumbers"));
+        db.exec(S("DROP TABLE TranLineRecord"));
         for (int k = 0; k < added; ++k)
             addedRow(QString::number(13 + k));
         if (lastFiled)
@@ -623,3 +629,194 @@ void TestCorrectionWriter::lineNumbersAfterRemovals()
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)
 #include "tst_correctionwriter.moc"
+
+namespace {
+
+// A 26Q statement of challans 1 and 2 as an earlier release leaves it: filed rows 10 to 13
+// (challan 1, serials 1 to 4) and 6 to 9 (challan 2), its own record of line numbers
+// (TranLineNumbers with UpToRow and Top) in place of this release's, and two added deductees that
+// both hold line number 14: B (challan 1, serial 5) and A1 (`challanOfA1`, serial `serialOfA1`).
+struct SharedNumber {
+    Statement st;
+    Database& db = st.fx.db();
+    SharedNumber(const QString& challanOfA1, int serialOfA1)
+    {
+        db.exec(S("DROP TABLE TranLineRecord"));
+        db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        db.invalidateSchema();
+        for (const char* challan : {"1", "2"})
+            st.fx.row(S("Challan"), {{S("Period"), S(challan)}, {S("TdsAmt"), 100000}});
+        for (int k = 1; k <= 4; ++k) {
+            filed(S("1"), k, QString::number(9 + k));
+            filed(S("2"), k, QString::number(5 + k));
+        }
+        added(S("1"), 5, S("B"));
+        added(challanOfA1, serialOfA1, S("A1"));
+        db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 14 FROM Tran"));
+    }
+    void filed(const QString& challan, int serial, const QString& docNo)
+    {
+        st.fx.row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), challan}, {S("DDSrNo"), serial}, {S("DocNo"), docNo},
+                              {S("PartyName"), S("Filed %1").arg(docNo)}, {S("Pan"), S("ABCPE1234F")}, {S("TaxAllot"), 100},
+                              {S("TdsAmt"), 100}, {S("GrossAmt"), 1000}, {S("DocAmt"), 1000}, {S("Status"), S("2")},
+                              {S("DocDt"), QDate(2020, 7, 10)}, {S("DedDt"), QDate(2020, 7, 10)}, {S("TdsRate"), 10}});
+    }
+    // As the earlier release stores an added deductee: its placeholder and its "A" correction.
+    void added(const QString& challan, int serial, const QString& name)
+    {
+        st.fx.row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), challan}, {S("DDSrNo"), serial}, {S("DocNo"), S("14")},
+                              {S("PartyName"), name}});
+        st.fx.row(S("RTran"), {{S("Glcd"), 1}, {S("Period"), challan}, {S("DDSrNo"), serial}, {S("DocNo"), S("14")},
+                               {S("Mode"), S("A")}, {S("PartyName"), name}, {S("Pan"), S("ABCPE1234F")},
+                               {S("TaxAllot"), 50}, {S("TdsAmt"), 50}, {S("GrossAmt"), 500}, {S("DocAmt"), 500},
+                               {S("Status"), S("2")}, {S("DocDt"), QDate(2020, 7, 10)}, {S("DedDt"), QDate(2020, 7, 10)},
+                               {S("TdsRate"), 10}});
+    }
+    // The editor's save of B (challan 1, serial 5, line number 14) with its regime flag "Yes".
+    void saveRegimeFlagOfB()
+    {
+        DeducteeScreenValues in;
+        in.challan = S("1");
+        in.ddSrNo = S("5");
+        in.docNo = S("14");
+        in.rName = S("B");
+        in.is115BacShown = true;
+        in.is115Bac = S("Yes");
+        SaveDeducteeCorrection(db, st.id, in);
+    }
+    QString lineOf(const QString& name) { return db.scalar(S("SELECT DocNo FROM Tran WHERE PartyName = ?"), {name}).toString(); }
+    // Every RTran row, in the order stored: challan, serial, line number, mode, name.
+    QStringList corrections()
+    {
+        QStringList out;
+        for (const QVariantMap& r : db.rows(S("SELECT Period, DDSrNo, DocNo, Mode, PartyName FROM RTran ORDER BY rowid")))
+            out << QStringList{r[S("Period")].toString(), r[S("DDSrNo")].toString(), r[S("DocNo")].toString(),
+                               r[S("Mode")].toString(), r[S("PartyName")].toString()}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+};
+
+} // namespace
+
+// Line number 14, which an earlier release gave to two added deductees, is mended on opening: the
+// one stored later takes the next free number with its correction and the opening names it; then
+// the regime flag saved on one row, and a filed row deleted and brought back, change that row
+// alone, and the correction file is written.
+void TestCorrectionWriter::sharedLineNumbersMended_data()
+{
+    QTest::addColumn<QString>("challanOfA1");
+    QTest::addColumn<int>("serialOfA1");
+    QTest::newRow("in two challans") << S("2") << 5;
+    QTest::newRow("in one challan") << S("1") << 6;
+}
+
+void TestCorrectionWriter::sharedLineNumbersMended()
+{
+    QFETCH(QString, challanOfA1);
+    QFETCH(int, serialOfA1);
+    SharedNumber f(challanOfA1, serialOfA1);
+    Database& db = f.db;
+    RunOpeningList(f.st.session);
+    const QString said = CorrectionWriter::MendSharedLineNumbers(db);
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM (SELECT DocNo FROM Tran GROUP BY DocNo HAVING count(*) > 1)")).toInt(), 0);
+    QCOMPARE(f.lineOf(S("B")), S("14"));
+    QCOMPARE(f.lineOf(S("A1")), S("15"));
+    QVERIFY2(said.contains(S("Challan %1, deductee %2: line number 14 is now 15.").arg(challanOfA1).arg(serialOfA1)),
+             qPrintable(said));
+    QCOMPARE(said.count(S(" is now ")), 1);
+    QCOMPARE(CorrectionWriter::MendSharedLineNumbers(db), QString());   // said once
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), S("16"));
+    // The earlier release's own record stays as it reads it.
+    QVERIFY(db.columnExists(S("TranLineNumbers"), S("UpToRow")));
+    const QStringList mended = f.corrections();
+    QCOMPARE(mended, (QStringList{S("1|5|14|A|B"), S("%1|%2|15|A|A1").arg(challanOfA1).arg(serialOfA1)}));
+
+    // The regime flag of B.
+    f.saveRegimeFlagOfB();
+    QCOMPARE(db.rows(S("SELECT PartyName FROM Tran WHERE Is115BAC = 'Y'")).size(), 1);
+    QCOMPARE(db.scalar(S("SELECT PartyName FROM Tran WHERE Is115BAC = 'Y'")).toString(), S("B"));
+
+    // A filed row of challan 2 deleted and brought back: the added rows keep their corrections.
+    const QStringList before = f.corrections();
+    QCOMPARE(DeleteDeductee(db, f.st.id, S("2"), 4, S("9"), std::nullopt), DeleteOutcome::MarkedDeleted);
+    QCOMPARE(f.corrections().size(), before.size() + 1);
+    QCOMPARE(f.corrections().mid(0, before.size()), before);
+    UndeleteDeductee(db, f.st.id, S("2"), 4);
+    QCOMPARE(f.corrections(), before);
+
+    // The correction file's deductee records of both challans.
+    WriterState w(f.st.session);
+    w.correctionType = S("C3");
+    for (int challan : {1, 2})
+        WriteDeducteeRecords(w, 2, challan);
+    QCOMPARE(w.lines.size(), 2);
+}
+
+// Where two rows hold one line number (as another program may leave them), every write of one
+// deductee's values reaches that row alone: the regime flag, a filed row's deletion and its
+// undelete, and the amount the undelete weighs.
+void TestCorrectionWriter::writesReachTheirOwnRow()
+{
+    SharedNumber f(S("2"), 5);
+    Database& db = f.db;
+    // A filed row of challan 2 at serial 6 holds 14 as well, with its own amount.
+    f.filed(S("2"), 6, S("14"));
+    db.exec(S("UPDATE Tran SET TaxAllot = 70 WHERE Period = '2' AND DDSrNo = 6"));
+    f.saveRegimeFlagOfB();
+    QCOMPARE(db.scalar(S("SELECT group_concat(PartyName) FROM Tran WHERE Is115BAC = 'Y'")).toString(), S("B"));
+
+    const QStringList before = f.corrections();
+    QCOMPARE(DeleteDeductee(db, f.st.id, S("2"), 6, S("14"), std::nullopt), DeleteOutcome::MarkedDeleted);
+    const QStringList deleted = f.corrections();
+    QCOMPARE(deleted.mid(0, before.size()), before);
+    QCOMPARE(deleted.size(), before.size() + 1);
+    QVERIFY2(deleted.last().startsWith(S("2|6|14|D")), qPrintable(deleted.last()));
+    QCOMPARE(DeletedRowAmount(db, S("2"), 6, S("14")).value_or(Money()), Money());   // the deletion's own 0
+    UndeleteDeductee(db, f.st.id, S("2"), 6);
+    QCOMPARE(f.corrections(), before);
+    QCOMPARE(DeletedRowAmount(db, S("2"), 6, S("14")).value_or(Money()), Money::fromRupees(70));
+}
+
+// The earlier release reads its own record of line numbers (TranLineNumbers: UpToRow and Top) as it
+// did, on a database this release made and opened: it finds it, or makes its own, and adds a row
+// without an error; this release, opening the file again, sees the row it added.
+void TestCorrectionWriter::earlierReleaseAddsAfterThisOne()
+{
+    Statement st;
+    Database& db = st.fx.db();
+    st.fx.row(S("Challan"), {{S("Period"), S("1")}});
+    for (int k = 1; k <= 3; ++k)
+        st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k}, {S("DocNo"), QString::number(9 + k)}});
+    RunOpeningList(st.session);
+    QCOMPARE(SaveDeducteeCorrection(db, st.id, [] {
+                 DeducteeScreenValues in;
+                 in.challan = S("1");
+                 in.addMode = true;
+                 in.rName = S("Added here");
+                 return in;
+             }()).docNo,
+             S("13"));
+    // The earlier release's reading and making of its record, as it runs them.
+    const auto earlierNext = [&db] {
+        if (!db.tableExists(S("TranLineNumbers")) || db.scalar(S("SELECT count(*) FROM TranLineNumbers")).toInt() == 0) {
+            db.exec(S("CREATE TABLE IF NOT EXISTS TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+            db.exec(S("DELETE FROM TranLineNumbers"));
+            db.exec(S("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT (SELECT MAX(rowid) FROM Tran), MAX(v)"
+                      " FROM (SELECT val(DocNo) AS v FROM Tran) WHERE v > -1000000001 AND v < 9999999999"));
+        }
+        return db.scalar(S("SELECT MAX(v) FROM (SELECT Top AS v FROM TranLineNumbers UNION ALL"
+                           " SELECT val(DocNo) FROM Tran WHERE rowid > (SELECT COALESCE(MAX(UpToRow), 0) FROM TranLineNumbers))"
+                           " WHERE v > -1000000001 AND v < 9999999999"))
+                   .toLongLong()
+               + 1;
+    };
+    const qint64 next = earlierNext();
+    QCOMPARE(next, qint64(14));
+    st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), 5}, {S("DocNo"), QString::number(next)}});
+    st.fx.row(S("RTran"), {{S("Period"), S("1")}, {S("DDSrNo"), 5}, {S("DocNo"), QString::number(next)}, {S("Mode"), S("A")}});
+    // Opened here again: the record is read again from the rows, and the next number follows them.
+    db.invalidateSchema();
+    RunOpeningList(st.session);
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), S("15"));
+}

@@ -747,7 +747,7 @@ void TestOlderDeductee::undelete()
     st.tran(S("1"), S("10"), 1, 600);
     st.tran(S("1"), S("11"), 2, otherTax);
     st.rtran(S("1"), S("10"), 1, S("D"), {{S("TaxAllot"), 0}, {S("DocAmt"), 0}});
-    const auto refusal = UndeleteRefusal(st.db(), S("1"), S("10"));
+    const auto refusal = UndeleteRefusal(st.db(), S("1"), 1, S("10"));
     QCOMPARE(bool(refusal), refused);
     if (refusal) {
         QCOMPARE(refusal->text, S("TDS  Deposited for this challan has been Used for Other transactions."));

@@ -7,6 +7,7 @@
 #include "exchange/ExchangeWorkbooks.h"
 #include "exchange/OlderDeducteeImport.h"
 #include "platform/WorkbookWriter.h"
+#include "session/PartyBuckets.h"
 
 #include "platform/WorkbookMessages.h"
 #include <QLayout>
@@ -468,6 +469,7 @@ void TestOlderWorkbookImport::keyboardAfterTheStop()
 void TestOlderWorkbookImport::allRowsStoredThenCloses()
 {
     auto s = MakeStatement(S("26Q"), 100000, 300);
+    RecordPartyBuckets(s->db());
     frmTrans w(s->session);
     w.show();
     OpenWorkbookFrame(w);
@@ -480,6 +482,13 @@ void TestOlderWorkbookImport::allRowsStoredThenCloses()
     QCOMPARE(Stored(*s), QStringList({S("3|A|One|ABCPZ9876K|1000|2009-08-15|2009-08-16|100|N"),
                                       S("4|A|Two|ABCPZ9876K|12345.5|2009-08-15|2009-08-16|50|N")}));
     QCOMPARE(w.result(), int(QDialog::Accepted));
+    // The records beside the rows follow them, made up at the import's end: the line numbers the
+    // two took, and their parties counted.
+    QCOMPARE(s->db().scalar(S("SELECT group_concat(Number || ':' || COALESCE(Added, '-'), ' ') FROM"
+                              " (SELECT Number, Added FROM TranLineRecord ORDER BY Number)")).toString(),
+             S("11.0:- 12.0:1 13.0:1"));
+    QCOMPARE(s->db().scalar(S("SELECT SUM(Parties) FROM TranPartyBuckets")).toInt(),
+             s->db().scalar(S("SELECT count(*) FROM (SELECT 1 FROM Tran GROUP BY PartyName, Pan)")).toInt());
 }
 
 // Cancel once rows have been stored (the editor stores each as it goes): the window takes back

@@ -193,20 +193,20 @@ private Q_SLOTS:
         QCOMPARE(int(Import(s, path).outcome), int(ImportOutcome::Imported));
         QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT PartyName FROM Tran ORDER BY rowid")).toString(), name);
 
-        // The indexes are those of the master, built again after the rows were stored, and the
-        // parties are counted in their buckets, which have an index of their own.
+        // The indexes are those of the master, built again after the rows were stored; the parties
+        // are counted where they are first needed, not here.
         const QString indexes = QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' AND sql IS NOT NULL"
-                                               " AND tbl_name <> 'TranPartyBuckets' ORDER BY name");
+                                               " ORDER BY name");
         const auto built = s.g_WorkDb.rows(indexes.arg(QString()));
         s.g_WorkDb.attach(home.masterPath(), QStringLiteral("master"));
         const auto master = s.g_WorkDb.rows(indexes.arg(QStringLiteral("master.")));
         QVERIFY(!master.isEmpty());
         QCOMPARE(built, master);
-        QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT SUM(Parties) FROM TranPartyBuckets")).toInt(), 2);
+        QVERIFY(!s.g_WorkDb.tableExists(QStringLiteral("TranPartyBuckets")));
         QCOMPARE(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran INDEXED BY idxTranDocNo WHERE DocNo = '5'")).toInt(), 1);
 
         // The filed line numbers are recorded once the rows are in: an added deductee takes the next.
-        QCOMPARE(DumpTable(s.g_WorkDb, QStringLiteral("TranLineNumbers")), QStringList{QStringLiteral("Number=5|Added=<null>")});
+        QCOMPARE(DumpTable(s.g_WorkDb, QStringLiteral("TranLineRecord")), QStringList{QStringLiteral("Number=5|Added=<null>|DocNo=5")});
     }
 
     void validatorByYear_data()

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace mendora::test;
@@ -225,6 +227,26 @@ std::optional<QString> textOf(const QString& relative)
     return QString::fromUtf8(f.readAll());
 }
 
+// Each line `found` finds in a file under src/ (but those `passed`), named with `what`; a file that
+// cannot be read is named too.
+QStringList foundInSources(const std::function<bool(const QString& file)>& passed,
+                           const std::function<QList<int>(const QString& text)>& found, const QString& what)
+{
+    QStringList wrong;
+    for (const QString& file : sourceFiles()) {
+        if (passed(file))
+            continue;
+        const std::optional<QString> text = textOf(file);
+        if (!text) {
+            wrong << QStringLiteral("src/%1 could not be read").arg(file);
+            continue;
+        }
+        for (int n : found(*text))
+            wrong << QStringLiteral("src/%1:%2 %3").arg(file).arg(n).arg(what);
+    }
+    return wrong;
+}
+
 struct Include {
     int line;
     bool quoted;
@@ -421,7 +443,8 @@ QSet<QString> namesOfTable(const QList<CodeStatement>& statements, const QString
 // whatever its spelling: the SQL in one literal or over several, the table given to the SQL by
 // .arg() or by joining texts, or to the typed writer (insert, update, keptInsert, keptStatement,
 // TypedInsert, TypedStatement) by its name or by a variable that holds it.
-QList<int> tableWrites(const QString& text, const QString& table, const QStringList& verbs)
+QList<int> tableWrites(const QString& text, const QString& table, const QStringList& verbs,
+                       const std::function<bool(const CodeStatement&)>& only = {})
 {
     const QString verb = QStringLiteral("\\b(?:%1)").arg(verbs.join(QLatin1Char('|')));
     const auto ci = QRegularExpression::CaseInsensitiveOption;
@@ -458,6 +481,8 @@ QList<int> tableWrites(const QString& text, const QString& table, const QStringL
 
     QList<int> lines;   // the line of the SQL's verb, or of the typed writer's call
     for (const CodeStatement& s : statements) {
+        if (only && !only(s))
+            continue;
         const bool holdsTable = std::any_of(s.literals.cbegin(), s.literals.cend(), [&](const QString& l) {
             return literalOfTable.match(l).hasMatch();
         }) || (!names.isEmpty() && namesTable.match(s.bare).hasMatch());
@@ -471,6 +496,62 @@ QList<int> tableWrites(const QString& text, const QString& table, const QStringL
                  q.hasMatch() && !(reads.match(s.sql).hasMatch() && !anyWrite.match(s.sql).hasMatch()))
             lines << s.codeLines[q.capturedStart()];
     }
+    return lines;
+}
+
+// Tran's columns that place a row, which the records kept beside Tran follow.
+const QString kTranKeys = QStringLiteral("DocNo|Period|DDSrNo|PartyName|Pan");
+
+// Whether an update writes one of Tran's keyed columns: its SQL's SET names one or takes its
+// columns from code; a typed update, whose columns cannot be told, is taken to.
+bool setsTranKey(const CodeStatement& s)
+{
+    const auto ci = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression set(QStringLiteral(R"(\bSET\b((?:(?!\bWHERE\b)[\s\S])*))"), ci);
+    static const QRegularExpression keyed(QStringLiteral(R"(\b(?:%1)\b[\]"`]?\s*=|\x01|%\d)").arg(kTranKeys), ci);
+    if (const auto m = set.match(s.sql); m.hasMatch())
+        return keyed.match(m.captured(1)).hasMatch();
+    return true;
+}
+
+// The lines of `text` that store or remove a Tran row, or change a column that places one.
+QList<int> tranRowWrites(const QString& text)
+{
+    // An update is judged by the columns it sets, whichever spelling it has.
+    static const QRegularExpression update(QStringLiteral(R"(\b%1\b)").arg(kUpdate), QRegularExpression::CaseInsensitiveOption);
+    QList<int> lines = tableWrites(text, QStringLiteral("Tran"), {kInsert, kDelete},
+                                   [](const CodeStatement& s) { return !update.match(s.sql).hasMatch(); });
+    lines += tableWrites(text, QStringLiteral("Tran"), {kUpdate}, setsTranKey);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+// Whether a statement's rows are found by their line number alone: its SQL's WHERE is "DocNo = ?"
+// and nothing more, or a typed writer is given that alone.
+bool keyedByDocNoAlone(const CodeStatement& s)
+{
+    const auto ci = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression where(
+        QStringLiteral(R"(\bWHERE\s+(?:\w+\.)?[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+|'[^']*')\s*(?:;\s*)?(?:\x01\s*)?$)"), ci);
+    static const QRegularExpression alone(QStringLiteral(R"(^\s*[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+)\s*$)"), ci);
+    // One literal that is a whole such statement, among others (a table of statements).
+    static const QRegularExpression whole(
+        QStringLiteral(R"(^\s*(?:UPDATE|DELETE\s+FROM)\s+[\["`]?R?Tran\b[\s\S]*\bWHERE\s+(?:\w+\.)?[\["`]?DocNo[\]"`]?\s*=\s*(?:\?\d*|:\w+)\s*;?\s*$)"), ci);
+    if (where.match(s.sql).hasMatch())
+        return true;
+    return std::any_of(s.literals.cbegin(), s.literals.cend(),
+                       [](const QString& l) { return alone.match(l).hasMatch() || whole.match(l).hasMatch(); });
+}
+
+// The lines of `text` that write or remove Tran or RTran rows found by their line number alone.
+QList<int> docNoAloneWrites(const QString& text)
+{
+    QList<int> lines;
+    for (const char* table : {"Tran", "RTran"})
+        lines += tableWrites(text, QString::fromLatin1(table), {kUpdate, kDelete}, keyedByDocNoAlone);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     return lines;
 }
 
@@ -801,39 +882,116 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // Tran rows are stored and removed by the import and the correction writer alone, which keep
-    // the record of line numbers current as they do (the wizard's database has a table of that
-    // name of its own).
-    void tranRowsStoredWhereLineNumbersFollow()
+    // Each spelling of a write of Tran's rows or keyed columns the tree scan looks for, and what passes.
+    void tranRowWritesFound_data()
     {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            const QString folder = folderOf(file);
-            if (stemOf(file) == QLatin1String("deductee/CorrectionWriter") || folder == QLatin1String("import")
-                || folder == QLatin1String("wizard"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            for (int n : tableWrites(*text, QStringLiteral("Tran"), {kInsert, kDelete}))
-                wrong << QStringLiteral("src/%1:%2 stores or removes a Tran row itself").arg(file).arg(n);
-        }
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("insert by exec") << R"x(db.exec(L("INSERT INTO Tran (DocNo) VALUES (?)"), {doc});)x" << QList<int>{1};
+        QTest::newRow("delete by exec") << R"(db.exec(L("DELETE FROM Tran WHERE rowid = ?"), {id});)" << QList<int>{1};
+        QTest::newRow("bracketed name") << R"(db.exec(L("DELETE FROM [Tran] WHERE rowid = ?"), {id});)" << QList<int>{1};
+        QTest::newRow("split literals")
+            << "int n = 0;\ndb.exec(QStringLiteral(\"DELETE FROM\"\n  \" Tran WHERE rowid = ?\"), {id});" << QList<int>{2};
+        QTest::newRow("line number set") << R"(db.exec(L("UPDATE Tran SET DocNo = ? WHERE rowid = ?"), {doc, id});)"
+                                         << QList<int>{1};
+        QTest::newRow("party name set") << R"(db.exec(L("UPDATE Tran SET Glcd = 1, PartyName = ? WHERE rowid = ?"), {n, id});)"
+                                        << QList<int>{1};
+        QTest::newRow("PAN set") << R"(db.exec(L("UPDATE Tran SET Pan = ? WHERE rowid = ?"), {pan, id});)" << QList<int>{1};
+        QTest::newRow("serial set over lines")
+            << "auto q = db.keptStatement(L(\"Tran\"),\n    L(\"UPDATE Tran SET \") + L(\"DDSrNo = ? WHERE rowid = ?\"), cols);"
+            << QList<int>{2};
+        QTest::newRow("challan set, table from a list")
+            << "for (const char* table : {\"Tran\", \"RTran\"})\n"
+               "    db.exec(QStringLiteral(\"UPDATE %1 SET Period = ? WHERE Period = ?\").arg(L(table)), {to, from});"
+            << QList<int>{2};
+        QTest::newRow("table in a variable")
+            << "const QString t = L(\"Tran\");\nint k = 0;\ndb.exec(L(\"DELETE FROM \") + t + L(\" WHERE rowid = ?\"), {id});"
+            << QList<int>{3};
+        QTest::newRow("kept statement of the table")
+            << "auto s = m_db.keptStatement(\n    QStringLiteral(\"Tran\"), sql, columns);" << QList<int>{1};
+        QTest::newRow("typed statement of the table")
+            << "auto q = std::make_unique<TypedStatement>(\n    m_db, L(\"Tran\"), sql, cols);" << QList<int>{1};
+        QTest::newRow("typed insert") << R"(TypedInsert ins(db, QStringLiteral("Tran"), columns);)" << QList<int>{1};
+        QTest::newRow("typed update") << R"(db.update(L("Tran"), values, L("rowid = ?"), {id});)" << QList<int>{1};
+        QTest::newRow("kept insert") << R"(auto s = db.keptInsert(L("Tran"), names);)" << QList<int>{1};
+        // What passes: a column that places no row, a read, another table.
+        QTest::newRow("regime flag") << R"(db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ? AND Period = ?"), {f, d, p});)"
+                                     << QList<int>{};
+        QTest::newRow("corrected PAN") << R"(db.exec(L("UPDATE Tran SET PartyRef = ? WHERE rowid = ?"), {pan, id});)"
+                                       << QList<int>{};
+        QTest::newRow("a read") << R"(db.scalar(L("SELECT count(*) FROM Tran WHERE DocNo = ?"), {doc});)" << QList<int>{};
+        QTest::newRow("typed statement that reads")
+            << "TypedStatement q(m_db, L(\"Tran\"),\n    QStringLiteral(\"SELECT DocNo FROM Tran WHERE rowid = ?\"), {QString()});"
+            << QList<int>{};
+        QTest::newRow("RTran") << R"(db.exec(L("UPDATE RTran SET DocNo = ? WHERE rowid = ?"), {doc, id});)" << QList<int>{};
+    }
+    void tranRowWritesFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(tranRowWrites(code), lines);
+    }
+
+    // Tran rows are stored, removed and placed (line number, challan, serial, party name, PAN) by
+    // one unit alone, which keeps the records beside Tran as it does (the wizard's database has a
+    // table of that name of its own).
+    void tranRowsWrittenInTheirUnit()
+    {
+        const QStringList wrong = foundInSources(
+            [](const QString& file) { return stemOf(file) == QLatin1String("session/TranRows") || folderOf(file) == QLatin1String("wizard"); },
+            tranRowWrites, QStringLiteral("stores, removes or places a Tran row itself"));
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // The party buckets are written by their own unit alone (the record made, and the triggers it
-    // puts on Tran, which keep it on every road); a count changed anywhere else would page the PAN
-    // editor's list wrong.
+    // Each spelling of a write found by the line number alone, and what passes.
+    void docNoAloneWritesFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("update of Tran") << R"(db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?"), {f, doc});)"
+                                        << QList<int>{1};
+        QTest::newRow("delete of RTran")
+            << "int n = 0;\ndb.exec(QStringLiteral(\"DELETE FROM RTran\"\n  \" WHERE DocNo = ?\"), {doc});" << QList<int>{2};
+        QTest::newRow("kept statement") << "auto q = db.keptStatement(L(\"RTran\"), L(\"DELETE FROM RTran WHERE DocNo = ?\"), cols);"
+                                        << QList<int>{1};
+        QTest::newRow("typed update") << R"(db.update(L("RTran"), values, L("DocNo = ?"), {doc});)" << QList<int>{1};
+        QTest::newRow("in a table of statements")
+            << "constexpr Text kTexts[] = {\n    {\"RTran\", \"SELECT 1 FROM RTran WHERE rowid = ?\", 1},\n"
+               "    {\"Tran\", \"UPDATE Tran SET Is115BAC = ? WHERE DocNo = ?\", 2},\n};"
+            << QList<int>{3};
+        QTest::newRow("by the row's identity")
+            << R"(db.exec(L("DELETE FROM RTran WHERE DocNo = ? AND Period = ? AND DDSrNo = ?"), {d, p, s});)" << QList<int>{};
+        QTest::newRow("by rowid, found by identity")
+            << R"x(db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE rowid = (SELECT rowid FROM Tran WHERE DocNo = ? AND Period = ?)"), {f, d, p});)x"
+            << QList<int>{};
+        QTest::newRow("a read") << R"(db.scalar(L("SELECT TaxAllot FROM Tran WHERE DocNo = ?"), {doc});)" << QList<int>{};
+    }
+    void docNoAloneWritesFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(docNoAloneWrites(code), lines);
+    }
+
+    // A write of one deductee's row finds it by its identity (its rowid, or challan, serial and
+    // line number together): a line number more than one row holds would reach them all.
+    void writesFindTheRowByItsIdentity()
+    {
+        const QStringList wrong = foundInSources([](const QString& file) { return folderOf(file) == QLatin1String("wizard"); },
+                                                 docNoAloneWrites,
+                                                 QStringLiteral("writes deductee rows found by their line number alone"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The party buckets are written by their own unit alone (the record made, its counts kept as
+    // the writer of Tran rows asks, a bucket proved where it is read); a count changed anywhere else
+    // would page the PAN editor's list wrong.
     void partyBucketsWrittenInTheirUnit()
     {
-        QStringList wrong;
-        for (const QString& file : sourceFiles()) {
-            if (stemOf(file) == QLatin1String("session/PartyBuckets"))
-                continue;
-            const std::optional<QString> text = textOf(file);
-            QVERIFY2(text, qPrintable(file));
-            for (int n : tableWrites(*text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}))
-                wrong << QStringLiteral("src/%1:%2 writes the party buckets itself").arg(file).arg(n);
-        }
+        const QStringList wrong = foundInSources(
+            [](const QString& file) { return stemOf(file) == QLatin1String("session/PartyBuckets"); },
+            [](const QString& text) { return tableWrites(text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}); },
+            QStringLiteral("writes the party buckets itself"));
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 

@@ -5,6 +5,7 @@
 #include "deductee/CorrectionWriter.h"
 #include "pan/PanSave.h"
 #include "session/SchemaUpgrades.h"
+#include "session/TranRows.h"
 #include <QTest>
 
 using namespace mendora;
@@ -168,41 +169,55 @@ private Q_SLOTS:
             QCOMPARE(shown(list.at(i)), expected.at(i));
     }
 
-    // The whole list is paged by the party buckets, whatever wrote Tran (the deductee editor's adds
-    // and removals, and any other statement) and whatever the record then says: read from the end
-    // back, each bucket is proved where a page is read in it and counted again when it disagrees,
-    // and the list is then the plain ordered query's. Without the record the list is read from its
-    // start; it is made again on opening.
+    // The whole list is paged by the party buckets. The writer of Tran rows keeps them on every road
+    // (the deductee editor's adds and removals, and any other road's rows): after its writes the
+    // record counts every bucket as the rows do, before anything reads it. Whatever else wrote Tran
+    // (another program's statements) and whatever the record then says, each bucket is proved where
+    // a page is read in it and counted again when it disagrees: read from the end back, the list is
+    // the plain ordered query's. A record missing or unsound is made again where the list is opened;
+    // until then the list is read from its start.
     void partyListPagedByBuckets_data()
     {
         // Writes, ";" between them: "add NAME" and "remove SERIAL" (the editor's save of an added
         // deductee, whose PAN is Null, and its removal; "_" a name never typed), "insert NAME PAN"
-        // and "delete NAME" and "rename NAME NEW" (other statements), "dropfirst K" (the rows of
-        // the party that starts bucket K go), "forget" (a database made before the record),
-        // "untrigger" (one trigger gone), "miscount" / "belowzero" (a count changed), "open" (the
-        // statement opened again).
+        // and "delete NAME" (another road's rows, through the writer), "other-insert NAME PAN",
+        // "other-delete NAME" and "other-rename NAME NEW" (another program's statements),
+        // "dropfirst K" / "other-dropfirst K" (the rows of the party that starts bucket K go),
+        // "forget" (a database made before the record), "miscount" / "belowzero" (a count
+        // changed), "open" (the list opened again).
         QTest::addColumn<QString>("writes");
-        QTest::addColumn<bool>("paged");   // by the buckets, not by stepping
-        QTest::newRow("as the import leaves it") << "" << true;
-        QTest::newRow("a new party added") << "add NEWCO" << true;
-        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true;
-        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true;
-        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true;
-        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true;
-        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true;
-        QTest::newRow("parties renamed and deleted") << "rename P0100 ZZZ;rename P0101 P0102;delete P0300" << true;
-        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true;
-        QTest::newRow("a database made before the record") << "forget;add OTHER" << false;
-        QTest::newRow("a trigger gone, opened") << "untrigger;add OTHER;insert NEWCO AAACB9999C;open" << true;
-        QTest::newRow("a trigger gone") << "untrigger;add OTHER" << true;
-        QTest::newRow("a count wrong") << "miscount" << true;
-        QTest::newRow("a count below 0") << "belowzero" << false;
-        QTest::newRow("a count below 0, opened") << "belowzero;open" << true;
+        QTest::addColumn<bool>("paged");     // by the buckets, not by stepping
+        QTest::addColumn<bool>("counted");   // every bucket counted right by the writes themselves
+        QTest::newRow("as the import leaves it") << "" << true << true;
+        QTest::newRow("a new party added") << "add NEWCO" << true << true;
+        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true << true;
+        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true << true;
+        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true << true;
+        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true << true;
+        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true << true;
+        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true << true;
+        // Parties added in one name range: their bucket is dealt again where it grows.
+        QStringList grown;
+        for (qint64 k = 0; k <= kPartiesPerBucketAtMost; ++k)
+            grown << QStringLiteral("insert P0400-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'));
+        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';')) << true << true;
+        QTest::newRow("another program's rows")
+            << "other-rename P0100 ZZZ;other-rename P0101 P0102;other-delete P0300;add OTHER;other-insert NEWCO AAACB9999C"
+            << true << false;
+        QTest::newRow("the first party of a bucket gone in another program") << "other-dropfirst 2;add P0250;other-dropfirst 5"
+                                                                             << true << false;
+        QTest::newRow("another program's rows, opened") << "add OTHER;other-insert NEWCO AAACB9999C;open" << true << false;
+        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true << true;
+        QTest::newRow("a database made before the record") << "forget;add OTHER" << false << false;
+        QTest::newRow("a count wrong") << "miscount" << true << false;
+        QTest::newRow("a count below 0") << "belowzero" << false << false;
+        QTest::newRow("a count below 0, opened") << "belowzero;open" << true << true;
     }
     void partyListPagedByBuckets()
     {
         QFETCH(QString, writes);
         QFETCH(bool, paged);
+        QFETCH(bool, counted);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         Database& db = st.db();
         // 900 rows of about 640 parties, Null names and PANs among them, in small buckets.
@@ -214,6 +229,15 @@ private Q_SLOTS:
         RecordPartyBuckets(db, 50);
         const DeducteeIdentity id = DeducteeIdentity::make(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q4"));
         auto nullable = [](const QString& v) { return v == u"_" ? QVariant() : QVariant(v); };
+        // Rows removed through the writer of Tran rows, as any road removes them.
+        auto removeRows = [&db](const QString& where, const QVariantList& binds) {
+            int n = 0;
+            for (const QVariantMap& r : db.rows(QStringLiteral("SELECT rowid FROM Tran WHERE ") + where, binds)) {
+                RemoveTranRow(db, r.value(QStringLiteral("rowid")).toLongLong());
+                ++n;
+            }
+            return n;
+        };
         for (const QString& write : writes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = write.split(QLatin1Char(' '));
             Transaction t(db);
@@ -228,40 +252,70 @@ private Q_SLOTS:
             } else if (w[0] == u"remove") {
                 editor.remove(editor.target(QStringLiteral("1"), w[1].toLongLong()));
             } else if (w[0] == u"insert") {
-                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
-                                       " VALUES (1, '2', '5000', 1, ?, ?)"),
-                        {nullable(w[1]), w[2]});
+                const QStringList columns = {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"),
+                                             QStringLiteral("DDSrNo"), QStringLiteral("PartyName"), QStringLiteral("Pan")};
+                KeptStatement::Loan q = TranRowStatement(db, columns)->lend();
+                q->bindWhole(0, 1);
+                q->bindText(1, QStringLiteral("2"));
+                q->bindText(2, QStringLiteral("5000"));
+                q->bindWhole(3, 1);
+                q->bindValue(4, nullable(w[1]));
+                q->bindText(5, w[2]);
+                q.run();
+                TranRowStored(db, QStringLiteral("5000"));
             } else if (w[0] == u"delete") {
+                removeRows(QStringLiteral("PartyName = ?"), {w[1]});
+            } else if (w[0] == u"other-insert") {
+                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
+                                       " VALUES (1, '2', '5001', 2, ?, ?)"),
+                        {nullable(w[1]), w[2]});
+            } else if (w[0] == u"other-delete") {
                 db.exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
-            } else if (w[0] == u"rename") {
+            } else if (w[0] == u"other-rename") {
                 db.exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
-            } else if (w[0] == u"dropfirst") {
+            } else if (w[0] == u"dropfirst" || w[0] == u"other-dropfirst") {
                 const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan"
                                                               " LIMIT 1 OFFSET ?"),
                                                {w[1].toInt()});
                 QVERIFY(first);
-                QCOMPARE(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"),
-                                      {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))})
-                             > 0,
-                         true);
+                const QVariantList key = {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))};
+                if (w[0] == u"dropfirst")
+                    QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"), key) > 0);
+                else
+                    QVERIFY(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"), key) > 0);
             } else if (w[0] == u"forget") {
-                for (const char* trigger : {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"})
-                    db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
                 db.exec(QStringLiteral("DROP TABLE TranPartyBuckets"));
-            } else if (w[0] == u"untrigger") {
-                db.exec(QStringLiteral("DROP TRIGGER trgTranPartyAdded"));
             } else if (w[0] == u"miscount") {
                 db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = 3"));
             } else if (w[0] == u"belowzero") {
                 db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = -1 WHERE rowid = 3"));
             } else if (w[0] == u"open") {
-                AddMissingIndexes(db);
+                KeepPartyBuckets(db);
             } else {
                 QFAIL(qPrintable(write));
             }
             t.commit();
         }
         db.invalidateSchema();
+        // No bucket is left past its ceiling, or counted otherwise than the rows count it, by the
+        // writes themselves (each bucket proved here finds the count it holds).
+        if (counted) {
+            QVERIFY(db.scalar(QStringLiteral("SELECT MAX(Parties) FROM TranPartyBuckets")).toLongLong() <= kPartiesPerBucketAtMost);
+            qint64 parties = 0;
+            const auto buckets = ReadPartyBuckets(db, &parties);
+            QVERIFY(buckets);
+            QVariantList from;
+            for (qsizetype b = 0; b < buckets->size(); ++b) {
+                PartyBucketRange range{from, {}};
+                if (b + 1 < buckets->size()) {
+                    QVariant name, pan;
+                    PartyBucketKey(db, buckets->at(b + 1).rowId, name, pan);
+                    range.to = {name, pan};
+                }
+                QCOMPARE(ProvePartyBucket(db, buckets->at(b), range), buckets->at(b).parties);
+                from = range.to;
+            }
+        }
 
         const QStringList expected = st.dump(QStringLiteral(
             "SELECT COALESCE(PartyName, '<null>') || '/' || COALESCE(Pan, '<null>') FROM Tran"

@@ -3,6 +3,7 @@
 // save's refusals, Modify/Save/Cancel, help, and the rows left in Tran, Salary and RTran.
 #include "Controls.h"
 #include "PanFixture.h"
+#include "ProgressWatch.h"
 #include "Settle.h"
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
@@ -242,6 +243,46 @@ private Q_SLOTS:
         ClickParty(w, 449);
         QCOMPARE(GridModel(w)->rowCount(), 1);
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
+    }
+
+    // A statement never listed before has its parties counted as the window opens, a pass over
+    // every row: the progress window shows when it goes on (the clock moving with the work), and
+    // the list is whole whether the count was let finish or cancelled (then the list steps through
+    // the index, and the count is made at the next opening).
+    void partiesCountedWithProgress_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("let finish") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void partiesCountedWithProgress()
+    {
+        QFETCH(bool, cancel);
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 20000);
+        ForgetPartyBuckets(st.db());
+        st.fakes.clock.step = 400;
+        {
+            ProgressWatch watch(cancel ? ProgressWatch::Then::Cancel : ProgressWatch::Then::Watch);
+            frmPan w(st.session, PanMode::DeducteePan);
+            QVERIFY(watch.shown());
+            QCOMPARE(watch.cancelClicked(), cancel);
+            QCOMPARE(st.db().tableExists(QStringLiteral("TranPartyBuckets")), !cancel);
+            w.show();
+            // Without the record the list grows as it is read from its start.
+            while (PartyModel(w)->canFetchMore({}))
+                PartyModel(w)->fetchMore({});
+            QCOMPARE(PartyModel(w)->rowCount(), 20000);
+            List(w)->scrollToBottom();
+            QCoreApplication::processEvents();
+            QCOMPARE(PartyModel(w)->index(19999, 0).data().toString(), PartyName(20000));
+        }
+        // Counted once: the next opening finds it sound and shows nothing.
+        if (!cancel) {
+            ProgressWatch watch;
+            frmPan again(st.session, PanMode::DeducteePan);
+            QVERIFY(!watch.shown());
+        }
     }
 
     // The party record may disagree with Tran: any program writes the working database, an earlier

@@ -9,6 +9,7 @@
 #include "SchemaTestUtil.h"
 #include "TestHome.h"
 #include <QTest>
+#include <algorithm>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -323,7 +324,7 @@ private Q_SLOTS:
         EnsureSalaryTable(s);
         AddMissingColumns(fx.db(), {{"Salary", "NewTaxRegime", "TEXT(1)"}});
         fx.row(QStringLiteral("VersionInfo"), {{QStringLiteral("OrgRRRNo"), QStringLiteral("123456789012345")}});
-        RecordPartyBuckets(fx.db());   // as the import leaves a database
+        RecordPartyBuckets(fx.db());   // as the PAN editor leaves a database
         const QStringList before = SchemaOf(fx.db());
         RunOpeningList(s);
         RunResetList(s);
@@ -354,7 +355,7 @@ private Q_SLOTS:
         for (int k = 1; k <= 3; ++k)
             fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), k},
                                             {QStringLiteral("DocNo"), QString::number(k * 10)}});
-        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
         db.exec(QStringLiteral("CREATE INDEX idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
                                " WHERE DocNo NOT GLOB '*[^0-9]*'"));
         db.exec(QStringLiteral("CREATE INDEX idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
@@ -367,20 +368,35 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(exists).toInt(), 4);
         QCOMPARE(db.scalar(narrow).toInt(), 0);
         QCOMPARE(db.scalar(lineIndexes).toInt(), 0);
-        const QStringList filedTop = {QStringLiteral("Number=30|Added=<null>")};
-        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
-        // Opened again, the record stays as it is.
-        db.exec(QStringLiteral("UPDATE TranLineNumbers SET Number = 31"));
+        const QStringList filedTop = {QStringLiteral("Number=30|Added=<null>|DocNo=30")};
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        // Opened again, a record that agrees with the rows stays as it is; one whose highest no row
+        // holds, or whose next number a row holds (rows another program removed or added), is read
+        // again from the rows.
         RunOpeningList(s);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Number FROM TranLineNumbers")).toDouble(), 31.0);
-        // A record kept the earlier way (the last row read and the highest number up to it), which
-        // may be stale, is read again from the rows.
-        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 31, DocNo = '31'"));
+        RunOpeningList(s);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 29, DocNo = '29'"));
+        fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 4},
+                                        {QStringLiteral("DocNo"), QStringLiteral("29")}});
+        RunOpeningList(s);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
+        // A record an earlier release keeps under the earlier name in its own shape (the last row
+        // read and the highest number up to it) is left to it; one this release's earlier builds
+        // kept under that name in another shape goes, so that the earlier release makes its own.
         db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
         db.exec(QStringLiteral("INSERT INTO TranLineNumbers VALUES (3, 31)"));
         db.invalidateSchema();
         RunOpeningList(s);
-        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), filedTop);
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), QStringList{QStringLiteral("UpToRow=3|Top=31")});
+        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
+        db.invalidateSchema();
+        RunOpeningList(s);
+        QVERIFY(!db.tableExists(QStringLiteral("TranLineNumbers")));
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
         const QList<QPair<QString, QString>> uses = {
             {QStringLiteral("SELECT 1 FROM Challan WHERE Period IN (SELECT Period FROM Tran WHERE PartyRef IS NOT NULL)"),
              QStringLiteral("idxTranPartyRef")},
@@ -418,6 +434,68 @@ private Q_SLOTS:
         RunOpeningList(old);
         QCOMPARE(old.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN"
                                                     " ('idxTranPartyRef', 'idxRTranReasonA')")).toInt(), 0);
+    }
+
+    // Where the line numbers are read again from every row on opening (a statement an earlier
+    // release imported has no record of this release's), the rows are read a range of rowids at a
+    // time and the share read is told after each: the record is the one pass's, the added rows
+    // counted apart, and rowids another program left far apart cost no more ranges than rows.
+    void lineNumbersReadAgainWithProgress_data()
+    {
+        QTest::addColumn<QString>("rows");       // "range N" rows 1..N, line number = rowid; or rowids, ","
+        QTest::addColumn<int>("reports");        // the least number of shares told
+        QTest::addColumn<QStringList>("record");
+        QTest::newRow("rows in many ranges")
+            << "range 300000" << 4
+            << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=299999|Added=<null>|DocNo=299999")};
+        QTest::newRow("rowids far apart")
+            << "-9000000000000000000,-5,1,70000,1000000000000000,1000000000000001,9223372036854775807" << 2
+            << QStringList{QStringLiteral("Number=900001|Added=1|DocNo=900001"), QStringLiteral("Number=999999|Added=<null>|DocNo=999999")};
+    }
+    void lineNumbersReadAgainWithProgress()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, reports);
+        QFETCH(QStringList, record);
+        TestHome home;
+        Session s;
+        FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
+        Database& db = fx.db();
+        if (rows.startsWith(u"range ")) {
+            db.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+                                   " INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) SELECT x, '1', x, CAST(x AS TEXT) FROM c"),
+                    {rows.mid(6).toLongLong()});
+            // The highest filed number is not the last row's.
+            db.exec(QStringLiteral("UPDATE Tran SET DocNo = '7' WHERE rowid = (SELECT MAX(rowid) FROM Tran)"));
+        } else {
+            for (const QString& r : rows.split(u',')) {
+                // The largest line number that counts at the largest rowid but one.
+                const qint64 rowId = r.toLongLong();
+                // Beside them, the one number past those that count (the next would not fit).
+                const QString docNo = rowId == 1000000000000000LL ? QStringLiteral("999999")
+                                      : rowId == 1000000000000001LL ? QStringLiteral("9999999999")
+                                                                  : QString::number(qAbs(rowId) % 1000);
+                db.exec(QStringLiteral("INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) VALUES (?, '1', ?, ?)"),
+                        {rowId, qAbs(rowId) % 100000, docNo});
+            }
+        }
+        // An added deductee with the highest number of all, counted apart.
+        db.exec(QStringLiteral("INSERT INTO Tran (Period, DDSrNo, DocNo) VALUES ('2', 1, '900001')"));
+        db.exec(QStringLiteral("INSERT INTO RTran (Period, DDSrNo, DocNo, Mode) VALUES ('2', 1, '900001', 'A')"));
+        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
+        db.invalidateSchema();
+        QList<int> told;
+        RunOpeningList(s, [&told](int permille) { told << permille; });
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), record);
+        QVERIFY2(told.size() >= reports, qPrintable(QString::number(told.size())));
+        QVERIFY(told.size() <= rows.count(u',') + 1 + 300000 / 65536 + 1);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        QCOMPARE(told.last(), 1000);
+        // Opened again, the record agrees with the rows: nothing is read again.
+        told.clear();
+        RunOpeningList(s, [&told](int permille) { told << permille; });
+        QVERIFY(told.isEmpty());
+        QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), record);
     }
 
     void versionInfoRepair_data()

@@ -1,0 +1,198 @@
+#include "session/TranRows.h"
+#include "platform/Database.h"
+#include "platform/Vb.h"
+#include "session/LineNumbers.h"
+#include "session/PartyBuckets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace mendora {
+
+namespace {
+
+thread_local TranBulk* t_bulk = nullptr;
+
+const QString kTran = QStringLiteral("Tran");
+
+std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
+{
+    return db.keptStatement(kTran, QString::fromLatin1(sql), QStringList(parameters, QString()));
+}
+
+struct Placed {
+    QString docNo;
+    QVariant name, pan;
+};
+
+std::optional<Placed> PlacedOf(Database& db, qint64 rowId)
+{
+    KeptStatement::Loan q = Kept(db, "SELECT DocNo, PartyName, Pan FROM Tran WHERE rowid = ?", 1)->lend();
+    q->bindInteger(0, rowId);
+    if (!q.next())
+        return std::nullopt;
+    return Placed{q->cell(0).variantText(), q->cell(1).variant(), q->cell(2).variant()};
+}
+
+// Runs a statement on one row, its rowid the last parameter, the others bound by `bind`.
+template <class Bind>
+void RunOnRow(Database& db, const char* sql, qint64 rowId, Bind bind)
+{
+    const int parameters = int(std::count(sql, sql + std::strlen(sql), '?'));
+    KeptStatement::Loan q = Kept(db, sql, parameters)->lend();
+    bind(*q);
+    q->bindInteger(parameters - 1, rowId);
+    q.run();
+}
+
+qint64 LargestRowId(Database& db)
+{
+    KeptStatement::Loan q = Kept(db, "SELECT MAX(rowid) FROM Tran", 0)->lend();
+    return q.next() ? q->cell(0).variant().toLongLong() : 0;
+}
+
+} // namespace
+
+// --- single rows ---
+
+std::shared_ptr<KeptStatement> TranRowStatement(Database& db, const QStringList& columns)
+{
+    return db.keptStatement(kTran, InsertSql(kTran, columns), columns);
+}
+
+void TranRowStored(Database& db, const QString& docNo)
+{
+    if (TranBulk* bulk = TranBulk::of(db)) {
+        bulk->m_stored = true;
+        const double v = Val(docNo);
+        if (bulk->m_next > 0 && v >= double(bulk->m_next) && v < double(kLastLineNumber))
+            bulk->m_next = qint64(std::trunc(v)) + 1;
+        return;
+    }
+    // Taken before the line-number record's own insert moves it on.
+    const qint64 rowId = db.lastInsertRowId();
+    LineNumberStored(db, docNo);
+    PartyRowStored(db, rowId);
+}
+
+qint64 NextTranLineNumber(Database& db)
+{
+    TranBulk* bulk = TranBulk::of(db);
+    if (!bulk)
+        return NextLineNumberOf(db);
+    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber) {
+        // The record read once, after the rows stored so far; then counted on from it.
+        bulk->catchUp();
+        bulk->m_next = NextLineNumberOf(db);
+    }
+    return bulk->m_next;
+}
+
+// A change of one row's place: the records are made whole for what a bulk stored before it (the
+// change reads them) and the row's place is read; after it, a bulk reads the next number again.
+struct TranRowChange {
+    static std::optional<Placed> begin(Database& db, qint64 rowId)
+    {
+        if (TranBulk* bulk = TranBulk::of(db))
+            bulk->catchUp();
+        return PlacedOf(db, rowId);
+    }
+    static void end(Database& db)
+    {
+        if (TranBulk* bulk = TranBulk::of(db))
+            bulk->m_next = 0;
+    }
+};
+
+void RemoveTranRow(Database& db, qint64 rowId)
+{
+    const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
+    if (!placed)
+        return;
+    RunOnRow(db, "DELETE FROM Tran WHERE rowid = ?", rowId, [](TypedStatement&) {});
+    LineNumberRemoved(db, placed->docNo);
+    PartyRowRemoved(db, placed->name, placed->pan);
+    TranRowChange::end(db);
+}
+
+void SetTranSerial(Database& db, qint64 rowId, qint64 serial)
+{
+    RunOnRow(db, "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", rowId, [serial](TypedStatement& q) { q.bindWhole(0, serial); });
+}
+
+void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
+{
+    const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
+    if (!placed)
+        return;
+    RunOnRow(db, "UPDATE Tran SET DocNo = ? WHERE rowid = ?", rowId, [&docNo](TypedStatement& q) { q.bindText(0, docNo); });
+    LineNumberRemoved(db, placed->docNo);
+    LineNumberStored(db, docNo);
+    TranRowChange::end(db);
+}
+
+void MoveTranChallan(Database& db, const QString& from, const QString& to)
+{
+    // Neither record depends on a row's challan.
+    KeptStatement::Loan q = Kept(db, "UPDATE Tran SET Period = ? WHERE Period = ?", 2)->lend();
+    q->bindText(0, to);
+    q->bindText(1, from);
+    q.run();
+}
+
+// --- the statement import ---
+
+std::unique_ptr<TypedInsert> FiledTranRows(Database& db, const QStringList& columns)
+{
+    return std::make_unique<TypedInsert>(db, kTran, columns);
+}
+
+void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed)
+{
+    RecordLineNumbers(db, filed);
+    ForgetPartyBuckets(db);
+}
+
+// --- bulk roads ---
+
+TranBulk::TranBulk(Database& db) : m_db(db), m_outer(t_bulk), m_after(LargestRowId(db))
+{
+    t_bulk = this;
+}
+
+TranBulk::~TranBulk()
+{
+    // Opened and closed in order on one thread.
+    if (t_bulk == this)
+        t_bulk = m_outer;
+}
+
+TranBulk* TranBulk::of(Database& db)
+{
+    for (TranBulk* b = t_bulk; b; b = b->m_outer)
+        if (&b->m_db == &db)
+            return b;
+    return nullptr;
+}
+
+void TranBulk::catchUp()
+{
+    if (!m_stored)
+        return;
+    LineNumbersStoredAfter(m_db, m_after);
+    PartiesStoredAfter(m_db, m_after);
+    m_after = LargestRowId(m_db);
+    m_stored = false;
+}
+
+void TranBulk::finish()
+{
+    Transaction t(m_db);
+    catchUp();
+    t.commit();
+    if (t_bulk == this)
+        t_bulk = m_outer;
+}
+
+} // namespace mendora

@@ -1,0 +1,77 @@
+#pragma once
+// The one writer of Tran's rows and of the columns that place one (DocNo, Period, DDSrNo,
+// PartyName, Pan): every road (the statement import, the correction writer and through it the
+// editors, the workbook imports and the PAN editor's reasons, the opening's mending) stores,
+// removes and moves Tran rows here. The records kept beside Tran, the line numbers
+// (session/LineNumbers) and the party buckets (session/PartyBuckets), follow each write here, in the
+// caller's transaction. No trigger in the file keeps them: a trigger would run in every program
+// that writes Tran and cost every row of every bulk road, and its body would call functions only
+// this program registers; what another program writes is caught where the records are read.
+//
+// A bulk road opens a TranBulk: the rows it stores pay no upkeep of their own, and its end brings
+// both records up to date in one pass over the rows stored since it opened.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace mendora {
+
+class Database;
+class KeptStatement;
+class TypedInsert;
+struct FiledLineNumbers;
+struct TranRowChange;
+
+// The statement that stores an added deductee's Tran row with these columns; after each run,
+// TranRowStored is called with the row's line number.
+std::shared_ptr<KeptStatement> TranRowStatement(Database& db, const QStringList& columns);
+void TranRowStored(Database& db, const QString& docNo);
+// The line number an added deductee takes (session/LineNumbers; within a TranBulk, after the
+// rows it stored). Throws DbError.
+qint64 NextTranLineNumber(Database& db);
+// Removes the row. Throws DbError.
+void RemoveTranRow(Database& db, qint64 rowId);
+// The row's serial, or line number. Throws DbError.
+void SetTranSerial(Database& db, qint64 rowId, qint64 serial);
+void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo);
+// Every row of a challan moves to its new number. Throws DbError.
+void MoveTranChallan(Database& db, const QString& from, const QString& to);
+
+// The statement import: the statement that stores every filed row of a new statement, and, after
+// the last, the records made for them (the line numbers the import took; the parties are counted
+// where they are first needed). Throw DbError.
+std::unique_ptr<TypedInsert> FiledTranRows(Database& db, const QStringList& columns);
+void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed);
+
+// The rows a bulk road stores from its opening to finish(): the records follow at finish(), in one
+// pass over the rows stored since the opening, in a transaction of its own (nested in the road's,
+// when finish() comes before the road commits, so that the rows and their records are kept
+// together). A bulk left without finish() (a road whose work was rolled back) brings nothing up
+// to date.
+class TranBulk {
+public:
+    explicit TranBulk(Database& db);
+    ~TranBulk();
+    TranBulk(const TranBulk&) = delete;
+    TranBulk& operator=(const TranBulk&) = delete;
+    // Throws DbError.
+    void finish();
+
+private:
+    friend void TranRowStored(Database&, const QString&);
+    friend qint64 NextTranLineNumber(Database&);
+    friend struct TranRowChange;
+    friend void MoveTranChallan(Database&, const QString&, const QString&);
+    static TranBulk* of(Database& db);
+    // The records made whole for the rows stored so far; the bulk goes on after them.
+    void catchUp();
+
+    Database& m_db;
+    TranBulk* m_outer;
+    qint64 m_after = 0;           // the largest rowid when the bulk opened, or caught up
+    qint64 m_next = 0;            // the next line number; 0 until read
+    bool m_stored = false;        // a row stored since m_after
+};
+
+} // namespace mendora
