@@ -146,7 +146,10 @@ void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
         while (q.next()) {
         }
     }
-    if (parties > kPartiesPerBucketAtMost)
+    // A bucket grown past its ceiling is dealt again. Where it cannot be (a run of parties with no
+    // PAN, as added deductees' rows are, starts no bucket), it is tried again only after another
+    // bucket's share has come in: never a pass over the bucket on every row stored.
+    if (change > 0 && parties > kPartiesPerBucketAtMost && (parties - kPartiesPerBucketAtMost - 1) % kPartiesPerBucket == 0)
         Split(db, bucket);
 }
 
@@ -244,11 +247,12 @@ bool PartyBucketsSound(Database& db)
 {
     if (!Kept(db))
         return false;
-    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(Parties) AS least, MAX(Parties) AS most,"
+    // A bucket past its ceiling is no reason to count every party again: it is split where it grows,
+    // or cannot be, and counting again would deal it the same.
+    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(Parties) AS least,"
                                                    " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
     return counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
-           && counts->value(QStringLiteral("least")).toLongLong() >= 0
-           && counts->value(QStringLiteral("most")).toLongLong() <= kPartiesPerBucketAtMost;
+           && counts->value(QStringLiteral("least")).toLongLong() >= 0;
 }
 
 void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)

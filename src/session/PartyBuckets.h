@@ -31,7 +31,7 @@ using PartyCountProgress = std::function<bool(int permille)>;
 // with `perBucket` parties in a bucket. Returns false when `progress` stopped it. Throws DbError.
 bool RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket, const PartyCountProgress& progress = {});
 // Whether the record and its index are there and the record can be trusted (one bucket starts the
-// list, no count below 0, no bucket too big). Throws DbError.
+// list, no count below 0). Throws DbError.
 bool PartyBucketsSound(Database& db);
 // Makes the index and the record where they are not sound; leaves a sound one as it is. A database
 // that takes no change keeps what it has, and so does a making `progress` stopped: the list then

@@ -188,36 +188,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("writes");
         QTest::addColumn<bool>("paged");     // by the buckets, not by stepping
         QTest::addColumn<bool>("counted");   // every bucket counted right by the writes themselves
-        QTest::newRow("as the import leaves it") << "" << true << true;
-        QTest::newRow("a new party added") << "add NEWCO" << true << true;
-        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true << true;
-        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true << true;
-        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true << true;
-        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true << true;
-        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true << true;
-        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true << true;
+        QTest::addColumn<bool>("dealt");     // and none past its ceiling
+        QTest::newRow("as the import leaves it") << "" << true << true << true;
+        QTest::newRow("a new party added") << "add NEWCO" << true << true << true;
+        QTest::newRow("a row added to a party") << "add P0100;add P0100;insert P0101 AAACB0001C" << true << true << true;
+        QTest::newRow("a name never typed") << "add _;add _;insert _ AAACB0001C" << true << true << true;
+        QTest::newRow("an added party removed") << "add NEWCO;add ZED;remove 901" << true << true << true;
+        QTest::newRow("a row of a party removed, the party stays") << "add P0100;add P0100;remove 901" << true << true << true;
+        QTest::newRow("the first party of a bucket gone") << "dropfirst 2;add P0250;dropfirst 5" << true << true << true;
+        QTest::newRow("parties deleted") << "delete P0100;delete P0300" << true << true << true;
         // Parties added in one name range: their bucket is dealt again where it grows.
         QStringList grown;
         for (qint64 k = 0; k <= kPartiesPerBucketAtMost; ++k)
             grown << QStringLiteral("insert P0400-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'));
-        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';')) << true << true;
+        QTest::newRow("a bucket grown past its ceiling") << grown.join(QLatin1Char(';')) << true << true << true;
+        // Added deductees (no PAN) past the ceiling in one name range: no bucket can start among
+        // them, so theirs stays past it; the record is still sound, and no opening counts again.
+        QStringList unsplit;
+        for (qint64 k = 0; k <= kPartiesPerBucketAtMost + 100; ++k)
+            unsplit << QStringLiteral("insert NEWCO-%1 _").arg(k, 5, 10, QLatin1Char('0'));
+        QTest::newRow("added parties past the ceiling, no PAN among them") << unsplit.join(QLatin1Char(';')) << true << true
+                                                                          << false;
         QTest::newRow("another program's rows")
             << "other-rename P0100 ZZZ;other-rename P0101 P0102;other-delete P0300;add OTHER;other-insert NEWCO AAACB9999C"
-            << true << false;
+            << true << false << true;
         QTest::newRow("the first party of a bucket gone in another program") << "other-dropfirst 2;add P0250;other-dropfirst 5"
-                                                                             << true << false;
-        QTest::newRow("another program's rows, opened") << "add OTHER;other-insert NEWCO AAACB9999C;open" << true << false;
-        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true << true;
-        QTest::newRow("a database made before the record") << "forget;add OTHER" << false << false;
-        QTest::newRow("a count wrong") << "miscount" << true << false;
-        QTest::newRow("a count below 0") << "belowzero" << false << false;
-        QTest::newRow("a count below 0, opened") << "belowzero;open" << true << true;
+                                                                             << true << false << true;
+        QTest::newRow("another program's rows, opened") << "add OTHER;other-insert NEWCO AAACB9999C;open" << true << false << true;
+        QTest::newRow("a database made before the record, opened") << "forget;add OTHER;insert NEWCO AAACB9999C;open" << true << true << true;
+        QTest::newRow("a database made before the record") << "forget;add OTHER" << false << false << true;
+        QTest::newRow("a count wrong") << "miscount" << true << false << true;
+        QTest::newRow("a count below 0") << "belowzero" << false << false << true;
+        QTest::newRow("a count below 0, opened") << "belowzero;open" << true << true << true;
     }
     void partyListPagedByBuckets()
     {
         QFETCH(QString, writes);
         QFETCH(bool, paged);
         QFETCH(bool, counted);
+        QFETCH(bool, dealt);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         Database& db = st.db();
         // 900 rows of about 640 parties, Null names and PANs among them, in small buckets.
@@ -260,7 +269,7 @@ private Q_SLOTS:
                 q->bindText(2, QStringLiteral("5000"));
                 q->bindWhole(3, 1);
                 q->bindValue(4, nullable(w[1]));
-                q->bindText(5, w[2]);
+                q->bindValue(5, nullable(w[2]));
                 q.run();
                 TranRowStored(db, QStringLiteral("5000"));
             } else if (w[0] == u"delete") {
@@ -300,7 +309,9 @@ private Q_SLOTS:
         // No bucket is left past its ceiling, or counted otherwise than the rows count it, by the
         // writes themselves (each bucket proved here finds the count it holds).
         if (counted) {
-            QVERIFY(db.scalar(QStringLiteral("SELECT MAX(Parties) FROM TranPartyBuckets")).toLongLong() <= kPartiesPerBucketAtMost);
+            QVERIFY(PartyBucketsSound(db));
+            if (dealt)
+                QVERIFY(db.scalar(QStringLiteral("SELECT MAX(Parties) FROM TranPartyBuckets")).toLongLong() <= kPartiesPerBucketAtMost);
             qint64 parties = 0;
             const auto buckets = ReadPartyBuckets(db, &parties);
             QVERIFY(buckets);
