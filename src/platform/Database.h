@@ -179,6 +179,11 @@ public:
     // (KeptStatement::lend).
     std::shared_ptr<KeptStatement> keptStatement(const QString& table, const QString& sql,
                                                  const QStringList& parameterColumns);
+    // The same with `parameters` bound by position, none of them typed by a column.
+    std::shared_ptr<KeptStatement> keptStatement(const QString& table, const QString& sql, int parameters)
+    {
+        return keptStatement(table, sql, QStringList(parameters, QString()));
+    }
     std::shared_ptr<KeptStatement> keptInsert(const QString& table, const QStringList& columns);
 
     // Transactions nest (savepoints inside); prefer the Transaction guard.

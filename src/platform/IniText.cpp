@@ -12,7 +12,6 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int HexDigit(char16_t c)
 {
@@ -38,16 +37,6 @@ qsizetype EndOfPhysicalLine(QByteArrayView t, qsizetype at)
     while (at < t.size() && !IsLineEnd(t[at]))
         ++at;
     return at;
-}
-
-QByteArrayView Trimmed(QByteArrayView raw)
-{
-    qsizetype from = 0, to = raw.size();
-    while (from < to && IsAsciiSpace(raw[from]))
-        ++from;
-    while (to > from && IsAsciiSpace(raw[to - 1]))
-        --to;
-    return raw.sliced(from, to - from);
 }
 
 // One group line or key line of the text, with where its parts lie. `end` is the end of the
@@ -173,7 +162,7 @@ std::optional<QChar> EscapedUnit(const QString& s, qsizetype at, qsizetype count
 // a UTF-16 unit.
 QString DecodedName(QByteArrayView raw)
 {
-    const QString s = QString::fromUtf8(Trimmed(raw));
+    const QString s = QString::fromUtf8(raw.trimmed());
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -201,7 +190,7 @@ bool Whole(const QString& name) { return !name.isEmpty() && !name.split(u'/').co
 // group whose name has a part missing ("[]", "[a\]"): no key under it can be named.
 std::optional<QString> GroupName(QByteArrayView raw)
 {
-    if (Trimmed(raw).compare(QByteArrayView("general"), Qt::CaseInsensitive) == 0)
+    if (raw.trimmed().compare(QByteArrayView("general"), Qt::CaseInsensitive) == 0)
         return QString();
     const QString name = DecodedName(raw);
     if (!Whole(name))

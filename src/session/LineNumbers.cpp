@@ -26,7 +26,7 @@ const QString kAddedRows = QStringLiteral("SELECT t.rowid FROM RTran r JOIN Tran
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
-    return db.keptStatement(kTable, QString::fromLatin1(sql), QStringList(parameters, QString()));
+    return db.keptStatement(kTable, QString::fromLatin1(sql), parameters);
 }
 
 // The rows added since the record that hold the number; nullopt for none.

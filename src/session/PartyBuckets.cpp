@@ -35,7 +35,7 @@ bool Kept(Database& db)
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const QString& sql, int parameters)
 {
-    return db.keptStatement(kTable, sql, QStringList(parameters, QString()));
+    return db.keptStatement(kTable, sql, parameters);
 }
 
 void BindKey(TypedStatement& q, const QVariant& name, const QVariant& pan)

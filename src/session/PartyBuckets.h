@@ -19,7 +19,7 @@ namespace mendora {
 
 class Database;
 
-// Parties per bucket when the record is made, and the size past which it is made again.
+// Parties per bucket when the record is made, and the size past which a bucket is dealt again.
 inline constexpr qint64 kPartiesPerBucket = 400;
 inline constexpr qint64 kPartiesPerBucketAtMost = 8 * kPartiesPerBucket;
 

@@ -18,7 +18,7 @@ const QString kTran = QStringLiteral("Tran");
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
-    return db.keptStatement(kTran, QString::fromLatin1(sql), QStringList(parameters, QString()));
+    return db.keptStatement(kTran, QString::fromLatin1(sql), parameters);
 }
 
 struct Placed {
@@ -58,7 +58,7 @@ qint64 LargestRowId(Database& db)
 
 std::shared_ptr<KeptStatement> TranRowStatement(Database& db, const QStringList& columns)
 {
-    return db.keptStatement(kTran, InsertSql(kTran, columns), columns);
+    return db.keptInsert(kTran, columns);
 }
 
 void TranRowStored(Database& db, const QString& docNo)
