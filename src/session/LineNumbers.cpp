@@ -301,10 +301,11 @@ void LineNumberStored(Database& db, const QString& docNo)
 
 void LineNumbersStoredAfter(Database& db, qint64 rowId)
 {
-    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, n, d FROM"
-                           " (SELECT val(DocNo) AS v, count(*) AS n, MIN(DocNo) AS d FROM Tran WHERE rowid > ? GROUP BY 1)")
-                + kCounts
-                + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + excluded.Added"),
+    // Row by row in the order stored, each counted where its number already has a record row (no
+    // sort of the rows by number: a bulk's numbers are mostly new and rising).
+    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, 1, d FROM"
+                           " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid > ?)")
+                + kCounts + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1"),
             {rowId});
 }
 

@@ -1,6 +1,8 @@
 #include "session/PartyBuckets.h"
 #include "platform/Database.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace mendora {
@@ -12,15 +14,18 @@ const QString kTable = QStringLiteral("TranPartyBuckets");
 // The triggers an earlier build kept the counts by; the writer of Tran rows keeps them now.
 const char* const kTriggers[] = {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"};
 
-// The bucket a key falls in: the one with the largest first key not after it. A key with a Null
-// part sorts before every key of its name (or before every name), so only the row-value
-// comparison of two whole keys may find it; else the buckets of earlier names; else the first.
+// The bucket a key falls in: the one with the largest first key not after it. A whole key is
+// placed by the row-value comparison of two whole keys. A key with a Null PAN sorts before every
+// key of its name, which no such comparison finds: the buckets of earlier names hold it. A key
+// before every bucket's, or with a Null name, is in the first. (For a whole key the comparison has
+// already found any bucket of an earlier name, so the second look is made for a Null PAN alone.)
 QString BucketOf(const char* name, const char* pan)
 {
     return QStringLiteral(
                "COALESCE((SELECT rowid FROM TranPartyBuckets WHERE (Name, Pan) <= (%1, %2)"
                " ORDER BY Name DESC, Pan DESC LIMIT 1),"
-               " (SELECT rowid FROM TranPartyBuckets WHERE Name < %1 ORDER BY Name DESC, Pan DESC LIMIT 1),"
+               " CASE WHEN %2 IS NULL THEN (SELECT rowid FROM TranPartyBuckets WHERE Name < %1"
+               " ORDER BY Name DESC, Pan DESC LIMIT 1) END,"
                " (SELECT rowid FROM TranPartyBuckets WHERE Name IS NULL))")
         .arg(QLatin1String(name), QLatin1String(pan));
 }
@@ -132,20 +137,25 @@ void Split(Database& db, qint64 rowId)
     Store(db, buckets.mid(1));
 }
 
+// The bucket's count moved by `change`; returns the count now.
+qint64 Counted(Database& db, qint64 bucket, qint64 change)
+{
+    KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
+    q->bindInteger(0, change);
+    q->bindInteger(1, bucket);
+    qint64 parties = 0;
+    if (q.next())
+        parties = q->cell(0).integer;
+    while (q.next()) {
+    }
+    return parties;
+}
+
 // One more party (or one fewer) in the bucket of the key; a bucket grown past its ceiling is split.
 void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
 {
     const qint64 bucket = BucketOf(db, name, pan);
-    qint64 parties = 0;
-    {
-        KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
-        q->bindInteger(0, change);
-        q->bindInteger(1, bucket);
-        if (q.next())
-            parties = q->cell(0).integer;
-        while (q.next()) {
-        }
-    }
+    const qint64 parties = Counted(db, bucket, change);
     // A bucket grown past its ceiling is dealt again. Where it cannot be (a run of parties with no
     // PAN, as added deductees' rows are, starts no bucket), it is tried again only after another
     // bucket's share has come in: never a pass over the bucket on every row stored.
@@ -221,24 +231,24 @@ void PartiesStoredAfter(Database& db, qint64 rowId)
 {
     if (!Kept(db))
         return;
-    // The parties whose first row is among those stored, each counted in its bucket: the rows stored
-    // read by their rowids (not the whole party index in its order), each new party's bucket
-    // found once.
-    QList<qint64> grown;
+    // Each new party once, at its first row (none of its key before it), read by the rowids of the
+    // rows stored (not the whole party index in its order), its bucket found and counted here: the
+    // rows stored are never sorted, by party or by bucket. The counts held are one a bucket.
+    QHash<qint64, qint64> placed;
     {
-        RowCursor q(db, QStringLiteral("WITH fresh(Name, Pan) AS (SELECT PartyName, Pan FROM Tran n NOT INDEXED WHERE rowid > ?1"
-                                       " GROUP BY PartyName, Pan HAVING NOT EXISTS (SELECT 1 FROM Tran o"
-                                       " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid <= ?1)),"
-                                       " bucketed(b) AS MATERIALIZED (SELECT %1 FROM fresh),"
-                                       " placed(b, n) AS (SELECT b, count(*) FROM bucketed GROUP BY b)"
-                                       " UPDATE TranPartyBuckets SET Parties = Parties + placed.n FROM placed"
-                                       " WHERE placed.b = TranPartyBuckets.rowid RETURNING rowid, Parties")
-                            .arg(BucketOf("fresh.Name", "fresh.Pan")),
+        RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran n NOT INDEXED WHERE rowid > ?1 AND NOT EXISTS (SELECT 1 FROM Tran o"
+                                       " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid < n.rowid)")
+                            .arg(BucketOf("n.PartyName", "n.Pan")),
                     {rowId});
         while (q.next())
-            if (q.cell(1).integer > kPartiesPerBucketAtMost)
-                grown << q.cell(0).integer;
+            if (!q.cell(0).isNull())
+                ++placed[q.cell(0).integer];
     }
+    QList<qint64> grown;
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        if (Counted(db, it.key(), it.value()) > kPartiesPerBucketAtMost)
+            grown << it.key();
+    std::sort(grown.begin(), grown.end());
     for (qint64 bucket : std::as_const(grown))
         Split(db, bucket);
 }

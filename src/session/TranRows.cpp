@@ -90,7 +90,9 @@ qint64 NextTranLineNumber(Database& db)
 }
 
 // A change of one row's place: the records are made whole for what a bulk stored before it (the
-// change reads them) and the row's place is read; after it, a bulk reads the next number again.
+// change reads them) and the row's place is read; after it, a bulk reads the next number again,
+// and goes on after the rows there are now (a removal of the last row frees its rowid, which the
+// next row stored takes again).
 struct TranRowChange {
     static std::optional<Placed> begin(Database& db, qint64 rowId)
     {
@@ -100,8 +102,10 @@ struct TranRowChange {
     }
     static void end(Database& db)
     {
-        if (TranBulk* bulk = TranBulk::of(db))
+        if (TranBulk* bulk = TranBulk::of(db)) {
             bulk->m_next = 0;
+            bulk->m_after = LargestRowId(db);
+        }
     }
 };
 

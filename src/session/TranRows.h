@@ -69,7 +69,7 @@ private:
 
     Database& m_db;
     TranBulk* m_outer;
-    qint64 m_after = 0;           // the largest rowid when the bulk opened, or caught up
+    qint64 m_after = 0;           // the largest rowid when the bulk opened, caught up, or a row went
     qint64 m_next = 0;            // the next line number; 0 until read
     bool m_stored = false;        // a row stored since m_after
 };

@@ -10,10 +10,13 @@
 #include "platform/Money.h"
 #include "session/LineNumbers.h"
 #include "session/SchemaUpgrades.h"
+#include "session/TranRows.h"
 #include "writer/DeducteeRecords.h"
 #include "writer/WriterState.h"
 #include <QtTest>
 #include <sqlite3.h>
+
+#include <optional>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -389,28 +392,51 @@ void TestCorrectionWriter::nextLineNumber_data()
     QTest::newRow("the lowest that fits") << QStringList{S("-1e9")} << S("-999999999");
     QTest::newRow("below the lowest") << QStringList{S("-1.1e9")} << S("1");
     QTest::newRow("far below") << QStringList{S("-1e+20"), S("-7")} << S("-6");
+    QTest::newRow("a number held twice") << QStringList{S("7"), S("3"), S("7")} << S("8");
+    QTest::newRow("one number in two spellings") << QStringList{S("12"), S("012"), S("12.0")} << S("13");
 }
 
-// The same number whether the rows were filed (recorded after the import) or added since (as the
-// writer stores a row).
+// The same number whether the rows were filed (recorded after the import) or added since: as the
+// writer stores a row, or as a bulk road stores its rows, recorded at its end. Either way of adding
+// leaves the same record.
 void TestCorrectionWriter::nextLineNumber()
 {
     QFETCH(QStringList, docNos);
     QFETCH(QString, next);
-    for (const qsizetype filed : {docNos.size(), docNos.size() / 2, qsizetype(0)}) {
-        Statement st;
-        for (qsizetype k = 0; k < docNos.size(); ++k) {
-            if (k == filed)
-                RecordLineNumbers(st.fx.db());
-            st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1},
-                               {S("DocNo"), docNos[k] == u"-" ? QVariant() : QVariant(docNos[k])}});
-            if (k >= filed)
-                LineNumberStored(st.fx.db(), docNos[k] == u"-" ? QString() : docNos[k]);
+    QHash<qsizetype, QString> recordOfSingleRows;
+    for (const bool bulk : {false, true})
+        for (const qsizetype filed : {docNos.size(), docNos.size() / 2, qsizetype(0)}) {
+            if (bulk && filed == docNos.size())
+                continue;
+            Statement st;
+            Database& db = st.fx.db();
+            std::optional<TranBulk> rows;
+            for (qsizetype k = 0; k < docNos.size(); ++k) {
+                if (k == filed) {
+                    RecordLineNumbers(db);
+                    if (bulk)
+                        rows.emplace(db);
+                }
+                const QString docNo = docNos[k] == u"-" ? QString() : docNos[k];
+                st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k + 1}, {S("DocNo"), docNo.isNull() ? QVariant() : QVariant(docNo)}});
+                if (k >= filed && bulk)
+                    TranRowStored(db, docNo);
+                else if (k >= filed)
+                    LineNumberStored(db, docNo);
+            }
+            if (rows)
+                rows->finish();
+            if (filed == docNos.size())
+                RecordLineNumbers(db);
+            QCOMPARE(CorrectionWriter::NextLineNumber(db), next);
+            const QString record = db.scalar(S("SELECT group_concat(r, ' ') FROM (SELECT Number || ':' || COALESCE(Added, '-')"
+                                               " || ':' || COALESCE(DocNo, '') AS r FROM TranLineRecord ORDER BY Number, Added)"))
+                                       .toString();
+            if (!bulk)
+                recordOfSingleRows.insert(filed, record);
+            else
+                QCOMPARE(record, recordOfSingleRows.value(filed));
         }
-        if (filed == docNos.size())
-            RecordLineNumbers(st.fx.db());
-        QCOMPARE(CorrectionWriter::NextLineNumber(st.fx.db()), next);
-    }
 }
 
 // When the number after the highest that fits is taken, nothing is added, and the refusal says why

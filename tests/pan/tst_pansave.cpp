@@ -8,6 +8,8 @@
 #include "session/TranRows.h"
 #include <QTest>
 
+#include <optional>
+
 using namespace mendora;
 using namespace mendora::test;
 
@@ -184,7 +186,8 @@ private Q_SLOTS:
         // "other-delete NAME" and "other-rename NAME NEW" (another program's statements),
         // "dropfirst K" / "other-dropfirst K" (the rows of the party that starts bucket K go),
         // "forget" (a database made before the record), "miscount" / "belowzero" (a count
-        // changed), "open" (the list opened again).
+        // changed), "open" (the list opened again); "bulk" ... "end": the writes between stored
+        // by a bulk road, whose end brings the record up to date at once.
         QTest::addColumn<QString>("writes");
         QTest::addColumn<bool>("paged");     // by the buckets, not by stepping
         QTest::addColumn<bool>("counted");   // every bucket counted right by the writes themselves
@@ -209,6 +212,24 @@ private Q_SLOTS:
             unsplit << QStringLiteral("insert NEWCO-%1 _").arg(k, 5, 10, QLatin1Char('0'));
         QTest::newRow("added parties past the ceiling, no PAN among them") << unsplit.join(QLatin1Char(';')) << true << true
                                                                           << false;
+        // A bulk's new parties, each counted once however many rows it stores of them, in the
+        // buckets their keys fall in: before every bucket's key, a Null name or PAN, between and
+        // after the others; rows of parties there before count nothing.
+        QTest::newRow("a bulk road's rows")
+            << "bulk;insert NEWCO AAACB9999C;insert NEWCO AAACB9999C;insert P0100 AAACB0001C;insert A0 AAACB0003C;"
+               "insert _ AAACB0002C;insert _ AAACB0002C;insert P0250 _;insert P0250 _;insert P0250X AAACB0001C;"
+               "insert ZZZZ AAACB0004C;insert P0101 AAACB0001C;end"
+            << true << true << true;
+        QTest::newRow("a bulk road's rows, removed and added again")
+            << "bulk;insert NEWCO AAACB9999C;delete NEWCO;insert NEWCO AAACB9999C;insert ZED _;end;delete ZED" << true << true
+            << true;
+        QStringList bulkGrown{QStringLiteral("bulk")};
+        for (qint64 k = 0; k <= kPartiesPerBucketAtMost; ++k)
+            bulkGrown << QStringLiteral("insert P0400-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'))
+                      << QStringLiteral("insert A-%1 AAACB0001C").arg(k, 5, 10, QLatin1Char('0'));
+        bulkGrown << QStringLiteral("end");
+        QTest::newRow("a bulk road's rows past the ceiling in two buckets") << bulkGrown.join(QLatin1Char(';')) << true
+                                                                            << true << true;
         QTest::newRow("another program's rows")
             << "other-rename P0100 ZZZ;other-rename P0101 P0102;other-delete P0300;add OTHER;other-insert NEWCO AAACB9999C"
             << true << false << true;
@@ -247,8 +268,18 @@ private Q_SLOTS:
             }
             return n;
         };
+        std::optional<TranBulk> bulk;
         for (const QString& write : writes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = write.split(QLatin1Char(' '));
+            if (w[0] == u"bulk") {
+                bulk.emplace(db);
+                continue;
+            }
+            if (w[0] == u"end") {
+                bulk->finish();
+                bulk.reset();
+                continue;
+            }
             Transaction t(db);
             CorrectionWriter editor(db, id);
             if (w[0] == u"add") {
