@@ -831,7 +831,7 @@ private:
         case In::Cell:
             if (Is(name, "v")) {
                 m_in = In::Value;
-                m_value.clear();
+                m_value.resize(0);   // its block kept for the next
                 m_hasValue = true;
                 m_nested = 0;
                 return Go::Enter;
@@ -842,7 +842,7 @@ private:
             }
             if (Is(name, "is")) {
                 m_in = In::Inline;
-                m_inline.clear();
+                m_inline.resize(0);
                 m_hasInline = true;
                 m_nested = 0;
                 return Go::Enter;
