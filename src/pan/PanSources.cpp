@@ -71,7 +71,9 @@ void PartyList::reset(const QString& search)
     m_marksOn = false;
     m_started = false;
     m_keyed = false;
+    m_wantsBuckets = false;
     m_buckets.clear();
+    m_bucketsRead.clear();
     m_starts = {PageStart()};
     m_changes.clear();
     m_known = 0;
@@ -114,15 +116,12 @@ void PartyList::readMore()
         if (m_like.isEmpty() && m_mode != PanMode::EmployeePan) {
             qint64 parties = 0;
             if (std::optional<QList<PartyBucket>> buckets = ReadPartyBuckets(m_db, &parties)) {
-                m_buckets.reserve(buckets->size());
-                for (const PartyBucket& b : std::as_const(*buckets)) {
-                    Bucket bucket;
-                    static_cast<PartyBucket&>(bucket) = b;
-                    m_buckets.append(bucket);
-                }
+                m_buckets = std::move(*buckets);
                 m_keyed = true;
                 m_known = parties;
                 m_complete = true;
+            } else {
+                m_wantsBuckets = true;
             }
         }
         m_started = true;
@@ -214,15 +213,16 @@ QList<PartyItem> PartyList::readPage(qint64 page)
 qsizetype PartyList::bucketOf(qint64 index) const
 {
     return std::upper_bound(m_buckets.cbegin(), m_buckets.cend(), index,
-                            [](qint64 n, const Bucket& bucket) { return n < bucket.before; })
+                            [](qint64 n, const PartyBucket& bucket) { return n < bucket.before; })
            - m_buckets.cbegin() - 1;
 }
 
-const PartyList::Bucket& PartyList::keyOf(qsizetype bucket)
+const PartyList::BucketRead& PartyList::keyOf(qsizetype bucket)
 {
-    Bucket& b = m_buckets[bucket];
+    const qint64 rowId = m_buckets.at(bucket).rowId;
+    BucketRead& b = m_bucketsRead[rowId];
     if (!b.keyRead) {
-        PartyBucketKey(m_db, b.rowId, b.name, b.pan);
+        PartyBucketKey(m_db, rowId, b.name, b.pan);
         b.keyRead = true;
     }
     return b;
@@ -232,29 +232,31 @@ bool PartyList::dropUnfound(qsizetype bucket)
 {
     // No comparison finds a key with a Null part, so no page could be read from it: the bucket
     // goes, and the one before it, which holds its parties now, is proved again. Nothing moves.
-    const Bucket& b = keyOf(bucket);
-    if (!IsNull(b.name) && !IsNull(b.pan))
+    const BucketRead& key = keyOf(bucket);
+    if (!IsNull(key.name) && !IsNull(key.pan))
         return false;
+    const PartyBucket b = m_buckets.at(bucket);
     DropPartyBucket(m_db, b.rowId);
-    Bucket& before = m_buckets[bucket - 1];
+    m_bucketsRead.remove(b.rowId);
+    PartyBucket& before = m_buckets[bucket - 1];
     before.parties += b.parties;
-    before.proven = false;
+    m_bucketsRead[before.rowId].proven = false;
     m_buckets.removeAt(bucket);
     return true;
 }
 
 bool PartyList::prove(qsizetype bucket)
 {
-    if (m_buckets.at(bucket).proven)
+    PartyBucket& b = m_buckets[bucket];
+    if (const auto read = m_bucketsRead.constFind(b.rowId); read != m_bucketsRead.cend() && read->proven)
         return false;
     PartyBucketRange range;
     if (bucket > 0)
         range.from = {keyOf(bucket).name, keyOf(bucket).pan};
     if (bucket + 1 < m_buckets.size())
         range.to = {keyOf(bucket + 1).name, keyOf(bucket + 1).pan};
-    Bucket& b = m_buckets[bucket];
     const qint64 parties = ProvePartyBucket(m_db, b, range);
-    b.proven = true;
+    m_bucketsRead[b.rowId].proven = true;
     const qint64 rows = parties - b.parties;
     if (rows == 0)
         return false;

@@ -70,6 +70,9 @@ public:
     bool complete() const { return m_complete; }
     // Whether the list is paged by the party buckets (else it is read from its start).
     bool pagedByBuckets() const { return m_keyed; }
+    // Whether the whole list of a deductee mode read the record of party buckets and found none it
+    // can page by (missing, or not to be trusted): it is read from its start until one is made.
+    bool wantsBuckets() const { return m_wantsBuckets; }
     // Reads on: the record of a filled list whose reading failed, else the next page of a list
     // read from its start (throws DbError).
     void readMore();
@@ -102,7 +105,8 @@ public:
 
 private:
     void reset(const QString& search);
-    struct Bucket : PartyBucket {
+    // What the list learnt of a bucket as it read pages in it, by the bucket's rowid.
+    struct BucketRead {
         bool proven = false;
         bool keyRead = false;
         QVariant name, pan;
@@ -115,7 +119,8 @@ private:
     bool prove(qsizetype bucket);
     // Takes out a bucket (not the first) whose key no comparison finds; true when it did.
     bool dropUnfound(qsizetype bucket);
-    const Bucket& keyOf(qsizetype bucket);
+    // The bucket's first key (read once); valid until another bucket's is read.
+    const BucketRead& keyOf(qsizetype bucket);
     // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the key
     // of the item after them in `next` when there is one and `next` is given.
     QList<PartyItem> readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
@@ -130,7 +135,9 @@ private:
     QString m_like;            // the LIKE pattern of the search; empty: no search
     bool m_started = false;    // the list's first read was made
     bool m_keyed = false;      // paged by the buckets, which m_buckets hold
-    QList<Bucket> m_buckets;
+    bool m_wantsBuckets = false;
+    QList<PartyBucket> m_buckets;
+    QHash<qint64, BucketRead> m_bucketsRead;
     QList<PageStart> m_starts; // read from the start: where each page found so far starts
     qint64 m_known = 0;
     bool m_complete = true;

@@ -361,19 +361,20 @@ void frmPan::Form_Load()
     }
     setFixedSize(sizeHint());
     CenterForm(this);
-    // The parties are counted here when the statement was never listed before (or its count
-    // cannot be trusted): a pass over every row, shown as it goes. Cancelled, the list steps
-    // through the index instead.
-    bool sound = false;
-    IgnoreDbFailure("the list steps through the index when the party count cannot be read",
-                    [this, &sound] { sound = PartyBucketsSound(m_session.g_WorkDb); });
-    if (!sound) {
-        WaitCursor wait;
-        WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
-        KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
-    }
     SetPartyListColumns();
     FillPartyList();
+    // A deductee list is paged by the party buckets, which its filling has just read. Where it
+    // found none it can use (the statement was never listed before, or its record cannot be
+    // trusted), the parties are counted here, a pass over every row shown as it goes, and the list
+    // is filled again. Cancelled, the list steps through the index instead.
+    if (m_parties.wantsBuckets()) {
+        {
+            WaitCursor wait;
+            WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
+            KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
+        }
+        FillPartyList();
+    }
     MarkCorrectedParties();
 }
 

@@ -188,7 +188,9 @@ void RowListView::updateGeometries()
         return;
     m_laying = true;
     const int headerHeight = m_header->isHidden() ? 0 : m_header->sizeHint().height();
-    setViewportMargins(0, headerHeight, 0, 0);
+    // Set again only when it changed: each setting lays the frame out anew.
+    if (viewportMargins() != QMargins(0, headerHeight, 0, 0))
+        setViewportMargins(0, headerHeight, 0, 0);
     const QRect port = viewport()->geometry();
     m_header->setGeometry(port.left(), port.top() - headerHeight, port.width(), headerHeight);
     // One step of the scroll bar a row; its end shows the last row at the bottom.
