@@ -78,6 +78,7 @@ private Q_SLOTS:
     void additionAfterAWideLineNumber();
     void lineNumbersAfterRemovals_data();
     void lineNumbersAfterRemovals();
+    void bulkRowStoredAfterARemoval();
     void sharedLineNumbersMended_data();
     void sharedLineNumbersMended();
     void writesReachTheirOwnRow();
@@ -651,6 +652,30 @@ void TestCorrectionWriter::lineNumbersAfterRemovals()
              first.ddSrNo);
     QCOMPARE(add().docNo, numbers[2]);
     QCOMPARE(db.scalar(S("SELECT count(DISTINCT DocNo) = count(*) FROM Tran")).toInt(), 1);
+}
+
+// A bulk road (a workbook's import) that adds a deductee, removes it and adds another: the second
+// row takes the rowid the first freed, and its line number is recorded at the bulk's end all the
+// same, so the next deductee added does not take it again.
+void TestCorrectionWriter::bulkRowStoredAfterARemoval()
+{
+    Statement st;
+    Database& db = st.fx.db();
+    st.fx.row(S("Challan"), {{S("Period"), S("1")}});
+    for (int k = 1; k <= 3; ++k)
+        st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DDSrNo"), k}, {S("DocNo"), QString::number(9 + k)}});
+    RecordLineNumbers(db);
+    DeducteeScreenValues in;
+    in.challan = S("1");
+    in.addMode = true;
+    in.rName = S("Added");
+    TranBulk bulk(db);
+    const SavedCorrection first = SaveDeducteeCorrection(db, st.id, in);
+    QCOMPARE(DeleteDeductee(db, st.id, S("1"), first.ddSrNo, first.docNo, std::nullopt), DeleteOutcome::RemovedAddedRow);
+    const SavedCorrection second = SaveDeducteeCorrection(db, st.id, in);
+    bulk.finish();
+    QCOMPARE(second.docNo, S("13"));
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), S("14"));
 }
 
 QTEST_GUILESS_MAIN(TestCorrectionWriter)
