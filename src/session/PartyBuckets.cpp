@@ -259,7 +259,7 @@ bool PartyBucketsSound(Database& db)
         return false;
     // A bucket past its ceiling is no reason to count every party again: it is split where it grows,
     // or cannot be, and counting again would deal it the same.
-    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(Parties) AS least,"
+    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(CASE WHEN typeof(Parties) = 'integer' THEN Parties ELSE -1 END) AS least,"
                                                    " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
     return counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
            && counts->value(QStringLiteral("least")).toLongLong() >= 0;
@@ -279,10 +279,11 @@ void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
 
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties)
 {
-    if (!db.tableExists(kTable) || !db.columnExists(kTable, QStringLiteral("Parties")))
+    // Whole as PartyBucketsSound judges it: the record and its index there, the first bucket, and
+    // only it, starting the list (a Null name, which sorts first), every count a whole number not
+    // below 0. (A key with a Null PAN is found where it is read.)
+    if (!Kept(db) || !db.columnExists(kTable, QStringLiteral("Parties")))
         return std::nullopt;
-    // The first bucket, and only it, starts the list (a Null name, which sorts first); every count
-    // is a whole number not below 0. (A key with a Null PAN is found where it is read.)
     if (db.scalar(QStringLiteral("SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL")).toLongLong() != 1)
         return std::nullopt;
     QList<PartyBucket> out;

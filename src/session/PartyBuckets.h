@@ -31,7 +31,7 @@ using PartyCountProgress = std::function<bool(int permille)>;
 // with `perBucket` parties in a bucket. Returns false when `progress` stopped it. Throws DbError.
 bool RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket, const PartyCountProgress& progress = {});
 // Whether the record and its index are there and the record can be trusted (one bucket starts the
-// list, no count below 0). Throws DbError.
+// list, every count a whole number not below 0), as ReadPartyBuckets judges it. Throws DbError.
 bool PartyBucketsSound(Database& db);
 // Makes the index and the record where they are not sound; leaves a sound one as it is. A database
 // that takes no change keeps what it has, and so does a making `progress` stopped: the list then
@@ -57,9 +57,8 @@ struct PartyBucket {
     qint64 parties = 0;  // as the record counts them
 };
 
-// The buckets in key order, when the record is present and whole (its first bucket, and only it,
-// at the list's start, no count below 0); nullopt when
-// it is not (the caller reads the list without it). The counts are as the record says them: the
+// The buckets in key order, when the record is sound (PartyBucketsSound); nullopt when it is not
+// (the caller reads the list without it). The counts are as the record says them: the
 // reader proves each bucket it reads by (ProvePartyBucket). Throws DbError when a read fails.
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties);
 // The first key of a bucket; both Null for the first one. Throws DbError.

@@ -245,22 +245,31 @@ private Q_SLOTS:
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
     }
 
-    // A statement never listed before has its parties counted as the window opens, a pass over
-    // every row: the progress window shows when it goes on (the clock moving with the work), and
-    // the list is whole whether the count was let finish or cancelled (then the list steps through
-    // the index, and the count is made at the next opening).
+    // A statement never listed before, or whose record the list cannot page by, has its parties
+    // counted as the window opens, a pass over every row: the progress window shows when it goes
+    // on (the clock moving with the work), and the list is whole whether the count was let finish
+    // or cancelled (then the list steps through the index, and the count is made at the next
+    // opening).
     void partiesCountedWithProgress_data()
     {
+        QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("let finish") << false;
-        QTest::newRow("cancelled") << true;
+        const QString never = QStringLiteral("DROP TABLE TranPartyBuckets");
+        QTest::newRow("let finish") << never << false;
+        QTest::newRow("cancelled") << never << true;
+        QTest::newRow("the index of parties dropped") << QStringLiteral("DROP INDEX idxTranParty") << false;
+        QTest::newRow("a count not a whole number")
+            << QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 0.5 WHERE rowid = 3") << false;
     }
     void partiesCountedWithProgress()
     {
+        QFETCH(QString, damage);
         QFETCH(bool, cancel);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 20000);
-        ForgetPartyBuckets(st.db());
+        RecordPartyBuckets(st.db());
+        st.db().exec(damage);
+        st.db().invalidateSchema();
         st.fakes.clock.step = 400;
         {
             ProgressWatch watch(cancel ? ProgressWatch::Then::Cancel : ProgressWatch::Then::Watch);
@@ -279,6 +288,7 @@ private Q_SLOTS:
         }
         // Counted once: the next opening finds it sound and shows nothing.
         if (!cancel) {
+            QVERIFY(PartyBucketsSound(st.db()));
             ProgressWatch watch;
             frmPan again(st.session, PanMode::DeducteePan);
             QVERIFY(!watch.shown());
