@@ -84,6 +84,14 @@ inline Cell NumberUnder(const NumberFormat& format, double value, bool date1904,
         return Cell::number(value, formula);
     return NumberUnderSections(format, value, date1904, formula);
 }
+// The same into `cell`, in place where it is a number.
+inline void SetNumberUnder(Cell& cell, const NumberFormat& format, double value, bool date1904, bool formula)
+{
+    if (!format.later && format.first.shows == FormatShows::Number)
+        cell.setNumber(value, formula);
+    else
+        cell = NumberUnderSections(format, value, date1904, formula);
+}
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.
@@ -163,7 +171,8 @@ public:
     int count() const { return int(m_offsets.size()); }
 
     // Entry i (below count()). A long entry comes back sharing its characters, without copying.
-    QString at(int i) const
+    // Inlined where a cell asks for it: in a sheet of many texts the call is a step of its own.
+    Q_ALWAYS_INLINE QString at(int i) const
     {
         const quint32 offset = m_offsets[size_t(i)];
         if (offset & kLongFlag)

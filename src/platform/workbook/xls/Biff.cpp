@@ -49,28 +49,21 @@ constinit const RecordLengths kSheetLengths(kSheetRecordList);
 
 bool Records::read(Record& r)
 {
-    const quint64 at = m_s.position();
     uchar head[4];
-    if (at + 4 > m_end) {
-        // The records of a substream go on up to the next one's start, never into it.
-        if (m_end == m_s.size())
-            return false;
-        return damage(at, QStringLiteral("records running on past byte %1, where the next substream starts").arg(m_end),
-                      QStringLiteral("where its records run on past byte %1, where the next sheet starts").arg(m_end));
-    }
     if (!m_s.read(head, 4))
         return false;
     r.type = U16(head);
     const quint16 len = U16(head + 2);
-    if (at + 4 + len > m_end)
-        return runsPast(at, r, len);
+    // Within the substream, and as long as its type holds (see RecordLengths).
+    if (m_s.position() + len > m_end)
+        return runsPast(m_s.position() - 4, r, len);
     r.data.resize(len);
     if (len != 0 && !m_s.read(r.data.data(), len))
         return false;
-    if (const RecordLength* rule = m_lengths ? m_lengths->find(r.type) : nullptr) {
-        const quint16 need = m_biff8 ? rule->biff8 : rule->biff5;
-        if (need != RecordLength::kNoRule && (rule->exact ? len != need : len < need))
-            return wrongLength(at, r, *rule, need);
+    if (const quint32 rule = m_rules ? m_rules[r.type & RecordLengths::kMask] : 0; (rule >> 16) == r.type) {
+        const quint32 need = rule & (RecordLengths::kExact - 1);
+        if (rule & RecordLengths::kExact ? len != need : len < need)
+            return wrongLength(m_s.position() - 4 - len, r, rule);
     }
     return true;
 }
@@ -104,6 +97,10 @@ bool Records::damage(quint64 at, const QString& what, const QString& where)
 
 bool Records::runsPast(quint64 at, const Record& r, quint32 length)
 {
+    // The substream's records go on up to the next one's start, never into it.
+    if (at >= m_end)
+        return damage(at, QStringLiteral("records running on past byte %1, where the next substream starts").arg(m_end),
+                      QStringLiteral("where its records run on past byte %1, where the next sheet starts").arg(m_end));
     const QString name = RecordName(r.type);
     const QString end = m_end == m_s.size() ? QStringLiteral("the stream's end at byte %1").arg(m_end)
                                             : QStringLiteral("byte %1, where the next sheet starts").arg(m_end);
@@ -111,10 +108,12 @@ bool Records::runsPast(quint64 at, const Record& r, quint32 length)
                   QStringLiteral("where its %1 states %2, running past %3").arg(name, Bytes(length), end));
 }
 
-bool Records::wrongLength(quint64 at, const Record& r, const RecordLength& rule, quint16 need)
+bool Records::wrongLength(quint64 at, const Record& r, quint32 rule)
 {
-    const QString name = QStringLiteral("%1 record").arg(QLatin1String(rule.name));
-    const QString should = rule.exact ? QStringLiteral("not %1").arg(need) : QStringLiteral("fewer than the %1 it needs").arg(need);
+    const quint32 need = rule & (RecordLengths::kExact - 1);
+    const QString name = QStringLiteral("%1 record").arg(QLatin1String(m_lengths->find(r.type)->name));
+    const QString should = rule & RecordLengths::kExact ? QStringLiteral("not %1").arg(need)
+                                                        : QStringLiteral("fewer than the %1 it needs").arg(need);
     // A cell's record names its cell too.
     const QString cell = IsCellRecord(r.type) && r.data.size() >= 4
                              ? QStringLiteral(" (the cell at row %1, column %2)").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)

@@ -50,9 +50,14 @@ struct RecordLength {
 };
 
 // A table of record lengths, looked up by the type's low ten bits, which tell the types of one
-// table apart (a table whose types share them does not compile).
+// table apart (a table whose types share them does not compile). Beside the entries, each version's
+// rules packed one to a word, which the reading of every record looks up (see Records).
 class RecordLengths {
 public:
+    static constexpr quint16 kMask = 0x3FF;
+    // A rule: the type in the high half, kExact, the length in the low bits; 0 where none.
+    static constexpr quint32 kExact = 0x8000;
+
     template <size_t N>
     consteval explicit RecordLengths(const RecordLength (&lengths)[N])
     {
@@ -61,6 +66,11 @@ public:
             if (slot.name)
                 throw "two record types of one table share their low ten bits";
             slot = l;
+            for (int v = 0; v < 2; ++v) {
+                const quint16 need = v == 0 ? l.biff8 : l.biff5;
+                if (need != RecordLength::kNoRule)
+                    m_rules[v][l.type & kMask] = (quint32(l.type) << 16) | (l.exact ? kExact : 0) | need;
+            }
         }
     }
     // The entry of `type`; null when the table has none.
@@ -69,10 +79,12 @@ public:
         const RecordLength& slot = m_slots[type & kMask];
         return slot.name && slot.type == type ? &slot : nullptr;
     }
+    // The version's rules, by the type's low ten bits.
+    const quint32* rules(bool biff8) const { return m_rules[biff8 ? 0 : 1]; }
 
 private:
-    static constexpr quint16 kMask = 0x3FF;
     RecordLength m_slots[kMask + 1] = {};
+    quint32 m_rules[2][kMask + 1] = {};
 };
 
 // What the records of the workbook globals and of a sheet's substream hold, by type.
@@ -119,7 +131,7 @@ public:
     void lengths(const RecordLengths* table, bool biff8, bool globals)
     {
         m_lengths = table;
-        m_biff8 = biff8;
+        m_rules = table->rules(biff8);
         m_globals = globals;
     }
     // Where the substream read ends: the next one's start, or the stream's end (the default).
@@ -147,15 +159,15 @@ private:
     bool read(Record& r);
     Q_DECL_COLD_FUNCTION bool eofWithBytes(const Record& r);
     Q_DECL_COLD_FUNCTION bool runsPast(quint64 at, const Record& r, quint32 length);
-    Q_DECL_COLD_FUNCTION bool wrongLength(quint64 at, const Record& r, const RecordLength& rule, quint16 need);
+    Q_DECL_COLD_FUNCTION bool wrongLength(quint64 at, const Record& r, quint32 rule);
 
     CompoundFile::Stream& m_s;
     Record m_back;
     bool m_has = false;
     bool m_damaged = false;
-    bool m_biff8 = true;
     bool m_globals = false;
     const RecordLengths* m_lengths = nullptr;
+    const quint32* m_rules = nullptr;
     quint64 m_end;
     WorkbookError m_damage;
 };

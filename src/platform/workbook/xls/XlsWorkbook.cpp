@@ -145,7 +145,7 @@ private:
                 row = U16(d.data());
                 column = U16(d.data() + 2) + m_multiIndex;
                 if (m_multi.type == kMulRk)
-                    cell = number(U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
+                    number(cell, U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
                 else
                     cell = Cell();
                 ++m_multiIndex;
@@ -185,12 +185,12 @@ private:
                 row = U16(d.data()); column = U16(d.data() + 2);
                 double v;
                 std::memcpy(&v, d.data() + 6, 8);
-                cell = number(U16(d.data() + 4), v);
+                number(cell, U16(d.data() + 4), v);
                 return true;
             }
             case kRk:
                 row = U16(d.data()); column = U16(d.data() + 2);
-                cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
+                number(cell, U16(d.data() + 4), RkValue(U32(d.data() + 6)));
                 return true;
             case kMulRk:
             case kMulBlank: {
@@ -249,7 +249,7 @@ private:
                 }
                 double value;
                 std::memcpy(&value, v, 8);
-                cell = number(U16(d.data() + 4), value, true);
+                number(cell, U16(d.data() + 4), value, true);
                 return true;
             }
             case kString:
@@ -360,9 +360,9 @@ private:
                               : QStringLiteral("before its first cell");
     }
 
-    Cell number(int xf, double value, bool formula = false) const
+    void number(Cell& cell, int xf, double value, bool formula = false) const
     {
-        return NumberUnder(m_g.shownByXf(xf), value, m_g.date1904, formula);
+        SetNumberUnder(cell, m_g.shownByXf(xf), value, m_g.date1904, formula);
     }
 
     static constexpr int kMaxDepth = 4;
