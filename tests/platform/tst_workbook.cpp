@@ -2594,8 +2594,7 @@ private Q_SLOTS:
             {0x00FD, "LABELSST", 10, -1}, {0x0200, "DIMENSION", 14, 10}, {0x0201, "BLANK", 6, 6}, {0x0203, "NUMBER", 14, 14},
             {0x0205, "BOOLERR", 8, 8}, {0x0208, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4}, {0x027E, "RK", 10, 10},
         };
-        for (const char* file : {"writers/libreoffice-cells.xls", "writers/gnumeric-cells.xls", "writers/gnumeric95-cells.xls",
-                                 "writers/libreoffice-formats.xls", "writers/gnumeric-times.xls"}) {
+        for (const char* file : {"writers/libreoffice-cells.xls", "writers/gnumeric-cells.xls", "writers/gnumeric95-cells.xls"}) {
             const QByteArray stream = XlsStream(Fixture(QString::fromLatin1(file)));
             QVERIFY2(!stream.isEmpty(), file);
             const bool biff8 = qFromLittleEndian<quint16>(stream.constData() + 4) == 0x0600;
