@@ -502,7 +502,7 @@ const TimeLayout& TimeLayout::standard(bool elapsed)
 QString TimeShown(double number, const TimeLayout& layout)
 {
     using Piece = TimeLayout::Piece;
-    if (!std::isfinite(number) || std::fabs(number) > kLastDayNumber)
+    if (!std::isfinite(number))
         return QString();
     const std::vector<TimeLayout::Part>& parts = layout.parts;
     // The largest unit counted on, the digits of a second shown, and whether the hours go by twelve.
@@ -517,9 +517,15 @@ QString TimeShown(double number, const TimeLayout& layout)
             digits = std::max(digits, std::min<int>(p.width, 3));
         twelve = twelve || p.piece == Piece::AmPm;
     }
+    // A clock shows the time of day of any number; units counted on, those of day numbers alone.
+    if (top != 0 && std::fabs(number) > kLastDayNumber)
+        return QString();
     const TimeCount count = top != 0 ? ElapsedCount(number, digits) : ClockCount(std::fabs(number), digits);
-    // Each unit below the one counted on wraps at the next; under a clock the hours wrap at a day.
-    auto field = [&](qint64 size, qint64 wrap) { return top == size ? count.seconds / size : count.seconds / size % wrap; };
+    // Each unit below the one counted on wraps at the next, and one above it shows nothing left;
+    // under a clock the hours wrap at a day.
+    auto field = [&](qint64 size, qint64 wrap) {
+        return top == size ? count.seconds / size : top != 0 && size > top ? 0 : count.seconds / size % wrap;
+    };
     const qint64 hours = field(kHour, 24), minutes = field(kMinute, 60), seconds = field(kSecond, 60);
     QString out;
     out.reserve(16);

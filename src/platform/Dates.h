@@ -93,8 +93,10 @@ struct TimeLayout {
 // under [hh]:mm:ss.00). Under a clock its time of day is cut to the whole second (23:59:59.9995 is
 // 23:59:59 under hh:mm:ss) and its fraction rounded to its digits, but never into the next second
 // (45.999 is 45.99 under ss.00). A negative number keeps its sign where the layout shows it
-// ("-06:00:00"). An empty text for what is not a finite number within the day numbers' range (no
-// further from 0 than 01/01/10000).
+// ("-06:00:00"). A clock shows the time of day of any finite number, however large ("00:00" for
+// 1e300 under mm:ss); a unit above the one counted on shows 0 ("00" for the minutes under [ss] mm).
+// An empty text for what is not a finite number, or an elapsed time further from 0 than
+// 01/01/10000 (which the spreadsheet shows as no time).
 QString TimeShown(double number, const TimeLayout& layout);
 
 // --- ISO 8601 ---------------------------------------------------------------------------------

@@ -49,6 +49,16 @@ public:
     Cell() = default;
     static Cell text(QString text, bool formula = false);
     static Cell number(double value, bool formula = false);
+    // This cell made what number() makes, in place: a reader's cell taken from one value to the next.
+    void setNumber(double value, bool formula = false)
+    {
+        m_type = Type::Number;
+        m_formula = formula;
+        m_time = Time::None;
+        m_number = value;
+        if (!m_text.isNull())
+            m_text = QString();
+    }
     // A date or time as the spreadsheet's day number in the 1900 date system (days since
     // 30/12/1899, fraction = time; a 1904 workbook's dates converted), the days before 01/01/1900
     // that a date written as text holds counted back from it (see platform/Dates.h).

@@ -71,8 +71,8 @@ private Q_SLOTS:
     void initTestCase() { SetDeducteeWorkbooks(ExchangeWorkbooks()); }
 
     // Every road on which the user names a workbook: a workbook cut short and a text file named
-    // as a workbook are refused with the road's sentence and the reader's reason in plain words,
-    // the same words on every road.
+    // as a workbook are refused with the road's sentence and the reader's reason in plain words
+    // (where a damaged file ends, for the one cut short), the same words on every road.
     void plainReasonOnEveryRoad_data()
     {
         QTest::addColumn<QString>("road");
@@ -114,7 +114,9 @@ private Q_SLOTS:
         runRoad(road, h, path);
         const QStringList shown = h.fakes.messages.texts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].endsWith(QStringLiteral(": ") + reason) || shown[0].endsWith(QStringLiteral(": ") + reason + u'.'),
+        // The reader's reason, which names where a damaged file is damaged after the plain words.
+        QVERIFY2(why.reason.startsWith(reason), qPrintable(why.reason));
+        QVERIFY2(shown[0].endsWith(QStringLiteral(": ") + why.reason) || shown[0].endsWith(QStringLiteral(": ") + why.reason + u'.'),
                  qPrintable(shown[0]));
         QVERIFY2(!shown[0].contains(why.detail), qPrintable(shown[0]));
         QCOMPARE(h.fakes.messages.shown[0].icon, MsgIcon::Critical);

@@ -3,8 +3,10 @@
 // damaged copies and written workbooks are made here.
 #include "platform/Workbook.h"
 #include "platform/workbook/WorkbookFormats.h"
+#include "platform/workbook/CodePages.h"
 #include "platform/WorkbookWriter.h"
 #include "platform/workbook/xlsx/XlsxXml.h"
+#include "platform/workbook/xls/CompoundFile.h"
 #include "TestHome.h"
 #include "MemoryGrowth.h"
 #include "RefusingFiles.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <iterator>
+#include <span>
 #include <sys/resource.h>
 
 using namespace mendora;
@@ -41,6 +44,23 @@ QString WrittenXls(const QTemporaryDir& dir, const QByteArray& stream)
 {
     const QString path = dir.filePath(QStringLiteral("book.xls"));
     return WriteFile(path, CompoundFile(stream)) ? path : QString();
+}
+
+// The workbook stream of an .xls file; empty when it cannot be read.
+QByteArray XlsStream(const QString& path)
+{
+    xls::CompoundFile file;
+    WorkbookError error;
+    if (!file.open(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, nullptr, nullptr, error))
+        return {};
+    const xls::CompoundFile::Entry* entry = file.find(QStringLiteral("Workbook"));
+    if (!entry)
+        entry = file.find(QStringLiteral("Book"));
+    xls::CompoundFile::Stream stream;
+    if (!entry || !stream.open(&file, *entry))
+        return {};
+    QByteArray bytes(qsizetype(stream.size()), '\0');
+    return stream.read(reinterpret_cast<uchar*>(bytes.data()), quint64(bytes.size())) ? bytes : QByteArray();
 }
 
 std::unique_ptr<Workbook> Open(const QString& path)
@@ -1450,8 +1470,9 @@ private Q_SLOTS:
         QTest::newRow("95: 40 sheets stating all rows and columns") << Xls95Stated(40, ceilingRows, 256, false) << 1;
         QTest::newRow("95: one sheet stating its rectangle 8 times")
             << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)})) << 1;
+        // Refused: records between the globals and the sheet, where no substream holds them.
         QTest::newRow("95: a CONTINUE record before the sheet")
-            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << 1;
+            << CompoundFile(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}, BiffRecord(0x003C, "x"))) << -1;
         QTest::newRow("95: a small workbook stream after another small stream")
             << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
                                         Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1) + BiffNumber(1, 0, 2)}))
@@ -1570,6 +1591,8 @@ private Q_SLOTS:
         QTest::newRow("932, two bytes a character") << 932 << QByteArray("\x93\xFA\x96\x7B") << QString::fromUtf8("\u65E5\u672C");
         QTest::newRow("Macintosh") << 10000 << QByteArray("caf\x8E") << QString::fromUtf8("caf\u00E9");
         QTest::newRow("28591") << 28591 << QByteArray("caf\xE9 \x80") << QString::fromUtf8("caf\u00E9 \u0080");
+        QTest::newRow("852, the not sign") << 852 << QByteArray("a\xAA b") << QString::fromUtf8("a\u00AC b");
+        QTest::newRow("437, the micro sign") << 437 << QByteArray("5 \xE6g") << QString::fromUtf8("5 \u00B5g");
         // Johab: two Hangul syllables, made from their letters, and a Hanja from KS X 1001.
         QTest::newRow("1361, Johab") << 1361 << QByteArray("\xD0\x65\x8B\x69 \xE0\x31") << QString::fromUtf8("\uD55C\uAE00 \u4F3D");
         QTest::newRow("65001, UTF-8") << 65001 << QByteArray("Zo\xC3\xAB \xE2\x82\xAC") << QString::fromUtf8("Zo\u00EB \u20AC");
@@ -1604,6 +1627,40 @@ private Q_SLOTS:
         QVERIFY(row->cell(1).isFormula());
         QCOMPARE(row->cell(1).text(), text);
         QVERIFY(!sheet->error());
+    }
+
+    // Every single-byte code page the reader knows reads every byte as the page's published mapping
+    // has it (tests/data/workbook/code-pages.txt, written by make_code_pages.py there from Python's
+    // codecs), a byte the page leaves without a character as U+FFFD; and the reader knows no page
+    // that the list has not.
+    void codePagesAsPublished()
+    {
+        QFile file(Fixture(QStringLiteral("code-pages.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        std::vector<int> listed;
+        while (!file.atEnd()) {
+            const QString line = QString::fromLatin1(file.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            QCOMPARE(fields.size(), 3);
+            const int page = fields[0].toInt();
+            const QStringList published = fields[2].split(u' ');
+            QCOMPARE(published.size(), 256);
+            listed.push_back(page);
+            const ByteTable* table = SingleByteTable(page);
+            QVERIFY2(table, qPrintable(fields[0]));
+            QVERIFY2(DecoderOf(page) && !DecoderOf(page)->multiByte, qPrintable(fields[0]));
+            for (int b = 0; b < 256; ++b) {
+                const char16_t due = published[b] == u"-" ? char16_t(0xFFFD) : char16_t(published[b].toUInt(nullptr, 16));
+                if ((*table)[size_t(b)] != due)
+                    QFAIL(qPrintable(QStringLiteral("page %1 (%2), byte 0x%3: U+%4 where U+%5 is due")
+                                         .arg(page).arg(fields[1]).arg(b, 2, 16, QLatin1Char('0'))
+                                         .arg(int((*table)[size_t(b)]), 4, 16, QLatin1Char('0')).arg(int(due), 4, 16, QLatin1Char('0'))));
+            }
+        }
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, SingleBytePages());
     }
 
     // A full-width Excel 5/95 sheet (all 256 columns; numbers, dates and texts) reads row by row,
@@ -1685,7 +1742,7 @@ private Q_SLOTS:
 
     // Sheets that would each read the same stretch of the workbook stream again: sheet records
     // naming one place are refused at opening; substreams opened inside one another past what a
-    // sheet holds are refused as each sheet reaches them. Every sheet is tried, within the bound.
+    // sheet holds, or into the next sheet, are refused as each sheet reaches them. Every sheet is tried, within the bound.
     void xlsSheetsReadingOnePlace_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -1715,7 +1772,8 @@ private Q_SLOTS:
                 }
                 // The last sheets reach the end of the stream before they are deep enough.
                 QCOMPARE(error.kind, Kind::Damaged);
-                QVERIFY2(error.detail.contains(detail) || error.detail.contains(QLatin1String("ends too soon")),
+                QVERIFY2(error.detail.contains(detail) || error.detail.contains(QLatin1String("ends too soon"))
+                             || error.detail.contains(QLatin1String("where the next substream starts")),
                          qPrintable(error.detail));
                 ++refused;
             }
@@ -2135,48 +2193,84 @@ private Q_SLOTS:
     // date; an m or mm minutes after an hour, before a second, or after a second when no minutes
     // came yet, else a month, a run of three or more always one; letters quoted, escaped or in a
     // colour show nothing; the section for text (@) and those after it are not read for numbers.
+    // A number shown by the section that takes it never shows another value than the cell holds: a
+    // later section keeps a negative time's sign unless it is the negative numbers' own; a clock
+    // shows the time of day of any number, elapsed time counted to the last day alone; a unit above
+    // the one counted on shows 0; a date past 9999 is the number, in a 1904 workbook its own count.
     void whatFormatCodesShow_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QList<int>>("shows");   // each section for numbers
+        QTest::addColumn<double>("number");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("text");       // what the cell of `number` shows; null: not asked
         const int number = int(FormatShows::Number), date = int(FormatShows::Date), time = int(FormatShows::Time),
                   elapsed = int(FormatShows::Elapsed);
-        QTest::newRow("a number") << "#,##0.00" << QList<int>{number};
-        QTest::newRow("General") << "General" << QList<int>{number};
-        QTest::newRow("a date") << "dd/mm/yyyy" << QList<int>{date};
-        QTest::newRow("a month alone") << "mmm" << QList<int>{date};
-        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << QList<int>{date};
-        QTest::newRow("a time") << "hh:mm:ss" << QList<int>{time};
-        QTest::newRow("minutes and seconds") << "mm:ss" << QList<int>{time};
-        QTest::newRow("AM/PM alone, no month") << "AM/PM" << QList<int>{time};
-        QTest::newRow("A/P") << "h A/P" << QList<int>{time};
-        QTest::newRow("elapsed") << "[h]:mm:ss" << QList<int>{elapsed};
-        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << QList<int>{elapsed};
-        QTest::newRow("letters quoted") << "0\" d\"" << QList<int>{number};
-        QTest::newRow("a letter escaped") << "0\\h" << QList<int>{number};
-        QTest::newRow("a colour") << "[Red]0.00" << QList<int>{number};
-        QTest::newRow("numbers in every section") << "0;[Red]-0;\"zero\"" << QList<int>{number};
-        QTest::newRow("a number, then elapsed") << "0;[h]:mm" << QList<int>{number, elapsed};
-        QTest::newRow("a time, then a date") << "[<1]hh:mm;dd/mm/yyyy hh:mm" << QList<int>{time, date};
-        QTest::newRow("a date, then a time") << "[>=1]dd/mm/yyyy;hh:mm" << QList<int>{date, time};
-        QTest::newRow("three sections") << "0.00;dd/mm/yyyy;hh:mm" << QList<int>{number, date, time};
-        QTest::newRow("a condition alone") << "[<1]hh:mm" << QList<int>{time};
-        QTest::newRow("the section for text") << "hh:mm:ss;@" << QList<int>{time};
-        QTest::newRow("a month's name before an hour") << "mmm h:mm" << QList<int>{date};
-        QTest::newRow("a month's name after an hour") << "h:mmm" << QList<int>{date};
-        QTest::newRow("a month's first letter") << "mmmmm h:mm" << QList<int>{date};
-        QTest::newRow("minutes after an elapsed hour") << "[h] m" << QList<int>{elapsed};
-        QTest::newRow("minutes after seconds") << "ss mm" << QList<int>{time};
-        QTest::newRow("a month after minutes and seconds") << "hh:mm:ss mm" << QList<int>{date};
-        QTest::newRow("a month before an hour") << "mm h" << QList<int>{date};
-        QTest::newRow("a month after AM/PM") << "AM/PM mm" << QList<int>{date};
-        QTest::newRow("minutes after an hour and AM/PM") << "h AM/PM mm" << QList<int>{time};
-        QTest::newRow("minutes after an hour and words") << "h \"x\" mm" << QList<int>{time};
+        QTest::newRow("a number") << "#,##0.00" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("General") << "General" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("a date") << "dd/mm/yyyy" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a month alone") << "mmm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a date with a time") << "dd/mm/yyyy hh:mm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a time") << "hh:mm:ss" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("minutes and seconds") << "mm:ss" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("AM/PM alone, no month") << "AM/PM" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("A/P") << "h A/P" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("elapsed") << "[h]:mm:ss" << QList<int>{elapsed} << 0.0 << false << QString();
+        QTest::newRow("elapsed seconds and a fraction") << "[ss].00" << QList<int>{elapsed} << 0.0 << false << QString();
+        QTest::newRow("letters quoted") << "0\" d\"" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("a letter escaped") << "0\\h" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("a colour") << "[Red]0.00" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("numbers in every section") << "0;[Red]-0;\"zero\"" << QList<int>{number} << 0.0 << false << QString();
+        QTest::newRow("a number, then elapsed") << "0;[h]:mm" << QList<int>{number, elapsed} << 0.0 << false << QString();
+        QTest::newRow("a time, then a date") << "[<1]hh:mm;dd/mm/yyyy hh:mm" << QList<int>{time, date} << 0.0 << false << QString();
+        QTest::newRow("a date, then a time") << "[>=1]dd/mm/yyyy;hh:mm" << QList<int>{date, time} << 0.0 << false << QString();
+        QTest::newRow("three sections") << "0.00;dd/mm/yyyy;hh:mm" << QList<int>{number, date, time} << 0.0 << false << QString();
+        QTest::newRow("a condition alone") << "[<1]hh:mm" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("the section for text") << "hh:mm:ss;@" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("a month's name before an hour") << "mmm h:mm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a month's name after an hour") << "h:mmm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a month's first letter") << "mmmmm h:mm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("minutes after an elapsed hour") << "[h] m" << QList<int>{elapsed} << 0.0 << false << QString();
+        QTest::newRow("minutes after seconds") << "ss mm" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("a month after minutes and seconds") << "hh:mm:ss mm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a month before an hour") << "mm h" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("a month after AM/PM") << "AM/PM mm" << QList<int>{date} << 0.0 << false << QString();
+        QTest::newRow("minutes after an hour and AM/PM") << "h AM/PM mm" << QList<int>{time} << 0.0 << false << QString();
+        QTest::newRow("minutes after an hour and words") << "h \"x\" mm" << QList<int>{time} << 0.0 << false << QString();
+        // The number each shows, as LibreOffice shows it where the text beside says so.
+        auto shown = [](const char* name, const char* code, QList<int> shows, double value, bool date1904, const char* text) {
+            QTest::newRow(name) << QString::fromUtf8(code) << shows << value << date1904 << QString::fromUtf8(text);
+        };
+        shown("a later time section taking numbers above 0, a negative time", "[=0]\"none\";hh:mm:ss", {number, time}, -0.25, false,
+              "-06:00:00");   // LibreOffice 18:00:00
+        shown("a later time section taking numbers above 0, none", "[=0]\"none\";hh:mm:ss", {number, time}, 0, false, "0");
+        shown("the negative times' own section", "hh:mm:ss;hh:mm:ss\" before\"", {time, time}, -0.25, false, "06:00:00 before");
+        shown("a later date section taking numbers above 0, a negative number", "[=0]\"none\";dd/mm/yyyy", {number, date}, -45473, false,
+              "-45473");
+        shown("the negative dates' own section", "0;dd/mm/yyyy", {number, date}, -45473, false, "30/06/2024");
+        shown("a clock past the last day", "hh:mm:ss", {time}, 1e10, false, "00:00:00");               // 00:00:00
+        shown("a clock past the last day, at noon", "hh:mm:ss", {time}, 1e10 + 0.5, false, "12:00:00"); // 12:00:00
+        shown("a clock of 1e300", "mm:ss", {time}, 1e300, false, "00:00");                            // 00:00
+        shown("a clock of -1e10", "hh:mm:ss", {time}, -1e10, false, "00:00:00");                     // 00:00:00
+        shown("AM/PM of 1e300", "h:mm AM/PM", {time}, 1e300, false, "12:00 AM");                      // 12:00 AM
+        shown("elapsed past the last day", "[h]:mm:ss", {elapsed}, 3e6, false, "3000000");            // #FMT
+        shown("minutes after elapsed seconds", "[ss] mm", {elapsed}, 1234.5678, false, "106666658 00"); // 106666658 00
+        shown("hours after elapsed minutes", "[mm] hh", {elapsed}, 1.5, false, "2160 00");              // 2160 00
+        shown("hours before elapsed minutes", "hh [mm]", {elapsed}, 1.5, false, "00 2160");             // 00 2160
+        shown("the last date", "dd/mm/yyyy", {date}, 2958465.5, false, "31/12/9999 12:00:00");        // 31/12/9999
+        shown("a date past 9999", "dd/mm/yyyy", {date}, 2958466.5, false, "2958466.5");
+        shown("a date past 9999 of a 1904 workbook", "dd/mm/yyyy", {date}, 2958465.5, true, "2958465.5");
+        shown("the last date of a 1904 workbook", "dd/mm/yyyy", {date}, 2957003.5, true, "31/12/9999 12:00:00");
     }
     void whatFormatCodesShow()
     {
         QFETCH(QString, code);
+        QFETCH(double, number);
+        QFETCH(bool, date1904);
+        QFETCH(QString, text);
         const NumberFormat format = FormatByCode(code);
+        if (!text.isNull())
+            QCOMPARE(NumberUnder(format, number, date1904, false).text(), text);
         QList<int> shows{int(format.first.shows)};
         if (format.later) {
             if (format.later->count >= 2)
@@ -2216,7 +2310,7 @@ private Q_SLOTS:
         row("the third section's time", "0.00;dd/mm/yyyy;hh:mm", 0, Type::Date, "00:00");                               // 00:00
         row("a number's section, then a time", "[>5]0.0;hh:mm", 3.25, Type::Date, "06:00");                              // 06:00
         row("a number's section", "[>5]0.0;hh:mm", 12.5, Type::Number, "12.5");                                         // 12.5
-        row("a later elapsed section, no sign", "[>1]0.00;[h]:mm", -0.25, Type::Date, "6:00");                           // 6:00
+        row("a later elapsed section taking numbers above 0 too, its sign kept", "[>1]0.00;[h]:mm", -0.25, Type::Date, "-6:00"); // 6:00
         // No section takes the number.
         row("neither condition", "[<1]hh:mm;[<2]dd/mm/yyyy", 5, Type::Number, "5");                                      // 5
         row("a condition alone", "[<1]hh:mm", 5, Type::Number, "5");                                                     // 5
@@ -2342,11 +2436,14 @@ private Q_SLOTS:
            "row 42, column 2");
         // A text cell's record too short to hold its row and column: no place it cannot know is named.
         const QByteArray placeless = BiffNumber(0, 0, 1) + BiffRecord(0x0204, QByteArray("\x05\x00\x01", 3));
-        for (bool biff8 : {true, false})
+        for (bool biff8 : {true, false}) {
+            const QByteArray stream = biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless});
+            const qsizetype at = stream.indexOf(QByteArray("\x04\x02\x03\x00", 4));
             QTest::addRow("%s: a LABEL without its place", biff8 ? "Excel 97" : "Excel 5/95")
-                << (biff8 ? BiffWorkbook("Sheet1", placeless) : Biff5Workbook({placeless}))
-                << "a LABEL record of 3 bytes where it needs 4, after row 1, column 1"
-                << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
+                << stream << QStringLiteral("a LABEL record of 3 bytes, fewer than the 4 it needs, at byte %1 of the stream \"Workbook\"").arg(at)
+                << QStringLiteral("the file is damaged or incomplete in the sheet \"Sheet1\" at byte %1 of the stream \"Workbook\", where its"
+                                  " LABEL record states 3 bytes, fewer than the 4 it needs").arg(at);
+        }
     }
     void textCutShort()
     {
@@ -2389,31 +2486,51 @@ private Q_SLOTS:
             int keep;            // the bytes of its data kept
             const char* detail;
         };
+        // Refused at the record, by its byte, where its type holds a fixed length (the cell named
+        // beside it), else where what it holds falls short.
         const Short shorts[] = {
-            {"NUMBER", BiffNumber(1, 2, 5), 13, "a NUMBER record of 13 bytes where it needs 14"},
-            {"RK", BiffRecord(0x027E, place(1, 2) + rk), 9, "a RK record of 9 bytes where it needs 10"},
+            {"NUMBER", BiffNumber(1, 2, 5), 13, "its NUMBER record states 13 bytes, not 14"},
+            {"RK", BiffRecord(0x027E, place(1, 2) + rk), 9, "its RK record states 9 bytes, not 10"},
             {"MULRK halved", BiffRecord(0x00BD, u16(1) + u16(2) + (u16(0) + rk).repeated(3) + u16(4)), 12,
              "a MULRK record of 12 bytes, not the cells it states"},
             {"MULBLANK", BiffRecord(0x00BE, u16(1) + u16(2) + u16(0).repeated(3) + u16(4)), 11,
              "a MULBLANK record of 11 bytes, not the cells it states"},
-            {"BLANK", BiffRecord(0x0201, place(1, 2)), 5, "a BLANK record of 5 bytes where it needs 6"},
-            {"LABELSST", BiffRecord(0x00FD, place(1, 2) + QByteArray(4, '\0')), 9, "a LABELSST record of 9 bytes where it needs 10"},
-            {"BOOLERR", BiffRecord(0x0205, place(1, 2) + QByteArray("\x01\x00", 2)), 7, "a BOOLERR record of 7 bytes where it needs 8"},
+            {"BLANK", BiffRecord(0x0201, place(1, 2)), 5, "its BLANK record states 5 bytes, not 6"},
+            {"LABELSST", BiffRecord(0x00FD, place(1, 2) + QByteArray(4, '\0')), 9, "its LABELSST record states 9 bytes, not 10"},
+            {"BOOLERR", BiffRecord(0x0205, place(1, 2) + QByteArray("\x01\x00", 2)), 7, "its BOOLERR record states 7 bytes, not 8"},
             {"FORMULA", BiffRecord(0x0006, place(1, 2) + QByteArray(8, '\0') + u16(0) + QByteArray(4, '\0') + u16(3) + "\x1E\x01\x00"), 24,
              "a FORMULA record of 24 bytes where it needs 25"},
         };
+        // A length the record's type holds: refused by its byte in the stream.
+        auto atByte = [](const QByteArray& stream, const QByteArray& record, const QString& what) {
+            const qsizetype at = stream.indexOf(record);
+            return "the file is damaged or incomplete in the sheet \"Sheet1\" at byte " + QString::number(at)
+                   + " of the stream \"Workbook\", where " + what;
+        };
         for (const Short& cut : shorts) {
             const QByteArray record = cut.record.left(2) + u16(cut.keep) + cut.record.mid(4, cut.keep);
-            QTest::addRow("%s", cut.name) << BiffWorkbook("Sheet1", first + record + BiffNumber(2, 0, 3))
-                                          << QString::fromLatin1(cut.detail) + ", at row 2, column 3"
-                                          << "the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 3";
+            const QByteArray stream = BiffWorkbook("Sheet1", first + record + BiffNumber(2, 0, 3));
+            const QString detail = QString::fromLatin1(cut.detail);
+            if (detail.startsWith(QLatin1String("its ")))
+                QTest::addRow("%s", cut.name) << stream << detail.mid(4).prepend("a ").replace(" states ", " of ") + " (the cell at row 2, column 3), at byte "
+                                                               + QString::number(stream.indexOf(record)) + " of the stream \"Workbook\""
+                                              << atByte(stream, record, detail + " (the cell at row 2, column 3)");
+            else
+                QTest::addRow("%s", cut.name) << stream << detail + ", at row 2, column 3"
+                                              << "the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 3";
         }
-        QTest::newRow("DIMENSION") << BiffWorkbook("Sheet1", first + BiffRecord(0x0200, QByteArray(12, '\0')))
-                                   << "a DIMENSION record of 12 bytes where it needs 14, after row 1, column 1"
-                                   << "the file is damaged or incomplete in the sheet \"Sheet1\" after row 1, column 1";
-        QTest::newRow("Excel 5/95 NUMBER") << Biff5Workbook({first + BiffRecord(0x0203, place(1, 2) + QByteArray(7, '\0'))})
-                                           << "a NUMBER record of 13 bytes where it needs 14, at row 2, column 3"
-                                           << "the file is damaged or incomplete in the sheet \"Sheet1\" at row 2, column 3";
+        const QByteArray dimension = BiffRecord(0x0200, QByteArray(12, '\0'));
+        const QByteArray dimensionCut = BiffWorkbook("Sheet1", first + dimension);
+        QTest::newRow("DIMENSION") << dimensionCut
+                                   << "a DIMENSION record of 12 bytes, not 14, at byte " + QString::number(dimensionCut.indexOf(dimension))
+                                          + " of the stream \"Workbook\""
+                                   << atByte(dimensionCut, dimension, "its DIMENSION record states 12 bytes, not 14");
+        const QByteArray number95 = BiffRecord(0x0203, place(1, 2) + QByteArray(7, '\0'));
+        const QByteArray cut95 = Biff5Workbook({first + number95});
+        QTest::newRow("Excel 5/95 NUMBER") << cut95
+                                           << "a NUMBER record of 13 bytes, not 14 (the cell at row 2, column 3), at byte "
+                                                  + QString::number(cut95.indexOf(number95)) + " of the stream \"Workbook\""
+                                           << atByte(cut95, number95, "its NUMBER record states 13 bytes, not 14 (the cell at row 2, column 3)");
         const QByteArray threeRows = first + BiffNumber(1, 0, 2) + BiffNumber(2, 4, 3);
         QTest::newRow("the stream ends inside the sheet") << BiffWorkbook("Sheet1", threeRows).chopped(4)
                                                           << "a sheet ends too soon, after row 3"
@@ -2440,6 +2557,190 @@ private Q_SLOTS:
         QTEST(sheet->error().detail, "detail");
         QTEST(sheet->error().reason, "reason");
         QVERIFY2(rows.size() <= 2, "nothing read past the damage");
+    }
+
+    // Every record whose type holds a fixed number of bytes, in the globals and in a sheet of real
+    // writers' books (LibreOffice's and Gnumeric's, Excel 97 and Excel 5/95), stated one byte
+    // shorter, one or four longer, empty or 65,535 bytes long: the workbook is refused where the
+    // record stands, by its stream, byte and sheet, never read on out of step into wrong cells or a
+    // sheet cut short. Each type's size is the format's, written here from its description.
+    void fixedSizeRecordStatedOtherwise_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<bool>("inSheet");
+        QTest::addColumn<qint64>("at");       // the record's byte in the workbook stream
+        QTest::addColumn<int>("stated");
+        struct Fixed {
+            quint16 type;
+            const char* name;
+            int biff8, biff5;   // -1: no such record in that version
+        };
+        static const Fixed globals[] = {
+            {0x000E, "PRECISION", 2, 2}, {0x0012, "PROTECT", 2, 2}, {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", -1, 2},
+            {0x0019, "WINDOWPROTECT", 2, 2}, {0x0022, "DATEMODE", 2, 2}, {0x003D, "WINDOW1", 18, 18}, {0x0040, "BACKUP", 2, 2},
+            {0x0042, "CODEPAGE", 2, 2}, {0x008C, "COUNTRY", 4, 4}, {0x008D, "HIDEOBJ", 2, 2}, {0x009C, "FNGROUPCOUNT", 2, 2},
+            {0x00C1, "MMS", 2, 2}, {0x00DA, "BOOKBOOL", 2, 2}, {0x00E0, "XF", 20, 16}, {0x00E1, "INTERFACEHDR", 2, 0},
+            {0x00E2, "INTERFACEEND", 0, 0}, {0x0160, "USESELFS", 2, -1}, {0x0161, "DSF", 2, -1}, {0x01AF, "PROT4REV", 2, -1},
+            {0x01B7, "REFRESHALL", 2, 2}, {0x01BC, "PROT4REVPASS", 2, -1}, {0x01C0, "EXCEL9FILE", 0, -1}, {0x01C1, "RECALCID", 8, -1},
+        };
+        static const Fixed sheet[] = {
+            {0x000C, "CALCCOUNT", 2, 2}, {0x000D, "CALCMODE", 2, 2}, {0x000F, "REFMODE", 2, 2}, {0x0010, "DELTA", 8, 8},
+            {0x0011, "ITERATION", 2, 2}, {0x0012, "PROTECT", 2, 2}, {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", -1, 2},
+            {0x0019, "WINDOWPROTECT", 2, 2}, {0x0026, "LEFTMARGIN", 8, 8}, {0x0027, "RIGHTMARGIN", 8, 8}, {0x0028, "TOPMARGIN", 8, 8},
+            {0x0029, "BOTTOMMARGIN", 8, 8}, {0x002A, "PRINTHEADERS", 2, 2}, {0x002B, "PRINTGRIDLINES", 2, 2}, {0x0033, "PRINTSIZE", 2, 2},
+            {0x0055, "DEFCOLWIDTH", 2, 2}, {0x005F, "SAVERECALC", 2, 2}, {0x0063, "OBJPROTECT", 2, 2}, {0x0080, "GUTS", 8, 8},
+            {0x0081, "WSBOOL", 2, 2}, {0x0082, "GRIDSET", 2, 2}, {0x0083, "HCENTER", 2, 2}, {0x0084, "VCENTER", 2, 2},
+            {0x008C, "COUNTRY", 4, 4}, {0x0099, "STANDARDWIDTH", 2, 2}, {0x00A1, "SETUP", 34, 34}, {0x00DD, "SCENPROTECT", 2, 2},
+            {0x00FD, "LABELSST", 10, -1}, {0x0200, "DIMENSION", 14, 10}, {0x0201, "BLANK", 6, 6}, {0x0203, "NUMBER", 14, 14},
+            {0x0205, "BOOLERR", 8, 8}, {0x0208, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4}, {0x027E, "RK", 10, 10},
+        };
+        for (const char* file : {"writers/libreoffice-cells.xls", "writers/gnumeric-cells.xls", "writers/gnumeric95-cells.xls"}) {
+            const QByteArray stream = XlsStream(Fixture(QString::fromLatin1(file)));
+            QVERIFY2(!stream.isEmpty(), file);
+            const bool biff8 = qFromLittleEndian<quint16>(stream.constData() + 4) == 0x0600;
+            // The first record of each type in the globals (before their EOF) and in the first sheet.
+            QMap<quint16, qint64> firstInGlobals, firstInSheet;
+            int depth = 0, substream = 0;
+            for (qint64 at = 0; at + 4 <= stream.size();) {
+                const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+                const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+                if (type == 0x0809 && depth++ == 0)
+                    ++substream;
+                QMap<quint16, qint64>& first = substream == 1 ? firstInGlobals : firstInSheet;
+                if (depth == 1 && substream <= 2 && !first.contains(type))
+                    first.insert(type, at);
+                if (type == 0x000A)
+                    --depth;
+                at += 4 + length;
+            }
+            for (bool inSheet : {false, true}) {
+                const QMap<quint16, qint64>& first = inSheet ? firstInSheet : firstInGlobals;
+                for (const Fixed& fixed : inSheet ? std::span<const Fixed>(sheet) : std::span<const Fixed>(globals)) {
+                    const int size = biff8 ? fixed.biff8 : fixed.biff5;
+                    if (size < 0 || !first.contains(fixed.type))
+                        continue;
+                    for (int stated : {size - 1, size + 1, size + 4, 0, 0xFFFF}) {
+                        if (stated < 0 || stated == size)
+                            continue;
+                        QByteArray changed = stream;
+                        qToLittleEndian(quint16(stated), changed.data() + first[fixed.type] + 2);
+                        QTest::addRow("%s, %s %s stated %d", file, inSheet ? "sheet" : "globals", fixed.name, stated)
+                            << QString::fromLatin1(file) + QLatin1Char('|') + QString::fromLatin1(changed.toBase64()) << inSheet
+                            << first[fixed.type] << stated;
+                    }
+                }
+            }
+        }
+    }
+    void fixedSizeRecordStatedOtherwise()
+    {
+        QFETCH(QString, book);
+        QFETCH(bool, inSheet);
+        QFETCH(qint64, at);
+        const QByteArray stream = QByteArray::fromBase64(book.section(QLatin1Char('|'), 1).toLatin1());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stated.xls"));
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        const QString place = QStringLiteral(" at byte %1 of the stream \"Workbook\", where its ").arg(at);
+        WorkbookError error;
+        auto opened = Workbook::open(path, error);
+        if (!inSheet) {
+            QVERIFY2(!opened, "opened");
+            QCOMPARE(error.kind, Kind::Damaged);
+            QVERIFY2(error.reason.startsWith(QStringLiteral("the file is damaged or incomplete in the workbook's globals") + place),
+                     qPrintable(error.reason));
+            return;
+        }
+        QVERIFY2(opened, qPrintable(error.detail));
+        const QString name = opened->sheetNames().value(0);
+        for (bool range : {false, true}) {
+            auto sheet = opened->sheet(0, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            if (range)
+                QVERIFY(!sheet->usedRange());
+            else
+                while (sheet->nextRow()) {}
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            QVERIFY2(sheet->error().reason.startsWith(QStringLiteral("the file is damaged or incomplete in the sheet \"%1\"").arg(name) + place),
+                     qPrintable(sheet->error().reason));
+        }
+    }
+
+    // A record of a type of any length that states more or fewer bytes than it holds moves the
+    // reading out of step: the sheet is refused, never read on into another sheet's cells or ended
+    // early at bytes that look like an EOF record, and the globals likewise. Beside them, records
+    // that run past the next sheet's start, a sheet ending before it, bytes after the last sheet
+    // and globals that end elsewhere than where the first sheet starts are each refused by place.
+    void recordsOutOfStepRefused_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("refused");     // 0 read whole, 1 at opening, 2 in a sheet
+        QTest::addColumn<QString>("place");   // what the sheet's reason holds after the sheet's name; empty: any
+        auto stated = [](QByteArray stream, const QByteArray& record, int delta) {
+            const qsizetype at = stream.indexOf(record);
+            qToLittleEndian(quint16(qFromLittleEndian<quint16>(stream.constData() + at + 2) + delta), stream.data() + at + 2);
+            return stream;
+        };
+        const QByteArray label = BiffLabel(1, 0, "two");
+        const QByteArray one = BiffWorkbook("Sheet1", BiffNumber(0, 0, 1) + label + BiffNumber(2, 0, 3));
+        QTest::newRow("a text cell one byte longer") << stated(one, label, 1) << 2 << QString();
+        QTest::newRow("a text cell one byte shorter") << stated(one, label, -1) << 2 << QString();
+        const QByteArray format = BiffRecord(0x041E, QByteArray("\xA4\x00\x05\x00\x00hh:mm", 10));
+        QTest::newRow("a number format one byte longer") << stated(BiffWorkbook("Sheet1", BiffNumber(0, 0, 1), format), format, 1)
+                                                         << 1 << QString();
+        // Two Excel 5/95 sheets: 4 bytes between the first's EOF and the second's start, or the
+        // first's last text stating 8 bytes more, over its EOF into the second.
+        const QByteArray text = Biff5Label(0, 0, "one");
+        const QByteArray two = Biff5Workbook({text, Biff5Label(0, 0, "two")});
+        const qsizetype second = two.lastIndexOf(QByteArray("\x09\x08", 2));
+        const qsizetype listed = two.lastIndexOf(QByteArray("\x85\x00", 2), second);
+        QVERIFY(second > 0 && listed > 0 && qFromLittleEndian<quint32>(two.constData() + listed + 4) == quint32(second));
+        QByteArray apart = two;
+        apart.insert(second, QByteArray(4, '\0'));
+        qToLittleEndian(quint32(second + 4), apart.data() + listed + 4);
+        QTest::newRow("a sheet ending before the next one starts")
+            << apart << 2
+            << QStringLiteral(" at byte %1 of the stream \"Workbook\", where its records end before byte %2, where the next sheet starts")
+                   .arg(second - 4).arg(second + 4);
+        const qsizetype textAt = two.indexOf(text);
+        QTest::newRow("a sheet's text running into the next one")
+            << stated(two, text, 8) << 2
+            << QStringLiteral(" at byte %1 of the stream \"Workbook\", where its LABEL record states %2 bytes, running past byte %3, where the next sheet starts")
+                   .arg(textAt).arg(text.size() - 4 + 8).arg(second);
+        QTest::newRow("bytes after the last sheet's end")
+            << one + QByteArray("\x01\x02", 2) << 2
+            << QStringLiteral(" at byte %1 of the stream \"Workbook\", where more follows the end of its records, up to the stream's end at byte 4096")
+                   .arg(one.size());
+        QTest::newRow("zeros after the last sheet's end") << one + QByteArray(300, '\0') << 0 << QString();
+    }
+    void recordsOutOfStepRefused()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, refused);
+        QFETCH(QString, place);
+        QTemporaryDir dir;
+        const QString path = WrittenXls(dir, stream);
+        WorkbookError error;
+        auto book = Workbook::open(path, error);
+        if (refused == 1) {
+            QVERIFY2(!book, "opened");
+            QCOMPARE(error.kind, Kind::Damaged);
+            return;
+        }
+        QVERIFY2(book, qPrintable(error.detail));
+        for (int k = 0; k < book->sheetCount(); ++k) {
+            auto sheet = book->sheet(k, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            while (sheet->nextRow()) {}
+            if (!sheet->error())
+                continue;
+            QVERIFY2(refused == 2, qPrintable(sheet->error().detail));
+            QCOMPARE(sheet->error().kind, Kind::Damaged);
+            if (!place.isEmpty())
+                QCOMPARE(sheet->error().reason, QStringLiteral("the file is damaged or incomplete in the sheet \"%1\"").arg(book->sheetNames()[k]) + place);
+            return;
+        }
+        QVERIFY2(refused == 0, "no sheet refused");
     }
 
     // A record of the workbook's globals shorter than its type needs refuses the workbook, naming
@@ -2591,7 +2892,13 @@ private Q_SLOTS:
         const qsizetype sheetRecord = halved.indexOf(QByteArray("\x85\x00\x0E\x00", 4));   // BOUNDSHEET of 14 bytes
         QVERIFY(sheetRecord > 0);
         halved.replace(sheetRecord, 18, QByteArray("\x85\x00\x07\x00", 4) + halved.mid(sheetRecord + 4, 7));
-        QTest::newRow("a sheet's record cut to half") << halved << "the file is damaged or incomplete in its list of sheets, at sheet 1";
+        // A record shorter than its type holds: refused by its byte in the stream.
+        auto atByte = [](const QByteArray& stream, const QByteArray& head, const char* what) {
+            return QStringLiteral("the file is damaged or incomplete in the workbook's globals at byte %1 of the stream \"Workbook\", where its %2")
+                .arg(stream.indexOf(head)).arg(QLatin1String(what));
+        };
+        QTest::newRow("a sheet's record cut to half")
+            << halved << atByte(halved, QByteArray("\x85\x00\x07\x00", 4), "BOUNDSHEET record states 7 bytes, fewer than the 8 it needs");
         QByteArray chartOnly = BiffWorkbook("Sheet1", cells);
         chartOnly[sheetRecord + 4 + 5] = '\x02';   // the sheet's type: a chart, and so its stream
         const qsizetype sheetBof = chartOnly.indexOf(QByteArray("\x09\x08", 2), sheetRecord);
@@ -2600,17 +2907,20 @@ private Q_SLOTS:
         QTest::newRow("no worksheet, a chart sheet alone") << chartOnly << "the workbook has no worksheet";
         QTest::newRow("no worksheet, a dialog sheet alone")
             << BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + cells) << "the workbook has no worksheet";
-        QTest::newRow("a cell format one byte short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')))
-                                                      << "the file is damaged or incomplete in its cell formats, at cell format 1";
+        const QByteArray xf = BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')));
+        QTest::newRow("a cell format one byte short") << xf << atByte(xf, QByteArray("\xE0\x00\x13\x00", 4), "XF record states 19 bytes, not 20");
         QTest::newRow("a number format cut short")
             << BiffWorkbook("Sheet1", cells, BiffRecord(0x041E, QByteArray("\xA4\x00\x0A\x00\x00hh:mm", 10)))
             << "the file is damaged or incomplete in its number formats, at format 1";
-        QTest::newRow("the date system's record empty") << BiffWorkbook("Sheet1", cells, BiffRecord(0x0022, {}))
-                                                        << "the file is damaged or incomplete in its date system";
-        QTest::newRow("the window's record cut short") << BiffWorkbook("Sheet1", cells, BiffRecord(0x003D, QByteArray(12, '\0')))
-                                                       << "the file is damaged or incomplete in its window";
-        QTest::newRow("Excel 5/95, the code page's record cut short") << Biff5WorkbookIn(0, {cells}, BiffRecord(0x0042, "\xE4"))
-                                                                      << "the file is damaged or incomplete in its code page";
+        const QByteArray dateMode = BiffWorkbook("Sheet1", cells, BiffRecord(0x0022, {}));
+        QTest::newRow("the date system's record empty")
+            << dateMode << atByte(dateMode, QByteArray("\x22\x00\x00\x00", 4), "DATEMODE record states 0 bytes, not 2");
+        const QByteArray window = BiffWorkbook("Sheet1", cells, BiffRecord(0x003D, QByteArray(12, '\0')));
+        QTest::newRow("the window's record cut short")
+            << window << atByte(window, QByteArray("\x3D\x00\x0C\x00", 4), "WINDOW1 record states 12 bytes, not 18");
+        const QByteArray codePage = Biff5WorkbookIn(0, {cells}, BiffRecord(0x0042, "\xE4"));
+        QTest::newRow("Excel 5/95, the code page's record cut short")
+            << codePage << atByte(codePage, QByteArray("\x42\x00\x01\x00", 4), "CODEPAGE record states 1 byte, not 2");
     }
     void globalsRecordCutShort()
     {
@@ -2913,15 +3223,18 @@ private Q_SLOTS:
         QTest::newRow("a character count past the record") << BiffSharedStrings(2, two.chopped(1))
                                                            << "the file is damaged or incomplete in its shared strings, at string 2";
         QTest::newRow("no count of strings") << BiffRecord(0x00FC, QByteArray(6, '\0'))
-                                             << "the file is damaged or incomplete in its shared strings";
+                                             << "the file is damaged or incomplete in the workbook's globals at byte {at} of the stream"
+                                                " \"Workbook\", where its SST record states 6 bytes, fewer than the 8 it needs";
     }
     void sharedStringsDamaged()
     {
         QFETCH(QByteArray, strings);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = WrittenXls(dir, BiffWorkbook("Sheet1", BiffNumber(0, 0, 1), strings));
+        const QByteArray stream = BiffWorkbook("Sheet1", BiffNumber(0, 0, 1), strings);
+        const QString path = WrittenXls(dir, stream);
         QVERIFY(!path.isEmpty());
+        reason.replace(QLatin1String("{at}"), QString::number(stream.indexOf(strings)));
         WorkbookError error;
         auto book = Workbook::open(path, error);
         if (reason.isEmpty()) {
@@ -2948,8 +3261,8 @@ private Q_SLOTS:
             << "fat" << (qint64(1) << 30) / 128 << int(kWorkbookMemoryMb);
         // Every sector read once, holding one sector at a time.
         QTest::newRow("a directory chain through 128 MiB") << "directory" << (qint64(128) << 20) - (qint64(2) << 20) << 32;
-        QTest::newRow("256 sheets reading the same 16 KiB of cells")
-            << "offsets" << qint64(256) * (16 << 10) << int(kWorkbookMemoryMb);
+        QTest::newRow("256 sheets starting inside the same 16 KiB of records")
+            << "offsets" << qint64(0) << int(kWorkbookMemoryMb);
     }
     void xlsWorkMetered()
     {
@@ -2976,6 +3289,13 @@ private Q_SLOTS:
         };
         WorkbookError error;
         auto book = Workbook::open(path, error, progress);
+        if (shape == u"offsets") {
+            // Sheets starting inside records of the globals' substream: refused where it ends.
+            QVERIFY(!book);
+            QVERIFY2(error.reason.contains(QLatin1String("where they end before the first sheet's start")), qPrintable(error.reason));
+            QVERIFY2(growth.mb() < memoryMb, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
+            return;
+        }
         QVERIFY2(book, qPrintable(error.detail));
         for (int s = 0; s < book->sheetCount(); ++s) {
             auto sheet = book->sheet(s, error);

@@ -847,7 +847,7 @@ private Q_SLOTS:
         QTest::addColumn<Sheets>("how");
         QTest::addColumn<qint64>("rows");
         QTest::addColumn<QString>("detail");   // empty: read whole; {entries}, {size}, {at}, {end}: the directory's
-        QTest::addColumn<QString>("part");     // the part the reason names; empty: the end records
+        QTest::addColumn<QString>("part");     // the part the reason names; else what the end records disagree on
         const QString read;
         const QString disagree = QStringLiteral("the archive's end records disagree on ");
         const QString entries = disagree + "the number of its entries: {entries} in its ZIP64 end record, 0 in its end record at byte {end}";
@@ -859,13 +859,16 @@ private Q_SLOTS:
         };
         row("ZIP64 end, the end record's fields all ones", EndForm::Zip64, 2, Sheets::Own, 40, read, {});
         row("ZIP64 end, the end record stating the same", EndForm::Zip64Stated, 2, Sheets::Own, 40, read, {});
-        row("an empty directory in the end record, 200 sheets in the ZIP64 one", EndForm::Zip64Empty, 200, Sheets::Own, 1, entries, {});
+        row("an empty directory in the end record, 200 sheets in the ZIP64 one", EndForm::Zip64Empty, 200, Sheets::Own, 1, entries,
+            "the number of its entries");
         row("a directory a byte smaller in the end record", EndForm::Zip64Smaller, 2, Sheets::Own, 40,
-            disagree + "the size of its directory: {size} bytes in its ZIP64 end record, {size-1} in its end record at byte {end}", {});
+            disagree + "the size of its directory: {size} bytes in its ZIP64 end record, {size-1} in its end record at byte {end}",
+            "the size of its directory");
         row("the directory a byte further on in the end record", EndForm::Zip64Elsewhere, 2, Sheets::Own, 40,
-            disagree + "where its directory starts: at byte {at} in its ZIP64 end record, at byte {at+1} in its end record at byte {end}", {});
+            disagree + "where its directory starts: at byte {at} in its ZIP64 end record, at byte {at+1} in its end record at byte {end}",
+            "where its directory starts");
         row("an empty directory in the end record, 200 sheets sharing one part in the ZIP64 one", EndForm::Zip64Empty, 200,
-            Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
+            Sheets::Sharing, many, entries, "the number of its entries");
         row("200 sheets sharing one part, a ZIP64 directory", EndForm::Zip64, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
         row("200 sheets sharing one part, a 32-bit directory", EndForm::Plain, 200, Sheets::Sharing, many, shared.arg(sheet1, sheet2), sheet1);
         row("the end record far from the file's end", EndForm::FarFromTheEnd, 2, Sheets::Own, 40, read, {});
@@ -912,7 +915,8 @@ private Q_SLOTS:
             QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
             QCOMPARE(error.detail, detail);
             QCOMPARE(error.reason, QStringLiteral("the file is damaged or incomplete ")
-                                       + (part.isEmpty() ? QStringLiteral("in its end records") : QStringLiteral("in its part ") + part));
+                                       + (part.startsWith(QLatin1String("xl/")) ? QStringLiteral("in its part ") + part
+                                                                                : QStringLiteral("in its end records, which disagree on ") + part));
             QVERIFY2(growth.mb() < 64, qPrintable(QStringLiteral("%1 MiB").arg(growth.mb())));
             return;
         }
@@ -929,6 +933,90 @@ private Q_SLOTS:
             QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
             QCOMPARE(given, rows);
         }
+    }
+
+    // Every archive refused names its place in words a user can pass on: a file cut short, where it
+    // ends, before its directory (at each 64 KiB of a book that packs to some 300 KiB); a ZIP64
+    // locator putting its record a byte off or past the file; a disk field of the end record, the
+    // locator or the ZIP64 record naming another disk than the first, or entries on another disk;
+    // a directory that does not end where the record after it starts; two archives in one file,
+    // whose end records both the last bytes hold or only the second's.
+    void archivePlacesNamed_data()
+    {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::addColumn<QString>("reason");   // after "the file is damaged or incomplete "
+        QTemporaryDir dir;
+        const QString path = dir.filePath("book.xlsx");
+        QVERIFY(XlsxDistinctTexts(path, 12000, 4));
+        const QByteArray big = ReadAll(path);
+        QVERIFY(big.size() > 4 * 65536);
+        for (qsizetype cut = 65536; cut < big.size(); cut += 65536)
+            QTest::addRow("cut at %lld bytes", qlonglong(cut))
+                << big.left(cut) << QStringLiteral("where it ends, at byte %1, before its directory").arg(cut);
+        QVERIFY(WriteXlsxParts(path, NumberedSheet()));
+        const QByteArray small = ReadAll(path);
+        const ZipLayout layout = Layout(small);
+        QVERIFY(layout.directory > 0);
+        const QByteArray zip64 = Ended(small, EndForm::Zip64);
+        const qsizetype end = zip64.size() - 22, locator = end - 20, record = locator - 56;
+        QVERIFY(zip64.mid(locator, 4) == "PK\x06\x07" && zip64.mid(record, 4) == "PK\x06\x06");
+        auto changed = [](QByteArray zip, qsizetype at, quint64 value, int bytes) {
+            zip.replace(at, bytes, Le(value, bytes));
+            return zip;
+        };
+        const QString locatorAt = QStringLiteral("in its end records, where the locator of its ZIP64 end record, at byte %1, ").arg(locator);
+        QTest::newRow("the locator a byte off") << changed(zip64, locator + 8, quint64(record + 1), 8)
+                                                << locatorAt + QStringLiteral("puts the record at byte %1, where there is none").arg(record + 1);
+        QTest::newRow("the locator at 2^63") << changed(zip64, locator + 8, quint64(1) << 63, 8)
+                                             << locatorAt + QStringLiteral("puts the record at byte 9223372036854775808, past the file's end at byte %1")
+                                                                .arg(zip64.size());
+        QTest::newRow("the locator's disk") << changed(zip64, locator + 4, 1, 4) << locatorAt + "states 1 as the disk of its ZIP64 end record";
+        QTest::newRow("the locator's disks") << changed(zip64, locator + 16, 2, 4) << locatorAt + "states 2 disks";
+        const QString recordAt = QStringLiteral("in its end records, where the ZIP64 end record at byte %1 states ").arg(record);
+        QTest::newRow("the ZIP64 record's disk") << changed(zip64, record + 16, 1, 4) << recordAt + "1 as the number of its disk";
+        QTest::newRow("the ZIP64 record's directory disk") << changed(zip64, record + 20, 1, 4) << recordAt + "1 as the disk its directory starts on";
+        QTest::newRow("the ZIP64 record's entries on its disk") << changed(zip64, record + 24, 1, 8)
+                                                                 << recordAt + QStringLiteral("1 of its %1 entries on its disk").arg(Get16(small, layout.end + 10));
+        const QString endAt = QStringLiteral("in its end records, where the end record at byte %1 states ").arg(layout.end);
+        QTest::newRow("the end record's disk") << changed(small, layout.end + 4, 1, 2) << endAt + "1 as the number of its disk";
+        QTest::newRow("the end record's directory disk") << changed(small, layout.end + 6, 1, 2) << endAt + "1 as the disk its directory starts on";
+        QTest::newRow("the end record's entries on its disk")
+            << changed(small, layout.end + 8, 1, 2) << endAt + QStringLiteral("1 of its %1 entries on its disk").arg(Get16(small, layout.end + 10));
+        // A byte between the directory and the end record: the directory the end record states ends
+        // a byte before it.
+        QByteArray gap = small;
+        gap.insert(layout.end, '\0');
+        QTest::newRow("a byte between the directory and its end record")
+            << gap << QStringLiteral("in its end records, where its directory ends at byte %1, not at byte %2, where the record after it starts")
+                          .arg(layout.end).arg(layout.end + 1);
+        QTest::newRow("two archives in one file")
+            << small + small << QStringLiteral("in its end records, where its directory ends at byte %1, not at byte %2, where the record after it starts")
+                                    .arg(layout.end).arg(small.size() + layout.end);
+        // The second's offsets moved on to where it stands in the file: each archive whole.
+        QByteArray moved = small;
+        for (qsizetype at = layout.directory; at < layout.end; at += 46 + Get16(small, at + 28) + Get16(small, at + 30) + Get16(small, at + 32))
+            Set32(moved, at + 42, quint32(Get32(small, at + 42) + small.size()));
+        Set32(moved, layout.end + 16, quint32(layout.directory + small.size()));
+        QTest::newRow("two archives in one file, each whole")
+            << small + moved << QStringLiteral("where it holds two archives, ending at bytes %1 and %2").arg(layout.end).arg(small.size() + layout.end);
+        // The first archive too large for its end record to be among the last bytes: the second's
+        // directory, read by its own offsets, is not where its end record says.
+        QTest::newRow("two archives in one file, the first large")
+            << big + small << QStringLiteral("in its end records, where its directory ends at byte %1, not at byte %2, where the record after it starts")
+                                  .arg(layout.directory + layout.directoryBytes).arg(big.size() + layout.end);
+    }
+    void archivePlacesNamed()
+    {
+        QFETCH(QByteArray, zip);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("placed.xlsx");
+        QVERIFY(WriteFile(path, zip));
+        WorkbookError error;
+        QVERIFY2(!Workbook::open(path, error), "opened");
+        QCOMPARE(error.kind, Kind::Damaged);
+        QCOMPARE(error.message, QString::fromLatin1(NotProperFormat));
+        QTEST(error.reason.mid(QStringLiteral("the file is damaged or incomplete ").size()), "reason");
+        QVERIFY(error.reason.startsWith(QStringLiteral("the file is damaged or incomplete ")));
     }
 
     void emptyValueElements_data()

@@ -322,7 +322,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << QByteArray() << QString::fromLatin1(CannotOpenFile) << "the file does not exist";
         QTest::newRow("a text file") << QByteArray("1^FH^NS1\r\n") << format << "the file is not a workbook";
         QTest::newRow("a damaged archive") << QByteArray("PK\x03\x04 not really a workbook") << format
-                                           << "the file is damaged or incomplete";
+                                           << "the file is damaged or incomplete where it ends, at byte 26, before its directory";
     }
     void unreadableFiles()
     {

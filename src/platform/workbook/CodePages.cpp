@@ -1,6 +1,7 @@
 #include "platform/workbook/CodePages.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <memory>
@@ -8,42 +9,73 @@
 
 namespace mendora {
 
-std::optional<PageDecoder> DecoderOf(int page)
+namespace {
+
+// A single-byte page as its published mapping has it (see make_code_pages.py).
+struct PublishedPage {
+    int page;
+    char16_t upper[128];   // bytes 0x80 to 0xFF
+    struct Lower {
+        uchar byte;
+        char16_t character;
+    } lower[4];            // bytes below 0x80 that are not ASCII, ended by a byte of 0
+};
+constexpr PublishedPage kPublishedPages[] = {
+#include "platform/workbook/CodePageTables.inc"
+};
+
+// The page whose table a page number reads by: numbers that mean no 8-bit page of their own (ASCII,
+// UTF-16, the Windows and Macintosh defaults) read as Windows-1252 and Mac Roman.
+int TablePage(int page)
 {
     switch (page) {
-    case 367: case 1200: case 32769: return PageDecoder{"windows-1252"};   // ASCII, or numbers that mean no 8-bit page
+    case 367: case 1200: case 32769: return 1252;
+    case 32768: return 10000;
+    default: return page;
+    }
+}
+
+const PublishedPage* Published(int page)
+{
+    page = TablePage(page);
+    for (const PublishedPage& p : kPublishedPages)
+        if (p.page == page)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<PageDecoder> DecoderOf(int page)
+{
+    if (Published(page))
+        return PageDecoder{"cp" + QByteArray::number(TablePage(page))};
+    switch (page) {
     case 932: return PageDecoder{"windows-31j", true};
     case 1361: return PageDecoder{"johab", true};
-    case 10000: case 32768: return PageDecoder{"macintosh"};
-    case 10006: return PageDecoder{"x-mac-greek"};
-    case 10007: return PageDecoder{"x-mac-cyrillic"};
-    case 10029: return PageDecoder{"x-mac-centraleurroman"};
-    case 10081: return PageDecoder{"x-mac-turkish"};
-    case 20866: return PageDecoder{"koi8-r"};
-    case 21866: return PageDecoder{"koi8-u"};
-    case 28603: return PageDecoder{"iso-8859-13"};
-    case 28605: return PageDecoder{"iso-8859-15"};
     case 54936: return PageDecoder{"gb18030", true};
     case kUtf8Page: return PageDecoder{"utf-8", true};
-    default: break;
-    }
-    if (page >= 28591 && page <= 28599)
-        return PageDecoder{"iso-8859-" + QByteArray::number(page - 28590)};
-    bool multiByte = false;
-    switch (page) {
     case 936: case 949: case 950: case 20932: case 20936: case 50220: case 50221: case 50222: case 50225:
     case 51932: case 51936: case 51949: case 52936: case 65000:
-        multiByte = true;
+        for (const char* form : {"windows-%1", "cp%1", "ibm-%1"}) {
+            const QByteArray name = QByteArray(form).replace("%1", QByteArray::number(page));
+            if (QStringDecoder(name.constData()).isValid())
+                return PageDecoder{name, true};
+        }
         break;
     default:
         break;
     }
-    for (const char* form : {"windows-%1", "cp%1", "ibm-%1"}) {
-        const QByteArray name = QByteArray(form).replace("%1", QByteArray::number(page));
-        if (QStringDecoder(name.constData()).isValid())
-            return PageDecoder{name, multiByte};
-    }
     return std::nullopt;
+}
+
+std::vector<int> SingleBytePages()
+{
+    std::vector<int> pages{367, 1200, 32768, 32769};
+    for (const PublishedPage& p : kPublishedPages)
+        pages.push_back(p.page);
+    std::sort(pages.begin(), pages.end());
+    return pages;
 }
 
 int PageOfName(std::string_view name)
@@ -92,22 +124,16 @@ const ByteTable* SingleByteTable(int page, bool* made)
     const std::lock_guard<std::mutex> hold(lock);
     if (const auto it = tables.find(page); it != tables.end())
         return it->second.get();
-    const std::optional<PageDecoder> decoder = DecoderOf(page);
-    if (!decoder || decoder->multiByte)
+    const PublishedPage* published = Published(page);
+    if (!published)
         return nullptr;
-    QStringDecoder converter(decoder->name.constData(), QStringConverter::Flag::Stateless);
-    if (!converter.isValid())
-        return nullptr;
-    // Every byte at once: a single-byte page gives one character for each.
-    char bytes[256];
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    const QString all = converter.decode(QByteArrayView(bytes, 256));
-    if (all.size() != 256)
-        return nullptr;   // more than one byte to a character after all
     auto table = std::make_unique<ByteTable>();
-    for (int b = 0; b < 256; ++b)
-        (*table)[size_t(b)] = all[b].unicode();
+    for (int b = 0; b < 0x80; ++b)
+        (*table)[size_t(b)] = char16_t(b);
+    for (int b = 0; b < 0x80; ++b)
+        (*table)[size_t(0x80 + b)] = published->upper[b];
+    for (const PublishedPage::Lower* l = published->lower; l->byte != 0; ++l)
+        (*table)[l->byte] = l->character;
     if (made)
         *made = true;
     return tables.emplace(page, std::move(table)).first->second.get();

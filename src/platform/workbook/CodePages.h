@@ -1,13 +1,14 @@
 #pragma once
 // The code pages a workbook's text may be in, named by number (an Excel 5/95 workbook's CODEPAGE
 // record) or by an encoding name (the XML declaration of an .xlsx part), and the decoders that
-// read them. A single-byte page is read through a table of its 256 characters, made once in the
-// program and kept.
+// read them. A single-byte page is read through a table of its 256 characters, its published
+// mapping (make_code_pages.py writes them into the program), made once in the program and kept.
 #include <QByteArray>
 #include <QtGlobal>
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace mendora {
 
@@ -27,10 +28,13 @@ inline constexpr int kUtf8Page = 65001;
 // it), "utf8". 0 for a name that names none.
 int PageOfName(std::string_view name);
 
-// The characters of a single-byte page, by byte.
+// The single-byte pages there is a table of, by number (see SingleByteTable).
+std::vector<int> SingleBytePages();
+
+// The characters of a single-byte page, by byte: its published mapping, U+FFFD for a byte it
+// leaves without a character.
 using ByteTable = std::array<char16_t, 256>;
-// The table of `page`; null when a character of it may take more than one byte or no decoder
-// reads it. `made` tells whether this call made it (the first for the page in the program), which
+// The table of `page`; null when it is no single-byte page there is a table of. `made` tells whether this call made it (the first for the page in the program), which
 // costs kDecoderUnits of work; later calls find it made.
 const ByteTable* SingleByteTable(int page, bool* made = nullptr);
 

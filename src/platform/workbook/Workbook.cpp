@@ -492,26 +492,22 @@ NumberFormat FormatByCode(QStringView code)
             break;
         at += read.next;
     }
-    auto section = [&](int k) {
-        NumberFormat::Section s{reads[k].shows, nullptr};
+    auto section = [&](int k, bool absolute) {
+        NumberFormat::Section s{reads[k].shows, absolute, nullptr};
         if (ShowsTime(s.shows))
-            s.time = std::make_shared<const TimeLayout>(SectionLayout(code.mid(starts[k]), k == 0));
+            s.time = std::make_shared<const TimeLayout>(SectionLayout(code.mid(starts[k]), !absolute));
         return s;
     };
     NumberFormat format;
     if (count == 0)
         return format;
-    format.first = section(0);
+    format.first = section(0, false);
     // A format whose every section shows the number shows it whichever takes it.
     if (std::all_of(reads, reads + count, [](const SectionRead& r) { return r.shows == FormatShows::Number; })
         || (count == 1 && reads[0].condition.op == Op::None))
         return format;
     auto later = std::make_shared<NumberFormat::Later>();
     later->count = count;
-    if (count >= 2)
-        later->second = section(1);
-    if (count == 3)
-        later->third = section(2);
     later->firstTakes = reads[0].condition;
     if (later->firstTakes.op == Op::None)
         later->firstTakes = {count == 2 ? Op::Ge : Op::Gt, 0};
@@ -519,6 +515,23 @@ NumberFormat FormatByCode(QStringView code)
         later->secondTakes = reads[1].condition;
     if (count == 3 && later->secondTakes.op == Op::None)
         later->secondTakes = {Op::Lt, 0};
+    // Which numbers above 0 a later section takes: the conditions' limits and their neighbours
+    // stand for every stretch of numbers the conditions tell apart.
+    std::vector<double> positives{std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+    for (const NumberFormat::Condition& c : {later->firstTakes, later->secondTakes})
+        for (double x : {c.limit, std::nextafter(c.limit, -HUGE_VAL), std::nextafter(c.limit, HUGE_VAL)})
+            if (x > 0)
+                positives.push_back(x);
+    auto takesPositive = [&](int k) {
+        return std::any_of(positives.begin(), positives.end(), [&](double x) {
+            const bool first = later->firstTakes.holds(x), second = !first && later->secondTakes.holds(x);
+            return k == 1 ? second : !first && !second;
+        });
+    };
+    if (count >= 2)
+        later->second = section(1, !takesPositive(1));
+    if (count == 3)
+        later->third = section(2, !takesPositive(2));
     format.later = std::move(later);
     return format;
 }
@@ -548,7 +561,10 @@ qint64 NumberFormat::heldBeyond() const
     return bytes;
 }
 
-Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula)
+// 01/01/10000, the first day number past the dates a date cell holds.
+constexpr double kPastLastDate = 2958466.0;
+
+Cell NumberUnderSections(const NumberFormat& format, double value, bool date1904, bool formula)
 {
     const NumberFormat::Section* section = format.sectionOf(value);
     if (!section)
@@ -557,10 +573,10 @@ Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool f
     case FormatShows::Number:
         break;
     case FormatShows::Date: {
-        // A later section shows the number without its sign.
-        const double shown = section == &format.first ? value : std::fabs(value);
-        if (shown >= 0)
-            return Cell::date(DayNumber1900(shown, date1904, false), formula);
+        const double shown = section->absolute ? std::fabs(value) : value;
+        const double day = DayNumber1900(shown, date1904, false);
+        if (shown >= 0 && day < kPastLastDate)
+            return Cell::date(day, formula);
         break;
     }
     case FormatShows::Time:

@@ -42,6 +42,9 @@ struct NumberFormat {
     };
     struct Section {
         FormatShows shows = FormatShows::Number;
+        // A later section that takes no number above 0 (the negative numbers' own section) shows
+        // the number without its sign; any other shows the number as it is.
+        bool absolute = false;
         std::shared_ptr<const TimeLayout> time;   // Time and Elapsed
     };
     // What chooses among the sections of a format whose sections do not all show the number, as
@@ -70,9 +73,25 @@ struct NumberFormat {
 NumberFormat FormatById(int id);
 NumberFormat FormatByCode(QStringView code);
 // The cell of a number under `format`, in a workbook of the 1904 date system or not, as the section
-// that takes the number shows it: a date cell (a date from 1900 on; a later section's of the number
-// without its sign), a time cell showing its time as the section lays it out, or a number.
-Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula);
+// that takes the number shows it: a date cell (a date from 1900 to 9999; the negative numbers' own
+// section's of the number without its sign), a time cell showing its time as the section lays it
+// out, or a number (a date section's number outside those years, in the workbook's own count).
+Cell NumberUnderSections(const NumberFormat& format, double value, bool date1904, bool formula);
+inline Cell NumberUnder(const NumberFormat& format, double value, bool date1904, bool formula)
+{
+    // Most cells' formats show a number, whichever section takes it.
+    if (!format.later && format.first.shows == FormatShows::Number)
+        return Cell::number(value, formula);
+    return NumberUnderSections(format, value, date1904, formula);
+}
+// The same into `cell`, in place where it is a number.
+inline void SetNumberUnder(Cell& cell, const NumberFormat& format, double value, bool date1904, bool formula)
+{
+    if (!format.later && format.first.shows == FormatShows::Number)
+        cell.setNumber(value, formula);
+    else
+        cell = NumberUnderSections(format, value, date1904, formula);
+}
 
 // Ceilings on what a workbook may make the reader hold or do, far above what a spreadsheet program
 // saves. A file past one is refused as damaged, so that the cost of reading any file stays bounded.
@@ -152,7 +171,8 @@ public:
     int count() const { return int(m_offsets.size()); }
 
     // Entry i (below count()). A long entry comes back sharing its characters, without copying.
-    QString at(int i) const
+    // Inlined where a cell asks for it: in a sheet of many texts the call is a step of its own.
+    Q_ALWAYS_INLINE QString at(int i) const
     {
         const quint32 offset = m_offsets[size_t(i)];
         if (offset & kLongFlag)

@@ -8,15 +8,141 @@
 
 namespace mendora::xls {
 
+// The records read, by type, with what their data holds as the format describes it: most hold
+// exactly so many bytes in each version; a list, a text or a formula at least its head. A type
+// that is in neither table goes by its stated length alone, within its substream.
+namespace {
+constexpr quint16 kNo = RecordLength::kNoRule;   // no record of the type in that version
+constexpr RecordLength kGlobalsRecordList[] = {
+    {0x000E, "PRECISION", 2, 2}, {0x0012, "PROTECT", 2, 2}, {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", kNo, 2},
+    {0x0019, "WINDOWPROTECT", 2, 2}, {kDateMode, "DATEMODE", 2, 2}, {0x0031, "FONT", 16, 15, false},
+    {kWindow1, "WINDOW1", 18, 18}, {0x0040, "BACKUP", 2, 2}, {kCodePage, "CODEPAGE", 2, 2},
+    {kBoundSheet, "BOUNDSHEET", 8, 7, false}, {0x008C, "COUNTRY", 4, 4}, {0x008D, "HIDEOBJ", 2, 2},
+    {0x009C, "FNGROUPCOUNT", 2, 2}, {0x00C1, "MMS", 2, 2}, {0x00DA, "BOOKBOOL", 2, 2}, {kXf, "XF", 20, 16},
+    {0x00E1, "INTERFACEHDR", 2, 0}, {0x00E2, "INTERFACEEND", 0, 0}, {kSst, "SST", 8, kNo, false},
+    {0x00FF, "EXTSST", 2, kNo, false}, {0x0160, "USESELFS", 2, kNo}, {0x0161, "DSF", 2, kNo},
+    {0x01AF, "PROT4REV", 2, kNo}, {0x01B7, "REFRESHALL", 2, 2}, {0x01BC, "PROT4REVPASS", 2, kNo},
+    {0x01C0, "EXCEL9FILE", 0, kNo}, {0x01C1, "RECALCID", 8, kNo}, {0x0293, "STYLE", 4, 4, false},
+    {kFormat, "FORMAT", 5, 3, false},
+};
+// A sheet's, an embedded chart's records among them; a FORMULA up to its tokens' length, a text
+// cell up to its place (its text is checked as it is read).
+constexpr RecordLength kSheetRecordList[] = {
+    {kFormula, "FORMULA", 22, 22, false}, {0x000C, "CALCCOUNT", 2, 2}, {0x000D, "CALCMODE", 2, 2},
+    {0x000F, "REFMODE", 2, 2}, {0x0010, "DELTA", 8, 8}, {0x0011, "ITERATION", 2, 2}, {0x0012, "PROTECT", 2, 2},
+    {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", kNo, 2}, {0x0019, "WINDOWPROTECT", 2, 2},
+    {0x0026, "LEFTMARGIN", 8, 8}, {0x0027, "RIGHTMARGIN", 8, 8}, {0x0028, "TOPMARGIN", 8, 8},
+    {0x0029, "BOTTOMMARGIN", 8, 8}, {0x002A, "PRINTHEADERS", 2, 2}, {0x002B, "PRINTGRIDLINES", 2, 2},
+    {0x0033, "PRINTSIZE", 2, 2}, {0x0055, "DEFCOLWIDTH", 2, 2}, {0x005F, "SAVERECALC", 2, 2},
+    {0x0063, "OBJPROTECT", 2, 2}, {0x007D, "COLINFO", 11, 11, false}, {0x0080, "GUTS", 8, 8},
+    {kWsBool, "WSBOOL", 2, 2}, {0x0082, "GRIDSET", 2, 2}, {0x0083, "HCENTER", 2, 2}, {0x0084, "VCENTER", 2, 2},
+    {0x008C, "COUNTRY", 4, 4}, {0x0099, "STANDARDWIDTH", 2, 2}, {0x00A1, "SETUP", 34, 34},
+    {kMulRk, "MULRK", 12, 12, false}, {kMulBlank, "MULBLANK", 8, 8, false}, {kRString, "RSTRING", 4, 4, false},
+    {0x00DD, "SCENPROTECT", 2, 2}, {kLabelSst, "LABELSST", 10, kNo}, {kDimension, "DIMENSION", 14, 10},
+    {kBlank, "BLANK", 6, 6}, {kNumber, "NUMBER", 14, 14}, {kLabel, "LABEL", 4, 4, false},
+    {kBoolErr, "BOOLERR", 8, 8}, {kRow, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4},
+    {kWindow2, "WINDOW2", 10, 10, false}, {kRk, "RK", 10, 10}, {kBof, "BOF", 16, 8, false},
+};
+} // namespace
+constinit const RecordLengths kGlobalsLengths(kGlobalsRecordList);
+constinit const RecordLengths kSheetLengths(kSheetRecordList);
+
 bool Records::read(Record& r)
 {
     uchar head[4];
     if (!m_s.read(head, 4))
         return false;
     r.type = U16(head);
-    quint16 len = U16(head + 2);
+    const quint16 len = U16(head + 2);
+    // Within the substream, and as long as its type holds (see RecordLengths).
+    if (m_s.position() + len > m_end)
+        return runsPast(m_s.position() - 4, r, len);
     r.data.resize(len);
-    return len == 0 || m_s.read(r.data.data(), len);
+    if (len != 0 && !m_s.read(r.data.data(), len))
+        return false;
+    if (const quint32 rule = m_rules ? m_rules[r.type & RecordLengths::kMask] : 0; (rule >> 16) == r.type) {
+        const quint32 need = rule & (RecordLengths::kExact - 1);
+        if (rule & RecordLengths::kExact ? len != need : len < need)
+            return wrongLength(m_s.position() - 4 - len, r, rule);
+    }
+    return true;
+}
+
+namespace {
+
+QString Bytes(quint32 n) { return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n); }
+
+// A record as a refusal names it: by its type's name where the tables have it.
+QString RecordName(quint16 type)
+{
+    const RecordLength* rule = kSheetLengths.find(type);
+    if (!rule)
+        rule = kGlobalsLengths.find(type);
+    return rule ? QStringLiteral("%1 record").arg(QLatin1String(rule->name))
+                : QStringLiteral("record of type 0x%1").arg(QString::number(type, 16).rightJustified(4, u'0').toUpper());
+}
+
+} // namespace
+
+bool Records::damage(quint64 at, const QString& what, const QString& where)
+{
+    const QString place = QStringLiteral("at byte %1 of the stream \"%2\"").arg(at).arg(m_s.name());
+    m_damage = WorkbookError::make(WorkbookError::Kind::Damaged, what + QStringLiteral(", ") + place,
+                                   WorkbookReason(WorkbookError::Kind::Damaged)
+                                       + (m_globals ? QStringLiteral(" in the workbook's globals ") : QStringLiteral(" ")) + place
+                                       + QStringLiteral(", ") + where);
+    m_damaged = true;
+    return false;
+}
+
+bool Records::runsPast(quint64 at, const Record& r, quint32 length)
+{
+    // The substream's records go on up to the next one's start, never into it.
+    if (at >= m_end)
+        return damage(at, QStringLiteral("records running on past byte %1, where the next substream starts").arg(m_end),
+                      QStringLiteral("where its records run on past byte %1, where the next sheet starts").arg(m_end));
+    const QString name = RecordName(r.type);
+    const QString end = m_end == m_s.size() ? QStringLiteral("the stream's end at byte %1").arg(m_end)
+                                            : QStringLiteral("byte %1, where the next sheet starts").arg(m_end);
+    return damage(at, QStringLiteral("a %1 of %2 running past %3").arg(name, Bytes(length), end),
+                  QStringLiteral("where its %1 states %2, running past %3").arg(name, Bytes(length), end));
+}
+
+bool Records::wrongLength(quint64 at, const Record& r, quint32 rule)
+{
+    const quint32 need = rule & (RecordLengths::kExact - 1);
+    const QString name = QStringLiteral("%1 record").arg(QLatin1String(m_lengths->find(r.type)->name));
+    const QString should = rule & RecordLengths::kExact ? QStringLiteral("not %1").arg(need)
+                                                        : QStringLiteral("fewer than the %1 it needs").arg(need);
+    // A cell's record names its cell too.
+    const QString cell = IsCellRecord(r.type) && r.data.size() >= 4
+                             ? QStringLiteral(" (the cell at row %1, column %2)").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)
+                             : QString();
+    return damage(at, QStringLiteral("a %1 of %2, %3").arg(name, Bytes(quint32(r.data.size())), should) + cell,
+                  QStringLiteral("where its %1 states %2, %3").arg(name, Bytes(quint32(r.data.size())), should) + cell);
+}
+
+bool Records::endsWhereItShould()
+{
+    quint64 at = m_s.position();
+    if (at == m_end)
+        return true;
+    if (m_end < m_s.size())
+        return damage(at - 4, QStringLiteral("the last EOF record of a substream ending before byte %1, where the next substream starts").arg(m_end),
+                      QStringLiteral("where its records end before byte %1, where the next sheet starts").arg(m_end));
+    // Past the last substream: a writer's padding, zeros to the stream's end.
+    uchar zeros[512];
+    while (at < m_end) {
+        const quint64 n = std::min<quint64>(sizeof zeros, m_end - at);
+        if (!m_s.read(zeros, n) || !m_s.charge(qint64(n)))
+            return false;
+        for (quint64 k = 0; k < n; ++k)
+            if (zeros[k] != 0)
+                return damage(at + k, QStringLiteral("bytes after the last EOF record of the stream, which ends at byte %1").arg(m_end),
+                              QStringLiteral("where more follows the end of its records, up to the stream's end at byte %1").arg(m_end));
+        at += n;
+    }
+    return true;
 }
 
 bool Records::eofWithBytes(const Record& r)
@@ -409,6 +535,10 @@ QString ErrorCode(quint8 code)
 
 void Globals::settle()
 {
+    starts.clear();
+    for (const BoundSheet& b : sheets)
+        starts.push_back(b.offset);
+    std::sort(starts.begin(), starts.end());
     xfShows.resize(xfFormats.size());
     for (size_t k = 0; k < xfFormats.size(); ++k) {
         auto it = customFormats.constFind(xfFormats[k]);
@@ -454,14 +584,6 @@ bool ReadSharedStrings(Continued& in, Globals& g, quint32& at, bool& full)
 
 namespace {
 
-// The globals' records read and their least lengths: a BOUNDSHEET's and a FORMAT's up to their
-// text's characters (their text is checked by its own length).
-constexpr RecordLength kGlobalsRecordList[] = {
-    {kDateMode, "its date system", 2, 2}, {kCodePage, "its code page", 2, 2}, {kWindow1, "its window", 18, 18},
-    {kXf, "its cell formats", 20, 16}, {kFormat, "its number formats", 5, 3}, {kBoundSheet, "its list of sheets", 8, 7},
-};
-constexpr RecordLengths kGlobalsLengths(kGlobalsRecordList);
-
 // The bytes a BIFF8 or BIFF5 name or format code at `at` of `d` takes, its character count first
 // (one byte, or two when `longLength`); more than `d` holds when it is cut short.
 size_t TextBytes(const std::vector<uchar>& d, size_t at, bool longLength, bool biff8)
@@ -501,6 +623,7 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                                     QStringLiteral("the workbook is saved in an Excel format that cannot be read"));
         return false;
     }
+    records.lengths(&kGlobalsLengths, g.biff8, true);
     for (;;) {
         if (!records.next(r)) {
             error = records.failure(QStringLiteral("the workbook globals end too soon"));
@@ -510,13 +633,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         // A record shorter than its type needs: the workbook is refused, naming what it holds (and
         // which of its list, for a list's entry).
         auto cut = [&](quint16 type, size_t need) {
-            QString what = QString::fromLatin1(kGlobalsLengths.find(type)->name);
-            if (type == kXf)
-                what += QStringLiteral(", at cell format %1").arg(g.xfFormats.size() + 1);
-            else if (type == kFormat)
-                what += QStringLiteral(", at format %1").arg(formats + 1);
-            else if (type == kBoundSheet)
-                what += QStringLiteral(", at sheet %1").arg(g.sheets.size() + 1);
+            const QString what = type == kFormat ? QStringLiteral("its number formats, at format %1").arg(formats + 1)
+                                                 : QStringLiteral("its list of sheets, at sheet %1").arg(g.sheets.size() + 1);
             const quint64 at = records.position() - d.size() - 4;
             error = WorkbookError::make(WorkbookError::Kind::Damaged,
                                         QStringLiteral("a record too short for %1: %2 bytes where it needs %3, at byte %4 of the workbook stream")
@@ -529,15 +647,21 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             error = Damaged(QStringLiteral("too many sheets or formats"));
             return false;
         }
-        if (const RecordLength* length = kGlobalsLengths.find(r.type)) {
-            const size_t need = g.biff8 ? length->biff8 : length->biff5;
-            if (d.size() < need)
-                return cut(r.type, need);
-        }
         switch (r.type) {
-        case kEof:
+        case kEof: {
             g.settle();
+            // The first sheet's substream starts where the globals end.
+            const quint64 end = records.position();
+            if (!g.starts.empty() && g.starts.front() != end) {
+                const QString first = QStringLiteral("the first sheet's start at byte %1").arg(g.starts.front());
+                const QString side = g.starts.front() < end ? QStringLiteral("after ") : QStringLiteral("before ");
+                records.damage(end - 4, QStringLiteral("the globals' EOF record ending them ") + side + first,
+                               QStringLiteral("where they end ") + side + first);
+                error = records.failure(QString());
+                return false;
+            }
             return true;
+        }
         case kFilePass:
             g.password = true;
             return true;   // everything after it is encrypted
@@ -594,8 +718,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 b.offset = U32(d.data());
                 b.type = d[5];
                 b.name = g.biff8 ? Biff8String(d, 6, false) : Biff5String(g.codePage, d, 6, false);
-                // The sheet, and its name and place in the workbook's lists.
-                if (!hold(ListItemBytes<BoundSheet>() + HeldBytes(b.name) + ListItemBytes<QString>() + ListItemBytes<quint32>()))
+                // The sheet, and its name and place in the workbook's lists and among the substreams.
+                if (!hold(ListItemBytes<BoundSheet>() + HeldBytes(b.name) + ListItemBytes<QString>() + 2 * ListItemBytes<quint32>()))
                     return false;
                 g.sheets.push_back(b);
             }
@@ -693,6 +817,7 @@ bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Gl
     CompoundFile::Stream peek;
     Records peekRecords(peek);
     const bool peekOpen = peek.open(cf, entry);
+    peekRecords.lengths(&kSheetLengths, g.biff8, false);
     active = -1;
     activeKind = SheetKindText(SheetKind::Other);
     for (size_t k = 0; k < g.sheets.size(); ++k) {
@@ -701,6 +826,7 @@ bool ListWorksheets(CompoundFile* cf, const CompoundFile::Entry& entry, const Gl
         const auto after = std::upper_bound(byPlace.begin(), byPlace.end(), b.offset,
                                             [&](quint32 offset, size_t s) { return offset < g.sheets[s].offset; });
         const quint64 end = after == byPlace.end() ? peek.size() : g.sheets[*after].offset;
+        peekRecords.endAt(end);
         Record bof;
         const quint16 stream = peekOpen && peekRecords.seek(b.offset) && peekRecords.next(bof) && bof.type == kBof && bof.data.size() >= 4
                                    ? U16(bof.data.data() + 2) : 0;

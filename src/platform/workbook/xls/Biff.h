@@ -7,6 +7,7 @@
 #include "platform/workbook/xls/CompoundFile.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,15 +39,71 @@ struct Record {
     std::vector<uchar> data;
 };
 
+// The data a record of a type holds, in each version: exactly so many bytes, or at least so many
+// (kNoRule: no rule in that version); and its name, which a refusal gives it.
+struct RecordLength {
+    static constexpr quint16 kNoRule = 0xFFFF;
+    quint16 type = 0;
+    const char* name = nullptr;
+    quint16 biff8 = kNoRule, biff5 = kNoRule;
+    bool exact = true;
+};
+
+// A table of record lengths, looked up by the type's low ten bits, which tell the types of one
+// table apart (a table whose types share them does not compile). Beside the entries, each version's
+// rules packed one to a word, which the reading of every record looks up (see Records).
+class RecordLengths {
+public:
+    static constexpr quint16 kMask = 0x3FF;
+    // A rule: the type in the high half, kExact, the length in the low bits; 0 where none.
+    static constexpr quint32 kExact = 0x8000;
+
+    template <size_t N>
+    consteval explicit RecordLengths(const RecordLength (&lengths)[N])
+    {
+        for (const RecordLength& l : lengths) {
+            RecordLength& slot = m_slots[l.type & kMask];
+            if (slot.name)
+                throw "two record types of one table share their low ten bits";
+            slot = l;
+            for (int v = 0; v < 2; ++v) {
+                const quint16 need = v == 0 ? l.biff8 : l.biff5;
+                if (need != RecordLength::kNoRule)
+                    m_rules[v][l.type & kMask] = (quint32(l.type) << 16) | (l.exact ? kExact : 0) | need;
+            }
+        }
+    }
+    // The entry of `type`; null when the table has none.
+    const RecordLength* find(quint16 type) const
+    {
+        const RecordLength& slot = m_slots[type & kMask];
+        return slot.name && slot.type == type ? &slot : nullptr;
+    }
+    // The version's rules, by the type's low ten bits.
+    const quint32* rules(bool biff8) const { return m_rules[biff8 ? 0 : 1]; }
+
+private:
+    RecordLength m_slots[kMask + 1] = {};
+    quint32 m_rules[2][kMask + 1] = {};
+};
+
+// What the records of the workbook globals and of a sheet's substream hold, by type.
+extern const RecordLengths kGlobalsLengths;
+extern const RecordLengths kSheetLengths;
+
 // Records with one record of look-ahead. Each record read counts kRecordUnits on the workbook's
-// work meter beside its bytes (what taking it in and making its cell costs). An EOF record carries
-// no bytes: one that does is the stream read out of step after a record whose length lies, and
-// stops the reading there as damage (see stopped()), never the end of what the records hold.
+// work meter beside its bytes (what taking it in and making its cell costs). Every record is read
+// within the records of its substream, so that no stated length moves the reading out of step
+// without a word: a record whose type has a length of its own (see lengths()) and states another,
+// or one that runs past where its substream ends (the next substream's start, or the stream's
+// end), stops the reading there as damage, named by its byte (see stopped()). So does an EOF
+// record that carries bytes: it is the stream read out of step after a record whose length lies,
+// never the end of what the records hold.
 class Records {
 public:
     static constexpr qint64 kRecordUnits = 32;
 
-    explicit Records(CompoundFile::Stream& s) : m_s(s) {}
+    explicit Records(CompoundFile::Stream& s) : m_s(s), m_end(s.size()) {}
     bool next(Record& r)
     {
         if (m_has) {
@@ -69,57 +126,50 @@ public:
         m_damaged = false;
         return m_s.seek(to);
     }
+    // The lengths the records' types hold, in the workbook's version; `globals`: the records are
+    // the workbook globals' (which a refusal names).
+    void lengths(const RecordLengths* table, bool biff8, bool globals)
+    {
+        m_lengths = table;
+        m_rules = table->rules(biff8);
+        m_globals = globals;
+    }
+    // Where the substream read ends: the next one's start, or the stream's end (the default).
+    void endAt(quint64 end) { m_end = std::min<quint64>(end, m_s.size()); }
+    quint64 end() const { return m_end; }
     quint64 position() const { return m_s.position(); }
     quint64 size() const { return m_s.size(); }
+    const QString& streamName() const { return m_s.name(); }
     bool charge(qint64 units) { return m_s.charge(units); }
     // Whether the last failure says its own reason: the work meter's, or damage found where it
     // stands (until the next seek); why a reading failed, `damage` when neither (see CompoundFile).
     bool stopped() const { return m_damaged || m_s.stopped(); }
     WorkbookError failure(const QString& damage) { return m_damaged ? m_damage : m_s.failure(damage); }
 
+    // A substream's last EOF, just read, ends where the substream does; past the last substream
+    // only zeros (a writer's padding) may follow it. False, the reading stopped as damage, when
+    // its records end elsewhere: a record read out of step that looks like an EOF.
+    bool endsWhereItShould();
+    // Stops the reading as damage found at byte `at` of the stream: `what` in the reader's terms
+    // (for the detail), `where` in the user's (after "at byte N of the stream "…", ").
+    Q_DECL_COLD_FUNCTION bool damage(quint64 at, const QString& what, const QString& where);
+
 private:
     // The next record of the stream; false at its end or where a record runs past it.
     bool read(Record& r);
     Q_DECL_COLD_FUNCTION bool eofWithBytes(const Record& r);
+    Q_DECL_COLD_FUNCTION bool runsPast(quint64 at, const Record& r, quint32 length);
+    Q_DECL_COLD_FUNCTION bool wrongLength(quint64 at, const Record& r, quint32 rule);
 
     CompoundFile::Stream& m_s;
     Record m_back;
     bool m_has = false;
     bool m_damaged = false;
+    bool m_globals = false;
+    const RecordLengths* m_lengths = nullptr;
+    const quint32* m_rules = nullptr;
+    quint64 m_end;
     WorkbookError m_damage;
-};
-
-// The least data a record of a type holds, in each version, and what the refusal of a shorter one
-// calls it.
-struct RecordLength {
-    quint16 type = 0;
-    const char* name = nullptr;
-    quint16 biff8 = 0, biff5 = 0;
-};
-
-// A stream's table of record lengths, looked up by the type's low byte, which tells the types of
-// one table apart (a table whose types share one does not compile).
-class RecordLengths {
-public:
-    template <size_t N>
-    consteval explicit RecordLengths(const RecordLength (&lengths)[N])
-    {
-        for (const RecordLength& l : lengths) {
-            RecordLength& slot = m_slots[l.type & 0xFF];
-            if (slot.name)
-                throw "two record types of one table share their low byte";
-            slot = l;
-        }
-    }
-    // The entry of `type`; null when the table has none.
-    const RecordLength* find(quint16 type) const
-    {
-        const RecordLength& slot = m_slots[type & 0xFF];
-        return slot.name && slot.type == type ? &slot : nullptr;
-    }
-
-private:
-    RecordLength m_slots[256] = {};
 };
 
 // The most data a BIFF8 record holds; a writer goes on in a CONTINUE record only past it.
@@ -246,10 +296,19 @@ struct Globals {
     BudgetShare lists;                    // what the lists of sheets and formats hold, with the
                                           // workbook's lists of sheets made from them
 
+    std::vector<quint32> starts;          // where each sheet's substream starts, in order (settle())
+
     const NumberFormat& shownByXf(int xf) const
     {
         static const NumberFormat number;
         return xf >= 0 && size_t(xf) < xfShows.size() ? xfShows[size_t(xf)] : number;
+    }
+    // Where the substream that starts at `offset` ends: where the next one starts, else at the
+    // stream's end (`size`).
+    quint64 endOf(quint32 offset, quint64 size) const
+    {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+        return next == starts.end() ? size : std::min<quint64>(*next, size);
     }
     void settle();
 };

@@ -23,15 +23,6 @@ using Kind = WorkbookError::Kind;
 constexpr int kMaxRows = 65536;     // the most an .xls sheet holds
 constexpr int kMaxColumns = 256;
 
-// The sheet records' least lengths: a cell's place, format and value; a FORMULA's up to its tokens'
-// length; a text cell's place (its text is checked as it is read). Checked before a record is read.
-constexpr RecordLength kSheetRecordList[] = {
-    {kNumber, "NUMBER", 14, 14}, {kRk, "RK", 10, 10}, {kMulRk, "MULRK", 12, 12}, {kMulBlank, "MULBLANK", 8, 8},
-    {kBlank, "BLANK", 6, 6}, {kLabelSst, "LABELSST", 10, 10}, {kLabel, "LABEL", 4, 4}, {kRString, "RSTRING", 4, 4},
-    {kBoolErr, "BOOLERR", 8, 8}, {kFormula, "FORMULA", 22, 22}, {kDimension, "DIMENSION", 14, 10},
-};
-constexpr RecordLengths kSheetLengths(kSheetRecordList);
-
 double RkValue(quint32 rk)
 {
     double v;
@@ -48,7 +39,11 @@ double RkValue(quint32 rk)
 class SheetRecords {
 public:
     SheetRecords(CompoundFile* cf, const CompoundFile::Entry& entry, const Globals& g, quint32 offset)
-        : m_g(g), m_offset(offset), m_records(m_stream), m_ok(m_stream.open(cf, entry)) {}
+        : m_g(g), m_offset(offset), m_records(m_stream), m_ok(m_stream.open(cf, entry))
+    {
+        m_records.lengths(&kSheetLengths, g.biff8, false);
+        m_records.endAt(g.endOf(offset, m_stream.size()));
+    }
 
     struct Dimension { int firstRow = 0, lastRowPlus1 = 0, firstColumn = 0, lastColumnPlus1 = 0; bool found = false; };
 
@@ -150,7 +145,7 @@ private:
                 row = U16(d.data());
                 column = U16(d.data() + 2) + m_multiIndex;
                 if (m_multi.type == kMulRk)
-                    cell = number(U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
+                    number(cell, U16(d.data() + at), RkValue(U32(d.data() + at + 2)));
                 else
                     cell = Cell();
                 ++m_multiIndex;
@@ -171,6 +166,11 @@ private:
             if (r.type == kEof) {
                 if (--m_depth == 0) {
                     m_done = true;
+                    // The sheet ends at its own EOF, where its substream does.
+                    if (!m_records.endsWhereItShould()) {
+                        error = m_records.failure(QStringLiteral("the stream cannot be read past a sheet's end"));
+                        return false;
+                    }
                     if (m_pendingString >= 0)
                         return missingString(error);
                 }
@@ -180,19 +180,17 @@ private:
                 continue;   // an embedded chart
             if (m_pendingString >= 0 && r.type != kString && IsCellRecord(r.type))
                 return missingString(error);
-            if (const RecordLength* length = kSheetLengths.find(r.type); length && d.size() < (m_g.biff8 ? length->biff8 : length->biff5))
-                return cut(r, length->name, m_g.biff8 ? length->biff8 : length->biff5, error);
             switch (r.type) {
             case kNumber: {
                 row = U16(d.data()); column = U16(d.data() + 2);
                 double v;
                 std::memcpy(&v, d.data() + 6, 8);
-                cell = number(U16(d.data() + 4), v);
+                number(cell, U16(d.data() + 4), v);
                 return true;
             }
             case kRk:
                 row = U16(d.data()); column = U16(d.data() + 2);
-                cell = number(U16(d.data() + 4), RkValue(U32(d.data() + 6)));
+                number(cell, U16(d.data() + 4), RkValue(U32(d.data() + 6)));
                 return true;
             case kMulRk:
             case kMulBlank: {
@@ -251,7 +249,7 @@ private:
                 }
                 double value;
                 std::memcpy(&value, v, 8);
-                cell = number(U16(d.data() + 4), value, true);
+                number(cell, U16(d.data() + 4), value, true);
                 return true;
             }
             case kString:
@@ -362,9 +360,9 @@ private:
                               : QStringLiteral("before its first cell");
     }
 
-    Cell number(int xf, double value, bool formula = false) const
+    void number(Cell& cell, int xf, double value, bool formula = false) const
     {
-        return NumberUnder(m_g.shownByXf(xf), value, m_g.date1904, formula);
+        SetNumberUnder(cell, m_g.shownByXf(xf), value, m_g.date1904, formula);
     }
 
     static constexpr int kMaxDepth = 4;

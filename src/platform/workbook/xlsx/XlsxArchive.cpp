@@ -107,55 +107,110 @@ zip_t* OpenZip(WorkbookFile& file, int flags, int& code)
     return zip;
 }
 
-// What one end record states: where its central directory is, how large, how many entries.
+// What one end record states: where its central directory is, how large, how many entries; and
+// where the directory must end, right before the ZIP64 end record or the end record itself.
 struct EndRecord {
     quint64 entries = 0, size = 0, offset = 0;
+    qint64 directoryEnd = 0;
 };
 
-// The directory libzip reads by the end record at `at` (its signature checked by the caller): when
-// the locator of a ZIP64 end record stands right before it, the directory the ZIP64 record states,
-// whatever the end record's own fields hold; else the one its fields state. False when the ZIP64
-// record is not where its locator puts it (libzip refuses the archive then). A field of the end
-// record that is not all ones must state what the ZIP64 record does: where one does not, the two
-// records disagree on the directory, a reader of the one would not read the entries of the other,
-// and `disagreement` is the refusal that names the field.
-bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end, WorkbookError& disagreement)
+// The refusal of an archive whose end records are damaged: `detail` in the reader's terms, `place`
+// the end record or locator and its field in the user's.
+WorkbookError EndDamaged(const QString& detail, const QString& place)
+{
+    return DamagedAt(Damaged(detail), QStringLiteral("in its end records, ") + place);
+}
+
+// The directory the end record at `at` states (its signature checked by the caller): when the
+// locator of a ZIP64 end record stands right before it, the directory the ZIP64 record states,
+// whatever the end record's own fields hold; else the one its fields state. False, with `error`
+// naming the record and its field, where the records cannot be an archive of one file a reader
+// would read as the other readers do: a locator that puts its ZIP64 record where there is none, a
+// disk field that is not the first disk's, a field of the end record that is not all ones and
+// states other than the ZIP64 record does (a reader of the one would not read the entries of the
+// other).
+bool ReadEnd(WorkbookFile& f, qint64 at, const QByteArray& tail, qint64 tailAt, EndRecord& end, WorkbookError& error)
 {
     const char* p = tail.constData() + (at - tailAt);
     end.entries = U16(p + 10);
     end.size = U32(p + 12);
     end.offset = U32(p + 16);
+    end.directoryEnd = at;
     const QByteArray locator = at >= 20 ? ReadAt(f, at - 20, 20) : QByteArray();
-    if (locator.size() != 20 || !locator.startsWith("PK\x06\x07"))
-        return true;
-    const QByteArray record = ReadAt(f, qint64(std::min<quint64>(U64(locator.constData() + 8), quint64(f.size()))), 56);
-    if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
+    const bool zip64 = locator.size() == 20 && locator.startsWith("PK\x06\x07");
+    // A workbook is one file: every disk field of an end record names the first disk (the 32-bit
+    // record's all ones where a ZIP64 record holds them), and the entries on it are all the entries.
+    auto oneDisk = [&](const char* record, quint64 recordAt, quint64 disk, quint64 directoryDisk, quint64 onDisk, quint64 total,
+                       quint64 allOnes) {
+        const struct {
+            quint64 stated;
+            const char* what;
+        } disks[] = {{disk, "the number of its disk"}, {directoryDisk, "the disk its directory starts on"}};
+        QString what;
+        for (const auto& d : disks)
+            if (what.isEmpty() && d.stated != 0 && d.stated != allOnes)
+                what = QStringLiteral("%1 as %2").arg(d.stated).arg(QLatin1String(d.what));
+        if (what.isEmpty() && onDisk != total)
+            what = QStringLiteral("%1 of its %2 entries on its disk").arg(onDisk).arg(total);
+        if (what.isEmpty())
+            return true;
+        error = EndDamaged(QStringLiteral("the archive's %1 at byte %2 states %3").arg(QLatin1String(record)).arg(recordAt).arg(what),
+                           QStringLiteral("where the %1 at byte %2 states %3").arg(QLatin1String(record)).arg(recordAt).arg(what));
         return false;
+    };
+    if (!oneDisk("end record", quint64(at), U16(p + 4), U16(p + 6), U16(p + 8), U16(p + 10), zip64 ? 0xFFFF : 0))
+        return false;
+    if (!zip64)
+        return true;
+    const qint64 locatorAt = at - 20;
+    const char* l = locator.constData();
+    if (U32(l + 4) != 0 || (U32(l + 16) != 0 && U32(l + 16) != 1)) {
+        const bool first = U32(l + 4) != 0;
+        const QString what = first ? QStringLiteral("%1 as the disk of its ZIP64 end record").arg(U32(l + 4))
+                                   : QStringLiteral("%1 disks").arg(U32(l + 16));
+        return error = EndDamaged(QStringLiteral("the locator of the archive's ZIP64 end record, at byte %1, states %2").arg(locatorAt).arg(what),
+                                  QStringLiteral("where the locator of its ZIP64 end record, at byte %1, states %2").arg(locatorAt).arg(what)),
+               false;
+    }
+    const quint64 recordAt = U64(l + 8);
+    const QByteArray record = recordAt <= quint64(f.size()) ? ReadAt(f, qint64(recordAt), 56) : QByteArray();
+    if (record.size() != 56 || !record.startsWith("PK\x06\x06") || recordAt + 56 > quint64(locatorAt)) {
+        const QString where = recordAt >= quint64(f.size()) ? QStringLiteral(", past the file's end at byte %1").arg(f.size())
+                                                             : QStringLiteral(", where there is none");
+        return error = EndDamaged(QStringLiteral("the locator at byte %1 puts the archive's ZIP64 end record at byte %2").arg(locatorAt).arg(recordAt) + where,
+                                  QStringLiteral("where the locator of its ZIP64 end record, at byte %1, puts the record at byte %2").arg(locatorAt).arg(recordAt) + where),
+               false;
+    }
     const char* r = record.constData();
+    if (!oneDisk("ZIP64 end record", recordAt, U32(r + 16), U32(r + 20), U64(r + 24), U64(r + 32), 0))
+        return false;
     // Each field of the end record beside its ZIP64 value; %1 the ZIP64 record's, %2 the end record's.
     struct Field {
         quint64 stated, allOnes, wide;
         const char* what;
+        const char* words;
     };
     const char* count = "the number of its entries: %1 in its ZIP64 end record, %2";
+    const char* countWords = "the number of its entries";
     const Field fields[] = {
-        {U16(p + 8), 0xFFFF, U64(r + 24), count},   // on this disk
-        {U16(p + 10), 0xFFFF, U64(r + 32), count},
-        {U32(p + 12), 0xFFFFFFFFu, U64(r + 40), "the size of its directory: %1 bytes in its ZIP64 end record, %2"},
-        {U32(p + 16), 0xFFFFFFFFu, U64(r + 48), "where its directory starts: at byte %1 in its ZIP64 end record, at byte %2"},
+        {U16(p + 8), 0xFFFF, U64(r + 24), count, countWords},   // on this disk
+        {U16(p + 10), 0xFFFF, U64(r + 32), count, countWords},
+        {U32(p + 12), 0xFFFFFFFFu, U64(r + 40), "the size of its directory: %1 bytes in its ZIP64 end record, %2", "the size of its directory"},
+        {U32(p + 16), 0xFFFFFFFFu, U64(r + 48), "where its directory starts: at byte %1 in its ZIP64 end record, at byte %2",
+         "where its directory starts"},
     };
     for (const Field& field : fields) {
-        if (field.stated != field.allOnes && field.stated != field.wide) {
-            disagreement = DamagedAt(Damaged(QStringLiteral("the archive's end records disagree on ")
-                                             + QString::fromLatin1(field.what).arg(field.wide).arg(field.stated)
-                                             + QStringLiteral(" in its end record at byte %1").arg(at)),
-                                     QStringLiteral("in its end records"));
-            break;
-        }
+        if (field.stated != field.allOnes && field.stated != field.wide)
+            return error = EndDamaged(QStringLiteral("the archive's end records disagree on ")
+                                          + QString::fromLatin1(field.what).arg(field.wide).arg(field.stated)
+                                          + QStringLiteral(" in its end record at byte %1").arg(at),
+                                      QStringLiteral("which disagree on ") + QLatin1String(field.words)),
+                   false;
     }
     end.entries = U64(r + 32);
     end.size = U64(r + 40);
     end.offset = U64(r + 48);
+    end.directoryEnd = qint64(recordAt);
     return true;
 }
 
@@ -191,7 +246,7 @@ WorkbookError EntryDamaged(WorkbookFile& f, const DirectoryEntry& entry, const Q
 }
 
 // The entries of the central directory an end record names, in the order of their bytes in the
-// file; false when the directory cannot be read (libzip then refuses it or passes it over).
+// file; false when the directory cannot be read (no end record of the file's then).
 bool ReadDirectory(WorkbookFile& f, const EndRecord& end, std::vector<DirectoryEntry>& entries)
 {
     if (end.offset > quint64(f.size()) || end.size > quint64(f.size()) - end.offset || !f.seek(qint64(end.offset)))
@@ -250,12 +305,10 @@ bool ReadDirectory(WorkbookFile& f, const EndRecord& end, std::vector<DirectoryE
 // checksum need not agree with the directory's: the directory's rule, and the part's bytes are
 // checked against them as they are unpacked. False with `error` set, naming the entry; the first
 // entry whose local header states other sizes, checksum or packing than the directory into
-// `disagreeing`. A directory that cannot be read passes (libzip then refuses it or passes it over).
-bool CheckEntries(WorkbookFile& f, const EndRecord& end, WorkbookError& error, QString& disagreeing)
+// `disagreeing`.
+bool CheckEntries(WorkbookFile& f, const EndRecord& end, const std::vector<DirectoryEntry>& entries, WorkbookError& error,
+                  QString& disagreeing)
 {
-    std::vector<DirectoryEntry> entries;
-    if (!ReadDirectory(f, end, entries))
-        return true;
     const DirectoryEntry* before = nullptr;
     quint64 free = 0;   // the first byte after the entry before
     for (const DirectoryEntry& entry : entries) {
@@ -325,33 +378,75 @@ bool Archive::checkEnd(WorkbookError& error)
     WorkbookFile& f = *m_file;
     const qint64 tailAt = std::max<qint64>(0, f.size() - kTailBytes);
     const QByteArray tail = ReadAt(f, tailAt, f.size() - tailAt);
+    if (f.failed())
+        return true;   // the failed read is the refusal (TakeReadFailure)
+    // The end records, from the file's first on, each of which libzip reads: a signature inside
+    // the comment of an end record before it is the comment's bytes, and so is one whose comment
+    // would run past the file's end; the others are the file's end records.
     std::vector<qint64> ends;
-    for (qsizetype at = tail.size() - kEndRecordBytes; at >= 0; --at) {
-        at = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), at);
-        if (at < 0)
+    int signatures = 0;
+    qint64 commentEnd = -1;
+    for (qsizetype at = 0; at + kEndRecordBytes <= tail.size(); ++at) {
+        at = tail.indexOf(QByteArrayView("PK\x05\x06", 4), at);
+        if (at < 0 || at + kEndRecordBytes > tail.size())
             break;
-        ends.push_back(tailAt + at);
-        if (qsizetype(ends.size()) > limits::kEndRecords) {
+        if (++signatures > limits::kEndRecords) {
             error = Damaged(QStringLiteral("the end of the archive holds more than %1 end records").arg(limits::kEndRecords));
             return false;
         }
-    }
-    for (qint64 at : ends) {
-        EndRecord end;
-        WorkbookError disagreement;
-        if (!ReadEnd(f, at, tail, tailAt, end, disagreement))
+        const qint64 record = tailAt + at;
+        const qint64 end = record + kEndRecordBytes + U16(tail.constData() + at + 20);
+        if (record < commentEnd || end > f.size())
             continue;
+        ends.push_back(record);
+        commentEnd = end;
+    }
+    if (ends.empty()) {
+        error = DamagedAt(Damaged(QStringLiteral("no end record of a zip archive: the file ends at byte %1, before its directory").arg(f.size())),
+                          QStringLiteral("where it ends, at byte %1, before its directory").arg(f.size()));
+        return false;
+    }
+    // The end records whose directories are there, ending where the record after them starts: an
+    // archive has one, the last; two are two archives in one file, which readers would take one or
+    // the other of. The last is the one readers read: its directory must be there. An earlier one
+    // whose directory is not is bytes of a part.
+    qint64 read = -1;
+    for (qint64 at : ends) {
+        const bool last = at == ends.back();
+        EndRecord end;
+        if (!ReadEnd(f, at, tail, tailAt, end, error))
+            return false;
         if (end.entries > quint64(limits::kEntries)) {
             error = Damaged(QStringLiteral("the archive states %1 entries, more than a workbook has").arg(end.entries));
             return false;
         }
-        // The entries libzip would read first, so that damage to them is named by its parts.
-        if (!CheckEntries(f, end, error, m_disagreeing))
-            return false;
-        if (disagreement) {
-            error = disagreement;
+        // A directory that ends elsewhere is read by offsets that are not this file's.
+        if (end.offset + end.size != quint64(end.directoryEnd)) {
+            if (!last)
+                continue;
+            error = EndDamaged(QStringLiteral("the archive's directory, from byte %1 for %2 bytes, does not end where the record after it starts, at byte %3")
+                                   .arg(end.offset).arg(end.size).arg(end.directoryEnd),
+                               QStringLiteral("where its directory ends at byte %1, not at byte %2, where the record after it starts")
+                                   .arg(end.offset + end.size).arg(end.directoryEnd));
             return false;
         }
+        std::vector<DirectoryEntry> entries;
+        if (!ReadDirectory(f, end, entries)) {
+            if (!last)
+                continue;
+            error = EndDamaged(QStringLiteral("the directory the end record at byte %1 states cannot be read").arg(at),
+                               QStringLiteral("where the directory the end record at byte %1 states is not there").arg(at));
+            return false;
+        }
+        if (read >= 0) {
+            error = DamagedAt(Damaged(QStringLiteral("two zip archives in one file, their end records at bytes %1 and %2").arg(read).arg(at)),
+                              QStringLiteral("where it holds two archives, ending at bytes %1 and %2").arg(read).arg(at));
+            return false;
+        }
+        read = at;
+        // The entries libzip would read, so that damage to them is named by its parts.
+        if (!CheckEntries(f, end, entries, error, m_disagreeing))
+            return false;
     }
     return true;
 }
@@ -379,7 +474,8 @@ bool Archive::open(const QString& path, WorkbookError& error)
         zip_error_init_with_code(&e, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        error = WorkbookError::make(code == ZIP_ER_OPEN || code == ZIP_ER_READ ? Kind::NotFound : Kind::Damaged, why);
+        error = code == ZIP_ER_OPEN || code == ZIP_ER_READ ? WorkbookError::make(Kind::NotFound, why)
+                                                           : DamagedAt(Damaged(why), QStringLiteral("in its directory"));
         return false;
     }
     // One index for every lookup: libzip's lookup without case walks every entry each time.

@@ -105,8 +105,9 @@ TIMES = [
 
 # Formats of several sections and minutes or months: the number, its format, what the reader gives (a
 # date, a time or a number) and, for a time or a number, what the spreadsheet shows (LibreOffice).
-# A date is shown as the reader shows every date, a later section's of the number without its sign;
-# what LibreOffice shows of it beside it.
+# A date is shown as the reader shows every date, the negative numbers' own section's of the number
+# without its sign; what LibreOffice shows of it beside it. A later section that takes numbers above 0
+# too keeps a negative time's sign, where LibreOffice leaves it out.
 FORMATS = [
     (1234.5678, '[<1]hh:mm;dd/mm/yyyy hh:mm', 'date', None),      # 18/05/1903 13:37
     (0.5, '[<1]hh:mm;dd/mm/yyyy hh:mm', 'date', '12:00'),
@@ -115,7 +116,7 @@ FORMATS = [
     (-45473.5, 'hh:mm;dd/mm/yyyy', 'date', None),                  # 30/06/2024
     (0, '0.00;dd/mm/yyyy;hh:mm', 'date', '00:00'),
     (3.25, '[>5]0.0;hh:mm', 'date', '06:00'),
-    (-0.25, '[>1]0.00;[h]:mm', 'date', '6:00'),
+    (-0.25, '[>1]0.00;[h]:mm', 'date', '-6:00'),                   # 6:00
     (5, '[<1]hh:mm;[<2]dd/mm/yyyy', 'number', '5'),
     (1234.5678, 'mmm h:mm', 'date', None),                        # May 13:37
     (45473.75, 'h:mmm', 'date', None),                            # 18:Jun
