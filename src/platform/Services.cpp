@@ -90,6 +90,11 @@ QString SettingsUnreadText(const QString& notDone, SmallFileRead read, const QSt
         return RefusalText(notDone,
                            QStringLiteral("%1 is a link to %2, which is not there").arg(QDir::toNativeSeparators(path), file),
                            kept, QStringLiteral("Put the file back where the link leads, or remove the link, then try again."));
+    case SmallFileRead::LinkLoop:
+        return RefusalText(notDone,
+                           QStringLiteral("%1 is a link that leads round to itself, never to a file")
+                               .arg(QDir::toNativeSeparators(path)),
+                           kept, QStringLiteral("Make the link lead to the settings file, or remove it, then try again."));
     case SmallFileRead::Read:
     case SmallFileRead::Missing:
     case SmallFileRead::Failed:
