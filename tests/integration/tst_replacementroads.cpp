@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include <cerrno>
+#include <sys/mount.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -187,6 +189,56 @@ private Q_SLOTS:
         if (cause == u"lock folder")
             expected << QStringLiteral("Mendora.ini.lock");
         QCOMPARE(left, expected);
+    }
+
+    // A settings change on a disk the system itself finds full: a small disk in memory (tmpfs) that
+    // holds the settings, behind a link, with no room left, or room for the lock file only. The full
+    // disk is named full at the lock and at the new file alike, the settings stay as they were and
+    // nothing is left beside them. Making such a disk needs the administrator's rights; without them
+    // the rows are skipped (the rows above meet a full disk through the system's file size limit).
+    void settingsChangeOnAFullDisk_data()
+    {
+        QTest::addColumn<qint64>("room");   // bytes left free on the disk
+        QTest::newRow("full at the lock") << qint64(0);
+        QTest::newRow("full at the new file") << qint64(4096);
+    }
+    void settingsChangeOnAFullDisk()
+    {
+        QFETCH(qint64, room);
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QString disk = home.file(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        const QByteArray where = QFile::encodeName(disk);
+        if (::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=256k,mode=0700") != 0)
+            QSKIP("No disk in memory could be made here: that needs the administrator's rights.");
+        const auto unmount = qScopeGuard([where] { ::umount2(where.constData(), MNT_DETACH); });
+        QByteArray earlier("[Network]\nBlog=https://blog.example.test/\n");
+        while (earlier.size() < 16384)
+            earlier += "; a line the earlier settings hold\n";
+        const QString file = home.writeFile(QStringLiteral("disk/Mendora.ini"), earlier);
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        QVERIFY(QFile::link(file, ini));
+        {
+            // The disk filled a page at a time, then as much given back as the row leaves free.
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray page(4096, 'x');
+            while (filler.write(page) == page.size()) {
+            }
+            QVERIFY(filler.size() > room);
+            QVERIFY(filler.resize(filler.size() - room));
+        }
+        QString failure;
+        QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
+        QCOMPARE(failure, QStringLiteral("The settings file %1 was not written: the disk that holds the folder %2 is full.\nThe"
+                                         " earlier settings were kept as they were, and nothing else was changed. Make room on"
+                                         " that disk, then try again.")
+                              .arg(QDir::toNativeSeparators(ini), QDir::toNativeSeparators(disk)));
+        QCOMPARE(Bytes(file), earlier);
+        QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("Mendora.ini"), QStringLiteral("filler")}));
     }
 
 private:
