@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,13 @@ bool FileLayer::open(QFile& file, QIODevice::OpenMode mode) { return file.open(m
 int FileLayer::makeFolder(const QByteArray& path, unsigned mode) { return ::mkdir(path.constData(), mode_t(mode)); }
 
 int FileLayer::setMode(const QByteArray& path, unsigned mode) { return ::chmod(path.constData(), mode_t(mode)); }
+
+int FileLayer::setFileMode(int descriptor, unsigned mode) { return ::fchmod(descriptor, mode_t(mode)); }
+
+int FileLayer::setFileOwner(int descriptor, unsigned owner, unsigned group)
+{
+    return ::fchown(descriptor, uid_t(owner), gid_t(group));
+}
 
 int FileLayer::sync(int descriptor) { return ::fsync(descriptor); }
 
@@ -140,6 +149,48 @@ int SyncFolderOf(FileLayer& layer, const QString& path)
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The mode bits the user's umask takes from a new file, read where the system shows them: setting
+// the umask to learn it would change it for a moment for every thread that makes a file.
+mode_t CurrentUmask()
+{
+    const int descriptor = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 022;
+    char buffer[4096];
+    const ssize_t n = ::read(descriptor, buffer, sizeof buffer - 1);
+    ::close(descriptor);
+    if (n <= 0)
+        return 022;
+    const QByteArrayView status(buffer, n);
+    const qsizetype at = status.indexOf("\nUmask:");
+    if (at < 0)
+        return 022;
+    bool ok = false;
+    const qsizetype end = status.indexOf('\n', at + 1);
+    const uint mask = status.sliced(at + 7, (end < 0 ? n : end) - at - 7).trimmed().toUInt(&ok, 8);
+    return ok ? mode_t(mask & 0777) : mode_t(022);
+}
+
+QString UserName(uid_t user)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("the user number %1").arg(user);
+}
+
+QString GroupName(gid_t group)
+{
+    struct group entry;
+    struct group* found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(group, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QStringLiteral("number %1").arg(group);
+}
+
 } // namespace
 
 bool RenameDatabaseFile(const QString& from, const QString& to, QString* error)
@@ -162,13 +213,16 @@ bool RenameDatabaseFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-FileReplacement::FileReplacement(const QString& path, Kind kind)
-    : m_path(path), m_target(FileBehindLinks(path)), m_part(PartPathOf(m_target)), m_kind(kind), m_layer(g_fileLayer)
+FileReplacement::FileReplacement(const QString& path, Kind kind, Access access)
+    : m_path(path), m_target(FileBehindLinks(path)), m_part(PartPathOf(m_target)), m_kind(kind), m_access(access),
+      m_layer(g_fileLayer)
 {
 }
 
 QString FileReplacement::failedPlace() const
 {
+    if (m_earlierRefused)
+        return QStringLiteral("the file %1").arg(Native(m_target));
     return m_unread.isEmpty() ? FolderPlace(m_target) : QStringLiteral("the file %1").arg(Native(m_unread));
 }
 
@@ -208,7 +262,18 @@ bool FileReplacement::open()
 {
     removePart();
     m_failed = false;
+    m_earlierRefused = false;
     m_unread.clear();
+    m_notKept.clear();
+    // A shared file's mode says who may change it: one the user may not write stays as it is.
+    if (m_access == Access::AsEarlier && IsRegularFile(m_target)
+        && ::faccessat(AT_FDCWD, QFile::encodeName(m_target).constData(), W_OK, AT_EACCESS) != 0) {
+        const int why = errno;
+        if (StorageFaultOfErrno(why) == StorageFault::ReadOnly) {
+            m_earlierRefused = true;
+            return refused(why, QString());
+        }
+    }
     m_file.setFileName(m_part);
     errno = 0;
     if (!m_layer->open(m_file, QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -287,6 +352,8 @@ bool FileReplacement::commit()
         if (!m_file.open(QIODevice::ReadOnly))
             return refused(errno, m_file.errorString());
     }
+    if (m_access == Access::AsEarlier && !takeEarlierAccess())
+        return false;
     if (m_layer->sync(m_file.handle()) != 0)
         return refused(errno, QString());
     m_file.close();
@@ -315,6 +382,48 @@ bool FileReplacement::commit()
     return true;
 }
 
+bool FileReplacement::takeEarlierAccess()
+{
+    const int part = m_file.handle();
+    struct stat now;
+    if (::fstat(part, &now) != 0)
+        return refused(errno, QString());
+    struct stat earlier;
+    if (::stat(QFile::encodeName(m_target).constData(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) {
+        // A new file: what the user's files get.
+        errno = 0;
+        if (m_layer->setFileMode(part, 0666 & ~CurrentUmask()) != 0)
+            return refused(errno, QString());
+        return true;
+    }
+    bool ownerKept = now.st_uid == earlier.st_uid;
+    bool groupKept = now.st_gid == earlier.st_gid;
+    if (!ownerKept && m_layer->setFileOwner(part, earlier.st_uid, earlier.st_gid) == 0)
+        ownerKept = groupKept = true;
+    if (!groupKept && m_layer->setFileOwner(part, FileLayer::kKeep, earlier.st_gid) == 0)
+        groupKept = true;
+    mode_t mode = earlier.st_mode & 07777;
+    if (!ownerKept || !groupKept)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    // A group the file could not keep is given no more than everyone else has.
+    if (!groupKept)
+        mode = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    errno = 0;
+    if (m_layer->setFileMode(part, mode) != 0)
+        return refused(errno, QString());
+    QStringList notKept;
+    if (!ownerKept)
+        notKept << QStringLiteral("it now belongs to you (%1), no longer to %2: only an administrator can give a file to"
+                                  " another user")
+                       .arg(UserName(now.st_uid), UserName(earlier.st_uid));
+    if (!groupKept)
+        notKept << QStringLiteral("its group is now %1, no longer %2, which you are not a member of, and that group may do"
+                                  " with it only what everyone may")
+                       .arg(GroupName(now.st_gid), GroupName(earlier.st_gid));
+    m_notKept = notKept.join(QStringLiteral("; "));
+    return true;
+}
+
 FileChangeLock::FileChangeLock(const QString& path)
     : m_path(path), m_lock(FileBehindLinks(path) + QStringLiteral(".lock"))
 {
@@ -322,6 +431,17 @@ FileChangeLock::FileChangeLock(const QString& path)
 
 bool FileChangeLock::acquire(int waitMs)
 {
+    // What no holder made is said at once, not waited on as another's lock.
+    const QFileInfo in(m_lock.fileName());
+    if (in.isSymLink() || (in.exists() && !IsRegularFile(m_lock.fileName()))) {
+        m_fault = StorageFault::None;
+        const QString thing = in.isSymLink() ? QStringLiteral("a link %1")
+                              : in.isDir()   ? QStringLiteral("a folder %1")
+                                             : QStringLiteral("%1, which is no file,");
+        m_error = thing.arg(Native(m_lock.fileName())) + QStringLiteral(" is in the way of the lock file; move or remove it,"
+                                                                        " then try again.");
+        return false;
+    }
     // A lock its holder left behind when it stopped is taken over.
     m_lock.setStaleLockTime(30000);
     if (m_lock.tryLock(waitMs))
@@ -333,14 +453,21 @@ bool FileChangeLock::acquire(int waitMs)
                                  " done.")
                       .arg(Native(FileBehindLinks(m_path)));
         break;
-    case QLockFile::PermissionError:
-        m_fault = StorageFault::ReadOnly;
-        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+    default: {
+        // The lock says no more than "permission" or "unknown": a file made beside it, through the
+        // file layer as every other write, meets the refusal and is named by the same classifier.
+        FileReplacement probe(m_lock.fileName());
+        const bool made = probe.open() && probe.write(QByteArray(kFileBlock, '\n'));
+        probe.abandon();
+        if (!made && probe.fault() != StorageFault::None) {
+            m_fault = probe.fault();
+            m_error = probe.errorString();
+        } else {
+            m_fault = m_lock.error() == QLockFile::PermissionError ? StorageFault::ReadOnly : StorageFault::WriteFailed;
+            m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
+        }
         break;
-    default:
-        m_fault = StorageFault::WriteFailed;
-        m_error = QStringLiteral("the lock file %1 could not be made").arg(Native(m_lock.fileName()));
-        break;
+    }
     }
     return false;
 }

@@ -27,9 +27,13 @@ public:
     virtual bool flush(QFile& file) { return file.flush(); }
     // Opens a file for writing, a new one owner-only (0600); false with errno set.
     virtual bool open(QFile& file, QIODevice::OpenMode mode);
-    // mkdir, chmod, fsync and rename: 0, or -1 with errno set.
+    // mkdir, chmod, fchmod, fchown, fsync and rename: 0, or -1 with errno set. setFileOwner leaves
+    // an owner or group of kKeep as it is.
     virtual int makeFolder(const QByteArray& path, unsigned mode);
     virtual int setMode(const QByteArray& path, unsigned mode);
+    virtual int setFileMode(int descriptor, unsigned mode);
+    static constexpr unsigned kKeep = unsigned(-1);
+    virtual int setFileOwner(int descriptor, unsigned owner, unsigned group);
     virtual int sync(int descriptor);
     virtual int rename(const QByteArray& from, const QByteArray& to);
 };
@@ -76,10 +80,17 @@ bool RenameDatabaseFile(const QString& from, const QString& to, QString* error =
 //   bool ok = out.copyFrom(source) && out.commit();             // else also out.unreadSource()
 //
 // Another writer (SQLite, the workbook writer) fills the part that create() makes.
+//
+// A file that others share (Access::AsEarlier: the settings) is no statement's: the new one takes
+// the earlier one's mode, owner and group where the system lets it (a new one the mode the user's
+// umask gives), and one the user may not write is not replaced: the earlier file's mode says who
+// may change it. Where the owner or group cannot be kept, the new file is the user's and its group
+// is given no more than others have; ownershipNotKept() says so after the commit.
 class FileReplacement {
 public:
     enum class Kind { Plain, Database };
-    explicit FileReplacement(const QString& path, Kind kind = Kind::Plain);
+    enum class Access { OwnerOnly, AsEarlier };
+    explicit FileReplacement(const QString& path, Kind kind = Kind::Plain, Access access = Access::OwnerOnly);
     ~FileReplacement();   // not committed: abandon()
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -108,23 +119,33 @@ public:
     // The source of copyFrom() when it could not be read; empty when the failure was the write's.
     const QString& unreadSource() const { return m_unread; }
     // Where the failure happened, as StorageFailureMessage names it: the source that could not be
-    // read, or the folder that did not take the file.
+    // read, the earlier file the user may not change, or the folder that did not take the file.
     QString failedPlace() const;
+    // After a commit with Access::AsEarlier: what of the earlier file the new one could not keep
+    // (its owner, its group), in the user's words ("it now belongs to you (b), no longer to a: ...");
+    // empty when it kept them.
+    QString ownershipNotKept() const { return m_notKept; }
 
 private:
     // Keeps the first failure and removes the part; false.
     bool refused(int error, const QString& reason);
     void removePart();
+    // Gives the part the earlier file's owner, group and mode (Access::AsEarlier); false when the
+    // mode could not be set.
+    bool takeEarlierAccess();
 
     QString m_path;
     QString m_target;
     QString m_part;
     QString m_unread;
     Kind m_kind;
+    Access m_access;
     FileLayer* m_layer;
     QFile m_file;
     bool m_committed = false;
     bool m_failed = false;
+    bool m_earlierRefused = false;   // the earlier file is one the user may not change
+    QString m_notKept;
     QString m_error;
     StorageFault m_fault = StorageFault::None;
 };
@@ -137,7 +158,9 @@ public:
     explicit FileChangeLock(const QString& path);
     // Waits up to `waitMs` for another holder; false when the lock could not be had.
     bool acquire(int waitMs = 5000);
-    // After a failure: why (another holder: fault None), and the folder the lock file goes in.
+    // After a failure: why (another holder, or a folder in the lock file's place: fault None), and
+    // where: the folder the lock file goes in. A lock file the system refuses is said by the fault a
+    // file made beside it through the file layer meets, as every other write says it.
     QString errorString() const { return m_error; }
     StorageFault fault() const { return m_fault; }
     QString failedPlace() const;

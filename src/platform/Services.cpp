@@ -90,6 +90,11 @@ QString SettingsUnreadText(const QString& notDone, SmallFileRead read, const QSt
         return RefusalText(notDone,
                            QStringLiteral("%1 is a link to %2, which is not there").arg(QDir::toNativeSeparators(path), file),
                            kept, QStringLiteral("Put the file back where the link leads, or remove the link, then try again."));
+    case SmallFileRead::LinkLoop:
+        return RefusalText(notDone,
+                           QStringLiteral("%1 is a link that leads round to itself, never to a file")
+                               .arg(QDir::toNativeSeparators(path)),
+                           kept, QStringLiteral("Make the link lead to the settings file, or remove it, then try again."));
     case SmallFileRead::Read:
     case SmallFileRead::Missing:
     case SmallFileRead::Failed:
@@ -119,32 +124,34 @@ public:
             return def;
         }
         const IniSetting v = IniValue(text, key);
-        const QString file = QDir::toNativeSeparators(FileBehindLinks(path));
+        // A setting that is there but gives no one text: said with what it holds.
+        const auto unusable = [&](const QString& holds, const QString& todo) {
+            if (failure) {
+                const QString file = QDir::toNativeSeparators(FileBehindLinks(path));
+                *failure = RefusalText(notUsed, QStringLiteral("the setting %1 in the file %2 ").arg(key, file) + holds, kept, todo);
+            }
+            return def;
+        };
         switch (v.kind) {
         case IniSetting::Kind::Missing:
+        case IniSetting::Kind::NoValue:
             return def;
         case IniSetting::Kind::Text:
             return v.texts.front();
         case IniSetting::Kind::List:
-            if (failure)
-                *failure = RefusalText(notUsed,
-                                       QStringLiteral("the setting %1 in the file %2 is a list of texts parted by commas, not"
-                                                      " one text")
-                                           .arg(key, file),
-                                       kept, QStringLiteral("Put its value in double quotes, then try again."));
-            return def;
+            return unusable(QStringLiteral("is a list of texts parted by commas, not one text"),
+                            QStringLiteral("Put its value in double quotes, then try again."));
+        case IniSetting::Kind::MixedEncoding:
+            return unusable(QStringLiteral("mixes characters in UTF-8 with bytes of another encoding, so that no one reading"
+                                           " of it holds"),
+                            QStringLiteral("Write it again in UTF-8, then try again."));
         case IniSetting::Kind::Other:
             break;
         }
-        if (failure)
-            *failure = RefusalText(notUsed,
-                                   QStringLiteral("the setting %1 in the file %2 holds bytes or a value of another kind, not a"
-                                                  " text")
-                                       .arg(key, file),
-                                   kept, QStringLiteral("Write it as a text, then try again."));
-        return def;
+        return unusable(QStringLiteral("holds bytes or a value of another kind, not a text"),
+                        QStringLiteral("Write it as a text, then try again."));
     }
-    bool setValue(const QString& key, const QString& v, QString* failure) override
+    bool setValue(const QString& key, const QString& v, QString* failure, QString* keptNote) override
     {
         const QString path = iniPath();
         const QString notDone = QStringLiteral("The settings file %1 was not written").arg(QDir::toNativeSeparators(path));
@@ -163,9 +170,27 @@ public:
                 *failure = SettingsUnreadText(notDone, read, path, kept);
             return false;
         }
-        FileReplacement out(path);
-        if (out.open() && out.write(IniWithValue(text, key, v)) && out.commit())
+        const std::optional<QByteArray> changed = IniWithValue(text, key, v);
+        if (!changed) {
+            if (failure)
+                *failure = RefusalText(notDone,
+                                       QStringLiteral("the file %1 would not read back as written with the change: the"
+                                                      " setting %2 would not read as the value given, or another setting"
+                                                      " would read otherwise (a quote left open or a line continued before"
+                                                      " each place the setting could go would take it in)")
+                                           .arg(QDir::toNativeSeparators(FileBehindLinks(path)), key),
+                                       kept, QStringLiteral("Close the quote or end the line in the file, then try again."));
+            return false;
+        }
+        FileReplacement out(path, FileReplacement::Kind::Plain, FileReplacement::Access::AsEarlier);
+        if (out.open() && out.write(*changed) && out.commit()) {
+            if (keptNote && !out.ownershipNotKept().isEmpty())
+                *keptNote = QStringLiteral("The setting %1 was stored, but the settings file %2 could not stay as it was: %3.\n"
+                                           "Ask an administrator to give it back as it was, if others must go on changing"
+                                           " it.")
+                                .arg(key, QDir::toNativeSeparators(FileBehindLinks(path)), out.ownershipNotKept());
             return true;
+        }
         if (failure)
             *failure = StorageFailureMessage(notDone, out.fault(), out.failedPlace(),
                                              read == SmallFileRead::Read ? kept : QString(), out.errorString());
@@ -184,9 +209,9 @@ public:
         return s ? s->value(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), failure)
                  : QStringLiteral("dd/MM/yyyy");
     }
-    bool setShortDateFormat(const QString& format, QString* failure) override
+    bool setShortDateFormat(const QString& format, QString* failure, QString* kept) override
     {
-        return !services().settings || services().settings->setValue(QStringLiteral("Locale/ShortDate"), format, failure);
+        return !services().settings || services().settings->setValue(QStringLiteral("Locale/ShortDate"), format, failure, kept);
     }
 };
 

@@ -85,8 +85,9 @@ public:
     // a default in place of the user's setting (SettingToUse).
     virtual QString value(const QString& key, const QString& defaultValue = QString(), QString* failure = nullptr) const = 0;
     // Stores a text: false when it could not be written, `failure` then saying so in the user's
-    // words (the earlier settings stay as they were).
-    virtual bool setValue(const QString& key, const QString& value, QString* failure = nullptr) = 0;
+    // words (the earlier settings stay as they were). Stored in a file that could not keep its
+    // owner or group, `kept` says so.
+    virtual bool setValue(const QString& key, const QString& value, QString* failure = nullptr, QString* kept = nullptr) = 0;
 };
 
 // Asynchronous HTTP GET with a time-out; the callback runs once on the caller's thread.
@@ -112,8 +113,8 @@ public:
     // The application's short date format; `failure` as Settings::value gives it.
     virtual QString shortDateFormat(QString* failure = nullptr) const = 0;
     // Stores the application's preference only; never changes a system setting. False, with
-    // `failure` in the user's words, when it could not be stored.
-    virtual bool setShortDateFormat(const QString& format, QString* failure = nullptr) = 0;
+    // `failure` in the user's words, when it could not be stored; `kept` as Settings::setValue says it.
+    virtual bool setShortDateFormat(const QString& format, QString* failure = nullptr, QString* kept = nullptr) = 0;
 };
 
 // The installed services. Every pointer is set by installDefaultServices() (application)

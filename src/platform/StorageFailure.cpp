@@ -99,9 +99,11 @@ StorageFault StorageFaultOfErrno(int error, const QString& systemText)
 {
     if (error == EIO)
         return StorageFault::WriteFailed;
+    if (error == ENOENT)
+        return StorageFault::FolderMissing;
     if (const StorageFault refused = RefusalOfErrno(error); refused != StorageFault::None || systemText.isEmpty())
         return refused;
-    for (int e : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EIO})
+    for (int e : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EIO, ENOENT})
         if (systemText == QString::fromLocal8Bit(std::strerror(e)))
             return StorageFaultOfErrno(e);
     return StorageFault::None;
@@ -175,6 +177,11 @@ QString StorageFailureMessage(const QString& notDone, StorageFault fault, const 
                               " the computer stops before the disk recovers. %3 Check the disk, then try again.")
             .arg(done, place, KeptText(removedFirst, QString()));
     }
+    case StorageFault::FolderMissing:
+        return RefusalText(what,
+                           place + QStringLiteral(" is not there (it was moved, renamed or removed, or the disk that holds it"
+                                                  " is not connected)"),
+                           kept, QStringLiteral("Put the folder back, then try again."));
     case StorageFault::ReadOnly:
         break;
     }

@@ -18,6 +18,7 @@ enum class StorageFault {
     ReadFailed,    // a file could not be opened or read: the disk failed, or the file is gone
     Damaged,       // a file that reads, but is not a database or not a whole one
     NotRecorded,   // a new file took the earlier one's place, but the disk failed to record that
+    FolderMissing, // the folder a new file goes in is not there (moved, removed, or its disk gone)
 };
 
 // The one classifier of SQLite's failures. `resultCode` as SQLite reports it (extended or
@@ -28,7 +29,8 @@ StorageFault StorageFaultOfSqlite(int resultCode, int systemError = 0);
 // The fault of the last failure on a connection, the system's error included.
 StorageFault StorageFaultOfConnection(sqlite3* db);
 // The errno of a failed write (open, write, flush, mkdir, chmod, rename), or else the system's
-// text of it (the reason a QFile gives).
+// text of it (the reason a QFile gives). A write that finds no folder to go in (ENOENT) is a
+// missing folder: a write makes its file, never needs it there.
 StorageFault StorageFaultOfErrno(int error, const QString& systemText = QString());
 
 // The message of a store, write or read that failed: `notDone` says what was not stored or

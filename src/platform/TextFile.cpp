@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace mendora {
 
@@ -218,8 +219,13 @@ SmallFileRead ReadSmallFile(const QString& path, qint64 ceiling, QByteArray& byt
 {
     bytes.clear();
     const QFileInfo info(path);
-    if (!info.exists())
-        return info.isSymLink() ? SmallFileRead::LinkToNothing : SmallFileRead::Missing;
+    if (!info.exists()) {
+        if (!info.isSymLink())
+            return SmallFileRead::Missing;
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ELOOP ? SmallFileRead::LinkLoop
+                                                                                      : SmallFileRead::LinkToNothing;
+    }
     if (info.isDir())
         return SmallFileRead::Folder;
     // A reader would wait on a pipe, or read a device without end.

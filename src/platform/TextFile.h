@@ -81,6 +81,7 @@ enum class SmallFileRead {
     Read,            // `bytes` are the file's
     Missing,         // nothing at the path
     LinkToNothing,   // a link whose target is not there
+    LinkLoop,        // a link that leads round to itself, never to a file
     Folder,          // a folder in the file's place
     NotAFile,        // a device, pipe or socket in the file's place
     TooLarge,        // more than the ceiling

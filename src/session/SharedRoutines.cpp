@@ -124,11 +124,13 @@ void ShowErrorBox(int number, const QString& description)
 
 void FixShortDateFormat()
 {
-    QString failure;
-    if (services().locale && !services().locale->setShortDateFormat(QStringLiteral("dd/MM/yyyy"), &failure)) {
+    QString failure, kept;
+    if (services().locale && !services().locale->setShortDateFormat(QStringLiteral("dd/MM/yyyy"), &failure, &kept)) {
         ShowMessage(failure, kDefaultTitle, MsgIcon::Critical);
         return;
     }
+    if (!kept.isEmpty())
+        ShowMessage(kept, kDefaultTitle, MsgIcon::Warning);
     ShowMessage(QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"), kDefaultTitle, MsgIcon::Information);
 }
 

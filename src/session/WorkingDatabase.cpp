@@ -40,8 +40,9 @@ bool CopyMasterDatabase(const QString& targetPath)
     FileReplacement copy(targetPath, FileReplacement::Kind::Database);
     if (copy.copyFrom(master) && copy.commit())
         return true;
-    // The master that could not be read is said as such: the disk that takes the copy is sound.
-    if (!copy.unreadSource().isEmpty()) {
+    // The master that could not be read is said as such: the disk that takes the copy is sound; so is
+    // a folder that is not there, which the working database names no place in.
+    if (!copy.unreadSource().isEmpty() || copy.fault() == StorageFault::FolderMissing) {
         ShowMessage(StorageFailureMessage(QStringLiteral("The working database was not created"), copy.fault(),
                                           copy.failedPlace()),
                     kDefaultTitle, MsgIcon::Critical);

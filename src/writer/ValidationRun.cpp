@@ -50,7 +50,11 @@ std::optional<QString> ValidatorNotesAddress() { return setting(kValidatorNotesS
 
 QString ValidatorNotesCaption()
 {
-    const QString v = services().settings ? services().settings->value(kValidatorNotesSetting).trimmed() : QString();
+    QString failure;
+    const QString v = services().settings ? services().settings->value(kValidatorNotesSetting, QString(), &failure).trimmed()
+                                          : QString();
+    if (!failure.isEmpty())
+        return kValidatorNotesUnusable;
     return v.isEmpty() ? kDefaultValidatorNotes : v;
 }
 

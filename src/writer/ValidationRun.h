@@ -25,8 +25,11 @@ std::optional<QString> ValidatorJarPath(const Session& s);
 std::optional<QString> CsiDownloadProgramPath();
 std::optional<QString> OltasPageAddress();
 std::optional<QString> ValidatorNotesAddress();
-// The release notes' address as a caption shows it: the default where the settings cannot be read.
+// The release notes' address as a caption shows it; where the settings cannot be read or hold no
+// text under its key, the caption says so (kValidatorNotesUnusable) in place of an address.
 QString ValidatorNotesCaption();
+inline const QString kValidatorNotesUnusable =
+    QStringLiteral("the address set in Mendora.ini cannot be used: click here to see why");
 
 // The upload file of a statement file: its ".txt" extension replaced by ".fvu"; folders whose names
 // hold ".txt" are left alone. A path without that extension gets ".fvu" appended.

@@ -268,14 +268,14 @@ void frmCSIFile::lblDownloadCSI_Click()
         OpenUrlOrSay(*page);
 }
 
-// The address is read again: the caption shows the default where the settings could not be read.
+// The address is read again, and the caption made to say what was read: the address, or that the
+// setting cannot be used (the reason then shown).
 void frmCSIFile::lblNsdlSite_Click()
 {
     const std::optional<QString> notes = ValidatorNotesAddress();
-    if (!notes)
-        return;
-    m_lblNsdlSite->setText(*notes);
-    OpenUrlOrSay(*notes);
+    m_lblNsdlSite->setText(notes ? *notes : kValidatorNotesUnusable);
+    if (notes)
+        OpenUrlOrSay(*notes);
 }
 
 bool frmCSIFile::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 // took its place: the words name the file that is in place, say whether it took an earlier one's
 // place, name what the road removed before it, and never say that nothing else changed when
 // something did; what the disk holds afterwards is what they say.
+#include "FileSizeLimit.h"
 #include "RefusingFiles.h"
 #include "writer/WriterFixture.h"
 #include "exchange/ModificationExport.h"
@@ -20,8 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include <cerrno>
+#include <sys/mount.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -94,6 +97,148 @@ private Q_SLOTS:
             challanErrorList(earlier);
         else
             modificationExport(earlier);
+    }
+
+    // A settings change the disk refuses, at the lock file or at the new file, is said by its cause
+    // as every other write says it: a full disk named full (as the system's own limit refuses it too),
+    // a failing disk, a read-only folder, a folder that is not there (a link into it included), or a
+    // folder in the lock file's place. The settings stay as they were and nothing is left beside them.
+    void settingsChangeSaidByItsCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("said");   // %1 the settings file, %2 the program folder
+        const QString kept = QStringLiteral("\nThe earlier settings were kept as they were, and nothing else was changed. ");
+        const QString full = QStringLiteral("The settings file %1 was not written: the disk that holds the folder %2 is full.")
+                           + kept + QStringLiteral("Make room on that disk, then try again.");
+        QTest::newRow("a full disk at the lock") << "lock full" << full;
+        QTest::newRow("a full disk at the new file") << "new file full" << full;
+        QTest::newRow("a full disk at the new file, as the system refuses it") << "new file past the limit" << full;
+        QTest::newRow("a failing disk at the new file")
+            << "new file failing"
+            << QStringLiteral("The settings file %1 was not written: the disk that holds the folder %2 failed to take the write"
+                              " (it may be failing or no longer connected).")
+                   + kept + QStringLiteral("Check the disk, then try again.");
+        QTest::newRow("a read-only folder at the new file")
+            << "new file read-only"
+            << QStringLiteral("The settings file %1 was not written: the folder %2 is read-only, or you have no permission to"
+                              " write there.")
+                   + kept + QStringLiteral("Make it writable, then try again.");
+        QTest::newRow("a folder gone at the new file")
+            << "new file folder gone"
+            << QStringLiteral("The settings file %1 was not written: the folder %2 is not there (it was moved, renamed or"
+                              " removed, or the disk that holds it is not connected).")
+                   + kept + QStringLiteral("Put the folder back, then try again.");
+        QTest::newRow("a link into a missing folder")
+            << "link into a missing folder"
+            << QStringLiteral("The settings file %1 was not written: the folder %2/gone is not there (it was moved, renamed"
+                              " or removed, or the disk that holds it is not connected).\nNothing else was changed. Put the"
+                              " folder back, then try again.");
+        QTest::newRow("a folder in the lock file's place")
+            << "lock folder"
+            << QStringLiteral("The settings file %1 was not written: a folder %1.lock is in the way of the lock file; move or"
+                              " remove it, then try again.\nThe earlier settings were kept as they were, and nothing else was"
+                              " changed.");
+    }
+    void settingsChangeSaidByItsCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, said);
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        QByteArray earlier("[Network]\nBlog=https://blog.example.test/\n");
+        while (earlier.size() < 4096)
+            earlier += "; a line the earlier settings hold\n";
+        if (cause == u"link into a missing folder")
+            QVERIFY(QFile::link(home.file(QStringLiteral("gone/Mendora.ini")), ini));
+        else
+            home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        if (cause == u"lock folder")
+            QVERIFY(QDir().mkpath(ini + QStringLiteral(".lock")));
+        QString failure;
+        bool stored = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            std::optional<RefusingFiles> refusing;
+            if (cause == u"lock full")
+                limit.emplace(8);   // less than the lock file holds
+            else if (cause == u"new file past the limit")
+                limit.emplace(1024);   // more than the lock file holds, less than the settings
+            if (limit)
+                QVERIFY(limit->set());
+            if (cause == u"new file full")
+                refusing.emplace(0, false, ENOSPC);
+            else if (cause == u"new file failing")
+                refusing.emplace(0, false, EIO);
+            else if (cause == u"new file read-only" || cause == u"new file folder gone")
+                refusing.emplace(qint64(1) << 40, false, cause == u"new file read-only" ? EROFS : ENOENT);
+            if (cause == u"new file read-only" || cause == u"new file folder gone")
+                refusing->refuseNewFilesIn(home.path());
+            stored = services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure);
+            if (refusing)
+                QVERIFY(refusing->refusals() > 0);
+        }
+        QVERIFY(!stored);
+        QCOMPARE(failure, QString(said).replace(QStringLiteral("%1"), QDir::toNativeSeparators(ini))
+                              .replace(QStringLiteral("%2"), QDir::toNativeSeparators(home.path())));
+        if (cause != u"link into a missing folder")
+            QCOMPARE(Bytes(ini), earlier);
+        QStringList left = QDir(home.path()).entryList({QStringLiteral("Mendora.ini*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        QStringList expected{QStringLiteral("Mendora.ini")};
+        if (cause == u"lock folder")
+            expected << QStringLiteral("Mendora.ini.lock");
+        QCOMPARE(left, expected);
+    }
+
+    // A settings change on a disk the system itself finds full: a small disk in memory (tmpfs) that
+    // holds the settings, behind a link, with no room left, or room for the lock file only. The full
+    // disk is named full at the lock and at the new file alike, the settings stay as they were and
+    // nothing is left beside them. Making such a disk needs the administrator's rights; without them
+    // the rows are skipped (the rows above meet a full disk through the system's file size limit).
+    void settingsChangeOnAFullDisk_data()
+    {
+        QTest::addColumn<qint64>("room");   // bytes left free on the disk
+        QTest::newRow("full at the lock") << qint64(0);
+        QTest::newRow("full at the new file") << qint64(4096);
+    }
+    void settingsChangeOnAFullDisk()
+    {
+        QFETCH(qint64, room);
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QString disk = home.file(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        const QByteArray where = QFile::encodeName(disk);
+        if (::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=256k,mode=0700") != 0)
+            QSKIP("No disk in memory could be made here: that needs the administrator's rights.");
+        const auto unmount = qScopeGuard([where] { ::umount2(where.constData(), MNT_DETACH); });
+        QByteArray earlier("[Network]\nBlog=https://blog.example.test/\n");
+        while (earlier.size() < 16384)
+            earlier += "; a line the earlier settings hold\n";
+        const QString file = home.writeFile(QStringLiteral("disk/Mendora.ini"), earlier);
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        QVERIFY(QFile::link(file, ini));
+        {
+            // The disk filled a page at a time, then as much given back as the row leaves free.
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray page(4096, 'x');
+            while (filler.write(page) == page.size()) {
+            }
+            QVERIFY(filler.size() > room);
+            QVERIFY(filler.resize(filler.size() - room));
+        }
+        QString failure;
+        QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
+        QCOMPARE(failure, QStringLiteral("The settings file %1 was not written: the disk that holds the folder %2 is full.\nThe"
+                                         " earlier settings were kept as they were, and nothing else was changed. Make room on"
+                                         " that disk, then try again.")
+                              .arg(QDir::toNativeSeparators(ini), QDir::toNativeSeparators(disk)));
+        QCOMPARE(Bytes(file), earlier);
+        QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("Mendora.ini"), QStringLiteral("filler")}));
     }
 
 private:

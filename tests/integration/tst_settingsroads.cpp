@@ -45,8 +45,8 @@ const Road kRoads[] = {
     {"the Form 27A date format", "Locale/ShortDate"},
 };
 
-const char* const kCauses[] = {"too large", "no permission", "a folder", "a link to nothing", "a failing disk", "bytes",
-                               "a list"};
+const char* const kCauses[] = {"too large", "no permission", "a folder", "a link to nothing", "a link to itself",
+                               "a failing disk", "bytes", "a list", "mixed encodings"};
 
 // Every key the roads read, each holding `value` as written.
 QByteArray EveryKey(const QByteArray& value)
@@ -82,6 +82,14 @@ QString Said(const QString& cause, const QString& ini, const QString& target, co
     if (cause == u"a link to nothing")
         return lead + QStringLiteral("%1 is a link to %2, which is not there.").arg(file, QDir::toNativeSeparators(target)) + kept
              + QStringLiteral("Put the file back where the link leads, or remove the link, then try again.");
+    if (cause == u"a link to itself")
+        return lead + QStringLiteral("%1 is a link that leads round to itself, never to a file.").arg(file) + kept
+             + QStringLiteral("Make the link lead to the settings file, or remove it, then try again.");
+    if (cause == u"mixed encodings")
+        return lead + QStringLiteral("the setting %1 in the file %2 mixes characters in UTF-8 with bytes of another encoding,"
+                                     " so that no one reading of it holds.")
+                          .arg(key, file)
+             + kept + QStringLiteral("Write it again in UTF-8, then try again.");
     if (cause == u"bytes")
         return lead + QStringLiteral("the setting %1 in the file %2 holds bytes or a value of another kind, not a text.").arg(key, file)
              + kept + QStringLiteral("Write it as a text, then try again.");
@@ -89,6 +97,34 @@ QString Said(const QString& cause, const QString& ini, const QString& target, co
         return lead + QStringLiteral("the setting %1 in the file %2 is a list of texts parted by commas, not one text.").arg(key, file)
              + kept + QStringLiteral("Put its value in double quotes, then try again.");
     return SettingsUnreadSaid(ini);
+}
+
+// Puts the settings file `ini` in the way `cause` says (`target` where a link leads); a failing
+// read of it, or none allowed, in `reads`.
+void MakeCause(const QString& cause, const QString& ini, const QString& target, std::optional<RefusingReads>& reads)
+{
+    if (cause == u"too large") {
+        QFile big(ini);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((4 << 20) + 1));
+    } else if (cause == u"a folder") {
+        QVERIFY(QDir().mkpath(ini));
+    } else if (cause == u"a link to nothing") {
+        QVERIFY(QFile::link(target, ini));
+    } else if (cause == u"a link to itself") {
+        QVERIFY(QFile::link(ini, ini));
+    } else if (cause == u"bytes" || cause == u"a list" || cause == u"mixed encodings") {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(EveryKey(cause == u"bytes" ? "@ByteArray(x)" : cause == u"a list" ? "a, b" : "Pr\xc3\xa9sident caf\xe9"));
+    } else {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(EveryKey("x"));
+        file.close();
+        reads.emplace(cause == u"no permission" ? qint64(1) << 40 : 0);
+        if (cause == u"no permission")
+            reads->refuseOpens(EACCES);
+    }
 }
 
 // The checks' lookups of a challan being added.
@@ -159,21 +195,7 @@ private Q_SLOTS:
         const QString ini = h.home.file(QStringLiteral("Mendora.ini"));
         const QString target = h.home.file(QStringLiteral("elsewhere/Mendora.ini"));
         std::optional<RefusingReads> reads;
-        if (cause == u"too large") {
-            QFile big(ini);
-            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((4 << 20) + 1));
-        } else if (cause == u"a folder") {
-            QVERIFY(QDir().mkpath(ini));
-        } else if (cause == u"a link to nothing") {
-            QVERIFY(QFile::link(target, ini));
-        } else if (cause == u"bytes" || cause == u"a list") {
-            h.home.writeFile(QStringLiteral("Mendora.ini"), EveryKey(cause == u"bytes" ? "@ByteArray(x)" : "a, b"));
-        } else {
-            h.home.writeFile(QStringLiteral("Mendora.ini"), EveryKey("x"));
-            reads.emplace(cause == u"no permission" ? qint64(1) << 40 : 0);
-            if (cause == u"no permission")
-                reads->refuseOpens(EACCES);
-        }
+        MakeCause(cause, ini, target, reads);
 
         bool stopped = false;
         QString wrote;   // a file the road would have written
@@ -252,6 +274,54 @@ private Q_SLOTS:
         QVERIFY(h.fakes.network.requested.isEmpty());
         if (!wrote.isEmpty())
             QVERIFY(!QFileInfo::exists(wrote));
+    }
+
+    // The release notes' caption says what was read: the address set, the program's own where none
+    // is set, and where the settings cannot be read or hold no text under its key, that the address
+    // set cannot be used; a click then says why and opens nothing.
+    void releaseNotesCaptionSaysWhatWasRead_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("an address set") << "an address set";
+        QTest::newRow("none set") << "none set";
+        for (const char* cause : kCauses)
+            QTest::newRow(cause) << QString::fromLatin1(cause);
+    }
+    void releaseNotesCaptionSaysWhatWasRead()
+    {
+        QFETCH(QString, cause);
+        WindowHome h(QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q3"));
+        Session& s = h.session;
+        s.g_CsiRequired = true;
+        installCoreServices();
+        services().programs = &h.fakes.programs;
+        services().network = &h.fakes.network;
+        const QString ini = h.home.file(QStringLiteral("Mendora.ini"));
+        std::optional<RefusingReads> reads;
+        if (cause == u"an address set")
+            h.home.writeFile(QStringLiteral("Mendora.ini"), EveryKey("https://notes.example.test/fvu.doc"));
+        else if (cause != u"none set")
+            MakeCause(cause, ini, h.home.file(QStringLiteral("elsewhere/Mendora.ini")), reads);
+        const bool readable = cause == u"an address set" || cause == u"none set";
+        const QString address = cause == u"an address set" ? QStringLiteral("https://notes.example.test/fvu.doc")
+                                                           : QStringLiteral("https://www.tin-nsdl.com/download/e-tds/key_features_fvu_3.6.doc");
+        frmCSIFile dialog(s);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLabel* caption = child<QLabel>(&dialog, "lblNsdlSite");
+        QCOMPARE(caption->text(), readable ? address : kValidatorNotesUnusable);
+        QVERIFY(h.fakes.messages.shown.isEmpty());
+        QTest::mouseClick(caption, Qt::LeftButton);
+        reads.reset();
+        QCOMPARE(caption->text(), readable ? address : kValidatorNotesUnusable);
+        if (readable) {
+            QCOMPARE(h.fakes.desktop.urls, QStringList{address});
+            QVERIFY(h.fakes.messages.shown.isEmpty());
+        } else {
+            QVERIFY(h.fakes.desktop.urls.isEmpty());
+            QCOMPARE(h.fakes.messages.texts(), QStringList{Said(cause, ini, h.home.file(QStringLiteral("elsewhere/Mendora.ini")),
+                                                                QStringLiteral("Network/ValidatorReleaseNotes"))});
+        }
     }
 };
 

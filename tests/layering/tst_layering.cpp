@@ -1200,6 +1200,11 @@ private Q_SLOTS:
         QTest::newRow("opened by the system to write") << R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|\bcreat\s*\()"
                                                        << "int fd = ::open(name, O_WRONLY | O_CREAT, 0600);"
                                                        << "int fd = ::open(name, O_RDONLY | O_DIRECTORY);";
+        const QString owner = QStringLiteral(R"(\b(f|l)?chown(at)?\s*\(|\bfchmod(at)?\s*\()");
+        QTest::newRow("given to another owner by the system") << owner << "::fchown(part, earlier.st_uid, earlier.st_gid);"
+                                                               << "const QString owner = UserName(earlier.st_uid);";
+        QTest::newRow("a file's mode set by the system") << owner << "if (::fchmod(descriptor, mode) != 0)"
+                                                         << "if (layer.setFileMode(descriptor, mode) != 0)";
         QTest::newRow("a database copied by SQLite") << R"((?i)\bvacuum\s+into\b)"
                                                      << R"(db.exec(QStringLiteral("VACUUM INTO ?"), {path});)"
                                                      << R"(db.exec(QStringLiteral("VACUUM"));)";

@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
+#include <QTextStream>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mendora;
 
@@ -20,14 +26,70 @@ Q_DECLARE_METATYPE(mendora::IniSetting)
 
 namespace {
 
+// Another user, for the changes of a file that users share: the system's "nobody", with a group of
+// its own beside its own, which only a test gives it.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherUsersGroup = 65534;
+constexpr gid_t kSharedGroup = 4242;
+
+// This program, run again as another user to change one setting of the program folder in
+// MENDORA_HOME (environment MENDORA_TEST_CHANGE_AS: the user it must run as; _KEY, _VALUE); it
+// writes what it was told on its output and ends with 0 when the setting was stored.
+int ChangeAsAnotherUser()
+{
+    // A child the system did not make that user does nothing: it would change the file as root.
+    if (qgetenv("MENDORA_TEST_CHANGE_AS") != QByteArray::number(::geteuid()))
+        return 3;
+    installCoreServices();
+    QString failure, kept;
+    const bool stored = services().settings->setValue(qEnvironmentVariable("MENDORA_TEST_CHANGE_KEY"),
+                                                      qEnvironmentVariable("MENDORA_TEST_CHANGE_VALUE"), &failure, &kept);
+    QTextStream(stdout) << (stored ? kept : failure);
+    return stored ? 0 : 1;
+}
+
+struct Changed {
+    bool stored = false;
+    QString said;
+};
+
+// A change made by `user` (a member of `groups` besides its own), in a child process.
+std::optional<Changed> ChangeAs(uid_t user, gid_t group, QList<gid_t> groups, const QString& key, const QString& value)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MENDORA_TEST_CHANGE_AS"), QString::number(user));
+    env.insert(QStringLiteral("MENDORA_TEST_CHANGE_KEY"), key);
+    env.insert(QStringLiteral("MENDORA_TEST_CHANGE_VALUE"), value);
+    child.setProcessEnvironment(env);
+    groups.prepend(group);
+    child.setChildProcessModifier([user, group, groups] {
+        if (::setgroups(size_t(groups.size()), groups.constData()) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            ::_exit(4);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() > 1) {
+        qWarning() << "the change as user" << user << "did not run:" << child.exitCode() << child.readAllStandardError();
+        return std::nullopt;
+    }
+    return Changed{child.exitCode() == 0, QString::fromLocal8Bit(child.readAllStandardOutput())};
+}
+
+struct stat StatOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
 // What Qt's settings give for a key, in the reader's terms. Its value is asked first, as the
 // earlier releases asked it: Qt's settings may give another for a key spelled under two groups
 // ("[a]" "b\c=" and "[a\b]" "c=") once they were asked whether they hold it.
 IniSetting QtReading(const QSettings& qt, const QString& key)
 {
     const QVariant v = qt.value(key);
-    if (!v.isValid() && !qt.contains(key))
-        return {};
+    if (!v.isValid())
+        return {qt.contains(key) ? IniSetting::Kind::NoValue : IniSetting::Kind::Missing, {}};
     if (v.typeId() == QMetaType::QString)
         return {IniSetting::Kind::Text, {v.toString()}};
     if (v.typeId() == QMetaType::QStringList)
@@ -37,7 +99,7 @@ IniSetting QtReading(const QSettings& qt, const QString& key)
 
 QString Shown(const IniSetting& s)
 {
-    static const char* const kinds[] = {"missing", "text", "list", "other"};
+    static const char* const kinds[] = {"missing", "no value", "text", "list", "other", "mixed encoding"};
     QStringList texts;
     for (const QString& t : s.texts) {
         QString shown;
@@ -285,6 +347,33 @@ QByteArray ChangedPart(const QByteArray& before, const QByteArray& after)
     return before.mid(head, before.size() - head - tail);
 }
 
+// What Qt's settings read otherwise than they should in `after`, the text `before` with `key` set to
+// `value` (each written under a name of its own: Qt's settings keep what they read of a path while
+// its size and time stay): empty when they read the key as the value and every other key as
+// before, none added or lost.
+QString QtMisreading(const test::TestHome& home, int n, const QByteArray& before, const QByteArray& after, const QString& key,
+                     const QString& value)
+{
+    const QSettings earlier(home.writeFile(QStringLiteral("before%1.ini").arg(n), before), QSettings::IniFormat);
+    const QSettings changed(home.writeFile(QStringLiteral("after%1.ini").arg(n), after), QSettings::IniFormat);
+    // Every key first: Qt's settings may not find a key under a group deeper than its line's until
+    // they have read the whole text.
+    QStringList found = changed.allKeys();
+    QStringList expected = earlier.allKeys();
+    if (changed.value(key).typeId() != QMetaType::QString || changed.value(key).toString() != value)
+        return QStringLiteral("the key reads %1").arg(changed.value(key).toString());
+    if (!expected.contains(key))
+        expected << key;
+    expected.sort();
+    found.sort();
+    if (found != expected)
+        return QStringLiteral("the keys are %1").arg(found.join(u'|'));
+    for (const QString& k : earlier.allKeys())
+        if (k != key && changed.value(k) != earlier.value(k))
+            return QStringLiteral("%1 changed").arg(k);
+    return QString();
+}
+
 } // namespace
 
 class TstSettingsText : public QObject {
@@ -330,11 +419,6 @@ private Q_SLOTS:
         QTest::newRow("@String") << QByteArray("[a]\nd=@String(text)\n") << "a/d";
         QTest::newRow("a list with a mark") << QByteArray("[a]\nd=@x, y\n") << "a/d";
         QTest::newRow("UTF-8") << QByteArray("[Locale]\nName=Pr\xc3\xa9sident \xF0\x9F\x98\x80\n") << "Locale/Name";
-        QTest::newRow("Latin-1 inside a value") << QByteArray("[Locale]\nName=Pr\xe9sident\n") << "Locale/Name";
-        QTest::newRow("Latin-1 at a value's end") << QByteArray("[Locale]\nName=Soci\xe9t\xe9\n") << "Locale/Name";
-        QTest::newRow("Latin-1 before a blank") << QByteArray("[Locale]\nName=caf\xe9 au lait\n") << "Locale/Name";
-        QTest::newRow("Latin-1 before a quote") << QByteArray("[Locale]\nName=caf\xe9\"x\"\n") << "Locale/Name";
-        QTest::newRow("Latin-1 in a key") << QByteArray("[Locale]\nN\xe9=v\n") << QString::fromUtf8("Locale/N\xEF\xBF\xBD");
         QTest::newRow("a quote over a line end") << QByteArray("[a]\nk=\"x\r\ny\"\r\nj=1\r\n") << "a/k";
         QTest::newRow("a continued line") << QByteArray("[a]\nk=ab\\\n  cd\nj=1\n") << "a/k";
         QTest::newRow("missing") << QByteArray("[Locale]\nShortDate=x\n") << "Locale/Missing";
@@ -370,6 +454,11 @@ private Q_SLOTS:
                     continue;
                 const IniSetting qtRead = QtReading(qt, key);
                 const IniSetting ours = IniValue(text, key);
+                // Where Qt put U+FFFD for bytes that are no UTF-8, they are read as Latin-1 (or the
+                // value as neither): bytesReadAsWritten has those.
+                if (!Same(ours, qtRead) && qtRead.texts.join(QString()).contains(QChar(0xFFFD))
+                    && (ours.kind == qtRead.kind || ours.kind == IniSetting::Kind::MixedEncoding))
+                    continue;
                 QVERIFY2(Same(ours, qtRead), qPrintable(QStringLiteral("text %1, key %2: %3 / Qt: %4\n%5")
                                                             .arg(n)
                                                             .arg(key, Shown(ours), Shown(qtRead),
@@ -419,7 +508,9 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, changed);
-        const QByteArray out = IniWithValue(text, key, value);
+        const std::optional<QByteArray> changedText = IniWithValue(text, key, value);
+        QVERIFY(changedText);
+        const QByteArray& out = *changedText;
         QCOMPARE(out, changed);
         test::TestHome home(false);
         const QSettings before(home.writeFile(QStringLiteral("before.ini"), text), QSettings::IniFormat);
@@ -449,29 +540,341 @@ private Q_SLOTS:
             if (key.isEmpty() || !keys.contains(key))
                 key = key.isEmpty() ? maker.name() : key + u'/' + maker.name();   // a new key, in its group or not
             const QString value = maker.value();
-            const QByteArray out = IniWithValue(text, key, value);
-            const QSettings before(home.writeFile(QStringLiteral("before%1.ini").arg(n), text), QSettings::IniFormat);
-            const QSettings after(home.writeFile(QStringLiteral("after%1.ini").arg(n), out), QSettings::IniFormat);
+            const std::optional<QByteArray> changedText = IniWithValue(text, key, value);
+            QVERIFY2(changedText, qPrintable(QStringLiteral("text %1, key %2 refused").arg(n).arg(key)));
+            const QByteArray& out = *changedText;
             const QString context = QStringLiteral("text %1, key %2\n%3\n%4")
                                         .arg(n)
                                         .arg(key, QString::fromLatin1(text.toPercentEncoding(" =[];\"\\\r\n")),
                                              QString::fromLatin1(out.toPercentEncoding(" =[];\"\\\r\n")));
-            QVERIFY2(after.value(key).typeId() == QMetaType::QString && after.value(key).toString() == value,
-                     qPrintable(context));
+            const QString misread = QtMisreading(home, n, text, out, key, value);
+            QVERIFY2(misread.isEmpty(), qPrintable(misread + u'\n' + context));
             QVERIFY2(Same(IniValue(out, key), {IniSetting::Kind::Text, {value}}), qPrintable(context));
-            QStringList expected = before.allKeys();
-            if (!expected.contains(key))
-                expected << key;
-            QStringList found = after.allKeys();
-            expected.sort();
-            found.sort();
-            QVERIFY2(found == expected, qPrintable(context));
-            for (const QString& k : before.allKeys())
-                if (k != key)
-                    QVERIFY2(after.value(k) == before.value(k), qPrintable(context + QStringLiteral("\nchanged: ") + k));
             const QByteArray changed = ChangedPart(text, out);
             QVERIFY2(!changed.contains('\n') && !changed.contains('\r'), qPrintable(context));
         }
+    }
+
+    // Bytes that are no UTF-8 (a file saved by an editor that writes Latin-1) are read as Latin-1,
+    // each byte the character it is there: none dropped or replaced; a value that mixes UTF-8 with
+    // such bytes is read as neither, and a road that uses it stops naming the key.
+    void bytesReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<IniSetting>("read");
+        const auto text = [](const char* utf8) { return IniSetting{IniSetting::Kind::Text, {QString::fromUtf8(utf8)}}; };
+        QTest::newRow("Latin-1 at a value's end") << QByteArray("[Locale]\nName=caf\xe9\n") << "Locale/Name" << text("café");
+        QTest::newRow("Latin-1 inside a value") << QByteArray("[Locale]\nName=Pr\xe9sident\n") << "Locale/Name"
+                                                << text("Président");
+        QTest::newRow("Latin-1 before a blank") << QByteArray("[Locale]\nName=caf\xe9 au lait  \n") << "Locale/Name"
+                                                << text("café au lait");
+        QTest::newRow("Latin-1 before a quote") << QByteArray("[Locale]\nName=caf\xe9\"x\"\n") << "Locale/Name" << text("caféx");
+        QTest::newRow("Latin-1 in quotes") << QByteArray("[Locale]\nName=\"caf\xe9, th\xe9\"\n") << "Locale/Name"
+                                           << text("café, thé");
+        QTest::newRow("Latin-1 in a list") << QByteArray("[Locale]\nName=caf\xe9, th\xe9\n") << "Locale/Name"
+                                           << IniSetting{IniSetting::Kind::List, {QString::fromUtf8("café"), QString::fromUtf8("thé")}};
+        QTest::newRow("a UTF-8 character cut short") << QByteArray("[Locale]\nName=caf\xc3\n") << "Locale/Name"
+                                                     << text("caf\xc3\x83");
+        QTest::newRow("a path saved in Latin-1") << QByteArray("[Validation]\r\nJarFolder=/home/ren\xe9/fvu\r\n")
+                                                 << "Validation/JarFolder" << text("/home/rené/fvu");
+        QTest::newRow("UTF-8 parted by a quote") << QByteArray("[Locale]\nName=\xc3\"\xa9\"\n") << "Locale/Name" << text("é");
+        QTest::newRow("UTF-8 and Latin-1 in one value") << QByteArray("[Locale]\nName=Pr\xc3\xa9sident caf\xe9\n")
+                                                       << "Locale/Name" << IniSetting{IniSetting::Kind::MixedEncoding, {}};
+        QTest::newRow("Latin-1 in a key") << QByteArray("[Locale]\nN\xe9=v\n") << QString::fromUtf8("Locale/Né") << text("v");
+        QTest::newRow("Latin-1 beside another key in UTF-8")
+            << QByteArray("[Locale]\nA=\xc3\xa9\nName=caf\xe9\n") << "Locale/Name" << text("café");
+    }
+    void bytesReadAsWritten()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(IniSetting, read);
+        const IniSetting ours = IniValue(text, key);
+        QVERIFY2(Same(ours, read), qPrintable(Shown(ours) + QStringLiteral(" / expected: ") + Shown(read)));
+        // And so through the settings every road reads.
+        test::TestHome home(false);
+        installCoreServices();
+        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), text);
+        QString failure;
+        const QString used = services().settings->value(key, QStringLiteral("default"), &failure);
+        if (read.kind == IniSetting::Kind::Text) {
+            QCOMPARE(used, read.texts.front());
+            QCOMPARE(failure, QString());
+        } else if (read.kind == IniSetting::Kind::MixedEncoding) {
+            QCOMPARE(used, QStringLiteral("default"));
+            QCOMPARE(failure, QStringLiteral("The settings were not used: the setting %1 in the file %2 mixes characters in"
+                                             " UTF-8 with bytes of another encoding, so that no one reading of it holds.\n"
+                                             "Nothing was done with the program's defaults in their place, and nothing was"
+                                             " changed. Write it again in UTF-8, then try again.")
+                                  .arg(key, QDir::toNativeSeparators(ini)));
+        }
+    }
+
+    // "@Invalid()", what Qt writes for a value it has none of, is no value: the program's default
+    // is used, as Qt's settings read it, with no word.
+    void invalidReadAsNoValue()
+    {
+        const QByteArray text("[Network]\nVersionPage=@Invalid()\nBlog=@Invalid()  ; none\n");
+        QVERIFY(Same(IniValue(text, QStringLiteral("Network/VersionPage")), {IniSetting::Kind::NoValue, {}}));
+        test::TestHome home(false);
+        installCoreServices();
+        home.writeFile(QStringLiteral("Mendora.ini"), text);
+        for (const QString& key : {QStringLiteral("Network/VersionPage"), QStringLiteral("Network/Blog")}) {
+            QString failure;
+            QCOMPARE(services().settings->value(key, QStringLiteral("https://default.example.test/"), &failure),
+                     QStringLiteral("https://default.example.test/"));
+            QCOMPARE(failure, QString());
+        }
+        // A change gives it a value.
+        QVERIFY(services().settings->setValue(QStringLiteral("Network/Blog"), QStringLiteral("https://blog.example.test/")));
+        QCOMPARE(services().settings->value(QStringLiteral("Network/Blog")), QStringLiteral("https://blog.example.test/"));
+        QCOMPARE(services().settings->value(QStringLiteral("Network/VersionPage"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    // A new line is never taken into the value before it: where the key's group ends in a quote left
+    // open or a line continued at the end of the text, the line goes where it reads as its own (after
+    // the group's line, or in a group of its own before the first); where no place reads so, the
+    // change is refused and the text given back as it was.
+    void addedLineNeverSwallowed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("changed");   // empty: refused
+        QTest::newRow("an open quote before the group's end")
+            << QByteArray("[Locale]\nA=1\nName=\"open\n") << "Locale/ShortDate"
+            << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\nA=1\nName=\"open\n");
+        QTest::newRow("an open quote over a later group")
+            << QByteArray("[Locale]\r\nName=\"open\r\n[Network]\r\nBlog=b\r\n") << "Locale/ShortDate"
+            << QByteArray("[Locale]\r\nShortDate=dd/MM/yyyy\r\nName=\"open\r\n[Network]\r\nBlog=b\r\n");
+        QTest::newRow("a continued line at the end") << QByteArray("[Locale]\nName=x\\") << "Locale/ShortDate"
+                                                     << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\nName=x\\");
+        QTest::newRow("a continued line with its line end") << QByteArray("[Locale]\nName=x\\\n") << "Locale/ShortDate"
+                                                            << QByteArray("[Locale]\nName=x\\\n\nShortDate=dd/MM/yyyy");
+        QTest::newRow("a new group after an open quote")
+            << QByteArray("[Network]\nBlog=\"open\n") << "Locale/ShortDate"
+            << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n[Network]\nBlog=\"open\n");
+        QTest::newRow("a new group after a continued line")
+            << QByteArray("\xEF\xBB\xBF[Network]\r\nBlog=x\\") << "Locale/ShortDate"
+            << QByteArray("\xEF\xBB\xBF[Locale]\r\nShortDate=dd/MM/yyyy\r\n[Network]\r\nBlog=x\\");
+        QTest::newRow("a key outside a group after an open quote") << QByteArray("Top=\"open\n") << "ShortDate"
+                                                                  << QByteArray("ShortDate=dd/MM/yyyy\nTop=\"open\n");
+        QTest::newRow("a new group where no group line is") << QByteArray("Top=\"open\n") << "Locale/ShortDate" << QByteArray();
+        QTest::newRow("a quote open from the group's own line")
+            << QByteArray("[Locale] \"x\nA=1\n") << "Locale/ShortDate"
+            << QByteArray("[Locale]\nShortDate=dd/MM/yyyy\n[Locale] \"x\nA=1\n");
+    }
+    void addedLineNeverSwallowed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, changed);
+        const QString value = QStringLiteral("dd/MM/yyyy");
+        const std::optional<QByteArray> out = IniWithValue(text, key, value);
+        QCOMPARE(out.value_or(QByteArray()), changed);
+        if (!out)
+            return;
+        test::TestHome home(false);
+        QCOMPARE(QtMisreading(home, 0, text, *out, key, value), QString());
+    }
+
+    // A change that would not read back as written is refused with words, the file as it was.
+    void changeThatWouldNotReadBackRefused()
+    {
+        test::TestHome home(false);
+        installCoreServices();
+        const QByteArray earlier("Top=1\nName=\"open\n");
+        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+        QString failure;
+        QVERIFY(!services().settings->setValue(QStringLiteral("Locale/ShortDate"), QStringLiteral("dd/MM/yyyy"), &failure));
+        QCOMPARE(failure, QStringLiteral("The settings file %1 was not written: the file %1 would not read back as written with"
+                                         " the change: the setting Locale/ShortDate would not read as the value given, or"
+                                         " another setting would read otherwise (a quote left open or a line continued"
+                                         " before each place the setting could go would take it in).\nThe earlier settings"
+                                         " were kept as they were, and nothing else was changed. Close the quote or end the"
+                                         " line in the file, then try again.")
+                              .arg(QDir::toNativeSeparators(ini)));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Mendora.ini*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Mendora.ini")});
+    }
+
+    // Changes made at random to texts made at random, hostile ones among them (quotes over line
+    // ends, continued lines, keys given twice and under two groups): each given is read by Qt with
+    // the key the value and every other key as before; a key that is there is always changed, and
+    // a new one refused only where no place reads as its own line.
+    void generatedChangesReadBackOrRefused()
+    {
+        test::TestHome home(false);
+        TextMaker maker(31012024);
+        int refused = 0;
+        for (int n = 0; n < 3000; ++n) {
+            const QByteArray text = maker.text(false);
+            const QSettings before(home.writeFile(QStringLiteral("keys%1.ini").arg(n), text), QSettings::IniFormat);
+            QStringList keys = before.allKeys();
+            keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                      [](const QString& k) {
+                                          return k.isEmpty() || k.startsWith(u'/') || k.endsWith(u'/')
+                                              || k.contains(QStringLiteral("//"));
+                                      }),
+                       keys.end());
+            QString key;
+            if (!keys.isEmpty() && maker.chance(50))
+                key = keys[maker.below(int(keys.size()))];
+            else
+                key = (maker.chance(50) ? maker.name() + u'/' : QString()) + maker.name();
+            const bool there = keys.contains(key);
+            const QString value = maker.value();
+            const std::optional<QByteArray> out = IniWithValue(text, key, value);
+            const QString context = QStringLiteral("text %1, key %2\n%3")
+                                        .arg(n)
+                                        .arg(key, QString::fromLatin1(text.toPercentEncoding(" =[];\"\\\r\n")));
+            if (!out) {
+                QVERIFY2(!there, qPrintable(context));
+                ++refused;
+                continue;
+            }
+            const QString misread = QtMisreading(home, n, text, *out, key, value);
+            QVERIFY2(misread.isEmpty(), qPrintable(misread + u'\n' + context + u'\n'
+                                                   + QString::fromLatin1(out->toPercentEncoding(" =[];\"\\\r\n"))));
+        }
+        // Refusals are the texts with no group line to put a new group before, and an open quote or
+        // continued line at their end.
+        QVERIFY2(refused < 100, qPrintable(QString::number(refused)));
+    }
+
+    // A settings file that users share keeps its mode, owner and group when one of them changes a
+    // setting, as far as the system lets that user give them (only an administrator may give a file
+    // to another user, a member of a group that group): where it cannot, the setting is stored, the
+    // group is given no more than everyone has, and the user is told. A file its mode keeps the user
+    // from changing is not changed; a new one gets the mode the user's umask gives.
+    // Other users are played by the system's "nobody", in a child process the system makes that
+    // user; without the administrator's rights to make one, those rows are skipped.
+    void sharedFileKeepsModeOwnerAndGroup_data()
+    {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<QString>("changer");   // "owner", "root", "nobody"
+        QTest::addColumn<uint>("modeAfter");
+        QTest::addColumn<uint>("ownerAfter");
+        QTest::addColumn<uint>("groupAfter");
+        QTest::addColumn<QString>("said");      // what the change said: "" none, "owner", "owner and group", "refused"
+        QTest::newRow("664, changed by its owner") << 0664u << uint(kOtherUser) << uint(kSharedGroup) << "owner" << 0664u
+                                                   << uint(kOtherUser) << uint(kSharedGroup) << "";
+        QTest::newRow("666, changed by its owner") << 0666u << uint(kOtherUser) << uint(kSharedGroup) << "owner" << 0666u
+                                                   << uint(kOtherUser) << uint(kSharedGroup) << "";
+        QTest::newRow("664, changed by another user") << 0664u << uint(kOtherUser) << uint(kSharedGroup) << "root" << 0664u
+                                                      << uint(kOtherUser) << uint(kSharedGroup) << "";
+        QTest::newRow("666, changed by another user") << 0666u << uint(kOtherUser) << uint(kSharedGroup) << "root" << 0666u
+                                                      << uint(kOtherUser) << uint(kSharedGroup) << "";
+        QTest::newRow("664, changed by a member of its group") << 0664u << 0u << uint(kSharedGroup) << "nobody" << 0664u
+                                                               << uint(kOtherUser) << uint(kSharedGroup) << "owner";
+        QTest::newRow("666, changed by another user outside its group")
+            << 0666u << 0u << 0u << "nobody" << 0666u << uint(kOtherUser) << uint(kOtherUsersGroup) << "owner and group";
+        QTest::newRow("664, changed by another user outside its group")
+            << 0664u << 0u << uint(kSharedGroup) << "nobody-alone" << 0664u << 0u << uint(kSharedGroup) << "refused";
+        QTest::newRow("646, changed by another user outside its group")
+            << 0646u << 0u << 0u << "nobody-alone" << 0666u << uint(kOtherUser) << uint(kOtherUsersGroup) << "owner and group";
+        QTest::newRow("a new file") << 0u << 0u << 0u << "owner" << 0644u << 0u << 0u << "";
+    }
+    void sharedFileKeepsModeOwnerAndGroup()
+    {
+        QFETCH(uint, mode);
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(QString, changer);
+        QFETCH(uint, modeAfter);
+        QFETCH(uint, ownerAfter);
+        QFETCH(uint, groupAfter);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        const bool newFile = mode == 0;
+        if (!root) {
+            // The rows a user can play alone: its own file, changed by itself.
+            if (changer != u"owner")
+                QSKIP("Playing another user needs the administrator's rights.");
+            owner = ownerAfter = ::geteuid();
+            group = groupAfter = ::getegid();
+        }
+        if (newFile) {
+            owner = ownerAfter = ::geteuid();
+            group = groupAfter = ::getegid();
+        }
+        test::TestHome home(false);
+        const mode_t umask = ::umask(022);
+        const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+        // A folder every user may change files in.
+        QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+        const QString ini = home.file(QStringLiteral("Mendora.ini"));
+        const QByteArray earlier("[Locale]\nShortDate=M/d/yyyy\n[Network]\nBlog=https://blog.example.test/\n");
+        if (!newFile) {
+            home.writeFile(QStringLiteral("Mendora.ini"), earlier);
+            QCOMPARE(::chown(QFile::encodeName(ini).constData(), owner, group), 0);
+            QCOMPARE(::chmod(QFile::encodeName(ini).constData(), mode), 0);
+        }
+        const QString key = QStringLiteral("Locale/ShortDate");
+        const QString value = QStringLiteral("dd/MM/yyyy");
+        Changed changed;
+        if (changer == u"root" || (changer == u"owner" && (!root || newFile))) {
+            installCoreServices();
+            QString kept;
+            changed.stored = services().settings->setValue(key, value, &changed.said, &kept);
+            if (changed.stored)
+                changed.said = kept;
+        } else {
+            const uid_t user = changer == u"owner" ? uid_t(owner) : kOtherUser;
+            const QList<gid_t> groups = changer == u"nobody-alone" ? QList<gid_t>() : QList<gid_t>{kSharedGroup};
+            const std::optional<Changed> child = ChangeAs(user, kOtherUsersGroup, groups, key, value);
+            if (!child)
+                QSKIP("The system could not run this test as another user.");
+            changed = *child;
+        }
+        const struct stat after = StatOf(ini);
+        QCOMPARE(after.st_mode & 07777, mode_t(modeAfter));
+        QCOMPARE(after.st_uid, uid_t(ownerAfter));
+        QCOMPARE(after.st_gid, gid_t(groupAfter));
+        QFile read(ini);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray text = read.readAll();
+        const QString file = QDir::toNativeSeparators(ini);
+        const QString groupName = [](gid_t g) {
+            const struct group* named = ::getgrgid(g);
+            return named ? QString::fromLocal8Bit(named->gr_name) : QStringLiteral("number %1").arg(g);
+        }(gid_t(group));
+        if (said == u"refused") {
+            QVERIFY(!changed.stored);
+            QCOMPARE(text, earlier);
+            QCOMPARE(changed.said, QStringLiteral("The settings file %1 was not written: the file %1 is read-only, or you have"
+                                                  " no permission to write there.\nThe earlier settings were kept as they were,"
+                                                  " and nothing else was changed. Make it writable, then try again.")
+                                       .arg(file));
+            QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Mendora.ini*")}, QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("Mendora.ini")});
+            return;
+        }
+        QVERIFY2(changed.stored, qPrintable(changed.said));
+        QCOMPARE(IniValue(text, key).texts, QStringList{value});
+        if (!newFile)
+            QCOMPARE(IniValue(text, QStringLiteral("Network/Blog")).texts, QStringList{QStringLiteral("https://blog.example.test/")});
+        const QString lead = QStringLiteral("The setting %1 was stored, but the settings file %2 could not stay as it was: it now"
+                                            " belongs to you (nobody), no longer to root: only an administrator can give a file"
+                                            " to another user")
+                                 .arg(key, file);
+        const QString todo = QStringLiteral(".\nAsk an administrator to give it back as it was, if others must go on changing it.");
+        if (said.isEmpty())
+            QCOMPARE(changed.said, QString());
+        else if (said == u"owner")
+            QCOMPARE(changed.said, lead + todo);
+        else
+            QCOMPARE(changed.said, lead + QStringLiteral("; its group is now nogroup, no longer %1, which you are not a member"
+                                                         " of, and that group may do with it only what everyone may")
+                                              .arg(groupName)
+                                       + todo);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Mendora.ini*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Mendora.ini")});
     }
 
     // A change holds the settings file's lock from its read to its replacement, as Qt's settings
@@ -531,5 +934,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSettingsText)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("MENDORA_TEST_CHANGE_AS"))
+        return ChangeAsAnotherUser();
+    TstSettingsText test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settingstext.moc"

@@ -97,7 +97,7 @@ public:
 class MemorySettings : public Settings {
 public:
     QString value(const QString& key, const QString& def, QString* = nullptr) const override { return values.value(key, def); }
-    bool setValue(const QString& key, const QString& v, QString* = nullptr) override
+    bool setValue(const QString& key, const QString& v, QString* = nullptr, QString* = nullptr) override
     {
         values.insert(key, v);
         return true;
@@ -117,7 +117,7 @@ public:
 class FakeLocale : public Locale {
 public:
     QString shortDateFormat(QString* = nullptr) const override { return format; }
-    bool setShortDateFormat(const QString& f, QString* = nullptr) override
+    bool setShortDateFormat(const QString& f, QString* = nullptr, QString* = nullptr) override
     {
         format = f;
         return true;

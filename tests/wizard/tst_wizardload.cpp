@@ -9,7 +9,11 @@
 
 #include <QtTest>
 #include <cerrno>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -245,6 +249,71 @@ private Q_SLOTS:
                                  .replace(QStringLiteral("%4"), QDir::toNativeSeparators(file)));
         QCOMPARE(shown.icon, MsgIcon::Critical);
         QCOMPARE(services().locale->shortDateFormat(), QString::fromLatin1(folderSync ? "dd/MM/yyyy" : "M/d/yyyy"));
+    }
+
+    // A settings file another user owns, changed where its owner and group cannot be kept: the format
+    // is stored, and before the notice that it changed the user is warned of what the file lost.
+    void ownerNotKeptSaid()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Giving the settings file to another user needs the administrator's rights.");
+        TestHome home(false);
+        FakeServices fakes;
+        installCoreServices();
+        const QString ini = home.writeFile(QStringLiteral("Mendora.ini"), "[Locale]\nShortDate=M/d/yyyy\n");
+        const struct passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("The system has no user to give the settings file to.");
+        // Copied at once: the next lookup of a user reuses the system's record.
+        const uid_t earlierUid = nobody->pw_uid;
+        const gid_t earlierGid = nobody->pw_gid;
+        const QString earlierOwner = QString::fromLocal8Bit(nobody->pw_name);
+        QCOMPARE(::chown(QFile::encodeName(ini).constData(), earlierUid, earlierGid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(ini).constData(), 0664), 0);
+        // The system refuses the new file the earlier one's owner, as it refuses every user but an
+        // administrator.
+        class NoOwnerGiven : public FileLayer {
+        public:
+            NoOwnerGiven() { m_before = InstallFileLayer(this); }
+            ~NoOwnerGiven() override { InstallFileLayer(m_before); }
+            int setFileOwner(int, unsigned, unsigned) override
+            {
+                ++refusals;
+                errno = EPERM;
+                return -1;
+            }
+            int refusals = 0;
+
+        private:
+            FileLayer* m_before = nullptr;
+        };
+        fakes.messages.answer(MsgAnswer::Yes);
+        {
+            NoOwnerGiven layer;
+            QCOMPARE(RunShortDateCheck(QDate(2026, 3, 5)), LoadOutcome::WizardEnds);
+            QVERIFY(layer.refusals > 0);
+        }
+        QCOMPARE(services().locale->shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &after), 0);
+        QCOMPARE(after.st_uid, uid_t(0));
+        QCOMPARE(after.st_mode & 07777, mode_t(0644));   // the group no more than everyone
+        QCOMPARE(fakes.messages.shown.size(), 3);
+        const auto groupName = [](gid_t g) {
+            const struct group* named = ::getgrgid(g);
+            return named ? QString::fromLocal8Bit(named->gr_name) : QStringLiteral("number %1").arg(g);
+        };
+        const QString earlierGroup = groupName(earlierGid);
+        QCOMPARE(fakes.messages.shown.at(1).icon, MsgIcon::Warning);
+        QCOMPARE(fakes.messages.shown.at(1).text,
+                 QStringLiteral("The setting Locale/ShortDate was stored, but the settings file %1 could not stay as it was: it"
+                                " now belongs to you (%2), no longer to %3: only an administrator can give a file to another"
+                                " user; its group is now %4, no longer %5, which you are not a member of, and that group may"
+                                " do with it only what everyone may.\nAsk an administrator to give it back as it was, if"
+                                " others must go on changing it.")
+                     .arg(QDir::toNativeSeparators(ini), QString::fromLocal8Bit(::getpwuid(0)->pw_name), earlierOwner,
+                          groupName(::getegid()), earlierGroup));
+        QCOMPARE(fakes.messages.shown.at(2).text, QStringLiteral("Date Format Changed Successfully. Please run Pallaquin again"));
     }
 
     void quarterByMonth()
