@@ -1,6 +1,7 @@
 #include "platform/GuiServices.h"
 #include "hub/HubWindows.h"
 #include "session/Session.h"
+#include "session/SharedWidgets.h"
 #include "hub/frmSplash.h"
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mendora"));
     mendora::installDefaultServices();
+    mendora::InstallWindowServices();
     mendora::WireHubWindows();
     mendora::Session session;
     auto* splash = new mendora::frmSplash(session);

@@ -14,6 +14,7 @@
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/TabOrder.h"
 
 #include <QComboBox>
@@ -203,8 +204,7 @@ QWidget* ChallanDetailsWindow::buildListSide()
     auto* statusColumn = new QWidget(totalsRow);
     auto* status = new QVBoxLayout(statusColumn);
     status->setContentsMargins(0, 0, 0, 0);
-    lblChallanMatchingIndicator = MakeLabel("lblChallanMatchingIndicator", QString(), side, Qt::AutoText);
-    lblChallanMatchingIndicator->setWordWrap(true);
+    lblChallanMatchingIndicator = MakeWrappingLabel("lblChallanMatchingIndicator", QString(), side);
     lblChallanMatchingIndicator->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblChallanMatchingIndicator->setMinimumWidth(Pixels(2100));
     lblChallanMatchingIndicator->setMinimumHeight(Pixels(1050));
@@ -226,19 +226,16 @@ QWidget* ChallanDetailsWindow::buildListSide()
     cyan.setColor(QPalette::Window, QColor(128, 255, 255));
     fmHelp->setPalette(cyan);
     auto* help = new QVBoxLayout(fmHelp);
-    Label5 = MakeLabel("Label5", QStringLiteral("1. You may add a new challan. Deletion of challan is not allowed"), fmHelp, Qt::AutoText);
-    // One phrase a line.
-    Label6 = MakeLabel("Label6",
-                       QStringLiteral("2. Update of the challan is allowed:\n"
-                                      "For all the fields if challan status is \"Unmatched\"\n"
-                                      "For only section code/ Interest allocated / other Amt allocated\n"
-                                      "if challan status is \"Matched\" or \"Provisionally Booked\""),
-                       fmHelp, Qt::AutoText);
-    // Where the window is narrow, a line that does not fit wraps.
-    for (QLabel* l : {Label5, Label6}) {
-        l->setWordWrap(true);
+    // One phrase a line; where the window is narrow, a line that does not fit wraps.
+    Label5 = MakeWrappingLabel("Label5", QStringLiteral("1. You may add a new challan. Deletion of challan is not allowed"), fmHelp);
+    Label6 = MakeWrappingLabel("Label6",
+                               QStringLiteral("2. Update of the challan is allowed:\n"
+                                              "For all the fields if challan status is \"Unmatched\"\n"
+                                              "For only section code/ Interest allocated / other Amt allocated\n"
+                                              "if challan status is \"Matched\" or \"Provisionally Booked\""),
+                               fmHelp);
+    for (QLabel* l : {Label5, Label6})
         help->addWidget(l);
-    }
     auto* link = new QHBoxLayout;
     Label7 = MakeLabel("Label7", QStringLiteral("Click here"), fmHelp, Qt::AutoText);
     QFont underlined = Label7->font();
@@ -334,7 +331,6 @@ void ChallanDetailsWindow::load()
         setText(L("lblTds"), QStringLiteral("TCS  (403)"));
     applyFlags();
     // Sized once the first challan shows, so that the window takes the room its values ask for.
-    setFixedSize(sizeHint());
     CenterForm(this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,8 +49,7 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
     QPalette p = lblWait->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     lblWait->setPalette(p);
-    lblSkippedSheets = MakeLabel("lblSkippedSheets", QString(), this);
-    lblSkippedSheets->setWordWrap(true);
+    lblSkippedSheets = MakeWrappingLabel("lblSkippedSheets", QString(), this);
     btnImport = MakeButton("btnImport", QStringLiteral("Import"), this);
     btnImportExit = MakeButton("btnImportExit", QStringLiteral("Ex&it"), this);
 
@@ -78,7 +78,6 @@ frmImport::frmImport(Session& session, QWidget* parent) : QDialog(parent), m_ses
     // Form_Load
     lblWait->hide();
     lblSkippedSheets->hide();
-    setFixedSize(sizeHint());
     CenterForm(this);
 }
 

@@ -15,6 +15,7 @@
 #include "session/FieldGrid.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -19,6 +19,7 @@
 #include "session/Session.h"
 #include "session/SharedRoutines.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

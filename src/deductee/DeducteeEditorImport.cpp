@@ -14,8 +14,8 @@
 #include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/Session.h"
-#include "session/SharedWidgets.h"
 #include "session/TranRows.h"
 
 #include <QFrame>

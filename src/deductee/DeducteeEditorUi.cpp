@@ -5,6 +5,7 @@
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/TabOrder.h"
 
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "session/FieldGrid.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/TabOrder.h"
 
 #include <QCloseEvent>
@@ -190,8 +191,6 @@ QGroupBox* frmDeductor::buildAltFrame()
 
 void frmDeductor::Form_Load()
 {
-    adjustSize();
-    setFixedSize(sizeHint());
     CenterForm(this);
     try {
         m_stored = LoadDeductor(m_session);

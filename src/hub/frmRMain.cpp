@@ -7,6 +7,7 @@
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/TabOrder.h"
 
 #include <QApplication>
@@ -72,7 +73,8 @@ private:
 } // namespace
 
 frmRMain::frmRMain(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
       m_session(session), m_controller(session, *this)
 {
     setObjectName(QStringLiteral("frmRMain"));
@@ -318,10 +320,10 @@ QWidget* frmRMain::buildHelpFrame()
     line1->addStretch(1);
     v->addLayout(line1);
     v->addWidget(MakeLabel(QString(), QStringLiteral("2. Ensure that you select proper FVU file in which corrections are to be made"), fmHelp));
-    auto* line3 = MakeLabel(QString(), QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
-                                                      "If any of them is wrong, the statement has to be cancelled."),
-                            fmHelp);
-    line3->setWordWrap(true);
+    auto* line3 = MakeWrappingLabel(QString(),
+                                    QStringLiteral("3. TAN, Form No, Quarter No, Financial Year and Assessment Year cannot be edited. "
+                                                   "If any of them is wrong, the statement has to be cancelled."),
+                                    fmHelp);
     v->addWidget(line3);
     v->addStretch(1);
     return fmHelp;
@@ -375,14 +377,14 @@ void frmRMain::buildControls()
     v->addWidget(body, 1);
     v->addLayout(bottom);
 
-    // The window keeps the size it has with the editor frame shown.
+    // The editor frame and the guidance share their place, which keeps the room of either hidden:
+    // the window keeps one size whichever shows.
+    for (QWidget* page : {static_cast<QWidget*>(fmMain), static_cast<QWidget*>(fmHelp)}) {
+        QSizePolicy keep = page->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(keep);
+    }
     fmHelp->hide();
-    lblUpgradeDetails->setText(QStringLiteral("#"));
-    const QSize withMain = v->totalSizeHint();
-    fmMain->hide();
-    fmHelp->show();
-    const QSize withHelp = v->totalSizeHint();
-    setFixedSize(qMax(withMain.width(), 640), qMax(withMain.height(), withHelp.height()));
     orderTabs();
 }
 
@@ -474,7 +476,6 @@ void frmRMain::showState()
     fmHelp->setVisible(s.helpVisible && !s.mainVisible);
     lblUpgradeDetails->setText(s.upgradeText);
     lblUpgradeDetails->setVisible(s.upgradeVisible);
-    lblUpgradeDetails->adjustSize();
     cmdCreate->setEnabled(s.createEnabled);
     cmdDeductor->setEnabled(s.deductorEnabled);
     cmdChallan->setEnabled(s.challanEnabled);

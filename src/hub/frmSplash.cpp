@@ -1,9 +1,11 @@
 #include "hub/frmSplash.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "session/WorkingDatabase.h"
 #include "hub/frmRMain.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,10 +25,10 @@ QLabel* Heading(const QString& text, const QString& name, QWidget* parent)
     return l;
 }
 
+// Plain text keeps the doubled blanks; its lines of about seventy characters, as the form's.
 QLabel* Paragraph(const QString& text, const QString& name, QWidget* parent)
 {
-    QLabel* l = MakeLabel(name, text, parent);   // plain text keeps the doubled blanks
-    l->setWordWrap(true);
+    QLabel* l = MakeWrappingLabel(name, text, parent, 70);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
@@ -42,7 +44,8 @@ QHBoxLayout* RightAligned(QWidget* w)
 } // namespace
 
 frmSplash::frmSplash(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
       m_session(session)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -106,11 +109,14 @@ frmSplash::frmSplash(Session& session, QWidget* parent)
     }
     fraDisclaimer->hide();
 
-    // Both pages take the whole window; only one is shown.
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fmLogo);
-    layout->addWidget(fraDisclaimer);
-    setFixedSize(520, 340);
+    // Both pages take the whole window, which keeps the room of either; only one is shown.
+    auto* layout = new QGridLayout(this);
+    for (QFrame* page : {fmLogo, fraDisclaimer}) {
+        QSizePolicy keep = page->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(keep);
+        layout->addWidget(page, 0, 0);
+    }
 
     connect(cmdProceed2, &QPushButton::clicked, this, &frmSplash::cmdProceed2_Click);
     connect(cmdProceed, &QPushButton::clicked, this, &frmSplash::cmdProceed_Click);

@@ -9,9 +9,11 @@
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <algorithm>
+#include <numeric>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,12 +58,9 @@ QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
     auto* v = new QVBoxLayout(f);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(1);
-    for (const QString& line : lines) {
-        auto* l = new QLabel(f);
-        l->setTextFormat(Qt::PlainText);
-        l->setText(line);
-        v->addWidget(l);
-    }
+    // A note wraps where the window is narrow.
+    for (const QString& line : lines)
+        v->addWidget(MakeWrappingLabel(QString(), line, f));
     v->addStretch();
     return f;
 }
@@ -201,8 +200,7 @@ void frmPan::buildWindow()
     {
         auto* row = new QHBoxLayout;
         Label8 = MakeLabel("Label8", QStringLiteral("Name:"), this);
-        lblDeducteeName = MakeLabel("lblDeducteeName", QString(), this);
-        lblDeducteeName->setWordWrap(true);
+        lblDeducteeName = MakeWrappingLabel("lblDeducteeName", QString(), this);
         lblDeducteeName->setMinimumHeight(2 * fm.height());
         lblDeducteeName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -215,20 +213,35 @@ void frmPan::buildWindow()
     flxDetails->setModel(m_gridModel);
     flxDetails->setSelectionBehavior(QAbstractItemView::SelectItems);
     flxDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Each column as wide as the longest value it can hold.
-    const int widths[] = {
-        std::max(fm.horizontalAdvance(QStringLiteral("Sr.No.")), fm.horizontalAdvance(QStringLiteral("0000000000"))) + pad,
-        fm.horizontalAdvance(QStringLiteral("00/00/0000")) + pad,
-        std::max(fm.horizontalAdvance(QStringLiteral("Amount Paid")), fm.horizontalAdvance(QStringLiteral("00000000000000.00"))) + pad,
-        std::max(fm.horizontalAdvance(QStringLiteral("Existing Reason")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad,
-        std::max(fm.horizontalAdvance(QStringLiteral("Correction")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad,
-        std::max(fm.horizontalAdvance(QStringLiteral("AO CertificateNo")), fm.horizontalAdvance(QString(20, QLatin1Char('M')))) + pad,
+    // Each column as wide as its heading and the longest value it can hold: a PAN, or in the
+    // reasons a reason's letter; twenty capitals and digits as certificate numbers are written.
+    const auto columnWidths = [&fm, pad, period = m_period](PanMode mode) {
+        const QString code = IsPanMode(mode) ? QStringLiteral("MMMMM0000M") : QStringLiteral("M");
+        const QString samples[] = {QStringLiteral("0000000000"), QStringLiteral("00/00/0000"), QStringLiteral("00000000000000.00"),
+                                   code, code, QString()};
+        const QStringList headers = PanGridHeaders(mode, period);
+        QList<int> widths;
+        for (qsizetype c = 0; c < headers.size(); ++c) {
+            const int value = c == kColCertificate
+                                  ? fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) * kCertificateLength / 36
+                                  : fm.horizontalAdvance(samples[c]);
+            widths << std::max(fm.horizontalAdvance(headers[c]), value) + pad;
+        }
+        return widths;
     };
+    const QList<int> widths = columnWidths(m_mode);
     int gridWidth = 0;
-    for (int c = 0; c < m_gridModel->columnCount(); ++c) {
+    for (int c = 0; c < int(widths.size()); ++c) {
         flxDetails->setColumnWidth(c, widths[c]);
         gridWidth += widths[c];
     }
+    // The widest grid of the modes, whose room the party list takes where this grid is narrower.
+    int widestGrid = gridWidth;
+    for (PanMode mode : {PanMode::DeducteePan, PanMode::Reasons}) {
+        const QList<int> other = columnWidths(mode);
+        widestGrid = std::max(widestGrid, int(std::accumulate(other.cbegin(), other.cend(), 0)));
+    }
+    const int spare = widestGrid - gridWidth;
     gridWidth += flxDetails->verticalScrollBar()->sizeHint().width() + 2 * flxDetails->frameWidth() + 2;
     flxDetails->setFixedWidth(gridWidth);
     flxDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -277,16 +290,15 @@ void frmPan::buildWindow()
         window->addLayout(row);
     }
 
-    // The party list: the name column takes the room the PAN column leaves; without the
-    // certificate column the list takes its room, so the window keeps one width in every mode.
-    // A name longer than its column shows whole in its tooltip and above the grid.
-    // Where the screen leaves less, the list takes less, down to twenty characters of a name.
+    // The party list: the name column takes the room the PAN column leaves; where the grid is
+    // narrower than in another mode, the list takes its room, so the window keeps one width in
+    // every mode. A name longer than its column shows whole in its tooltip and above the grid.
+    // Where the screen leaves less, the list takes less, down to sixteen characters of a name.
     const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
-    const int spare = HasCertificateColumn(m_mode, m_period) ? 0 : widths[kColCertificate];
     const int frameAndBar = 2 * lstDeductee->frameWidth() + lstDeductee->verticalScrollBar()->sizeHint().width();
     left->addSpacerItem(new QSpacerItem(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare, 0,
                                         QSizePolicy::Preferred, QSizePolicy::Fixed));
-    lstDeductee->setMinimumWidth(frameAndBar + panWidth + fm.horizontalAdvance(QString(20, QLatin1Char('N'))));
+    lstDeductee->setMinimumWidth(frameAndBar + panWidth + fm.horizontalAdvance(QString(16, QLatin1Char('N'))));
 
     connect(cmdSearch, &QPushButton::clicked, this, &frmPan::cmdSearch_Click);
     connect(txtValue, &QLineEdit::returnPressed, this, &frmPan::cmdSearch_Click);
@@ -359,7 +371,6 @@ void frmPan::Form_Load()
         Label3->setText(QStringLiteral("Deductee PAN Grid"));
         fraNotes->setCurrentWidget(Frame1);
     }
-    setFixedSize(sizeHint());
     CenterForm(this);
     SetPartyListColumns();
     FillPartyList();

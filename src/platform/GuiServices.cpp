@@ -200,6 +200,12 @@ public:
 
 const WindowFrames* g_frames = nullptr;
 
+// The frames the installed source has drawn in this run, by kind.
+struct SeenFrames {
+    QMargins fixed, sizable;
+};
+SeenFrames g_seen;
+
 } // namespace
 
 const WindowFrames& windowFrames()
@@ -208,12 +214,26 @@ const WindowFrames& windowFrames()
     return g_frames ? *g_frames : platform;
 }
 
-void installWindowFrames(const WindowFrames* frames) { g_frames = frames; }
+void installWindowFrames(const WindowFrames* frames)
+{
+    g_frames = frames;
+    g_seen = SeenFrames();
+}
+
+bool HasFixedBorder(const QWidget* window) { return window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint); }
+
+QMargins DrawnFrame(const QWidget* window)
+{
+    const QMargins drawn = windowFrames().drawn(window);
+    if (!drawn.isNull())
+        (HasFixedBorder(window) ? g_seen.fixed : g_seen.sizable) = drawn;
+    return drawn;
+}
+
+QMargins SeenFrame(bool fixedBorder) { return fixedBorder ? g_seen.fixed : g_seen.sizable; }
 
 void installDefaultServices()
 {
-    InstallLegibleDisabledText();
-    InstallEnterClicksFocusedButton();
     installCoreServices();
     static BoxMessages messages;
     static FileDialogs dialogs;

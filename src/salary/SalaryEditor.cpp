@@ -9,6 +9,7 @@
 #include "session/FieldGrid.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -69,7 +70,7 @@ QList<FieldFrame> SalaryAdditionalFrames()
 {
     return {
         {.name = "fraAdditionalDetails", .title = "Additional Details", .pairs = 2},
-        {.name = "fraSuperAnnuation", .title = "SuperAnnuation Details", .pairs = 3, .captionChars = 20,
+        {.name = "fraSuperAnnuation", .title = "SuperAnnuation Details", .pairs = 3, .captionChars = 26, .leastCaptionChars = 20,
          .within = "fraAdditionalDetails", .span = 2},
         {.name = "fraLandlordDetails", .title = "Landlord Details", .pairs = 4, .table = true,
          .within = "fraAdditionalDetails", .line = 1},
@@ -118,7 +119,6 @@ SalaryEditor::SalaryEditor(Session& session, SalaryEditorLayout layout, QWidget*
     }
     m_deleteEntryCaption = QStringLiteral("&Delete Entry ");
     applyState();
-    adjustSize();
     CenterForm(this);
 }
 
@@ -178,7 +178,8 @@ void SalaryEditor::buildWindow()
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 8);
-    outer->setSizeConstraint(m_layout.sizable ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
+    if (m_layout.sizable)
+        outer->setSizeConstraint(QLayout::SetMinimumSize);
     // On a small screen the list and the frames scroll; the commands stay in view beside them.
     auto* side = new QVBoxLayout;
     side->setSpacing(4);
@@ -320,12 +321,10 @@ void SalaryEditor::buildWindow()
     help->setStyleSheet(QStringLiteral("QFrame#fmHelp { background-color: rgb(128, 255, 255); }"));
     auto* helpColumn = new QVBoxLayout(help);
     for (int i = 0; i < m_layout.helpTexts.size(); ++i) {
-        auto* text = new QLabel(m_layout.helpTexts[i], help);
-        text->setObjectName(QStringLiteral("lblHelp%1").arg(i + 1));
-        text->setWordWrap(true);
+        // Lines of about twenty-five characters, fewer where the window is narrow.
+        auto* text = MakeWrappingLabel(QStringLiteral("lblHelp%1").arg(i + 1), m_layout.helpTexts[i], help, 25);
         helpColumn->addWidget(text);
     }
-    help->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 25);
     right->addWidget(help);
     right->addStretch(1);
     cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this, QString(), EnterPress::AsDialogDecides);

@@ -8,6 +8,7 @@
 #include "salary/SalaryImport.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,8 +47,7 @@ frmImportSalaryDetails::frmImportSalaryDetails(Session& session, QWidget* parent
     btnImportExitSalary = MakeButton("btnImportExitSalary", QStringLiteral("Ex&it"), this);
     Command1 = MakeButton("Command1", QStringLiteral("View Template File"), this);
     lblWait = MakeLabel("lblWait", QStringLiteral("Please wait..."), this, Qt::AutoText);
-    lblSkippedSheets = MakeLabel("lblSkippedSheets", QString(), this);
-    lblSkippedSheets->setWordWrap(true);
+    lblSkippedSheets = MakeWrappingLabel("lblSkippedSheets", QString(), this);
     lblSkippedSheets->hide();
     QFont waitFont = lblWait->font();
     waitFont.setBold(true);

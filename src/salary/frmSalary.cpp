@@ -9,7 +9,7 @@ SalaryEditorLayout frmSalary::layout()
     l.caption = QStringLiteral("Salary Details");
     // One screen: the boxes stand in the main frame; there are no additional details.
     l.frames = {
-        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 2, .captionChars = 36},
+        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 2, .captionChars = 46, .leastCaptionChars = 36},
         {.name = "FraPerEmp", .title = "Period of Employment", .pairs = 2, .captionChars = 18, .within = "FraSalary",
          .line = 2, .pair = 1},
     };

@@ -8,7 +8,7 @@ SalaryEditorLayout frmSalary1314::layout()
     l.windowName = QStringLiteral("frmSalary1314");
     l.caption = QStringLiteral("Salary Details");
     l.frames = {
-        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 2, .captionChars = 32},
+        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 2, .captionChars = 42, .leastCaptionChars = 32},
         {.name = "FraPerEmp", .title = "Period of Employment", .pairs = 2, .captionChars = 18, .within = "FraSalary",
          .line = 2, .pair = 1},
     };

@@ -8,11 +8,11 @@ SalaryEditorLayout frmSalary1819::layout()
     l.windowName = QStringLiteral("frmSalary1819");
     l.caption = QStringLiteral("Salary Details");
     l.frames = {
-        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 3, .captionChars = 20},
+        {.name = "FraSalary", .title = "Salary Details Screen", .pairs = 3, .captionChars = 28, .leastCaptionChars = 18},
         {.name = "FraPerEmp", .title = "Period of Employment", .pairs = 2, .captionChars = 18, .within = "FraSalary",
          .line = 2, .span = 2},
         {.name = "fraTaxDetails", .title = "Taxable amount Details", .pairs = 3},
-        {.name = "fraExamptions", .title = "Examptions Income Details", .pairs = 3, .captionChars = 22},
+        {.name = "fraExamptions", .title = "Examptions Income Details", .pairs = 3, .captionChars = 30, .leastCaptionChars = 18},
         {.name = "fraChapterVIA", .title = "Chapter VIA Details", .pairs = 3},
     };
     l.frames << SalaryAdditionalFrames();

@@ -24,6 +24,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -615,16 +616,12 @@ QWidget* makeFrameBox(const FieldRow& row, QWidget* parent, const FrameRules& ru
     return w;
 }
 
-// A caption as wide as `chars` average characters, or as its longest word where that is wider.
-void sizeCaption(QLabel* caption, int chars)
+// A caption takes down to `least` average characters where the window has less room, and no less
+// than the widest piece of it a line holds.
+void sizeCaption(QLabel* caption, int least)
 {
-    if (chars <= 0)
-        return;
-    const QFontMetrics fm = caption->fontMetrics();
-    int width = fm.averageCharWidth() * chars;
-    for (const QString& word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        width = std::max(width, fm.horizontalAdvance(word) + 4);
-    caption->setFixedWidth(width);
+    if (least > 0)
+        caption->setMinimumWidth(std::max(caption->fontMetrics().averageCharWidth() * least, caption->minimumSizeHint().width()));
 }
 
 // The boxes at one place of a frame, or a frame standing there.
@@ -718,16 +715,14 @@ int AddFrameRows(QGridLayout* grid, int first, const QString& frameName, FieldFr
             for (const FieldRow* row : p.rows) {
                 QWidget* box = makeFrameBox(*row, parent, rules);
                 QLabel* caption = nullptr;
-                if (row->caption) {
-                    caption = new QLabel(name(row->caption), parent);
-                    caption->setObjectName(name(row->captionName));
-                    caption->setWordWrap(true);
-                }
+                if (row->caption)
+                    caption = MakeWrappingLabel(name(row->captionName), name(row->caption), parent, me ? me->captionChars : 0);
                 if (finish)
                     finish(*row, box, caption);
                 fixed = fixed && box->maximumWidth() < QWIDGETSIZE_MAX;
                 if (caption) {
-                    sizeCaption(caption, me ? me->captionChars : 0);
+                    if (me)
+                        sizeCaption(caption, me->leastCaptionChars > 0 ? me->leastCaptionChars : me->captionChars);
                     caption->setBuddy(box);
                     if (row == p.rows.front())
                         grid->addWidget(caption, line, column);
@@ -812,10 +807,8 @@ PopupPage BuildPopup(const PopupFrame& popup, FieldFrames frames, FieldTable row
         inner->addWidget(out.ok);
         inner->addWidget(out.cancel);
         if (popup.note) {
-            auto* note = new QLabel(name(popup.note), buttonsFrame);
-            note->setObjectName(QStringLiteral("lblNote"));
+            auto* note = MakeWrappingLabel(QStringLiteral("lblNote"), name(popup.note), buttonsFrame);
             note->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-            note->setWordWrap(true);
             inner->addWidget(note, 1);
         }
         out.ok->setDefault(true);

@@ -279,8 +279,10 @@ struct FieldFrame {
     const char* name = nullptr;     // object name of the frame
     const char* title = nullptr;
     int pairs = 1;                  // caption-and-box pairs of a line (a table frame: columns)
-    int captionChars = 0;           // caption column width in average characters (0: as wide as the
-                                    // captions); longer captions wrap
+    int captionChars = 0;           // caption column width in average characters that the captions
+                                    // ask for (0: as wide as their texts on one line); longer wrap
+    int leastCaptionChars = 0;      // where the window has less room, the width in average
+                                    // characters the captions take down to, wrapping (0: none less)
     bool table = false;
     const char* within = nullptr;   // the frame it stands in (none: a frame of the window)
     quint8 line = 0;

@@ -10,9 +10,14 @@
 #include <QHash>
 #include <QLayout>
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QShortcutEvent>
 #include <QTabletEvent>
 #include <QWheelEvent>
@@ -44,233 +49,6 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt:
     l->setTextFormat(format);
     l->setText(text);
     return l;
-}
-
-namespace {
-
-// The screen of the window that opens this one (the hub), else the window's own screen.
-QScreen* screenFor(const QWidget* form)
-{
-    if (const QWidget* p = form->parentWidget())
-        if (QScreen* s = QGuiApplication::screenAt(p->window()->geometry().center()))
-            return s;
-    if (QScreen* s = form->screen())
-        return s;
-    return QGuiApplication::primaryScreen();
-}
-
-// The frames the window manager has drawn in this run, one for windows the user cannot resize and
-// one for the others: window managers draw them differently (a grip along the foot of a resizable
-// one, for instance).
-struct SeenFrames {
-    QMargins fixed, sizable;
-};
-SeenFrames& seenFrames()
-{
-    static SeenFrames seen;
-    return seen;
-}
-
-bool isFixedSize(const QWidget* form) { return form->minimumSize() == form->maximumSize(); }
-
-// What the window manager draws around the window now, kept as the frame of its kind.
-QMargins drawnFrame(const QWidget* form)
-{
-    const QMargins drawn = windowFrames().drawn(form);
-    if (!drawn.isNull())
-        (isFixedSize(form) ? seenFrames().fixed : seenFrames().sizable) = drawn;
-    return drawn;
-}
-
-// What the window manager adds around a window: what it draws once the window is framed; before,
-// the frame it drew around a window of the same kind, else around the window that opens this one
-// or any other, else room for a title bar and a border.
-QMargins frameOf(QWidget* form)
-{
-    if (const QMargins drawn = drawnFrame(form); !drawn.isNull())
-        return drawn;
-    const SeenFrames& seen = seenFrames();
-    if (const QMargins& same = isFixedSize(form) ? seen.fixed : seen.sizable; !same.isNull())
-        return same;
-    if (const QWidget* p = form->parentWidget())
-        if (const QMargins drawn = drawnFrame(p->window()); !drawn.isNull())
-            return drawn;
-    if (!seen.fixed.isNull() || !seen.sizable.isNull())
-        return seen.fixed.isNull() ? seen.sizable : seen.fixed;
-    // Else room for a title bar and a border as window managers draw them. (The platform is not
-    // asked before the window shows: it knows nothing then, and a native window made for asking
-    // would be placed by its own area rather than by its frame.)
-    const int border = 4;
-    return QMargins(border, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form) + border, border, border);
-}
-
-// Sizes the window within the room that the screen's available area leaves inside `frame`, and
-// centres the frame in that area.
-void placeWithin(QWidget* form, QScreen* screen, const QMargins& frame)
-{
-    const QRect area = screen->availableGeometry();
-    // The size the layouts ask for now: before a window is first shown, the changes of its
-    // controls do not reach the layouts' kept sizes.
-    const auto askAgain = [form] {
-        for (QWidget* w : form->findChildren<QWidget*>())
-            w->updateGeometry();
-        for (QLayout* l : form->findChildren<QLayout*>())
-            l->invalidate();
-    };
-    auto* scrolling = form->findChild<FittingScrollArea*>();
-    if (scrolling)
-        scrolling->setLimit(QSize());   // the content's whole size, whatever an earlier frame left it
-    askAgain();
-    const QSize room = area.size().shrunkBy(frame);
-    auto fits = [&room](const QSize& s) { return s.width() <= room.width() && s.height() <= room.height(); };
-    // What the content asks for beyond the room scrolls.
-    const QSize asked = form->sizeHint().expandedTo(form->minimumSizeHint());
-    if (scrolling && !fits(asked)) {
-        const QSize over = (asked - room).expandedTo(QSize(0, 0));
-        const QSize spare = (room - asked).expandedTo(QSize(0, 0));
-        scrolling->setLimit(scrolling->sizeHint() - over + spare);
-        askAgain();
-    }
-    // A window of a fixed size keeps it where it fits, unless its content scrolls: then it takes
-    // what the content asks for now. Before its first showing a window has only the size its
-    // layout asks for.
-    const bool fixed = isFixedSize(form);
-    QSize size = form->testAttribute(Qt::WA_Resized) && !scrolling && fits(form->size())
-                     ? form->size()
-                     : form->sizeHint().expandedTo(form->minimumSizeHint());
-    size = size.boundedTo(room);
-    if (fixed)
-        form->setFixedSize(size);
-    else
-        form->resize(size);
-    const QSize outer = form->size().grownBy(frame);
-    form->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-               area.y() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
-// Once shown (its controls polished and filled), a window whose scrolling content wraps at the
-// width it was given and so asks for more height than it shows grows down, as far as the screen's
-// room inside `frame` goes, and is centred again.
-void growForWrappedContent(QWidget* form, QScreen* screen, const QMargins& frame)
-{
-    auto* scrolling = form->findChild<FittingScrollArea*>();
-    QWidget* content = scrolling ? scrolling->widget() : nullptr;
-    if (!content || !content->hasHeightForWidth() || !form->isVisible())
-        return;
-    if (QLayout* layout = form->layout())
-        layout->activate();
-    // The width the content has without a scroll bar down its side, the height without one across.
-    const int inner = 2 * scrolling->frameWidth();
-    const int more = content->heightForWidth(scrolling->width() - inner) - (scrolling->height() - inner);
-    if (more <= 0)
-        return;
-    const QRect area = screen->availableGeometry();
-    const int height = std::min(area.height() - frame.top() - frame.bottom(), form->height() + more);
-    if (height <= form->height())
-        return;
-    if (isFixedSize(form))
-        form->setFixedSize(form->width(), height);
-    else
-        form->resize(form->width(), height);
-    form->move(form->x(), area.y() + std::max(0, (area.height() - height - frame.top() - frame.bottom()) / 2));
-}
-
-// Places the window again when the window manager draws a frame other than the one it was placed
-// with: the frame is known only once the window is shown and framed, which the window hears of as
-// a move, or only as the painting of the framed window where framing moved nothing.
-class FramePlacement : public QObject {
-public:
-    FramePlacement(QWidget* form, const QMargins& used) : QObject(form), m_form(form), m_used(used)
-    {
-        setObjectName(kName);
-        form->installEventFilter(this);
-    }
-    // The window's own, once it has been placed.
-    static FramePlacement* of(const QWidget* form)
-    {
-        return static_cast<FramePlacement*>(form->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
-    }
-    void placedWith(const QMargins& frame) { m_used = frame; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type t = event->type();
-        if (watched == m_form && t == QEvent::Paint && !m_grown) {
-            // Not from within the paint: once it is over.
-            m_grown = true;
-            QTimer::singleShot(0, this, [this] {
-                if (QScreen* screen = screenFor(m_form))
-                    growForWrappedContent(m_form, screen, m_used);
-            });
-        }
-        if (watched == m_form && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint)
-            && !m_pending && drawnFrame(m_form) != m_used && !drawnFrame(m_form).isNull()) {
-            // Not from within the event (a paint among them): once it is over.
-            m_pending = true;
-            QTimer::singleShot(0, this, [this] { placeAgain(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void placeAgain()
-    {
-        m_pending = false;
-        const QMargins drawn = drawnFrame(m_form);
-        if (drawn.isNull() || drawn == m_used)
-            return;
-        m_used = drawn;
-        if (QScreen* screen = screenFor(m_form)) {
-            placeWithin(m_form, screen, drawn);
-            growForWrappedContent(m_form, screen, drawn);
-        }
-    }
-
-    bool m_pending = false;
-    bool m_grown = false;
-    static constexpr QLatin1StringView kName{"mendoraFramePlacement"};
-    QWidget* m_form;
-    QMargins m_used;
-};
-
-} // namespace
-
-void CenterForm(QWidget* form)
-{
-    if (!form) return;
-    // Every window calls this when it loads: its buttons answer Enter from here on, and its
-    // disabled values read.
-    InstallEnterClicksFocusedButton();
-    InstallLegibleDisabledText();
-    InstallShortcutFocusesFirst();
-    QScreen* screen = screenFor(form);
-    if (!screen) return;
-    const QMargins frame = frameOf(form);
-    placeWithin(form, screen, frame);
-    if (FramePlacement* placement = FramePlacement::of(form))
-        placement->placedWith(frame);
-    else
-        new FramePlacement(form, frame);
-}
-
-void ShowNote(QLabel* note, const QString& text)
-{
-    note->setText(text);
-    note->setVisible(!text.isEmpty());
-    QWidget* form = note->window();
-    QLayout* layout = form->layout();
-    if (!layout)
-        return;
-    layout->activate();
-    int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(form->width()) : form->sizeHint().height();
-    height = std::max(height, layout->totalMinimumSize().height());
-    if (QScreen* screen = screenFor(form))
-        height = std::min(height, screen->availableGeometry().height() - frameOf(form).top() - frameOf(form).bottom());
-    if (form->minimumSize() == form->maximumSize())
-        form->setFixedSize(form->width(), height);
-    else if (height > form->height())
-        form->resize(form->width(), height);
 }
 
 namespace {
@@ -347,91 +125,382 @@ private:
 
 void CoverControls(QWidget* frame) { new FrameCover(frame); }
 
-QScrollArea* ScrollingContent(QWidget* content, QWidget* parent)
+// ---- wrapping labels -----------------------------------------------------------------------------
+
+// What a wrapping label knows of its text: its shown characters (mnemonics resolved), measures that
+// hold at any width, and the lines laid out at the width it was last painted or asked at.
+struct WrappingLabel::Laid {
+    QString text;                 // the label's text these hold for
+    QFont font;
+    bool mnemonic = false;
+    bool wraps = true;
+    // Of the text alone.
+    QString shown;                // '\n' as a line separator, "&&" as "&", a mnemonic's "&" dropped
+    int underlined = -1;          // the mnemonic's character in `shown`
+    int oneLine = 0;              // its lines' widest natural width, unwrapped
+    int longestWord = 0;
+    int lineHeight = 0;
+    // At one width (or none yet).
+    int width = -1;
+    QTextLayout layout;
+    int height = 0;
+    // Heights asked at other widths, latest first.
+    QList<QPair<int, int>> heights;
+};
+
+WrappingLabel::WrappingLabel(QWidget* parent, int preferredChars)
+    : QLabel(parent), m_preferredChars(preferredChars), m_laid(std::make_shared<Laid>())
 {
-    auto* area = new FittingScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    // It shows nothing of its own: the Tab cycle passes over it to the controls it holds.
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidgetResizable(true);
-    area->setWidget(content);
-    // Wherever the focus comes from (Tab, a click, the program's Add or Modify), the box that
-    // takes it is brought into view.
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        if (now && area->widget() && area->widget()->isAncestorOf(now))
-            BringIntoView(now);
-    });
-    return area;
+    m_laid->width = kUnprepared;
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
 }
 
-WrappingRow::WrappingRow(QWidget* parent) : QWidget(parent), m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
+WrappingLabel* MakeWrappingLabel(const QString& name, const QString& text, QWidget* parent, int preferredChars)
 {
-    m_box->setContentsMargins(0, 0, 0, 0);
+    auto* l = new WrappingLabel(parent, preferredChars);
+    l->setObjectName(name);
+    l->setText(text);
+    return l;
 }
 
-void WrappingRow::add(QWidget* w, int stretch) { m_box->addWidget(w, stretch); }
-
-QSize WrappingRow::minimumSizeHint() const
+QString WrappingLabel::ShownText(const QString& text, bool mnemonic, int* underlined)
 {
-    int widest = 0;
-    for (int i = 0; i < m_box->count(); ++i)
-        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
-            widest = std::max(widest, w->minimumSizeHint().expandedTo(w->minimumSize()).width());
-    return QSize(widest, m_box->minimumSize().height());
-}
-
-void WrappingRow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Side by side when the controls fit so, each at its least width.
-    int sideBySide = m_box->spacing() * std::max(0, m_box->count() - 1);
-    for (int i = 0; i < m_box->count(); ++i)
-        if (const QWidget* w = m_box->itemAt(i)->widget(); w && !w->isHidden())
-            sideBySide += w->minimumSizeHint().expandedTo(w->minimumSize()).width();
-    const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (m_box->direction() != direction) {
-        m_box->setDirection(direction);
-        updateGeometry();
+    // A formula's operators and closing brackets end a piece a line may break after, as the blanks
+    // between words do ("(373)=[368+370+371-(369+372)]"): a break there marked by a zero-width space.
+    const auto breaksAfter = [](QChar c) {
+        return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('=') || c == QLatin1Char('/')
+               || c == QLatin1Char(')') || c == QLatin1Char(']');
+    };
+    const auto closes = [](QChar c) {
+        return c.isSpace() || c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char(',') || c == QLatin1Char('.');
+    };
+    QString shown;
+    if (underlined)
+        *underlined = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        // With a buddy, "&x" marks x as the access key and "&&" shows "&".
+        if (mnemonic && c == QLatin1Char('&') && i + 1 < text.size()) {
+            c = text.at(++i);
+            if (c != QLatin1Char('&') && underlined && *underlined < 0)
+                *underlined = int(shown.size());
+        }
+        shown.append(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c);
+        if (breaksAfter(c) && i + 1 < text.size() && !closes(text.at(i + 1)) && !breaksAfter(text.at(i + 1)))
+            shown.append(QChar(0x200B));
     }
+    return shown;
 }
 
-void BringIntoView(QWidget* box)
+WrappingLabel::Laid& WrappingLabel::prepared() const
 {
-    if (!box)
-        return;
-    for (QWidget* p = box->parentWidget(); p; p = p->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(p);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(box))
-            continue;
-        // The whole box, not only its text cursor (which is what ensureWidgetVisible brings).
-        const QRect r(box->mapTo(area->widget(), QPoint(0, 0)), box->size());
-        area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+    Laid& l = *m_laid;
+    const bool mnemonic = buddy() != nullptr;
+    if (l.text == text() && l.font == font() && l.mnemonic == mnemonic && l.wraps == wordWrap() && l.width != kUnprepared)
+        return l;
+    l.text = text();
+    l.font = font();
+    l.mnemonic = mnemonic;
+    l.wraps = wordWrap();
+    l.width = -1;
+    l.heights.clear();
+    l.shown = ShownText(l.text, mnemonic, &l.underlined);
+    // Measured as the layout places them, rounded up to whole pixels.
+    const QFontMetricsF fm(l.font);
+    l.lineHeight = int(std::ceil(fm.height()));
+    qreal oneLine = 0, longestWord = 0;
+    static const QRegularExpression pieces(QStringLiteral("[ \\x{200B}]"));
+    for (const QString& line : l.shown.split(QChar(QChar::LineSeparator))) {
+        oneLine = std::max(oneLine, fm.horizontalAdvance(line));
+        for (const QString& word : line.split(pieces, Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, fm.horizontalAdvance(word));
     }
-}
-
-void FittingScrollArea::setLimit(const QSize& limit)
-{
-    m_limit = limit;
-    updateGeometry();
-}
-
-QSize FittingScrollArea::sizeHint() const
-{
-    const int f = 2 * frameWidth();
-    if (!widget())
-        return QScrollArea::sizeHint();
-    QSize s = widget()->sizeHint() + QSize(f, f);
-    if (m_limit.isValid()) {
-        // A scroll bar takes its room from the other side.
-        const bool across = s.width() > m_limit.width(), down = s.height() > m_limit.height();
-        if (across)
-            s.rheight() += horizontalScrollBar()->sizeHint().height();
-        if (down)
-            s.rwidth() += verticalScrollBar()->sizeHint().width();
-        s = s.boundedTo(m_limit);
+    l.oneLine = int(std::ceil(oneLine));
+    l.longestWord = int(std::ceil(longestWord));
+    l.layout.setFont(l.font);
+    l.layout.setText(l.shown);
+    if (l.underlined >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) {
+        QTextLayout::FormatRange range;
+        range.start = l.underlined;
+        range.length = 1;
+        range.format.setFontUnderline(true);
+        l.layout.setFormats({range});
+    } else {
+        l.layout.clearFormats();
     }
-    return s;
+    return l;
 }
+
+const WrappingLabel::Laid& WrappingLabel::laidOut(int width) const
+{
+    Laid& l = prepared();
+    if (l.width == width)
+        return l;
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(l.wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    l.layout.setTextOption(option);
+    l.layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = l.layout.createLine(); line.isValid(); line = l.layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    l.layout.endLayout();
+    l.width = width;
+    l.height = int(std::ceil(y));
+    l.heights.removeIf([width](const QPair<int, int>& h) { return h.first == width; });
+    l.heights.prepend({width, l.height});
+    if (l.heights.size() > 4)
+        l.heights.removeLast();
+    return l;
+}
+
+namespace {
+
+// The room a label's frame, contents margins and margin take around its text.
+QSize TextExtra(const QLabel* l)
+{
+    return l->size() - l->contentsRect().size() + QSize(2 * l->margin(), 2 * l->margin());
+}
+
+} // namespace
+
+QSize WrappingLabel::sizeHint() const
+{
+    const Laid& l = prepared();
+    int width = l.oneLine;
+    if (m_preferredChars > 0)
+        width = std::min(width, std::max(l.longestWord, fontMetrics().averageCharWidth() * m_preferredChars));
+    const QSize extra = TextExtra(this);
+    return QSize(width + extra.width(), heightForWidth(width + extra.width()));
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    const Laid& l = prepared();
+    const QSize extra = TextExtra(this);
+    return QSize((l.wraps ? l.longestWord : l.oneLine) + extra.width(), l.lineHeight + extra.height());
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    const QSize extra = TextExtra(this);
+    const int inner = std::max(0, width - extra.width());
+    for (const auto& [w, h] : std::as_const(prepared().heights))
+        if (w == inner)
+            return h + extra.height();
+    return laidOut(inner).height + extra.height();
+}
+
+void WrappingLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect r = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const Laid& l = laidOut(r.width());
+    qreal y = r.top();
+    if (alignment() & Qt::AlignBottom)
+        y += r.height() - l.height;
+    else if (!(alignment() & Qt::AlignTop))
+        y += (r.height() - l.height) / 2.0;
+    painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+    l.layout.draw(&painter, QPointF(r.left(), y));
+}
+
+void WrappingLabel::changeEvent(QEvent* event)
+{
+    // A style may underline access keys otherwise, or draw other glyphs: laid out again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_laid->width = kUnprepared;
+    QLabel::changeEvent(event);
+}
+
+namespace {
+
+// The layout of a WrappingRow: its items side by side where the width gives each its least width,
+// else one under the other at the whole width. It answers the height it needs at a width, so that
+// a window is sized for the arrangement its width gives, and it picks the arrangement where it
+// places its items, once for each size it is given.
+class WrapLayout : public QLayout {
+public:
+    explicit WrapLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~WrapLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addWidget(QWidget* w, int stretch)
+    {
+        QLayout::addWidget(w);
+        m_stretch.last() = stretch;
+    }
+
+    void addItem(QLayoutItem* item) override
+    {
+        m_items.append(item);
+        m_stretch.append(0);
+        invalidate();
+    }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        m_stretch.removeAt(index);
+        QLayoutItem* item = m_items.takeAt(index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override
+    {
+        Qt::Orientations o;
+        for (const QLayoutItem* item : m_items)
+            o |= item->expandingDirections();
+        return o;
+    }
+
+    // Side by side: as wide as the items ask for, as high as the highest.
+    QSize sizeHint() const override
+    {
+        QSize s(spacingAcross(), 0);
+        for (const QLayoutItem* item : shown()) {
+            s.rwidth() += item->sizeHint().width();
+            s.setHeight(std::max(s.height(), item->sizeHint().height()));
+        }
+        return s.grownBy(contentsMargins());
+    }
+    // One under the other: as wide as the widest item's least width.
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem* item : shown())
+            s = s.expandedTo(item->minimumSize());
+        return s.grownBy(contentsMargins());
+    }
+    QSize maximumSize() const override { return QSize(QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (width != m_hfwWidth) {
+            m_hfwWidth = width;
+            m_hfw = arrange(QRect(0, 0, width, 0), nullptr);
+        }
+        return m_hfw;
+    }
+    void invalidate() override
+    {
+        m_hfwWidth = -1;
+        QLayout::invalidate();
+    }
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        QList<QRect> places;
+        arrange(r, &places);
+        const QList<QLayoutItem*> items = shown();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i]->setGeometry(places[i]);
+    }
+
+private:
+    QList<QLayoutItem*> shown() const
+    {
+        QList<QLayoutItem*> out;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                out << item;
+        return out;
+    }
+    int stretchOf(const QLayoutItem* item) const { return m_stretch.value(m_items.indexOf(const_cast<QLayoutItem*>(item))); }
+    int spacingAcross() const { return std::max(0, spacing()) * std::max(0, int(shown().size()) - 1); }
+    static int heightAt(const QLayoutItem* item, int width)
+    {
+        return item->hasHeightForWidth() ? std::max(item->heightForWidth(width), item->minimumSize().height())
+                                         : item->sizeHint().height();
+    }
+
+    // The places of the shown items within `r` (its height ignored where `places` is null), and
+    // the height they take.
+    int arrange(const QRect& whole, QList<QRect>* places) const
+    {
+        const QRect r = whole.marginsRemoved(contentsMargins());
+        const QList<QLayoutItem*> items = shown();
+        const int gap = std::max(0, spacing());
+        int least = spacingAcross();
+        for (const QLayoutItem* item : items)
+            least += item->minimumSize().width();
+        int height = 0;
+        if (r.width() >= least) {
+            // Side by side: each its least width, then toward the width it asks for, then what is
+            // left to those that stretch (or to every one where none does), within their largest.
+            QList<int> widths;
+            int left = r.width() - least;
+            int wanting = 0;
+            for (const QLayoutItem* item : items) {
+                widths << item->minimumSize().width();
+                wanting += std::max(0, item->sizeHint().width() - item->minimumSize().width());
+            }
+            if (wanting > 0) {
+                const int given = std::min(left, wanting);
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    const int want = std::max(0, items[i]->sizeHint().width() - items[i]->minimumSize().width());
+                    widths[i] += int(qint64(given) * want / wanting);
+                }
+                left = r.width() - spacingAcross() - std::accumulate(widths.cbegin(), widths.cend(), 0);
+            }
+            int stretches = 0;
+            for (const QLayoutItem* item : items)
+                stretches += stretchOf(item);
+            for (qsizetype i = 0; i < items.size() && left > 0; ++i) {
+                const int share = stretches > 0 ? int(qint64(left) * stretchOf(items[i]) / stretches)
+                                                : left / int(items.size() - i);
+                const int take = std::min(share, items[i]->maximumSize().width() - widths[i]);
+                if (take > 0) {
+                    widths[i] += take;
+                    if (stretches == 0)
+                        left -= take;
+                }
+            }
+            int x = r.x();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                height = std::max(height, heightAt(items[i], widths[i]));
+            if (places)
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    places->append(QRect(x, r.y(), widths[i], r.height()));
+                    x += widths[i] + gap;
+                }
+        } else {
+            // One under the other, each as wide as the row (within its largest width).
+            int y = r.y();
+            for (const QLayoutItem* item : items) {
+                const int w = std::min(r.width(), item->maximumSize().width());
+                const int h = heightAt(item, w);
+                if (places)
+                    places->append(QRect(r.x(), y, w, h));
+                y += h + gap;
+                height += h;
+            }
+            height += gap * std::max(0, int(items.size()) - 1);
+        }
+        return height + contentsMargins().top() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem*> m_items;
+    QList<int> m_stretch;
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfw = 0;
+};
+
+} // namespace
+
+WrappingRow::WrappingRow(QWidget* parent) : QWidget(parent), m_layout(new WrapLayout(this)) {}
+
+void WrappingRow::add(QWidget* w, int stretch) { static_cast<WrapLayout*>(m_layout)->addWidget(w, stretch); }
 
 bool RequireText(QLineEdit* box, const QString& caption)
 {
@@ -753,6 +822,13 @@ void LeaveOnPress(QWidget* area, QWidget* box, std::function<bool()> leave)
 }
 
 void InstallShortcutFocusesFirst() { GestureRule::get().focusBeforeShortcuts(); }
+
+void InstallWindowServices()
+{
+    InstallEnterClicksFocusedButton();
+    InstallLegibleDisabledText();
+    InstallShortcutFocusesFirst();
+}
 
 bool LeftWithinWindow(const QWidget* box, const QFocusEvent& event)
 {

@@ -10,6 +10,7 @@
 #include <QBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QFocusEvent;
@@ -43,51 +44,52 @@ QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* pa
 // A named label. Plain text shows as it is ("<" and all); Qt::AutoText lets a caption be rich text.
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt::TextFormat format = Qt::PlainText);
 
-// Places the window at the centre of the available area of the screen that holds the window
-// opening it (the hub), and never larger than that area: a window not yet sized takes the size
-// its layout asks for, within the area. A window that asks for more than the area gets the area's
-// size, the content of its ScrollingContent scrolling; a window of a fixed size keeps the size it
-// is given. Call it once the window's controls are built.
-void CenterForm(QWidget* form);
-
-// Shows `text` in `note`, a word-wrapped label in its window's layout (hidden when the text is
-// empty), and gives the window the height the layout needs for it at the window's width, within
-// the screen's available area: a window of a fixed size keeps its width and takes that height; any
-// other grows to it.
-void ShowNote(QLabel* note, const QString& text);
-
-// A frameless scroll area around a window's content: the window asks for the content's whole
-// size, or as much of it as its screen leaves (CenterForm), and then the content scrolls, with
-// the box that takes the focus always scrolled into view. The window's commands stand outside it,
-// so that they stay in view.
-class FittingScrollArea : public QScrollArea {
+// A label of plain text that wraps at word boundaries where its box is narrower than its text. It
+// asks for the width of its text on one line, or of `preferredChars` average characters where that
+// is narrower, takes down to its least width (its longest word, or more where the caller sets a
+// minimum width), and answers the height each width needs, its lines counted (with setWordWrap
+// (false), its text keeps its lines at any width). Its text is laid out once for each text, font
+// and width it is given, and painted from that layout, however often it paints or its layout asks
+// it again.
+class WrappingLabel : public QLabel {
 public:
-    using QScrollArea::QScrollArea;
+    explicit WrappingLabel(QWidget* parent, int preferredChars = 0);
     QSize sizeHint() const override;
-    // At most this size, scroll bars included: what the screen leaves it.
-    void setLimit(const QSize& limit);
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The characters it lays out for `text`: a line separator for each "\n", with a buddy "&&" as
+    // "&" and the access key's "&" dropped (its character's place in `underlined`), and a
+    // zero-width space where a line may break within a formula, after an operator or a closing
+    // bracket as well as at blanks.
+    static QString ShownText(const QString& text, bool mnemonic, int* underlined = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QSize m_limit;
+    struct Laid;
+    static constexpr int kUnprepared = -2;
+    // What holds for the text at any width; and the text laid out at this width (of its contents).
+    Laid& prepared() const;
+    const Laid& laidOut(int width) const;
+    int m_preferredChars;
+    std::shared_ptr<Laid> m_laid;
 };
-QScrollArea* ScrollingContent(QWidget* content, QWidget* parent);
-// Scrolls the views that hold the box until it shows whole, as far as they can: the box that
-// takes the focus is brought into view this way, and so is the box a refusal concerns, wherever
-// the focus goes after it.
-void BringIntoView(QWidget* box);
-// Controls side by side where the width allows, else one under the other: the row asks for
-// the width of the controls side by side and takes down to the widest of them.
+// A named WrappingLabel.
+WrappingLabel* MakeWrappingLabel(const QString& name, const QString& text, QWidget* parent, int preferredChars = 0);
+
+// Controls side by side where the width gives each its least width, else one under the other: the
+// row asks for the width of the controls side by side, takes down to the widest of them, and
+// answers the height each width needs.
 class WrappingRow : public QWidget {
 public:
     explicit WrappingRow(QWidget* parent);
     void add(QWidget* w, int stretch = 0);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QBoxLayout* m_box;
+    QLayout* m_layout;
 };
 // A frame that stands over other controls of its window (outside the layouts, or in a layout
 // cell over other rows): while it is shown, the controls it covers (their middle under it, the
@@ -135,10 +137,14 @@ void EndGestureAfterRefusal(QWidget* box, const QFocusEvent& leaving);
 // refuses (false), the press and what follows of its gesture do nothing else, and the focus stays
 // in the box.
 void LeaveOnPress(QWidget* area, QWidget* box, std::function<bool()> leave);
-// Every window calls it as it loads (CenterForm does): an access key or shortcut of a button that a
-// click would focus moves the focus to the button before it clicks it, so that the box left runs
-// its leaving check as it does for a click, and a refusal ends the command there.
+// An access key or shortcut of a button that a click would focus moves the focus to the button
+// before it clicks it, so that the box left runs its leaving check as it does for a click, and a
+// refusal ends the command there. Installed once, with the window services.
 void InstallShortcutFocusesFirst();
+// The rules every window of the application keeps, installed once with the other services (the
+// application's start, the tests' fakes): Enter clicks the focused button, a disabled value reads,
+// and an access key focuses its button first. Later calls do nothing.
+void InstallWindowServices();
 // A modifier pressed alone (the Alt of Alt+Tab, Shift, Ctrl): no input of its own.
 bool IsModifierAlone(const QKeyEvent& key);
 

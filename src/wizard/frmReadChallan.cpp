@@ -6,6 +6,7 @@
 #include "platform/WorkbookMessages.h"
 #include "platform/WorkbookProgress.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -202,8 +203,6 @@ void frmReadChallan::buildWindow()
     fraSep->setFrameShadow(QFrame::Sunken);
     outer->addWidget(fraSep);
     outer->addWidget(buildButtonRow());
-    // A fixed border: the window keeps the size its layout asks for.
-    setFixedSize(sizeHint());
 }
 
 QWidget* frmReadChallan::buildHeading()

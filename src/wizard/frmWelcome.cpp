@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -96,8 +97,6 @@ void frmWelcome::buildWindow()
     fraSep->setFrameShadow(QFrame::Sunken);
     outer->addWidget(fraSep);
     outer->addWidget(buildButtonRow());
-    // A fixed border: the window keeps the size its largest page asks for.
-    setFixedSize(sizeHint());
 }
 
 QWidget* frmWelcome::buildSurface()
@@ -119,10 +118,7 @@ QWidget* frmWelcome::buildSurface()
     v->addWidget(Label5);
 
     for (int i = 0; i < 2; ++i) {
-        auto* l = new QLabel(w);
-        l->setObjectName(QStringLiteral("lblDetails(%1)").arg(i));
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
+        auto* l = MakeWrappingLabel(QStringLiteral("lblDetails(%1)").arg(i), QString(), w);
         QFont italic = l->font();
         italic.setItalic(true);
         l->setFont(italic);
@@ -235,11 +231,10 @@ QWidget* frmWelcome::buildFirstPage()
     for (QComboBox* c : {CmbFinYear, cmbTdsCode, cmbQtr})
         c->setMinimumWidth(comboText);
 
-    Label3 = MakeLabel("Label3",
-                       QStringLiteral(" Form 27Q - Payment to     Non Residents.           Form 24Q- Salaries .  "
-                                      "From 27EQ-TCS               Form 26Q -Other than above"),
-                       fmFirst);
-    Label3->setWordWrap(true);
+    Label3 = MakeWrappingLabel("Label3",
+                               QStringLiteral(" Form 27Q - Payment to     Non Residents.           Form 24Q- Salaries .  "
+                                              "From 27EQ-TCS               Form 26Q -Other than above"),
+                               fmFirst);
     Label3->setFrameShape(QFrame::Box);
     Label3->setAutoFillBackground(true);
     QPalette lp = Label3->palette();

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "writer/CreateFile.h"
 #include "writer/frmCSIFile.h"
 #include <QDir>
@@ -135,7 +136,6 @@ void ValidatedFileWindow::buildControls()
     m_cmdExit = MakeButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), this);
     exitRow->addWidget(m_cmdExit);
     outer->addLayout(exitRow);
-    setMinimumSize(572, 418);
 
     m_Timer2 = new QTimer(this);
     m_Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -156,8 +156,6 @@ void ValidatedFileWindow::applyButtonStates() { m_cmdErrorFile->setEnabled(m_err
 void ValidatedFileWindow::loadSteps()
 {
     m_loaded = true;
-    adjustSize();
-    setFixedSize(size());
     CenterForm(this);
     WriterWindowLoadSteps(m_session, m_kind.offerInvalidPans);
     refreshStatus();

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "session/SharedWidgets.h"
+#include "session/WindowPlacement.h"
 #include "writer/ValidationRun.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,8 +49,6 @@ frmCSIFile::frmCSIFile(Session& session, QWidget* parent)
     m_session.g_CsiCancelled = true;
     m_frame = Frame::Choosing;
     applyState();
-    adjustSize();
-    setFixedSize(sizeHint());
     CenterForm(this);
 }
 

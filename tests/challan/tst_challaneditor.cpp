@@ -5,6 +5,7 @@
 #include "FixtureDb.h"
 #include "Fakes.h"
 #include "TestHome.h"
+#include "TwoScreens.h"
 #include "hub/HubRouting.h"
 #include "challan/ChallanSections.h"
 #include "challan/frmChallanDetails.h"
@@ -1218,5 +1219,6 @@ void TestChallanEditor::helpAndLink()
     QVERIFY(child<QLabel>(w, "Label7")->font().underline());
 }
 
-QTEST_MAIN(TestChallanEditor)
+// On a screen of 1280x720, the size the window must fit.
+int main(int argc, char** argv) { return RunOnScreens<TestChallanEditor>(argc, argv, {QSize(1280, 720)}); }
 #include "tst_challaneditor.moc"

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -647,6 +648,41 @@ void NoLineOutsideItsHome(const QRegularExpression& rule, const QString& home)
     QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
 }
 
+// The calls that size or place a widget, made without an object (on the widget whose code it is)
+// or through `this`; and those that size or place whatever window holds a widget, or that only a
+// window answers, on any object.
+const QString kSizing = QStringLiteral(
+    R"((resize|adjustSize|setFixedSize|setFixedWidth|setFixedHeight|setMinimumSize|setMaximumSize|setMinimumWidth|)"
+    R"(setMinimumHeight|setMaximumWidth|setMaximumHeight|setGeometry|move|setBaseSize|setSizeIncrement))");
+const QRegularExpression& SizingItself()
+{
+    static const QRegularExpression rule(QStringLiteral(R"((^|[^\w.>:~])(this\s*->\s*|\(\s*\*\s*this\s*\)\s*\.\s*|)"
+                                                        R"((QWidget|QDialog)\s*::\s*)?%1\s*\()")
+                                             .arg(kSizing));
+    return rule;
+}
+const QRegularExpression& SizingAWindow()
+{
+    static const QRegularExpression rule(
+        QStringLiteral(R"(\b(window|topLevelWidget|nativeParentWidget)\s*\(\s*\)\s*->\s*%1\s*\(|)"
+                       R"(\b(showMaximized|showFullScreen|showMinimized|setWindowState)\s*\()")
+            .arg(kSizing));
+    return rule;
+}
+// A unit that builds a window: it declares a dialog class, or gives a widget the flags of a window.
+bool BuildsAWindow(const QString& text)
+{
+    static const QRegularExpression rule(QStringLiteral(
+        R"(\bpublic\s+(QDialog|QMainWindow|QWizard)\b|\bQ(Widget|Dialog)\s*\([^;{]*\bQt::(Window|Dialog)\b|)"
+        R"(\bsetWindowFlags?\s*\([^;]*\bQt::(Window|Dialog)\b)"));
+    return rule.match(text).hasMatch();
+}
+// Whether a line of a unit (a window's, or another's) sizes or places a window.
+bool SizesAWindow(const QString& line, bool windowUnit)
+{
+    return SizingAWindow().match(line).hasMatch() || (windowUnit && SizingItself().match(line).hasMatch());
+}
+
 } // namespace
 
 class TstLayering : public QObject {
@@ -1264,6 +1300,66 @@ private Q_SLOTS:
         QVERIFY(rule.match(caught).hasMatch());
         QVERIFY(!rule.match(QStringLiteral("form->move(area.x(), area.y());")).hasMatch());
         NoLineOutsideItsHome(rule, QStringLiteral("platform/GuiServices"));
+    }
+
+    // Every window is sized and placed by one unit (session/WindowPlacement), from its content and
+    // its screen: no window sizes or places itself, and no unit sizes or places a window, in any of
+    // the ways there are (a unit that builds a window, sizing without an object or through `this`;
+    // any unit, through a widget's window or by a call that only a window answers). Each spelling
+    // shows a line it catches in a window's unit, and one like it that passes.
+    void windowsSizedInTheirUnit_data()
+    {
+        QTest::addColumn<QString>("caught");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("adjusted to its hint") << "adjustSize();" << "picture->adjustSize();";
+        QTest::newRow("fixed at its hint") << "setFixedSize(sizeHint());" << "Label12->setFixedSize(box, box);";
+        QTest::newRow("fixed by pixels") << "    setFixedSize(520, 340);" << "    l->setFixedSize(d, d);";
+        QTest::newRow("resized through this") << "this->resize(800, 600);" << "rows.resize(n);";
+        QTest::newRow("resized as a dialog") << "QDialog::resize(w, h);" << "m_buffer.resize(m_buffer.size() * 2);";
+        QTest::newRow("resized through *this") << "(*this).resize(size);" << "texts.resize(ids.size());";
+        QTest::newRow("moved") << "move(area.topLeft());" << "return std::move(rows);";
+        QTest::newRow("given a geometry") << "setGeometry(0, 0, 640, 480);" << "txtPAN->setGeometry(cell);";
+        QTest::newRow("a least size") << "setMinimumSize(572, 418);" << "lstChallan->setMinimumSize(w, h);";
+        QTest::newRow("a least width") << "if (narrow) setMinimumWidth(600);" << "e->setMinimumWidth(width);";
+        QTest::newRow("a fixed height") << "{ setFixedHeight(h); }" << "lstSalary->setFixedHeight(h);";
+        QTest::newRow("its window resized") << "box->window()->resize(w, h);" << "box->window()->setWindowTitle(t);";
+        QTest::newRow("its window placed") << "window()->move(x, y);" << "window()->activateWindow();";
+        QTest::newRow("its top level fixed") << "w->topLevelWidget()->setFixedSize(s);" << "w->topLevelWidget()->show();";
+        QTest::newRow("maximised") << "w->showMaximized();" << "w->show();";
+        QTest::newRow("full screen") << "showFullScreen();" << "showHelp();";
+        QTest::newRow("a window state") << "setWindowState(Qt::WindowMaximized);" << "setWindowTitle(title);";
+    }
+    void windowsSizedInTheirUnit()
+    {
+        QFETCH(QString, caught);
+        QFETCH(QString, passed);
+        QVERIFY(SizingItself().isValid() && SizingAWindow().isValid());
+        QVERIFY(SizesAWindow(caught, true));
+        QVERIFY2(!SizesAWindow(passed, true), qPrintable(passed));
+        // Which units build a window.
+        QVERIFY(BuildsAWindow(QStringLiteral("class frmPan : public QDialog {")));
+        QVERIFY(BuildsAWindow(QStringLiteral(": QWidget(parent, Qt::Window | Qt::WindowTitleHint),")));
+        QVERIFY(BuildsAWindow(QStringLiteral("window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);")));
+        QVERIFY(!BuildsAWindow(QStringLiteral("class MultiLineBox : public QPlainTextEdit {")));
+        QStringList wrong;
+        QHash<QString, QString> units;   // a unit's stem and the text of its files
+        for (const QString& file : sourceFiles())
+            if (const std::optional<QString> text = textOf(file))
+                units[stemOf(file)] += *text;
+            else
+                wrong << QStringLiteral("src/%1 could not be read").arg(file);
+        for (const QString& file : sourceFiles()) {
+            if (stemOf(file) == QLatin1String("session/WindowPlacement"))
+                continue;
+            const bool windowUnit = BuildsAWindow(units.value(stemOf(file)));
+            const QStringList lines = textOf(file).value_or(QString()).split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString line = lines[i].section(QLatin1String("//"), 0, 0);
+                if (SizesAWindow(line, windowUnit))
+                    wrong << QStringLiteral("src/%1:%2: %3").arg(file).arg(i + 1).arg(lines[i].trimmed());
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
     // Work leaves the thread that asks for it only through the background helper

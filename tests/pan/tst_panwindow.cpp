@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QtTest>
@@ -1288,6 +1290,55 @@ private Q_SLOTS:
         QCOMPARE(Box(w)->text(), QString());
         QTRY_COMPARE(QApplication::focusWidget(), Box(w));
         QVERIFY(st->dump(QStringLiteral("SELECT 1 FROM RTran")).isEmpty());
+    }
+
+    // Where the window shows less than its content (here a window made low), a press on a cell cut
+    // by the edge of the view opens the cell, and what follows of the gesture (a move with the
+    // button held, the release) lands where the press did, however the view then scrolls to show
+    // the cell: the key typed next goes into that cell, not into the one the pointer stands over
+    // once the view has moved, and the cell then shows whole.
+    void gestureOnACellAtTheEdgeOfTheView()
+    {
+        // One party of twenty rows (reasons of 27EQ, with certificates).
+        PanStatement st(QStringLiteral("27EQ"), QStringLiteral("2013-2014"));
+        for (int r = 1; r <= 20; ++r)
+            st.tran(QString::number(r), QStringLiteral("KAMAL TRADERS"), QStringLiteral("AAACD1234C"));
+        frmPan w(st.session, PanMode::Reasons);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ClickParty(w, 0);
+        Press(&w, "cmdModify");
+        auto* panes = w.findChild<QScrollArea*>();
+        QVERIFY(panes);
+        // The second row's certificate cell cut by the foot of the view.
+        const QRect cell = Grid(w)->visualRect(GridModel(w)->index(1, kColCertificate));
+        const QPoint top = Grid(w)->viewport()->mapTo(panes->widget(), cell.topLeft());
+        w.setFixedHeight(w.height() - (panes->viewport()->height() - (top.y() - panes->verticalScrollBar()->value() + 5)));
+        QCoreApplication::processEvents();
+        panes->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const QPoint at(cell.left() + 4, cell.top() + 2);
+        QVERIFY2(panes->viewport()->rect().contains(Grid(w)->viewport()->mapTo(panes->viewport(), at)),
+                 "the cell is out of view");
+        QVERIFY2(!panes->viewport()->rect().contains(Grid(w)->viewport()->mapTo(panes->viewport(), cell.bottomLeft())),
+                 "the cell shows whole");
+        // The gesture as the window system delivers it.
+        QWindow* window = w.windowHandle();
+        const QPoint pressAt = Grid(w)->viewport()->mapTo(&w, at);
+        QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
+        QTest::mouseMove(window, pressAt + QPoint(1, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, pressAt + QPoint(1, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.editedRow(), 1);
+        QCOMPARE(w.editedColumn(), int(kColCertificate));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        QStringList certificates(20);
+        certificates[1] = QStringLiteral("X");
+        QCOMPARE(Column(w, kColCertificate), certificates);
+        // The open cell shows whole.
+        const QRect box(Box(w)->mapTo(panes->viewport(), QPoint(0, 0)), Box(w)->size());
+        QVERIFY2(panes->viewport()->rect().contains(box), "the certificate's box is not whole in view");
     }
 
     void helpAndLayout()

@@ -85,6 +85,8 @@ FakeServices::FakeServices() : m_previous(services())
     s.settings = &settings;
     s.network = &network;
     s.locale = &locale;
+    if (g_installWindowServices)
+        g_installWindowServices();
 }
 
 FakeServices::~FakeServices() { services() = m_previous; }

@@ -125,6 +125,11 @@ public:
     QString format = QStringLiteral("dd/MM/yyyy");
 };
 
+// What a program that shows windows installs with the fakes, as the application installs it with
+// its services: the rules every window keeps (tests/support/WindowServices.cpp sets it for the
+// programs of mendora_test_gui; a program without windows leaves it empty).
+inline void (*g_installWindowServices)() = nullptr;
+
 class FakeServices {
 public:
     FakeServices();
