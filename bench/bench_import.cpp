@@ -25,6 +25,7 @@
 #include "session/WorkingDatabase.h"
 #include "Fakes.h"
 #include "TestHome.h"
+#include "OtherProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,12 +121,12 @@ int RunOpening(const QString& path)
         // As the earlier release (96b172d) leaves it: its record of the line numbers, the last row
         // read and the highest number.
         Database& db = s.g_WorkDb;
-        Transaction t(db);
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
-        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-        db.exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT MAX(rowid), MAX(val(DocNo)) FROM Tran"));
-        t.commit();
+        const QVariantList read = {db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")),
+                                   db.scalar(QStringLiteral("SELECT MAX(val(DocNo)) FROM Tran"))};
+        OtherProgram(db)
+            .exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord; DROP TABLE IF EXISTS TranPartyBuckets;"
+                                 " CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"))
+            .exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) VALUES (?, ?)"), read);
         db.close();
     }
     QElapsedTimer t;

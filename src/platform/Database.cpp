@@ -41,8 +41,24 @@ static thread_local struct {
     StorageFault fault = StorageFault::None;
 } t_lastFault;
 
+// What the engine's hook refused last on a connection of this thread, until the failure it gives
+// is made (see Database::authorize).
+static thread_local struct {
+    sqlite3* handle = nullptr;
+    QString what;
+} t_refusal;
+
 DbError EngineFailure(sqlite3* h, const QString& text, StorageFault fault)
 {
+    if (h && t_refusal.handle == h && (sqlite3_errcode(h) & 0xff) == SQLITE_AUTH) {
+        const QString what = std::exchange(t_refusal.what, QString());
+        t_refusal.handle = nullptr;
+        ProgramFault(QStringLiteral("%1, outside the writer of Tran's rows [%2]").arg(what, text));
+        return DbError(QStringLiteral("Mendora did not carry out a change of the working database: %1 is left to the "
+                                      "writer of the deductee rows alone, and this change came from elsewhere in the "
+                                      "program (a fault of Mendora). Nothing of it was stored.")
+                           .arg(what));
+    }
     if (fault != StorageFault::None)
         t_lastFault = {h, fault};
     return DbError(text, fault, DbError::Words::Engine);
@@ -76,6 +92,96 @@ QString SqlName(const QString& identifier)
 
 static QAtomicInt g_connectionCounter;
 
+// --- faults of the program, and the one writer of Tran ---------------------------------------
+
+namespace {
+Q_LOGGING_CATEGORY(lcFault, "mendora.fault", QtWarningMsg)
+} // namespace
+
+thread_local QStringList* Database::s_expectedFaults = nullptr;
+
+void ProgramFault(const QString& what)
+{
+    if (QStringList* expected = Database::s_expectedFaults) {
+        expected->append(what);
+        return;
+    }
+    qCCritical(lcFault, "A fault of the program: %s", qUtf8Printable(what));
+#ifndef QT_NO_DEBUG
+    qFatal("A fault of the program: %s", qUtf8Printable(what));
+#endif
+}
+
+namespace {
+
+// Names as the engine gives them (ASCII), compared as SQL compares names: whatever their case.
+bool Named(const char* name, const char* as) { return name && sqlite3_stricmp(name, as) == 0; }
+bool RecordBesideTran(const char* table) { return table && sqlite3_strnicmp(table, "Tran", 4) == 0 && table[4] != '\0'; }
+bool OfTheOneWriter(const char* table) { return Named(table, "Tran") || RecordBesideTran(table); }
+// Tran's columns that place a row, which the records beside it follow.
+bool PlacesRow(const char* column)
+{
+    for (const char* placing : {"DocNo", "Period", "DDSrNo", "PartyName", "Pan"})
+        if (Named(column, placing))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool WrittenByTheOneWriter(QStringView table) { return OfTheOneWriter(table.toUtf8().constData()); }
+
+namespace {
+
+// What a statement would do that the one writer alone does, by the engine's action: the table's name
+// is the action's first argument or its second; Tran itself, or only the records beside it.
+struct Guarded {
+    int action;
+    bool tableSecond;
+    bool tranItself;
+    const char* did;
+};
+constexpr Guarded kGuarded[] = {
+    {SQLITE_INSERT, false, true, "storing a row of %1"},
+    {SQLITE_DELETE, false, true, "removing rows of %1"},
+    {SQLITE_CREATE_TABLE, false, false, "making the record %1"},
+    {SQLITE_DROP_TABLE, false, false, "dropping the record %1"},
+    {SQLITE_ALTER_TABLE, true, false, "altering the record %1"},   // the database's name comes first
+    {SQLITE_CREATE_INDEX, true, false, "indexing the record %1"},   // the index's name comes first
+    {SQLITE_DROP_INDEX, true, false, "dropping an index of the record %1"},
+};
+
+} // namespace
+
+int Database::authorize(void* self, int action, const char* first, const char* second, const char* database, const char*)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->m_writing > 0)
+        return SQLITE_OK;
+    // In the working database itself, not a temporary or attached one. A trigger's statement is
+    // judged as any other: the statement that fires it is refused.
+    QString what;
+    if (action == SQLITE_UPDATE) {
+        if (Named(database, "main") && (RecordBesideTran(first) || (Named(first, "Tran") && PlacesRow(second))))
+            what = QStringLiteral("changing %1.%2").arg(QString::fromUtf8(first), QString::fromUtf8(second));
+    } else {
+        for (const Guarded& g : kGuarded) {
+            if (g.action != action)
+                continue;
+            const char* table = g.tableSecond ? second : first;
+            if (Named(action == SQLITE_ALTER_TABLE ? first : database, "main")
+                && (g.tranItself ? OfTheOneWriter(table) : RecordBesideTran(table)))
+                what = QString::fromLatin1(g.did).arg(QString::fromUtf8(table));
+            break;
+        }
+    }
+    if (what.isEmpty())
+        return SQLITE_OK;
+    t_refusal.handle = db->handle();
+    t_refusal.what = what;
+    return SQLITE_DENY;
+}
+
 Database::Database()
     : m_connection(QStringLiteral("mendora-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -83,7 +189,7 @@ Database::Database()
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString& path, QString* error, StorageFault* fault)
+bool Database::open(const QString& path, QString* error, StorageFault* fault, Layout layout)
 {
     close();
     if (fault) *fault = StorageFault::None;
@@ -98,7 +204,7 @@ bool Database::open(const QString& path, QString* error, StorageFault* fault)
     } else {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    return openConnection(path, {}, error, fault);
+    return openConnection(path, {}, error, fault, layout);
 }
 
 bool Database::openForReading(const QString& path, QString* error)
@@ -108,10 +214,11 @@ bool Database::openForReading(const QString& path, QString* error)
         if (error) *error = QStringLiteral("%1 is missing.").arg(path);
         return false;
     }
-    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error, nullptr);
+    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error, nullptr, Layout::Working);
 }
 
-bool Database::openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault)
+bool Database::openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault,
+                              Layout layout)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
@@ -134,6 +241,8 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
     m_path = path;
     ++m_openings;
     registerFunctions();
+    if (layout == Layout::Working)
+        sqlite3_set_authorizer(handle(), &Database::authorize, this);
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Check the file really is a database that reads (a text file opens but fails here).
@@ -152,8 +261,11 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
 void Database::close()
 {
     m_schema.clear();
-    m_kept.clear();
-    m_typed.clear();
+    for (int writer : {0, 1}) {
+        m_kept[writer].clear();
+        m_typed[writer].clear();
+    }
+    m_whenCommitted.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -269,15 +381,16 @@ QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
-    auto it = m_kept.find(sql);
-    if (it == m_kept.end()) {
-        if (m_kept.size() >= kKeptStatements)
-            m_kept.clear();
+    QHash<QString, QSqlQuery>& kept = m_kept[m_writing > 0 ? 1 : 0];
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+        if (kept.size() >= kKeptStatements)
+            kept.clear();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throw QueryFailure(q, sql);
-        it = m_kept.insert(sql, q);
+        it = kept.insert(sql, q);
     }
     QSqlQuery& q = *it;
     for (int i = 0; i < binds.size(); ++i)
@@ -550,17 +663,33 @@ void Database::throwIfTransactionLost()
         return;
     m_depth = 0;
     m_schema.clear();
+    m_whenCommitted.clear();
     const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
     throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
+}
+
+void Database::whenCommitted(std::function<void()> step)
+{
+    if (m_depth == 0) {
+        step();
+        return;
+    }
+    m_whenCommitted.append({m_depth, std::move(step)});
 }
 
 void Database::commit()
 {
     if (m_depth <= 0) throw DbError(QStringLiteral("No transaction to commit."));
     throwIfTransactionLost();
+    // Each taken before it runs: a step may open and commit transactions of its own.
+    while (m_depth == 1 && !m_whenCommitted.isEmpty())
+        m_whenCommitted.takeFirst().second();
     --m_depth;
     if (m_depth > 0) {
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        // Released into the transaction around it: they hold on to that one now.
+        for (auto& step : m_whenCommitted)
+            step.first = std::min(step.first, m_depth);
         return;
     }
     try {
@@ -582,9 +711,11 @@ void Database::rollback()
         // Taken back already (see throwIfTransactionLost).
         m_depth = 0;
         m_schema.clear();
+        m_whenCommitted.clear();
         return;
     }
     --m_depth;
+    m_whenCommitted.removeIf([this](const auto& step) { return step.first > m_depth; });
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

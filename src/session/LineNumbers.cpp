@@ -1,6 +1,7 @@
 #include "session/LineNumbers.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
+#include "session/TranWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,7 @@ bool Agrees(Database& db)
 
 void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 {
+    const TranWriting writing(db);
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     // The rows of an added deductee, which a deletion may remove, each; the others by their highest.
@@ -224,6 +226,7 @@ void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
 {
+    const TranWriting writing(db);
     if (!filed.allWhole) {
         RecordLineNumbers(db);
         return;
@@ -237,6 +240,7 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
 
 bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
 {
+    const TranWriting writing(db);
     if (!HasColumns(db, QStringLiteral("Tran"), {"DocNo"}))
         return false;
     // This release's earlier builds kept the record under the name an earlier release reads in
@@ -286,6 +290,7 @@ qint64 NextLineNumberOf(Database& db)
 
 void LineNumberStored(Database& db, const QString& docNo)
 {
+    const TranWriting writing(db);
     const double v = Val(docNo);
     if (!Counts(v))
         return;
@@ -301,6 +306,7 @@ void LineNumberStored(Database& db, const QString& docNo)
 
 void LineNumbersStoredAfter(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     // Row by row in the order stored, each counted where its number already has a record row (no
     // sort of the rows by number: a bulk's numbers are mostly new and rising).
     db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, 1, d FROM"
@@ -311,6 +317,7 @@ void LineNumbersStoredAfter(Database& db, qint64 rowId)
 
 void LineNumberRemoved(Database& db, const QString& docNo)
 {
+    const TranWriting writing(db);
     const double v = Val(docNo);
     if (!Counts(v))
         return;

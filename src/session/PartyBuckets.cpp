@@ -1,5 +1,6 @@
 #include "session/PartyBuckets.h"
 #include "platform/Database.h"
+#include "session/TranWriting.h"
 
 #include <QHash>
 
@@ -167,6 +168,7 @@ void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
 
 bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress& progress)
 {
+    const TranWriting writing(db);
     if (progress && !progress(0))
         return false;
     Transaction t(db);
@@ -200,12 +202,14 @@ void DropPartyTriggers(Database& db)
 
 void ForgetPartyBuckets(Database& db)
 {
+    const TranWriting writing(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
     db.invalidateSchema();
 }
 
 void PartyRowStored(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     if (!Kept(db))
         return;
     QVariant name, pan;
@@ -223,12 +227,14 @@ void PartyRowStored(Database& db, qint64 rowId)
 
 void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
 {
+    const TranWriting writing(db);
     if (Kept(db) && !PartyHeld(db, name, pan, 0))
         Count(db, name, pan, -1);
 }
 
 void PartiesStoredAfter(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     if (!Kept(db))
         return;
     // Each new party once, at its first row (none of its key before it), read by the rowids of the
@@ -342,6 +348,7 @@ bool BucketCountHolds(Database& db, const PartyBucket& bucket, const PartyBucket
 
 qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
 {
+    const TranWriting writing(db);
     if (BucketCountHolds(db, bucket, range))
         return bucket.parties;
     // A party is in the bucket when it is at or after `from` and not at or after `to`. A party
@@ -380,6 +387,7 @@ qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBuck
 
 void DropPartyBucket(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     IgnoreDbFailure("the party list goes on without the bucket; the record is proved again where it is next read",
                     [&] { db.exec(QStringLiteral("DELETE FROM TranPartyBuckets WHERE rowid = ?"), {rowId}); });
 }

@@ -48,7 +48,9 @@ void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed);
 // pass over the rows stored since the opening, in a transaction of its own (nested in the road's,
 // when finish() comes before the road commits, so that the rows and their records are kept
 // together). A bulk left without finish() (a road whose work was rolled back) brings nothing up
-// to date.
+// to date. One whose rows are kept without it (finish() forgotten) is a ProgramFault, which a
+// test meets: its end makes their records whole with them and tells the fault once they are
+// committed.
 class TranBulk {
 public:
     explicit TranBulk(Database& db);
@@ -72,6 +74,10 @@ private:
     qint64 m_after = 0;           // the largest rowid when the bulk opened, caught up, or a row went
     qint64 m_next = 0;            // the next line number; 0 until read
     bool m_stored = false;        // a row stored since m_after
+    qint64 m_first = 0;           // the largest rowid when the bulk opened
+    bool m_storedAny = false;     // a row stored since the bulk opened
+    bool m_finished = false;
+    int m_unwinding = 0;          // exceptions on their way when the bulk opened
 };
 
 } // namespace mendora

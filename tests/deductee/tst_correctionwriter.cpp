@@ -13,6 +13,7 @@
 #include "session/TranRows.h"
 #include "writer/DeducteeRecords.h"
 #include "writer/WriterState.h"
+#include "OtherProgram.h"
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -528,7 +529,7 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     Statement st;
     Database& db = st.fx.db();
     auto fill = [&db](int from, int to) {
-        db.exec(S("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 FROM n WHERE k < ?)"
+        OtherProgram(db).exec(S("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 FROM n WHERE k < ?)"
                   " INSERT INTO Tran (Period, DDSrNo, DocNo) SELECT '1', k, CAST(k AS TEXT) FROM n"),
                 {from, to});
     };
@@ -549,7 +550,7 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     LineNumberStored(db, S("101"));
     steps(S("102"));
     const qint64 few = steps(S("102"));
-    db.exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
+    OtherProgram(db).exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
     fill(101, 5000);
     RecordLineNumbers(db);
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("5001")}});
@@ -617,15 +618,15 @@ void TestCorrectionWriter::lineNumbersAfterRemovals()
         for (int k = 0; k < added; ++k)
             add();
     } else {
-        db.exec(S("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
         for (int k = 0; k < added; ++k)
             addedRow(QString::number(13 + k));
         if (lastFiled)
             fileRow("2", 1, S("5"));
         if (made == u"stale") {
             // Kept as the last row read and the highest number up to it, since made stale.
-            db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-            db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 40 FROM Tran"));
+            OtherProgram(db).exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+            OtherProgram(db).exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 40 FROM Tran"));
         }
         db.invalidateSchema();
         RunOpeningList(st.session);
@@ -692,8 +693,8 @@ struct SharedNumber {
     Database& db = st.fx.db();
     SharedNumber(const QString& challanOfA1, int serialOfA1)
     {
-        db.exec(S("DROP TABLE TranLineRecord"));
-        db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
         db.invalidateSchema();
         for (const char* challan : {"1", "2"})
             st.fx.row(S("Challan"), {{S("Period"), S(challan)}, {S("TdsAmt"), 100000}});
@@ -703,7 +704,7 @@ struct SharedNumber {
         }
         added(S("1"), 5, S("B"));
         added(challanOfA1, serialOfA1, S("A1"));
-        db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 14 FROM Tran"));
+        OtherProgram(db).exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 14 FROM Tran"));
     }
     void filed(const QString& challan, int serial, const QString& docNo)
     {
@@ -851,10 +852,12 @@ void TestCorrectionWriter::earlierReleaseAddsAfterThisOne()
     // The earlier release's reading and making of its record, as it runs them.
     const auto earlierNext = [&db] {
         if (!db.tableExists(S("TranLineNumbers")) || db.scalar(S("SELECT count(*) FROM TranLineNumbers")).toInt() == 0) {
-            db.exec(S("CREATE TABLE IF NOT EXISTS TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-            db.exec(S("DELETE FROM TranLineNumbers"));
-            db.exec(S("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT (SELECT MAX(rowid) FROM Tran), MAX(v)"
-                      " FROM (SELECT val(DocNo) AS v FROM Tran) WHERE v > -1000000001 AND v < 9999999999"));
+            const QVariantList read = {db.scalar(S("SELECT MAX(rowid) FROM Tran")),
+                                       db.scalar(S("SELECT MAX(v) FROM (SELECT val(DocNo) AS v FROM Tran)"
+                                                   " WHERE v > -1000000001 AND v < 9999999999"))};
+            OtherProgram(db)
+                .exec(S("CREATE TABLE IF NOT EXISTS TranLineNumbers (UpToRow LONG, Top DOUBLE); DELETE FROM TranLineNumbers"))
+                .exec(S("INSERT INTO TranLineNumbers (UpToRow, Top) VALUES (?, ?)"), read);
         }
         return db.scalar(S("SELECT MAX(v) FROM (SELECT Top AS v FROM TranLineNumbers UNION ALL"
                            " SELECT val(DocNo) FROM Tran WHERE rowid > (SELECT COALESCE(MAX(UpToRow), 0) FROM TranLineNumbers))"

@@ -4,6 +4,7 @@
 // by the screen), as it opens and after Modify or Add.
 // One screen a run, its size the program's first argument ("1024x768", "1280x720").
 #include "DrawnFrames.h"
+#include "OtherProgram.h"
 #include "TwoScreens.h"
 #include "Windows.h"
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         WindowHome h(form, fy, quarter);
         AddEditorRecords(h, kFrmTransFVU3);
         if (!filed.isEmpty())
-            h.db.sql(filed);
+            OtherProgram(h.db.db()).exec(filed);   // as the statement was filed
         h.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(kFrmTransFVU3, h, wizard);
@@ -274,7 +275,7 @@ private Q_SLOTS:
         WindowHome h(form, fy, quarter);
         AddEditorRecords(h, window);
         if (!filed.isEmpty())
-            h.db.sql(filed);
+            OtherProgram(h.db.db()).exec(filed);   // as the statement was filed
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
         w->show();

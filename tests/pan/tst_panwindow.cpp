@@ -9,6 +9,7 @@
 #include "hub/HubWindows.h"
 #include "pan/PanModels.h"
 #include "pan/frmPan.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -229,7 +230,7 @@ private Q_SLOTS:
     void partyListPagesAsScrolled()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
-        st.db().exec(QStringLiteral(
+        OtherProgram(st.db()).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 450)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
@@ -268,8 +269,7 @@ private Q_SLOTS:
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 20000);
         RecordPartyBuckets(st.db());
-        st.db().exec(damage);
-        st.db().invalidateSchema();
+        OtherProgram(st.db()).exec(damage);
         st.fakes.clock.step = 400;
         {
             ProgressWatch watch(cancel ? ProgressWatch::Then::Cancel : ProgressWatch::Then::Watch);
@@ -352,8 +352,7 @@ private Q_SLOTS:
         const QStringList triggers = st.dump(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"));
         for (const QString& name : st.dump(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
             st.db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
-        for (const QString& sql : damage.split(QLatin1Char(';')))
-            st.db().exec(sql);
+        OtherProgram(st.db()).exec(damage);
         if (st.db().tableExists(QStringLiteral("TranPartyBuckets")))
             for (const QString& sql : triggers)
                 st.db().exec(sql);
@@ -455,7 +454,7 @@ private Q_SLOTS:
         QFETCH(QString, view);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 3000);
-        st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+        OtherProgram(st.db()).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
                                     " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
                                     " SELECT 1, '1', CAST(10000 + x AS TEXT), 10000 + x, 'A PARTY OF MANY ROWS', 'AAACB9999C', 1, 0 FROM c"));
         KeepPartyBuckets(st.db());
