@@ -152,6 +152,7 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
 void Database::close()
 {
     m_schema.clear();
+    ++m_schemaEpoch;
     m_kept.clear();
     m_typed.clear();
     if (m_db.isValid()) {
@@ -368,6 +369,7 @@ QStringList Database::runIgnoringErrors(const QStringList& statements)
             failed.append(s + QStringLiteral(": ") + err);
     }
     m_schema.clear();
+    ++m_schemaEpoch;
     return failed;
 }
 
@@ -550,6 +552,7 @@ void Database::throwIfTransactionLost()
         return;
     m_depth = 0;
     m_schema.clear();
+    ++m_schemaEpoch;
     const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
     throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
 }
@@ -571,6 +574,7 @@ void Database::commit()
         if (m_db.isOpen() && handle() && !sqlite3_get_autocommit(handle()))
             tryExec(QStringLiteral("ROLLBACK"));
         m_schema.clear();
+        ++m_schemaEpoch;
         throw;
     }
 }
@@ -582,6 +586,7 @@ void Database::rollback()
         // Taken back already (see throwIfTransactionLost).
         m_depth = 0;
         m_schema.clear();
+        ++m_schemaEpoch;
         return;
     }
     --m_depth;
@@ -592,6 +597,7 @@ void Database::rollback()
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
     }
     m_schema.clear();
+    ++m_schemaEpoch;
 }
 
 QString DbError::reason() const

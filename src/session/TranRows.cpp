@@ -81,8 +81,9 @@ qint64 NextTranLineNumber(Database& db)
     TranBulk* bulk = TranBulk::of(db);
     if (!bulk)
         return NextLineNumberOf(db);
-    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber) {
-        // The record read once, after the rows stored so far; then counted on from it.
+    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber || !LineNumberFree(db, bulk->m_next)) {
+        // The record read once, after the rows stored so far; then counted on from it, each
+        // number proved free as it is given (a row another program wrote reads the record again).
         bulk->catchUp();
         bulk->m_next = NextLineNumberOf(db);
     }
@@ -157,6 +158,19 @@ void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed)
     RecordLineNumbers(db, filed);
     ForgetPartyBuckets(db);
 }
+
+// --- the records kept beside Tran ---
+
+bool MakePartyRecord(Database& db, const std::function<bool(int)>& progress) { return MakePartyBuckets(db, progress); }
+
+qint64 ProvePartyRecordBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    return ProvePartyBucket(db, bucket, range);
+}
+
+void DropPartyRecordBucket(Database& db, qint64 rowId) { DropPartyBucket(db, rowId); }
+
+bool CheckLineRecord(Database& db, const std::function<void(int)>& progress) { return CheckLineNumbers(db, progress); }
 
 // --- bulk roads ---
 
