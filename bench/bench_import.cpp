@@ -7,8 +7,9 @@
 //   bench_import import <file.tds>     the import alone
 //   bench_import baseline <file.tds>   the baseline alone
 //   bench_import opening <file.tds>    the first opening of the statement as an earlier release left it
-//   bench_import mend <file.tds> <n>   the opening after another program added n deductees at line
-//                                      numbers filed rows hold (0: nothing to mend)
+//   bench_import mend <file.tds> <n> [apart]  the opening after another program added n deductees
+//                                      at line numbers filed rows hold, or with "apart" at numbers
+//                                      of their own (nothing to mend: the record read again instead)
 // A comparison runs the baseline and the import in turn, each in a process of its own, N times
 // (3 by default), and reports the medians. The baseline reads the file line by line, splits each
 // line in place, and inserts with one prepared statement per record type in one transaction, into
@@ -161,9 +162,10 @@ int RunOpening(const QString& path)
 // The opening of a statement this release imported in which another program (its own connection
 // to the file) added `moved` deductees, each at the line number a filed row holds, as the hub opens
 // it: the checks of the opening's list and the mend, which gives each added row a new number with
-// its correction. Against `moved` 0, the same opening with nothing to mend. Callgrind counts it
-// alone with --toggle-collect='*MeasuredOpening*'.
-int RunMend(const QString& path, qint64 moved)
+// its correction. With `apart`, the same deductees at numbers of their own: nothing to mend, the
+// record of line numbers read again from the rows. Callgrind counts it alone with
+// --toggle-collect='*MeasuredOpening*'.
+int RunMend(const QString& path, qint64 moved, bool apart)
 {
     TestHome home;
     FakeServices fakes;
@@ -176,10 +178,18 @@ int RunMend(const QString& path, qint64 moved)
         sqlite3* other = nullptr;
         if (sqlite3_open(qPrintable(s.g_WorkDbName), &other) != SQLITE_OK)
             return 1;
+        // Apart: the numbers after the highest, as the next additions would take them.
+        long long top = 0;
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran", -1, &q, nullptr) == SQLITE_OK
+            && sqlite3_step(q) == SQLITE_ROW)
+            top = sqlite3_column_int64(q, 0);
+        sqlite3_finalize(q);
         const std::string sql =
             "BEGIN;"
-            "INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName, Pan) SELECT 1, Period, 1000000 + rowid, DocNo,"
-            " 'ADDED ' || rowid, Pan FROM Tran WHERE rowid <= " + std::to_string(moved) + ";"
+            "INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName, Pan) SELECT 1, Period, 1000000 + rowid, "
+            + (apart ? "CAST(" + std::to_string(top) + " + rowid AS TEXT)" : std::string("DocNo"))
+            + ", 'ADDED ' || rowid, Pan FROM Tran WHERE rowid <= " + std::to_string(moved) + ";"
             "INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) SELECT 1, Period, DDSrNo, DocNo, 'A',"
             " PartyName, '2' FROM Tran WHERE DDSrNo > 1000000;"
             "COMMIT;";
@@ -192,7 +202,7 @@ int RunMend(const QString& path, qint64 moved)
         if (rc != SQLITE_OK)
             return 1;
     }
-    return TimedOpening(s, moved);
+    return TimedOpening(s, apart ? 0 : moved);
 }
 
 // --- baseline ----------------------------------------------------------------------------------
@@ -514,8 +524,8 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == QLatin1String("import")) return RunImport(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("baseline")) return RunBaseline(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("opening")) return RunOpening(QFileInfo(args[1]).absoluteFilePath());
-    if (args.size() == 3 && args[0] == QLatin1String("mend"))
-        return RunMend(QFileInfo(args[1]).absoluteFilePath(), args[2].toLongLong());
+    if ((args.size() == 3 || (args.size() == 4 && args[3] == QLatin1String("apart"))) && args[0] == QLatin1String("mend"))
+        return RunMend(QFileInfo(args[1]).absoluteFilePath(), args[2].toLongLong(), args.size() == 4);
     int runs = 3;
     if (args.size() >= 2 && args[0] == QLatin1String("--runs")) {
         runs = std::max(1, args[1].toInt());
@@ -537,7 +547,7 @@ int main(int argc, char** argv)
     }
     if (args.contains(QStringLiteral("import")) || args.contains(QStringLiteral("baseline"))) {
         std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds> | opening <file.tds>"
-                             " | mend <file.tds> <moved>\n");
+                             " | mend <file.tds> <moved> [apart]\n");
         return 2;
     }
     bool met = true;

@@ -1,10 +1,11 @@
 // A consolidated statement imported, then the PAN editor opened on it (deductee-PAN mode, its first
 // screen painted): the first listing of the parties, which makes whatever record of them it pages
 // by where the import did not. Each step is counted apart by callgrind:
-//   QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0 valgrind --tool=callgrind --instr-atstart=no \
+//   QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0 valgrind --tool=callgrind --instr-atstart=no
 //       --callgrind-out-file=/tmp/ip.%p bench_import_pan <file.tds>
 // (the "desc: Trigger: Client Request: import" and "…: listing" parts), or timed natively. A
 // statement: bench_tds_generator 26q <out.tds> <deductees>.
+#include "CallgrindMarks.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include "import/ImportDriver.h"
@@ -17,13 +18,6 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(what)
-#endif
 
 using namespace mendora;
 using namespace mendora::test;

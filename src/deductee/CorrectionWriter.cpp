@@ -228,17 +228,20 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
         QList<Holder> added;
         bool kept = false;
         {
-            RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
-                              " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
-                              " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
-                        {docNo});
+            KeptStatement::Loan q = prepared(db, L("Tran"),
+                                             L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
+                                               " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
+                                               " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
+                                             {QString()})
+                                        ->lend();
+            q->bindText(0, docNo);
             while (q.next()) {
                 if (!kept) {
                     kept = true;
                     continue;
                 }
-                if (q.cell(3).integer != 0)
-                    added.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong()});
+                if (q->cell(3).integer != 0)
+                    added.append({RowIdOf(q->cell(0)), q->cell(1).variantText(), q->cell(2).variant().toLongLong()});
             }
         }
         for (const Holder& h : std::as_const(added)) {

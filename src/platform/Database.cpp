@@ -152,7 +152,7 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
 void Database::close()
 {
     m_schema.clear();
-    ++m_schemaEpoch;
+    m_schemaEpoch = NewSchemaEpoch();
     m_kept.clear();
     m_typed.clear();
     if (m_db.isValid()) {
@@ -171,6 +171,12 @@ bool Database::readableBeside() const
     sqlite3* h = handle();
     return h && sqlite3_get_autocommit(h) && !m_path.isEmpty() && m_path != QLatin1String(":memory:")
            && !m_path.startsWith(QLatin1String("file:"));
+}
+
+quint64 Database::NewSchemaEpoch()
+{
+    static std::atomic<quint64> epochs{0};
+    return ++epochs;
 }
 
 Database::DataStamp Database::dataStamp() const
@@ -369,7 +375,7 @@ QStringList Database::runIgnoringErrors(const QStringList& statements)
             failed.append(s + QStringLiteral(": ") + err);
     }
     m_schema.clear();
-    ++m_schemaEpoch;
+    m_schemaEpoch = NewSchemaEpoch();
     return failed;
 }
 
@@ -537,7 +543,8 @@ void Database::begin()
             t_lastFault = {};
         exec(QStringLiteral("BEGIN"));
     } else {
-        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        // Kept: a savepoint is opened around every step that must be taken back alone.
+        execCount(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     }
     ++m_depth;
 }
@@ -552,7 +559,7 @@ void Database::throwIfTransactionLost()
         return;
     m_depth = 0;
     m_schema.clear();
-    ++m_schemaEpoch;
+    m_schemaEpoch = NewSchemaEpoch();
     const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
     throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
 }
@@ -563,7 +570,7 @@ void Database::commit()
     throwIfTransactionLost();
     --m_depth;
     if (m_depth > 0) {
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
         return;
     }
     try {
@@ -574,7 +581,7 @@ void Database::commit()
         if (m_db.isOpen() && handle() && !sqlite3_get_autocommit(handle()))
             tryExec(QStringLiteral("ROLLBACK"));
         m_schema.clear();
-        ++m_schemaEpoch;
+        m_schemaEpoch = NewSchemaEpoch();
         throw;
     }
 }
@@ -586,18 +593,18 @@ void Database::rollback()
         // Taken back already (see throwIfTransactionLost).
         m_depth = 0;
         m_schema.clear();
-        ++m_schemaEpoch;
+        m_schemaEpoch = NewSchemaEpoch();
         return;
     }
     --m_depth;
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
-        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
     }
     m_schema.clear();
-    ++m_schemaEpoch;
+    m_schemaEpoch = NewSchemaEpoch();
 }
 
 QString DbError::reason() const

@@ -172,12 +172,13 @@ public:
     void invalidateSchema()
     {
         m_schema.clear();
-        ++m_schemaEpoch;
+        m_schemaEpoch = NewSchemaEpoch();
         m_typed.clear();
     }
     // Moves on whenever what the connection knew of the schema is forgotten (invalidateSchema, a
-    // rollback, an opening): a judgement of the schema made at one epoch holds while it lasts and
-    // the schema's own version (PRAGMA schema_version, moved on by any connection's change) stays.
+    // rollback, a closing), to a value no connection had before: a judgement of the schema made at
+    // one epoch holds while it lasts and the schema's own version (PRAGMA schema_version, moved on
+    // by any connection's change) stays.
     quint64 schemaEpoch() const { return m_schemaEpoch; }
     // A typed statement of this text, prepared when first asked for and kept while the database is
     // open, shared by every caller that asks for the same text and lent to one at a time
@@ -223,7 +224,8 @@ private:
     int m_depth = 0;
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
-    quint64 m_schemaEpoch = 0;                              // moved on with every forgetting of m_schema
+    static quint64 NewSchemaEpoch();                        // one no connection had before
+    quint64 m_schemaEpoch = NewSchemaEpoch();               // moved on with every forgetting of m_schema
     QHash<QString, QSqlQuery> m_kept;                       // execKept's statements by their text
     QHash<QString, std::shared_ptr<KeptStatement>> m_typed;   // keptStatement's, by text and parameters
 };
@@ -511,9 +513,6 @@ public:
     // that each table of a join reads as a row of its own; the slice's layout is made once.
     // The row reads in place: valid until next().
     Row row(int first = 0, int count = -1);
-    // The rows of a table or an index the query has stepped through in a scan so far, as the
-    // engine counts them (a share of the work, for progress); 0 once the query is done.
-    qint64 rowsScanned() const;
 private:
     std::shared_ptr<Row::Source> m_source;
     QString m_sql;

@@ -220,11 +220,6 @@ bool RowCursor::next()
     return false;
 }
 
-qint64 RowCursor::rowsScanned() const
-{
-    return m_source->stmt ? sqlite3_stmt_status(m_source->stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) : 0;
-}
-
 QVariant RowCursor::value(int column) const
 {
     if (!m_source->stmt || m_source->step == 0 || column < 0 || column >= columnCount())

@@ -323,7 +323,6 @@ bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
 
 qint64 NextLineNumberOf(Database& db)
 {
-    Transaction t(db);
     Top top;
     // A record that cannot be used is made again here, where it is needed.
     if (!Usable(db) || ReadTop(db, top) != TopRead::Read) {
@@ -347,7 +346,6 @@ qint64 NextLineNumberOf(Database& db)
                           .arg(kLastLineNumber)
                           .arg(kLineNumberWidth));
     }
-    t.commit();
     return next;
 }
 

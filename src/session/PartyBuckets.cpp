@@ -5,6 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace mendora {
 
@@ -102,26 +104,71 @@ struct Bucket {
     qint64 parties = 0;
 };
 
+// One part of a party's key as the engine holds it, kept from row to row without a new
+// allocation; the same as another as GROUP BY finds it (Nulls together, 1 and 1.0 together, texts
+// and blobs by their bytes).
+class KeyPart {
+public:
+    bool same(const DbValue& v) const
+    {
+        switch (v.kind) {
+        case DbValue::Null: return m_kind == DbValue::Null;
+        case DbValue::Integer:
+            return (m_kind == DbValue::Integer && m_integer == v.integer) || (m_kind == DbValue::Real && m_real == double(v.integer));
+        case DbValue::Real:
+            return (m_kind == DbValue::Real && m_real == v.real) || (m_kind == DbValue::Integer && double(m_integer) == v.real);
+        case DbValue::Text:
+        case DbValue::Blob:
+            return m_kind == v.kind && m_bytes.size() == size_t(v.size) && std::memcmp(m_bytes.data(), v.bytes, m_bytes.size()) == 0;
+        }
+        return false;
+    }
+    void take(const DbValue& v)
+    {
+        m_kind = v.kind;
+        m_integer = v.integer;
+        m_real = v.real;
+        if (v.kind == DbValue::Text || v.kind == DbValue::Blob)
+            m_bytes.assign(v.bytes, size_t(v.size));
+    }
+
+private:
+    DbValue::Kind m_kind = DbValue::Null;
+    qint64 m_integer = 0;
+    double m_real = 0;
+    std::string m_bytes;
+};
+
 // The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
-// with `first`: a bucket ends after its share, at the next key a comparison can find. The keys'
-// third column, when there is one, is where the parties read end (a key from which on they belong
-// to the next bucket). With `progress`, the share of `rows` the query has scanned is told every few
-// thousand parties. Nullopt when `progress` says stop.
-std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, bool endColumn = false,
+// with `first`: a bucket ends after its share, at the next key a comparison can find. With
+// `grouped`, each row of `keys` is a party, and a third column, when there is one, is where the
+// parties read end (a key from which on they belong to the next bucket); without, `keys` are rows
+// of Tran in the index's order, those of one party one after the other, and the share of `rows`
+// read is told to `progress` every few thousand rows. Nullopt when `progress` says stop.
+std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, bool grouped,
                                   const PartyCountProgress& progress = {}, qint64 rows = 0)
 {
-    constexpr qint64 kPartiesBetween = 4096;
+    constexpr qint64 kRowsBetween = 4096;
     QList<Bucket> buckets{std::move(first)};
-    qint64 parties = 0;
+    KeyPart name, pan;
+    qint64 read = 0;
     while (keys.next()) {
-        if (endColumn && keys.cell(2).integer != 0)
-            break;
+        if (grouped) {
+            if (keys.columnCount() > 2 && keys.cell(2).integer != 0)
+                break;
+        } else {
+            if (++read % kRowsBetween == 0 && progress
+                && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
+                return std::nullopt;
+            const DbValue n = keys.cell(0), p = keys.cell(1);
+            if (read > 1 && name.same(n) && pan.same(p))
+                continue;
+            name.take(n);
+            pan.take(p);
+        }
         if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
             buckets.append(Bucket{keys.value(0), keys.value(1), 0});
         ++buckets.last().parties;
-        if (progress && ++parties % kPartiesBetween == 0
-            && !progress(int(std::min<qint64>(999, keys.rowsScanned() * 1000 / std::max<qint64>(rows, 1)))))
-            return std::nullopt;
     }
     return buckets;
 }
@@ -204,12 +251,13 @@ bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress
     db.exec(QStringLiteral("CREATE TABLE TranPartyBuckets (Name, Pan, Parties INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranPartyBuckets ON TranPartyBuckets (Name, Pan, Parties)"));
     db.invalidateSchema();
-    // The share told is of the index's rows the grouping has scanned, as the engine counts them;
-    // the largest rowid stands for their number.
+    // Every row read once in the index's order, its party told from the one before it here (the
+    // engine's grouping copies every key it compares); the share told is of the rows read, the
+    // largest rowid standing for their number.
     const qint64 rows = progress ? db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong() : 0;
     std::optional<QList<Bucket>> buckets;
     {
-        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
+        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran INDEXED BY idxTranParty ORDER BY PartyName, Pan"));
         buckets = Deal(keys, perBucket, Bucket(), false, progress, rows);
     }
     if (!buckets)

@@ -35,8 +35,6 @@ namespace {
 // take the version back, moves the connection's schema epoch on.
 struct Judged {
     const Database* db;
-    QString path;
-    quint64 opening;
     quint64 epoch;
     qint64 version;
     const RecordShape* shape;
@@ -51,15 +49,13 @@ RecordState JudgedShape(Database& db, const RecordShape& shape);
 RecordState JudgeRecord(Database& db, const RecordShape& shape)
 {
     const qint64 version = db.scalar(L("PRAGMA schema_version")).toLongLong();
-    const quint64 opening = db.dataStamp().opening;
     const quint64 epoch = db.schemaEpoch();
     for (const Judged& j : std::as_const(t_judged))
-        if (j.db == &db && j.shape == &shape && j.version == version && j.epoch == epoch && j.opening == opening
-            && j.path == db.path())
+        if (j.db == &db && j.shape == &shape && j.version == version && j.epoch == epoch)
             return j.state;
     const RecordState state = JudgedShape(db, shape);
     t_judged.removeIf([&](const Judged& j) { return j.db == &db && j.shape == &shape; });
-    t_judged.append(Judged{&db, db.path(), opening, epoch, version, &shape, state});
+    t_judged.append(Judged{&db, epoch, version, &shape, state});
     return state;
 }
 

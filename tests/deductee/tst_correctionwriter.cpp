@@ -88,6 +88,7 @@ private Q_SLOTS:
     void additionsOnDamagedRecords();
     void additionsAfterAnotherProgram_data();
     void additionsAfterAnotherProgram();
+    void manyMendedNumbersListedBeside();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -916,7 +917,8 @@ struct RecordedStatement {
     // The party record as the PAN window finds it: sound, and counting every party there is.
     void partiesWhole()
     {
-        QVERIFY(KeepPartyBuckets(db));
+        if (!PartyBucketsSound(db))
+            QVERIFY(MakePartyRecord(db));
         QVERIFY(PartyBucketsSound(db));
         QCOMPARE(db.scalar(S("SELECT SUM(Parties) FROM TranPartyBuckets")).toLongLong(),
                  db.scalar(S("SELECT count(*) FROM (SELECT 1 FROM Tran GROUP BY PartyName, Pan)")).toLongLong());
@@ -969,7 +971,7 @@ void TestCorrectionWriter::additionsOnDamagedRecords()
     QCOMPARE(f.numbersHeldTwice(), 0);
     QCOMPARE(f.st.fakes.messages.texts(), QStringList());
     // The line record whole: the opening finds nothing to read again, and the next number follows.
-    QVERIFY(!CheckLineNumbers(db));
+    QVERIFY(!CheckLineRecord(db));
     QCOMPARE(CorrectionWriter::NextLineNumber(db), S("16"));
     f.partiesWhole();
     // A deletion of an added deductee goes on as well, the records following it.
@@ -1033,4 +1035,42 @@ void TestCorrectionWriter::additionsAfterAnotherProgram()
     w.correctionType = S("C3");
     WriteDeducteeRecords(w, 2, 1);
     QCOMPARE(qsizetype(w.lines.size()), qsizetype(db.scalar(S("SELECT count(*) FROM RTran WHERE Period = '1'")).toInt()));
+}
+
+// Many added deductees holding numbers filed rows hold (another program added them): the opening's
+// mend gives each a number no row holds, its correction with it, tells its progress as it goes,
+// names the first few in the message and lists every one beside it.
+void TestCorrectionWriter::manyMendedNumbersListedBeside()
+{
+    RecordedStatement f;
+    Database& db = f.db;
+    for (int k = 4; k <= 9; ++k)
+        f.filed(k, QString::number(9 + k), S("Filed %1").arg(k));
+    // Eight added rows, each at the number of a filed row (10 to 17).
+    for (int k = 0; k < 8; ++k) {
+        const QString docNo = QString::number(10 + k);
+        db.exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', ?, ?, 'Other')"), {20 + k, docNo});
+        db.exec(S("INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) VALUES (1, '1', ?, ?, 'A', 'Other', '2')"),
+                {20 + k, docNo});
+    }
+    QList<int> told;
+    const CorrectionWriter::MendedLineNumbers said =
+        CorrectionWriter::MendSharedLineNumbers(db, [&told](int permille) { told << permille; });
+    QCOMPARE(f.numbersHeldTwice(), 0);
+    // Each moved row's correction moved with it: every correction reaches one row of its challan.
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran r JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo"
+                         " AND t.DocNo = r.DocNo WHERE r.Mode = 'A'"))
+                 .toInt(),
+             8);
+    QCOMPARE(db.scalar(S("SELECT group_concat(DocNo, ' ') FROM (SELECT DocNo FROM Tran WHERE DDSrNo >= 20 ORDER BY DDSrNo)")).toString(),
+             S("19 20 21 22 23 24 25 26"));
+    QVERIFY(!told.isEmpty());
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    QCOMPARE(told.last(), 1000);
+    QCOMPARE(said.text.count(S(" is now ")), 5);
+    QVERIFY2(said.text.endsWith(S("and 3 more, listed under Show Details.")), qPrintable(said.text));
+    QCOMPARE(said.detail.count(S(" is now ")), 8);
+    for (int k = 0; k < 8; ++k)
+        QVERIFY2(said.detail.contains(S("Challan 1, deductee %1: line number %2 is now %3.").arg(20 + k).arg(10 + k).arg(19 + k)),
+                 qPrintable(said.detail));
 }

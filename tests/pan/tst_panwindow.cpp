@@ -355,6 +355,15 @@ private Q_SLOTS:
                             " (1, '1', 'N8', 90008, 'ZZ LAST', 'AAACB0002C'), (1, '1', 'N9', 90009, NULL, 'ZZZZZ9999Z')")
                  .arg(party.arg(QStringLiteral("PartyName"))),
              false},
+            {QStringLiteral("the record missing, parties of Null names and PANs and a name of bytes among them"),
+             QStringLiteral("DROP TABLE TranPartyBuckets;"
+                            "INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES"
+                            " (1, '1', 'N1', 90001, NULL, 'AAACB0001C'), (1, '1', 'N2', 90002, NULL, NULL),"
+                            " (1, '1', 'N3', 90003, NULL, NULL), (1, '1', 'N4', 90004, '', NULL), (1, '1', 'N5', 90005, '', ''),"
+                            " (1, '1', 'N6', 90006, %1, NULL), (1, '1', 'N7', 90007, 'ZZ LAST', NULL),"
+                            " (1, '1', 'N8', 90008, x'5A5A204C415354', 'AAACB0002C'), (1, '1', 'N9', 90009, 'ZZ LAST', 'AAACB0002C')")
+                 .arg(party.arg(QStringLiteral("PartyName"))),
+             false},
         };
         const char* const from[] = {"start", "middle", "end"};
         for (const Damage& damage : damages)
