@@ -16,6 +16,7 @@
 // under its name (the "desc: Trigger: Client Request: …" and "summary:" lines of each part).
 // Each step also runs inside a function of its own (Measured…), for --toggle-collect.
 #include "FixtureDb.h"
+#include "CallgrindMarks.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include "pan/frmPan.h"
@@ -36,13 +37,6 @@
 #include <QTableView>
 #include <cstdio>
 #include <memory>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(what)
-#endif
 
 using namespace mendora;
 using namespace mendora::test;

@@ -9,6 +9,7 @@
 #include "platform/WorkbookProgress.h"
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
+#include "session/TranRows.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -371,7 +372,7 @@ void frmPan::Form_Load()
         {
             WaitCursor wait;
             WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
-            KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
+            MakePartyRecord(m_session.g_WorkDb, progress.callback());
         }
         FillPartyList();
     }

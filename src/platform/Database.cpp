@@ -134,21 +134,31 @@ bool WrittenByTheOneWriter(QStringView table) { return OfTheOneWriter(table.toUt
 namespace {
 
 // What a statement would do that the one writer alone does, by the engine's action: the table's name
-// is the action's first argument or its second; Tran itself, or only the records beside it.
+// is the action's first argument or its second; Tran itself, or only the records beside it. A
+// trigger on them is the writer's alone too, whatever database holds it (a temporary one fires on
+// the working database's tables): the statements it runs are judged with the statement that fires
+// it, which the writer's own would be.
 struct Guarded {
     int action;
     bool tableSecond;
     bool tranItself;
+    bool anyDatabase;
     const char* did;
 };
 constexpr Guarded kGuarded[] = {
-    {SQLITE_INSERT, false, true, "storing a row of %1"},
-    {SQLITE_DELETE, false, true, "removing rows of %1"},
-    {SQLITE_CREATE_TABLE, false, false, "making the record %1"},
-    {SQLITE_DROP_TABLE, false, false, "dropping the record %1"},
-    {SQLITE_ALTER_TABLE, true, false, "altering the record %1"},   // the database's name comes first
-    {SQLITE_CREATE_INDEX, true, false, "indexing the record %1"},   // the index's name comes first
-    {SQLITE_DROP_INDEX, true, false, "dropping an index of the record %1"},
+    {SQLITE_INSERT, false, true, false, "storing a row of %1"},
+    {SQLITE_DELETE, false, true, false, "removing rows of %1"},
+    {SQLITE_CREATE_TABLE, false, false, false, "making the record %1"},
+    {SQLITE_DROP_TABLE, false, false, false, "dropping the record %1"},
+    {SQLITE_CREATE_VIEW, false, false, false, "making the record %1"},
+    {SQLITE_DROP_VIEW, false, false, false, "dropping the record %1"},
+    {SQLITE_ALTER_TABLE, true, false, false, "altering the record %1"},   // the database's name comes first
+    {SQLITE_CREATE_INDEX, true, false, false, "indexing the record %1"},   // the index's name comes first
+    {SQLITE_DROP_INDEX, true, false, false, "dropping an index of the record %1"},
+    {SQLITE_CREATE_TRIGGER, true, true, true, "making a trigger on %1"},   // the trigger's name comes first
+    {SQLITE_CREATE_TEMP_TRIGGER, true, true, true, "making a trigger on %1"},
+    {SQLITE_DROP_TRIGGER, true, true, true, "dropping a trigger on %1"},
+    {SQLITE_DROP_TEMP_TRIGGER, true, true, true, "dropping a trigger on %1"},
 };
 
 } // namespace
@@ -169,7 +179,7 @@ int Database::authorize(void* self, int action, const char* first, const char* s
             if (g.action != action)
                 continue;
             const char* table = g.tableSecond ? second : first;
-            if (Named(action == SQLITE_ALTER_TABLE ? first : database, "main")
+            if ((g.anyDatabase || Named(action == SQLITE_ALTER_TABLE ? first : database, "main"))
                 && (g.tranItself ? OfTheOneWriter(table) : RecordBesideTran(table)))
                 what = QString::fromLatin1(g.did).arg(QString::fromUtf8(table));
             break;
@@ -261,6 +271,7 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
 void Database::close()
 {
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
     for (int writer : {0, 1}) {
         m_kept[writer].clear();
         m_typed[writer].clear();
@@ -282,6 +293,12 @@ bool Database::readableBeside() const
     sqlite3* h = handle();
     return h && sqlite3_get_autocommit(h) && !m_path.isEmpty() && m_path != QLatin1String(":memory:")
            && !m_path.startsWith(QLatin1String("file:"));
+}
+
+quint64 Database::NewSchemaEpoch()
+{
+    static std::atomic<quint64> epochs{0};
+    return ++epochs;
 }
 
 Database::DataStamp Database::dataStamp() const
@@ -481,6 +498,7 @@ QStringList Database::runIgnoringErrors(const QStringList& statements)
             failed.append(s + QStringLiteral(": ") + err);
     }
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
     return failed;
 }
 
@@ -648,7 +666,8 @@ void Database::begin()
             t_lastFault = {};
         exec(QStringLiteral("BEGIN"));
     } else {
-        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        // Kept: a savepoint is opened around every step that must be taken back alone.
+        execCount(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     }
     ++m_depth;
 }
@@ -663,6 +682,7 @@ void Database::throwIfTransactionLost()
         return;
     m_depth = 0;
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
     m_whenCommitted.clear();
     const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
     throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
@@ -686,7 +706,7 @@ void Database::commit()
         m_whenCommitted.takeFirst().second();
     --m_depth;
     if (m_depth > 0) {
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
         // Released into the transaction around it: they hold on to that one now.
         for (auto& step : m_whenCommitted)
             step.first = std::min(step.first, m_depth);
@@ -700,6 +720,7 @@ void Database::commit()
         if (m_db.isOpen() && handle() && !sqlite3_get_autocommit(handle()))
             tryExec(QStringLiteral("ROLLBACK"));
         m_schema.clear();
+        m_schemaEpoch = NewSchemaEpoch();
         throw;
     }
 }
@@ -711,6 +732,7 @@ void Database::rollback()
         // Taken back already (see throwIfTransactionLost).
         m_depth = 0;
         m_schema.clear();
+        m_schemaEpoch = NewSchemaEpoch();
         m_whenCommitted.clear();
         return;
     }
@@ -719,10 +741,11 @@ void Database::rollback()
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
-        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
     }
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
 }
 
 QString DbError::reason() const

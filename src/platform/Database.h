@@ -75,14 +75,14 @@ void ProgramFault(const QString& what);
 // by one writer (session/TranRows), which keeps the records beside Tran as it writes them: every
 // table of the working database named "Tran" and more (TranLineRecord, TranPartyBuckets). The
 // engine keeps the rule where statements are prepared: on every connection of this layer to a
-// working database (Database::Layout) a statement that stores or removes a Tran row, changes a placing column, or writes, makes, drops
-// or alters a record or an index of one is refused, whatever its spelling, unless the writer's
-// right is open on the connection (Database::WriterScope). The refusal is a ProgramFault, and the
-// DbError it throws is said in plain words. A statement prepared with the right keeps it where
-// the engine prepares it again (after a change of the schema), so a statement the writer hands
-// out (the rows an import stores) runs wherever it is stepped; the kept statements of the
-// writer's are never lent outside its right. Reads are free, and so are the temporary and
-// attached databases; another program's connection has no such hook.
+// working database (Database::Layout) a statement that stores or removes a Tran row, changes a
+// placing column, writes, makes, drops or alters a record or an index of one, or makes or drops a
+// trigger on either, is refused, whatever its spelling, unless the writer's right is open on the
+// connection (Database::WriterScope). The refusal is a ProgramFault, and the DbError it throws is
+// said in plain words. A statement prepared with the right keeps it where the engine prepares it
+// again (after a change of the schema), so a statement the writer hands out (the rows an import
+// stores) runs wherever it is stepped; the kept statements of the writer's are never lent outside
+// its right. Reads are free, and so are the temporary and attached databases; another program's connection has no such hook.
 
 // Whether a table of the working database is Tran or a record kept beside it: the writer of Tran's
 // rows alone stores and removes its rows.
@@ -208,9 +208,15 @@ public:
     void invalidateSchema()
     {
         m_schema.clear();
+        m_schemaEpoch = NewSchemaEpoch();
         m_typed[0].clear();
         m_typed[1].clear();
     }
+    // Moves on whenever what the connection knew of the schema is forgotten (invalidateSchema, a
+    // rollback, a closing), to a value no connection had before: a judgement of the schema made at
+    // one epoch holds while it lasts and the schema's own version (PRAGMA schema_version, moved on
+    // by any connection's change) stays.
+    quint64 schemaEpoch() const { return m_schemaEpoch; }
     // A typed statement of this text, prepared when first asked for and kept while the database is
     // open, shared by every caller that asks for the same text and lent to one at a time
     // (KeptStatement::lend).
@@ -278,6 +284,8 @@ private:
     int m_depth = 0;
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
+    static quint64 NewSchemaEpoch();                        // one no connection had before
+    quint64 m_schemaEpoch = NewSchemaEpoch();               // moved on with every forgetting of m_schema
     // The kept statements by whether they were prepared with the writer's right: [1] those that were,
     // lent only while the right is open.
     QHash<QString, QSqlQuery> m_kept[2];                       // execKept's statements by their text

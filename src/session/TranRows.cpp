@@ -86,8 +86,9 @@ qint64 NextTranLineNumber(Database& db)
     TranBulk* bulk = TranBulk::of(db);
     if (!bulk)
         return NextLineNumberOf(db);
-    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber) {
-        // The record read once, after the rows stored so far; then counted on from it.
+    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber || !LineNumberFree(db, bulk->m_next)) {
+        // The record read once, after the rows stored so far; then counted on from it, each
+        // number proved free as it is given (a row another program wrote reads the record again).
         bulk->catchUp();
         bulk->m_next = NextLineNumberOf(db);
     }
@@ -168,6 +169,32 @@ void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed)
     const TranWriting writing(db);
     RecordLineNumbers(db, filed);
     ForgetPartyBuckets(db);
+}
+
+// --- the records kept beside Tran ---
+
+bool MakePartyRecord(Database& db, const std::function<bool(int)>& progress)
+{
+    const TranWriting writing(db);
+    return MakePartyBuckets(db, progress);
+}
+
+qint64 ProvePartyRecordBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    const TranWriting writing(db);
+    return ProvePartyBucket(db, bucket, range);
+}
+
+void DropPartyRecordBucket(Database& db, qint64 rowId)
+{
+    const TranWriting writing(db);
+    DropPartyBucket(db, rowId);
+}
+
+bool CheckLineRecord(Database& db, const std::function<void(int)>& progress)
+{
+    const TranWriting writing(db);
+    return CheckLineNumbers(db, progress);
 }
 
 // --- bulk roads ---

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace mendora {
@@ -43,6 +44,23 @@ void MoveTranChallan(Database& db, const QString& from, const QString& to);
 // where they are first needed). Throw DbError.
 std::unique_ptr<TypedInsert> FiledTranRows(Database& db, const QStringList& columns);
 void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed);
+
+// --- the records kept beside Tran, made, checked and corrected where they are needed ---
+
+// The PAN editor's list found no party record it can use: it is made anew, `progress` told the
+// share read (false stops it). False where stopped or where the database takes no change (the list
+// then reads the parties from its start).
+bool MakePartyRecord(Database& db, const std::function<bool(int permille)>& progress = {});
+// The list proved a bucket against the rows (session/PartyBuckets): the count it found, written
+// into the record where it differs; a bucket no comparison finds taken out.
+struct PartyBucket;
+struct PartyBucketRange;
+qint64 ProvePartyRecordBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range);
+void DropPartyRecordBucket(Database& db, qint64 rowId);
+// On opening: the record of line numbers made where it is missing or cannot be used, and read
+// again from the rows where it disagrees with them (session/LineNumbers). Returns whether it was
+// read from the rows. Throws DbError.
+bool CheckLineRecord(Database& db, const std::function<void(int permille)>& progress = {});
 
 // The rows a bulk road stores from its opening to finish(): the records follow at finish(), in one
 // pass over the rows stored since the opening, in a transaction of its own (nested in the road's,

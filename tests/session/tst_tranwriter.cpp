@@ -199,6 +199,23 @@ void TstTranWriter::refusedOutsideTheWriter_data()
     QTest::newRow("a record indexed")
         << Plant([](Database& db) { Exec(db, "CREATE INDEX idxByDocNo ON TranLineRecord (DocNo)"); })
         << S("indexing the record TranLineRecord");
+    QTest::newRow("a view in a record's place")
+        << Plant([](Database& db) { Exec(db, "CREATE VIEW TranLineView AS SELECT 1 AS Number"); })
+        << S("making the record TranLineView");
+    // A trigger on them, whose statements would run with the writer's own.
+    QTest::newRow("a trigger on Tran that counts")
+        << Plant([](Database& db) {
+               Exec(db, "CREATE TRIGGER trgCounted AFTER INSERT ON Tran BEGIN UPDATE TranPartyBuckets SET Parties = Parties + 1; END");
+           })
+        << S("making a trigger on Tran");
+    QTest::newRow("a temporary trigger on Tran")
+        << Plant([](Database& db) { Exec(db, "CREATE TEMP TRIGGER trgGone AFTER DELETE ON main.Tran BEGIN SELECT 1; END"); })
+        << S("making a trigger on Tran");
+    QTest::newRow("a trigger on a record")
+        << Plant([](Database& db) {
+               Exec(db, "CREATE TRIGGER trgRecord BEFORE DELETE ON TranLineRecord BEGIN SELECT RAISE(IGNORE); END");
+           })
+        << S("making a trigger on TranLineRecord");
 }
 
 void TstTranWriter::refusedOutsideTheWriter()
@@ -247,6 +264,10 @@ void TstTranWriter::freeOutsideTheWriter_data()
         Exec(db, "ALTER TABLE Tran ADD COLUMN Extra TEXT(3)");
         Exec(db, "CREATE INDEX idxTranExtra ON Tran (Extra)");
         Exec(db, "DROP INDEX idxTranExtra");
+    });
+    QTest::newRow("a trigger on another table") << Plant([](Database& db) {
+        Exec(db, "CREATE TRIGGER trgRefused BEFORE UPDATE ON RTran BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        Exec(db, "DROP TRIGGER trgRefused");
     });
     QTest::newRow("a temporary table of that name") << Plant([](Database& db) {
         Exec(db, "CREATE TEMP TABLE TranScratch (Row INTEGER PRIMARY KEY)");
