@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 #include "session/LineNumbers.h"
 #include "session/PartyBuckets.h"
+#include "session/TranRows.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 #include <ctime>
 
 namespace mendora::bench {
@@ -26,22 +28,23 @@ inline void FillDeducteeStatement(Database& db, int filed, int challans)
     Transaction t(db);
     for (int c = 1; c <= challans; ++c)
         db.insert(QStringLiteral("Challan"), {{QStringLiteral("Period"), QString::number(c)}});
-    TypedInsert tran(db, QStringLiteral("Tran"),
-                     {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"), QStringLiteral("DDSrNo"),
-                      QStringLiteral("Status"), QStringLiteral("PartyName"), QStringLiteral("Pan"), QStringLiteral("DocAmt"),
-                      QStringLiteral("DocDt"), QStringLiteral("DedDt"), QStringLiteral("GrossAmt"), QStringLiteral("TaxAllot"),
-                      QStringLiteral("TdsRate")});
+    // Stored as the import stores a statement's rows, through the writer of Tran's rows.
+    const std::unique_ptr<TypedInsert> tran = FiledTranRows(
+        db, {QStringLiteral("Glcd"), QStringLiteral("Period"), QStringLiteral("DocNo"), QStringLiteral("DDSrNo"),
+             QStringLiteral("Status"), QStringLiteral("PartyName"), QStringLiteral("Pan"), QStringLiteral("DocAmt"),
+             QStringLiteral("DocDt"), QStringLiteral("DedDt"), QStringLiteral("GrossAmt"), QStringLiteral("TaxAllot"),
+             QStringLiteral("TdsRate")});
     const QDate paid(2023, 4, 10);
     FiledLineNumbers lineNumbers;
     for (int k = 0; k < filed; ++k) {
-        tran.run({1, QString::number(1 + k % challans), QString::number(k + 1), 1 + k / challans, 1,
+        tran->run({1, QString::number(1 + k % challans), QString::number(k + 1), 1 + k / challans, 1,
                   QStringLiteral("Filed party %1").arg(k), QStringLiteral("ABCPE%1F").arg(k % 10000, 4, 10, QLatin1Char('0')),
                   1000.0 + k, paid, paid, 100.0, 100.0, 10.0});
         lineNumbers.take(k + 1);
     }
     // Their line numbers, as the import records them after storing them, and their parties, as the
     // PAN editor counts them where it first lists them.
-    RecordLineNumbers(db, lineNumbers);
+    FiledTranRowsStored(db, lineNumbers);
     RecordPartyBuckets(db);
     t.commit();
 }

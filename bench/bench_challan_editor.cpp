@@ -7,6 +7,7 @@
 #include "Fakes.h"
 #include "TestHome.h"
 #include "challan/frmChallanDetails.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
                            " x * 3, 10, 0, 0, x * 103.5 + 10, 100000 + x, 'N', 0, 0,"
                            " CASE x % 3 WHEN 0 THEN 'M' WHEN 1 THEN 'U' ELSE NULL END, x, x * 2 FROM c"),
             {challans});
-    db.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+    OtherProgram(db).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, TaxAllot)"
                            " SELECT 1, CAST((x % ?) + 1 AS TEXT), CAST(x AS TEXT), x, 'Deductee ' || x, 'ABCPE1234F', 10"
                            " FROM c"),

@@ -9,6 +9,7 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "challan/frmChallanDetails.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
                            " SELECT CAST(x AS TEXT), '194', CAST(10000 + x AS TEXT), '0510308', '2012-08-07', 1e9, 0,"
                            " 0, 0, 0, 0, 1e9, 100000 + x, 'N', 0, 0, '200', 0 FROM c"));
     // Most rows under challan 1, a few under the others; amounts in ten-thousandths.
-    db.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+    OtherProgram(db).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                            " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, TaxAllot)"
                            " SELECT 1, CASE WHEN x % 100 = 0 THEN CAST(2 + x % 2 AS TEXT) ELSE '1' END, CAST(x AS TEXT), x,"
                            " 'Deductee ' || x, 'ABCPE1234F', (x % 1000) * 0.25 + 0.0001 FROM c"),

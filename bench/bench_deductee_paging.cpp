@@ -15,6 +15,7 @@
 #include "deductee/DeducteeBrowse.h"
 #include "deductee/DeducteeListModel.h"
 #include "deductee/frmTransFVU3.h"
+#include "OtherProgram.h"
 
 #include <QTableView>
 #include <QApplication>
@@ -101,7 +102,7 @@ bool RunCase(qint64 rows, bool allCorrected)
     t.start();
     {
         Transaction tx(fx.db());
-        fx.db().exec(QStringLiteral(
+        OtherProgram(fx.db()).exec(QStringLiteral(
                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                          " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DedDt, DocAmt, TdsAmt, TaxAllot)"
                          " SELECT 1, '1', CAST(x AS TEXT), x, 'Deductee number ' || x, 'ABCPE1234F', '2020-07-15',"

@@ -7,6 +7,9 @@
 //   bench_import import <file.tds>     the import alone
 //   bench_import baseline <file.tds>   the baseline alone
 //   bench_import opening <file.tds>    the first opening of the statement as an earlier release left it
+//   bench_import mend <file.tds> <n> [apart]  the opening after another program added n deductees
+//                                      at line numbers filed rows hold, or with "apart" at numbers
+//                                      of their own (nothing to mend: the record read again instead)
 // A comparison runs the baseline and the import in turn, each in a process of its own, N times
 // (3 by default), and reports the medians. The baseline reads the file line by line, splits each
 // line in place, and inserts with one prepared statement per record type in one transaction, into
@@ -25,6 +28,7 @@
 #include "session/WorkingDatabase.h"
 #include "Fakes.h"
 #include "TestHome.h"
+#include "OtherProgram.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,6 +113,31 @@ Q_NEVER_INLINE QString MeasuredOpening(Session& s)
     return QString();
 }
 
+// The opening measured and said: its time, and the line numbers after it (`moved` >= 0: the rows
+// another program added at numbers filed rows hold, and the numbers still held twice).
+int TimedOpening(Session& s, qint64 moved)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString failure = MeasuredOpening(s);
+    const qint64 ms = t.elapsed();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "the opening failed: %s\n", qPrintable(failure));
+        return 1;
+    }
+    Database& db = s.g_WorkDb;
+    std::printf("opening of %lld deductee rows: %lld ms, the next line number %s",
+                static_cast<long long>(db.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toLongLong()),
+                static_cast<long long>(ms), qPrintable(CorrectionWriter::NextLineNumber(db)));
+    if (moved >= 0)
+        std::printf("; %lld moved, numbers held twice after it %lld", static_cast<long long>(moved),
+                    static_cast<long long>(
+                        db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT DocNo FROM Tran GROUP BY DocNo HAVING count(*) > 1)"))
+                            .toLongLong()));
+    std::printf("\n");
+    return 0;
+}
+
 int RunOpening(const QString& path)
 {
     TestHome home;
@@ -120,26 +149,61 @@ int RunOpening(const QString& path)
         // As the earlier release (96b172d) leaves it: its record of the line numbers, the last row
         // read and the highest number.
         Database& db = s.g_WorkDb;
-        Transaction t(db);
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
-        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-        db.exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT MAX(rowid), MAX(val(DocNo)) FROM Tran"));
-        t.commit();
+        const QVariantList read = {db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")),
+                                   db.scalar(QStringLiteral("SELECT MAX(val(DocNo)) FROM Tran"))};
+        OtherProgram(db)
+            .exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord; DROP TABLE IF EXISTS TranPartyBuckets;"
+                                 " CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"))
+            .exec(QStringLiteral("INSERT INTO TranLineNumbers (UpToRow, Top) VALUES (?, ?)"), read);
         db.close();
     }
-    QElapsedTimer t;
-    t.start();
-    const QString failure = MeasuredOpening(s);
-    const qint64 ms = t.elapsed();
-    if (!failure.isEmpty()) {
-        std::fprintf(stderr, "the opening failed: %s\n", qPrintable(failure));
+    return TimedOpening(s, -1);
+}
+
+// The opening of a statement this release imported in which another program (its own connection
+// to the file) added `moved` deductees, each at the line number a filed row holds, as the hub opens
+// it: the checks of the opening's list and the mend, which gives each added row a new number with
+// its correction. With `apart`, the same deductees at numbers of their own: nothing to mend, the
+// record of line numbers read again from the rows. Callgrind counts it alone with
+// --toggle-collect='*MeasuredOpening*'.
+int RunMend(const QString& path, qint64 moved, bool apart)
+{
+    TestHome home;
+    FakeServices fakes;
+    Session s;
+    if (!Imported(s, path))
         return 1;
+    RunOpeningList(s);
+    s.g_WorkDb.close();
+    {
+        sqlite3* other = nullptr;
+        if (sqlite3_open(qPrintable(s.g_WorkDbName), &other) != SQLITE_OK)
+            return 1;
+        // Apart: the numbers after the highest, as the next additions would take them.
+        long long top = 0;
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(other, "SELECT MAX(CAST(DocNo AS INTEGER)) FROM Tran", -1, &q, nullptr) == SQLITE_OK
+            && sqlite3_step(q) == SQLITE_ROW)
+            top = sqlite3_column_int64(q, 0);
+        sqlite3_finalize(q);
+        const std::string sql =
+            "BEGIN;"
+            "INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName, Pan) SELECT 1, Period, 1000000 + rowid, "
+            + (apart ? "CAST(" + std::to_string(top) + " + rowid AS TEXT)" : std::string("DocNo"))
+            + ", 'ADDED ' || rowid, Pan FROM Tran WHERE rowid <= " + std::to_string(moved) + ";"
+            "INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) SELECT 1, Period, DDSrNo, DocNo, 'A',"
+            " PartyName, '2' FROM Tran WHERE DDSrNo > 1000000;"
+            "COMMIT;";
+        char* error = nullptr;
+        const int rc = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK)
+            std::fprintf(stderr, "the other program's rows: %s\n", error ? error : "?");
+        sqlite3_free(error);
+        sqlite3_close(other);
+        if (rc != SQLITE_OK)
+            return 1;
     }
-    std::printf("opening of %lld deductee rows: %lld ms, the next line number %s\n",
-                static_cast<long long>(s.g_WorkDb.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toLongLong()),
-                static_cast<long long>(ms), qPrintable(CorrectionWriter::NextLineNumber(s.g_WorkDb)));
-    return 0;
+    return TimedOpening(s, apart ? 0 : moved);
 }
 
 // --- baseline ----------------------------------------------------------------------------------
@@ -461,6 +525,8 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == QLatin1String("import")) return RunImport(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("baseline")) return RunBaseline(QFileInfo(args[1]).absoluteFilePath());
     if (args.size() == 2 && args[0] == QLatin1String("opening")) return RunOpening(QFileInfo(args[1]).absoluteFilePath());
+    if ((args.size() == 3 || (args.size() == 4 && args[3] == QLatin1String("apart"))) && args[0] == QLatin1String("mend"))
+        return RunMend(QFileInfo(args[1]).absoluteFilePath(), args[2].toLongLong(), args.size() == 4);
     int runs = 3;
     if (args.size() >= 2 && args[0] == QLatin1String("--runs")) {
         runs = std::max(1, args[1].toInt());
@@ -481,7 +547,8 @@ int main(int argc, char** argv)
         }
     }
     if (args.contains(QStringLiteral("import")) || args.contains(QStringLiteral("baseline"))) {
-        std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds> | opening <file.tds>\n");
+        std::fprintf(stderr, "usage: bench_import [--runs N] [<file.tds> ...] | import <file.tds> | baseline <file.tds> | opening <file.tds>"
+                             " | mend <file.tds> <moved> [apart]\n");
         return 2;
     }
     bool met = true;

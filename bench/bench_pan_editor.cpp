@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "pan/PanModels.h"
 #include "pan/frmPan.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     {
         Transaction tr(fx.db());
         // Every tenth of the first rows belongs to one big party; the others to about 300,000 parties.
-        fx.db().exec(QStringLiteral(
+        OtherProgram(fx.db()).exec(QStringLiteral(
                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                          " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DocDt, DocAmt, TdsAmt, TaxAllot,"
                          " IsPanValid, PanChangedCounter, Section)"

@@ -17,6 +17,7 @@
 // Each step also runs inside a function of its own (Measured…), for --toggle-collect.
 #include "Callgrind.h"
 #include "FixtureDb.h"
+#include "CallgrindMarks.h"
 #include "Fakes.h"
 #include "TestHome.h"
 #include "pan/frmPan.h"
@@ -26,6 +27,7 @@
 #if __has_include("session/TranRows.h")
 #include "platform/Database.h"
 #include "session/TranRows.h"
+#include "OtherProgram.h"
 #endif
 
 #include <QApplication>
@@ -128,7 +130,7 @@ int main(int argc, char** argv)
     fx.row(QStringLiteral("Challan"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("TDSCD"), QStringLiteral("194C")}});
     {
         Transaction tr(fx.db());
-        fx.db().exec(QStringLiteral(
+        OtherProgram(fx.db()).exec(QStringLiteral(
                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                          " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DocDt, DocAmt, TdsAmt, TaxAllot,"
                          " IsPanValid, PanChangedCounter, Section)"

@@ -197,16 +197,18 @@ void CorrectionWriter::MoveChallan(Database& db, const QString& from, const QStr
     move.run();
 }
 
-QString CorrectionWriter::MendSharedLineNumbers(Database& db)
+CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Database& db,
+                                                                            const std::function<void(int permille)>& progress)
 {
     for (const char* c : {"Mode", "Period", "DDSrNo", "DocNo"})
         if (!db.columnExists(L("RTran"), QString::fromLatin1(c)))
             return {};
-    // The numbers an added row holds with another row: each added row looked up by the DocNo index.
+    // The numbers an added row holds with another row: each added row looked up by the DocNo
+    // index, as far as a second row.
     QStringList shared;
     {
         RowCursor q(db, L("SELECT DISTINCT r.DocNo FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL"
-                          " AND (SELECT count(*) FROM Tran t WHERE t.DocNo = r.DocNo) > 1"));
+                          " AND EXISTS (SELECT 1 FROM Tran t WHERE t.DocNo = r.DocNo LIMIT 1 OFFSET 1)"));
         while (q.next())
             shared << q.value(0).toString();
     }
@@ -214,7 +216,8 @@ QString CorrectionWriter::MendSharedLineNumbers(Database& db)
         return {};
     QStringList lines;
     Transaction t(db);
-    for (const QString& docNo : std::as_const(shared)) {
+    for (qsizetype k = 0; k < shared.size(); ++k) {
+        const QString& docNo = shared[k];
         struct Holder {
             qint64 rowId;
             QString challan;
@@ -225,33 +228,52 @@ QString CorrectionWriter::MendSharedLineNumbers(Database& db)
         QList<Holder> added;
         bool kept = false;
         {
-            RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
-                              " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
-                              " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
-                        {docNo});
+            KeptStatement::Loan q = prepared(db, L("Tran"),
+                                             L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
+                                               " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
+                                               " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
+                                             {QString()})
+                                        ->lend();
+            q->bindText(0, docNo);
             while (q.next()) {
                 if (!kept) {
                     kept = true;
                     continue;
                 }
-                if (q.cell(3).integer != 0)
-                    added.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong()});
+                if (q->cell(3).integer != 0)
+                    added.append({RowIdOf(q->cell(0)), q->cell(1).variantText(), q->cell(2).variant().toLongLong()});
             }
         }
         for (const Holder& h : std::as_const(added)) {
             const QString next = QString::number(NextTranLineNumber(db));
             SetTranLineNumber(db, h.rowId, next);
-            db.exec(L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
-                    {next, h.challan, h.serial, docNo});
+            KeptStatement::Loan move = prepared(db, L("RTran"), L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
+                                                {L("DocNo"), QString(), QString(), QString()})
+                                           ->lend();
+            move->bindText(0, next);
+            move->bindText(1, h.challan);
+            move->bindInteger(2, h.serial);
+            move->bindText(3, docNo);
+            move.run();
             lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.").arg(h.challan).arg(h.serial).arg(docNo, next);
         }
+        if (progress)
+            progress(int(1000 * (k + 1) / shared.size()));
     }
     t.commit();
     if (lines.isEmpty())
         return {};
-    return QStringLiteral("Some line numbers were held by more than one deductee row. The deductees added since the "
-                          "statement was filed were given new line numbers:")
-           + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+    // The first few in the message itself; every one in the list beside it when there are more.
+    constexpr qsizetype kNamed = 5;
+    MendedLineNumbers out;
+    out.text = QStringLiteral("Some line numbers were held by more than one deductee row. The deductees added since the "
+                              "statement was filed were given new line numbers:")
+               + QStringLiteral("\r\n") + lines.mid(0, kNamed).join(QStringLiteral("\r\n"));
+    if (lines.size() > kNamed) {
+        out.text += QStringLiteral("\r\n") + QStringLiteral("and %1 more, listed under Show Details.").arg(lines.size() - kNamed);
+        out.detail = lines.join(QStringLiteral("\r\n"));
+    }
+    return out;
 }
 
 // --- statements of correction rows ---

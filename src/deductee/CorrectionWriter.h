@@ -17,6 +17,7 @@
 // many rows (a run's constants) it binds again whenever the statement does not hold them whole.
 // Every method writes inside the caller's transaction.
 #include "deductee/DeducteeIdentity.h"
+#include <functional>
 #include "deductee/DeducteeScreen.h"
 #include "platform/Database.h"
 #include <QHash>
@@ -194,8 +195,15 @@ public:
     // On opening: each line number that an added deductee holds with another row is mended, in
     // one transaction: the filed rows keep theirs (they came from the filed statement), else the
     // row stored first does, and every other added row takes the next free number, its
-    // corrections with it. Returns what the user is told once (empty: nothing was held twice).
-    static QString MendSharedLineNumbers(Database& db);
+    // corrections with it, `progress` told the share of the shared numbers mended. Returns what
+    // the user is told once (empty: nothing was held twice): the first few moved in the text, and
+    // every one in a list beside it when there are more.
+    struct MendedLineNumbers {
+        QString text;
+        QString detail;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+    static MendedLineNumbers MendSharedLineNumbers(Database& db, const std::function<void(int permille)>& progress = {});
 
 private:
     using Columns = QList<WrittenColumn>;

@@ -403,7 +403,7 @@ void HubController::openStatement()
     Database& db = s.g_WorkDb;
     try {
         openWorkingDatabase();
-        QString mended;
+        CorrectionWriter::MendedLineNumbers mended;
         {
             // The line numbers of every row are read again where the record of them is missing
             // (a statement an earlier release imported) or disagrees with the rows: shown on the
@@ -419,17 +419,20 @@ void HubController::openStatement()
                 }
                 m_view.showBusy(false);
             });
-            RunOpeningList(s, [this, &working](int permille) {
-                if (!working) {
-                    working = true;
-                    setImportRunning(true);
-                }
-                showWork(permille, 1000, QStringLiteral("Reading the line numbers of the deductee rows..."));
-            });
-            mended = CorrectionWriter::MendSharedLineNumbers(db);
+            const auto onTheBar = [this, &working](const QString& text) {
+                return [this, &working, text](int permille) {
+                    if (!working) {
+                        working = true;
+                        setImportRunning(true);
+                    }
+                    showWork(permille, 1000, text);
+                };
+            };
+            RunOpeningList(s, onTheBar(QStringLiteral("Reading the line numbers of the deductee rows...")));
+            mended = CorrectionWriter::MendSharedLineNumbers(db, onTheBar(QStringLiteral("Giving the added deductees new line numbers...")));
         }
         if (!mended.isEmpty())
-            ShowMessage(mended, kDefaultTitle, MsgIcon::Information);
+            ShowMessageWithDetail(mended.text, mended.detail, kDefaultTitle, MsgIcon::Information);
         ReportInvalidPans(db);
 
         // A statement opened before, from a file whose PRNs or creation date differ: a newer download.

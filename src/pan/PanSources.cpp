@@ -1,6 +1,7 @@
 #include "pan/PanSources.h"
 #include "platform/Text.h"
 #include "platform/Vb.h"
+#include "session/TranRows.h"
 
 #include <algorithm>
 
@@ -120,6 +121,7 @@ void PartyList::readMore()
                 m_keyed = true;
                 m_known = parties;
                 m_complete = true;
+                proveEnd();
             } else {
                 m_wantsBuckets = true;
             }
@@ -236,7 +238,7 @@ bool PartyList::dropUnfound(qsizetype bucket)
     if (!IsNull(key.name) && !IsNull(key.pan))
         return false;
     const PartyBucket b = m_buckets.at(bucket);
-    DropPartyBucket(m_db, b.rowId);
+    DropPartyRecordBucket(m_db, b.rowId);
     m_bucketsRead.remove(b.rowId);
     PartyBucket& before = m_buckets[bucket - 1];
     before.parties += b.parties;
@@ -255,7 +257,7 @@ bool PartyList::prove(qsizetype bucket)
         range.from = {keyOf(bucket).name, keyOf(bucket).pan};
     if (bucket + 1 < m_buckets.size())
         range.to = {keyOf(bucket + 1).name, keyOf(bucket + 1).pan};
-    const qint64 parties = ProvePartyBucket(m_db, b, range);
+    const qint64 parties = ProvePartyRecordBucket(m_db, b, range);
     m_bucketsRead[b.rowId].proven = true;
     const qint64 rows = parties - b.parties;
     if (rows == 0)
@@ -276,35 +278,65 @@ bool PartyList::prove(qsizetype bucket)
     return true;
 }
 
+bool PartyList::proveAll(qsizetype from, qsizetype to)
+{
+    // Each bucket's first key first (the proof of the one before it reads it as its end), then the
+    // counts; one that moves ends the round, and the caller looks again.
+    for (qsizetype k = std::max<qsizetype>(from, 1); k <= to + 1 && k < m_buckets.size(); ++k)
+        if (dropUnfound(k))
+            return true;
+    for (qsizetype k = from; k <= to && k < m_buckets.size(); ++k)
+        if (prove(k))
+            return true;
+    return false;
+}
+
+void PartyList::proveEnd()
+{
+    // The list's length is where its last bucket that counts a party ends, and the buckets counted
+    // 0 after it: each is proved before the length is relied on (an empty one by one look at the
+    // index). A bucket counted again moves the end, which is found again.
+    for (;;) {
+        qsizetype from = m_buckets.size() - 1;
+        while (from > 0 && m_buckets.at(from).parties == 0)
+            --from;
+        if (!proveAll(from, m_buckets.size() - 1))
+            return;
+    }
+}
+
 QList<PartyItem> PartyList::readKeyedPage(qint64 page)
 {
     // A page is read from the first key of the bucket it starts in, which the count of the bucket
-    // before says where it is: that bucket is proved first, and so is each bucket the page
-    // reaches the end of, and the last one when the page is at the list's end (its count is where
-    // the list ends). A bucket counted again moves the page, which is found again; each bucket is
-    // proved once, so this ends. Read to its end, the list has proved every bucket.
+    // before says where it is: that bucket is proved first, with those counted 0 between it and
+    // the page's own, and so is each bucket the page reads through (those counted 0 among them
+    // too), and every bucket from the last that counts a party when the page is at the list's end
+    // (their counts are where the list ends). A bucket counted again moves the page, which is
+    // found again; each bucket is proved once, so this ends. Read to its end, the list has proved
+    // every bucket.
     for (;;) {
         const qint64 first = page * kPanPageRows;
+        if (first >= m_known && first > 0)
+            return {};
+        const qint64 end = std::min<qint64>(first + kPanPageRows, m_known);
+        // From the first bucket that ends where the page's own bucket starts.
+        const qint64 start = m_buckets.at(bucketOf(first)).before;
+        const qsizetype from = std::lower_bound(m_buckets.cbegin(), m_buckets.cend(), start,
+                                                [](const PartyBucket& bucket, qint64 n) { return bucket.before + bucket.parties < n; })
+                               - m_buckets.cbegin();
+        const qsizetype to = end >= m_known ? m_buckets.size() - 1 : bucketOf(end - 1) - 1;
+        if (proveAll(from, to))
+            continue;
         if (first >= m_known)
             return {};
-        const qint64 want = std::min<qint64>(kPanPageRows, m_known - first);
         const qsizetype b = bucketOf(first);
-        const qsizetype last = bucketOf(first + want - 1);
-        bool moved = false;
-        for (qsizetype k = std::max<qsizetype>(b, 1); k <= last + 1 && k < m_buckets.size() && !moved; ++k)
-            moved = dropUnfound(k);
-        for (qsizetype k = std::max<qsizetype>(b - 1, 0); k <= last && !moved; ++k)
-            if (k < last || last + 1 == m_buckets.size())
-                moved = prove(k);
-        if (moved)
-            continue;
         QVariantList binds;
-        QString from;
+        QString sql;
         if (b > 0) {
             binds << keyOf(b).name << keyOf(b).pan;
-            from = QStringLiteral("(PartyName, Pan) >= (?, ?)");
+            sql = QStringLiteral("(PartyName, Pan) >= (?, ?)");
         }
-        return readRows(from, binds, want, first - m_buckets.at(b).before);
+        return readRows(sql, binds, end - first, first - m_buckets.at(b).before);
     }
 }
 

@@ -117,6 +117,11 @@ private:
     qsizetype bucketOf(qint64 index) const;
     // Proves a bucket against the rows once; true when it was counted again.
     bool prove(qsizetype bucket);
+    // Proves the buckets from `from` to `to` (their first keys and the one after), up to the first
+    // that moves; true when one did.
+    bool proveAll(qsizetype from, qsizetype to);
+    // Proves the buckets the list's length relies on.
+    void proveEnd();
     // Takes out a bucket (not the first) whose key no comparison finds; true when it did.
     bool dropUnfound(qsizetype bucket);
     // The bucket's first key (read once); valid until another bucket's is read.

@@ -10,6 +10,7 @@
 #include "session/Session.h"
 #include "session/SharedWidgets.h"
 #include "session/WindowPlacement.h"
+#include "session/TranRows.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -382,7 +383,7 @@ void frmPan::Form_Load()
         {
             WaitCursor wait;
             WorkbookProgress progress(this, QStringLiteral("Counting the deductees..."));
-            KeepPartyBuckets(m_session.g_WorkDb, progress.callback());
+            MakePartyRecord(m_session.g_WorkDb, progress.callback());
         }
         FillPartyList();
     }

@@ -41,8 +41,24 @@ static thread_local struct {
     StorageFault fault = StorageFault::None;
 } t_lastFault;
 
+// What the engine's hook refused last on a connection of this thread, until the failure it gives
+// is made (see Database::authorize).
+static thread_local struct {
+    sqlite3* handle = nullptr;
+    QString what;
+} t_refusal;
+
 DbError EngineFailure(sqlite3* h, const QString& text, StorageFault fault)
 {
+    if (h && t_refusal.handle == h && (sqlite3_errcode(h) & 0xff) == SQLITE_AUTH) {
+        const QString what = std::exchange(t_refusal.what, QString());
+        t_refusal.handle = nullptr;
+        ProgramFault(QStringLiteral("%1, outside the writer of Tran's rows [%2]").arg(what, text));
+        return DbError(QStringLiteral("Mendora did not carry out a change of the working database: %1 is left to the "
+                                      "writer of the deductee rows alone, and this change came from elsewhere in the "
+                                      "program (a fault of Mendora). Nothing of it was stored.")
+                           .arg(what));
+    }
     if (fault != StorageFault::None)
         t_lastFault = {h, fault};
     return DbError(text, fault, DbError::Words::Engine);
@@ -76,6 +92,106 @@ QString SqlName(const QString& identifier)
 
 static QAtomicInt g_connectionCounter;
 
+// --- faults of the program, and the one writer of Tran ---------------------------------------
+
+namespace {
+Q_LOGGING_CATEGORY(lcFault, "mendora.fault", QtWarningMsg)
+} // namespace
+
+thread_local QStringList* Database::s_expectedFaults = nullptr;
+
+void ProgramFault(const QString& what)
+{
+    if (QStringList* expected = Database::s_expectedFaults) {
+        expected->append(what);
+        return;
+    }
+    qCCritical(lcFault, "A fault of the program: %s", qUtf8Printable(what));
+#ifndef QT_NO_DEBUG
+    qFatal("A fault of the program: %s", qUtf8Printable(what));
+#endif
+}
+
+namespace {
+
+// Names as the engine gives them (ASCII), compared as SQL compares names: whatever their case.
+bool Named(const char* name, const char* as) { return name && sqlite3_stricmp(name, as) == 0; }
+bool RecordBesideTran(const char* table) { return table && sqlite3_strnicmp(table, "Tran", 4) == 0 && table[4] != '\0'; }
+bool OfTheOneWriter(const char* table) { return Named(table, "Tran") || RecordBesideTran(table); }
+// Tran's columns that place a row, which the records beside it follow.
+bool PlacesRow(const char* column)
+{
+    for (const char* placing : {"DocNo", "Period", "DDSrNo", "PartyName", "Pan"})
+        if (Named(column, placing))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool WrittenByTheOneWriter(QStringView table) { return OfTheOneWriter(table.toUtf8().constData()); }
+
+namespace {
+
+// What a statement would do that the one writer alone does, by the engine's action: the table's name
+// is the action's first argument or its second; Tran itself, or only the records beside it. A
+// trigger on them is the writer's alone too, whatever database holds it (a temporary one fires on
+// the working database's tables): the statements it runs are judged with the statement that fires
+// it, which the writer's own would be.
+struct Guarded {
+    int action;
+    bool tableSecond;
+    bool tranItself;
+    bool anyDatabase;
+    const char* did;
+};
+constexpr Guarded kGuarded[] = {
+    {SQLITE_INSERT, false, true, false, "storing a row of %1"},
+    {SQLITE_DELETE, false, true, false, "removing rows of %1"},
+    {SQLITE_CREATE_TABLE, false, false, false, "making the record %1"},
+    {SQLITE_DROP_TABLE, false, false, false, "dropping the record %1"},
+    {SQLITE_CREATE_VIEW, false, false, false, "making the record %1"},
+    {SQLITE_DROP_VIEW, false, false, false, "dropping the record %1"},
+    {SQLITE_ALTER_TABLE, true, false, false, "altering the record %1"},   // the database's name comes first
+    {SQLITE_CREATE_INDEX, true, false, false, "indexing the record %1"},   // the index's name comes first
+    {SQLITE_DROP_INDEX, true, false, false, "dropping an index of the record %1"},
+    {SQLITE_CREATE_TRIGGER, true, true, true, "making a trigger on %1"},   // the trigger's name comes first
+    {SQLITE_CREATE_TEMP_TRIGGER, true, true, true, "making a trigger on %1"},
+    {SQLITE_DROP_TRIGGER, true, true, true, "dropping a trigger on %1"},
+    {SQLITE_DROP_TEMP_TRIGGER, true, true, true, "dropping a trigger on %1"},
+};
+
+} // namespace
+
+int Database::authorize(void* self, int action, const char* first, const char* second, const char* database, const char*)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->m_writing > 0)
+        return SQLITE_OK;
+    // In the working database itself, not a temporary or attached one. A trigger's statement is
+    // judged as any other: the statement that fires it is refused.
+    QString what;
+    if (action == SQLITE_UPDATE) {
+        if (Named(database, "main") && (RecordBesideTran(first) || (Named(first, "Tran") && PlacesRow(second))))
+            what = QStringLiteral("changing %1.%2").arg(QString::fromUtf8(first), QString::fromUtf8(second));
+    } else {
+        for (const Guarded& g : kGuarded) {
+            if (g.action != action)
+                continue;
+            const char* table = g.tableSecond ? second : first;
+            if ((g.anyDatabase || Named(action == SQLITE_ALTER_TABLE ? first : database, "main"))
+                && (g.tranItself ? OfTheOneWriter(table) : RecordBesideTran(table)))
+                what = QString::fromLatin1(g.did).arg(QString::fromUtf8(table));
+            break;
+        }
+    }
+    if (what.isEmpty())
+        return SQLITE_OK;
+    t_refusal.handle = db->handle();
+    t_refusal.what = what;
+    return SQLITE_DENY;
+}
+
 Database::Database()
     : m_connection(QStringLiteral("mendora-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -83,7 +199,7 @@ Database::Database()
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString& path, QString* error, StorageFault* fault)
+bool Database::open(const QString& path, QString* error, StorageFault* fault, Layout layout)
 {
     close();
     if (fault) *fault = StorageFault::None;
@@ -98,7 +214,7 @@ bool Database::open(const QString& path, QString* error, StorageFault* fault)
     } else {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    return openConnection(path, {}, error, fault);
+    return openConnection(path, {}, error, fault, layout);
 }
 
 bool Database::openForReading(const QString& path, QString* error)
@@ -108,10 +224,11 @@ bool Database::openForReading(const QString& path, QString* error)
         if (error) *error = QStringLiteral("%1 is missing.").arg(path);
         return false;
     }
-    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error, nullptr);
+    return openConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), error, nullptr, Layout::Working);
 }
 
-bool Database::openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault)
+bool Database::openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault,
+                              Layout layout)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
@@ -134,6 +251,8 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
     m_path = path;
     ++m_openings;
     registerFunctions();
+    if (layout == Layout::Working)
+        sqlite3_set_authorizer(handle(), &Database::authorize, this);
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Check the file really is a database that reads (a text file opens but fails here).
@@ -152,8 +271,12 @@ bool Database::openConnection(const QString& path, const QString& options, QStri
 void Database::close()
 {
     m_schema.clear();
-    m_kept.clear();
-    m_typed.clear();
+    m_schemaEpoch = NewSchemaEpoch();
+    for (int writer : {0, 1}) {
+        m_kept[writer].clear();
+        m_typed[writer].clear();
+    }
+    m_whenCommitted.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -170,6 +293,12 @@ bool Database::readableBeside() const
     sqlite3* h = handle();
     return h && sqlite3_get_autocommit(h) && !m_path.isEmpty() && m_path != QLatin1String(":memory:")
            && !m_path.startsWith(QLatin1String("file:"));
+}
+
+quint64 Database::NewSchemaEpoch()
+{
+    static std::atomic<quint64> epochs{0};
+    return ++epochs;
 }
 
 Database::DataStamp Database::dataStamp() const
@@ -269,15 +398,16 @@ QSqlQuery& Database::execKept(const QString& sql, const QVariantList& binds)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
-    auto it = m_kept.find(sql);
-    if (it == m_kept.end()) {
-        if (m_kept.size() >= kKeptStatements)
-            m_kept.clear();
+    QHash<QString, QSqlQuery>& kept = m_kept[m_writing > 0 ? 1 : 0];
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+        if (kept.size() >= kKeptStatements)
+            kept.clear();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throw QueryFailure(q, sql);
-        it = m_kept.insert(sql, q);
+        it = kept.insert(sql, q);
     }
     QSqlQuery& q = *it;
     for (int i = 0; i < binds.size(); ++i)
@@ -368,6 +498,7 @@ QStringList Database::runIgnoringErrors(const QStringList& statements)
             failed.append(s + QStringLiteral(": ") + err);
     }
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
     return failed;
 }
 
@@ -535,7 +666,8 @@ void Database::begin()
             t_lastFault = {};
         exec(QStringLiteral("BEGIN"));
     } else {
-        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        // Kept: a savepoint is opened around every step that must be taken back alone.
+        execCount(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     }
     ++m_depth;
 }
@@ -550,17 +682,34 @@ void Database::throwIfTransactionLost()
         return;
     m_depth = 0;
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
+    m_whenCommitted.clear();
     const StorageFault fault = t_lastFault.handle == h ? t_lastFault.fault : StorageFault::None;
     throw DbError(QStringLiteral("The changes were taken back after a failure of the database."), fault);
+}
+
+void Database::whenCommitted(std::function<void()> step)
+{
+    if (m_depth == 0) {
+        step();
+        return;
+    }
+    m_whenCommitted.append({m_depth, std::move(step)});
 }
 
 void Database::commit()
 {
     if (m_depth <= 0) throw DbError(QStringLiteral("No transaction to commit."));
     throwIfTransactionLost();
+    // Each taken before it runs: a step may open and commit transactions of its own.
+    while (m_depth == 1 && !m_whenCommitted.isEmpty())
+        m_whenCommitted.takeFirst().second();
     --m_depth;
     if (m_depth > 0) {
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        // Released into the transaction around it: they hold on to that one now.
+        for (auto& step : m_whenCommitted)
+            step.first = std::min(step.first, m_depth);
         return;
     }
     try {
@@ -571,6 +720,7 @@ void Database::commit()
         if (m_db.isOpen() && handle() && !sqlite3_get_autocommit(handle()))
             tryExec(QStringLiteral("ROLLBACK"));
         m_schema.clear();
+        m_schemaEpoch = NewSchemaEpoch();
         throw;
     }
 }
@@ -582,16 +732,20 @@ void Database::rollback()
         // Taken back already (see throwIfTransactionLost).
         m_depth = 0;
         m_schema.clear();
+        m_schemaEpoch = NewSchemaEpoch();
+        m_whenCommitted.clear();
         return;
     }
     --m_depth;
+    m_whenCommitted.removeIf([this](const auto& step) { return step.first > m_depth; });
     if (m_depth == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
-        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        execCount(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        execCount(QStringLiteral("RELEASE sp%1").arg(m_depth));
     }
     m_schema.clear();
+    m_schemaEpoch = NewSchemaEpoch();
 }
 
 QString DbError::reason() const

@@ -64,6 +64,38 @@ private:
 // went through.
 bool IgnoreDbFailure(const char* reason, const std::function<void()>& step);
 
+// A fault of the program's own code met at run time (a write around the one writer of Tran, a
+// bulk road of Tran rows left without its end): never the user's doing. A debug build, which the
+// tests run, stops at it with `what`; a release build logs it and goes on as its caller says.
+void ProgramFault(const QString& what);
+
+// --- the one writer of Tran ---------------------------------------------------------------------
+//
+// Tran's rows, and the columns that place one (DocNo, Period, DDSrNo, PartyName, Pan), are written
+// by one writer (session/TranRows), which keeps the records beside Tran as it writes them: every
+// table of the working database named "Tran" and more (TranLineRecord, TranPartyBuckets). The
+// engine keeps the rule where statements are prepared: on every connection of this layer to a
+// working database (Database::Layout) a statement that stores or removes a Tran row, changes a
+// placing column, writes, makes, drops or alters a record or an index of one, or makes or drops a
+// trigger on either, is refused, whatever its spelling, unless the writer's right is open on the
+// connection (Database::WriterScope). The refusal is a ProgramFault, and the DbError it throws is
+// said in plain words. A statement prepared with the right keeps it where the engine prepares it
+// again (after a change of the schema), so a statement the writer hands out (the rows an import
+// stores) runs wherever it is stepped; the kept statements of the writer's are never lent outside
+// its right. Reads are free, and so are the temporary and attached databases; another program's connection has no such hook.
+
+// Whether a table of the working database is Tran or a record kept beside it: the writer of Tran's
+// rows alone stores and removes its rows.
+bool WrittenByTheOneWriter(QStringView table);
+
+// The key to the writer's right: made by the writer of Tran's rows (session/TranWriting.h) and by
+// the making of a database from the master's script, which lays the records' tables out.
+class WriterKey {
+    friend struct TranRowsKey;
+    friend bool CreateDatabaseFromScript(const QString& scriptPath, const QString& outPath, QString* error);
+    WriterKey() = default;
+};
+
 // A declared Jet type, parsed once for the conversions of many values.
 struct JetType {
     enum Kind { Text, Currency, Real, Whole, Date, YesNo, Other };
@@ -96,9 +128,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // What a file opened is: a statement's working database (or a copy of one), whose Tran and
+    // records beside it the one writer alone writes; or the wizard's database, of a layout of its
+    // own, whose tables of those names (tran) are its own.
+    enum class Layout { Working, Wizard };
     // Opens (creating when missing, readable by its owner only) a database file. `fault` tells a
     // file the disk did not give or take, or one that is not a whole database.
-    bool open(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr);
+    bool open(const QString& path, QString* error = nullptr, StorageFault* fault = nullptr, Layout layout = Layout::Working);
     // Opens an existing database file for reading only, as a second connection beside the one
     // that writes it (for reads on another thread: the connection belongs to the thread that
     // opens it).
@@ -172,8 +208,15 @@ public:
     void invalidateSchema()
     {
         m_schema.clear();
-        m_typed.clear();
+        m_schemaEpoch = NewSchemaEpoch();
+        m_typed[0].clear();
+        m_typed[1].clear();
     }
+    // Moves on whenever what the connection knew of the schema is forgotten (invalidateSchema, a
+    // rollback, a closing), to a value no connection had before: a judgement of the schema made at
+    // one epoch holds while it lasts and the schema's own version (PRAGMA schema_version, moved on
+    // by any connection's change) stays.
+    quint64 schemaEpoch() const { return m_schemaEpoch; }
     // A typed statement of this text, prepared when first asked for and kept while the database is
     // open, shared by every caller that asks for the same text and lent to one at a time
     // (KeptStatement::lend).
@@ -191,6 +234,23 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Runs `step` when the transaction open now is committed for good: at its outermost commit,
+    // before the COMMIT (a step that throws fails the commit). Dropped when that transaction, or
+    // the savepoint open now, is rolled back. Outside a transaction it runs at once.
+    void whenCommitted(std::function<void()> step);
+
+    // While it lives, this connection holds the one writer's right (see WrittenByTheOneWriter);
+    // scopes nest.
+    class WriterScope {
+    public:
+        WriterScope(Database& db, WriterKey) : m_db(db) { ++m_db.m_writing; }
+        ~WriterScope() { --m_db.m_writing; }
+        WriterScope(const WriterScope&) = delete;
+        WriterScope& operator=(const WriterScope&) = delete;
+
+    private:
+        Database& m_db;
+    };
 
     static QVariant bindable(const QVariant& v);
 
@@ -200,8 +260,14 @@ private:
     friend class TypedStatement;
     friend class RowCursor;
     friend class DatabaseTestAccess;
+    friend void ProgramFault(const QString& what);
     sqlite3* handle() const;
-    bool openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault);
+    // The engine's hook where statements are prepared (see WrittenByTheOneWriter).
+    static int authorize(void* self, int action, const char* first, const char* second, const char* database,
+                         const char* trigger);
+    // What a test expects ProgramFault to be told, instead of stopping; none outside such a test.
+    static thread_local QStringList* s_expectedFaults;
+    bool openConnection(const QString& path, const QString& options, QString* error, StorageFault* fault, Layout layout);
     void throwIfTransactionLost();
     QSqlQuery prepare(const QString& sql, const QVariantList& binds);
     // For the methods that read their whole result before they return (insert, update, execCount,
@@ -218,8 +284,15 @@ private:
     int m_depth = 0;
     quint64 m_openings = 0;
     QHash<QString, QHash<QString, ColumnInfo>> m_schema;   // lower-case table -> lower-case column
-    QHash<QString, QSqlQuery> m_kept;                       // execKept's statements by their text
-    QHash<QString, std::shared_ptr<KeptStatement>> m_typed;   // keptStatement's, by text and parameters
+    static quint64 NewSchemaEpoch();                        // one no connection had before
+    quint64 m_schemaEpoch = NewSchemaEpoch();               // moved on with every forgetting of m_schema
+    // The kept statements by whether they were prepared with the writer's right: [1] those that were,
+    // lent only while the right is open.
+    QHash<QString, QSqlQuery> m_kept[2];                       // execKept's statements by their text
+    QHash<QString, std::shared_ptr<KeptStatement>> m_typed[2];   // keptStatement's, by text and parameters
+    int m_writing = 0;   // WriterScopes open
+    // Steps to run at the outermost commit, each with the depth of the transaction it holds on.
+    QList<QPair<int, std::function<void()>>> m_whenCommitted;
 };
 
 // Rolls back unless commit() was called.
@@ -326,9 +399,13 @@ private:
     bool quickDate(int k, const QDate& date);
     void bindConverted(int k, const QVariant& value);
 
+    // A step that prepares the statement again keeps the right it was prepared with.
+    int step();
+
     Database& m_db;
     QString m_table;
     QStringList m_columns;
+    bool m_writer = false;   // prepared with the one writer's right
     std::vector<JetType> m_types;
     std::vector<std::string> m_texts;   // by parameter: the UTF-8 text bound without a copy
     sqlite3_stmt* m_stmt = nullptr;

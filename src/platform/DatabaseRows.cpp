@@ -96,6 +96,7 @@ Row::Row(const QVariantMap& map)
 // The statement of a RowCursor and the columns of its current row made QVariants so far.
 struct Row::Source {
     sqlite3_stmt* stmt = nullptr;
+    int* writing = nullptr;        // the right to raise while stepping: prepared with the one writer's
     quint64 step = 0;              // number of the current row; 0 before the first and after the last
     std::vector<QVariant> values;
     std::vector<quint64> madeAt;   // the step at which each value was made
@@ -184,6 +185,8 @@ RowCursor::RowCursor(Database& db, const QString& sql, const QVariantList& binds
     for (int i = 0; i < n; ++i)
         m_names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
     m_source->stmt = stmt;
+    if (db.m_writing > 0)
+        m_source->writing = &db.m_writing;
     m_source->values.resize(size_t(n));
     m_source->madeAt.assign(size_t(n), 0);
     m_source->cells.resize(size_t(n));
@@ -202,7 +205,12 @@ bool RowCursor::next()
     Row::Source& s = *m_source;
     if (!s.stmt)
         return false;
+    // A step that prepares the statement again keeps the right it was prepared with.
+    if (s.writing)
+        ++*s.writing;
     const int rc = sqlite3_step(s.stmt);
+    if (s.writing)
+        --*s.writing;
     if (rc == SQLITE_ROW) {
         ++s.step;
         return true;

@@ -43,12 +43,13 @@ std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, con
                                                       const QStringList& parameterColumns)
 {
     const QString key = sql + QChar(u'\x1f') + parameterColumns.join(QChar(u'\x1f'));
-    auto it = m_typed.find(key);
-    if (it == m_typed.end()) {
+    QHash<QString, std::shared_ptr<KeptStatement>>& typed = m_typed[m_writing > 0 ? 1 : 0];
+    auto it = typed.find(key);
+    if (it == typed.end()) {
         // Only those no one has borrowed are given up: a loan goes on with its statement.
-        if (m_typed.size() >= kKeptStatements)
-            m_typed.removeIf([](const auto& kept) { return !kept.value()->lent(); });
-        it = m_typed.insert(key, std::make_shared<KeptStatement>(*this, table, sql, parameterColumns));
+        if (typed.size() >= kKeptStatements)
+            typed.removeIf([](const auto& kept) { return !kept.value()->lent(); });
+        it = typed.insert(key, std::make_shared<KeptStatement>(*this, table, sql, parameterColumns));
     }
     return *it;
 }
@@ -107,7 +108,7 @@ bool KeptStatement::Loan::next()
 }
 
 TypedStatement::TypedStatement(Database& db, const QString& table, const QString& sql, const QStringList& parameterColumns)
-    : m_db(db), m_table(table), m_columns(parameterColumns)
+    : m_db(db), m_table(table), m_columns(parameterColumns), m_writer(db.m_writing > 0)
 {
     for (const QString& c : parameterColumns) {
         if (c.isEmpty()) {
@@ -342,11 +343,21 @@ void TypedStatement::bindConverted(int k, const QVariant& value)
     }
 }
 
+int TypedStatement::step()
+{
+    if (!m_writer) [[likely]]
+        return sqlite3_step(m_stmt);
+    ++m_db.m_writing;
+    const int rc = sqlite3_step(m_stmt);
+    --m_db.m_writing;
+    return rc;
+}
+
 void TypedStatement::run()
 {
     ready();
     m_started = true;
-    if (const int rc = sqlite3_step(m_stmt); rc != SQLITE_DONE) {
+    if (const int rc = step(); rc != SQLITE_DONE) {
         sqlite3* h = m_db.handle();
         const DbError failure = StepFailure(h, QStringLiteral("%1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(h))));
         ready();
@@ -358,7 +369,7 @@ void TypedStatement::run()
 bool TypedStatement::next()
 {
     m_started = true;
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = step();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {

@@ -26,8 +26,21 @@ class BoxMessages : public Messages {
 public:
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override
     {
+        return shown(text, QString(), title, icon, buttons);
+    }
+    MsgAnswer showWithDetail(const QString& text, const QString& detail, const QString& title, MsgIcon icon) override
+    {
+        return shown(text, detail, title, icon, MsgButtons::Ok);
+    }
+
+private:
+    MsgAnswer shown(const QString& text, const QString& detail, const QString& title, MsgIcon icon, MsgButtons buttons)
+    {
         QMessageBox box(QApplication::activeWindow());
         box.setText(text);
+        // The box's own scrolled list, opened by its "Show Details..." button.
+        if (!detail.isEmpty())
+            box.setDetailedText(detail);
         box.setWindowTitle(title);
         switch (icon) {
         case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

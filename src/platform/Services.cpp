@@ -34,6 +34,12 @@ MsgAnswer ShowMessage(const QString& text, const QString& title, MsgIcon icon, M
     return m->show(text, title, icon, buttons);
 }
 
+MsgAnswer ShowMessageWithDetail(const QString& text, const QString& detail, const QString& title, MsgIcon icon)
+{
+    Messages* m = services().messages;
+    return m ? m->showWithDetail(text, detail, title, icon) : MsgAnswer::Ok;
+}
+
 QString FailureText(const DbError& failure, const QString& what)
 {
     if (failure.fault() != StorageFault::None)

@@ -25,6 +25,12 @@ public:
     virtual ~Messages() = default;
     virtual MsgAnswer show(const QString& text, const QString& title = kDefaultTitle,
                            MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok) = 0;
+    // A message with a list too long for it beside it, which the user opens and scrolls; where
+    // the messages show no such list, it follows the text.
+    virtual MsgAnswer showWithDetail(const QString& text, const QString& detail, const QString& title, MsgIcon icon)
+    {
+        return show(detail.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + detail, title, icon, MsgButtons::Ok);
+    }
 };
 
 class Dialogs {
@@ -149,6 +155,10 @@ inline const QString kSettingUnusedTitle = QStringLiteral("Mendora");
 // Shorthand for services().messages->show(...).
 MsgAnswer ShowMessage(const QString& text, const QString& title = kDefaultTitle, MsgIcon icon = MsgIcon::None,
                       MsgButtons buttons = MsgButtons::Ok);
+
+// Shorthand for services().messages->showWithDetail(...): an Ok box.
+MsgAnswer ShowMessageWithDetail(const QString& text, const QString& detail, const QString& title = kDefaultTitle,
+                                MsgIcon icon = MsgIcon::None);
 
 class DbError;
 // The error box of a window whose core work failed, shown by the handler that caught the

@@ -103,6 +103,8 @@ bool CreateDatabaseFromScript(const QString& scriptPath, const QString& outPath,
     if (!db.open(outPath, error))
         return false;
     try {
+        // The script lays out every table, the records kept beside Tran among them.
+        const Database::WriterScope layout(db, WriterKey());
         Transaction t(db);
         const QString baseDir = QFileInfo(scriptPath).absolutePath();
         for (const QString& s : SplitSqlScript(script))

@@ -1,6 +1,8 @@
 #include "session/LineNumbers.h"
 #include "platform/Database.h"
 #include "platform/Vb.h"
+#include "session/TranWriting.h"
+#include "session/TranRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,12 @@ namespace mendora {
 namespace {
 
 const QString kTable = QStringLiteral("TranLineRecord");
+
+// The record as this program makes it; anything else is set aside and made again.
+const RecordShape kShape{"TranLineRecord",
+                         {"Number", "Added", "DocNo"},
+                         {{"idxTranLineRecord", "TranLineRecord", {"Number"}, false, false},
+                          {"idxTranLineRecordAdded", "TranLineRecord", {"Number"}, true, true}}};
 
 // A line number v counts when the next one fits the column: from -1000000000 (next -999999999) up
 // to below kLastLineNumber (as FiledLineNumbers::take counts it).
@@ -157,8 +165,10 @@ void RecordFiledTop(Database& db, const AddedRows& added, const LineNumberProgre
             {top ? QVariant(top->first) : QVariant(), top ? QVariant(top->second) : QVariant()});
 }
 
+// The record's table made empty, whatever stood under its name set aside first.
 void MakeRecord(Database& db)
 {
+    SetRecordAside(db, kShape);
     db.exec(QStringLiteral("CREATE TABLE TranLineRecord (Number DOUBLE, Added LONG, DocNo TEXT)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranLineRecord ON TranLineRecord (Number)"));
     db.exec(QStringLiteral("CREATE UNIQUE INDEX idxTranLineRecordAdded ON TranLineRecord (Number) WHERE Added IS NOT NULL"));
@@ -167,7 +177,7 @@ void MakeRecord(Database& db)
 
 QString Digits(double v) { return QString::number(qint64(std::trunc(v))); }
 
-// Whether a Tran row holds the line number (by the DocNo index).
+// Whether a Tran row holds the line number in this spelling (by the DocNo index).
 bool Held(Database& db, const QString& docNo)
 {
     KeptStatement::Loan q =
@@ -176,42 +186,102 @@ bool Held(Database& db, const QString& docNo)
     return q.next();
 }
 
-// The record's largest number and the line number recorded with it; nullopt for no record row.
+// Whether a Tran row holds the number in any spelling val reads as it, found through the DocNo
+// index: its digits followed by nothing, or by anything but a digit ("15", "15 ", "15.0",
+// "15abc"), and any line number that does not start with a digit from 1 to 9 (" 15", "015",
+// "+15", a negative number), a range no line number this program or the import stores falls in.
+// (Blanks inside the digits and exponents are VB's too, but no program writes a line number so.)
+bool HeldInAnySpelling(Database& db, qint64 number)
+{
+    const QString digits = QString::number(number);
+    QString after = digits;
+    after.back() = QChar(after.back().unicode() + 1);
+    KeptStatement::Loan q = db.keptStatement(QStringLiteral("Tran"),
+                                             QStringLiteral("SELECT 1 FROM Tran WHERE DocNo >= ?1 AND DocNo < ?1 || '0'"
+                                                            " AND val(DocNo) = ?4 UNION ALL"
+                                                            " SELECT 1 FROM Tran WHERE DocNo >= ?1 || ':' AND DocNo < ?2"
+                                                            " AND val(DocNo) = ?4 UNION ALL"
+                                                            " SELECT 1 FROM Tran WHERE DocNo < ?3 AND val(DocNo) = ?4 LIMIT 1"),
+                                             4)
+                                ->lend();
+    q->bindText(0, digits);
+    q->bindText(1, after);
+    q->bindText(2, QStringLiteral("1"));
+    q->bindNumber(3, double(number));
+    return q.next();
+}
+
+// The record's largest number and the line number recorded with it.
 struct Top {
     std::optional<double> number;
     QString docNo;
 };
-std::optional<Top> RecordedTop(Database& db)
+enum class TopRead { Read, Empty, Unusable };
+
+// The record's top row: Unusable when it cannot be read or is not one this program records (a
+// number, or Null for the filed rows when none counts, with a whole count of 1 or more for rows
+// added since, or Null). A text or a blob sorts above every number, so any such row comes first.
+TopRead ReadTop(Database& db, Top& top)
 {
-    KeptStatement::Loan q = Kept(db, "SELECT Number, DocNo FROM TranLineRecord ORDER BY Number DESC LIMIT 1", 0)->lend();
-    if (!q.next())
-        return std::nullopt;
-    Top top;
-    if (!q->cell(0).isNull())
-        top.number = q->cell(0).variant().toDouble();
-    top.docNo = q->cell(1).variantText();
-    return top;
+    try {
+        KeptStatement::Loan q =
+            Kept(db, "SELECT Number, DocNo, Added FROM TranLineRecord ORDER BY Number DESC LIMIT 1", 0)->lend();
+        if (!q.next())
+            return TopRead::Empty;
+        const DbValue number = q->cell(0), added = q->cell(2);
+        if (number.kind == DbValue::Text || number.kind == DbValue::Blob
+            || !(added.isNull() || (added.kind == DbValue::Integer && added.integer >= 1)))
+            return TopRead::Unusable;
+        top.number = number.isNull() ? std::nullopt : std::optional<double>(number.variant().toDouble());
+        top.docNo = q->cell(1).variantText();
+        return TopRead::Read;
+    } catch (const DbError& e) {
+        if (!RecordUnreadable(e))
+            throw;
+        return TopRead::Unusable;
+    }
 }
 
 // The record agrees with the rows where the next number is decided: its largest number is held by
 // a row, and the number after it by none. Three look-ups, whatever the statement's size.
 bool Agrees(Database& db)
 {
-    const std::optional<Top> top = RecordedTop(db);
-    if (!top)
+    Top top;
+    if (ReadTop(db, top) != TopRead::Read)
         return false;
-    if (top->number && !Held(db, top->docNo.isEmpty() ? Digits(*top->number) : top->docNo)
-        && !Held(db, Digits(*top->number)))
+    if (top.number && !Held(db, top.docNo.isEmpty() ? Digits(*top.number) : top.docNo)
+        && !Held(db, Digits(*top.number)))
         return false;
-    const qint64 next = top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
+    const qint64 next = top.number ? qint64(std::trunc(*top.number)) + 1 : 1;
     return next >= kLastLineNumber || !Held(db, QString::number(next));
+}
+
+// The record read whole again from the rows, in a table made anew.
+void Remake(Database& db, const LineNumberProgress& progress)
+{
+    Transaction t(db);
+    MakeRecord(db);
+    RecordLineNumbers(db, progress);
+    t.commit();
+}
+
+bool Usable(Database& db) { return JudgeRecord(db, kShape) == RecordState::Usable; }
+
+// The upkeep of the record, as TranRecords runs it.
+template <class Upkeep>
+void KeepUp(Database& db, Upkeep upkeep)
+{
+    KeepRecordUp(db, kShape, JudgeRecord(db, kShape), upkeep);
 }
 
 } // namespace
 
 void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 {
+    const TranWriting writing(db);
     Transaction t(db);
+    if (!Usable(db))
+        MakeRecord(db);
     db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     // The rows of an added deductee, which a deletion may remove, each; the others by their highest.
     const AddedRows added(db);
@@ -224,11 +294,14 @@ void RecordLineNumbers(Database& db, const LineNumberProgress& progress)
 
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
 {
+    const TranWriting writing(db);
     if (!filed.allWhole) {
         RecordLineNumbers(db);
         return;
     }
     Transaction t(db);
+    if (!Usable(db))
+        MakeRecord(db);
     db.exec(QStringLiteral("DELETE FROM TranLineRecord"));
     db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?, NULL, ?)"),
             {filed.top ? QVariant(*filed.top) : QVariant(), filed.top ? QVariant(Digits(*filed.top)) : QVariant()});
@@ -237,6 +310,7 @@ void RecordLineNumbers(Database& db, const FiledLineNumbers& filed)
 
 bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
 {
+    const TranWriting writing(db);
     if (!HasColumns(db, QStringLiteral("Tran"), {"DocNo"}))
         return false;
     // This release's earlier builds kept the record under the name an earlier release reads in
@@ -245,36 +319,32 @@ bool CheckLineNumbers(Database& db, const LineNumberProgress& progress)
         db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
         db.invalidateSchema();
     }
-    const bool made = HasColumns(db, kTable, {"Number", "Added", "DocNo"});
-    if (made && Agrees(db))
+    if (Usable(db) && Agrees(db))
         return false;
-    Transaction t(db);
-    if (!made) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS TranLineRecord"));
-        MakeRecord(db);
-    }
-    RecordLineNumbers(db, progress);
-    t.commit();
+    Remake(db, progress);
     return true;
 }
 
 qint64 NextLineNumberOf(Database& db)
 {
-    std::optional<Top> top;
-    bool recorded = false;
-    try {
-        top = RecordedTop(db);
-        recorded = top.has_value();
-    } catch (const DbError&) {
-        // No record yet, which the opening could not make: made now.
+    const TranWriting writing(db);
+    Top top;
+    // A record that cannot be used is made again here, where it is needed.
+    if (!Usable(db) || ReadTop(db, top) != TopRead::Read) {
+        Remake(db, {});
+        if (ReadTop(db, top) != TopRead::Read)
+            throw DbError(QStringLiteral("The record of line numbers could not be made."));
     }
-    if (!recorded) {
-        // A database no opening has brought up to date yet: its record is made now.
-        CheckLineNumbers(db);
-        top = RecordedTop(db);
+    qint64 next = top.number ? qint64(std::trunc(*top.number)) + 1 : 1;
+    if (next < kLastLineNumber && HeldInAnySpelling(db, next)) {
+        // Rows another program wrote above the record: it is counted again from the rows.
+        RecordLineNumbers(db);
+        top = Top();
+        if (ReadTop(db, top) != TopRead::Read)
+            throw DbError(QStringLiteral("The record of line numbers could not be made."));
+        next = top.number ? qint64(std::trunc(*top.number)) + 1 : 1;
     }
-    const qint64 next = top && top->number ? qint64(std::trunc(*top->number)) + 1 : 1;
-    if (next == kLastLineNumber && Held(db, QString::number(next))) {
+    if (next == kLastLineNumber && HeldInAnySpelling(db, next)) {
         // The one number a row passed over may hold.
         throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
                                      "%1, the largest one that fits in %2 characters.")
@@ -284,56 +354,67 @@ qint64 NextLineNumberOf(Database& db)
     return next;
 }
 
+bool LineNumberFree(Database& db, qint64 number) { return !HeldInAnySpelling(db, number); }
+
 void LineNumberStored(Database& db, const QString& docNo)
 {
+    const TranWriting writing(db);
     const double v = Val(docNo);
     if (!Counts(v))
         return;
-    KeptStatement::Loan q = Kept(db,
-                                 "INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?1, 1, ?2)"
-                                 " ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1",
-                                 2)
-                                ->lend();
-    q->bindNumber(0, v);
-    q->bindText(1, docNo);
-    q.run();
+    KeepUp(db, [&] {
+        KeptStatement::Loan q = Kept(db,
+                                     "INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES (?1, 1, ?2)"
+                                     " ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1",
+                                     2)
+                                    ->lend();
+        q->bindNumber(0, v);
+        q->bindText(1, docNo);
+        q.run();
+    });
 }
 
 void LineNumbersStoredAfter(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     // Row by row in the order stored, each counted where its number already has a record row (no
     // sort of the rows by number: a bulk's numbers are mostly new and rising).
-    db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, 1, d FROM"
-                           " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid > ?)")
-                + kCounts + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1"),
-            {rowId});
+    KeepUp(db, [&] {
+        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, 1, d FROM"
+                               " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid > ?)")
+                    + kCounts + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1"),
+                {rowId});
+    });
 }
 
 void LineNumberRemoved(Database& db, const QString& docNo)
 {
+    const TranWriting writing(db);
     const double v = Val(docNo);
     if (!Counts(v))
         return;
-    if (const std::optional<qint64> added = AddedAt(db, v)) {
-        if (*added > 1)
-            Run(db, "UPDATE TranLineRecord SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
-        else
-            Run(db, "DELETE FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL", v);
-        return;
-    }
-    // A row of those recorded by their highest, and that highest: the highest of the rest is read
-    // from the rows (no road removes a filed row; this keeps the record true if one does).
-    bool highest = false;
-    {
-        KeptStatement::Loan q =
-            Kept(db, "SELECT 1 FROM TranLineRecord WHERE Number >= ? AND Added IS NULL LIMIT 1", 1)->lend();
-        q->bindNumber(0, v);
-        highest = q.next();
-    }
-    if (highest) {
-        db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
-        RecordFiledTop(db, AddedRows(db), {});
-    }
+    KeepUp(db, [&] {
+        if (const std::optional<qint64> added = AddedAt(db, v)) {
+            if (*added > 1)
+                Run(db, "UPDATE TranLineRecord SET Added = Added - 1 WHERE Number = ? AND Added IS NOT NULL", v);
+            else
+                Run(db, "DELETE FROM TranLineRecord WHERE Number = ? AND Added IS NOT NULL", v);
+            return;
+        }
+        // A row of those recorded by their highest: only the highest itself, held by no other row,
+        // moves it, and then the highest of the rest is read from the rows (no road removes a filed
+        // row; this keeps the record true if one does).
+        bool highest = false;
+        {
+            KeptStatement::Loan q = Kept(db, "SELECT 1 FROM TranLineRecord WHERE Number = ? AND Added IS NULL LIMIT 1", 1)->lend();
+            q->bindNumber(0, v);
+            highest = q.next();
+        }
+        if (highest && (v != std::trunc(v) || !HeldInAnySpelling(db, qint64(v)))) {
+            db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
+            RecordFiledTop(db, AddedRows(db), {});
+        }
+    });
 }
 
 } // namespace mendora

@@ -55,17 +55,24 @@ void RecordLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // Records those an import took as it stored every Tran row there is (read only when one was no
 // whole number). Throws DbError.
 void RecordLineNumbers(Database& db, const FiledLineNumbers& filed);
-// On opening: makes the record where it is missing, and reads it again from the rows where it
-// disagrees with them where the next number is decided (its largest number held by no row, or the
-// number after it held by one: rows another program removed or added). The check costs three
-// look-ups of the DocNo index; a disagreement elsewhere (a row far past the largest) is not seen.
-// Returns whether the record was read from the rows. Throws DbError.
+// On opening: makes the record where it is missing or cannot be used (session/TranRecords), and
+// reads it again from the rows where it disagrees with them where the next number is decided (its
+// largest number held by no row, or the number after it held by one: rows another program removed
+// or added). The check costs three look-ups of the DocNo index; a disagreement elsewhere (a row far
+// past the largest) is found where a number is given. Returns whether the record was read from the
+// rows. Throws DbError.
 bool CheckLineNumbers(Database& db, const LineNumberProgress& progress = {});
-// The number an added deductee takes. Throws DbError, in plain words, when every number up to
-// kLastLineNumber is taken.
+// The number an added deductee takes, proved free through the DocNo index in every spelling val
+// reads as it; where a row holds it (another program wrote above the record), the record is read
+// again from the rows first. A record that cannot be used is made again here. Throws DbError, in
+// plain words, when every number up to kLastLineNumber is taken.
 qint64 NextLineNumberOf(Database& db);
+// Whether no Tran row holds the number in any spelling (the proof NextLineNumberOf makes).
+bool LineNumberFree(Database& db, qint64 number);
 // A Tran row with this line number was stored, or removed: the record follows, in the caller's
-// transaction (session/TranRows alone calls these). Throws DbError.
+// transaction (session/TranRows alone calls these); a record that cannot be used, or whose upkeep
+// fails, is set aside instead, and the caller's work goes on. Throws DbError only where the
+// database takes no change at all.
 void LineNumberStored(Database& db, const QString& docNo);
 void LineNumberRemoved(Database& db, const QString& docNo);
 // Every Tran row after `rowId` was stored since as an added row (a bulk road's end): their numbers

@@ -1,15 +1,54 @@
 #include "session/PartyBuckets.h"
 #include "platform/Database.h"
+#include "session/TranWriting.h"
+#include "session/TranRecords.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace mendora {
 
 namespace {
 
 const QString kTable = QStringLiteral("TranPartyBuckets");
+
+// The record as this program makes it, with the index of Tran it reads.
+const RecordShape kShape{"TranPartyBuckets",
+                         {"Name", "Pan", "Parties"},
+                         {{"idxTranPartyBuckets", "TranPartyBuckets", {"Name", "Pan", "Parties"}, false, false},
+                          {"idxTranParty", "Tran", {"PartyName", "Pan"}, false, false}}};
+
+// The one judgement of the record: its shape, and one first bucket, the list's start (a key of
+// two Nulls). The counts are proved where they are read (a count not a whole number, or below 0,
+// makes the record unusable there too).
+RecordState Judge(Database& db)
+{
+    const RecordState state = JudgeRecord(db, kShape);
+    if (state != RecordState::Usable)
+        return state;
+    try {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL LIMIT 2)"))
+                       .toLongLong()
+                   == 1
+                   ? RecordState::Usable
+                   : RecordState::Unusable;
+    } catch (const DbError& e) {
+        if (!RecordUnreadable(e))
+            throw;
+        return RecordState::Unusable;
+    }
+}
+
+bool CountUsable(const DbValue& n) { return n.kind == DbValue::Integer && n.integer >= 0; }
+
+template <class Upkeep>
+void KeepUp(Database& db, Upkeep upkeep)
+{
+    KeepRecordUp(db, kShape, Judge(db), upkeep);
+}
 
 // The triggers an earlier build kept the counts by; the writer of Tran rows keeps them now.
 const char* const kTriggers[] = {"trgTranPartyAdded", "trgTranPartyRemoved", "trgTranPartyRenamed"};
@@ -26,16 +65,8 @@ QString BucketOf(const char* name, const char* pan)
                " ORDER BY Name DESC, Pan DESC LIMIT 1),"
                " CASE WHEN %2 IS NULL THEN (SELECT rowid FROM TranPartyBuckets WHERE Name < %1"
                " ORDER BY Name DESC, Pan DESC LIMIT 1) END,"
-               " (SELECT rowid FROM TranPartyBuckets WHERE Name IS NULL))")
+               " (SELECT rowid FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL))")
         .arg(QLatin1String(name), QLatin1String(pan));
-}
-
-bool Kept(Database& db)
-{
-    // The record, and the index of Tran by which a row's party is found.
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('TranPartyBuckets', 'idxTranParty')"))
-               .toInt()
-           == 2;
 }
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const QString& sql, int parameters)
@@ -74,29 +105,71 @@ struct Bucket {
     qint64 parties = 0;
 };
 
+// One part of a party's key as the engine holds it, kept from row to row without a new
+// allocation; the same as another as GROUP BY finds it (Nulls together, 1 and 1.0 together, texts
+// and blobs by their bytes).
+class KeyPart {
+public:
+    bool same(const DbValue& v) const
+    {
+        switch (v.kind) {
+        case DbValue::Null: return m_kind == DbValue::Null;
+        case DbValue::Integer:
+            return (m_kind == DbValue::Integer && m_integer == v.integer) || (m_kind == DbValue::Real && m_real == double(v.integer));
+        case DbValue::Real:
+            return (m_kind == DbValue::Real && m_real == v.real) || (m_kind == DbValue::Integer && double(m_integer) == v.real);
+        case DbValue::Text:
+        case DbValue::Blob:
+            return m_kind == v.kind && m_bytes.size() == size_t(v.size) && std::memcmp(m_bytes.data(), v.bytes, m_bytes.size()) == 0;
+        }
+        return false;
+    }
+    void take(const DbValue& v)
+    {
+        m_kind = v.kind;
+        m_integer = v.integer;
+        m_real = v.real;
+        if (v.kind == DbValue::Text || v.kind == DbValue::Blob)
+            m_bytes.assign(v.bytes, size_t(v.size));
+    }
+
+private:
+    DbValue::Kind m_kind = DbValue::Null;
+    qint64 m_integer = 0;
+    double m_real = 0;
+    std::string m_bytes;
+};
+
 // The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
-// with `first`: a bucket ends after its share, at the next key a comparison can find. The keys'
-// third column, when there is one, is what `third` says: where the parties read end (a key from
-// which on they belong to the next bucket), or each party's rows, whose share of `rows` read is told
-// to `progress` every few thousand parties. Nullopt when `progress` says stop.
-enum class Third { None, End, Rows };
-std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, Third third = Third::None,
+// with `first`: a bucket ends after its share, at the next key a comparison can find. With
+// `grouped`, each row of `keys` is a party, and a third column, when there is one, is where the
+// parties read end (a key from which on they belong to the next bucket); without, `keys` are rows
+// of Tran in the index's order, those of one party one after the other, and the share of `rows`
+// read is told to `progress` every few thousand rows. Nullopt when `progress` says stop.
+std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket first, bool grouped,
                                   const PartyCountProgress& progress = {}, qint64 rows = 0)
 {
-    constexpr qint64 kPartiesBetween = 4096;
+    constexpr qint64 kRowsBetween = 4096;
     QList<Bucket> buckets{std::move(first)};
-    qint64 read = 0, parties = 0;
+    KeyPart name, pan;
+    qint64 read = 0;
     while (keys.next()) {
-        if (third == Third::End && keys.cell(2).integer != 0)
-            break;
+        if (grouped) {
+            if (keys.columnCount() > 2 && keys.cell(2).integer != 0)
+                break;
+        } else {
+            if (++read % kRowsBetween == 0 && progress
+                && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
+                return std::nullopt;
+            const DbValue n = keys.cell(0), p = keys.cell(1);
+            if (read > 1 && name.same(n) && pan.same(p))
+                continue;
+            name.take(n);
+            pan.take(p);
+        }
         if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
             buckets.append(Bucket{keys.value(0), keys.value(1), 0});
         ++buckets.last().parties;
-        if (third != Third::Rows)
-            continue;
-        read += keys.cell(2).integer;
-        if (++parties % kPartiesBetween == 0 && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
-            return std::nullopt;
     }
     return buckets;
 }
@@ -131,7 +204,7 @@ void Split(Database& db, qint64 rowId)
     QList<Bucket> buckets;
     {
         RowCursor keys(db, sql, binds);
-        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0}, Third::End);
+        buckets = *Deal(keys, kPartiesPerBucket, Bucket{name, pan, 0}, true);
     }
     db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {buckets.first().parties, rowId});
     Store(db, buckets.mid(1));
@@ -143,9 +216,11 @@ qint64 Counted(Database& db, qint64 bucket, qint64 change)
     KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
     q->bindInteger(0, change);
     q->bindInteger(1, bucket);
-    qint64 parties = 0;
-    if (q.next())
-        parties = q->cell(0).integer;
+    if (!q.next())
+        throw DbError(QStringLiteral("The party list's record has no bucket %1.").arg(bucket));
+    if (!CountUsable(q->cell(0)))
+        throw DbError(QStringLiteral("The party list's record counts bucket %1 otherwise than in whole parties.").arg(bucket));
+    const qint64 parties = q->cell(0).integer;
     while (q.next()) {
     }
     return parties;
@@ -167,23 +242,25 @@ void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
 
 bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress& progress)
 {
+    const TranWriting writing(db);
     if (progress && !progress(0))
         return false;
     Transaction t(db);
     for (const char* trigger : kTriggers)
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
+    SetRecordAside(db, kShape);
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxTranParty ON Tran (PartyName, Pan)"));
     db.exec(QStringLiteral("CREATE TABLE TranPartyBuckets (Name, Pan, Parties INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX idxTranPartyBuckets ON TranPartyBuckets (Name, Pan, Parties)"));
     db.invalidateSchema();
-    // The share told is of the rows read; the largest rowid stands for their number.
+    // Every row read once in the index's order, its party told from the one before it here (the
+    // engine's grouping copies every key it compares); the share told is of the rows read, the
+    // largest rowid standing for their number.
     const qint64 rows = progress ? db.scalar(QStringLiteral("SELECT MAX(rowid) FROM Tran")).toLongLong() : 0;
     std::optional<QList<Bucket>> buckets;
     {
-        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan%1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan")
-                               .arg(progress ? QStringLiteral(", count(*)") : QString()));
-        buckets = Deal(keys, perBucket, Bucket(), progress ? Third::Rows : Third::None, progress, rows);
+        RowCursor keys(db, QStringLiteral("SELECT PartyName, Pan FROM Tran INDEXED BY idxTranParty ORDER BY PartyName, Pan"));
+        buckets = Deal(keys, perBucket, Bucket(), false, progress, rows);
     }
     if (!buckets)
         return false;
@@ -194,107 +271,121 @@ bool RecordPartyBuckets(Database& db, qint64 perBucket, const PartyCountProgress
 
 void DropPartyTriggers(Database& db)
 {
+    const TranWriting writing(db);
     for (const char* trigger : kTriggers)
         db.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
 }
 
 void ForgetPartyBuckets(Database& db)
 {
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS TranPartyBuckets"));
-    db.invalidateSchema();
+    const TranWriting writing(db);
+    Transaction t(db);
+    SetRecordAside(db, kShape);
+    t.commit();
 }
 
 void PartyRowStored(Database& db, qint64 rowId)
 {
-    if (!Kept(db))
-        return;
-    QVariant name, pan;
-    {
-        KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE rowid = ?"), 1)->lend();
-        q->bindInteger(0, rowId);
-        if (!q.next())
-            return;
-        name = q->cell(0).variant();
-        pan = q->cell(1).variant();
-    }
-    if (!PartyHeld(db, name, pan, rowId))
-        Count(db, name, pan, 1);
+    const TranWriting writing(db);
+    KeepUp(db, [&] {
+        QVariant name, pan;
+        {
+            KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE rowid = ?"), 1)->lend();
+            q->bindInteger(0, rowId);
+            if (!q.next())
+                return;
+            name = q->cell(0).variant();
+            pan = q->cell(1).variant();
+        }
+        if (!PartyHeld(db, name, pan, rowId))
+            Count(db, name, pan, 1);
+    });
 }
 
 void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
 {
-    if (Kept(db) && !PartyHeld(db, name, pan, 0))
-        Count(db, name, pan, -1);
+    const TranWriting writing(db);
+    KeepUp(db, [&] {
+        if (!PartyHeld(db, name, pan, 0))
+            Count(db, name, pan, -1);
+    });
 }
 
 void PartiesStoredAfter(Database& db, qint64 rowId)
 {
-    if (!Kept(db))
-        return;
+    const TranWriting writing(db);
     // Each new party once, at its first row (none of its key before it), read by the rowids of the
     // rows stored (not the whole party index in its order), its bucket found and counted here: the
     // rows stored are never sorted, by party or by bucket. The counts held are one a bucket.
-    QHash<qint64, qint64> placed;
-    {
-        RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran n NOT INDEXED WHERE rowid > ?1 AND NOT EXISTS (SELECT 1 FROM Tran o"
-                                       " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid < n.rowid)")
-                            .arg(BucketOf("n.PartyName", "n.Pan")),
-                    {rowId});
-        while (q.next())
-            if (!q.cell(0).isNull())
-                ++placed[q.cell(0).integer];
-    }
-    QList<qint64> grown;
-    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
-        if (Counted(db, it.key(), it.value()) > kPartiesPerBucketAtMost)
-            grown << it.key();
-    std::sort(grown.begin(), grown.end());
-    for (qint64 bucket : std::as_const(grown))
-        Split(db, bucket);
+    KeepUp(db, [&] {
+        QHash<qint64, qint64> placed;
+        {
+            RowCursor q(db, QStringLiteral("SELECT %1 FROM Tran n NOT INDEXED WHERE rowid > ?1 AND NOT EXISTS (SELECT 1 FROM Tran o"
+                                           " WHERE o.PartyName IS n.PartyName AND o.Pan IS n.Pan AND o.rowid < n.rowid)")
+                                .arg(BucketOf("n.PartyName", "n.Pan")),
+                        {rowId});
+            while (q.next())
+                if (!q.cell(0).isNull())
+                    ++placed[q.cell(0).integer];
+        }
+        QList<qint64> grown;
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+            if (Counted(db, it.key(), it.value()) > kPartiesPerBucketAtMost)
+                grown << it.key();
+        std::sort(grown.begin(), grown.end());
+        for (qint64 bucket : std::as_const(grown))
+            Split(db, bucket);
+    });
 }
 
 bool PartyBucketsSound(Database& db)
 {
-    if (!Kept(db))
-        return false;
-    // A bucket past its ceiling is no reason to count every party again: it is split where it grows,
-    // or cannot be, and counting again would deal it the same.
-    const auto counts = db.firstRow(QStringLiteral("SELECT MIN(CASE WHEN typeof(Parties) = 'integer' THEN Parties ELSE -1 END) AS least,"
-                                                   " (SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL) AS firsts FROM TranPartyBuckets"));
-    return counts && counts->value(QStringLiteral("firsts")).toLongLong() == 1
-           && counts->value(QStringLiteral("least")).toLongLong() >= 0;
+    qint64 parties = 0;
+    return ReadPartyBuckets(db, &parties).has_value();
 }
 
-void KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
+bool KeepPartyBuckets(Database& db, const PartyCountProgress& progress)
 {
-    IgnoreDbFailure("the party buckets only speed the PAN editor's list up; without them it steps through the index",
-                    [&db, &progress] {
-                        if (!db.tableExists(QStringLiteral("Tran")) || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyName"))
-                            || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("Pan")))
-                            return;
-                        if (!PartyBucketsSound(db))
-                            RecordPartyBuckets(db, kPartiesPerBucket, progress);
-                    });
+    if (!db.tableExists(QStringLiteral("Tran")) || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("PartyName"))
+        || !db.columnExists(QStringLiteral("Tran"), QStringLiteral("Pan")))
+        return false;
+    if (PartyBucketsSound(db))
+        return true;
+    return MakePartyBuckets(db, progress);
+}
+
+bool MakePartyBuckets(Database& db, const PartyCountProgress& progress)
+{
+    try {
+        return RecordPartyBuckets(db, kPartiesPerBucket, progress);
+    } catch (const DbError&) {
+        // A database that takes no change (read-only, full) keeps what it had, set aside or not:
+        // the list then reads the parties from its start, and the record is made at its next need.
+        return false;
+    }
 }
 
 std::optional<QList<PartyBucket>> ReadPartyBuckets(Database& db, qint64* parties)
 {
-    // Whole as PartyBucketsSound judges it: the record and its index there, the first bucket, and
-    // only it, starting the list (a Null name, which sorts first), every count a whole number not
-    // below 0. (A key with a Null PAN is found where it is read.)
-    if (!Kept(db) || !db.columnExists(kTable, QStringLiteral("Parties")))
-        return std::nullopt;
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM TranPartyBuckets WHERE Name IS NULL")).toLongLong() != 1)
+    // As the record is judged (Judge), and every count a whole number not below 0. (A key with a
+    // Null PAN is found where it is read.)
+    if (Judge(db) != RecordState::Usable)
         return std::nullopt;
     QList<PartyBucket> out;
     qint64 before = 0;
-    RowCursor q(db, QStringLiteral("SELECT rowid, Parties FROM TranPartyBuckets ORDER BY Name, Pan"));
-    while (q.next()) {
-        const DbValue n = q.cell(1);
-        if (n.kind != DbValue::Integer || n.integer < 0)
-            return std::nullopt;
-        out.append(PartyBucket{q.cell(0).integer, before, n.integer});
-        before += n.integer;
+    try {
+        RowCursor q(db, QStringLiteral("SELECT rowid, Parties FROM TranPartyBuckets ORDER BY Name, Pan"));
+        while (q.next()) {
+            const DbValue n = q.cell(1);
+            if (!CountUsable(n))
+                return std::nullopt;
+            out.append(PartyBucket{q.cell(0).integer, before, n.integer});
+            before += n.integer;
+        }
+    } catch (const DbError& e) {
+        if (!RecordUnreadable(e))
+            throw;
+        return std::nullopt;
     }
     if (out.isEmpty())
         return std::nullopt;
@@ -342,6 +433,7 @@ bool BucketCountHolds(Database& db, const PartyBucket& bucket, const PartyBucket
 
 qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
 {
+    const TranWriting writing(db);
     if (BucketCountHolds(db, bucket, range))
         return bucket.parties;
     // A party is in the bucket when it is at or after `from` and not at or after `to`. A party
@@ -369,19 +461,25 @@ qint64 ProvePartyBucket(Database& db, const PartyBucket& bucket, const PartyBuck
                       .arg(sql);
     }
     const qint64 parties = db.scalar(sql, binds).toLongLong();
-    if (parties != bucket.parties)
-        IgnoreDbFailure("the party list goes on with the count it found; the record is proved again where it is next read",
-                        [&] {
-                            db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"),
-                                    {parties, bucket.rowId});
-                        });
+    if (parties != bucket.parties) {
+        try {
+            KeepUp(db, [&] { db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = ? WHERE rowid = ?"), {parties, bucket.rowId}); });
+        } catch (const DbError&) {
+            // A database that takes no change: the list goes on with the count it proved, and the
+            // record, kept as it was, is proved again where it is next read.
+        }
+    }
     return parties;
 }
 
 void DropPartyBucket(Database& db, qint64 rowId)
 {
-    IgnoreDbFailure("the party list goes on without the bucket; the record is proved again where it is next read",
-                    [&] { db.exec(QStringLiteral("DELETE FROM TranPartyBuckets WHERE rowid = ?"), {rowId}); });
+    const TranWriting writing(db);
+    try {
+        KeepUp(db, [&] { db.exec(QStringLiteral("DELETE FROM TranPartyBuckets WHERE rowid = ?"), {rowId}); });
+    } catch (const DbError&) {
+        // As a count the database does not take (ProvePartyBucket): the list goes on without it.
+    }
 }
 
 } // namespace mendora

@@ -28,15 +28,19 @@ inline constexpr qint64 kPartiesPerBucketAtMost = 8 * kPartiesPerBucket;
 using PartyCountProgress = std::function<bool(int permille)>;
 
 // Makes the record (and the index of Tran it reads) from the rows present, in one transaction,
-// with `perBucket` parties in a bucket. Returns false when `progress` stopped it. Throws DbError.
+// with `perBucket` parties in a bucket, whatever stood under its name set aside first. Returns
+// false when `progress` stopped it. Throws DbError.
 bool RecordPartyBuckets(Database& db, qint64 perBucket = kPartiesPerBucket, const PartyCountProgress& progress = {});
-// Whether the record and its index are there and the record can be trusted (one bucket starts the
-// list, every count a whole number not below 0), as ReadPartyBuckets judges it. Throws DbError.
+// Whether the record can be used as ReadPartyBuckets reads it: its table, columns and indexes as
+// this program makes them (session/TranRecords), one first bucket, every count a whole number not
+// below 0. The one judgement of the record. Throws DbError when a read fails.
 bool PartyBucketsSound(Database& db);
-// Makes the index and the record where they are not sound; leaves a sound one as it is. A database
-// that takes no change keeps what it has, and so does a making `progress` stopped: the list then
-// steps through the index.
-void KeepPartyBuckets(Database& db, const PartyCountProgress& progress = {});
+// Makes the record anew (a reader found none it can use): false where `progress` stopped it or the
+// database takes no change, which keeps what it had: the list then steps through the index.
+bool MakePartyBuckets(Database& db, const PartyCountProgress& progress = {});
+// Makes the record where it cannot be used (PartyBucketsSound); leaves a sound one as it is.
+// Returns whether a sound record is there after it.
+bool KeepPartyBuckets(Database& db, const PartyCountProgress& progress = {});
 // Drops the triggers an earlier build kept the counts by (on opening).
 void DropPartyTriggers(Database& db);
 // Drops the record (a statement stored anew counts its parties where they are first needed).
@@ -44,7 +48,8 @@ void DropPartyTriggers(Database& db);
 void ForgetPartyBuckets(Database& db);
 
 // The writer of Tran rows alone calls these, in its transaction; each does nothing while no
-// record is kept. Throw DbError.
+// record is kept, and sets aside a record that cannot be used or whose upkeep fails (the caller's
+// work goes on). Throw DbError only where the database takes no change at all.
 // A row was stored (`rowId`), or one of the key was removed.
 void PartyRowStored(Database& db, qint64 rowId);
 void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan);

@@ -4,6 +4,7 @@
 #include "session/LineNumbers.h"
 #include "session/PartyBuckets.h"
 #include "session/Session.h"
+#include "session/TranRows.h"
 
 #include <algorithm>
 
@@ -146,7 +147,7 @@ void AddMissingIndexes(Database& db, const std::function<void(int permille)>& pr
     // (another program may have written them since).
     if (HasColumns(db, QStringLiteral("Tran"), {"DocNo"})) {
         try {
-            CheckLineNumbers(db, progress);
+            CheckLineRecord(db, progress);
         } catch (const DbError&) {
             // Left for the next opening, as a refused index is; the first numbering tries again.
         }

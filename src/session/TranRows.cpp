@@ -3,10 +3,12 @@
 #include "platform/Vb.h"
 #include "session/LineNumbers.h"
 #include "session/PartyBuckets.h"
+#include "session/TranWriting.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace mendora {
 
@@ -58,13 +60,15 @@ qint64 LargestRowId(Database& db)
 
 std::shared_ptr<KeptStatement> TranRowStatement(Database& db, const QStringList& columns)
 {
+    const TranWriting writing(db);
     return db.keptInsert(kTran, columns);
 }
 
 void TranRowStored(Database& db, const QString& docNo)
 {
+    const TranWriting writing(db);
     if (TranBulk* bulk = TranBulk::of(db)) {
-        bulk->m_stored = true;
+        bulk->m_stored = bulk->m_storedAny = true;
         const double v = Val(docNo);
         if (bulk->m_next > 0 && v >= double(bulk->m_next) && v < double(kLastLineNumber))
             bulk->m_next = qint64(std::trunc(v)) + 1;
@@ -78,11 +82,13 @@ void TranRowStored(Database& db, const QString& docNo)
 
 qint64 NextTranLineNumber(Database& db)
 {
+    const TranWriting writing(db);
     TranBulk* bulk = TranBulk::of(db);
     if (!bulk)
         return NextLineNumberOf(db);
-    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber) {
-        // The record read once, after the rows stored so far; then counted on from it.
+    if (bulk->m_next == 0 || bulk->m_next >= kLastLineNumber || !LineNumberFree(db, bulk->m_next)) {
+        // The record read once, after the rows stored so far; then counted on from it, each
+        // number proved free as it is given (a row another program wrote reads the record again).
         bulk->catchUp();
         bulk->m_next = NextLineNumberOf(db);
     }
@@ -111,6 +117,7 @@ struct TranRowChange {
 
 void RemoveTranRow(Database& db, qint64 rowId)
 {
+    const TranWriting writing(db);
     const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
     if (!placed)
         return;
@@ -122,11 +129,13 @@ void RemoveTranRow(Database& db, qint64 rowId)
 
 void SetTranSerial(Database& db, qint64 rowId, qint64 serial)
 {
+    const TranWriting writing(db);
     RunOnRow(db, "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", rowId, [serial](TypedStatement& q) { q.bindWhole(0, serial); });
 }
 
 void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
 {
+    const TranWriting writing(db);
     const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
     if (!placed)
         return;
@@ -139,6 +148,7 @@ void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
 void MoveTranChallan(Database& db, const QString& from, const QString& to)
 {
     // Neither record depends on a row's challan.
+    const TranWriting writing(db);
     KeptStatement::Loan q = Kept(db, "UPDATE Tran SET Period = ? WHERE Period = ?", 2)->lend();
     q->bindText(0, to);
     q->bindText(1, from);
@@ -149,18 +159,48 @@ void MoveTranChallan(Database& db, const QString& from, const QString& to)
 
 std::unique_ptr<TypedInsert> FiledTranRows(Database& db, const QStringList& columns)
 {
+    // Prepared with the right, which it keeps wherever the import steps it.
+    const TranWriting writing(db);
     return std::make_unique<TypedInsert>(db, kTran, columns);
 }
 
 void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed)
 {
+    const TranWriting writing(db);
     RecordLineNumbers(db, filed);
     ForgetPartyBuckets(db);
 }
 
+// --- the records kept beside Tran ---
+
+bool MakePartyRecord(Database& db, const std::function<bool(int)>& progress)
+{
+    const TranWriting writing(db);
+    return MakePartyBuckets(db, progress);
+}
+
+qint64 ProvePartyRecordBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
+{
+    const TranWriting writing(db);
+    return ProvePartyBucket(db, bucket, range);
+}
+
+void DropPartyRecordBucket(Database& db, qint64 rowId)
+{
+    const TranWriting writing(db);
+    DropPartyBucket(db, rowId);
+}
+
+bool CheckLineRecord(Database& db, const std::function<void(int)>& progress)
+{
+    const TranWriting writing(db);
+    return CheckLineNumbers(db, progress);
+}
+
 // --- bulk roads ---
 
-TranBulk::TranBulk(Database& db) : m_db(db), m_outer(t_bulk), m_after(LargestRowId(db))
+TranBulk::TranBulk(Database& db)
+    : m_db(db), m_outer(t_bulk), m_after(LargestRowId(db)), m_first(m_after), m_unwinding(std::uncaught_exceptions())
 {
     t_bulk = this;
 }
@@ -170,6 +210,32 @@ TranBulk::~TranBulk()
     // Opened and closed in order on one thread.
     if (t_bulk == this)
         t_bulk = m_outer;
+    if (m_finished || !m_storedAny || std::uncaught_exceptions() > m_unwinding || !m_db.isOpen())
+        return;
+    // A road that stored rows and ended without finish(), a fault of the program. Where the rows
+    // are kept, their records are made whole with them, in the transaction that holds them (kept
+    // or taken back together), and the fault is told once they are committed; a road that took
+    // its rows back has nothing to tell.
+    try {
+        const TranWriting writing(m_db);
+        if (LargestRowId(m_db) <= m_first)
+            return;
+        Transaction t(m_db);
+        catchUp();
+        t.commit();
+        m_db.whenCommitted([] {
+            ProgramFault(QStringLiteral("A bulk road stored Tran rows and ended without TranBulk::finish(); their records "
+                                        "were made whole at its end."));
+        });
+    } catch (const DbError& e) {
+        ProgramFault(QStringLiteral("A bulk road stored Tran rows and ended without TranBulk::finish(); their records "
+                                    "could not be made whole: %1")
+                         .arg(e.message()));
+    } catch (...) {
+        // An end cannot throw; the records are proved where they are read.
+        ProgramFault(QStringLiteral("A bulk road stored Tran rows and ended without TranBulk::finish(); their records "
+                                    "could not be made whole."));
+    }
 }
 
 TranBulk* TranBulk::of(Database& db)
@@ -192,9 +258,11 @@ void TranBulk::catchUp()
 
 void TranBulk::finish()
 {
+    const TranWriting writing(m_db);
     Transaction t(m_db);
     catchUp();
     t.commit();
+    m_finished = true;
     if (t_bulk == this)
         t_bulk = m_outer;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace mendora {
@@ -44,11 +45,30 @@ void MoveTranChallan(Database& db, const QString& from, const QString& to);
 std::unique_ptr<TypedInsert> FiledTranRows(Database& db, const QStringList& columns);
 void FiledTranRowsStored(Database& db, const FiledLineNumbers& filed);
 
+// --- the records kept beside Tran, made, checked and corrected where they are needed ---
+
+// The PAN editor's list found no party record it can use: it is made anew, `progress` told the
+// share read (false stops it). False where stopped or where the database takes no change (the list
+// then reads the parties from its start).
+bool MakePartyRecord(Database& db, const std::function<bool(int permille)>& progress = {});
+// The list proved a bucket against the rows (session/PartyBuckets): the count it found, written
+// into the record where it differs; a bucket no comparison finds taken out.
+struct PartyBucket;
+struct PartyBucketRange;
+qint64 ProvePartyRecordBucket(Database& db, const PartyBucket& bucket, const PartyBucketRange& range);
+void DropPartyRecordBucket(Database& db, qint64 rowId);
+// On opening: the record of line numbers made where it is missing or cannot be used, and read
+// again from the rows where it disagrees with them (session/LineNumbers). Returns whether it was
+// read from the rows. Throws DbError.
+bool CheckLineRecord(Database& db, const std::function<void(int permille)>& progress = {});
+
 // The rows a bulk road stores from its opening to finish(): the records follow at finish(), in one
 // pass over the rows stored since the opening, in a transaction of its own (nested in the road's,
 // when finish() comes before the road commits, so that the rows and their records are kept
 // together). A bulk left without finish() (a road whose work was rolled back) brings nothing up
-// to date.
+// to date. One whose rows are kept without it (finish() forgotten) is a ProgramFault, which a
+// test meets: its end makes their records whole with them and tells the fault once they are
+// committed.
 class TranBulk {
 public:
     explicit TranBulk(Database& db);
@@ -72,6 +92,10 @@ private:
     qint64 m_after = 0;           // the largest rowid when the bulk opened, caught up, or a row went
     qint64 m_next = 0;            // the next line number; 0 until read
     bool m_stored = false;        // a row stored since m_after
+    qint64 m_first = 0;           // the largest rowid when the bulk opened
+    bool m_storedAny = false;     // a row stored since the bulk opened
+    bool m_finished = false;
+    int m_unwinding = 0;          // exceptions on their way when the bulk opened
 };
 
 } // namespace mendora

@@ -64,7 +64,7 @@ bool OpenWizardDatabase(const QString& programFolder, Database& db, QString* err
     }
     StorageFault fault = StorageFault::None;
     QString reason;
-    if (!db.open(target, &reason, &fault)) {
+    if (!db.open(target, &reason, &fault, Database::Layout::Wizard)) {
         if (error)
             *error = StorageFailureMessage(notOpened, fault, place, QString(), reason);
         return false;

@@ -9,10 +9,12 @@
 #include "deductee/DeducteeSave.h"
 #include "platform/Money.h"
 #include "session/LineNumbers.h"
+#include "session/PartyBuckets.h"
 #include "session/SchemaUpgrades.h"
 #include "session/TranRows.h"
 #include "writer/DeducteeRecords.h"
 #include "writer/WriterState.h"
+#include "OtherProgram.h"
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -83,6 +85,11 @@ private Q_SLOTS:
     void sharedLineNumbersMended();
     void writesReachTheirOwnRow();
     void earlierReleaseAddsAfterThisOne();
+    void additionsOnDamagedRecords_data();
+    void additionsOnDamagedRecords();
+    void additionsAfterAnotherProgram_data();
+    void additionsAfterAnotherProgram();
+    void manyMendedNumbersListedBeside();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -528,7 +535,7 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     Statement st;
     Database& db = st.fx.db();
     auto fill = [&db](int from, int to) {
-        db.exec(S("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 FROM n WHERE k < ?)"
+        OtherProgram(db).exec(S("WITH RECURSIVE n(k) AS (SELECT ? UNION ALL SELECT k + 1 FROM n WHERE k < ?)"
                   " INSERT INTO Tran (Period, DDSrNo, DocNo) SELECT '1', k, CAST(k AS TEXT) FROM n"),
                 {from, to});
     };
@@ -549,7 +556,7 @@ void TestCorrectionWriter::nextLineNumberReadsNoRows()
     LineNumberStored(db, S("101"));
     steps(S("102"));
     const qint64 few = steps(S("102"));
-    db.exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
+    OtherProgram(db).exec(S("DELETE FROM Tran WHERE DocNo = '101'"));
     fill(101, 5000);
     RecordLineNumbers(db);
     st.fx.row(S("Tran"), {{S("Period"), S("1")}, {S("DocNo"), S("5001")}});
@@ -617,15 +624,15 @@ void TestCorrectionWriter::lineNumbersAfterRemovals()
         for (int k = 0; k < added; ++k)
             add();
     } else {
-        db.exec(S("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
         for (int k = 0; k < added; ++k)
             addedRow(QString::number(13 + k));
         if (lastFiled)
             fileRow("2", 1, S("5"));
         if (made == u"stale") {
             // Kept as the last row read and the highest number up to it, since made stale.
-            db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-            db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 40 FROM Tran"));
+            OtherProgram(db).exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+            OtherProgram(db).exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 40 FROM Tran"));
         }
         db.invalidateSchema();
         RunOpeningList(st.session);
@@ -692,8 +699,8 @@ struct SharedNumber {
     Database& db = st.fx.db();
     SharedNumber(const QString& challanOfA1, int serialOfA1)
     {
-        db.exec(S("DROP TABLE TranLineRecord"));
-        db.exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(S("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
         db.invalidateSchema();
         for (const char* challan : {"1", "2"})
             st.fx.row(S("Challan"), {{S("Period"), S(challan)}, {S("TdsAmt"), 100000}});
@@ -703,7 +710,7 @@ struct SharedNumber {
         }
         added(S("1"), 5, S("B"));
         added(challanOfA1, serialOfA1, S("A1"));
-        db.exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 14 FROM Tran"));
+        OtherProgram(db).exec(S("INSERT INTO TranLineNumbers SELECT MAX(rowid), 14 FROM Tran"));
     }
     void filed(const QString& challan, int serial, const QString& docNo)
     {
@@ -769,14 +776,14 @@ void TestCorrectionWriter::sharedLineNumbersMended()
     SharedNumber f(challanOfA1, serialOfA1);
     Database& db = f.db;
     RunOpeningList(f.st.session);
-    const QString said = CorrectionWriter::MendSharedLineNumbers(db);
+    const QString said = CorrectionWriter::MendSharedLineNumbers(db).text;
     QCOMPARE(db.scalar(S("SELECT count(*) FROM (SELECT DocNo FROM Tran GROUP BY DocNo HAVING count(*) > 1)")).toInt(), 0);
     QCOMPARE(f.lineOf(S("B")), S("14"));
     QCOMPARE(f.lineOf(S("A1")), S("15"));
     QVERIFY2(said.contains(S("Challan %1, deductee %2: line number 14 is now 15.").arg(challanOfA1).arg(serialOfA1)),
              qPrintable(said));
     QCOMPARE(said.count(S(" is now ")), 1);
-    QCOMPARE(CorrectionWriter::MendSharedLineNumbers(db), QString());   // said once
+    QCOMPARE(CorrectionWriter::MendSharedLineNumbers(db).text, QString());   // said once
     QCOMPARE(CorrectionWriter::NextLineNumber(db), S("16"));
     // The earlier release's own record stays as it reads it.
     QVERIFY(db.columnExists(S("TranLineNumbers"), S("UpToRow")));
@@ -851,10 +858,12 @@ void TestCorrectionWriter::earlierReleaseAddsAfterThisOne()
     // The earlier release's reading and making of its record, as it runs them.
     const auto earlierNext = [&db] {
         if (!db.tableExists(S("TranLineNumbers")) || db.scalar(S("SELECT count(*) FROM TranLineNumbers")).toInt() == 0) {
-            db.exec(S("CREATE TABLE IF NOT EXISTS TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-            db.exec(S("DELETE FROM TranLineNumbers"));
-            db.exec(S("INSERT INTO TranLineNumbers (UpToRow, Top) SELECT (SELECT MAX(rowid) FROM Tran), MAX(v)"
-                      " FROM (SELECT val(DocNo) AS v FROM Tran) WHERE v > -1000000001 AND v < 9999999999"));
+            const QVariantList read = {db.scalar(S("SELECT MAX(rowid) FROM Tran")),
+                                       db.scalar(S("SELECT MAX(v) FROM (SELECT val(DocNo) AS v FROM Tran)"
+                                                   " WHERE v > -1000000001 AND v < 9999999999"))};
+            OtherProgram(db)
+                .exec(S("CREATE TABLE IF NOT EXISTS TranLineNumbers (UpToRow LONG, Top DOUBLE); DELETE FROM TranLineNumbers"))
+                .exec(S("INSERT INTO TranLineNumbers (UpToRow, Top) VALUES (?, ?)"), read);
         }
         return db.scalar(S("SELECT MAX(v) FROM (SELECT Top AS v FROM TranLineNumbers UNION ALL"
                            " SELECT val(DocNo) FROM Tran WHERE rowid > (SELECT COALESCE(MAX(UpToRow), 0) FROM TranLineNumbers))"
@@ -870,4 +879,199 @@ void TestCorrectionWriter::earlierReleaseAddsAfterThisOne()
     db.invalidateSchema();
     RunOpeningList(st.session);
     QCOMPARE(CorrectionWriter::NextLineNumber(db), S("15"));
+}
+
+namespace {
+
+// A 26Q statement of challan 1 with filed rows 10 to 12 of three parties, both records made as
+// this release makes them (the line numbers by the import, the parties by the PAN window).
+struct RecordedStatement {
+    Statement st;
+    Database& db = st.fx.db();
+    RecordedStatement()
+    {
+        st.fx.row(S("Challan"), {{S("Period"), S("1")}, {S("TdsAmt"), 100000}});
+        for (int k = 1; k <= 3; ++k)
+            filed(k, QString::number(9 + k), S("Filed %1").arg(k));
+        RecordLineNumbers(db);
+        RecordPartyBuckets(db);
+    }
+    void filed(int serial, const QString& docNo, const QString& name, const QString& challan = S("1"))
+    {
+        st.fx.row(S("Tran"), {{S("Glcd"), 1}, {S("Period"), challan}, {S("DDSrNo"), serial}, {S("DocNo"), docNo},
+                              {S("PartyName"), name}, {S("Pan"), S("ABCPE1234F")}, {S("TaxAllot"), 100},
+                              {S("TdsAmt"), 100}, {S("GrossAmt"), 1000}, {S("DocAmt"), 1000}, {S("Status"), S("2")},
+                              {S("DocDt"), QDate(2020, 7, 10)}, {S("DedDt"), QDate(2020, 7, 10)}, {S("TdsRate"), 10}});
+    }
+    SavedCorrection add(const QString& name)
+    {
+        DeducteeScreenValues in;
+        in.challan = S("1");
+        in.addMode = true;
+        in.rName = name;
+        in.rPan = S("ABCPE1234F");
+        return SaveDeducteeCorrection(db, st.id, in);
+    }
+    // Whether a line number is held by more than one Tran row, as val reads them.
+    int numbersHeldTwice()
+    {
+        return db.scalar(S("SELECT count(*) FROM (SELECT val(DocNo) FROM Tran GROUP BY val(DocNo) HAVING count(*) > 1)")).toInt();
+    }
+    // The party record as the PAN window finds it: sound, and counting every party there is.
+    void partiesWhole()
+    {
+        if (!PartyBucketsSound(db))
+            QVERIFY(MakePartyRecord(db));
+        QVERIFY(PartyBucketsSound(db));
+        QCOMPARE(db.scalar(S("SELECT SUM(Parties) FROM TranPartyBuckets")).toLongLong(),
+                 db.scalar(S("SELECT count(*) FROM (SELECT 1 FROM Tran GROUP BY PartyName, Pan)")).toLongLong());
+    }
+};
+
+} // namespace
+
+// A record kept beside Tran that cannot be used (emptied, of another shape, without its index,
+// holding what this program never records) is no reason to refuse an addition: each is stored
+// with a line number no other row holds, nothing is said, and the record is whole again after
+// them (the line record made again where the number is given; the party record set aside and
+// made again where the PAN window next lists the parties).
+void TestCorrectionWriter::additionsOnDamagedRecords_data()
+{
+    QTest::addColumn<QString>("damage");   // statements, ";" between them
+    QTest::newRow("the party record emptied") << S("DELETE FROM TranPartyBuckets");
+    QTest::newRow("the party record reshaped") << S("ALTER TABLE TranPartyBuckets RENAME COLUMN Parties TO Counted");
+    QTest::newRow("the party record without its index") << S("DROP INDEX idxTranPartyBuckets");
+    QTest::newRow("the party record without the index of parties") << S("DROP INDEX idxTranParty");
+    QTest::newRow("the party record counting halves") << S("UPDATE TranPartyBuckets SET Parties = Parties + 0.5");
+    QTest::newRow("the party record with two first buckets")
+        << S("INSERT INTO TranPartyBuckets (Name, Pan, Parties) VALUES (NULL, NULL, 0)");
+    QTest::newRow("the line record without its unique index") << S("DROP INDEX idxTranLineRecordAdded");
+    QTest::newRow("the line record without its index") << S("DROP INDEX idxTranLineRecord");
+    QTest::newRow("the line record without DocNo") << S("ALTER TABLE TranLineRecord DROP COLUMN DocNo");
+    QTest::newRow("the line record with text numbers") << S("UPDATE TranLineRecord SET Number = CAST(Number AS TEXT)");
+    QTest::newRow("the line record with a text number below")
+        << S("INSERT INTO TranLineRecord (Number, Added, DocNo) VALUES ('9', 1, '9')");
+    QTest::newRow("the line record emptied") << S("DELETE FROM TranLineRecord");
+    QTest::newRow("the line record a view") << S("DROP TABLE TranLineRecord; CREATE VIEW TranLineRecord AS SELECT 1 AS Number");
+    QTest::newRow("both records reshaped")
+        << S("ALTER TABLE TranPartyBuckets RENAME COLUMN Parties TO Counted; ALTER TABLE TranLineRecord RENAME COLUMN Added TO Adds");
+}
+
+void TestCorrectionWriter::additionsOnDamagedRecords()
+{
+    QFETCH(QString, damage);
+    RecordedStatement f;
+    Database& db = f.db;
+    OtherProgram(db).exec(damage);
+    QStringList numbers;
+    for (int k = 1; k <= 3; ++k)
+        numbers << f.add(S("Added %1").arg(k)).docNo;
+    QCOMPARE(numbers, (QStringList{S("13"), S("14"), S("15")}));
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM Tran")).toInt(), 6);
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran WHERE Mode = 'A'")).toInt(), 3);
+    QCOMPARE(f.numbersHeldTwice(), 0);
+    QCOMPARE(f.st.fakes.messages.texts(), QStringList());
+    // The line record whole: the opening finds nothing to read again, and the next number follows.
+    QVERIFY(!CheckLineRecord(db));
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), S("16"));
+    f.partiesWhole();
+    // A deletion of an added deductee goes on as well, the records following it.
+    const SavedCorrection last = f.add(S("Added 4"));
+    QCOMPARE(DeleteDeductee(db, f.st.id, S("1"), last.ddSrNo, last.docNo, std::nullopt), DeleteOutcome::RemovedAddedRow);
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), S("16"));
+    f.partiesWhole();
+}
+
+// Another program writes Tran after this release recorded its line numbers (filed 10 to 12, and
+// 13 added here): it adds a deductee at the highest + 2 (in any spelling val reads as that
+// number), removes a row in the middle, or moves the number of the deductee added here. The next
+// additions take numbers no row holds, and the correction file's deductee records are one a
+// correction.
+void TestCorrectionWriter::additionsAfterAnotherProgram_data()
+{
+    QTest::addColumn<QString>("written");   // statements, ";" between them
+    QTest::addColumn<QStringList>("numbers");   // of the next three additions
+    // A deductee added as another program adds one: its placeholder and its "A" correction.
+    const auto added = [](const char* docNo, int serial) {
+        return S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', %2, '%1', 'Other %2');"
+                 "INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status)"
+                 " VALUES (1, '1', %2, '%1', 'A', 'Other %2', '2')")
+            .arg(S(docNo), QString::number(serial));
+    };
+    const auto addedAt = [&added](const char* docNo) { return added(docNo, 9); };
+    QTest::newRow("added at the highest + 2") << addedAt("15") << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("added at the highest + 2, with a leading zero") << addedAt("015") << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("added at the highest + 2, with a blank before") << addedAt(" 15") << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("added at the highest + 2, as a fraction") << addedAt("15.0") << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("added at the highest + 2, with a blank after") << addedAt("15 ") << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("a middle row removed") << S("DELETE FROM Tran WHERE DocNo = '11'") << QStringList{S("14"), S("15"), S("16")};
+    QTest::newRow("the added row's number moved up")
+        << S("UPDATE Tran SET DocNo = '16' WHERE DocNo = '13'; UPDATE RTran SET DocNo = '16' WHERE DocNo = '13'")
+        << QStringList{S("14"), S("15"), S("17")};
+    QTest::newRow("the earlier release adds two and deletes the first")
+        << added("14", 8) + S(";") + added("15", 9) + S(";DELETE FROM Tran WHERE DocNo = '14'; DELETE FROM RTran WHERE DocNo = '14'")
+        << QStringList{S("14"), S("16"), S("17")};
+    QTest::newRow("all three")
+        << addedAt("15") + S(";DELETE FROM Tran WHERE DocNo = '11';")
+               + S("UPDATE Tran SET DocNo = '18' WHERE DocNo = '13'; UPDATE RTran SET DocNo = '18' WHERE DocNo = '13'")
+        << QStringList{S("14"), S("19"), S("20")};
+}
+
+void TestCorrectionWriter::additionsAfterAnotherProgram()
+{
+    QFETCH(QString, written);
+    QFETCH(QStringList, numbers);
+    RecordedStatement f;
+    Database& db = f.db;
+    QCOMPARE(f.add(S("Added here")).docNo, S("13"));
+    OtherProgram(db).exec(written);
+    QStringList taken;
+    for (int k = 1; k <= numbers.size(); ++k)
+        taken << f.add(S("Added after %1").arg(k)).docNo;
+    QCOMPARE(taken, numbers);
+    QCOMPARE(f.numbersHeldTwice(), 0);
+    // Each correction of the challan written once: no filed row shares its number.
+    WriterState w(f.st.session);
+    w.correctionType = S("C3");
+    WriteDeducteeRecords(w, 2, 1);
+    QCOMPARE(qsizetype(w.lines.size()), qsizetype(db.scalar(S("SELECT count(*) FROM RTran WHERE Period = '1'")).toInt()));
+}
+
+// Many added deductees holding numbers filed rows hold (another program added them): the opening's
+// mend gives each a number no row holds, its correction with it, tells its progress as it goes,
+// names the first few in the message and lists every one beside it.
+void TestCorrectionWriter::manyMendedNumbersListedBeside()
+{
+    RecordedStatement f;
+    Database& db = f.db;
+    for (int k = 4; k <= 9; ++k)
+        f.filed(k, QString::number(9 + k), S("Filed %1").arg(k));
+    // Eight added rows, each at the number of a filed row (10 to 17).
+    for (int k = 0; k < 8; ++k) {
+        const QString docNo = QString::number(10 + k);
+        OtherProgram(db)
+            .exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', ?, ?, 'Other')"), {20 + k, docNo})
+            .exec(S("INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) VALUES (1, '1', ?, ?, 'A', 'Other', '2')"),
+                  {20 + k, docNo});
+    }
+    QList<int> told;
+    const CorrectionWriter::MendedLineNumbers said =
+        CorrectionWriter::MendSharedLineNumbers(db, [&told](int permille) { told << permille; });
+    QCOMPARE(f.numbersHeldTwice(), 0);
+    // Each moved row's correction moved with it: every correction reaches one row of its challan.
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran r JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo"
+                         " AND t.DocNo = r.DocNo WHERE r.Mode = 'A'"))
+                 .toInt(),
+             8);
+    QCOMPARE(db.scalar(S("SELECT group_concat(DocNo, ' ') FROM (SELECT DocNo FROM Tran WHERE DDSrNo >= 20 ORDER BY DDSrNo)")).toString(),
+             S("19 20 21 22 23 24 25 26"));
+    QVERIFY(!told.isEmpty());
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    QCOMPARE(told.last(), 1000);
+    QCOMPARE(said.text.count(S(" is now ")), 5);
+    QVERIFY2(said.text.endsWith(S("and 3 more, listed under Show Details.")), qPrintable(said.text));
+    QCOMPARE(said.detail.count(S(" is now ")), 8);
+    for (int k = 0; k < 8; ++k)
+        QVERIFY2(said.detail.contains(S("Challan 1, deductee %1: line number %2 is now %3.").arg(20 + k).arg(10 + k).arg(19 + k)),
+                 qPrintable(said.detail));
 }

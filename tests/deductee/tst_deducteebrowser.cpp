@@ -7,6 +7,7 @@
 #include "hub/HubRouting.h"
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -209,7 +210,7 @@ void TestDeducteeBrowser::challanTotals()
     s.db().exec(S("UPDATE RTran SET TaxAllot = NULL WHERE DocNo = '10'"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1750"));
     // A row without a DocNo counts as filed, here and nowhere else.
-    s.db().exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, TaxAllot) VALUES (1, '1', 40, 25.25), (1, '2', 40, 1000)"));
+    OtherProgram(s.db()).exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, TaxAllot) VALUES (1, '1', 40, 25.25), (1, '2', 40, 1000)"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("1")).deducteeTotal), S("1775.25"));
     QCOMPARE(PlainNumber(ComputeChallanTotals(s.db(), S("7")).deducteeTotal), S("0"));
     QVERIFY(!ComputeChallanTotals(s.db(), S("7")).pendingBalance);
@@ -234,7 +235,7 @@ void TestDeducteeBrowser::listTextsOfStoredValues()
         {S(""), S("PANNOTAVBL"), 44000},
         {S("Last row"), S("ZZZPZ9999Z"), S("2021-03-31")}};
     for (int k = 0; k < stored.size(); ++k)
-        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DedDt) VALUES (1, '1', ?, ?, ?, ?, ?)"),
+        OtherProgram(s.db()).exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DedDt) VALUES (1, '1', ?, ?, ?, ?, ?)"),
                     {QString::number(k + 1), k + 1, stored[k][0], stored[k][1], stored[k][2]});
     const QList<DeducteeListRow> page = LoadDeducteeRows(s.db(), S("1"), 1, 100);
     QCOMPARE(page.size(), stored.size());
@@ -273,7 +274,7 @@ void TestDeducteeBrowser::refilledListKeepsTexts()
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     const QVariantList docNos = {S("D-1"), QVariant(), 12345, S("Ünïcödé"), S(""), 7.5};
     for (int k = 0; k < docNos.size(); ++k)
-        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES (1, '1', ?, ?, ?, ?)"),
+        OtherProgram(s.db()).exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES (1, '1', ?, ?, ?, ?)"),
                     {docNos[k], k + 1, S("Party %1").arg(k + 1), S("ABCPE%1F").arg(1000 + k)});
     DeducteeListModel m;
     auto fill = [&](qint64 first, qint64 count) {
@@ -455,8 +456,8 @@ void TestDeducteeBrowser::pageSerialRangeAsTheRows()
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     int docNo = 100;
     for (const QVariant& serial : serials)
-        s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '1', ?, ?)"), {QString::number(++docNo), serial});
-    s.db().exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '2', '1', 1000)"));
+        OtherProgram(s.db()).exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '1', ?, ?)"), {QString::number(++docNo), serial});
+    OtherProgram(s.db()).exec(S("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo) VALUES (1, '2', '1', 1000)"));
     const SerialRange rows = SerialRangeOf(LoadDeducteeRows(s.db(), S("1"), first, count));
     const SerialRange read = PageSerialRange(s.db(), S("1"), first, count);
     QCOMPARE(read.first, rows.first);
@@ -652,7 +653,7 @@ void TestDeducteeBrowser::windowPaging()
     s.challan(S("1"), {{S("TdsAmt"), 1000}});
     s.challan(S("2"), {{S("TdsAmt"), 1000}});
     // 200,001 rows, inserted in reverse serial order.
-    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 200001 UNION ALL SELECT x - 1 FROM c WHERE x > 1)"
+    OtherProgram(s.db()).exec(S("WITH RECURSIVE c(x) AS (SELECT 200001 UNION ALL SELECT x - 1 FROM c WHERE x > 1)"
                   " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
                   " SELECT 1, '1', CAST(x AS TEXT), x, 'Party ' || x, 1 FROM c"));
     s.tran(S("2"), 300000, 1, S("Small"), 5);
@@ -713,7 +714,7 @@ void TestDeducteeBrowser::windowLargeChallanUnderAPage()
     QFETCH(int, serialStep);
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     s.challan(S("1"), {{S("TdsAmt"), 100000}});
-    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+    OtherProgram(s.db()).exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                   " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
                   " SELECT 1, '1', CAST(x AS TEXT), x * ?, 'Party ' || x, 1 FROM c"),
                 {rows, serialStep});
@@ -744,7 +745,7 @@ void TestDeducteeBrowser::largeChallanTotalsFollowTheRows()
     Statement s(S("26Q"), S("2020-2021"), S("Q2"));
     s.challan(S("1"), {{S("TdsAmt"), 100000}, {S("PendingBalance"), 7.5}});
     s.challan(S("2"), {{S("TdsAmt"), 700}});
-    s.db().exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000)"
+    OtherProgram(s.db()).exec(S("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000)"
                   " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, TaxAllot)"
                   " SELECT 1, '1', CAST(x AS TEXT), x, 'Party ' || x, 1 FROM c"));
     s.rtran(S("1"), 1, 1, S("U"), {{S("TaxAllot"), 3}});

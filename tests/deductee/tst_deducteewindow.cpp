@@ -16,6 +16,7 @@
 #include "platform/MultiLineBox.h"
 #include "session/FieldGrid.h"
 #include "session/TabOrder.h"
+#include "OtherProgram.h"
 
 #include <QTableView>
 #include <QAbstractButton>
@@ -433,7 +434,7 @@ void TestDeducteeWindow::listColumnsFitTheirContent()
     // Corrected rows show their serial, name and date in bold.
     for (int i = 1; i <= 3; ++i)
         s.rtran(S("12345"), i, i, S("U"), {});
-    s.db().exec(S("UPDATE Tran SET Pan = 'WWWPW9999W'"));
+    OtherProgram(s.db()).exec(S("UPDATE Tran SET Pan = 'WWWPW9999W'"));
     Hub hub(screenOfSize({1280, 720}));
     frmTransFVU3 w(s.session, &hub.w);
     w.show();

@@ -10,6 +10,7 @@
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
 #include "platform/MultiLineBox.h"
+#include "OtherProgram.h"
 
 #include <QTableView>
 #include <QComboBox>
@@ -378,7 +379,7 @@ void TestOlderDeducteeEditor::modifyAndCancel()
     QCOMPARE(olderModel(&w)->data(olderModel(&w)->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
 
     // A PAN word opens the PAN box.
-    s.db().exec(S("UPDATE Tran SET Pan = 'PANINVALID' WHERE DocNo = '10'"));
+    OtherProgram(s.db()).exec(S("UPDATE Tran SET Pan = 'PANINVALID' WHERE DocNo = '10'"));
     pick(&w, 1);
     pick(&w, 0);
     button(&w, "cmdModify")->click();
@@ -516,7 +517,7 @@ void TestOlderDeducteeEditor::saveWithoutDocNoRefused()
     {
         Statement s(S("26Q"), S("2009-2010"), S("Q2"));
         FillStatement(s);
-        s.db().exec(S("UPDATE Tran SET DocNo = NULL WHERE DDSrNo = 2"));
+        OtherProgram(s.db()).exec(S("UPDATE Tran SET DocNo = NULL WHERE DDSrNo = 2"));
         frmTrans w(s.session);
         pick(&w, 1);
         button(&w, "cmdModify")->click();
@@ -681,10 +682,9 @@ void TestOlderDeducteeEditor::largeChallanReadByBlocks()
     Statement s(S("26Q"), S("2009-2010"), S("Q2"));
     FillStatement(s);
     {
-        Transaction t(s.db());
+        FixtureDb::Batch rows(*s.fx);
         for (int serial = 3000; serial >= 3; --serial)
             s.tran(S("1"), 100 + serial, serial, S("Party %1").arg(serial), 1);
-        t.commit();
     }
     frmTrans w(s.session);
     OlderDeducteeListModel* m = olderModel(&w);
@@ -713,10 +713,9 @@ void TestOlderDeducteeEditor::listOnADiskWhoseReadsFail()
     Statement s(S("26Q"), S("2009-2010"), S("Q2"));
     FillStatement(s);
     {
-        Transaction t(s.db());
+        FixtureDb::Batch rows(*s.fx);
         for (int serial = 3; serial <= 3000; ++serial)
             s.tran(S("1"), 100 + serial, serial, S("Party %1").arg(serial), 1);
-        t.commit();
     }
     const std::unique_ptr<RefusingDisk> disk = s.reopenOnRefusingDisk(RefusingDisk::Fault::ReadFails);
     frmTrans w(s.session);

@@ -7,6 +7,7 @@
 // without scrolling across.
 // One screen a run, its size the program's first argument ("1024x768", "1280x720", "1366x768", "1920x1080").
 #include "DrawnFrames.h"
+#include "OtherProgram.h"
 #include "TwoScreens.h"
 #include "Windows.h"
 #include "session/SharedWidgets.h"
@@ -460,7 +461,7 @@ private Q_SLOTS:
         WindowHome h(form, fy, quarter);
         AddEditorRecords(h, kFrmTransFVU3);
         if (!filed.isEmpty())
-            h.db.sql(filed);
+            OtherProgram(h.db.db()).exec(filed);   // as the statement was filed
         h.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(kFrmTransFVU3, h, wizard);
@@ -546,7 +547,7 @@ private Q_SLOTS:
         WindowHome h(form, fy, quarter);
         AddEditorRecords(h, window);
         if (!filed.isEmpty())
-            h.db.sql(filed);
+            OtherProgram(h.db.db()).exec(filed);   // as the statement was filed
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
         w->show();

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "../session/SchemaTestUtil.h"
 #include "TestHome.h"
+#include "OtherProgram.h"
 #include <QTest>
 
 using namespace mendora;
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(s.g_WorkDb.open(home.file(QStringLiteral("old.data"))));
         Database& db = s.g_WorkDb;
         MakeOldLayout(db);
-        db.exec(QStringLiteral("INSERT INTO Tran (DocNo, CertNo) VALUES ('3', 'CERT1')"));
+        OtherProgram(db).exec(QStringLiteral("INSERT INTO Tran (DocNo, CertNo) VALUES ('3', 'CERT1')"));
         s.setIdentity(form, fy, QStringLiteral("Q2"));
         RunImportSchemaUpgrades(s);
         for (const QString& c : added)

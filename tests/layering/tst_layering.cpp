@@ -500,34 +500,6 @@ QList<int> tableWrites(const QString& text, const QString& table, const QStringL
     return lines;
 }
 
-// Tran's columns that place a row, which the records kept beside Tran follow.
-const QString kTranKeys = QStringLiteral("DocNo|Period|DDSrNo|PartyName|Pan");
-
-// Whether an update writes one of Tran's keyed columns: its SQL's SET names one or takes its
-// columns from code; a typed update, whose columns cannot be told, is taken to.
-bool setsTranKey(const CodeStatement& s)
-{
-    const auto ci = QRegularExpression::CaseInsensitiveOption;
-    static const QRegularExpression set(QStringLiteral(R"(\bSET\b((?:(?!\bWHERE\b)[\s\S])*))"), ci);
-    static const QRegularExpression keyed(QStringLiteral(R"(\b(?:%1)\b[\]"`]?\s*=|\x01|%\d)").arg(kTranKeys), ci);
-    if (const auto m = set.match(s.sql); m.hasMatch())
-        return keyed.match(m.captured(1)).hasMatch();
-    return true;
-}
-
-// The lines of `text` that store or remove a Tran row, or change a column that places one.
-QList<int> tranRowWrites(const QString& text)
-{
-    // An update is judged by the columns it sets, whichever spelling it has.
-    static const QRegularExpression update(QStringLiteral(R"(\b%1\b)").arg(kUpdate), QRegularExpression::CaseInsensitiveOption);
-    QList<int> lines = tableWrites(text, QStringLiteral("Tran"), {kInsert, kDelete},
-                                   [](const CodeStatement& s) { return !update.match(s.sql).hasMatch(); });
-    lines += tableWrites(text, QStringLiteral("Tran"), {kUpdate}, setsTranKey);
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
-}
-
 // Whether a statement's rows are found by their line number alone: its SQL's WHERE is "DocNo = ?"
 // and nothing more, or a typed writer is given that alone.
 bool keyedByDocNoAlone(const CodeStatement& s)
@@ -918,67 +890,6 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // Each spelling of a write of Tran's rows or keyed columns the tree scan looks for, and what passes.
-    void tranRowWritesFound_data()
-    {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QList<int>>("lines");
-        QTest::newRow("insert by exec") << R"x(db.exec(L("INSERT INTO Tran (DocNo) VALUES (?)"), {doc});)x" << QList<int>{1};
-        QTest::newRow("delete by exec") << R"(db.exec(L("DELETE FROM Tran WHERE rowid = ?"), {id});)" << QList<int>{1};
-        QTest::newRow("bracketed name") << R"(db.exec(L("DELETE FROM [Tran] WHERE rowid = ?"), {id});)" << QList<int>{1};
-        QTest::newRow("split literals")
-            << "int n = 0;\ndb.exec(QStringLiteral(\"DELETE FROM\"\n  \" Tran WHERE rowid = ?\"), {id});" << QList<int>{2};
-        QTest::newRow("line number set") << R"(db.exec(L("UPDATE Tran SET DocNo = ? WHERE rowid = ?"), {doc, id});)"
-                                         << QList<int>{1};
-        QTest::newRow("party name set") << R"(db.exec(L("UPDATE Tran SET Glcd = 1, PartyName = ? WHERE rowid = ?"), {n, id});)"
-                                        << QList<int>{1};
-        QTest::newRow("PAN set") << R"(db.exec(L("UPDATE Tran SET Pan = ? WHERE rowid = ?"), {pan, id});)" << QList<int>{1};
-        QTest::newRow("serial set over lines")
-            << "auto q = db.keptStatement(L(\"Tran\"),\n    L(\"UPDATE Tran SET \") + L(\"DDSrNo = ? WHERE rowid = ?\"), cols);"
-            << QList<int>{2};
-        QTest::newRow("challan set, table from a list")
-            << "for (const char* table : {\"Tran\", \"RTran\"})\n"
-               "    db.exec(QStringLiteral(\"UPDATE %1 SET Period = ? WHERE Period = ?\").arg(L(table)), {to, from});"
-            << QList<int>{2};
-        QTest::newRow("table in a variable")
-            << "const QString t = L(\"Tran\");\nint k = 0;\ndb.exec(L(\"DELETE FROM \") + t + L(\" WHERE rowid = ?\"), {id});"
-            << QList<int>{3};
-        QTest::newRow("kept statement of the table")
-            << "auto s = m_db.keptStatement(\n    QStringLiteral(\"Tran\"), sql, columns);" << QList<int>{1};
-        QTest::newRow("typed statement of the table")
-            << "auto q = std::make_unique<TypedStatement>(\n    m_db, L(\"Tran\"), sql, cols);" << QList<int>{1};
-        QTest::newRow("typed insert") << R"(TypedInsert ins(db, QStringLiteral("Tran"), columns);)" << QList<int>{1};
-        QTest::newRow("typed update") << R"(db.update(L("Tran"), values, L("rowid = ?"), {id});)" << QList<int>{1};
-        QTest::newRow("kept insert") << R"(auto s = db.keptInsert(L("Tran"), names);)" << QList<int>{1};
-        // What passes: a column that places no row, a read, another table.
-        QTest::newRow("regime flag") << R"(db.exec(L("UPDATE Tran SET Is115BAC = ? WHERE DocNo = ? AND Period = ?"), {f, d, p});)"
-                                     << QList<int>{};
-        QTest::newRow("corrected PAN") << R"(db.exec(L("UPDATE Tran SET PartyRef = ? WHERE rowid = ?"), {pan, id});)"
-                                       << QList<int>{};
-        QTest::newRow("a read") << R"(db.scalar(L("SELECT count(*) FROM Tran WHERE DocNo = ?"), {doc});)" << QList<int>{};
-        QTest::newRow("typed statement that reads")
-            << "TypedStatement q(m_db, L(\"Tran\"),\n    QStringLiteral(\"SELECT DocNo FROM Tran WHERE rowid = ?\"), {QString()});"
-            << QList<int>{};
-        QTest::newRow("RTran") << R"(db.exec(L("UPDATE RTran SET DocNo = ? WHERE rowid = ?"), {doc, id});)" << QList<int>{};
-    }
-    void tranRowWritesFound()
-    {
-        QFETCH(QString, code);
-        QFETCH(QList<int>, lines);
-        QCOMPARE(tranRowWrites(code), lines);
-    }
-
-    // Tran rows are stored, removed and placed (line number, challan, serial, party name, PAN) by
-    // one unit alone, which keeps the records beside Tran as it does (the wizard's database has a
-    // table of that name of its own).
-    void tranRowsWrittenInTheirUnit()
-    {
-        const QStringList wrong = foundInSources(
-            [](const QString& file) { return stemOf(file) == QLatin1String("session/TranRows") || folderOf(file) == QLatin1String("wizard"); },
-            tranRowWrites, QStringLiteral("stores, removes or places a Tran row itself"));
-        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
-    }
-
     // Each spelling of a write found by the line number alone, and what passes.
     void docNoAloneWritesFound_data()
     {
@@ -1019,16 +930,67 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
     }
 
-    // The party buckets are written by their own unit alone (the record made, its counts kept as
-    // the writer of Tran rows asks, a bucket proved where it is read); a count changed anywhere else
-    // would page the PAN editor's list wrong.
-    void partyBucketsWrittenInTheirUnit()
+    // Tran's rows and the records kept beside them are written by one writer, a rule the database
+    // engine keeps where statements are prepared (tests/session/tst_tranwriter.cpp plants the
+    // spellings of a write around it). The right it opens is named by that writer's files alone
+    // (and the making of a database from the master's script, which lays the records out): no
+    // other file of the program, no test and no benchmark opens it. Each spelling of a name of
+    // the right shows a line it catches.
+    void oneWriterRightStaysInItsUnit_data()
     {
-        const QStringList wrong = foundInSources(
-            [](const QString& file) { return stemOf(file) == QLatin1String("session/PartyBuckets"); },
-            [](const QString& text) { return tableWrites(text, QStringLiteral("TranPartyBuckets"), {kInsert, kDelete, kUpdate}); },
-            QStringLiteral("writes the party buckets itself"));
+        QTest::addColumn<QString>("caught");
+        QTest::newRow("the writer's scope") << "const TranWriting writing(m_db);";
+        QTest::newRow("its header") << "#include \"session/TranWriting.h\"";
+        QTest::newRow("the key") << "const Database::WriterScope open(db, TranRowsKey::key());";
+        QTest::newRow("the database's scope") << "Database::WriterScope scope(db, key);";
+        QTest::newRow("a key of one's own") << "struct TranRowsKey { static WriterKey key() { return {}; } };";
+    }
+    void oneWriterRightStaysInItsUnit()
+    {
+        QFETCH(QString, caught);
+        const QRegularExpression rule(QStringLiteral(R"(\b(TranWriting|TranRowsKey|WriterKey|WriterScope)\b)"));
+        QVERIFY(rule.match(caught).hasMatch());
+        QVERIFY(!rule.match(QStringLiteral("TranBulk bulk(db); // the records follow at its end")).hasMatch());
+        const QSet<QString> homes = {QStringLiteral("session/TranWriting.h"), QStringLiteral("session/TranRows.cpp"),
+                                     QStringLiteral("session/LineNumbers.cpp"), QStringLiteral("session/PartyBuckets.cpp"),
+                                     QStringLiteral("platform/SqlScript.cpp")};
+        QStringList wrong = foundInSources(
+            [&](const QString& file) { return homes.contains(file) || inDatabaseLayer(file); },
+            [&](const QString& text) {
+                QList<int> lines;
+                const QStringList all = text.split(QLatin1Char('\n'));
+                for (int i = 0; i < all.size(); ++i)
+                    if (rule.match(all[i]).hasMatch())
+                        lines << i + 1;
+                return lines;
+            },
+            QStringLiteral("names the one writer's right"));
+        // Nor a test or a benchmark: they reach Tran through the writer's API or as another program.
+        for (const char* folder : {"tests", "bench"}) {
+            QDirIterator it(SourcePath(QString::fromLatin1(folder)), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path.contains(QLatin1String("/tests/layering/")))
+                    continue;
+                QFile f(path);
+                QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+                const QStringList all = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+                for (int i = 0; i < all.size(); ++i)
+                    if (rule.match(all[i]).hasMatch())
+                        wrong << QStringLiteral("%1:%2 names the one writer's right").arg(path).arg(i + 1);
+            }
+        }
         QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
+    // The wizard's database alone is opened as a layout of its own, out of the one writer's rule:
+    // no other file opens a database so.
+    void wizardLayoutStaysInTheWizard()
+    {
+        const QRegularExpression rule(QStringLiteral(R"(\bLayout\s*::\s*Wizard\b)"));
+        QVERIFY(rule.match(QStringLiteral("db.open(path, &error, &fault, Database::Layout::Wizard)")).hasMatch());
+        NoLineOutsideItsHome(rule, QStringLiteral("wizard/ChallanSheet"));
     }
 
     // Each spelling of a query read around the database layer, shown on a sample, and what passes.

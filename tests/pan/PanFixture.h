@@ -8,6 +8,7 @@
 #include "pan/PanSources.h"
 #include "session/SchemaUpgrades.h"
 #include "session/Session.h"
+#include "OtherProgram.h"
 #include <memory>
 
 namespace mendora::test {
@@ -119,7 +120,7 @@ struct PanStatement {
 // `n` parties of one deductee row each, stored in an order of their own.
 inline void AddParties(PanStatement& st, qint64 n)
 {
-    st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+    OtherProgram(st.db()).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                                 " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
                                 " SELECT 1, '1', CAST(x AS TEXT), x, 'PARTY ' || substr('000000' || ((x * 7) % ? + 1), -6)"
                                 " || ' OF A STATEMENT WHOSE NAMES ARE LONG ENOUGH TO FILL PAGES',"

@@ -6,6 +6,7 @@
 #include "pan/PanSave.h"
 #include "session/SchemaUpgrades.h"
 #include "session/TranRows.h"
+#include "OtherProgram.h"
 #include <QTest>
 
 #include <optional>
@@ -52,7 +53,7 @@ private Q_SLOTS:
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         // 450 parties of two rows each, stored out of order, and a party with a Null PAN.
-        st.db().exec(QStringLiteral(
+        OtherProgram(st.db()).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || ((x * 7) % 450), -3), 'AAACB' || substr('000' || ((x * 7) % 450), -4) || 'C' FROM c"));
@@ -88,7 +89,7 @@ private Q_SLOTS:
     void partyListFindsItsPages()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
-        st.db().exec(QStringLiteral(
+        OtherProgram(st.db()).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 451)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
@@ -148,7 +149,7 @@ private Q_SLOTS:
             all = QStringLiteral("SELECT COALESCE(EmpName, '<null>') || '/' || COALESCE(EmpPan, '<null>') FROM Salary"
                                  " WHERE Mode IS NULL ORDER BY rowid");
         } else {
-            st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
+            OtherProgram(st.db()).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
                                         " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
                                         " SELECT 1, '1', CAST(x AS TEXT), x, %1, %2 FROM c")
                              .arg(name, pan));
@@ -251,7 +252,7 @@ private Q_SLOTS:
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
         Database& db = st.db();
         // 900 rows of about 640 parties, Null names and PANs among them, in small buckets.
-        db.exec(QStringLiteral(
+        OtherProgram(db).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " CASE WHEN x % 97 = 0 THEN NULL ELSE 'P' || substr('0000' || (x % 700), -4) END,"
@@ -268,6 +269,12 @@ private Q_SLOTS:
             }
             return n;
         };
+        // The first key of the bucket at this place in the record.
+        auto firstKey = [&db](int bucket) {
+            const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET ?"),
+                                           {bucket});
+            return first ? QVariantList{first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))} : QVariantList();
+        };
         std::optional<TranBulk> bulk;
         for (const QString& write : writes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = write.split(QLatin1Char(' '));
@@ -278,6 +285,33 @@ private Q_SLOTS:
             if (w[0] == u"end") {
                 bulk->finish();
                 bulk.reset();
+                continue;
+            }
+            // Another program's writes, made while the program holds no transaction.
+            if (w[0] == u"other-insert") {
+                OtherProgram(db).exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
+                                                     " VALUES (1, '2', '5001', 2, ?, ?)"),
+                                      {nullable(w[1]), w[2]});
+                continue;
+            }
+            if (w[0] == u"other-delete") {
+                OtherProgram(db).exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
+                continue;
+            }
+            if (w[0] == u"other-rename") {
+                OtherProgram(db).exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
+                continue;
+            }
+            if (w[0] == u"other-dropfirst") {
+                const QVariantList key = firstKey(w[1].toInt());
+                QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM Tran WHERE PartyName = ? AND Pan = ?"), key).toInt() > 0);
+                OtherProgram(db).exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"), key);
+                continue;
+            }
+            if (w[0] == u"forget" || w[0] == u"miscount" || w[0] == u"belowzero") {
+                OtherProgram(db).exec(w[0] == u"forget"     ? QStringLiteral("DROP TABLE TranPartyBuckets")
+                                      : w[0] == u"miscount" ? QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = 3")
+                                                            : QStringLiteral("UPDATE TranPartyBuckets SET Parties = -1 WHERE rowid = 3"));
                 continue;
             }
             Transaction t(db);
@@ -305,30 +339,8 @@ private Q_SLOTS:
                 TranRowStored(db, QStringLiteral("5000"));
             } else if (w[0] == u"delete") {
                 removeRows(QStringLiteral("PartyName = ?"), {w[1]});
-            } else if (w[0] == u"other-insert") {
-                db.exec(QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan)"
-                                       " VALUES (1, '2', '5001', 2, ?, ?)"),
-                        {nullable(w[1]), w[2]});
-            } else if (w[0] == u"other-delete") {
-                db.exec(QStringLiteral("DELETE FROM Tran WHERE PartyName = ?"), {w[1]});
-            } else if (w[0] == u"other-rename") {
-                db.exec(QStringLiteral("UPDATE Tran SET PartyName = ? WHERE PartyName = ?"), {w[2], w[1]});
-            } else if (w[0] == u"dropfirst" || w[0] == u"other-dropfirst") {
-                const auto first = db.firstRow(QStringLiteral("SELECT Name, Pan FROM TranPartyBuckets ORDER BY Name, Pan"
-                                                              " LIMIT 1 OFFSET ?"),
-                                               {w[1].toInt()});
-                QVERIFY(first);
-                const QVariantList key = {first->value(QStringLiteral("Name")), first->value(QStringLiteral("Pan"))};
-                if (w[0] == u"dropfirst")
-                    QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"), key) > 0);
-                else
-                    QVERIFY(db.execCount(QStringLiteral("DELETE FROM Tran WHERE PartyName = ? AND Pan = ?"), key) > 0);
-            } else if (w[0] == u"forget") {
-                db.exec(QStringLiteral("DROP TABLE TranPartyBuckets"));
-            } else if (w[0] == u"miscount") {
-                db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = 3"));
-            } else if (w[0] == u"belowzero") {
-                db.exec(QStringLiteral("UPDATE TranPartyBuckets SET Parties = -1 WHERE rowid = 3"));
+            } else if (w[0] == u"dropfirst") {
+                QVERIFY(removeRows(QStringLiteral("PartyName = ? AND Pan = ?"), firstKey(w[1].toInt())) > 0);
             } else if (w[0] == u"open") {
                 KeepPartyBuckets(db);
             } else {
@@ -527,7 +539,7 @@ private Q_SLOTS:
     void gridRowsAcrossPages()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"));
-        st.db().exec(QStringLiteral(
+        OtherProgram(st.db()).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, DocAmt, SplSection)"
             " SELECT 1, '1', CAST(x AS TEXT), x, CASE WHEN x % 2 = 0 THEN 'BIG' ELSE 'OTHER' END, 'AAACB1234C', x, 'L' FROM c"));

@@ -9,6 +9,7 @@
 #include "hub/HubWindows.h"
 #include "pan/PanModels.h"
 #include "pan/frmPan.h"
+#include "OtherProgram.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -231,7 +232,7 @@ private Q_SLOTS:
     void partyListPagesAsScrolled()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
-        st.db().exec(QStringLiteral(
+        OtherProgram(st.db()).exec(QStringLiteral(
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 450)"
             " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) SELECT 1, '1', CAST(x AS TEXT), x,"
             " 'PARTY ' || substr('000' || x, -3), 'AAACB' || substr('000' || x, -4) || 'C' FROM c"));
@@ -270,8 +271,7 @@ private Q_SLOTS:
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 20000);
         RecordPartyBuckets(st.db());
-        st.db().exec(damage);
-        st.db().invalidateSchema();
+        OtherProgram(st.db()).exec(damage);
         st.fakes.clock.step = 400;
         {
             ProgressWatch watch(cancel ? ProgressWatch::Then::Cancel : ProgressWatch::Then::Watch);
@@ -311,6 +311,8 @@ private Q_SLOTS:
         // The bucket in the middle of the list, by its key.
         const QString middle = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET 25)");
         const QString party = QStringLiteral("(SELECT %1 FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 1 OFFSET 10007)");
+        const QString last = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name DESC, Pan DESC LIMIT 1)");
+        const QString beforeMiddle = QStringLiteral("(SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 2 OFFSET 23)");
         struct Damage {
             QString name, sql;
             bool inTheMiddle;   // nothing before the middle bucket disagrees
@@ -333,6 +335,37 @@ private Q_SLOTS:
                             "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0"),
              false},
             {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets"), true},
+            // A bucket counted 0 holds parties another program wrote since.
+            {QStringLiteral("the only bucket counted 0"),
+             QStringLiteral("DELETE FROM TranPartyBuckets WHERE Name IS NOT NULL; UPDATE TranPartyBuckets SET Parties = 0"), true},
+            {QStringLiteral("the only bucket counted 0, three parties written since"),
+             QStringLiteral("DELETE FROM Tran WHERE rowid > 3; DELETE FROM TranPartyBuckets WHERE Name IS NOT NULL;"
+                            "UPDATE TranPartyBuckets SET Parties = 0"),
+             true},
+            {QStringLiteral("the last bucket counted 0"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = 0 WHERE rowid = %1").arg(last), true},
+            {QStringLiteral("the middle bucket counted 0"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = 0 WHERE rowid = %1").arg(middle), true},
+            {QStringLiteral("two buckets counted 0 before the middle"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Parties = 0 WHERE rowid IN %1").arg(beforeMiddle), false},
+            {QStringLiteral("the record emptied"), QStringLiteral("DELETE FROM TranPartyBuckets"), true},
+            {QStringLiteral("the record reshaped"), QStringLiteral("ALTER TABLE TranPartyBuckets RENAME COLUMN Parties TO Counted"), true},
+            {QStringLiteral("the record's index dropped"), QStringLiteral("DROP INDEX idxTranPartyBuckets"), true},
+            {QStringLiteral("parties of Null names and PANs written since"),
+             QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES"
+                            " (1, '1', 'N1', 90001, NULL, 'AAACB0001C'), (1, '1', 'N2', 90002, NULL, NULL),"
+                            " (1, '1', 'N3', 90003, NULL, NULL), (1, '1', 'N4', 90004, '', NULL), (1, '1', 'N5', 90005, '', ''),"
+                            " (1, '1', 'N6', 90006, %1, NULL), (1, '1', 'N7', 90007, 'ZZ LAST', NULL),"
+                            " (1, '1', 'N8', 90008, 'ZZ LAST', 'AAACB0002C'), (1, '1', 'N9', 90009, NULL, 'ZZZZZ9999Z')")
+                 .arg(party.arg(QStringLiteral("PartyName"))),
+             false},
+            {QStringLiteral("the record missing, parties of Null names and PANs and a name of bytes among them"),
+             QStringLiteral("DROP TABLE TranPartyBuckets;"
+                            "INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan) VALUES"
+                            " (1, '1', 'N1', 90001, NULL, 'AAACB0001C'), (1, '1', 'N2', 90002, NULL, NULL),"
+                            " (1, '1', 'N3', 90003, NULL, NULL), (1, '1', 'N4', 90004, '', NULL), (1, '1', 'N5', 90005, '', ''),"
+                            " (1, '1', 'N6', 90006, %1, NULL), (1, '1', 'N7', 90007, 'ZZ LAST', NULL),"
+                            " (1, '1', 'N8', 90008, x'5A5A204C415354', 'AAACB0002C'), (1, '1', 'N9', 90009, 'ZZ LAST', 'AAACB0002C')")
+                 .arg(party.arg(QStringLiteral("PartyName"))),
+             false},
         };
         const char* const from[] = {"start", "middle", "end"};
         for (const Damage& damage : damages)
@@ -354,14 +387,14 @@ private Q_SLOTS:
         const QStringList triggers = st.dump(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"));
         for (const QString& name : st.dump(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
             st.db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
-        for (const QString& sql : damage.split(QLatin1Char(';')))
-            st.db().exec(sql);
+        OtherProgram(st.db()).exec(damage);
         if (st.db().tableExists(QStringLiteral("TranPartyBuckets")))
             for (const QString& sql : triggers)
                 st.db().exec(sql);
         st.db().invalidateSchema();
-        const QStringList expected = st.dump(QStringLiteral("SELECT PartyName, Pan FROM Tran GROUP BY PartyName, Pan"
-                                                            " ORDER BY PartyName, Pan"));
+        // As the list shows them: a Null name or PAN empty.
+        const QStringList expected = st.dump(QStringLiteral("SELECT COALESCE(PartyName, ''), COALESCE(Pan, '') FROM Tran"
+                                                            " GROUP BY PartyName, Pan ORDER BY PartyName, Pan"));
 
         frmPan w(st.session, PanMode::DeducteePan);
         w.show();
@@ -457,7 +490,7 @@ private Q_SLOTS:
         QFETCH(QString, view);
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
         AddParties(st, 3000);
-        st.db().exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+        OtherProgram(st.db()).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
                                     " INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
                                     " SELECT 1, '1', CAST(10000 + x AS TEXT), 10000 + x, 'A PARTY OF MANY ROWS', 'AAACB9999C', 1, 0 FROM c"));
         KeepPartyBuckets(st.db());

@@ -119,11 +119,11 @@ private Q_SLOTS:
         test::TestHome home(false);
         Database db;
         QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
-        db.exec(QStringLiteral("CREATE TABLE \"Tran\" (Name TEXT(100))"));
-        const QString evil = QStringLiteral("O'Brien's \"x\"; DROP TABLE Tran");
-        db.insert(QStringLiteral("Tran"), {{QStringLiteral("Name"), evil}});
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM \"Tran\" WHERE Name = ?"), {evil}).toString(), evil);
-        QVERIFY(db.tableExists(QStringLiteral("Tran")));
+        db.exec(QStringLiteral("CREATE TABLE \"Remarks\" (Name TEXT(100))"));
+        const QString evil = QStringLiteral("O'Brien's \"x\"; DROP TABLE Remarks");
+        db.insert(QStringLiteral("Remarks"), {{QStringLiteral("Name"), evil}});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM \"Remarks\" WHERE Name = ?"), {evil}).toString(), evil);
+        QVERIFY(db.tableExists(QStringLiteral("Remarks")));
         QVERIFY((QFile::permissions(db.path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)) == 0);
     }
 

@@ -8,6 +8,7 @@
 #include "FixtureDb.h"
 #include "SchemaTestUtil.h"
 #include "TestHome.h"
+#include "OtherProgram.h"
 #include <QTest>
 #include <algorithm>
 
@@ -355,7 +356,7 @@ private Q_SLOTS:
         for (int k = 1; k <= 3; ++k)
             fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), k},
                                             {QStringLiteral("DocNo"), QString::number(k * 10)}});
-        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(QStringLiteral("DROP TABLE TranLineRecord"));
         db.exec(QStringLiteral("CREATE INDEX idxTranLineNumber ON Tran (CAST(DocNo AS INTEGER))"
                                " WHERE DocNo NOT GLOB '*[^0-9]*'"));
         db.exec(QStringLiteral("CREATE INDEX idxTranOtherLineNumber ON Tran (DocNo) WHERE DocNo GLOB '*[^0-9]*'"));
@@ -375,10 +376,10 @@ private Q_SLOTS:
         // again from the rows.
         RunOpeningList(s);
         QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
-        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 31, DocNo = '31'"));
+        OtherProgram(db).exec(QStringLiteral("UPDATE TranLineRecord SET Number = 31, DocNo = '31'"));
         RunOpeningList(s);
         QCOMPARE(DumpTable(db, QStringLiteral("TranLineRecord")), filedTop);
-        db.exec(QStringLiteral("UPDATE TranLineRecord SET Number = 29, DocNo = '29'"));
+        OtherProgram(db).exec(QStringLiteral("UPDATE TranLineRecord SET Number = 29, DocNo = '29'"));
         fx.row(QStringLiteral("Tran"), {{QStringLiteral("Period"), QStringLiteral("1")}, {QStringLiteral("DDSrNo"), 4},
                                         {QStringLiteral("DocNo"), QStringLiteral("29")}});
         RunOpeningList(s);
@@ -386,13 +387,13 @@ private Q_SLOTS:
         // A record an earlier release keeps under the earlier name in its own shape (the last row
         // read and the highest number up to it) is left to it; one this release's earlier builds
         // kept under that name in another shape goes, so that the earlier release makes its own.
-        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
-        db.exec(QStringLiteral("INSERT INTO TranLineNumbers VALUES (3, 31)"));
+        OtherProgram(db).exec(QStringLiteral("CREATE TABLE TranLineNumbers (UpToRow LONG, Top DOUBLE)"));
+        OtherProgram(db).exec(QStringLiteral("INSERT INTO TranLineNumbers VALUES (3, 31)"));
         db.invalidateSchema();
         RunOpeningList(s);
         QCOMPARE(DumpTable(db, QStringLiteral("TranLineNumbers")), QStringList{QStringLiteral("UpToRow=3|Top=31")});
-        db.exec(QStringLiteral("DROP TABLE TranLineNumbers"));
-        db.exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
+        OtherProgram(db).exec(QStringLiteral("DROP TABLE TranLineNumbers"));
+        OtherProgram(db).exec(QStringLiteral("CREATE TABLE TranLineNumbers (Number DOUBLE, Added LONG)"));
         db.invalidateSchema();
         RunOpeningList(s);
         QVERIFY(!db.tableExists(QStringLiteral("TranLineNumbers")));
@@ -462,11 +463,11 @@ private Q_SLOTS:
         FixtureDb fx(home, s, QStringLiteral("26Q"), QStringLiteral("2023-2024"), QStringLiteral("Q1"));
         Database& db = fx.db();
         if (rows.startsWith(u"range ")) {
-            db.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
+            OtherProgram(db).exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?)"
                                    " INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) SELECT x, '1', x, CAST(x AS TEXT) FROM c"),
                     {rows.mid(6).toLongLong()});
             // The highest filed number is not the last row's.
-            db.exec(QStringLiteral("UPDATE Tran SET DocNo = '7' WHERE rowid = (SELECT MAX(rowid) FROM Tran)"));
+            OtherProgram(db).exec(QStringLiteral("UPDATE Tran SET DocNo = '7' WHERE rowid = (SELECT MAX(rowid) FROM Tran)"));
         } else {
             for (const QString& r : rows.split(u',')) {
                 // The largest line number that counts at the largest rowid but one.
@@ -475,14 +476,14 @@ private Q_SLOTS:
                 const QString docNo = rowId == 1000000000000000LL ? QStringLiteral("999999")
                                       : rowId == 1000000000000001LL ? QStringLiteral("9999999999")
                                                                   : QString::number(qAbs(rowId) % 1000);
-                db.exec(QStringLiteral("INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) VALUES (?, '1', ?, ?)"),
+                OtherProgram(db).exec(QStringLiteral("INSERT INTO Tran (rowid, Period, DDSrNo, DocNo) VALUES (?, '1', ?, ?)"),
                         {rowId, qAbs(rowId) % 100000, docNo});
             }
         }
         // An added deductee with the highest number of all, counted apart.
-        db.exec(QStringLiteral("INSERT INTO Tran (Period, DDSrNo, DocNo) VALUES ('2', 1, '900001')"));
+        OtherProgram(db).exec(QStringLiteral("INSERT INTO Tran (Period, DDSrNo, DocNo) VALUES ('2', 1, '900001')"));
         db.exec(QStringLiteral("INSERT INTO RTran (Period, DDSrNo, DocNo, Mode) VALUES ('2', 1, '900001', 'A')"));
-        db.exec(QStringLiteral("DROP TABLE TranLineRecord"));
+        OtherProgram(db).exec(QStringLiteral("DROP TABLE TranLineRecord"));
         db.invalidateSchema();
         QList<int> told;
         RunOpeningList(s, [&told](int permille) { told << permille; });

@@ -3,9 +3,16 @@
 
 namespace mendora::test {
 
+MsgAnswer RecordingMessages::showWithDetail(const QString& text, const QString& detail, const QString& title, MsgIcon icon)
+{
+    const MsgAnswer answer = show(text, title, icon, MsgButtons::Ok);
+    shown.last().detail = detail;
+    return answer;
+}
+
 MsgAnswer RecordingMessages::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
 {
-    shown.append({text, title, icon, buttons});
+    shown.append({text, title, icon, buttons, QString()});
     if (whileShown)
         whileShown(shown.last());
     if (!answers.isEmpty())

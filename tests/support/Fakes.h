@@ -17,11 +17,13 @@ struct RecordedMessage {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    QString detail;   // the list beside the text (showWithDetail)
 };
 
 class RecordingMessages : public Messages {
 public:
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+    MsgAnswer showWithDetail(const QString& text, const QString& detail, const QString& title, MsgIcon icon) override;
     void answer(MsgAnswer a) { answers.enqueue(a); }   // next scripted answer (default: Ok / Yes for YesNo)
     QStringList texts() const;
     QList<RecordedMessage> shown;

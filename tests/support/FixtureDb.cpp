@@ -1,4 +1,5 @@
 #include "FixtureDb.h"
+#include "OtherProgram.h"
 #include <QFile>
 #include <stdexcept>
 
@@ -21,8 +22,29 @@ FixtureDb::FixtureDb(const TestHome& home, Session& session, const QString& form
 
 FixtureDb& FixtureDb::row(const QString& table, const ColumnValues& values)
 {
-    db().insert(table, values);
+    if (m_batch)
+        m_batch->insert(table, values);
+    else if (WrittenByTheOneWriter(table))
+        OtherProgram(db()).insert(table, values);
+    else
+        db().insert(table, values);
     return *this;
+}
+
+FixtureDb::Batch::Batch(FixtureDb& fx) : m_fx(fx), m_other(std::make_unique<OtherProgram>(fx.db()))
+{
+    m_other->exec(QStringLiteral("BEGIN"));
+    m_fx.m_batch = m_other.get();
+}
+
+FixtureDb::Batch::~Batch()
+{
+    m_fx.m_batch = nullptr;
+    try {
+        m_other->exec(QStringLiteral("COMMIT"));
+    } catch (const std::exception& e) {
+        qFatal("The fixture's rows were not stored: %s", e.what());
+    }
 }
 
 FixtureDb& FixtureDb::sql(const QString& statement, const QVariantList& binds)

@@ -2,6 +2,7 @@
 #include "FixtureDb.h"
 #include "TestHome.h"
 #include "platform/TextFile.h"
+#include "OtherProgram.h"
 #include <QDir>
 #include <QTest>
 #include <memory>
@@ -20,11 +21,17 @@ void SetColumns(Database& db, const QString& table, const QString& docNo, const 
         const QString column = a.left(eq);
         const QString text = a.mid(eq + 1);
         const QVariant value = text == u"~" ? QVariant() : QVariant(text);
+        // As the typed writer converts it; a value it refuses as it stands (a file may hold anything).
+        QVariant stored = value;
         try {
-            db.update(table, {{column, value}}, QStringLiteral("DocNo = ?"), {docNo});
+            stored = db.convertForColumn(table, column, value);
         } catch (const DbError&) {
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DocNo = ?").arg(SqlName(table), SqlName(column)), {value, docNo});
         }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE DocNo = ?").arg(SqlName(table), SqlName(column));
+        if (WrittenByTheOneWriter(table))
+            OtherProgram(db).exec(sql, {stored, docNo});   // the filed row, as the statement's file gave it
+        else
+            db.exec(sql, {stored, docNo});
     }
 }
 
@@ -479,12 +486,13 @@ private Q_SLOTS:
     void writeFailureStopsTheReading()
     {
         Statement st(*m_home, QStringLiteral("26Q"), 2023, QStringLiteral("Q1"), QStringLiteral("C3"));
-        Transaction t(st.db());
-        for (int i = 1; i <= 3000; ++i) {
-            st.filedRow(QString::number(1000 + i), i);
-            st.rtran(QString::number(1000 + i), i, QStringLiteral("U"));
+        {
+            FixtureDb::Batch rows(*st.fx);
+            for (int i = 1; i <= 3000; ++i) {
+                st.filedRow(QString::number(1000 + i), i);
+                st.rtran(QString::number(1000 + i), i, QStringLiteral("U"));
+            }
         }
-        t.commit();
         LineWriter never(QDir(m_home->path()).filePath(QStringLiteral("never-opened.txt")));
         st.w.out = &never;
         st.w.keepLines = false;
