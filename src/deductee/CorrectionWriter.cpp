@@ -203,62 +203,59 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
     for (const char* c : {"Mode", "Period", "DDSrNo", "DocNo"})
         if (!db.columnExists(L("RTran"), QString::fromLatin1(c)))
             return {};
-    // The numbers an added row holds with another row: each added row looked up by the DocNo
-    // index, as far as a second row.
-    QStringList shared;
+    // Every row of a number an added row holds with another row (each added row looked up by the
+    // DocNo index, as far as a second row), in one read: of each number's rows the filed ones come
+    // first, then the added ones in the order stored. The first keeps the number (it came from the
+    // filed statement; without one, the added row stored first); every other added row moves.
+    struct Holder {
+        qint64 rowId;
+        QString challan;
+        qint64 serial;
+        QString docNo;
+    };
+    QList<Holder> moved;
     {
-        RowCursor q(db, L("SELECT DISTINCT r.DocNo FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL"
-                          " AND EXISTS (SELECT 1 FROM Tran t WHERE t.DocNo = r.DocNo LIMIT 1 OFFSET 1)"));
-        while (q.next())
-            shared << q.value(0).toString();
+        RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
+                          " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
+                          " FROM Tran t WHERE t.DocNo IN (SELECT r.DocNo FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL"
+                          " AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo LIMIT 1 OFFSET 1))"
+                          " ORDER BY t.DocNo, added, t.rowid"));
+        QString number;
+        bool any = false;
+        while (q.next()) {
+            const QString docNo = q.cell(3).variantText();
+            if (!any || docNo != number) {
+                any = true;
+                number = docNo;
+                continue;
+            }
+            if (q.cell(4).integer != 0)
+                moved.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong(), docNo});
+        }
     }
-    if (shared.isEmpty())
+    if (moved.isEmpty())
         return {};
+    // In the order they were stored, each taking the next number no row holds.
+    std::sort(moved.begin(), moved.end(), [](const Holder& a, const Holder& b) { return a.rowId < b.rowId; });
     QStringList lines;
     Transaction t(db);
-    for (qsizetype k = 0; k < shared.size(); ++k) {
-        const QString& docNo = shared[k];
-        struct Holder {
-            qint64 rowId;
-            QString challan;
-            qint64 serial;
-        };
-        // The filed rows keep their number (it came from the filed statement); without one, the
-        // added row stored first keeps it.
-        QList<Holder> added;
-        bool kept = false;
-        {
-            KeptStatement::Loan q = prepared(db, L("Tran"),
-                                             L("SELECT t.rowid, t.Period, t.DDSrNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
-                                               " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
-                                               " FROM Tran t WHERE t.DocNo = ? ORDER BY added, t.rowid"),
-                                             {QString()})
-                                        ->lend();
-            q->bindText(0, docNo);
-            while (q.next()) {
-                if (!kept) {
-                    kept = true;
-                    continue;
-                }
-                if (q->cell(3).integer != 0)
-                    added.append({RowIdOf(q->cell(0)), q->cell(1).variantText(), q->cell(2).variant().toLongLong()});
-            }
-        }
-        for (const Holder& h : std::as_const(added)) {
-            const QString next = QString::number(NextTranLineNumber(db));
-            SetTranLineNumber(db, h.rowId, next);
-            KeptStatement::Loan move = prepared(db, L("RTran"), L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
-                                                {L("DocNo"), QString(), QString(), QString()})
-                                           ->lend();
-            move->bindText(0, next);
-            move->bindText(1, h.challan);
-            move->bindInteger(2, h.serial);
-            move->bindText(3, docNo);
-            move.run();
-            lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.").arg(h.challan).arg(h.serial).arg(docNo, next);
-        }
-        if (progress)
-            progress(int(1000 * (k + 1) / shared.size()));
+    qint64 given = 0;
+    for (qsizetype k = 0; k < moved.size(); ++k) {
+        const Holder& h = moved[k];
+        given = given == 0 ? NextTranLineNumber(db) : NextTranLineNumberAfter(db, given);
+        const QString next = QString::number(given);
+        SetTranLineNumber(db, h.rowId, next);
+        KeptStatement::Loan move = prepared(db, L("RTran"), L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
+                                            {L("DocNo"), QString(), QString(), QString()})
+                                       ->lend();
+        move->bindText(0, next);
+        move->bindText(1, h.challan);
+        move->bindInteger(2, h.serial);
+        move->bindText(3, h.docNo);
+        move.run();
+        lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.").arg(h.challan).arg(h.serial).arg(h.docNo, next);
+        if (progress && ((k + 1) % 64 == 0 || k + 1 == moved.size()))
+            progress(int(1000 * (k + 1) / moved.size()));
     }
     t.commit();
     if (lines.isEmpty())

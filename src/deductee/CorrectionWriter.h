@@ -195,7 +195,7 @@ public:
     // On opening: each line number that an added deductee holds with another row is mended, in
     // one transaction: the filed rows keep theirs (they came from the filed statement), else the
     // row stored first does, and every other added row takes the next free number, its
-    // corrections with it, `progress` told the share of the shared numbers mended. Returns what
+    // corrections with it, `progress` told the share of the rows moved. Returns what
     // the user is told once (empty: nothing was held twice): the first few moved in the text, and
     // every one in a list beside it when there are more.
     struct MendedLineNumbers {

@@ -48,7 +48,13 @@ RecordState JudgedShape(Database& db, const RecordShape& shape);
 
 RecordState JudgeRecord(Database& db, const RecordShape& shape)
 {
-    const qint64 version = db.scalar(L("PRAGMA schema_version")).toLongLong();
+    // Asked before every upkeep of a record: a kept statement, not a new query each time.
+    qint64 version = 0;
+    {
+        KeptStatement::Loan q = db.keptStatement(L("sqlite_master"), L("PRAGMA schema_version"), 0)->lend();
+        if (q.next())
+            version = q->cell(0).integer;
+    }
     const quint64 epoch = db.schemaEpoch();
     for (const Judged& j : std::as_const(t_judged))
         if (j.db == &db && j.shape == &shape && j.version == version && j.epoch == epoch)

@@ -31,6 +31,9 @@ void TranRowStored(Database& db, const QString& docNo);
 // The line number an added deductee takes (session/LineNumbers; within a TranBulk, after the
 // rows it stored). Throws DbError.
 qint64 NextTranLineNumber(Database& db);
+// The number the next added deductee takes after `given` was just given: the one after it where
+// no row holds it in any spelling, else as NextTranLineNumber. Throws DbError.
+qint64 NextTranLineNumberAfter(Database& db, qint64 given);
 // Removes the row. Throws DbError.
 void RemoveTranRow(Database& db, qint64 rowId);
 // The row's serial, or line number. Throws DbError.
