@@ -168,13 +168,16 @@ private:
     template <class R, class Work>
     friend BackgroundWork<R> RunInBackground(Work work);
 
-    // Lets go of the future: when the work has ended, after its end was seen under its lock.
+    // Lets go of the future under the work's lock: whichever of this and the work's end drops
+    // the future's state last then sees the other's use of it.
     void release()
     {
         if (m_end) {
             std::lock_guard lock(m_end->mutex);
+            m_future = {};
+        } else {
+            m_future = {};
         }
-        m_future = {};
         m_end.reset();
     }
 
