@@ -4,8 +4,13 @@
 //   jump      the list's scroll bar dragged to its middle or its end, that screen painted
 //   search    a search that finds 100 parties typed and pressed, its screen painted
 //   clearing  the search box emptied and pressed again (every party listed), painted
+//   click     a click on a party of the first screen (after a click on another), its rows shown and
+//             the window painted
+//   save      a new PAN typed into that party's row and saved, the window painted with its marks
+//   save again  the same for another party of the first screen, clicked first
 // `steps`: 0 makes the statement only; 1 opens; 2 opens and jumps to the middle, 3 to the end;
-// 4 opens, searches and clears the search.
+// 4 opens, searches and clears the search; 5 opens, clicks and saves, then saves another party.
+// Nothing blinks: a box's cursor would paint as the clock goes, not as the steps do.
 //   QT_QPA_PLATFORM=offscreen bench_pan_open [parties [steps [ms | grown]]]
 // (`ms`: the window stays shown that long after the steps, to be looked at on a screen.)
 // With "grown", 10,000 parties are first added in one name range, the middle of the list, each
@@ -15,11 +20,11 @@
 // Instructions are counted from the opening on, each step zeroed before it and dumped after it
 // under its name (the "desc: Trigger: Client Request: …" and "summary:" lines of each part).
 // Each step also runs inside a function of its own (Measured…), for --toggle-collect.
-#include "Callgrind.h"
 #include "FixtureDb.h"
 #include "CallgrindMarks.h"
 #include "Fakes.h"
 #include "TestHome.h"
+#include "pan/PanRules.h"
 #include "pan/frmPan.h"
 #if __has_include("session/PartyBuckets.h")
 #include "session/PartyBuckets.h"
@@ -32,12 +37,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTableView>
+#include <QTest>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -87,6 +95,33 @@ void Search(frmPan& w, const QString& text)
 
 [[gnu::noinline, gnu::noclone]] void MeasuredClearing(frmPan& w) { Search(w, QString()); }
 
+void Click(frmPan& w, int row)
+{
+    QAbstractItemView* list = List(w);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    Painted();
+}
+
+[[gnu::noinline, gnu::noclone]] void MeasuredClick(frmPan& w, int row) { Click(w, row); }
+
+[[gnu::noinline, gnu::noclone]] void MeasuredSave(frmPan& w)
+{
+    w.cmdModify_Click();
+    Painted();
+}
+
+// Modify, and the party's first new PAN typed.
+QString TypeNewPan(frmPan& w)
+{
+    w.cmdModify_Click();
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("flxDetails"));
+    grid->setCurrentIndex(grid->model()->index(0, kColCorrected));
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtPAN"));
+    QTest::keyClicks(box, QStringLiteral("ABCPA1234F"));
+    Painted();
+    return box->text();
+}
+
 #if __has_include("session/TranRows.h")
 // 10,000 parties in the name range just after the middle party's, each row stored by the writer of
 // Tran rows as an added deductee's is.
@@ -119,6 +154,7 @@ void GrowOneRange(Database& db, qint64 parties)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setCursorFlashTime(0);
     const qint64 parties = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int steps = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
     const bool grown = argc > 3 && QByteArray(argv[3]) == "grown";
@@ -145,6 +181,9 @@ int main(int argc, char** argv)
 #endif
         tr.commit();
     }
+    // Making the record above forgot the tables' columns, which the statement's opening leaves
+    // read: read again, so that the first save is measured as a user's is.
+    fx.db().columnExists(QStringLiteral("Tran"), QStringLiteral("PartyRef"));
 #if __has_include("session/TranRows.h")
     if (grown)
         GrowOneRange(fx.db(), parties);
@@ -180,6 +219,26 @@ int main(int argc, char** argv)
         MeasuredClearing(*w);
         CALLGRIND_DUMP_STATS_AT("clearing");
         std::printf("clearing: %lld ms, %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)));
+    }
+    if (steps == 5) {
+        Click(*w, 1);
+        t.restart();
+        CALLGRIND_ZERO_STATS;
+        MeasuredClick(*w, 3);
+        CALLGRIND_DUMP_STATS_AT("click");
+        std::printf("click: %lld ms, %s, shown: %s\n", static_cast<long long>(t.elapsed()), qPrintable(Top(*w)),
+                    qPrintable(w->findChild<QLabel*>(QStringLiteral("lblDeducteeName"))->text()));
+        for (const char* save : {"save", "save again"}) {
+            if (save != std::string_view("save"))
+                Click(*w, 5);
+            const QString typed = TypeNewPan(*w);
+            t.restart();
+            CALLGRIND_ZERO_STATS;
+            MeasuredSave(*w);
+            CALLGRIND_DUMP_STATS_AT(save);
+            std::printf("%s of %s: %lld ms, %s\n", save, qPrintable(typed), static_cast<long long>(t.elapsed()),
+                        qPrintable(fakes.messages.texts().value(fakes.messages.texts().size() - 1)));
+        }
     }
     if (argc > 3 && !grown) {
         QTimer::singleShot(QByteArray(argv[3]).toInt(), &app, &QApplication::quit);

@@ -15,7 +15,7 @@
 // under its name; each also runs inside a function of its own (Measured…) for --toggle-collect.
 // The program uses the settings through their interface alone, so that it builds against an earlier
 // tree too.
-#include "Callgrind.h"
+#include "CallgrindMarks.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>

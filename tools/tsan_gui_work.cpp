@@ -5,11 +5,9 @@
 // them) into pieces, hands each to the global pool as a function (QThreadPool::start) and waits for
 // them all. The function, the task Qt makes of it and the pool's queue are made on the painting
 // thread and destroyed on a pooled thread under Qt's own locks, which the sanitizer does not see,
-// so it reports each such hand-off. Made inside Qt on both sides, they are left out by the report
-// filter, but only while the painting thread's part of the report can still be told: its history
-// keeps its latest accesses only, and a pooled thread that gets the processor late (a loaded
-// machine) reports an access whose stack the painting thread has long overwritten. Such a report
-// cannot be told from a race of ours and is printed.
+// so it reports each such hand-off; and a pooled thread that gets the processor late (a loaded
+// machine) reports an access whose stack the painting thread has long overwritten (its history
+// keeps its latest accesses only). Such a report cannot be told from a race of ours and is printed.
 //
 // Run on the thread that hands it, the work is the same and every access it makes is that
 // thread's, with a stack kept; a race of ours with it is still reported (with the one thread's

@@ -22,10 +22,19 @@ PartyListModel::PartyListModel(PartyList& list, ReadFailureReport onFailure, QOb
     m_list.reportFailuresTo(std::move(onFailure));
 }
 
-void PartyListModel::marksChanged()
+void PartyListModel::marksChanged(const QList<qint64>& rows)
 {
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+    // Only the name is marked. Each run of neighbouring rows is told at once.
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        const qint64 from = std::max<qint64>(rows.at(i), 0);
+        const qint64 to = std::min<qint64>(rows.at(last), m_shown - 1);
+        if (from <= to)
+            Q_EMIT dataChanged(index(int(from), 0), index(int(to), 0), {Qt::ForegroundRole, Qt::FontRole});
+        i = last + 1;
+    }
 }
 
 namespace {

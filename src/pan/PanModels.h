@@ -15,7 +15,9 @@ public:
 
     // Lists every party or those the search finds (PartyList::fill); a failed read is said.
     void fill(const QString& search = QString());
-    void marksChanged();
+    // The marks of the rows listed (rising, as PartyList::markCorrected gives them) may have
+    // changed: the view draws those rows again, and only those.
+    void marksChanged(const QList<qint64>& rows);
 
     // The parties found so far; the view asks for the next page as it is scrolled to the end (a
     // list that learns its length as it is read).

@@ -159,11 +159,20 @@ qint64 PartyList::count()
     return m_known;
 }
 
-void PartyList::markCorrected()
+QList<qint64> PartyList::markCorrected(const PartyItem* saved)
 {
-    m_marksOn = true;
-    // Pages read before were read without their marks.
+    const bool wereOn = std::exchange(m_marksOn, true);
+    QList<qint64> changed;
+    m_rows.forEachHeld([&](qint64 index, const PartyItem& item) {
+        if (!wereOn || !saved
+            || (item.name == saved->name && item.pan == saved->pan && item.nameIsNull == saved->nameIsNull
+                && item.panIsNull == saved->panIsNull))
+            changed.append(index);
+    });
+    std::sort(changed.begin(), changed.end());
+    // Pages read before were read without their marks, or before the save.
     m_rows.clear();
+    return changed;
 }
 
 void PartyList::noteMark(qint64 index, const PartyItem& item)

@@ -97,8 +97,10 @@ public:
     bool changed() const { return !m_changes.isEmpty(); }
 
     // Draws the parties that hold a correction from now on. A party once marked stays marked
-    // until the list is filled again.
-    void markCorrected();
+    // until the list is filled again. Returns the items read so far whose marks this may change,
+    // rising: every one when the marks were off; after a save of `saved`'s rows only those of its
+    // name and PAN (an employee with two records is two items).
+    QList<qint64> markCorrected(const PartyItem* saved = nullptr);
     bool isMarked(qint64 index);   // throws DbError
     // Whether an item read (at or shown) is drawn marked.
     bool isMarked(qint64 index, const PartyItem& item) const;

@@ -402,10 +402,9 @@ void frmPan::SetPartyListColumns()
 
 void frmPan::FillPartyList() { m_partyModel->fill(); }
 
-void frmPan::MarkCorrectedParties()
+void frmPan::MarkCorrectedParties(const PartyItem* saved)
 {
-    m_parties.markCorrected();
-    m_partyModel->marksChanged();
+    m_partyModel->marksChanged(m_parties.markCorrected(saved));
 }
 
 // --- party list, search, help, exit -------------------------------------------------------------------
@@ -575,7 +574,7 @@ void frmPan::cmdModify_Click()
         return;
     }
     m_gridModel->endChange();
-    MarkCorrectedParties();
+    MarkCorrectedParties(&m_grid.party());
     ShowMessage(kRecordUpdated);
 }
 

@@ -62,7 +62,9 @@ private:
     void Form_Load();
     void SetPartyListColumns();
     void FillPartyList();
-    void MarkCorrectedParties();
+    // Marks the parties that hold a correction; after a save, `saved` is the party saved, the
+    // one whose marks may have changed.
+    void MarkCorrectedParties(const PartyItem* saved = nullptr);
     void setEditing(bool editing);
     void clearGrid();
     void placeOverlay();

@@ -17,7 +17,9 @@
 // The work's making, its run, its result and its end pass from thread to thread under locks of
 // this helper (std::mutex), not through Qt's thread pool and futures, which order them inside
 // Qt's own library where ThreadSanitizer does not see it: a race of ours would hide among the
-// reports of those orderings.
+// reports of those orderings. So does the work's use of its future's shared state: the work tells
+// its end through the promise and lets the promise go under the lock that the handle's wait and
+// its letting go take, so that whichever thread drops the state's last reference has seen it.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -94,6 +96,17 @@ public:
     using Taken = std::conditional_t<std::is_void_v<T>, void, std::optional<T>>;
 
     BackgroundWork() = default;
+    BackgroundWork(BackgroundWork&&) noexcept = default;
+    BackgroundWork& operator=(BackgroundWork&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_future = std::move(other.m_future);
+            m_end = std::move(other.m_end);
+        }
+        return *this;
+    }
+    ~BackgroundWork() { release(); }
 
     bool isValid() const { return bool(m_end); }
     // For a QFutureWatcher: the work's progress, its cancel and its end. Its end is told once the
@@ -116,13 +129,28 @@ public:
         std::unique_lock lock(m_end->mutex);
         m_end->ended.wait(lock, [this] { return m_end->done; });
     }
+    // Runs `f(ended)` apart from the work's end: wholly before the work tells it (`ended` false),
+    // or wholly after (true; also once the result was taken). What `f` does through Qt with the
+    // work's future (a watcher that lets it go drops the events the end posted to it, and maybe
+    // the future's last reference) is then ordered with the end where ThreadSanitizer sees it, not
+    // only under Qt's own locks.
+    template <class F>
+    void apartFromItsEnd(F&& f) const
+    {
+        if (!m_end) {
+            f(true);
+            return;
+        }
+        std::lock_guard lock(m_end->mutex);
+        f(m_end->done);
+    }
     // Waits for the work's end and hands its result over, once: nothing when the work was
     // cancelled or the result taken before. What the work threw is thrown here.
     Taken take()
     {
         wait();
         std::shared_ptr<detail::WorkEnd<T>> end = std::exchange(m_end, {});
-        m_future = {};
+        release();
         if (!end) {
             if constexpr (std::is_void_v<T>)
                 return;
@@ -140,6 +168,19 @@ private:
     template <class R, class Work>
     friend BackgroundWork<R> RunInBackground(Work work);
 
+    // Lets go of the future under the work's lock: whichever of this and the work's end drops
+    // the future's state last then sees the other's use of it.
+    void release()
+    {
+        if (m_end) {
+            std::lock_guard lock(m_end->mutex);
+            m_future = {};
+        } else {
+            m_future = {};
+        }
+        m_end.reset();
+    }
+
     QFuture<void> m_future;
     std::shared_ptr<detail::WorkEnd<T>> m_end;
 };
@@ -150,7 +191,7 @@ template <class T, class Work>
 class BackgroundTask : public BackgroundThreads::Task {
 public:
     BackgroundTask(Work work, QPromise<void> promise, std::shared_ptr<WorkEnd<T>> end)
-        : m_work(std::move(work)), m_promise(std::move(promise)), m_end(std::move(end))
+        : m_work(std::move(work)), m_promise(std::in_place, std::move(promise)), m_end(std::move(end))
     {
     }
 
@@ -160,30 +201,31 @@ public:
         std::exception_ptr failure;
         try {
             if constexpr (std::is_void_v<T>) {
-                (*m_work)(m_promise);
+                (*m_work)(*m_promise);
                 result = true;
             } else
-                result.emplace((*m_work)(m_promise));
+                result.emplace((*m_work)(*m_promise));
         } catch (...) {
             failure = std::current_exception();
         }
         // What the work holds is let go before its end is told.
         m_work.reset();
-        if (m_promise.isCanceled())
+        if (m_promise->isCanceled())
             result.reset();
-        {
-            std::lock_guard lock(m_end->mutex);
-            m_end->result = std::move(result);
-            m_end->failure = std::move(failure);
-            m_end->done = true;
-            m_end->ended.notify_all();
-        }
-        m_promise.finish();
+        // Told the Qt way and the promise let go before the handle can see the end: past its
+        // wait, nothing of this thread touches the future's state any more.
+        std::lock_guard lock(m_end->mutex);
+        m_end->result = std::move(result);
+        m_end->failure = std::move(failure);
+        m_promise->finish();
+        m_promise.reset();
+        m_end->done = true;
+        m_end->ended.notify_all();
     }
 
 private:
     std::optional<Work> m_work;
-    QPromise<void> m_promise;
+    std::optional<QPromise<void>> m_promise;
     std::shared_ptr<WorkEnd<T>> m_end;
 };
 

@@ -72,6 +72,15 @@ public:
         const qint64 k = index % m_pageRows;
         return k < rows->size() ? &rows->at(k) : &none();
     }
+    // Each row held, with its index (the pages in no order), read nothing.
+    template <typename F> void forEachHeld(F f) const
+    {
+        for (const qint64 number : m_pages.keys()) {
+            const QList<Row>* rows = m_pages.object(number);
+            for (qsizetype k = 0; rows && k < rows->size(); ++k)
+                f(number * m_pageRows + k, rows->at(k));
+        }
+    }
     // Another read a paint makes for the list (its next page, when it learns its length as it is
     // scrolled), under the same rule: false when it failed or was not tried.
     bool readShown(const QObject* context, const std::function<void()>& read) { return m_reads.read(context, read); }

@@ -100,13 +100,7 @@ public:
 
     // `ended`, when given, runs on the thread that started the read once the read has ended
     // (through or not), unless it was taken or dropped before.
-    explicit ReadAhead(std::function<void()> ended = {}) : m_ended(std::move(ended))
-    {
-        QObject::connect(&m_watcher, &QFutureWatcherBase::finished, &m_watcher, [this] {
-            if (m_started && m_result.isFinished() && m_ended)
-                m_ended();
-        });
-    }
+    explicit ReadAhead(std::function<void()> ended = {}) : m_ended(std::move(ended)) {}
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead() { drop(); }
@@ -129,7 +123,14 @@ public:
                 return ReadOnOwnConnection<T>(path, read, stop);
             });
         m_started = true;
-        m_watcher.setFuture(m_result.future());
+        if (m_ended) {
+            m_watcher = std::make_unique<QFutureWatcher<void>>();
+            QObject::connect(m_watcher.get(), &QFutureWatcherBase::finished, m_watcher.get(), [this] {
+                if (m_started && m_result.isFinished())
+                    m_ended();
+            });
+            m_watcher->setFuture(m_result.future());
+        }
         return true;
     }
 
@@ -162,7 +163,19 @@ public:
             m_result.cancel();
         m_stop.reset();
         m_started = false;
-        m_result = {};
+        // The watcher lets go of the read's future, and of the end the read told it, apart from
+        // that end: the sanitizer then sees Qt's use of them ordered with it. Once the end is
+        // seen it may go later (`ended` may be what drops the read, from the watcher's signal).
+        const BackgroundWork<std::optional<T>> dropped = std::exchange(m_result, {});
+        dropped.apartFromItsEnd([this](bool ended) {
+            if (!m_watcher)
+                return;
+            m_watcher->disconnect();
+            if (ended)
+                m_watcher.release()->deleteLater();
+            else
+                m_watcher.reset();
+        });
     }
 
 private:
@@ -172,7 +185,7 @@ private:
     ReadStop m_stop;
     bool m_started = false;   // a read started, neither taken nor dropped
     BackgroundWork<std::optional<T>> m_result;
-    QFutureWatcher<void> m_watcher;   // of the last read started
+    std::unique_ptr<QFutureWatcher<void>> m_watcher;   // of the last read started, when its end is told
 };
 
 } // namespace mendora

@@ -224,8 +224,11 @@ void RowListView::paintEvent(QPaintEvent* event)
     const bool focused = hasFocus() && current.isValid();
     const int first = firstShown();
     const int last = std::min(rows(), first + rowsInView(true)) - 1;
+    // Only the rows asked for: a click asks for the row it leaves and the one it selects, not
+    // those between.
+    const QRegion asked = event->region();
     for (int row = first; row <= last; ++row) {
-        if (!rowRect(row).intersects(event->rect()))
+        if (!asked.intersects(rowRect(row)))
             continue;
         for (int section = 0; section < m_header->count(); ++section) {
             const int column = m_header->logicalIndex(section);
@@ -234,7 +237,7 @@ void RowListView::paintEvent(QPaintEvent* event)
             const QModelIndex index = model()->index(row, column, rootIndex());
             QStyleOptionViewItem option = base;
             option.rect = visualRect(index);
-            if (!option.rect.intersects(event->rect()))
+            if (!asked.intersects(option.rect))
                 continue;
             if (!(model()->flags(index) & Qt::ItemIsEnabled))
                 option.state &= ~QStyle::State_Enabled;

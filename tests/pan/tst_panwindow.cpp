@@ -18,8 +18,10 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 
 using namespace mendora;
 using namespace mendora::test;
@@ -61,6 +63,17 @@ void ClickCell(frmPan& w, int row, int column)
     QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {}, Grid(w)->visualRect(GridModel(w)->index(row, column)).center());
 }
 QString Focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// Draws as the list's own delegate does and notes the rows it drew.
+class RowsDrawn : public QStyledItemDelegate {
+public:
+    mutable QSet<int> rows;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        rows.insert(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
 
 // One party whose rows the keys walk. Deductee PANs: four rows, the third locked. Employee PAN:
 // the one salary record. Reasons (27EQ of 2013-14, with certificates): four rows, the third
@@ -246,6 +259,101 @@ private Q_SLOTS:
         ClickParty(w, 449);
         QCOMPARE(GridModel(w)->rowCount(), 1);
         QCOMPARE(text(&w, "lblDeducteeName"), QStringLiteral("PARTY 450"));
+    }
+
+    // A save marks the party it saved and tells the view of that party's rows alone (an employee
+    // with two records: both items), not of the list: the rows in view elsewhere stay as drawn.
+    void saveRedrawsOnlyTheRowsItMarked_data()
+    {
+        QTest::addColumn<PanMode>("mode");
+        QTest::newRow("deductee PANs") << PanMode::DeducteePan;
+        QTest::newRow("reasons") << PanMode::Reasons;
+        QTest::newRow("employee PANs") << PanMode::EmployeePan;
+    }
+    void saveRedrawsOnlyTheRowsItMarked()
+    {
+        QFETCH(PanMode, mode);
+        const bool employees = mode == PanMode::EmployeePan;
+        std::unique_ptr<PanStatement> st;
+        // Three pages of parties; the one saved on the second, and an employee's first record on
+        // the first.
+        constexpr int kParties = 450;
+        constexpr int kSaved = 300;
+        QList<int> marked{kSaved};
+        if (employees) {
+            st = std::make_unique<PanStatement>(QStringLiteral("24Q"), QStringLiteral("2023-2024"), QStringLiteral("Q4"));
+            for (int r = 1; r <= kParties; ++r) {
+                const bool saved = r == kSaved + 1 || r == 3;
+                st->salary(r, saved ? QStringLiteral("ASHA RANI") : PartyName(r),
+                           saved ? QStringLiteral("ABCPA0001A") : QStringLiteral("ABCPB%1B").arg(r, 4, 10, QLatin1Char('0')));
+            }
+            marked.prepend(2);
+        } else {
+            st = std::make_unique<PanStatement>(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+            AddParties(*st, kParties);
+            KeepPartyBuckets(st->db());   // as opening the statement leaves it
+        }
+        frmPan w(st->session, mode);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The employees' list learns its length as it is read.
+        while (PartyModel(w)->canFetchMore({}))
+            PartyModel(w)->fetchMore({});
+        QCOMPARE(PartyModel(w)->rowCount(), kParties);
+        List(w)->scrollTo(PartyModel(w)->index(kSaved, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        ClickParty(w, kSaved);
+        QCOMPARE(text(&w, "lblDeducteeName"), employees ? QStringLiteral("ASHA RANI") : PartyName(kSaved + 1));
+        Press(&w, "cmdModify");
+        EnterCell(w, 0, kColCorrected);
+        Type(w, mode == PanMode::Reasons ? QStringLiteral("Y") : QStringLiteral("ABCPA0003B"));
+
+        QSignalSpy told(PartyModel(w), &QAbstractItemModel::dataChanged);
+        Press(&w, "cmdModify");
+        QCOMPARE(st->fakes.messages.texts().last(), QStringLiteral("Record Successfully Updated"));
+        QStringList ranges;
+        for (const QList<QVariant>& signal : told)
+            ranges << QStringLiteral("%1,%2-%3,%4")
+                          .arg(signal.at(0).toModelIndex().row())
+                          .arg(signal.at(0).toModelIndex().column())
+                          .arg(signal.at(1).toModelIndex().row())
+                          .arg(signal.at(1).toModelIndex().column());
+        QStringList expected;
+        for (const int row : marked)
+            expected << QStringLiteral("%1,0-%1,0").arg(row);
+        QCOMPARE(ranges, expected);
+        for (const int row : marked)
+            QVERIFY(Marked(w, row));
+        QVERIFY(!Marked(w, kSaved - 1));
+        QVERIFY(!Marked(w, kSaved + 1));
+    }
+
+    // A click on a party draws the list's rows again that it changes, the one it leaves and the one
+    // it selects, and not the rows between them.
+    void clickRedrawsOnlyTheRowsItChanges()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        AddParties(st, 20);
+        KeepPartyBuckets(st.db());
+        RowsDrawn drawn;
+        frmPan w(st.session, PanMode::DeducteePan);
+        List(w)->setItemDelegate(&drawn);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto click = [&](int row) {
+            QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {},
+                              List(w)->visualRect(PartyModel(w)->index(row, 0)).center());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        click(1);
+        QCOMPARE(text(&w, "lblDeducteeName"), PartyName(2));
+        drawn.rows.clear();
+        click(4);
+        QCOMPARE(text(&w, "lblDeducteeName"), PartyName(5));
+        QList<int> rows(drawn.rows.cbegin(), drawn.rows.cend());
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, (QList<int>{1, 4}));
     }
 
     // A statement never listed before, or whose record the list cannot page by, has its parties
