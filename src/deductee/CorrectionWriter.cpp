@@ -203,10 +203,11 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
     for (const char* c : {"Mode", "Period", "DDSrNo", "DocNo"})
         if (!db.columnExists(L("RTran"), QString::fromLatin1(c)))
             return {};
-    // Every row of a number an added row holds with another row (each added row looked up by the
-    // DocNo index, as far as a second row), in one read: of each number's rows the filed ones come
-    // first, then the added ones in the order stored. The first keeps the number (it came from the
-    // filed statement; without one, the added row stored first); every other added row moves.
+    // The added rows that share their number with another row (each added deductee's correction
+    // looked up by the DocNo index, as far as a second row), in one read. Of a number's rows the
+    // filed one keeps it (it came from the filed statement; without one, the added row stored
+    // first): an added row moves where a row stored before it holds its number, or a filed row
+    // stored after it.
     struct Holder {
         qint64 rowId;
         QString challan;
@@ -215,49 +216,45 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
     };
     QList<Holder> moved;
     {
-        RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo, EXISTS (SELECT 1 FROM RTran r WHERE r.Period = t.Period"
-                          " AND r.DDSrNo = t.DDSrNo AND r.DocNo = t.DocNo AND r.Mode = 'A') AS added"
-                          " FROM Tran t WHERE t.DocNo IN (SELECT r.DocNo FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL"
-                          " AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo LIMIT 1 OFFSET 1))"
-                          " ORDER BY t.DocNo, added, t.rowid"));
-        QString number;
-        bool any = false;
-        while (q.next()) {
-            const QString docNo = q.cell(3).variantText();
-            if (!any || docNo != number) {
-                any = true;
-                number = docNo;
-                continue;
-            }
-            if (q.cell(4).integer != 0)
-                moved.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong(), docNo});
-        }
+        RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo FROM RTran r CROSS JOIN Tran t ON t.Period = r.Period"
+                          " AND t.DDSrNo = r.DDSrNo AND +t.DocNo = r.DocNo"
+                          " WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo"
+                          " LIMIT 1 OFFSET 1) AND (EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid < t.rowid)"
+                          " OR EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid > t.rowid AND NOT EXISTS"
+                          " (SELECT 1 FROM RTran a WHERE a.DocNo = o.DocNo AND a.Period = o.Period AND a.DDSrNo = o.DDSrNo"
+                          " AND a.Mode = 'A')))"));
+        while (q.next())
+            moved.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong(), q.cell(3).variantText()});
     }
     if (moved.isEmpty())
         return {};
-    // In the order they were stored, each taking the next number no row holds.
+    // In the order they were stored (a row two added corrections name, once), each taking the
+    // next number no row holds.
     std::sort(moved.begin(), moved.end(), [](const Holder& a, const Holder& b) { return a.rowId < b.rowId; });
+    moved.erase(std::unique(moved.begin(), moved.end(), [](const Holder& a, const Holder& b) { return a.rowId == b.rowId; }),
+                moved.end());
     QStringList lines;
     Transaction t(db);
-    qint64 given = 0;
+    TranRenumbering renumbering(db);
     for (qsizetype k = 0; k < moved.size(); ++k) {
         const Holder& h = moved[k];
-        given = given == 0 ? NextTranLineNumber(db) : NextTranLineNumberAfter(db, given);
-        const QString next = QString::number(given);
-        SetTranLineNumber(db, h.rowId, next);
-        KeptStatement::Loan move = prepared(db, L("RTran"), L("UPDATE RTran SET DocNo = ? WHERE Period = ? AND DDSrNo = ? AND DocNo = ?"),
-                                            {L("DocNo"), QString(), QString(), QString()})
-                                       ->lend();
-        move->bindText(0, next);
-        move->bindText(1, h.challan);
-        move->bindInteger(2, h.serial);
-        move->bindText(3, h.docNo);
-        move.run();
-        lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.").arg(h.challan).arg(h.serial).arg(h.docNo, next);
+        if (const qint64 given = renumbering.give(h.rowId))
+            lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.")
+                         .arg(h.challan, QString::number(h.serial), h.docNo, QString::number(given));
         if (progress && ((k + 1) % 64 == 0 || k + 1 == moved.size()))
-            progress(int(1000 * (k + 1) / moved.size()));
+            progress(int(900 * (k + 1) / moved.size()));
     }
+    renumbering.apply();
+    // Each moved row's correction follows it, in one statement.
+    KeptStatement::Loan move = prepared(db, L("RTran"),
+                                        L("UPDATE RTran SET DocNo = m.DocNo FROM ") + TranRenumbering::table()
+                                            + L(" m WHERE RTran.Period = m.Period AND RTran.DDSrNo = m.DDSrNo AND RTran.DocNo = m.Old"),
+                                        {})
+                                   ->lend();
+    move.run();
     t.commit();
+    if (progress)
+        progress(1000);
     if (lines.isEmpty())
         return {};
     // The first few in the message itself; every one in the list beside it when there are more.

@@ -373,6 +373,8 @@ public:
 
     // Runs a statement that gives no rows; throws DbError.
     void run();
+    // The rows the last run stored, changed or removed.
+    qint64 changes() const;
     // Runs a query one row at a time: true for each row, false after the last; throws DbError.
     bool next();
     // A column of the current row, valid until the statement moves on.

@@ -366,6 +366,8 @@ void TypedStatement::run()
     ready();
 }
 
+qint64 TypedStatement::changes() const { return sqlite3_changes64(m_db.handle()); }
+
 bool TypedStatement::next()
 {
     m_started = true;

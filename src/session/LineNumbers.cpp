@@ -346,12 +346,17 @@ qint64 NextLineNumberOf(Database& db)
     }
     if (next == kLastLineNumber && HeldInAnySpelling(db, next)) {
         // The one number a row passed over may hold.
-        throw DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
-                                     "%1, the largest one that fits in %2 characters.")
-                          .arg(kLastLineNumber)
-                          .arg(kLineNumberWidth));
+        throw NoLineNumberLeft();
     }
     return next;
+}
+
+DbError NoLineNumberLeft()
+{
+    return DbError(QStringLiteral("No line number is left for a new deductee: the statement's line numbers reach "
+                                  "%1, the largest one that fits in %2 characters.")
+                       .arg(kLastLineNumber)
+                       .arg(kLineNumberWidth));
 }
 
 bool LineNumberFree(Database& db, qint64 number) { return !HeldInAnySpelling(db, number); }
@@ -372,6 +377,85 @@ void LineNumberStored(Database& db, const QString& docNo)
         q->bindText(1, docNo);
         q.run();
     });
+}
+
+void LineNumbersMoved(Database& db, const QString& moves)
+{
+    const TranWriting writing(db);
+    const QString oldCounts = QStringLiteral("SELECT v, count(*) AS c FROM (SELECT OldV AS v FROM %1)").arg(moves) + kCounts
+                              + QStringLiteral(" GROUP BY v");
+    KeepUp(db, [&] {
+        // The filed rows' highest, where a moved row held it and no row added since records it:
+        // it moves only where no row holds it any more (read again from the rows then).
+        std::optional<double> filedTop;
+        {
+            KeptStatement::Loan q = Kept(db, "SELECT Number FROM TranLineRecord WHERE Added IS NULL AND Number IS NOT NULL LIMIT 1", 0)->lend();
+            if (q.next())
+                filedTop = q->cell(0).variant().toDouble();
+        }
+        if (filedTop
+            && (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE OldV = ? LIMIT 1").arg(moves), {*filedTop}).isValid()
+                || AddedAt(db, *filedTop)))
+            filedTop.reset();
+        db.exec(QStringLiteral("UPDATE TranLineRecord SET Added = Added - o.c FROM (") + oldCounts
+                + QStringLiteral(") AS o WHERE TranLineRecord.Number = o.v AND TranLineRecord.Added IS NOT NULL"));
+        db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NOT NULL AND Added < 1"));
+        // The numbers given are new: each inserted, counted on where one is recorded already.
+        db.exec(QStringLiteral("INSERT INTO TranLineRecord (Number, Added, DocNo) SELECT v, 1, d FROM (SELECT NewV AS v, DocNo AS d FROM %1)")
+                    .arg(moves)
+                + kCounts + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1"));
+        if (filedTop && (*filedTop != std::trunc(*filedTop) || !HeldInAnySpelling(db, qint64(*filedTop)))) {
+            db.exec(QStringLiteral("DELETE FROM TranLineRecord WHERE Added IS NULL"));
+            RecordFiledTop(db, AddedRows(db), {});
+        }
+    });
+}
+
+std::optional<qint64> FirstLineNumberHeld(Database& db, qint64 from, qint64 to)
+{
+    const TranWriting writing(db);
+    const QString digits = QString::number(from);
+    if (from < 1 || to < from || QString::number(to).size() != digits.size()) {
+        for (qint64 n = from; n <= to; ++n)
+            if (HeldInAnySpelling(db, n))
+                return n;
+        return std::nullopt;
+    }
+    // Numbers of one count of digits: every spelling of one of them begins with its digits, so it
+    // lies between the first's digits and the last's with its last digit raised, in the DocNo
+    // index; with them, the texts below "1" (HeldInAnySpelling's third range). The range also
+    // holds shorter numbers that begin alike, which are passed over; where it holds more texts
+    // than a few times the numbers asked (a crafted statement), each is proved on its own.
+    QString after = QString::number(to);
+    after.back() = QChar(after.back().unicode() + 1);
+    const qint64 readAtMost = 4 * (to - from + 1) + 64;
+    qint64 read = 0;
+    std::optional<qint64> first;
+    {
+        KeptStatement::Loan q = db.keptStatement(QStringLiteral("Tran"),
+                                                 QStringLiteral("SELECT DocNo FROM Tran WHERE DocNo >= ?1 AND DocNo < ?2"
+                                                                " UNION ALL SELECT DocNo FROM Tran WHERE DocNo < '1'"),
+                                                 2)
+                                    ->lend();
+        q->bindText(0, digits);
+        q->bindText(1, after);
+        while (q.next()) {
+            if (++read > readAtMost) {
+                first.reset();
+                break;
+            }
+            const double v = Val(q->cell(0).variantText());
+            if (v == std::trunc(v) && v >= double(from) && v <= double(to) && (!first || v < double(*first)))
+                first = qint64(v);
+        }
+    }
+    if (read > readAtMost) {
+        for (qint64 n = from; n <= to; ++n)
+            if (HeldInAnySpelling(db, n))
+                return n;
+        return std::nullopt;
+    }
+    return first;
 }
 
 void LineNumbersStoredAfter(Database& db, qint64 rowId)

@@ -23,6 +23,7 @@
 namespace mendora {
 
 class Database;
+class DbError;
 
 inline constexpr int kLineNumberWidth = 10;          // Tran.DocNo is TEXT(10)
 inline constexpr qint64 kLastLineNumber = 9999999999;  // the highest that fits
@@ -67,6 +68,8 @@ bool CheckLineNumbers(Database& db, const LineNumberProgress& progress = {});
 // again from the rows first. A record that cannot be used is made again here. Throws DbError, in
 // plain words, when every number up to kLastLineNumber is taken.
 qint64 NextLineNumberOf(Database& db);
+// The refusal NextLineNumberOf throws when every number is taken.
+DbError NoLineNumberLeft();
 // Whether no Tran row holds the number in any spelling (the proof NextLineNumberOf makes).
 bool LineNumberFree(Database& db, qint64 number);
 // A Tran row with this line number was stored, or removed: the record follows, in the caller's
@@ -75,6 +78,14 @@ bool LineNumberFree(Database& db, qint64 number);
 // database takes no change at all.
 void LineNumberStored(Database& db, const QString& docNo);
 void LineNumberRemoved(Database& db, const QString& docNo);
+// The lowest number from `from` to `to` that a Tran row holds in any spelling (LineNumberFree's
+// proof), or nullopt: numbers of one count of digits are proved in one read of the DocNo index.
+std::optional<qint64> FirstLineNumberHeld(Database& db, qint64 from, qint64 to);
+// Rows moved from one line number to another, listed in the connection's table `moves` (its
+// columns OldV and NewV, val of each row's number before and after, and DocNo, the number after),
+// the move already made: the record follows for all of them in one upkeep, as LineNumberRemoved
+// and LineNumberStored would for each.
+void LineNumbersMoved(Database& db, const QString& moves);
 // Every Tran row after `rowId` was stored since as an added row (a bulk road's end): their numbers
 // recorded in one pass. Throws DbError.
 void LineNumbersStoredAfter(Database& db, qint64 rowId);

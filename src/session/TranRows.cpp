@@ -109,10 +109,14 @@ qint64 NextTranLineNumberAfter(Database& db, qint64 given)
 // and goes on after the rows there are now (a removal of the last row frees its rowid, which the
 // next row stored takes again).
 struct TranRowChange {
-    static std::optional<Placed> begin(Database& db, qint64 rowId)
+    static void begin(Database& db)
     {
         if (TranBulk* bulk = TranBulk::of(db))
             bulk->catchUp();
+    }
+    static std::optional<Placed> begin(Database& db, qint64 rowId)
+    {
+        begin(db);
         return PlacedOf(db, rowId);
     }
     static void end(Database& db)
@@ -152,6 +156,67 @@ void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
     LineNumberRemoved(db, placed->docNo);
     LineNumberStored(db, docNo);
     TranRowChange::end(db);
+}
+
+TranRenumbering::TranRenumbering(Database& db) : m_db(db)
+{
+    m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TranRenumbered (Row INTEGER PRIMARY KEY, Period TEXT, DDSrNo,"
+                             " Old TEXT, OldV DOUBLE, DocNo TEXT, NewV DOUBLE)"));
+    m_db.exec(QStringLiteral("DELETE FROM temp.TranRenumbered"));
+}
+
+TranRenumbering::~TranRenumbering() { m_db.tryExec(QStringLiteral("DROP TABLE IF EXISTS temp.TranRenumbered")); }
+
+QString TranRenumbering::table() { return QStringLiteral("temp.TranRenumbered"); }
+
+qint64 TranRenumbering::give(qint64 rowId)
+{
+    const TranWriting writing(m_db);
+    // Counted on from the number given before, each proved free, a block of numbers at a time; one
+    // a row holds (written by another program above the record) is passed over, the record read
+    // again past it.
+    constexpr qint64 kBlock = 1024;
+    qint64 n = m_given == 0 ? NextTranLineNumber(m_db) : m_given + 1;
+    for (;;) {
+        if (n > kLastLineNumber)
+            throw NoLineNumberLeft();
+        if (n <= m_freeTo)
+            break;
+        qint64 to = std::min(n + kBlock - 1, kLastLineNumber);
+        for (qint64 ten = 10; ten <= to; ten *= 10)
+            if (n < ten)
+                to = std::min(to, ten - 1);
+        const std::optional<qint64> held = FirstLineNumberHeld(m_db, n, to);
+        m_freeTo = held ? *held - 1 : to;
+        if (held && *held == n)
+            n = std::max(n + 1, NextTranLineNumber(m_db));
+    }
+    if (!m_store)
+        m_store = Kept(m_db,
+                       "INSERT INTO temp.TranRenumbered (Row, Period, DDSrNo, Old, OldV, DocNo, NewV)"
+                       " SELECT rowid, Period, DDSrNo, DocNo, val(DocNo), ?, ? FROM main.Tran WHERE rowid = ?",
+                       3);
+    KeptStatement::Loan q = m_store->lend();
+    q->bindText(0, QString::number(n));
+    q->bindNumber(1, double(n));
+    q->bindInteger(2, rowId);
+    q.run();
+    if (q->changes() == 0)
+        return 0;
+    m_given = n;
+    return n;
+}
+
+void TranRenumbering::apply()
+{
+    const TranWriting writing(m_db);
+    Transaction t(m_db);
+    TranRowChange::begin(m_db);
+    // Neither a row's name nor its PAN moves: the party record has nothing to follow.
+    m_db.exec(QStringLiteral("UPDATE main.Tran SET DocNo = m.DocNo FROM temp.TranRenumbered m WHERE Tran.rowid = m.Row"));
+    LineNumbersMoved(m_db, table());
+    TranRowChange::end(m_db);
+    t.commit();
 }
 
 void MoveTranChallan(Database& db, const QString& from, const QString& to)

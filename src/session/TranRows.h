@@ -39,6 +39,31 @@ void RemoveTranRow(Database& db, qint64 rowId);
 // The row's serial, or line number. Throws DbError.
 void SetTranSerial(Database& db, qint64 rowId, qint64 serial);
 void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo);
+// Rows given new line numbers together (the opening's mend of numbers two rows hold). Each row
+// given in turn takes the next number no row holds in any spelling, after the one given before it;
+// apply() moves them all in one statement and keeps the line record up once for all of them.
+// While it lives, the moves are in the connection's table named by table() (Row, the rowid;
+// Period and DDSrNo, the row's; Old, the number before; DocNo, the number given), which a caller
+// may read to follow them. Throws
+// DbError.
+class TranRenumbering {
+public:
+    explicit TranRenumbering(Database& db);
+    ~TranRenumbering();
+    TranRenumbering(const TranRenumbering&) = delete;
+    TranRenumbering& operator=(const TranRenumbering&) = delete;
+    static QString table();
+    // The number the row takes; a row that is not there takes none (0).
+    qint64 give(qint64 rowId);
+    void apply();
+
+private:
+    Database& m_db;
+    qint64 m_given = 0;
+    qint64 m_freeTo = 0;   // numbers after m_given up to it proved free
+    std::shared_ptr<KeptStatement> m_store;
+};
+
 // Every row of a challan moves to its new number. Throws DbError.
 void MoveTranChallan(Database& db, const QString& from, const QString& to);
 

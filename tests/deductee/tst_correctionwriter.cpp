@@ -90,6 +90,8 @@ private Q_SLOTS:
     void additionsAfterAnotherProgram_data();
     void additionsAfterAnotherProgram();
     void manyMendedNumbersListedBeside();
+    void mendPassesNumbersHeld_data();
+    void mendPassesNumbersHeld();
 };
 
 void TestCorrectionWriter::writes_data()
@@ -912,6 +914,20 @@ struct RecordedStatement {
         in.rPan = S("ABCPE1234F");
         return SaveDeducteeCorrection(db, st.id, in);
     }
+    // Filed rows at 13 to 18 (serials 4 to 9), and eight deductees another program added at the
+    // numbers of filed rows (10 to 17, serials 20 to 27), each with its "A" correction.
+    void addedAtFiledNumbers()
+    {
+        for (int k = 4; k <= 9; ++k)
+            filed(k, QString::number(9 + k), S("Filed %1").arg(k));
+        for (int k = 0; k < 8; ++k) {
+            const QString docNo = QString::number(10 + k);
+            OtherProgram(db)
+                .exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', ?, ?, 'Other')"), {20 + k, docNo})
+                .exec(S("INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) VALUES (1, '1', ?, ?, 'A', 'Other', '2')"),
+                      {20 + k, docNo});
+        }
+    }
     // Whether a line number is held by more than one Tran row, as val reads them.
     int numbersHeldTwice()
     {
@@ -1044,16 +1060,7 @@ void TestCorrectionWriter::manyMendedNumbersListedBeside()
 {
     RecordedStatement f;
     Database& db = f.db;
-    for (int k = 4; k <= 9; ++k)
-        f.filed(k, QString::number(9 + k), S("Filed %1").arg(k));
-    // Eight added rows, each at the number of a filed row (10 to 17).
-    for (int k = 0; k < 8; ++k) {
-        const QString docNo = QString::number(10 + k);
-        OtherProgram(db)
-            .exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', ?, ?, 'Other')"), {20 + k, docNo})
-            .exec(S("INSERT INTO RTran (Glcd, Period, DDSrNo, DocNo, Mode, PartyName, Status) VALUES (1, '1', ?, ?, 'A', 'Other', '2')"),
-                  {20 + k, docNo});
-    }
+    f.addedAtFiledNumbers();
     QList<int> told;
     const CorrectionWriter::MendedLineNumbers said =
         CorrectionWriter::MendSharedLineNumbers(db, [&told](int permille) { told << permille; });
@@ -1074,4 +1081,52 @@ void TestCorrectionWriter::manyMendedNumbersListedBeside()
     for (int k = 0; k < 8; ++k)
         QVERIFY2(said.detail.contains(S("Challan 1, deductee %1: line number %2 is now %3.").arg(20 + k).arg(10 + k).arg(19 + k)),
                  qPrintable(said.detail));
+}
+
+// The mend's numbers pass over one another program holds in any spelling, and over numbers the
+// deductees it moves held before; the record it keeps gives the number the rows themselves give.
+void TestCorrectionWriter::mendPassesNumbersHeld_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("given");
+    QTest::newRow("none") << QString() << S("19 20 21 22 23 24 25 26");
+    QTest::newRow("its digits") << S("21") << S("19 20 22 23 24 25 26 27");
+    QTest::newRow("a blank after") << S("21 ") << S("19 20 22 23 24 25 26 27");
+    QTest::newRow("a nought before") << S("021") << S("19 20 22 23 24 25 26 27");
+    QTest::newRow("letters after") << S("21abc") << S("19 20 22 23 24 25 26 27");
+    QTest::newRow("the first") << S("19") << S("20 21 22 23 24 25 26 27");
+    QTest::newRow("the last") << S("26") << S("19 20 21 22 23 24 25 27");
+    QTest::newRow("a fraction") << S("21.0") << S("19 20 22 23 24 25 26 27");
+}
+
+void TestCorrectionWriter::mendPassesNumbersHeld()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, given);
+    RecordedStatement f;
+    Database& db = f.db;
+    // The record read again after the added rows (its highest 18); then a row of the other
+    // program's own at `held`, above the record.
+    f.addedAtFiledNumbers();
+    RecordLineNumbers(db);
+    if (!held.isEmpty())
+        OtherProgram(db).exec(S("INSERT INTO Tran (Glcd, Period, DDSrNo, DocNo, PartyName) VALUES (1, '1', 40, ?, 'Held')"), {held});
+    const CorrectionWriter::MendedLineNumbers said = CorrectionWriter::MendSharedLineNumbers(db);
+    QCOMPARE(f.numbersHeldTwice(), 0);
+    QCOMPARE(db.scalar(S("SELECT group_concat(DocNo, ' ') FROM (SELECT DocNo FROM Tran WHERE DDSrNo BETWEEN 20 AND 27 ORDER BY DDSrNo)"))
+                 .toString(),
+             given);
+    QCOMPARE(db.scalar(S("SELECT count(*) FROM RTran r JOIN Tran t ON t.Period = r.Period AND t.DDSrNo = r.DDSrNo"
+                         " AND t.DocNo = r.DocNo WHERE r.Mode = 'A'"))
+                 .toInt(),
+             8);
+    QCOMPARE(said.detail.count(S(" is now ")), 8);
+    // The next number from the record kept, and from one read again from the rows, alike.
+    const QString next = CorrectionWriter::NextLineNumber(db);
+    QCOMPARE(next, QString::number(given.split(QLatin1Char(' ')).last().toInt() + 1));
+    OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
+    QCOMPARE(CorrectionWriter::NextLineNumber(db), next);
+    // Added again: each takes a number no row holds.
+    QCOMPARE(f.add(S("Added after")).docNo, next);
+    QCOMPARE(f.numbersHeldTwice(), 0);
 }
