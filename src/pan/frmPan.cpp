@@ -212,6 +212,9 @@ void frmPan::buildWindow()
 
     flxDetails = Table("flxDetails", this);
     flxDetails->setModel(m_gridModel);
+    // The headings are the mode's, the same for every party: a change of the rows (the model
+    // reset) leaves them as they are, not drawn again.
+    disconnect(m_gridModel, &QAbstractItemModel::modelReset, flxDetails->horizontalHeader(), nullptr);
     flxDetails->setSelectionBehavior(QAbstractItemView::SelectItems);
     flxDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Each column as wide as its heading and the longest value it can hold: a PAN, or in the
