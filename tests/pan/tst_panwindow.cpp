@@ -366,7 +366,8 @@ private Q_SLOTS:
     // A click on a party draws the list's rows again that it changes, the one it leaves and the one
     // it selects, and not the rows between them; beside the list, only the grid's rows and the
     // party's name (with what lies under them): not the grid's headings, the notes or the other
-    // captions. Nothing moves or changes its size.
+    // captions. A name of the same height lays nothing out again: nothing moves or changes its
+    // size, and the window's layouts are not asked again.
     void clickRedrawsOnlyTheRowsItChanges()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
@@ -385,9 +386,11 @@ private Q_SLOTS:
         };
         click(1);
         QCOMPARE(text(&w, "lblDeducteeName"), PartyName(2));
+        // The first name laid out, and all that follows from it.
+        Settle();
         drawn.rows.clear();
         QWidget* const changed[] = {List(w)->viewport(), Grid(w)->viewport(), child<QLabel>(&w, "lblDeducteeName")};
-        WidgetEvents events(&w, {QEvent::Paint, QEvent::Resize, QEvent::Move});
+        WidgetEvents events(&w, {QEvent::Paint, QEvent::Resize, QEvent::Move, QEvent::LayoutRequest});
         click(4);
         QCOMPARE(text(&w, "lblDeducteeName"), PartyName(5));
         QList<int> rows(drawn.rows.cbegin(), drawn.rows.cend());
@@ -395,16 +398,57 @@ private Q_SLOTS:
         QCOMPARE(rows, (QList<int>{1, 4}));
         QStringList moved, painted;
         for (const auto& [widget, type] : events.seen) {
+            // The name's own box (no layout of the window's) asks whether the name needs another height.
+            if (type == QEvent::LayoutRequest && widget == changed[2]->parentWidget() && !widget->layout())
+                continue;
             if (type != QEvent::Paint)
-                moved << WidgetEvents::Name(widget);
+                moved << WidgetEvents::Name(widget) + (type == QEvent::LayoutRequest ? QStringLiteral(" laid out") : QString());
             else if (std::none_of(std::begin(changed), std::end(changed),
                                   [&](QWidget* c) { return widget == c || widget->isAncestorOf(c); }))
                 painted << WidgetEvents::Name(widget);
         }
-        QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("moved or resized: ") + moved.join(QStringLiteral(", "))));
+        QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("moved, resized or laid out: ") + moved.join(QStringLiteral(", "))));
         QVERIFY2(painted.isEmpty(), qPrintable(QStringLiteral("drawn again: ") + painted.join(QStringLiteral(", "))));
         QVERIFY(events.paintedAny(Grid(w)->viewport()));
         QVERIFY(events.paintedAny(child<QLabel>(&w, "lblDeducteeName")));
+    }
+
+    // A name that needs more lines than the one before it at the name's width is laid out whole
+    // under the window's layout, and a short one after it takes the lines it needs again; the grid
+    // below moves with the name.
+    void nameOfAnotherHeightShowsWhole()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        const QString longName = QStringLiteral("AN EXCEEDINGLY LONG NAME OF A PARTNERSHIP OF TRADERS AND TRANSPORTERS LTD");
+        st.tran(QStringLiteral("1"), QStringLiteral("A SHORT ONE"), QStringLiteral("ABCPA1234A"));
+        st.tran(QStringLiteral("2"), longName, QStringLiteral("ABCPB1234B"));
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* name = child<QLabel>(&w, "lblDeducteeName");
+        // Written large, the long name takes three lines or more wherever the window stands.
+        QFont large = name->font();
+        large.setPointSizeF(large.pointSizeF() * 2);
+        name->setFont(large);
+        // The name whole, and the grid under it, not over it.
+        const auto whole = [&] {
+            return name->height() >= name->heightForWidth(name->width())
+                   && Grid(w)->mapTo(&w, QPoint(0, 0)).y() >= name->mapTo(&w, QPoint(0, name->height())).y();
+        };
+        ClickParty(w, 0);
+        Settle();
+        QCOMPARE(name->text(), QStringLiteral("A SHORT ONE"));
+        QVERIFY(whole());
+        const int shortHeight = name->height();
+        ClickParty(w, 1);
+        Settle();
+        QCOMPARE(name->text(), longName);
+        QVERIFY(whole());
+        QVERIFY(name->height() > shortHeight);
+        ClickParty(w, 0);
+        Settle();
+        QVERIFY(whole());
+        QCOMPARE(name->height(), shortHeight);
     }
 
     // A statement never listed before, or whose record the list cannot page by, has its parties
