@@ -80,6 +80,54 @@ QTableView* Table(const char* name, QWidget* parent)
     return t;
 }
 
+// Holds the party's name. A click shows another name: the window is laid out again only where
+// the name needs another height at the width it has, or another least width; otherwise only the
+// name is drawn again, and nothing else in the window moves.
+class NameHolder : public QWidget {
+public:
+    NameHolder(QLabel* name, QWidget* parent) : QWidget(parent), m_name(name)
+    {
+        name->setParent(this);
+        setSizePolicy(name->sizePolicy());
+    }
+    QSize sizeHint() const override { return m_name->sizeHint().expandedTo(m_name->minimumSize()); }
+    QSize minimumSizeHint() const override { return m_name->minimumSizeHint().expandedTo(m_name->minimumSize()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::max(m_name->heightForWidth(width), m_name->minimumHeight()); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            if (!laidFor())
+                updateGeometry();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_name->setGeometry(rect());
+        laidFor();
+    }
+
+private:
+    // Whether the window's layout has what the name now needs; notes it as laid out.
+    bool laidFor()
+    {
+        const int height = heightForWidth(width());
+        const QSize least = minimumSizeHint();
+        const bool same = height == m_laidHeight && least == m_laidLeast;
+        m_laidHeight = height;
+        m_laidLeast = least;
+        return same;
+    }
+
+    QLabel* m_name;
+    int m_laidHeight = -1;
+    QSize m_laidLeast;
+};
+
 } // namespace
 
 namespace {
@@ -206,12 +254,15 @@ void frmPan::buildWindow()
         lblDeducteeName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row->addWidget(Label8);
-        row->addWidget(lblDeducteeName, 1);
+        row->addWidget(new NameHolder(lblDeducteeName, this), 1);
         right->addLayout(row);
     }
 
     flxDetails = Table("flxDetails", this);
     flxDetails->setModel(m_gridModel);
+    // The headings are the mode's, the same for every party: a change of the rows (the model
+    // reset) leaves them as they are, not drawn again.
+    disconnect(m_gridModel, &QAbstractItemModel::modelReset, flxDetails->horizontalHeader(), nullptr);
     flxDetails->setSelectionBehavior(QAbstractItemView::SelectItems);
     flxDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Each column as wide as its heading and the longest value it can hold: a PAN, or in the

@@ -75,6 +75,41 @@ public:
     }
 };
 
+// The events of the given types that reach a window's widgets while it lives, in order.
+class WidgetEvents : public QObject {
+public:
+    WidgetEvents(QWidget* window, QList<QEvent::Type> types) : m_window(window), m_types(std::move(types))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WidgetEvents() override { qApp->removeEventFilter(this); }
+    QList<std::pair<QWidget*, QEvent::Type>> seen;
+    bool paintedAny(QWidget* w) const { return seen.contains(std::pair<QWidget*, QEvent::Type>(w, QEvent::Paint)); }
+    // A widget by its object name, else its class and its parent's.
+    static QString Name(const QWidget* w)
+    {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1String(" in ")
+               + (w->parentWidget() ? Name(w->parentWidget()) : QStringLiteral("nothing"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o->isWidgetType() && m_types.contains(e->type())) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == m_window || m_window->isAncestorOf(w))
+                seen.append({w, e->type()});
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QList<QEvent::Type> m_types;
+};
+
 // One party whose rows the keys walk. Deductee PANs: four rows, the third locked. Employee PAN:
 // the one salary record. Reasons (27EQ of 2013-14, with certificates): four rows, the third
 // filed "C".
@@ -329,7 +364,10 @@ private Q_SLOTS:
     }
 
     // A click on a party draws the list's rows again that it changes, the one it leaves and the one
-    // it selects, and not the rows between them.
+    // it selects, and not the rows between them; beside the list, only the grid's rows and the
+    // party's name (with what lies under them): not the grid's headings, the notes or the other
+    // captions. A name of the same height lays nothing out again: nothing moves or changes its
+    // size, and the window's layouts are not asked again.
     void clickRedrawsOnlyTheRowsItChanges()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
@@ -348,12 +386,69 @@ private Q_SLOTS:
         };
         click(1);
         QCOMPARE(text(&w, "lblDeducteeName"), PartyName(2));
+        // The first name laid out, and all that follows from it.
+        Settle();
         drawn.rows.clear();
+        QWidget* const changed[] = {List(w)->viewport(), Grid(w)->viewport(), child<QLabel>(&w, "lblDeducteeName")};
+        WidgetEvents events(&w, {QEvent::Paint, QEvent::Resize, QEvent::Move, QEvent::LayoutRequest});
         click(4);
         QCOMPARE(text(&w, "lblDeducteeName"), PartyName(5));
         QList<int> rows(drawn.rows.cbegin(), drawn.rows.cend());
         std::sort(rows.begin(), rows.end());
         QCOMPARE(rows, (QList<int>{1, 4}));
+        QStringList moved, painted;
+        for (const auto& [widget, type] : events.seen) {
+            // The name's own box (no layout of the window's) asks whether the name needs another height.
+            if (type == QEvent::LayoutRequest && widget == changed[2]->parentWidget() && !widget->layout())
+                continue;
+            if (type != QEvent::Paint)
+                moved << WidgetEvents::Name(widget) + (type == QEvent::LayoutRequest ? QStringLiteral(" laid out") : QString());
+            else if (std::none_of(std::begin(changed), std::end(changed),
+                                  [&](QWidget* c) { return widget == c || widget->isAncestorOf(c); }))
+                painted << WidgetEvents::Name(widget);
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("moved, resized or laid out: ") + moved.join(QStringLiteral(", "))));
+        QVERIFY2(painted.isEmpty(), qPrintable(QStringLiteral("drawn again: ") + painted.join(QStringLiteral(", "))));
+        QVERIFY(events.paintedAny(Grid(w)->viewport()));
+        QVERIFY(events.paintedAny(child<QLabel>(&w, "lblDeducteeName")));
+    }
+
+    // A name that needs more lines than the one before it at the name's width is laid out whole
+    // under the window's layout, and a short one after it takes the lines it needs again; the grid
+    // below moves with the name.
+    void nameOfAnotherHeightShowsWhole()
+    {
+        PanStatement st(QStringLiteral("26Q"), QStringLiteral("2015-2016"), QStringLiteral("Q2"));
+        const QString longName = QStringLiteral("AN EXCEEDINGLY LONG NAME OF A PARTNERSHIP OF TRADERS AND TRANSPORTERS LTD");
+        st.tran(QStringLiteral("1"), QStringLiteral("A SHORT ONE"), QStringLiteral("ABCPA1234A"));
+        st.tran(QStringLiteral("2"), longName, QStringLiteral("ABCPB1234B"));
+        frmPan w(st.session, PanMode::DeducteePan);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* name = child<QLabel>(&w, "lblDeducteeName");
+        // Written large, the long name takes three lines or more wherever the window stands.
+        QFont large = name->font();
+        large.setPointSizeF(large.pointSizeF() * 2);
+        name->setFont(large);
+        // The name whole, and the grid under it, not over it.
+        const auto whole = [&] {
+            return name->height() >= name->heightForWidth(name->width())
+                   && Grid(w)->mapTo(&w, QPoint(0, 0)).y() >= name->mapTo(&w, QPoint(0, name->height())).y();
+        };
+        ClickParty(w, 0);
+        Settle();
+        QCOMPARE(name->text(), QStringLiteral("A SHORT ONE"));
+        QVERIFY(whole());
+        const int shortHeight = name->height();
+        ClickParty(w, 1);
+        Settle();
+        QCOMPARE(name->text(), longName);
+        QVERIFY(whole());
+        QVERIFY(name->height() > shortHeight);
+        ClickParty(w, 0);
+        Settle();
+        QVERIFY(whole());
+        QCOMPARE(name->height(), shortHeight);
     }
 
     // A statement never listed before, or whose record the list cannot page by, has its parties
