@@ -201,7 +201,8 @@ QString WrappingLabel::ShownText(const QString& text, bool mnemonic, int* underl
             if (c != QLatin1Char('&') && underlined && *underlined < 0)
                 *underlined = int(shown.size());
         }
-        shown.append(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c);
+        // A tab stands as a blank: its width would depend on where a line starts.
+        shown.append(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : c);
         if (breaksAfter(c) && i + 1 < text.size() && !closes(text.at(i + 1)) && !breaksAfter(text.at(i + 1)))
             shown.append(QChar(0x200B));
     }
@@ -301,7 +302,9 @@ WrappingLabel::Laid& WrappingLabel::prepared() const
         }
         p.lineHeight = std::max(p.lineHeight, line.height());
         oneLine = std::max(oneLine, along + line.naturalTextWidth());
-        open = end < size && l.shown.at(end - 1) != QChar(QChar::LineSeparator);
+        // A separator ends the paragraph (the line then stops short of where it was asked to).
+        open = end < size && end >= upTo && l.shown.at(end - 1).category() != QChar::Separator_Line
+               && l.shown.at(end - 1).category() != QChar::Separator_Paragraph;
         along += line.cursorToX(end) - origin;
     }
     measure.endLayout();

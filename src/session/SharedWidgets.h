@@ -58,10 +58,10 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    // The characters it lays out for `text`: a line separator for each "\n", with a buddy "&&" as
-    // "&" and the access key's "&" dropped (its character's place in `underlined`), and a
-    // zero-width space where a line may break within a formula, after an operator or a closing
-    // bracket as well as at blanks.
+    // The characters it lays out for `text`: a line separator for each "\n", a blank for a tab,
+    // with a buddy "&&" as "&" and the access key's "&" dropped (its character's place in
+    // `underlined`), and a zero-width space where a line may break within a formula, after an
+    // operator or a closing bracket as well as at blanks.
     static QString ShownText(const QString& text, bool mnemonic, int* underlined = nullptr);
     // The times its text has been shaped and laid out (measured, or laid out to paint).
     int layoutsForTest() const;

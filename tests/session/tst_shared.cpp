@@ -184,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("one word") << S("Unmatched") << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("ends in a line") << S("Balance as on the date\n") << false;
+        QTest::newRow("paragraph separator") << S("Sheet \u2029named\u2028 across lines\r and tabs\tin it") << false;
         QString sheets = S("Not listed:");
         for (int i = 0; i < 40; ++i)
             sheets += S(" \"Sheet of %1 returns (filed)\" (a chart),").arg(i + 1);
