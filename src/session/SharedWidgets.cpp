@@ -16,7 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QShortcutEvent>
 #include <QTabletEvent>
@@ -127,31 +127,46 @@ void CoverControls(QWidget* frame) { new FrameCover(frame); }
 
 // ---- wrapping labels -----------------------------------------------------------------------------
 
-// What a wrapping label knows of its text: its shown characters (mnemonics resolved), measures that
-// hold at any width, and the lines laid out at the width it was last painted or asked at.
+// What a wrapping label knows of its text: its shown characters (mnemonics resolved), the places a
+// line may end and how far along its paragraph each stands, measured once from one shaping of the
+// text; and the lines laid out for painting at the width it was last painted at. The height at a
+// width is counted from the measures alone, and painting breaks the lines where that count did.
 struct WrappingLabel::Laid {
     QString text;                 // the label's text these hold for
     QFont font;
     bool mnemonic = false;
     bool wraps = true;
+    bool prepared = false;
     // Of the text alone.
     QString shown;                // '\n' as a line separator, "&&" as "&", a mnemonic's "&" dropped
     int underlined = -1;          // the mnemonic's character in `shown`
+    // A piece ends where a line may end: `ink` where its last visible character ends (and its
+    // glyph's ink past that), `next` where the piece after it starts (its trailing blanks passed),
+    // both from its paragraph's start.
+    struct Piece {
+        int end;                  // the character after it
+        qreal ink;
+        qreal next;
+    };
+    struct Paragraph {
+        int start;
+        qreal lineHeight;
+        QList<Piece> pieces;
+    };
+    QList<Paragraph> paragraphs;
     int oneLine = 0;              // its lines' widest natural width, unwrapped
     int longestWord = 0;
     int lineHeight = 0;
-    // At one width (or none yet).
+    // Painted at one width (or none yet), its lines that high.
     int width = -1;
-    QTextLayout layout;
     int height = 0;
-    // Heights asked at other widths, latest first.
-    QList<QPair<int, int>> heights;
+    QTextLayout painted;
+    int layouts = 0;              // the times its text was shaped and laid out
 };
 
 WrappingLabel::WrappingLabel(QWidget* parent, int preferredChars)
     : QLabel(parent), m_preferredChars(preferredChars), m_laid(std::make_shared<Laid>())
 {
-    m_laid->width = kUnprepared;
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
 }
@@ -186,50 +201,142 @@ QString WrappingLabel::ShownText(const QString& text, bool mnemonic, int* underl
             if (c != QLatin1Char('&') && underlined && *underlined < 0)
                 *underlined = int(shown.size());
         }
-        shown.append(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c);
+        // A tab stands as a blank: its width would depend on where a line starts.
+        shown.append(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : c);
         if (breaksAfter(c) && i + 1 < text.size() && !closes(text.at(i + 1)) && !breaksAfter(text.at(i + 1)))
             shown.append(QChar(0x200B));
     }
     return shown;
 }
 
+namespace {
+
+// A character a line hangs past its width at its end: a blank, a zero-width space, the separator.
+bool Hangs(QChar c) { return c.isSpace() || c == QChar(0x200B) || c == QChar(QChar::LineSeparator); }
+// A blank a line may end after (a no-break space is none).
+bool BreakableBlank(QChar c)
+{
+    return c.isSpace() && c != QChar(QChar::LineSeparator) && c.decompositionTag() != QChar::NoBreak;
+}
+
+} // namespace
+
 WrappingLabel::Laid& WrappingLabel::prepared() const
 {
     Laid& l = *m_laid;
     const bool mnemonic = buddy() != nullptr;
-    if (l.text == text() && l.font == font() && l.mnemonic == mnemonic && l.wraps == wordWrap() && l.width != kUnprepared)
+    if (l.prepared && l.text == text() && l.font == font() && l.mnemonic == mnemonic && l.wraps == wordWrap())
         return l;
+    l.prepared = true;
     l.text = text();
     l.font = font();
     l.mnemonic = mnemonic;
     l.wraps = wordWrap();
     l.width = -1;
-    l.heights.clear();
     l.shown = ShownText(l.text, mnemonic, &l.underlined);
-    // Measured as the layout places them, rounded up to whole pixels.
-    const QFontMetricsF fm(l.font);
-    l.lineHeight = int(std::ceil(fm.height()));
-    qreal oneLine = 0, longestWord = 0;
-    static const QRegularExpression pieces(QStringLiteral("[ \\x{200B}]"));
-    for (const QString& line : l.shown.split(QChar(QChar::LineSeparator))) {
-        oneLine = std::max(oneLine, fm.horizontalAdvance(line));
-        for (const QString& word : line.split(pieces, Qt::SkipEmptyParts))
-            longestWord = std::max(longestWord, fm.horizontalAdvance(word));
-    }
-    l.oneLine = int(std::ceil(oneLine));
-    l.longestWord = int(std::ceil(longestWord));
-    l.layout.setFont(l.font);
-    l.layout.setText(l.shown);
+    QList<QTextLayout::FormatRange> formats;
     if (l.underlined >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) {
         QTextLayout::FormatRange range;
         range.start = l.underlined;
         range.length = 1;
         range.format.setFontUnderline(true);
-        l.layout.setFormats({range});
-    } else {
-        l.layout.clearFormats();
+        formats = {range};
     }
+    l.painted.setFont(l.font);
+    l.painted.setText(l.shown);
+    l.painted.setFormats(formats);
+
+    // The text shaped once and measured along it at every place a line may end. Its paragraphs are
+    // laid out in lines of a few hundred characters, each ending where a line may, so that every
+    // measure walks a short line: positions along a paragraph add up its lines' widths.
+    constexpr int kMeasured = 256;
+    const int size = int(l.shown.size());
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, l.shown);
+    const QFontMetricsF fm(l.font);
+    QTextLayout measure(l.shown, l.font);
+    measure.setFormats(formats);
+    QTextOption unwrapped;
+    unwrapped.setWrapMode(QTextOption::ManualWrap);
+    measure.setTextOption(unwrapped);
+    measure.beginLayout();
+    l.paragraphs.clear();
+    qreal oneLine = 0, longestWord = 0;
+    bool open = false;   // a paragraph goes on in the next line
+    qreal along = 0;     // where the line starts in its paragraph
+    for (QTextLine line = measure.createLine(); line.isValid(); line = measure.createLine()) {
+        if (!open)
+            l.paragraphs.append({line.textStart(), 0, {}});
+        Laid::Paragraph& p = l.paragraphs.last();
+        if (!open)
+            along = 0;
+        int upTo = size;
+        if (line.textStart() + kMeasured < size) {
+            breaks.setPosition(line.textStart() + kMeasured);
+            upTo = std::max(line.textStart() + 1, int(breaks.toNextBoundary()));
+        }
+        line.setNumColumns(std::max(1, upTo - line.textStart()));
+        const int end = line.textStart() + line.textLength();
+        const qreal origin = line.cursorToX(line.textStart());
+        int from = line.textStart();
+        while (from < end) {
+            breaks.setPosition(from);
+            int to = int(breaks.toNextBoundary());
+            if (to < 0 || to > end)
+                to = end;
+            // The layout also ends a line after any blanks a line may break at.
+            for (int i = from + 1; i < to; ++i)
+                if (BreakableBlank(l.shown.at(i - 1)) && !BreakableBlank(l.shown.at(i))) {
+                    to = i;
+                    break;
+                }
+            int visible = to;
+            while (visible > from && Hangs(l.shown.at(visible - 1)))
+                --visible;
+            const qreal advance = along + line.cursorToX(visible) - origin;
+            const qreal start = p.pieces.isEmpty() ? 0 : p.pieces.last().next;
+            longestWord = std::max(longestWord, advance - start);
+            // A line ends where its last glyph's ink ends, where that reaches past its advance.
+            const qreal past = visible > from ? std::max<qreal>(0, -fm.rightBearing(l.shown.at(visible - 1))) : 0;
+            p.pieces.append({to, advance + past, along + line.cursorToX(to) - origin});
+            from = to;
+        }
+        p.lineHeight = std::max(p.lineHeight, line.height());
+        oneLine = std::max(oneLine, along + line.naturalTextWidth());
+        // A separator ends the paragraph (the line then stops short of where it was asked to).
+        open = end < size && end >= upTo && l.shown.at(end - 1).category() != QChar::Separator_Line
+               && l.shown.at(end - 1).category() != QChar::Separator_Paragraph;
+        along += line.cursorToX(end) - origin;
+    }
+    measure.endLayout();
+    ++l.layouts;
+    l.oneLine = int(std::ceil(oneLine));
+    l.longestWord = int(std::ceil(longestWord));
+    l.lineHeight = int(std::ceil(fm.height()));
     return l;
+}
+
+int WrappingLabel::breakLines(int width, QList<int>* starts) const
+{
+    const Laid& l = prepared();
+    qreal height = 0;
+    for (const Laid::Paragraph& p : l.paragraphs) {
+        if (starts)
+            starts->append(p.start);
+        int lines = 1;
+        qreal lineStart = 0;
+        for (qsizetype i = 0; i < p.pieces.size(); ++i) {
+            // A piece starts a line where it would reach past the width, unless it is the line's first.
+            const qreal start = i > 0 ? p.pieces[i - 1].next : 0;
+            if (l.wraps && start > lineStart && p.pieces[i].ink - lineStart > width) {
+                ++lines;
+                lineStart = start;
+                if (starts)
+                    starts->append(p.pieces[i - 1].end);
+            }
+        }
+        height += lines * p.lineHeight;
+    }
+    return int(std::ceil(height));
 }
 
 const WrappingLabel::Laid& WrappingLabel::laidOut(int width) const
@@ -237,25 +344,29 @@ const WrappingLabel::Laid& WrappingLabel::laidOut(int width) const
     Laid& l = prepared();
     if (l.width == width)
         return l;
+    QList<int> starts;
+    l.height = breakLines(width, &starts);
+    starts.append(int(l.shown.size()));
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(l.wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    l.layout.setTextOption(option);
-    l.layout.beginLayout();
+    option.setWrapMode(QTextOption::ManualWrap);
+    l.painted.setTextOption(option);
+    l.painted.beginLayout();
     qreal y = 0;
-    for (QTextLine line = l.layout.createLine(); line.isValid(); line = l.layout.createLine()) {
-        line.setLineWidth(width);
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        QTextLine line = l.painted.createLine();
+        if (!line.isValid())
+            break;
+        line.setNumColumns(std::max(1, starts[i + 1] - starts[i]), width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
-    l.layout.endLayout();
+    l.painted.endLayout();
+    ++l.layouts;
     l.width = width;
-    l.height = int(std::ceil(y));
-    l.heights.removeIf([width](const QPair<int, int>& h) { return h.first == width; });
-    l.heights.prepend({width, l.height});
-    if (l.heights.size() > 4)
-        l.heights.removeLast();
     return l;
 }
+
+int WrappingLabel::layoutsForTest() const { return m_laid->layouts; }
 
 namespace {
 
@@ -287,11 +398,7 @@ QSize WrappingLabel::minimumSizeHint() const
 int WrappingLabel::heightForWidth(int width) const
 {
     const QSize extra = TextExtra(this);
-    const int inner = std::max(0, width - extra.width());
-    for (const auto& [w, h] : std::as_const(prepared().heights))
-        if (w == inner)
-            return h + extra.height();
-    return laidOut(inner).height + extra.height();
+    return breakLines(std::max(0, width - extra.width()), nullptr) + extra.height();
 }
 
 void WrappingLabel::paintEvent(QPaintEvent*)
@@ -306,14 +413,14 @@ void WrappingLabel::paintEvent(QPaintEvent*)
     else if (!(alignment() & Qt::AlignTop))
         y += (r.height() - l.height) / 2.0;
     painter.setPen(QPen(palette().brush(foregroundRole()), 1));
-    l.layout.draw(&painter, QPointF(r.left(), y));
+    l.painted.draw(&painter, QPointF(r.left(), y));
 }
 
 void WrappingLabel::changeEvent(QEvent* event)
 {
-    // A style may underline access keys otherwise, or draw other glyphs: laid out again.
+    // A style may underline access keys otherwise, or draw other glyphs: measured again.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_laid->width = kUnprepared;
+        m_laid->prepared = false;
     QLabel::changeEvent(event);
 }
 
@@ -428,6 +535,7 @@ private:
     // the height they take.
     int arrange(const QRect& whole, QList<QRect>* places) const
     {
+        ++m_arrangements;
         const QRect r = whole.marginsRemoved(contentsMargins());
         const QList<QLayoutItem*> items = shown();
         const int gap = std::max(0, spacing());
@@ -494,6 +602,10 @@ private:
     QList<int> m_stretch;
     mutable int m_hfwWidth = -1;
     mutable int m_hfw = 0;
+    mutable int m_arrangements = 0;
+
+public:
+    int arrangements() const { return m_arrangements; }
 };
 
 } // namespace
@@ -501,6 +613,8 @@ private:
 WrappingRow::WrappingRow(QWidget* parent) : QWidget(parent), m_layout(new WrapLayout(this)) {}
 
 void WrappingRow::add(QWidget* w, int stretch) { static_cast<WrapLayout*>(m_layout)->addWidget(w, stretch); }
+
+int WrappingRow::arrangementsForTest() const { return static_cast<const WrapLayout*>(m_layout)->arrangements(); }
 
 bool RequireText(QLineEdit* box, const QString& caption)
 {
@@ -858,3 +972,4 @@ void InstallNumericKeyFilter(QLineEdit* box, bool allowDecimalPoint)
 }
 
 } // namespace mendora
+

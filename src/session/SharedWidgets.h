@@ -48,9 +48,9 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, Qt:
 // asks for the width of its text on one line, or of `preferredChars` average characters where that
 // is narrower, takes down to its least width (its longest word, or more where the caller sets a
 // minimum width), and answers the height each width needs, its lines counted (with setWordWrap
-// (false), its text keeps its lines at any width). Its text is laid out once for each text, font
-// and width it is given, and painted from that layout, however often it paints or its layout asks
-// it again.
+// (false), its text keeps its lines at any width). Its text is shaped and measured once for each
+// text and font; the height at any width is counted from those measures, and the lines are laid out
+// for painting once for each width it is painted at, however often it paints or its layout asks.
 class WrappingLabel : public QLabel {
 public:
     explicit WrappingLabel(QWidget* parent, int preferredChars = 0);
@@ -58,11 +58,13 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    // The characters it lays out for `text`: a line separator for each "\n", with a buddy "&&" as
-    // "&" and the access key's "&" dropped (its character's place in `underlined`), and a
-    // zero-width space where a line may break within a formula, after an operator or a closing
-    // bracket as well as at blanks.
+    // The characters it lays out for `text`: a line separator for each "\n", a blank for a tab,
+    // with a buddy "&&" as "&" and the access key's "&" dropped (its character's place in
+    // `underlined`), and a zero-width space where a line may break within a formula, after an
+    // operator or a closing bracket as well as at blanks.
     static QString ShownText(const QString& text, bool mnemonic, int* underlined = nullptr);
+    // The times its text has been shaped and laid out (measured, or laid out to paint).
+    int layoutsForTest() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,10 +72,12 @@ protected:
 
 private:
     struct Laid;
-    static constexpr int kUnprepared = -2;
-    // What holds for the text at any width; and the text laid out at this width (of its contents).
+    // What holds for the text at any width; and the text laid out to paint at this width (of its
+    // contents).
     Laid& prepared() const;
     const Laid& laidOut(int width) const;
+    // The height of the text's lines at this width, and where each line starts.
+    int breakLines(int width, QList<int>* starts) const;
     int m_preferredChars;
     std::shared_ptr<Laid> m_laid;
 };
@@ -87,6 +91,8 @@ class WrappingRow : public QWidget {
 public:
     explicit WrappingRow(QWidget* parent);
     void add(QWidget* w, int stretch = 0);
+    // The times it has arranged its controls (to place them, or to answer a height).
+    int arrangementsForTest() const;
 
 private:
     QLayout* m_layout;

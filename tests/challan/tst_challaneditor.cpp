@@ -12,6 +12,7 @@
 #include "hub/HubWindows.h"
 #include "platform/DateBox.h"
 #include "platform/Text.h"
+#include "session/SharedWidgets.h"
 #include "writer/ChallanRecords.h"
 #include "writer/CreateFile.h"
 
@@ -199,6 +200,7 @@ private Q_SLOTS:
     void tabFollowsTheScreen_data();
     void tabFollowsTheScreen();
     void helpAndLink();
+    void saveLaysOutNoTextAgain();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -1217,6 +1219,39 @@ void TestChallanEditor::helpAndLink()
     QVERIFY(e.fakes.desktop.urls.first().endsWith(S("/TIN/JSP/tds/linktoUnAuthorizedInput.jsp")));
     QCOMPARE(child<QLabel>(w, "Label7")->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(child<QLabel>(w, "Label7")->font().underline());
+}
+
+// A save that changes none of the window's wrapping texts nor its size lays out none of them again
+// (paints included), and its row of totals arranges nothing again.
+void TestChallanEditor::saveLaysOutNoTextAgain()
+{
+    Editor e(*m_home, 2011);
+    e.filed(1);
+    e.filed(2);
+    ChallanDetailsWindow* w = e.open();
+    e.select(S("1"));
+    QCoreApplication::processEvents();
+    const QList<WrappingLabel*> labels = {child<WrappingLabel>(w, "Label5"), child<WrappingLabel>(w, "Label6"),
+                                          child<WrappingLabel>(w, "lblChallanMatchingIndicator")};
+    const auto* row = dynamic_cast<const WrappingRow*>(child<QWidget>(w, "fmTotals")->parentWidget());
+    QVERIFY(row);
+    const auto counts = [&] {
+        QList<int> out;
+        for (const WrappingLabel* l : labels)
+            out << l->layoutsForTest();
+        return out << row->arrangementsForTest();
+    };
+    const QList<int> before = counts();
+    const QSize size = w->size();
+    e.click("cmdModify");
+    e.type("txtRBookEntry", S("N"));
+    e.type("txtRTdsAmt", S("900"));
+    e.click("cmdAdd");
+    QCOMPARE(e.fakes.messages.texts(), QStringList{S("Record Updated Successfully")});
+    w->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->size(), size);
+    QCOMPARE(counts(), before);
 }
 
 // On a screen of 1280x720, the size the window must fit.

@@ -3,11 +3,18 @@
 #include "session/SharedRoutines.h"
 #include "session/SharedWidgets.h"
 #include "Fakes.h"
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextLayout>
+#include <cmath>
 
 using namespace mendora;
+
+namespace {
+QString S(const char* text) { return QString::fromUtf8(text); }
+} // namespace
 
 class TstShared : public QObject {
     Q_OBJECT
@@ -158,6 +165,132 @@ private Q_SLOTS:
         s.clearIdentity();
         QVERIFY(s.g_FormNo.isEmpty() && s.g_FY.isEmpty() && s.g_AYCode.isEmpty());
         QVERIFY(!s.g_QtrStart.isValid() && !s.g_FYStart.isValid());
+    }
+
+    // A wrapping label's height at each width is its lines as the text layout wraps them there.
+    void wrappingLabelHeights_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("buddy");
+        QTest::newRow("words") << S("1. You may add a new challan. Deletion of challan is not allowed") << false;
+        QTest::newRow("paragraphs")
+            << S("2. Update of the challan is allowed:\nFor all the fields if challan status is \"Unmatched\"\n\n"
+                 "For only section code/ Interest allocated / other Amt allocated")
+            << false;
+        QTest::newRow("formula") << S("Total (373)=[368+370+371-(369+372)] of the year, with  two blanks") << false;
+        QTest::newRow("access key") << S("&Deductee's name && address as the bank wrote it") << true;
+        QTest::newRow("punctuation") << S("He said \"yes\" ( maybe ) ! and 'so' ; ok - done / end  ,  x: 12 % [a] {b}?") << false;
+        QTest::newRow("no-break blanks") << S("Rs.\u00a01,00,000 paid on 7\u00a0Aug\u00a02023 by cheque\tno. 123456") << false;
+        QTest::newRow("one word") << S("Unmatched") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("ends in a line") << S("Balance as on the date\n") << false;
+        QTest::newRow("paragraph separator") << S("Sheet \u2029named\u2028 across lines\r and tabs\tin it") << false;
+        QString sheets = S("Not listed:");
+        for (int i = 0; i < 40; ++i)
+            sheets += S(" \"Sheet of %1 returns (filed)\" (a chart),").arg(i + 1);
+        QTest::newRow("long") << sheets + S("\nthey hold no cells to import.") << false;
+    }
+    void wrappingLabelHeights()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, buddy);
+        QWidget window;
+        WrappingLabel* label = MakeWrappingLabel(S("lblNote"), text, &window);
+        QLineEdit* box = new QLineEdit(&window);
+        if (buddy)
+            label->setBuddy(box);
+        const int extra = label->width() - label->contentsRect().width();
+        const int least = label->minimumSizeHint().width();
+        const int whole = label->sizeHint().width();
+        const QString shown = WrappingLabel::ShownText(text, buddy);
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const int step = std::max(1, (whole - least) / 400);
+        for (int width = least; width <= whole + 20; width += step) {
+            layout.beginLayout();
+            qreal height = 0;
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width - extra);
+                QVERIFY2(line.naturalTextWidth() <= width - extra || width == least,
+                         qPrintable(S("a word wider than the least width at %1").arg(width)));
+                height += line.height();
+                ++lines;
+            }
+            layout.endLayout();
+            QVERIFY2(label->heightForWidth(width) == int(std::ceil(height)) + (label->height() - label->contentsRect().height()),
+                     qPrintable(S("at %1: %2 against %3 lines").arg(width).arg(label->heightForWidth(width)).arg(lines)));
+        }
+        // Unwrapped, it keeps its lines at any width.
+        label->setWordWrap(false);
+        QCOMPARE(label->heightForWidth(least), label->heightForWidth(whole + 100));
+    }
+
+    // A wrapping label shapes its text once for each text and font and lays it out to paint once
+    // for each width it is painted at; a wrapping row arranges its controls once for each size.
+    // Paints and a layout asking the same heights again lay out nothing.
+    void wrappingLaysOutOncePerSize()
+    {
+        QWidget window;
+        auto* v = new QVBoxLayout(&window);
+        WrappingLabel* note = MakeWrappingLabel(
+            S("lblNote"), S("2. Update of the challan is allowed for all the fields if its status is \"Unmatched\""), &window);
+        v->addWidget(note);
+        auto* row = new WrappingRow(&window);
+        WrappingLabel* left = MakeWrappingLabel(S("lblLeft"), S("Allocatable amount of the challan"), row);
+        WrappingLabel* right = MakeWrappingLabel(S("lblRight"), S("Challan Unmatched: the bank has not booked it"), row);
+        row->add(left, 1);
+        row->add(right);
+        v->addWidget(row);
+        v->addStretch(1);
+        window.resize(700, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const auto counts = [&] {
+            return QList<int>{note->layoutsForTest(), left->layoutsForTest(), right->layoutsForTest(), row->arrangementsForTest()};
+        };
+        const QList<int> shown = counts();
+        for (int i : shown.mid(0, 3))
+            QCOMPARE(i, 2);   // measured, and laid out at the width it was painted at
+
+        for (int round = 0; round < 3; ++round) {
+            window.repaint();
+            QCoreApplication::processEvents();
+            for (WrappingLabel* l : {note, left, right}) {
+                l->sizeHint();
+                l->minimumSizeHint();
+                for (int w = l->minimumSizeHint().width(); w < 800; w += 37)
+                    l->heightForWidth(w);
+            }
+            window.layout()->invalidate();
+            window.layout()->activate();
+        }
+        QCOMPARE(counts().mid(0, 3), shown.mid(0, 3));
+
+        // Narrower: each label painted at a new width lays out once more; the row arranges again.
+        window.resize(260, 300);
+        QCoreApplication::processEvents();
+        window.repaint();
+        QCoreApplication::processEvents();
+        const QList<int> narrow = counts();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(narrow[i], shown[i] + 1);
+        QVERIFY(narrow[3] > shown[3]);
+        // Painted again at that size: nothing laid out, nothing arranged.
+        window.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(counts(), narrow);
+
+        // A new text is measured and laid out once.
+        right->setText(S("Challan Matched"));
+        QCoreApplication::processEvents();
+        window.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(right->layoutsForTest(), narrow[2] + 2);
+        QCOMPARE(note->layoutsForTest(), narrow[0]);
     }
 
     void dateBox()
