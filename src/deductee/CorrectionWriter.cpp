@@ -214,6 +214,11 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
         qint64 serial;
         QString docNo;
     };
+    // Most openings have none: that is found by the first part alone.
+    if (!db.scalar(L("SELECT 1 FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o"
+                     " WHERE o.DocNo = r.DocNo LIMIT 1 OFFSET 1) LIMIT 1"))
+             .isValid())
+        return {};
     QList<Holder> moved;
     {
         RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo FROM RTran r CROSS JOIN Tran t ON t.Period = r.Period"
