@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,10 +59,9 @@ QFrame* Notes(const char* name, const QStringList& lines, QWidget* parent)
     Fill(f, kNotesColour);
     auto* v = new QVBoxLayout(f);
     v->setContentsMargins(6, 4, 6, 4);
-    v->setSpacing(1);
-    // A note wraps where the window is narrow.
-    for (const QString& line : lines)
-        v->addWidget(MakeWrappingLabel(QString(), line, f));
+    // A note wraps where the window is narrow. Its lines are one label's: one text laid out, not
+    // one a line.
+    v->addWidget(MakeWrappingLabel(QString(), lines.join(QLatin1Char('\n')), f));
     v->addStretch();
     return f;
 }
@@ -267,7 +267,15 @@ void frmPan::buildWindow()
     flxDetails->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Each column as wide as its heading and the longest value it can hold: a PAN, or in the
     // reasons a reason's letter; twenty capitals and digits as certificate numbers are written.
-    const auto columnWidths = [&fm, pad, period = m_period](PanMode mode) {
+    // Each text measured once: the modes share most headings and samples.
+    QHash<QString, int> measured;
+    const auto advance = [&fm, &measured](const QString& text) {
+        auto it = measured.constFind(text);
+        if (it == measured.cend())
+            it = measured.insert(text, fm.horizontalAdvance(text));
+        return *it;
+    };
+    const auto columnWidths = [&advance, pad, period = m_period](PanMode mode) {
         const QString code = IsPanMode(mode) ? QStringLiteral("MMMMM0000M") : QStringLiteral("M");
         const QString samples[] = {QStringLiteral("0000000000"), QStringLiteral("00/00/0000"), QStringLiteral("00000000000000.00"),
                                    code, code, QString()};
@@ -275,9 +283,9 @@ void frmPan::buildWindow()
         QList<int> widths;
         for (qsizetype c = 0; c < headers.size(); ++c) {
             const int value = c == kColCertificate
-                                  ? fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) * kCertificateLength / 36
-                                  : fm.horizontalAdvance(samples[c]);
-            widths << std::max(fm.horizontalAdvance(headers[c]), value) + pad;
+                                  ? advance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) * kCertificateLength / 36
+                                  : advance(samples[c]);
+            widths << std::max(advance(headers[c]), value) + pad;
         }
         return widths;
     };
@@ -290,6 +298,8 @@ void frmPan::buildWindow()
     // The widest grid of the modes, whose room the party list takes where this grid is narrower.
     int widestGrid = gridWidth;
     for (PanMode mode : {PanMode::DeducteePan, PanMode::Reasons}) {
+        if (mode == m_mode)
+            continue;
         const QList<int> other = columnWidths(mode);
         widestGrid = std::max(widestGrid, int(std::accumulate(other.cbegin(), other.cend(), 0)));
     }
@@ -346,7 +356,7 @@ void frmPan::buildWindow()
     // narrower than in another mode, the list takes its room, so the window keeps one width in
     // every mode. A name longer than its column shows whole in its tooltip and above the grid.
     // Where the screen leaves less, the list takes less, down to sixteen characters of a name.
-    const int panWidth = std::max(fm.horizontalAdvance(QStringLiteral("PAN")), fm.horizontalAdvance(QStringLiteral("MMMMM0000M"))) + pad;
+    const int panWidth = std::max(advance(QStringLiteral("PAN")), advance(QStringLiteral("MMMMM0000M"))) + pad;
     const int frameAndBar = 2 * lstDeductee->frameWidth() + lstDeductee->verticalScrollBar()->sizeHint().width();
     left->addSpacerItem(new QSpacerItem(panWidth + fm.horizontalAdvance(QString(34, QLatin1Char('N'))) + spare, 0,
                                         QSizePolicy::Preferred, QSizePolicy::Fixed));

@@ -1577,6 +1577,33 @@ private Q_SLOTS:
         QVERIFY2(panes->viewport()->rect().contains(box), "the certificate's box is not whole in view");
     }
 
+    // The window is as wide in every mode: the party list takes the room a narrower grid leaves.
+    void oneWidthInEveryMode_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("quarter");
+        QTest::newRow("no certificate column") << QStringLiteral("26Q") << QStringLiteral("2012-2013") << QStringLiteral("Q1");
+        QTest::newRow("certificates in the reasons") << QStringLiteral("27EQ") << QStringLiteral("2013-2014") << QStringLiteral("Q3");
+    }
+    void oneWidthInEveryMode()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, year);
+        QFETCH(QString, quarter);
+        PanStatement st(form, year, quarter);
+        st.tran(QStringLiteral("1"), QStringLiteral("PARTY"), QStringLiteral("AAACB1234C"));
+        QList<int> widths, grids;
+        for (PanMode mode : {PanMode::DeducteePan, PanMode::Reasons}) {
+            frmPan w(st.session, mode);
+            w.show();
+            widths << w.sizeHint().width();
+            grids << Grid(w)->width();
+        }
+        QVERIFY(grids.first() != grids.last());
+        QCOMPARE(widths.first(), widths.last());
+    }
+
     void helpAndLayout()
     {
         PanStatement st(QStringLiteral("26Q"), QStringLiteral("2012-2013"), QStringLiteral("Q1"));
