@@ -107,6 +107,7 @@ void ChallanDetailsWindow::buildWindow()
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->objectName().isEmpty())
             m_controls.insert(w->objectName(), w);
+    m_boxes = FieldControls(this, m_tables);
     // Tab runs down the Correction column, through the nil indicator in its line, to the buttons.
     QList<QWidget*> tabOrder = CorrectionColumn(this, m_layout.upperRows);
     tabOrder << cmbNilChln;
@@ -422,7 +423,7 @@ void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item, const std::o
         m_ChallanMatched = sel.matched;
         fmTotals->setTitle(sel.totalsCaption);
 
-        ClearControls(this, m_tables, FieldColumn::Filed);
+        m_boxes.clear(FieldColumn::Filed);
         FieldValues filed;
         if (sel.filed) {
             const QStringList texts = item->data(0, Qt::UserRole).toStringList();
@@ -432,7 +433,7 @@ void ChallanDetailsWindow::SelectChallanItem(QTreeWidgetItem* item, const std::o
         const std::optional<FieldValues> stored = ReadStoredCorrection(db, m_layout, challan);
         showSectionLists(filed.text(L("cmbTdsCode(0)")), stored ? stored->text(L("cmbTdsCode(1)")) : QString());
         if (sel.filed)
-            SetControlValues(this, m_tables, filed, FieldColumn::Filed);
+            m_boxes.set(filed, FieldColumn::Filed);
         m_deletable = sel.deleteEnabled;
         m_nilShown = sel.nilShown;
         m_shortStatusShown = sel.shortStatusShown;
@@ -463,8 +464,8 @@ void ChallanDetailsWindow::clearSelection()
     m_ChallanMatched = false;
     m_deletable = false;
     showSectionLists(QString(), QString());
-    ClearControls(this, m_tables, FieldColumn::Filed);
-    ClearControls(this, m_tables, FieldColumn::Corrected);
+    m_boxes.clear(FieldColumn::Filed);
+    m_boxes.clear(FieldColumn::Corrected);
     for (QLineEdit* e : {txtTotAmt, txtTotDed, txtBal, txtNsdlBal, txtDedAnnexAmt})
         e->clear();
     recomputeTotals();
@@ -473,11 +474,11 @@ void ChallanDetailsWindow::clearSelection()
 
 void ChallanDetailsWindow::LoadChallanCorrection(const std::optional<FieldValues>& stored)
 {
-    ClearControls(this, m_tables, FieldColumn::Corrected);
+    m_boxes.clear(FieldColumn::Corrected);
     if (stored) {
-        SetControlValues(this, m_tables, *stored, FieldColumn::Corrected);
+        m_boxes.set(*stored, FieldColumn::Corrected);
         m_StoredCorrectionTotal =
-            StoredCorrectionTotal(CorrectedChallanFrom(ControlValues(this, m_tables)), m_period);
+            StoredCorrectionTotal(CorrectedChallanFrom(m_boxes.values()), m_period);
     }
     recomputeTotals();
 }
@@ -512,7 +513,7 @@ void ChallanDetailsWindow::showAllocation(const QString& challan, const std::opt
 
 ChallanBoxes ChallanDetailsWindow::boxes()
 {
-    FieldValues v = ControlValues(this, m_tables);
+    FieldValues v = m_boxes.values();
     v.set(L("cmbNilChln"), cmbNilChln->currentText());
     v.set(L("txtTotAmt"), txtTotAmt->text());
     v.set(L("txtTotDed"), txtTotDed->text());

@@ -6,6 +6,7 @@
 #include "challan/ChallanAllocation.h"
 #include "challan/ChallanScreen.h"
 #include "platform/Money.h"
+#include "session/FieldGrid.h"
 #include "session/StatementPeriod.h"
 #include <QDialog>
 #include <QHash>
@@ -93,6 +94,7 @@ private:
     FieldTables m_tables;
     QStringList m_submittedBoxes;   // order of each list row's filed values
     QHash<QString, QWidget*> m_controls;
+    FieldControls m_boxes;   // the rows' boxes, found once
     QHash<QObject*, bool> m_keyRules;   // the digit boxes, and whether each is capped at 13 digits
 
     // Window state.

@@ -357,8 +357,50 @@ QWidget* MakeBox(BoxKind kind, const char* boxName, QWidget* parent, int maxLeng
     return w;
 }
 
+FieldControls::FieldControls(const QWidget* form, const FieldTables& tables)
+    : FieldControls(form, tables, {FieldColumn::Filed, FieldColumn::Corrected})
+{
+}
+
+FieldControls::FieldControls(const QWidget* form, const FieldTables& tables, FieldColumn only)
+    : FieldControls(form, tables, {only})
+{
+}
+
+FieldControls::FieldControls(const QWidget* form, const FieldTables& tables, std::initializer_list<FieldColumn> columns)
+{
+    for (const FieldTable& table : tables)
+        for (const FieldRow& row : table)
+            for (FieldColumn column : columns)
+                if (QWidget* w = findBox(form, boxOf(row, column)))
+                    m_boxes.append({name(boxOf(row, column)), w, column});
+}
+
+void FieldControls::set(const FieldValues& values, FieldColumn column) const
+{
+    for (const Box& box : m_boxes)
+        if (box.column == column && values.has(box.name))
+            SetControlText(box.control, values.text(box.name));
+}
+
+void FieldControls::clear(FieldColumn column) const
+{
+    for (const Box& box : m_boxes)
+        if (box.column == column)
+            ClearControl(box.control);
+}
+
+FieldValues FieldControls::values() const
+{
+    FieldValues values;
+    for (const Box& box : m_boxes)
+        values.set(box.name, ControlText(box.control));
+    return values;
+}
+
 void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValues& values, FieldColumn column)
 {
+    // Only the named boxes are looked up: a view often names a few.
     for (const FieldTable& table : tables)
         for (const FieldRow& row : table) {
             const char* box = boxOf(row, column);
@@ -371,21 +413,12 @@ void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValue
 
 void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column)
 {
-    for (const FieldTable& table : tables)
-        for (const FieldRow& row : table)
-            if (QWidget* w = findBox(form, boxOf(row, column)))
-                ClearControl(w);
+    FieldControls(form, tables, column).clear(column);
 }
 
 FieldValues ControlValues(const QWidget* form, const FieldTables& tables)
 {
-    FieldValues values;
-    for (const FieldTable& table : tables)
-        for (const FieldRow& row : table)
-            for (const char* box : {row.filedBox, row.correctedBox})
-                if (const QWidget* w = findBox(form, box))
-                    values.set(name(box), ControlText(w));
-    return values;
+    return FieldControls(form, tables).values();
 }
 
 QString ControlText(const QWidget* control)

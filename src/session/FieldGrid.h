@@ -16,8 +16,10 @@
 // they show a value and never take input. A Correction text box takes typed text up to the row's
 // maximum length; a stored value set by the program is shown whole, whatever its length.
 #include "session/FieldRows.h"
+#include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QGridLayout;
@@ -59,12 +61,36 @@ private:
 // Creates the control of a box kind, named, with its alignment and length.
 QWidget* MakeBox(BoxKind kind, const char* name, QWidget* parent, int maxLength = 0, bool rightAligned = false);
 
-// Writes the texts of the view into the controls of one column, in table order. A control the
-// view does not name is left as it is.
+// The controls of a form's rows, found by object name once, in table order. A window that moves
+// values often keeps one for its life (its controls are made before and live as long); the free
+// functions below make one for each call.
+class FieldControls {
+public:
+    FieldControls() = default;
+    FieldControls(const QWidget* form, const FieldTables& tables);
+    // Those of one column only.
+    FieldControls(const QWidget* form, const FieldTables& tables, FieldColumn only);
+
+    // Writes the texts of the view into the controls of one column. A control the view does not
+    // name is left as it is.
+    void set(const FieldValues& values, FieldColumn column) const;
+    // Empties every control of one column.
+    void clear(FieldColumn column) const;
+    // The texts of every control of both columns.
+    FieldValues values() const;
+
+private:
+    FieldControls(const QWidget* form, const FieldTables& tables, std::initializer_list<FieldColumn> columns);
+    struct Box {
+        QString name;
+        QWidget* control;
+        FieldColumn column;
+    };
+    QList<Box> m_boxes;
+};
+
 void SetControlValues(QWidget* form, const FieldTables& tables, const FieldValues& values, FieldColumn column);
-// Empties every control of one column.
 void ClearControls(QWidget* form, const FieldTables& tables, FieldColumn column);
-// The texts of every control of both columns.
 FieldValues ControlValues(const QWidget* form, const FieldTables& tables);
 
 // The text a control shows (a combo box: its current text) and setting it. For a combo box an

@@ -188,6 +188,7 @@ private Q_SLOTS:
     void storedValueLongerThanTheLimit_data();
     void storedValueLongerThanTheLimit();
     void clearsOneColumn();
+    void keptControlsAreFoundOnce();
     void multiLineBoxTyping();
     void buildsFramesOfOneColumnForm();
     void buildsPopupFrame();
@@ -392,6 +393,42 @@ void TstFieldGrid::clearsOneColumn()
     QVERIFY(child<DateBox>(&f.w, "mskRDate")->isEmptyDate());
     QCOMPARE(child<QComboBox>(&f.w, "cmbRCode")->currentIndex(), -1);
     QCOMPARE(BoxNames({kRows}, FieldColumn::Corrected).size(), 7);
+}
+
+// A window keeps its boxes found once: values move through the kept controls as through the
+// look-ups by name, column by column, even after a box's name changed.
+void TstFieldGrid::keptControlsAreFoundOnce()
+{
+    Form f;
+    const FieldControls kept(&f.w, {kRows});
+    child<QLineEdit>(&f.w, "txtRPan")->setObjectName(S("renamed"));
+    FieldValues v;
+    v.set(S("txtPan"), S("AAAPA1111A"));
+    v.set(S("txtRPan"), S("ABCPE1234F"));
+    v.set(S("cmbRCode"), S("2"));
+    kept.set(v, FieldColumn::Corrected);
+    QCOMPARE(child<QLineEdit>(&f.w, "renamed")->text(), S("ABCPE1234F"));
+    QCOMPARE(child<QLineEdit>(&f.w, "txtPan")->text(), S(""));
+    kept.set(v, FieldColumn::Filed);
+    const FieldValues read = kept.values();
+    QCOMPARE(read.text(S("txtPan")), S("AAAPA1111A"));
+    QCOMPARE(read.text(S("txtRPan")), S("ABCPE1234F"));
+    QCOMPARE(read.text(S("cmbRCode")), S("2"));
+    child<QLineEdit>(&f.w, "renamed")->setObjectName(S("txtRPan"));
+    QCOMPARE(read, ControlValues(&f.w, {kRows}));
+
+    kept.clear(FieldColumn::Corrected);
+    QCOMPARE(child<QLineEdit>(&f.w, "txtRPan")->text(), S(""));
+    QCOMPARE(child<QComboBox>(&f.w, "cmbRCode")->currentIndex(), -1);
+    QCOMPARE(child<QLineEdit>(&f.w, "txtPan")->text(), S("AAAPA1111A"));
+
+    // One column's controls name exactly that column's boxes.
+    const FieldValues filed = FieldControls(&f.w, {kRows}, FieldColumn::Filed).values();
+    QStringList names = filed.texts().keys();
+    QStringList expected = BoxNames({kRows}, FieldColumn::Filed);
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 void TstFieldGrid::multiLineBoxTyping()
