@@ -287,7 +287,7 @@ bool PartyList::prove(qsizetype bucket)
     return true;
 }
 
-bool PartyList::proveAll(qsizetype from, qsizetype to)
+bool PartyList::proveAll(qsizetype from, qsizetype to, qsizetype except)
 {
     // Each bucket's first key first (the proof of the one before it reads it as its end), then the
     // counts; one that moves ends the round, and the caller looks again.
@@ -295,9 +295,15 @@ bool PartyList::proveAll(qsizetype from, qsizetype to)
         if (dropUnfound(k))
             return true;
     for (qsizetype k = from; k <= to && k < m_buckets.size(); ++k)
-        if (prove(k))
+        if (k != except && prove(k))
             return true;
     return false;
+}
+
+bool PartyList::proven(qsizetype bucket) const
+{
+    const auto read = m_bucketsRead.constFind(m_buckets.at(bucket).rowId);
+    return read != m_bucketsRead.cend() && read->proven;
 }
 
 void PartyList::proveEnd()
@@ -334,24 +340,49 @@ QList<PartyItem> PartyList::readKeyedPage(qint64 page)
                                                 [](const PartyBucket& bucket, qint64 n) { return bucket.before + bucket.parties < n; })
                                - m_buckets.cbegin();
         const qsizetype to = end >= m_known ? m_buckets.size() - 1 : bucketOf(end - 1) - 1;
-        if (proveAll(from, to))
+        const qsizetype b = bucketOf(first);
+        // A bucket to be proved whose end the page reads through (the one it starts in, or the one
+        // it ends the list in) is proved by the page's own read: it goes through the bucket's last
+        // party and the one after it, which are what the proof looks at.
+        qsizetype check = -1;
+        qint64 checkAt = 0;
+        for (const qsizetype k : {b, end > first ? bucketOf(end - 1) : b}) {
+            const qint64 at = m_buckets.at(k).before + m_buckets.at(k).parties - first;
+            if (check < 0 && k >= from && k <= to && m_buckets.at(k).parties > 0 && !proven(k) && at >= 1
+                && at <= end - first && (k == b || at == end - first))
+                check = k, checkAt = at;
+        }
+        if (proveAll(from, to, check))
             continue;
         if (first >= m_known)
             return {};
-        const qsizetype b = bucketOf(first);
         QVariantList binds;
         QString sql;
         if (b > 0) {
             binds << keyOf(b).name << keyOf(b).pan;
             sql = QStringLiteral("(PartyName, Pan) >= (?, ?)");
         }
-        return readRows(sql, binds, end - first, first - m_buckets.at(b).before);
+        if (check < 0)
+            return readRows(sql, binds, end - first, first - m_buckets.at(b).before);
+        BucketEnd bucketEnd;
+        bucketEnd.at = checkAt;
+        if (check + 1 < m_buckets.size())
+            bucketEnd.next << keyOf(check + 1).name << keyOf(check + 1).pan;
+        QList<PartyItem> items = readRows(sql, binds, end - first, first - m_buckets.at(b).before, nullptr, &bucketEnd);
+        if (bucketEnd.holds) {
+            m_bucketsRead[m_buckets.at(check).rowId].proven = true;
+            return items;
+        }
+        if (prove(check))
+            continue;
+        return items;
     }
 }
 
 QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
-                                     std::optional<PageStart>* next)
+                                     std::optional<PageStart>* next, BucketEnd* bucketEnd)
 {
+    Q_ASSERT(!bucketEnd || (!next && m_mode != PanMode::EmployeePan && bucketEnd->at >= 1 && bucketEnd->at <= limit));
     QString sql;
     if (m_mode == PanMode::EmployeePan) {
         const QString mark = m_marksOn ? QStringLiteral("c.EmpName IS NOT NULL") : QStringLiteral("0");
@@ -378,12 +409,23 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
             mark = QStringLiteral("EXISTS (SELECT 1 FROM Tran x JOIN RTran r ON r.DocNo = x.DocNo"
                                   " WHERE x.PartyName = p.PartyName AND x.Pan = p.Pan AND r.Mode = 'U'"
                                   " AND r.SplSection IS NOT NULL)");
-        sql = QStringLiteral("SELECT p.PartyName, p.Pan, %1 FROM (SELECT PartyName, Pan FROM Tran%2"
+        QString before;
+        if (bucketEnd) {
+            if (bucketEnd->next.isEmpty()) {
+                before = QStringLiteral(", 1");
+            } else {
+                before = QStringLiteral(", NOT COALESCE((p.PartyName, p.Pan) >= (?, ?), 0)");
+                binds = bucketEnd->next + binds;
+            }
+        }
+        sql = QStringLiteral("SELECT p.PartyName, p.Pan, %1%3 FROM (SELECT PartyName, Pan FROM Tran%2"
                              " GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT ? OFFSET ?) p"
                              " ORDER BY p.PartyName, p.Pan")
-                  .arg(mark, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+                  .arg(mark, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), before);
     }
-    binds << limit + (next ? 1 : 0) << skip;
+    binds << limit + (next || (bucketEnd && bucketEnd->at == limit) ? 1 : 0) << skip;
+    bool lastBefore = false;
+    bool afterBefore = false;
 
     QList<PartyItem> out;
     out.reserve(limit);
@@ -401,6 +443,14 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
             }
             *next = start;
             break;
+        }
+        if (bucketEnd && out.size() == bucketEnd->at - 1)
+            lastBefore = IsTrue(q.value(3));
+        if (bucketEnd && out.size() == bucketEnd->at) {
+            // The party after the bucket's last: it must not be before the next bucket's key.
+            afterBefore = IsTrue(q.value(3));
+            if (out.size() == limit)
+                break;
         }
         PartyItem item;
         if (m_mode == PanMode::EmployeePan) {
@@ -420,6 +470,8 @@ QList<PartyItem> PartyList::readRows(const QString& from, QVariantList binds, qi
         }
         out.append(item);
     }
+    if (bucketEnd)
+        bucketEnd->holds = lastBefore && !afterBefore;
     return out;
 }
 

@@ -120,8 +120,11 @@ private:
     // Proves a bucket against the rows once; true when it was counted again.
     bool prove(qsizetype bucket);
     // Proves the buckets from `from` to `to` (their first keys and the one after), up to the first
-    // that moves; true when one did.
-    bool proveAll(qsizetype from, qsizetype to);
+    // that moves; true when one did. The count of `except` is left to the read of the page that
+    // goes through its end (its key is proved here all the same).
+    bool proveAll(qsizetype from, qsizetype to, qsizetype except = -1);
+    // Whether the bucket's count was proved since the list was filled.
+    bool proven(qsizetype bucket) const;
     // Proves the buckets the list's length relies on.
     void proveEnd();
     // Takes out a bucket (not the first) whose key no comparison finds; true when it did.
@@ -130,8 +133,17 @@ private:
     const BucketRead& keyOf(qsizetype bucket);
     // Up to `limit` items from the condition `from` on (binds added), after `skip`; with the key
     // of the item after them in `next` when there is one and `next` is given.
+    // A bucket's count proved by a page's read: the bucket's last party is the page's item `at`
+    // - 1 (the page read one item further when `at` is its length); `holds` when that item is
+    // before `next` (the next bucket's first key; empty: the list's end) and the one after it, if
+    // any, is not.
+    struct BucketEnd {
+        qint64 at = 0;
+        QVariantList next;
+        bool holds = false;
+    };
     QList<PartyItem> readRows(const QString& from, QVariantList binds, qint64 limit, qint64 skip,
-                              std::optional<PageStart>* next = nullptr);
+                              std::optional<PageStart>* next = nullptr, BucketEnd* bucketEnd = nullptr);
     QString fromSql(qint64 page, QVariantList& binds, qint64& skip) const;
     QString filterSql() const;
     QVariantList filterBinds() const;

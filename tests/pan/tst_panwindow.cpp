@@ -545,6 +545,10 @@ private Q_SLOTS:
              QStringLiteral("DELETE FROM Tran WHERE rowid > 3; DELETE FROM TranPartyBuckets WHERE Name IS NOT NULL;"
                             "UPDATE TranPartyBuckets SET Parties = 0"),
              true},
+            {QStringLiteral("the last bucket's count lowered by one"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties - 1 WHERE rowid = %1").arg(last), true},
+            {QStringLiteral("the last bucket's count raised by one"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 1 WHERE rowid = %1").arg(last), true},
             {QStringLiteral("the last bucket counted 0"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = 0 WHERE rowid = %1").arg(last), true},
             {QStringLiteral("the middle bucket counted 0"), QStringLiteral("UPDATE TranPartyBuckets SET Parties = 0 WHERE rowid = %1").arg(middle), true},
             {QStringLiteral("two buckets counted 0 before the middle"),
