@@ -30,11 +30,11 @@ RecordState Judge(Database& db)
     if (state != RecordState::Usable)
         return state;
     try {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL LIMIT 2)"))
-                       .toLongLong()
-                   == 1
-                   ? RecordState::Usable
-                   : RecordState::Unusable;
+        // Kept: the record is judged again at every row a writer stores.
+        KeptStatement::Loan q = db.keptStatement(
+                                      kTable, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL LIMIT 2)"), 0)
+                                    ->lend();
+        return q.next() && q->cell(0).integer == 1 ? RecordState::Usable : RecordState::Unusable;
     } catch (const DbError& e) {
         if (!RecordUnreadable(e))
             throw;
@@ -213,17 +213,21 @@ void Split(Database& db, qint64 rowId)
 // The bucket's count moved by `change`; returns the count now.
 qint64 Counted(Database& db, qint64 bucket, qint64 change)
 {
-    KeptStatement::Loan q = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2 RETURNING Parties"), 2)->lend();
-    q->bindInteger(0, change);
-    q->bindInteger(1, bucket);
+    // Written, then read back by its rowid: a RETURNING clause would gather its row into a table of
+    // its own on every run, dearer than the update itself.
+    {
+        KeptStatement::Loan u = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2"), 2)->lend();
+        u->bindInteger(0, change);
+        u->bindInteger(1, bucket);
+        u.run();
+    }
+    KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT Parties FROM TranPartyBuckets WHERE rowid = ?1"), 1)->lend();
+    q->bindInteger(0, bucket);
     if (!q.next())
         throw DbError(QStringLiteral("The party list's record has no bucket %1.").arg(bucket));
     if (!CountUsable(q->cell(0)))
         throw DbError(QStringLiteral("The party list's record counts bucket %1 otherwise than in whole parties.").arg(bucket));
-    const qint64 parties = q->cell(0).integer;
-    while (q.next()) {
-    }
-    return parties;
+    return q->cell(0).integer;
 }
 
 // One more party (or one fewer) in the bucket of the key; a bucket grown past its ceiling is split.
