@@ -85,9 +85,15 @@ DbError StepFailure(sqlite3* h, const QString& text)
 
 QString SqlName(const QString& identifier)
 {
-    QString s = identifier;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString s;
+    s.reserve(identifier.size() + 2);
+    s.append(QLatin1Char('"'));
+    if (identifier.contains(QLatin1Char('"')))
+        s.append(QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    else
+        s.append(identifier);
+    s.append(QLatin1Char('"'));
+    return s;
 }
 
 static QAtomicInt g_connectionCounter;

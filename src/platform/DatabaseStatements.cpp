@@ -29,14 +29,42 @@ namespace mendora {
 
 // --- typed and kept statements -------------------------------------------------------------
 
+namespace {
+
+// SqlName written onto the end of `sql`.
+void AppendSqlName(QString& sql, const QString& identifier)
+{
+    sql.append(QLatin1Char('"'));
+    if (identifier.contains(QLatin1Char('"')))
+        sql.append(QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    else
+        sql.append(identifier);
+    sql.append(QLatin1Char('"'));
+}
+
+} // namespace
+
 QString InsertSql(const QString& table, const QStringList& columns)
 {
-    QStringList names, marks;
-    for (const QString& c : columns) {
-        names.append(SqlName(c));
-        marks.append(QStringLiteral("?"));
+    // Written into one text sized for it (asked for on every save of a row).
+    qsizetype size = 32 + table.size();
+    for (const QString& c : columns)
+        size += c.size() + 5;
+    QString sql;
+    sql.reserve(size);
+    sql.append(QLatin1String("INSERT INTO "));
+    AppendSqlName(sql, table);
+    sql.append(QLatin1String(" ("));
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (k > 0)
+            sql.append(QLatin1Char(','));
+        AppendSqlName(sql, columns[k]);
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
+    sql.append(QLatin1String(") VALUES ("));
+    for (qsizetype k = 0; k < columns.size(); ++k)
+        sql.append(k > 0 ? QLatin1String(",?") : QLatin1String("?"));
+    sql.append(QLatin1Char(')'));
+    return sql;
 }
 
 std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, const QString& sql,
