@@ -29,21 +29,6 @@ namespace mendora {
 
 // --- typed and kept statements -------------------------------------------------------------
 
-namespace {
-
-// SqlName written onto the end of `sql`.
-void AppendSqlName(QString& sql, const QString& identifier)
-{
-    sql.append(QLatin1Char('"'));
-    if (identifier.contains(QLatin1Char('"')))
-        sql.append(QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")));
-    else
-        sql.append(identifier);
-    sql.append(QLatin1Char('"'));
-}
-
-} // namespace
-
 QString InsertSql(const QString& table, const QStringList& columns)
 {
     // Written into one text sized for it (asked for on every save of a row).
@@ -52,13 +37,11 @@ QString InsertSql(const QString& table, const QStringList& columns)
         size += c.size() + 5;
     QString sql;
     sql.reserve(size);
-    sql.append(QLatin1String("INSERT INTO "));
-    AppendSqlName(sql, table);
-    sql.append(QLatin1String(" ("));
+    sql.append(QLatin1String("INSERT INTO ")).append(SqlName(table)).append(QLatin1String(" ("));
     for (qsizetype k = 0; k < columns.size(); ++k) {
         if (k > 0)
             sql.append(QLatin1Char(','));
-        AppendSqlName(sql, columns[k]);
+        sql.append(SqlName(columns[k]));
     }
     sql.append(QLatin1String(") VALUES ("));
     for (qsizetype k = 0; k < columns.size(); ++k)
