@@ -29,27 +29,6 @@ namespace mendora {
 
 // --- typed and kept statements -------------------------------------------------------------
 
-QString InsertSql(const QString& table, const QStringList& columns)
-{
-    // Written into one text sized for it (asked for on every save of a row).
-    qsizetype size = 32 + table.size();
-    for (const QString& c : columns)
-        size += c.size() + 5;
-    QString sql;
-    sql.reserve(size);
-    sql.append(QLatin1String("INSERT INTO ")).append(SqlName(table)).append(QLatin1String(" ("));
-    for (qsizetype k = 0; k < columns.size(); ++k) {
-        if (k > 0)
-            sql.append(QLatin1Char(','));
-        sql.append(SqlName(columns[k]));
-    }
-    sql.append(QLatin1String(") VALUES ("));
-    for (qsizetype k = 0; k < columns.size(); ++k)
-        sql.append(k > 0 ? QLatin1String(",?") : QLatin1String("?"));
-    sql.append(QLatin1Char(')'));
-    return sql;
-}
-
 std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, const QString& sql,
                                                       const QStringList& parameterColumns)
 {
