@@ -83,11 +83,50 @@ DbError StepFailure(sqlite3* h, const QString& text)
     return EngineFailure(h, text, StorageFaultOfConnection(h));
 }
 
+namespace {
+
+// SqlName written onto the end of `sql`.
+void AppendSqlName(QString& sql, const QString& identifier)
+{
+    sql.append(QLatin1Char('"'));
+    if (identifier.contains(QLatin1Char('"')))
+        sql.append(QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    else
+        sql.append(identifier);
+    sql.append(QLatin1Char('"'));
+}
+
+} // namespace
+
 QString SqlName(const QString& identifier)
 {
-    QString s = identifier;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString s;
+    s.reserve(identifier.size() + 2);
+    AppendSqlName(s, identifier);
+    return s;
+}
+
+QString InsertSql(const QString& table, const QStringList& columns)
+{
+    // Written into one text sized for it (asked for on every save of a row).
+    qsizetype size = 32 + table.size();
+    for (const QString& c : columns)
+        size += c.size() + 5;
+    QString sql;
+    sql.reserve(size);
+    sql.append(QLatin1String("INSERT INTO "));
+    AppendSqlName(sql, table);
+    sql.append(QLatin1String(" ("));
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (k > 0)
+            sql.append(QLatin1Char(','));
+        AppendSqlName(sql, columns[k]);
+    }
+    sql.append(QLatin1String(") VALUES ("));
+    for (qsizetype k = 0; k < columns.size(); ++k)
+        sql.append(k > 0 ? QLatin1String(",?") : QLatin1String("?"));
+    sql.append(QLatin1Char(')'));
+    return sql;
 }
 
 static QAtomicInt g_connectionCounter;

@@ -29,16 +29,6 @@ namespace mendora {
 
 // --- typed and kept statements -------------------------------------------------------------
 
-QString InsertSql(const QString& table, const QStringList& columns)
-{
-    QStringList names, marks;
-    for (const QString& c : columns) {
-        names.append(SqlName(c));
-        marks.append(QStringLiteral("?"));
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(SqlName(table), names.join(u','), marks.join(u','));
-}
-
 std::shared_ptr<KeptStatement> Database::keptStatement(const QString& table, const QString& sql,
                                                       const QStringList& parameterColumns)
 {

@@ -34,7 +34,7 @@ const QString kAddedRows = QStringLiteral("SELECT t.rowid FROM RTran r JOIN Tran
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
-    return db.keptStatement(kTable, QString::fromLatin1(sql), parameters);
+    return KeptWhileWriting(db, kTable, sql, parameters);
 }
 
 // The rows added since the record that hold the number; nullopt for none.
@@ -181,7 +181,7 @@ QString Digits(double v) { return QString::number(qint64(std::trunc(v))); }
 bool Held(Database& db, const QString& docNo)
 {
     KeptStatement::Loan q =
-        db.keptStatement(QStringLiteral("Tran"), QStringLiteral("SELECT 1 FROM Tran WHERE DocNo = ?"), {QString()})->lend();
+        KeptWhileWriting(db, QStringLiteral("Tran"), "SELECT 1 FROM Tran WHERE DocNo = ?", 1)->lend();
     q->bindText(0, docNo);
     return q.next();
 }
@@ -196,13 +196,13 @@ bool HeldInAnySpelling(Database& db, qint64 number)
     const QString digits = QString::number(number);
     QString after = digits;
     after.back() = QChar(after.back().unicode() + 1);
-    KeptStatement::Loan q = db.keptStatement(QStringLiteral("Tran"),
-                                             QStringLiteral("SELECT 1 FROM Tran WHERE DocNo >= ?1 AND DocNo < ?1 || '0'"
-                                                            " AND val(DocNo) = ?4 UNION ALL"
-                                                            " SELECT 1 FROM Tran WHERE DocNo >= ?1 || ':' AND DocNo < ?2"
-                                                            " AND val(DocNo) = ?4 UNION ALL"
-                                                            " SELECT 1 FROM Tran WHERE DocNo < ?3 AND val(DocNo) = ?4 LIMIT 1"),
-                                             4)
+    KeptStatement::Loan q = KeptWhileWriting(db, QStringLiteral("Tran"),
+                                               "SELECT 1 FROM Tran WHERE DocNo >= ?1 AND DocNo < ?1 || '0'"
+                                               " AND val(DocNo) = ?4 UNION ALL"
+                                               " SELECT 1 FROM Tran WHERE DocNo >= ?1 || ':' AND DocNo < ?2"
+                                               " AND val(DocNo) = ?4 UNION ALL"
+                                               " SELECT 1 FROM Tran WHERE DocNo < ?3 AND val(DocNo) = ?4 LIMIT 1",
+                                               4)
                                 ->lend();
     q->bindText(0, digits);
     q->bindText(1, after);
@@ -269,9 +269,9 @@ bool Usable(Database& db) { return JudgeRecord(db, kShape) == RecordState::Usabl
 
 // The upkeep of the record, as TranRecords runs it.
 template <class Upkeep>
-void KeepUp(Database& db, Upkeep upkeep)
+void KeepUp(Database& db, Upkeep upkeep, UpkeepWrites writes = UpkeepWrites::Many)
 {
-    KeepRecordUp(db, kShape, JudgeRecord(db, kShape), upkeep);
+    KeepRecordUp(db, kShape, JudgeRecord(db, kShape), upkeep, writes);
 }
 
 } // namespace
@@ -376,7 +376,7 @@ void LineNumberStored(Database& db, const QString& docNo)
         q->bindNumber(0, v);
         q->bindText(1, docNo);
         q.run();
-    });
+    }, UpkeepWrites::One);
 }
 
 void LineNumbersMoved(Database& db, const QString& moves)
@@ -432,10 +432,10 @@ std::optional<qint64> FirstLineNumberHeld(Database& db, qint64 from, qint64 to)
     qint64 read = 0;
     std::optional<qint64> first;
     {
-        KeptStatement::Loan q = db.keptStatement(QStringLiteral("Tran"),
-                                                 QStringLiteral("SELECT DocNo FROM Tran WHERE DocNo >= ?1 AND DocNo < ?2"
-                                                                " UNION ALL SELECT DocNo FROM Tran WHERE DocNo < '1'"),
-                                                 2)
+        KeptStatement::Loan q = KeptWhileWriting(db, QStringLiteral("Tran"),
+                                                   "SELECT DocNo FROM Tran WHERE DocNo >= ?1 AND DocNo < ?2"
+                                                   " UNION ALL SELECT DocNo FROM Tran WHERE DocNo < '1'",
+                                                   2)
                                     ->lend();
         q->bindText(0, digits);
         q->bindText(1, after);
@@ -468,7 +468,7 @@ void LineNumbersStoredAfter(Database& db, qint64 rowId)
                                " (SELECT val(DocNo) AS v, DocNo AS d FROM Tran WHERE rowid > ?)")
                     + kCounts + QStringLiteral(" ON CONFLICT (Number) WHERE Added IS NOT NULL DO UPDATE SET Added = Added + 1"),
                 {rowId});
-    });
+    }, UpkeepWrites::One);
 }
 
 void LineNumberRemoved(Database& db, const QString& docNo)

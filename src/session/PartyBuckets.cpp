@@ -21,6 +21,11 @@ const RecordShape kShape{"TranPartyBuckets",
                          {{"idxTranPartyBuckets", "TranPartyBuckets", {"Name", "Pan", "Parties"}, false, false},
                           {"idxTranParty", "Tran", {"PartyName", "Pan"}, false, false}}};
 
+std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
+{
+    return KeptWhileWriting(db, kTable, sql, parameters);
+}
+
 // The one judgement of the record: its shape, and one first bucket, the list's start (a key of
 // two Nulls). The counts are proved where they are read (a count not a whole number, or below 0,
 // makes the record unusable there too).
@@ -31,9 +36,8 @@ RecordState Judge(Database& db)
         return state;
     try {
         // Kept: the record is judged again at every row a writer stores.
-        KeptStatement::Loan q = db.keptStatement(
-                                      kTable, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL LIMIT 2)"), 0)
-                                    ->lend();
+        KeptStatement::Loan q =
+            Kept(db, "SELECT count(*) FROM (SELECT 1 FROM TranPartyBuckets WHERE Name IS NULL AND Pan IS NULL LIMIT 2)", 0)->lend();
         return q.next() && q->cell(0).integer == 1 ? RecordState::Usable : RecordState::Unusable;
     } catch (const DbError& e) {
         if (!RecordUnreadable(e))
@@ -45,9 +49,9 @@ RecordState Judge(Database& db)
 bool CountUsable(const DbValue& n) { return n.kind == DbValue::Integer && n.integer >= 0; }
 
 template <class Upkeep>
-void KeepUp(Database& db, Upkeep upkeep)
+void KeepUp(Database& db, Upkeep upkeep, UpkeepWrites writes = UpkeepWrites::Many)
 {
-    KeepRecordUp(db, kShape, Judge(db), upkeep);
+    KeepRecordUp(db, kShape, Judge(db), upkeep, writes);
 }
 
 // The triggers an earlier build kept the counts by; the writer of Tran rows keeps them now.
@@ -69,11 +73,6 @@ QString BucketOf(const char* name, const char* pan)
         .arg(QLatin1String(name), QLatin1String(pan));
 }
 
-std::shared_ptr<KeptStatement> Kept(Database& db, const QString& sql, int parameters)
-{
-    return db.keptStatement(kTable, sql, parameters);
-}
-
 void BindKey(TypedStatement& q, const QVariant& name, const QVariant& pan)
 {
     q.bindValue(0, name);
@@ -82,8 +81,8 @@ void BindKey(TypedStatement& q, const QVariant& name, const QVariant& pan)
 
 qint64 BucketOf(Database& db, const QVariant& name, const QVariant& pan)
 {
-    static const QString sql = QStringLiteral("SELECT ") + BucketOf("?1", "?2");
-    KeptStatement::Loan q = Kept(db, sql, 2)->lend();
+    static const QByteArray sql = (QStringLiteral("SELECT ") + BucketOf("?1", "?2")).toUtf8();
+    KeptStatement::Loan q = Kept(db, sql.constData(), 2)->lend();
     BindKey(*q, name, pan);
     if (!q.next() || q->cell(0).isNull())
         throw DbError(QStringLiteral("The party list's record has no first bucket."));
@@ -94,7 +93,7 @@ qint64 BucketOf(Database& db, const QVariant& name, const QVariant& pan)
 bool PartyHeld(Database& db, const QVariant& name, const QVariant& pan, qint64 except)
 {
     KeptStatement::Loan q =
-        Kept(db, QStringLiteral("SELECT 1 FROM Tran WHERE PartyName IS ?1 AND Pan IS ?2 AND rowid <> ?3 LIMIT 1"), 3)->lend();
+        Kept(db, "SELECT 1 FROM Tran WHERE PartyName IS ?1 AND Pan IS ?2 AND rowid <> ?3 LIMIT 1", 3)->lend();
     BindKey(*q, name, pan);
     q->bindInteger(2, except);
     return q.next();
@@ -216,12 +215,12 @@ qint64 Counted(Database& db, qint64 bucket, qint64 change)
     // Written, then read back by its rowid: a RETURNING clause would gather its row into a table of
     // its own on every run, dearer than the update itself.
     {
-        KeptStatement::Loan u = Kept(db, QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2"), 2)->lend();
+        KeptStatement::Loan u = Kept(db, "UPDATE TranPartyBuckets SET Parties = Parties + ?1 WHERE rowid = ?2", 2)->lend();
         u->bindInteger(0, change);
         u->bindInteger(1, bucket);
         u.run();
     }
-    KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT Parties FROM TranPartyBuckets WHERE rowid = ?1"), 1)->lend();
+    KeptStatement::Loan q = Kept(db, "SELECT Parties FROM TranPartyBuckets WHERE rowid = ?1", 1)->lend();
     q->bindInteger(0, bucket);
     if (!q.next())
         throw DbError(QStringLiteral("The party list's record has no bucket %1.").arg(bucket));
@@ -238,8 +237,12 @@ void Count(Database& db, const QVariant& name, const QVariant& pan, int change)
     // A bucket grown past its ceiling is dealt again. Where it cannot be (a run of parties with no
     // PAN, as added deductees' rows are, starts no bucket), it is tried again only after another
     // bucket's share has come in: never a pass over the bucket on every row stored.
-    if (change > 0 && parties > kPartiesPerBucketAtMost && (parties - kPartiesPerBucketAtMost - 1) % kPartiesPerBucket == 0)
+    if (change > 0 && parties > kPartiesPerBucketAtMost && (parties - kPartiesPerBucketAtMost - 1) % kPartiesPerBucket == 0) {
+        // Its writes kept or taken back together (the count's own upkeep has no savepoint).
+        Transaction t(db);
         Split(db, bucket);
+        t.commit();
+    }
 }
 
 } // namespace
@@ -294,7 +297,7 @@ void PartyRowStored(Database& db, qint64 rowId)
     KeepUp(db, [&] {
         QVariant name, pan;
         {
-            KeptStatement::Loan q = Kept(db, QStringLiteral("SELECT PartyName, Pan FROM Tran WHERE rowid = ?"), 1)->lend();
+            KeptStatement::Loan q = Kept(db, "SELECT PartyName, Pan FROM Tran WHERE rowid = ?", 1)->lend();
             q->bindInteger(0, rowId);
             if (!q.next())
                 return;
@@ -303,7 +306,7 @@ void PartyRowStored(Database& db, qint64 rowId)
         }
         if (!PartyHeld(db, name, pan, rowId))
             Count(db, name, pan, 1);
-    });
+    }, UpkeepWrites::One);
 }
 
 void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
@@ -312,7 +315,7 @@ void PartyRowRemoved(Database& db, const QVariant& name, const QVariant& pan)
     KeepUp(db, [&] {
         if (!PartyHeld(db, name, pan, 0))
             Count(db, name, pan, -1);
-    });
+    }, UpkeepWrites::One);
 }
 
 void PartiesStoredAfter(Database& db, qint64 rowId)

@@ -41,30 +41,43 @@ bool RecordUnreadable(const DbError& failure);
 // Drops the record's table (its own indexes with it), in the caller's transaction. Throws DbError.
 void SetRecordAside(Database& db, const RecordShape& shape);
 
+// How an upkeep writes: Many statements, or at most One of its own (any more in savepoints of
+// their own), which the engine takes back whole where it fails, so it needs no savepoint.
+enum class UpkeepWrites { Many, One };
+
 // Runs a record's upkeep, as the record was judged (JudgeRecord, or a unit's judgement built on
 // it): nothing while there is no record, the record set aside when it cannot be used, else the
-// upkeep in a savepoint of the caller's transaction, a failure of which takes back what the
-// upkeep wrote and sets the record aside. The caller's work goes on either way. A database that
-// takes no change at all throws from the setting aside, as the caller's own write would.
+// upkeep in a savepoint of the caller's transaction (none for an upkeep of One write), a failure
+// of which takes back what the upkeep wrote and sets the record aside. The caller's work goes on
+// either way. A database that takes no change at all throws from the setting aside, as the
+// caller's own write would.
 template <class Upkeep>
-void KeepRecordUp(Database& db, const RecordShape& shape, RecordState state, Upkeep upkeep);
+void KeepRecordUp(Database& db, const RecordShape& shape, RecordState state, Upkeep upkeep,
+                  UpkeepWrites writes = UpkeepWrites::Many);
 
 
 template <class Upkeep>
-void KeepRecordUp(Database& db, const RecordShape& shape, RecordState state, Upkeep upkeep)
+void KeepRecordUp(Database& db, const RecordShape& shape, RecordState state, Upkeep upkeep, UpkeepWrites writes)
 {
     if (state == RecordState::Missing)
         return;
     if (state == RecordState::Usable) {
         const int depth = db.transactionDepth();
         try {
+            if (writes == UpkeepWrites::One) {
+                upkeep();
+                return;
+            }
             Transaction t(db);
             upkeep();
             t.commit();
             return;
-        } catch (const DbError&) {
-            if (db.transactionDepth() < depth)
-                throw;   // the caller's transaction is lost: its own failure is the one to say
+        } catch (const DbError& e) {
+            // The caller's transaction is lost: its own failure is the one to say. An upkeep of
+            // One write without a savepoint sets the record aside only for the record's own
+            // failures: the disk's may have ended the transaction, and are the caller's to say.
+            if (db.transactionDepth() < depth || (writes == UpkeepWrites::One && !RecordUnreadable(e)))
+                throw;
         }
     }
     Transaction t(db);

@@ -20,7 +20,7 @@ const QString kTran = QStringLiteral("Tran");
 
 std::shared_ptr<KeptStatement> Kept(Database& db, const char* sql, int parameters)
 {
-    return db.keptStatement(kTran, QString::fromLatin1(sql), parameters);
+    return KeptWhileWriting(db, kTran, sql, parameters);
 }
 
 struct Placed {

@@ -971,6 +971,11 @@ void TestCorrectionWriter::additionsOnDamagedRecords_data()
     QTest::newRow("the line record a view") << S("DROP TABLE TranLineRecord; CREATE VIEW TranLineRecord AS SELECT 1 AS Number");
     QTest::newRow("both records reshaped")
         << S("ALTER TABLE TranPartyBuckets RENAME COLUMN Parties TO Counted; ALTER TABLE TranLineRecord RENAME COLUMN Added TO Adds");
+    // Records as this program shapes them, whose upkeep the engine refuses part-way.
+    QTest::newRow("the line record refusing a number")
+        << S("CREATE TRIGGER trgRefused BEFORE INSERT ON TranLineRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QTest::newRow("the party record refusing a count")
+        << S("CREATE TRIGGER trgRefused BEFORE UPDATE ON TranPartyBuckets BEGIN SELECT RAISE(ABORT, 'refused'); END");
 }
 
 void TestCorrectionWriter::additionsOnDamagedRecords()

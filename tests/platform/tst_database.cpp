@@ -53,6 +53,38 @@ class TstDatabase : public QObject {
         addRows(db, 2000);
     }
 private Q_SLOTS:
+    // The statement an insert is built as names its table and each column as they are, a quote
+    // inside a name doubled, and takes one value a column, in their order.
+    void insertSqlNamesAsGiven_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("plain") << "T" << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("one column") << "T" << QStringList{QStringLiteral("A")};
+        QTest::newRow("a quote in a column") << "T" << QStringList{QStringLiteral("A\"B"), QStringLiteral("C")};
+        QTest::newRow("quotes in both") << "T\"x" << QStringList{QStringLiteral("\"A"), QStringLiteral("B\"\""), QStringLiteral("15CA")};
+        QTest::newRow("blanks and keywords") << "Order" << QStringList{QStringLiteral("Group"), QStringLiteral("a b")};
+    }
+    void insertSqlNamesAsGiven()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        test::TestHome home(false);
+        Database db;
+        QVERIFY(db.open(home.file(QStringLiteral("t.data"))));
+        QStringList declared;
+        for (const QString& c : std::as_const(columns))
+            declared << SqlName(c) + QStringLiteral(" TEXT");
+        db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlName(table), declared.join(u',')));
+        db.invalidateSchema();
+        QVariantList values;
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            values << QStringLiteral("v%1").arg(k);
+        db.exec(InsertSql(table, columns), values);
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            QCOMPARE(db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(SqlName(columns[k]), SqlName(table))).toString(), values[k].toString());
+        QCOMPARE(SqlName(QStringLiteral("A\"B")), QStringLiteral("\"A\"\"B\""));
+    }
     void typedWriter_data()
     {
         QTest::addColumn<QString>("column");
