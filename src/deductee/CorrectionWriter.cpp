@@ -214,20 +214,21 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
         qint64 serial;
         QString docNo;
     };
-    // Most openings have none: that is found by the first part alone.
-    if (!db.scalar(L("SELECT 1 FROM RTran r WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o"
-                     " WHERE o.DocNo = r.DocNo LIMIT 1 OFFSET 1) LIMIT 1"))
-             .isValid())
+    // An added deductee's correction whose number a second row holds. Most openings have none:
+    // that is found by it alone.
+    const QString sharing = L("r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo"
+                              " LIMIT 1 OFFSET 1)");
+    if (!db.scalar(L("SELECT 1 FROM RTran r WHERE ") + sharing + L(" LIMIT 1")).isValid())
         return {};
     QList<Holder> moved;
     {
         RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo FROM RTran r CROSS JOIN Tran t ON t.Period = r.Period"
-                          " AND t.DDSrNo = r.DDSrNo AND +t.DocNo = r.DocNo"
-                          " WHERE r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo"
-                          " LIMIT 1 OFFSET 1) AND (EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid < t.rowid)"
-                          " OR EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid > t.rowid AND NOT EXISTS"
-                          " (SELECT 1 FROM RTran a WHERE a.DocNo = o.DocNo AND a.Period = o.Period AND a.DDSrNo = o.DDSrNo"
-                          " AND a.Mode = 'A')))"));
+                          " AND t.DDSrNo = r.DDSrNo AND +t.DocNo = r.DocNo WHERE ")
+                            + sharing
+                            + L(" AND (EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid < t.rowid)"
+                                " OR EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = t.DocNo AND o.rowid > t.rowid AND NOT EXISTS"
+                                " (SELECT 1 FROM RTran a WHERE a.DocNo = o.DocNo AND a.Period = o.Period AND a.DDSrNo = o.DDSrNo"
+                                " AND a.Mode = 'A')))"));
         while (q.next())
             moved.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong(), q.cell(3).variantText()});
     }

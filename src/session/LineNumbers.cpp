@@ -414,13 +414,15 @@ void LineNumbersMoved(Database& db, const QString& moves)
 std::optional<qint64> FirstLineNumberHeld(Database& db, qint64 from, qint64 to)
 {
     const TranWriting writing(db);
-    const QString digits = QString::number(from);
-    if (from < 1 || to < from || QString::number(to).size() != digits.size()) {
+    const auto oneByOne = [&db, from, to]() -> std::optional<qint64> {
         for (qint64 n = from; n <= to; ++n)
             if (HeldInAnySpelling(db, n))
                 return n;
         return std::nullopt;
-    }
+    };
+    const QString digits = QString::number(from);
+    if (from < 1 || to < from || QString::number(to).size() != digits.size())
+        return oneByOne();
     // Numbers of one count of digits: every spelling of one of them begins with its digits, so it
     // lies between the first's digits and the last's with its last digit raised, in the DocNo
     // index; with them, the texts below "1" (HeldInAnySpelling's third range). The range also
@@ -449,13 +451,7 @@ std::optional<qint64> FirstLineNumberHeld(Database& db, qint64 from, qint64 to)
                 first = qint64(v);
         }
     }
-    if (read > readAtMost) {
-        for (qint64 n = from; n <= to; ++n)
-            if (HeldInAnySpelling(db, n))
-                return n;
-        return std::nullopt;
-    }
-    return first;
+    return read > readAtMost ? oneByOne() : first;
 }
 
 void LineNumbersStoredAfter(Database& db, qint64 rowId)

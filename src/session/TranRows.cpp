@@ -95,15 +95,6 @@ qint64 NextTranLineNumber(Database& db)
     return bulk->m_next;
 }
 
-qint64 NextTranLineNumberAfter(Database& db, qint64 given)
-{
-    // The record's highest is `given` now, so the number after it is the one the record gives
-    // where it is free: proved here alone, without reading the record again.
-    if (given > 0 && given + 1 < kLastLineNumber && LineNumberFree(db, given + 1))
-        return given + 1;
-    return NextTranLineNumber(db);
-}
-
 // A change of one row's place: the records are made whole for what a bulk stored before it (the
 // change reads them) and the row's place is read; after it, a bulk reads the next number again,
 // and goes on after the rows there are now (a removal of the last row frees its rowid, which the
@@ -144,18 +135,6 @@ void SetTranSerial(Database& db, qint64 rowId, qint64 serial)
 {
     const TranWriting writing(db);
     RunOnRow(db, "UPDATE Tran SET DDSrNo = ? WHERE rowid = ?", rowId, [serial](TypedStatement& q) { q.bindWhole(0, serial); });
-}
-
-void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo)
-{
-    const TranWriting writing(db);
-    const std::optional<Placed> placed = TranRowChange::begin(db, rowId);
-    if (!placed)
-        return;
-    RunOnRow(db, "UPDATE Tran SET DocNo = ? WHERE rowid = ?", rowId, [&docNo](TypedStatement& q) { q.bindText(0, docNo); });
-    LineNumberRemoved(db, placed->docNo);
-    LineNumberStored(db, docNo);
-    TranRowChange::end(db);
 }
 
 TranRenumbering::TranRenumbering(Database& db) : m_db(db)

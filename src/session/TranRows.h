@@ -31,14 +31,10 @@ void TranRowStored(Database& db, const QString& docNo);
 // The line number an added deductee takes (session/LineNumbers; within a TranBulk, after the
 // rows it stored). Throws DbError.
 qint64 NextTranLineNumber(Database& db);
-// The number the next added deductee takes after `given` was just given: the one after it where
-// no row holds it in any spelling, else as NextTranLineNumber. Throws DbError.
-qint64 NextTranLineNumberAfter(Database& db, qint64 given);
 // Removes the row. Throws DbError.
 void RemoveTranRow(Database& db, qint64 rowId);
-// The row's serial, or line number. Throws DbError.
+// The row's serial. Throws DbError.
 void SetTranSerial(Database& db, qint64 rowId, qint64 serial);
-void SetTranLineNumber(Database& db, qint64 rowId, const QString& docNo);
 // Rows given new line numbers together (the opening's mend of numbers two rows hold). Each row
 // given in turn takes the next number no row holds in any spelling, after the one given before it;
 // apply() moves them all in one statement and keeps the line record up once for all of them.

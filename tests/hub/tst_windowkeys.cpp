@@ -194,9 +194,7 @@ private Q_SLOTS:
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
         QVERIFY(w);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(ShownActive(w.get()));
         StartEditing(w.get(), window);
         QWidget* typed = child<QWidget>(w.get(), qPrintable(box));
         typed->setFocus();

@@ -280,9 +280,7 @@ void LookThrough(const std::function<void(const OpenboxFrames& frames, QWidget* 
     WizardState wizard;
     const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
     QVERIFY(w);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(ShownActive(w.get()));
     QCoreApplication::processEvents();
     look(frames, w.get(), QStringLiteral("opened"));
     if (IsEditor(window)) {
@@ -465,9 +463,7 @@ private Q_SLOTS:
         h.home.writeFile(QStringLiteral("ImpCorrection.txt"), "");
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(kFrmTransFVU3, h, wizard);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(ShownActive(w.get()));
         QTest::mouseClick(button(w.get(), "cmdReadExcel"), Qt::LeftButton);
         QCoreApplication::processEvents();
         auto* frame = child<QWidget>(w.get(), "fmSelectExcel");
@@ -550,9 +546,7 @@ private Q_SLOTS:
             OtherProgram(h.db.db()).exec(filed);   // as the statement was filed
         WizardState wizard;
         const std::unique_ptr<QWidget> w = OpenWindow(window, h, wizard);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(ShownActive(w.get()));
         QTest::mouseClick(button(w.get(), "cmdModify"), Qt::LeftButton);
         for (int i = 0; i + 1 < typed.size(); i += 2) {
             auto* c = child<QWidget>(w.get(), qPrintable(typed[i]));

@@ -40,6 +40,15 @@ struct WindowHome {
     FixtureDb db;
 };
 
+// Shows the window and makes it the active one, as the user's click would; false where it never
+// became active.
+inline bool ShownActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
 // The window of that name as the user reaches it: "frmSplash", "frmRMain" (a statement open),
 // the writer windows, "frmCSIFile", "frmImportSalaryDetails", "frmImport", "frmReadChallan",
 // "frmWelcome <page>" (first page, challan page, deductee page, spreadsheet group), "frmPan <mode>"
