@@ -119,16 +119,18 @@ int TimedOpening(Session& s, qint64 moved)
 {
     QElapsedTimer t;
     t.start();
+    const qint64 cpu = CpuMs();
     const QString failure = MeasuredOpening(s);
     const qint64 ms = t.elapsed();
+    const qint64 cpuMs = CpuMs() - cpu;
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "the opening failed: %s\n", qPrintable(failure));
         return 1;
     }
     Database& db = s.g_WorkDb;
-    std::printf("opening of %lld deductee rows: %lld ms, the next line number %s",
+    std::printf("opening of %lld deductee rows: %lld ms (CPU %lld ms), the next line number %s",
                 static_cast<long long>(db.scalar(QStringLiteral("SELECT count(*) FROM Tran")).toLongLong()),
-                static_cast<long long>(ms), qPrintable(CorrectionWriter::NextLineNumber(db)));
+                static_cast<long long>(ms), static_cast<long long>(cpuMs), qPrintable(CorrectionWriter::NextLineNumber(db)));
     if (moved >= 0)
         std::printf("; %lld moved, numbers held twice after it %lld", static_cast<long long>(moved),
                     static_cast<long long>(

@@ -208,19 +208,15 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
     // filed one keeps it (it came from the filed statement; without one, the added row stored
     // first): an added row moves where a row stored before it holds its number, or a filed row
     // stored after it.
-    struct Holder {
-        qint64 rowId;
-        QString challan;
-        qint64 serial;
-        QString docNo;
-    };
     // An added deductee's correction whose number a second row holds. Most openings have none:
     // that is found by it alone.
     const QString sharing = L("r.Mode = 'A' AND r.DocNo IS NOT NULL AND EXISTS (SELECT 1 FROM Tran o WHERE o.DocNo = r.DocNo"
                               " LIMIT 1 OFFSET 1)");
     if (!db.scalar(L("SELECT 1 FROM RTran r WHERE ") + sharing + L(" LIMIT 1")).isValid())
         return {};
-    QList<Holder> moved;
+    // Read within the transaction that moves the rows.
+    Transaction t(db);
+    QList<TranRenumbering::Moved> moved;
     {
         RowCursor q(db, L("SELECT t.rowid, t.Period, t.DDSrNo, t.DocNo FROM RTran r CROSS JOIN Tran t ON t.Period = r.Period"
                           " AND t.DDSrNo = r.DDSrNo AND +t.DocNo = r.DocNo WHERE ")
@@ -230,23 +226,22 @@ CorrectionWriter::MendedLineNumbers CorrectionWriter::MendSharedLineNumbers(Data
                                 " (SELECT 1 FROM RTran a WHERE a.DocNo = o.DocNo AND a.Period = o.Period AND a.DDSrNo = o.DDSrNo"
                                 " AND a.Mode = 'A')))"));
         while (q.next())
-            moved.append({RowIdOf(q.cell(0)), q.cell(1).variantText(), q.cell(2).variant().toLongLong(), q.cell(3).variantText()});
+            moved.append({RowIdOf(q.cell(0)), q.cell(1).variant(), q.cell(2).variant(), q.cell(3).variant()});
     }
     if (moved.isEmpty())
         return {};
     // In the order they were stored (a row two added corrections name, once), each taking the
     // next number no row holds.
-    std::sort(moved.begin(), moved.end(), [](const Holder& a, const Holder& b) { return a.rowId < b.rowId; });
-    moved.erase(std::unique(moved.begin(), moved.end(), [](const Holder& a, const Holder& b) { return a.rowId == b.rowId; }),
-                moved.end());
+    const auto byRow = [](const TranRenumbering::Moved& a, const TranRenumbering::Moved& b) { return a.rowId < b.rowId; };
+    std::sort(moved.begin(), moved.end(), byRow);
     QStringList lines;
-    Transaction t(db);
     TranRenumbering renumbering(db);
     for (qsizetype k = 0; k < moved.size(); ++k) {
-        const Holder& h = moved[k];
-        if (const qint64 given = renumbering.give(h.rowId))
+        const TranRenumbering::Moved& h = moved[k];
+        if (const qint64 given = renumbering.give(h))
             lines << QStringLiteral("Challan %1, deductee %2: line number %3 is now %4.")
-                         .arg(h.challan, QString::number(h.serial), h.docNo, QString::number(given));
+                         .arg(h.period.toString(), QString::number(h.serial.toLongLong()), h.docNo.toString(),
+                              QString::number(given));
         if (progress && ((k + 1) % 64 == 0 || k + 1 == moved.size()))
             progress(int(900 * (k + 1) / moved.size()));
     }

@@ -382,8 +382,11 @@ void LineNumberStored(Database& db, const QString& docNo)
 void LineNumbersMoved(Database& db, const QString& moves)
 {
     const TranWriting writing(db);
-    const QString oldCounts = QStringLiteral("SELECT v, count(*) AS c FROM (SELECT OldV AS v FROM %1)").arg(moves) + kCounts
-                              + QStringLiteral(" GROUP BY v");
+    // Counted only where the record holds the number as added: most moves leave filed numbers.
+    const QString oldCounts = QStringLiteral("SELECT v, count(*) AS c FROM (SELECT OldV AS v FROM %1 m WHERE EXISTS (SELECT 1 FROM"
+                                             " TranLineRecord r WHERE r.Number = m.OldV AND r.Added IS NOT NULL))")
+                                  .arg(moves)
+                              + kCounts + QStringLiteral(" GROUP BY v");
     KeepUp(db, [&] {
         // The filed rows' highest, where a moved row held it and no row added since records it:
         // it moves only where no row holds it any more (read again from the rows then).

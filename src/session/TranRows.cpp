@@ -148,7 +148,7 @@ TranRenumbering::~TranRenumbering() { m_db.tryExec(QStringLiteral("DROP TABLE IF
 
 QString TranRenumbering::table() { return QStringLiteral("temp.TranRenumbered"); }
 
-qint64 TranRenumbering::give(qint64 rowId)
+qint64 TranRenumbering::give(const Moved& row)
 {
     const TranWriting writing(m_db);
     // Counted on from the number given before, each proved free, a block of numbers at a time; one
@@ -172,13 +172,16 @@ qint64 TranRenumbering::give(qint64 rowId)
     }
     if (!m_store)
         m_store = Kept(m_db,
-                       "INSERT INTO temp.TranRenumbered (Row, Period, DDSrNo, Old, OldV, DocNo, NewV)"
-                       " SELECT rowid, Period, DDSrNo, DocNo, val(DocNo), ?, ? FROM main.Tran WHERE rowid = ?",
-                       3);
+                       "INSERT OR IGNORE INTO temp.TranRenumbered (Row, Period, DDSrNo, Old, OldV, DocNo, NewV)"
+                       " VALUES (?1, ?2, ?3, ?4, val(?4), ?5, ?6)",
+                       6);
     KeptStatement::Loan q = m_store->lend();
-    q->bindText(0, QString::number(n));
-    q->bindNumber(1, double(n));
-    q->bindInteger(2, rowId);
+    q->bindInteger(0, row.rowId);
+    q->bindValue(1, row.period);
+    q->bindValue(2, row.serial);
+    q->bindValue(3, row.docNo);
+    q->bindText(4, QString::number(n));
+    q->bindNumber(5, double(n));
     q.run();
     if (q->changes() == 0)
         return 0;
@@ -192,7 +195,9 @@ void TranRenumbering::apply()
     Transaction t(m_db);
     TranRowChange::begin(m_db);
     // Neither a row's name nor its PAN moves: the party record has nothing to follow.
-    m_db.exec(QStringLiteral("UPDATE main.Tran SET DocNo = m.DocNo FROM temp.TranRenumbered m WHERE Tran.rowid = m.Row"));
+    // Driven by the moves, each row sought by its rowid (a join would read the whole of Tran).
+    m_db.exec(QStringLiteral("UPDATE main.Tran SET DocNo = (SELECT m.DocNo FROM temp.TranRenumbered m WHERE m.Row = Tran.rowid)"
+                             " WHERE rowid IN (SELECT Row FROM temp.TranRenumbered)"));
     LineNumbersMoved(m_db, table());
     TranRowChange::end(m_db);
     t.commit();

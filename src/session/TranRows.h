@@ -49,8 +49,15 @@ public:
     TranRenumbering(const TranRenumbering&) = delete;
     TranRenumbering& operator=(const TranRenumbering&) = delete;
     static QString table();
-    // The number the row takes; a row that is not there takes none (0).
-    qint64 give(qint64 rowId);
+    // A row as its caller read it within the transaction that applies the moves.
+    struct Moved {
+        qint64 rowId = 0;
+        QVariant period;
+        QVariant serial;
+        QVariant docNo;
+    };
+    // The number the row takes; a row given before takes none (0).
+    qint64 give(const Moved& row);
     void apply();
 
 private:

@@ -1126,11 +1126,16 @@ void TestCorrectionWriter::mendPassesNumbersHeld()
                  .toInt(),
              8);
     QCOMPARE(said.detail.count(S(" is now ")), 8);
-    // The next number from the record kept, and from one read again from the rows, alike.
+    // The record kept, and one read again from the rows, alike: the next number and every added
+    // row's number it counts (the moved rows' old numbers no longer among them).
     const QString next = CorrectionWriter::NextLineNumber(db);
     QCOMPARE(next, QString::number(given.split(QLatin1Char(' ')).last().toInt() + 1));
+    const QString recordSql = S("SELECT group_concat(Number || ':' || ifnull(Added, '-'), ' ') FROM"
+                                " (SELECT Number, Added FROM TranLineRecord WHERE Added IS NOT NULL ORDER BY Number)");
+    const QString kept = db.scalar(recordSql).toString();
     OtherProgram(db).exec(S("DROP TABLE TranLineRecord"));
     QCOMPARE(CorrectionWriter::NextLineNumber(db), next);
+    QCOMPARE(kept, db.scalar(recordSql).toString());
     // Added again: each takes a number no row holds.
     QCOMPARE(f.add(S("Added after")).docNo, next);
     QCOMPARE(f.numbersHeldTwice(), 0);
