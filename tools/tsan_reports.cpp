@@ -75,6 +75,10 @@ constexpr Pair kQtPairs[] = {
     // Qt Test's watchdog: its thread waits on a condition of its own inside Qt Test; the test's
     // end deletes the watchdog once its thread has ended (QThread::wait again).
     {{"operator delete", {"QTest::qRun"}}, {"pthread_cond_wait|pthread_cond_timedwait", {"@libQt6Test", kAlone}}},
+    // An event Qt Core makes on one thread (a queued call, a future's call-out to its watcher) and
+    // posts to another thread's queue under Qt's lock: that thread takes it from the queue under
+    // the same lock, delivers it and deletes it in Qt's loop over the posted events.
+    {{"operator new|malloc", {"@libQt6Core"}}, {nullptr, {"QCoreApplicationPrivate::sendPostedEvents"}}},
     // Qt's network access runs on a thread of its own (QNetworkAccessManager's), on which no code
     // of ours runs: what Qt makes for a request on the thread that asks (the request copied, the
     // objects it moves to that thread, the events it posts there, its GLib main context's wake-up
