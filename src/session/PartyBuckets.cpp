@@ -139,6 +139,27 @@ private:
     std::string m_bytes;
 };
 
+// Rows of Tran in the order of the index told apart by party: those of one party come one after
+// the other, and a party starts where a row's key is not the one before it (as GROUP BY tells
+// keys apart, which copies every key it compares).
+class PartyStarts {
+public:
+    // Whether the row of this key starts a party.
+    bool starts(const DbValue& name, const DbValue& pan)
+    {
+        if (m_started && m_name.same(name) && m_pan.same(pan))
+            return false;
+        m_started = true;
+        m_name.take(name);
+        m_pan.take(pan);
+        return true;
+    }
+
+private:
+    bool m_started = false;
+    KeyPart m_name, m_pan;
+};
+
 // The parties of `keys` (in key order) dealt into buckets of `perBucket`, the first one starting
 // with `first`: a bucket ends after its share, at the next key a comparison can find. With
 // `grouped`, each row of `keys` is a party, and a third column, when there is one, is where the
@@ -413,27 +434,70 @@ void PartyBucketKey(Database& db, qint64 rowId, QVariant& name, QVariant& pan)
 
 namespace {
 
+// Whether the party of a row of Tran is before a bucket's first key `to` (a key with a Null part
+// compares as Null: before it). Nullopt when the row is gone.
+std::optional<bool> PartyBefore(Database& db, qint64 rowId, const QVariantList& to)
+{
+    KeptStatement::Loan q = Kept(db, "SELECT NOT COALESCE((PartyName, Pan) >= (?1, ?2), 0) FROM Tran WHERE rowid = ?3", 3)->lend();
+    BindKey(*q, to.value(0), to.value(1));
+    q->bindInteger(2, rowId);
+    if (!q.next())
+        return std::nullopt;
+    return q->cell(0).integer != 0;
+}
+
 // Whether the bucket holds as many parties as the record says: its last one, counted from its first
-// key, is before the next bucket's key, and the one after it is not. Reads the bucket's parties
-// once, discarding them as it goes.
+// key, is before the next bucket's key, and the one after it is not (or there is none). The rows
+// from its first key are read in the index's order up to the first of the party after its last,
+// their parties told apart here (the engine's grouping would copy every key it compares), with no
+// test on each row: the key `from` bounds two ranges of the index, its own name's and the names
+// after it, and only those two parties are compared with the next key, each by one of its rows.
 bool BucketCountHolds(Database& db, const PartyBucket& bucket, const PartyBucketRange& range)
 {
-    QVariantList binds;
-    QString sql = QStringLiteral("SELECT %1 FROM (SELECT PartyName, Pan FROM Tran%2 GROUP BY PartyName, Pan"
-                                 " ORDER BY PartyName, Pan LIMIT ? OFFSET ?)");
-    const QString before = range.to.isEmpty() ? QStringLiteral("1") : QStringLiteral("NOT COALESCE((PartyName, Pan) >= (?, ?), 0)");
-    binds << range.to;
-    QString from;
-    if (!range.from.isEmpty()) {
-        from = QStringLiteral(" WHERE (PartyName, Pan) >= (?, ?)");
-        binds << range.from;
+    const qint64 n = bucket.parties;
+    PartyStarts starts;
+    qint64 parties = 0;
+    qint64 last = 0;    // a row of the bucket's last party
+    qint64 after = 0;   // a row of the party after it
+    // Reads the rows of a range; false once the party after the bucket's last is found.
+    const auto read = [&](KeptStatement::Loan& q) {
+        while (q.next()) {
+            if (!starts.starts(q->cell(0), q->cell(1)))
+                continue;
+            if (++parties == n) {
+                last = q->cell(2).integer;
+            } else if (parties > n) {
+                after = q->cell(2).integer;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (range.from.isEmpty()) {
+        KeptStatement::Loan q = Kept(db, "SELECT PartyName, Pan, rowid FROM Tran ORDER BY PartyName, Pan", 0)->lend();
+        read(q);
+    } else {
+        bool more = false;
+        {
+            KeptStatement::Loan q =
+                Kept(db, "SELECT PartyName, Pan, rowid FROM Tran WHERE PartyName = ?1 AND Pan >= ?2 ORDER BY Pan", 2)->lend();
+            BindKey(*q, range.from.value(0), range.from.value(1));
+            more = read(q);
+        }
+        if (more) {
+            KeptStatement::Loan q = Kept(db, "SELECT PartyName, Pan, rowid FROM Tran WHERE PartyName > ?1 ORDER BY PartyName, Pan", 1)->lend();
+            q->bindValue(0, range.from.value(0));
+            read(q);
+        }
     }
-    const bool empty = bucket.parties == 0;
-    binds << (empty ? 1 : 2) << (empty ? 0 : bucket.parties - 1);
-    RowCursor q(db, sql.arg(before, from), binds);
-    if (!empty && !(q.next() && q.cell(0).integer != 0))
+    if (parties < n)
         return false;
-    return !(q.next() && q.cell(0).integer != 0);
+    // The list's end: every party is before it.
+    if (range.to.isEmpty())
+        return parties == n;
+    if (n > 0 && PartyBefore(db, last, range.to) != std::optional(true))
+        return false;
+    return parties == n || PartyBefore(db, after, range.to) == std::optional(false);
 }
 
 } // namespace

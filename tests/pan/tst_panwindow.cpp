@@ -537,6 +537,29 @@ private Q_SLOTS:
                             " 'AAACB0000C', 1, 0 FROM c;"
                             "UPDATE Tran SET PartyName = 'ZZ ' || PartyName WHERE rowid % 2003 = 0"),
              false},
+            // A party is a key, not a row: the middle bucket's last two parties and the next one's
+            // first two of two rows each.
+            {QStringLiteral("a count raised by two, parties at its end of two rows"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 2 WHERE rowid = %1;"
+                            "INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                            " SELECT 1, '1', 'D' || rowid, 90000 + rowid, PartyName, Pan, 1, 0 FROM Tran WHERE rowid IN"
+                            " (SELECT min(rowid) FROM Tran GROUP BY PartyName, Pan ORDER BY PartyName, Pan LIMIT 4 OFFSET 10398)")
+                 .arg(middle),
+             true},
+            // Keys of the name of the middle bucket's first key sort before it: the bucket before holds them.
+            {QStringLiteral("a count raised by two, two parties of its first name before its first key"),
+             QStringLiteral("UPDATE TranPartyBuckets SET Parties = Parties + 2 WHERE rowid = %1;"
+                            "INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                            " SELECT 1, '1', 'E' || x, 90000 + x, (SELECT Name FROM TranPartyBuckets WHERE rowid = %1), p, 1, 0"
+                            " FROM (SELECT 1 AS x, NULL AS p UNION ALL SELECT 2, 'AAAAA0000A')")
+                 .arg(middle),
+             false},
+            // A Null PAN sorts before every key of its name: the middle bucket holds it.
+            {QStringLiteral("a party of the next bucket's first name with a Null PAN"),
+             QStringLiteral("INSERT INTO Tran (Glcd, Period, DocNo, DDSrNo, PartyName, Pan, IsPanValid, PanChangedCounter)"
+                            " SELECT 1, '1', 'F1', 90001, Name, NULL, 1, 0 FROM TranPartyBuckets WHERE rowid ="
+                            " (SELECT rowid FROM TranPartyBuckets ORDER BY Name, Pan LIMIT 1 OFFSET 26)"),
+             true},
             {QStringLiteral("the record missing"), QStringLiteral("DROP TABLE TranPartyBuckets"), true},
             // A bucket counted 0 holds parties another program wrote since.
             {QStringLiteral("the only bucket counted 0"),
