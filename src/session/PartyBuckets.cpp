@@ -171,7 +171,7 @@ std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket firs
 {
     constexpr qint64 kRowsBetween = 4096;
     QList<Bucket> buckets{std::move(first)};
-    KeyPart name, pan;
+    PartyStarts parties;
     qint64 read = 0;
     while (keys.next()) {
         if (grouped) {
@@ -181,11 +181,8 @@ std::optional<QList<Bucket>> Deal(RowCursor& keys, qint64 perBucket, Bucket firs
             if (++read % kRowsBetween == 0 && progress
                 && !progress(int(std::min<qint64>(999, read * 1000 / std::max<qint64>(rows, 1)))))
                 return std::nullopt;
-            const DbValue n = keys.cell(0), p = keys.cell(1);
-            if (read > 1 && name.same(n) && pan.same(p))
+            if (!parties.starts(keys.cell(0), keys.cell(1)))
                 continue;
-            name.take(n);
-            pan.take(p);
         }
         if (buckets.last().parties >= perBucket && !keys.cell(0).isNull() && !keys.cell(1).isNull())
             buckets.append(Bucket{keys.value(0), keys.value(1), 0});
