@@ -165,6 +165,11 @@ public:
         }
     };
     DataStamp dataStamp() const;
+    // Writes on this connection that the program did not make itself: a statement run by a trigger
+    // another program left in the file. What such a write may touch is proved again before it is
+    // relied on, as after another connection's commit.
+    void noteOutsideWrite() { ++m_outsideWrites; }
+    quint64 outsideWrites() const { return m_outsideWrites; }
 
     // Runs one statement with bound values to its end; throws DbError on failure. Dates bind as
     // ISO text, Money as a number, bools as 0/1. Rows are read through rows, firstRow, scalar,
@@ -291,6 +296,7 @@ private:
     QHash<QString, QSqlQuery> m_kept[2];                       // execKept's statements by their text
     QHash<QString, std::shared_ptr<KeptStatement>> m_typed[2];   // keptStatement's, by text and parameters
     int m_writing = 0;   // WriterScopes open
+    quint64 m_outsideWrites = 0;
     // Steps to run at the outermost commit, each with the depth of the transaction it holds on.
     QList<QPair<int, std::function<void()>>> m_whenCommitted;
 };
