@@ -1482,6 +1482,9 @@ private Q_SLOTS:
             << CompoundFileSmallStreams({}, Biff5Workbook({BiffRecord(0, {}) + Biff5Dimension(ceilingRows, ceilingColumns).repeated(8)
                                                            + BiffNumber(0, 0, 1)}))
             << -1;
+        QTest::newRow("95: a small workbook stream, 8 DIMENSIONs")
+            << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)}))
+            << 1;
         QTest::newRow("95: a small workbook stream")
             << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
         QTest::newRow("95: a DIMENSION cut short")
@@ -2672,7 +2675,8 @@ private Q_SLOTS:
     }
 
     // A boolean cell as each writer stores it: LibreOffice's BOOLERR record holds a byte past the
-    // eight the format gives it, left unread.
+    // eight the format gives it, left unread. Each book reads to its end (xlwt's holds a picture,
+    // whose data record no table gives a length).
     void booleansAsWritersStoreThem_data()
     {
         QTest::addColumn<QString>("file");
@@ -2910,6 +2914,22 @@ private Q_SLOTS:
             << QStringLiteral(" at byte %1 of the stream \"Workbook\", where more follows the end of its records, up to the stream's end at byte 4096")
                    .arg(one.size());
         QTest::newRow("zeros after the last sheet's end") << one + QByteArray(300, '\0') << 0 << QString();
+        // Types the format lists that no table gives a length are read past at any length (a
+        // picture's data among cells, as xlwt writes it; two records of shared lists in the
+        // globals); a record of type 0, or of a type the format has no page for, among cells is the
+        // stream read out of step.
+        const QByteArray unsized = BiffWorkbook("Sheet1", BiffNumber(0, 0, 1) + BiffRecord(0x007F, QByteArray(12, '\x01')) + BiffNumber(1, 0, 2),
+                                               BiffRecord(0x0162, QByteArray(2, '\0')) + BiffRecord(0x01A5, QByteArray(6, '\0')));
+        QTest::newRow("a picture's data among cells, shared lists' records in the globals") << unsized << 0 << QString();
+        for (const quint16 type : {0x0000, 0x0300}) {
+            const QByteArray cells = BiffNumber(0, 0, 1) + BiffRecord(type, {}) + BiffNumber(1, 0, 2);
+            const QByteArray stream = BiffWorkbook("Sheet1", cells);
+            QTest::addRow("a record of type 0x%04X among cells", type)
+                << stream << 2
+                << QStringLiteral(" at byte %1 of the stream \"Workbook\", where a record of type 0x%2 stands, which no workbook holds: its records are read out of step")
+                       .arg(stream.indexOf(cells) + BiffNumber(0, 0, 1).size())
+                       .arg(QString::number(type, 16).rightJustified(4, u'0').toUpper());
+        }
     }
     void recordsOutOfStepRefused()
     {

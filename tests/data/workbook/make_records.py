@@ -2,7 +2,7 @@
 """Makes the books of records of varying length that tst_workbook states otherwise, each saved by a
 real writer: a sheet with a header and footer, page breaks both ways, column widths, merged cells, a
 selection, formulas (a column of one formula shared, an array formula, an array of constants, a
-text result, a choice), rich text and booleans. Run it from any folder:
+text result, a choice), rich text and booleans; xlwt's a picture too. Run it from any folder:
 
     /usr/bin/python3 tests/data/workbook/make_records.py
 
@@ -12,11 +12,13 @@ Needs Debian's python3-xlsxwriter, python3-xlwt, gnumeric (ssconvert) and libreo
   records-libreoffice.xls   the xlsxwriter book as LibreOffice saves it as Excel 97
   records-gnumeric.xls      as Gnumeric saves it as Excel 97
   records-gnumeric95.xls    as Gnumeric saves it as Excel 5/95
-  records-xlwt.xls          the same kinds of record as xlwt writes them
+  records-xlwt.xls          the same kinds of record as xlwt writes them, and a picture (its
+                            OBJ and IMDATA records)
 """
 import datetime
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 
@@ -56,6 +58,14 @@ def xlsxwriter_book(path):
     wb.close()
 
 
+def bitmap(path):
+    # A 2 by 2 picture of 24-bit colour, each row filled out to four bytes.
+    pixels = (b'\x00\x00\xff' * 2 + b'\x00\x00') * 2
+    head = struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'BM' + struct.pack('<IHHI', 14 + len(head) + len(pixels), 0, 0, 14 + len(head)) + head + pixels)
+
+
 def xlwt_book(path):
     b = xlwt.Workbook()
     s = b.add_sheet('Records')
@@ -73,7 +83,11 @@ def xlwt_book(path):
         s.write(r, 5, datetime.date(2024, 1, 1) + datetime.timedelta(days=r), xlwt.easyxf(num_format_str='dd/mm/yyyy'))
     s.write_merge(ROWS + 1, ROWS + 2, 0, 3, 'merged')
     s.write(ROWS + 3, 0, 'after')
-    b.save(path)
+    with tempfile.TemporaryDirectory() as work:
+        picture = os.path.join(work, 'picture.bmp')
+        bitmap(picture)
+        s.insert_bitmap(picture, 2, 8)
+        b.save(path)
 
 
 def main():
