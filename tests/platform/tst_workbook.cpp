@@ -1477,9 +1477,13 @@ private Q_SLOTS:
             << CompoundFileSmallStreams(Biff5Workbook({Biff5Dimension(ceilingRows, 256) + BiffNumber(0, 0, 1)}),
                                         Biff5Workbook({Biff5Dimension(1, 1) + BiffNumber(0, 0, 1) + BiffNumber(1, 0, 2)}))
             << 2;
+        // A record of type 0 before cells is the stream read out of step: refused where it stands.
         QTest::newRow("95: a small workbook stream, an empty record before 8 DIMENSIONs")
             << CompoundFileSmallStreams({}, Biff5Workbook({BiffRecord(0, {}) + Biff5Dimension(ceilingRows, ceilingColumns).repeated(8)
                                                            + BiffNumber(0, 0, 1)}))
+            << -1;
+        QTest::newRow("95: a small workbook stream, 8 DIMENSIONs")
+            << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(ceilingRows, ceilingColumns).repeated(8) + BiffNumber(0, 0, 1)}))
             << 1;
         QTest::newRow("95: a small workbook stream")
             << CompoundFileSmallStreams({}, Biff5Workbook({Biff5Dimension(1, 1) + Biff5Label(0, 0, "SrNo")})) << 1;
@@ -2497,9 +2501,10 @@ private Q_SLOTS:
              "a MULBLANK record of 11 bytes, not the cells it states"},
             {"BLANK", BiffRecord(0x0201, place(1, 2)), 5, "its BLANK record states 5 bytes, not 6"},
             {"LABELSST", BiffRecord(0x00FD, place(1, 2) + QByteArray(4, '\0')), 9, "its LABELSST record states 9 bytes, not 10"},
-            {"BOOLERR", BiffRecord(0x0205, place(1, 2) + QByteArray("\x01\x00", 2)), 7, "its BOOLERR record states 7 bytes, not 8"},
+            {"BOOLERR", BiffRecord(0x0205, place(1, 2) + QByteArray("\x01\x00", 2)), 7,
+             "its BOOLERR record states 7 bytes, fewer than the 8 it needs"},
             {"FORMULA", BiffRecord(0x0006, place(1, 2) + QByteArray(8, '\0') + u16(0) + QByteArray(4, '\0') + u16(3) + "\x1E\x01\x00"), 24,
-             "a FORMULA record of 24 bytes where it needs 25"},
+             "its FORMULA record states 24 bytes, fewer than the 25 its contents take"},
         };
         // A length the record's type holds: refused by its byte in the stream.
         auto atByte = [](const QByteArray& stream, const QByteArray& record, const QString& what) {
@@ -2563,7 +2568,8 @@ private Q_SLOTS:
     // writers' books (LibreOffice's and Gnumeric's, Excel 97 and Excel 5/95), stated one byte
     // shorter, one or four longer, empty or 65,535 bytes long: the workbook is refused where the
     // record stands, by its stream, byte and sheet, never read on out of step into wrong cells or a
-    // sheet cut short. Each type's size is the format's, written here from its description.
+    // sheet cut short. Each type's size is the format's, written here from its description, where
+    // every writer keeps it (a BOOLERR holds at least its 8: LibreOffice writes 9).
     void fixedSizeRecordStatedOtherwise_data()
     {
         QTest::addColumn<QString>("book");
@@ -2582,6 +2588,7 @@ private Q_SLOTS:
             {0x00C1, "MMS", 2, 2}, {0x00DA, "BOOKBOOL", 2, 2}, {0x00E0, "XF", 20, 16}, {0x00E1, "INTERFACEHDR", 2, 0},
             {0x00E2, "INTERFACEEND", 0, 0}, {0x0160, "USESELFS", 2, -1}, {0x0161, "DSF", 2, -1}, {0x01AF, "PROT4REV", 2, -1},
             {0x01B7, "REFRESHALL", 2, 2}, {0x01BC, "PROT4REVPASS", 2, -1}, {0x01C0, "EXCEL9FILE", 0, -1}, {0x01C1, "RECALCID", 8, -1},
+            {0x0063, "OBJPROTECT", 2, 2},
         };
         static const Fixed sheet[] = {
             {0x000C, "CALCCOUNT", 2, 2}, {0x000D, "CALCMODE", 2, 2}, {0x000F, "REFMODE", 2, 2}, {0x0010, "DELTA", 8, 8},
@@ -2592,9 +2599,10 @@ private Q_SLOTS:
             {0x0081, "WSBOOL", 2, 2}, {0x0082, "GRIDSET", 2, 2}, {0x0083, "HCENTER", 2, 2}, {0x0084, "VCENTER", 2, 2},
             {0x008C, "COUNTRY", 4, 4}, {0x0099, "STANDARDWIDTH", 2, 2}, {0x00A1, "SETUP", 34, 34}, {0x00DD, "SCENPROTECT", 2, 2},
             {0x00FD, "LABELSST", 10, -1}, {0x0200, "DIMENSION", 14, 10}, {0x0201, "BLANK", 6, 6}, {0x0203, "NUMBER", 14, 14},
-            {0x0205, "BOOLERR", 8, 8}, {0x0208, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4}, {0x027E, "RK", 10, 10},
+            {0x0208, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4}, {0x027E, "RK", 10, 10},
         };
-        for (const char* file : {"writers/libreoffice-cells.xls", "writers/gnumeric-cells.xls", "writers/gnumeric95-cells.xls"}) {
+        for (const char* file : {"writers/libreoffice-cells.xls", "writers/gnumeric-cells.xls", "writers/gnumeric95-cells.xls",
+                                 "records-xlwt.xls"}) {
             const QByteArray stream = XlsStream(Fixture(QString::fromLatin1(file)));
             QVERIFY2(!stream.isEmpty(), file);
             const bool biff8 = qFromLittleEndian<quint16>(stream.constData() + 4) == 0x0600;
@@ -2666,6 +2674,200 @@ private Q_SLOTS:
         }
     }
 
+    // A boolean cell as each writer stores it: LibreOffice's BOOLERR record holds a byte past the
+    // eight the format gives it, left unread. Each book reads to its end (xlwt's holds a picture,
+    // whose data record no table gives a length).
+    void booleansAsWritersStoreThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("LibreOffice, TRUE (9 bytes)") << "writers/libreoffice-booleans.xls" << 2 << true;
+        QTest::newRow("LibreOffice, FALSE (9 bytes)") << "writers/libreoffice-booleans.xls" << 3 << false;
+        QTest::newRow("LibreOffice, the last row") << "writers/libreoffice-booleans.xls" << 5 << false;
+        QTest::newRow("Gnumeric, FALSE (8 bytes)") << "records-gnumeric.xls" << 2 << false;
+        QTest::newRow("Gnumeric, TRUE") << "records-gnumeric.xls" << 3 << true;
+        QTest::newRow("Gnumeric Excel 5/95, TRUE") << "records-gnumeric95.xls" << 3 << true;
+        QTest::newRow("xlwt, TRUE (8 bytes)") << "records-xlwt.xls" << 1 << true;
+        QTest::newRow("xlwt, FALSE") << "records-xlwt.xls" << 2 << false;
+    }
+    void booleansAsWritersStoreThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(bool, value);
+        auto book = Open(Fixture(file));
+        QVERIFY(book);
+        WorkbookError error;
+        auto sheet = book->sheet(0, error);
+        QVERIFY2(sheet, qPrintable(error.detail));
+        const SheetRow* r = sheet->row(row);
+        QVERIFY2(r, qPrintable(sheet->error().detail));
+        QCOMPARE(r->cell(2).type(), Type::Boolean);
+        QCOMPARE(r->cell(2).value(), QVariant(value));
+        QCOMPARE(r->cell(2).text(), value ? QStringLiteral("True") : QStringLiteral("False"));
+        while (sheet->nextRow()) {}
+        QVERIFY2(!sheet->error(), qPrintable(sheet->error().detail));
+    }
+
+    // Every record of a length that varies, in a sheet of real writers' books (LibreOffice's,
+    // Gnumeric's in Excel 97 and Excel 5/95, xlwt's), stated one byte shorter, one or four longer,
+    // empty or 65,535 bytes long: checked against what its own contents state (a formula's tokens
+    // and what they keep, a text and its runs, a count of breaks, ranges or entries), the sheet is
+    // refused naming its place, and, where the record stays whole (stated longer), the record's own
+    // byte; or it reads exactly as the undamaged book. No cell is ever given that the book does not
+    // hold.
+    void variableRecordStatedOtherwise_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("at");       // the record's byte in the workbook stream
+        QTest::addColumn<int>("length");      // what it holds
+        QTest::addColumn<int>("stated");
+        static const struct { quint16 type; const char* name; } types[] = {
+            {0x0006, "FORMULA"}, {0x0204, "LABEL"}, {0x00D6, "RSTRING"}, {0x04BC, "SHRFMLA"}, {0x0014, "HEADER"},
+            {0x0015, "FOOTER"}, {0x007D, "COLINFO"}, {0x001A, "VERTICALPAGEBREAKS"}, {0x001B, "HORIZONTALPAGEBREAKS"},
+            {0x0207, "STRING"}, {0x0221, "ARRAY"}, {0x00E5, "MERGEDCELLS"}, {0x001D, "SELECTION"},
+        };
+        for (const char* file : {"records-libreoffice.xls", "records-gnumeric.xls", "records-gnumeric95.xls", "records-xlwt.xls"}) {
+            const QByteArray stream = XlsStream(Fixture(QString::fromLatin1(file)));
+            QVERIFY2(!stream.isEmpty(), file);
+            // The first record of each type in the first sheet, outside its charts.
+            QMap<quint16, qint64> first;
+            int depth = 0, substream = 0;
+            for (qint64 at = 0; at + 4 <= stream.size();) {
+                const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+                const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+                if (type == 0x0809 && depth++ == 0)
+                    ++substream;
+                if (depth == 1 && substream == 2 && !first.contains(type))
+                    first.insert(type, at);
+                if (type == 0x000A)
+                    --depth;
+                at += 4 + length;
+            }
+            for (const auto& t : types) {
+                if (!first.contains(t.type))
+                    continue;
+                const qint64 at = first[t.type];
+                const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+                for (int stated : {length - 1, length + 1, length + 4, 0, 0xFFFF})
+                    if (stated >= 0 && stated != length)
+                        QTest::addRow("%s, %s stated %d", file, t.name, stated) << QString::fromLatin1(file) << at << length << stated;
+            }
+        }
+    }
+    void variableRecordStatedOtherwise()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, at);
+        QFETCH(int, length);
+        QFETCH(int, stated);
+        // Every cell of the first sheet, in order, and the sheet's refusal.
+        auto cellsOf = [](const QString& path, QStringList& cells, WorkbookError& refusal) {
+            WorkbookError error;
+            auto book = Workbook::open(path, error);
+            QVERIFY2(book, qPrintable(error.detail));
+            auto sheet = book->sheet(0, error);
+            QVERIFY2(sheet, qPrintable(error.detail));
+            while (const SheetRow* row = sheet->nextRow())
+                for (int c = 1; c <= row->size(); ++c)
+                    if (!row->cell(c).isEmpty() || row->cell(c).isFormula())
+                        cells += QStringLiteral("%1,%2 %3 %4").arg(row->number()).arg(c).arg(int(row->cell(c).type())).arg(row->cell(c).text());
+            refusal = sheet->error();
+        };
+        QStringList whole, read;
+        WorkbookError none, refusal;
+        cellsOf(Fixture(file), whole, none);
+        QVERIFY2(!none, qPrintable(none.detail));
+        QByteArray stream = XlsStream(Fixture(file));
+        qToLittleEndian(quint16(stated), stream.data() + at + 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stated.xls"));
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        cellsOf(path, read, refusal);
+        if (!refusal) {
+            QCOMPARE(read, whole);
+            return;
+        }
+        QCOMPARE(refusal.kind, Kind::Damaged);
+        QVERIFY2(refusal.reason.startsWith(QStringLiteral("the file is damaged or incomplete in the sheet \"Records\" at ")),
+                 qPrintable(refusal.reason));
+        QVERIFY2(read.size() <= whole.size() && read == whole.mid(0, read.size()), "a cell the book does not hold");
+        // Stated longer, the record holds its contents whole: refused at its own byte.
+        if (stated > length)
+            QVERIFY2(refusal.reason.contains(QStringLiteral(" at byte %1 of the stream").arg(at)), qPrintable(refusal.reason));
+    }
+
+    // Every record of the globals that a rule holds, in real writers' books, stated one byte
+    // shorter, one or four longer, empty or 65,535 bytes long: the workbook is refused naming its
+    // place in the globals, never as one without a worksheet; stated longer, naming the record and
+    // its byte.
+    void globalsRecordStatedOtherwise_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("stated");
+        static const struct { quint16 type; const char* name; } types[] = {
+            {0x0017, "EXTERNSHEET"}, {0x0018, "NAME"}, {0x0031, "FONT"}, {0x005C, "WRITEACCESS"}, {0x0085, "BOUNDSHEET"},
+            {0x0092, "PALETTE"}, {0x00E0, "XF"}, {0x00FC, "SST"}, {0x00FF, "EXTSST"}, {0x01AE, "SUPBOOK"}, {0x0293, "STYLE"},
+            {0x041E, "FORMAT"}, {0x0863, "BOOKEXT"}, {0x0042, "CODEPAGE"}, {0x003D, "WINDOW1"},
+        };
+        for (const char* file : {"records-libreoffice.xls", "records-gnumeric.xls", "records-gnumeric95.xls", "records-xlwt.xls",
+                                 "writers/libreoffice-booleans.xls"}) {
+            const QByteArray stream = XlsStream(Fixture(QString::fromLatin1(file)));
+            QVERIFY2(!stream.isEmpty(), file);
+            const bool biff8 = qFromLittleEndian<quint16>(stream.constData() + 4) == 0x0600;
+            QMap<quint16, qint64> first;
+            for (qint64 at = 0; at + 4 <= stream.size();) {
+                const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+                if (!first.contains(type))
+                    first.insert(type, at);
+                if (type == 0x000A)
+                    break;
+                at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            }
+            for (const auto& t : types) {
+                // Excel 5/95's EXTERNSHEET holds a text whose count writers give otherwise.
+                if (!first.contains(t.type) || (t.type == 0x0017 && !biff8))
+                    continue;
+                const qint64 at = first[t.type];
+                const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+                for (int stated : {length - 1, length + 1, length + 4, 0, 0xFFFF})
+                    if (stated >= 0 && stated != length)
+                        QTest::addRow("%s, %s stated %d", file, t.name, stated)
+                            << QString::fromLatin1(file) << at << QString::fromLatin1(t.name) << stated;
+            }
+        }
+    }
+    void globalsRecordStatedOtherwise()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, at);
+        QFETCH(QString, name);
+        QFETCH(int, stated);
+        QByteArray stream = XlsStream(Fixture(file));
+        const bool biff8 = qFromLittleEndian<quint16>(stream.constData() + 4) == 0x0600;
+        const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        qToLittleEndian(quint16(stated), stream.data() + at + 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stated.xls"));
+        QVERIFY(WriteFile(path, CompoundFile(stream)));
+        WorkbookError error;
+        QVERIFY2(!Workbook::open(path, error), "opened");
+        QCOMPARE(error.kind, Kind::Damaged);
+        QVERIFY2(error.reason != QLatin1String("the workbook has no worksheet"), qPrintable(error.reason));
+        QVERIFY2(error.reason.startsWith(QStringLiteral("the file is damaged or incomplete in the workbook's globals at byte ")),
+                 qPrintable(error.reason));
+        // Stated longer, the record holds its contents whole: refused by its name and byte (but an
+        // Excel 5/95 WRITEACCESS, which writers fill out to lengths of their own).
+        if (stated > length && !(name == u"WRITEACCESS" && !biff8)) {
+            QVERIFY2(error.reason.startsWith(QStringLiteral("the file is damaged or incomplete in the workbook's globals at byte %1 of the stream \"")
+                                                 .arg(at)), qPrintable(error.reason));
+            QVERIFY2(error.reason.contains(QStringLiteral(" its %1 record ").arg(name)), qPrintable(error.reason));
+        }
+    }
+
     // A record of a type of any length that states more or fewer bytes than it holds moves the
     // reading out of step: the sheet is refused, never read on into another sheet's cells or ended
     // early at bytes that look like an EOF record, and the globals likewise. Beside them, records
@@ -2712,6 +2914,22 @@ private Q_SLOTS:
             << QStringLiteral(" at byte %1 of the stream \"Workbook\", where more follows the end of its records, up to the stream's end at byte 4096")
                    .arg(one.size());
         QTest::newRow("zeros after the last sheet's end") << one + QByteArray(300, '\0') << 0 << QString();
+        // Types the format lists that no table gives a length are read past at any length (a
+        // picture's data among cells, as xlwt writes it; two records of shared lists in the
+        // globals); a record of type 0, or of a type the format has no page for, among cells is the
+        // stream read out of step.
+        const QByteArray unsized = BiffWorkbook("Sheet1", BiffNumber(0, 0, 1) + BiffRecord(0x007F, QByteArray(12, '\x01')) + BiffNumber(1, 0, 2),
+                                               BiffRecord(0x0162, QByteArray(2, '\0')) + BiffRecord(0x01A5, QByteArray(6, '\0')));
+        QTest::newRow("a picture's data among cells, shared lists' records in the globals") << unsized << 0 << QString();
+        for (const quint16 type : {0x0000, 0x0300}) {
+            const QByteArray cells = BiffNumber(0, 0, 1) + BiffRecord(type, {}) + BiffNumber(1, 0, 2);
+            const QByteArray stream = BiffWorkbook("Sheet1", cells);
+            QTest::addRow("a record of type 0x%04X among cells", type)
+                << stream << 2
+                << QStringLiteral(" at byte %1 of the stream \"Workbook\", where a record of type 0x%2 stands, which no workbook holds: its records are read out of step")
+                       .arg(stream.indexOf(cells) + BiffNumber(0, 0, 1).size())
+                       .arg(QString::number(type, 16).rightJustified(4, u'0').toUpper());
+        }
     }
     void recordsOutOfStepRefused()
     {
@@ -2909,9 +3127,9 @@ private Q_SLOTS:
             << BiffWorkbook("Dialog1", BiffRecord(0x0081, QByteArray("\xD1\x04", 2)) + cells) << "the workbook has no worksheet";
         const QByteArray xf = BiffWorkbook("Sheet1", cells, BiffRecord(0x00E0, QByteArray(19, '\0')));
         QTest::newRow("a cell format one byte short") << xf << atByte(xf, QByteArray("\xE0\x00\x13\x00", 4), "XF record states 19 bytes, not 20");
+        const QByteArray format = BiffWorkbook("Sheet1", cells, BiffRecord(0x041E, QByteArray("\xA4\x00\x0A\x00\x00hh:mm", 10)));
         QTest::newRow("a number format cut short")
-            << BiffWorkbook("Sheet1", cells, BiffRecord(0x041E, QByteArray("\xA4\x00\x0A\x00\x00hh:mm", 10)))
-            << "the file is damaged or incomplete in its number formats, at format 1";
+            << format << atByte(format, QByteArray("\x1E\x04\x0A\x00", 4), "FORMAT record states 10 bytes, fewer than the 15 its contents take");
         const QByteArray dateMode = BiffWorkbook("Sheet1", cells, BiffRecord(0x0022, {}));
         QTest::newRow("the date system's record empty")
             << dateMode << atByte(dateMode, QByteArray("\x22\x00\x00\x00", 4), "DATEMODE record states 0 bytes, not 2");
@@ -3124,7 +3342,8 @@ private Q_SLOTS:
         QTest::newRow("Excel 97, cells in three columns") << BiffWorkbook("Sheet1", dimension + cells) << 3;
         QTest::newRow("Excel 97, a cell in the 256th") << BiffWorkbook("Sheet1", dimension + cells + BiffNumber(1, 255, 1)) << 0;
         QTest::newRow("Excel 97, no cell") << BiffWorkbook("Sheet1", dimension) << 1;
-        QTest::newRow("Excel 5/95, cells in three columns") << Biff5Workbook({Biff5Dimension(3, 256) + cells}) << 3;
+        const QByteArray cells95 = Biff5Label(0, 0, "SrNo") + Biff5Label(0, 2, "Amount") + BiffNumber(2, 1, 7);
+        QTest::newRow("Excel 5/95, cells in three columns") << Biff5Workbook({Biff5Dimension(3, 256) + cells95}) << 3;
     }
     void dimensionOfTheLastColumn()
     {
@@ -3159,10 +3378,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QString>("text");   // empty: refused at row 2, column 2
-        const QByteArray before = BiffLabel(0, 0, "SrNo") + BiffNumber(1, 0, 1);
         const QByteArray after = BiffNumber(1, 2, 3) + BiffNumber(2, 0, 2);
         const QByteArray sharedFormula = BiffRecord(0x04BC, QByteArray(10, '\0'));
         for (bool biff8 : {true, false}) {
+            const QByteArray before = (biff8 ? BiffLabel(0, 0, "SrNo") : Biff5Label(0, 0, "SrNo")) + BiffNumber(1, 0, 1);
             const QByteArray both = biff8 ? Biff8TextFormula(1, 1, 3, {Compressed + "abc"}) : Biff5TextFormula(1, 1, "abc");
             const QByteArray formula = both.left(4 + 22), string = both.mid(4 + 22);
             auto workbook = [&](const QByteArray& cells) { return biff8 ? BiffWorkbook("Sheet1", cells) : Biff5Workbook({cells}); };

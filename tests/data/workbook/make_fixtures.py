@@ -339,6 +339,9 @@ def make_types95_xls(source, path):
         elif kind == 0x041E:   # FORMAT
             text, _ = biff8_text(d, 2, True)
             d = d[:2] + bytes([len(cp(text))]) + cp(text)
+        elif kind in (0x0014, 0x0015) and d:   # HEADER, FOOTER: a byte count and bytes
+            text, _ = biff8_text(d, 0, True)
+            d = bytes([len(cp(text))]) + cp(text)
         elif kind == 0x0031:   # FONT
             name, _ = biff8_text(d, 14, False)
             d = d[:14] + bytes([len(cp(name))]) + cp(name)

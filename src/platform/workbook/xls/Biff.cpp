@@ -9,43 +9,322 @@
 namespace mendora::xls {
 
 // The records read, by type, with what their data holds as the format describes it: most hold
-// exactly so many bytes in each version; a list, a text or a formula at least its head. A type
-// that is in neither table goes by its stated length alone, within its substream.
+// exactly so many bytes in each version; a list, a text or a formula at least its head, and then
+// what its head and contents state (see StatedLength). A size is exact only where the format fixes
+// it and every writer agrees: LibreOffice writes a BOOLERR of 9 bytes, so it holds at least 8. A
+// type that is in neither table goes by its stated length alone, within its substream.
 namespace {
 constexpr quint16 kNo = RecordLength::kNoRule;   // no record of the type in that version
+constexpr auto kAtLeast = RecordLength::AtLeast, kStated = RecordLength::Stated;
 constexpr RecordLength kGlobalsRecordList[] = {
     {0x000E, "PRECISION", 2, 2}, {0x0012, "PROTECT", 2, 2}, {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", kNo, 2},
-    {0x0019, "WINDOWPROTECT", 2, 2}, {kDateMode, "DATEMODE", 2, 2}, {0x0031, "FONT", 16, 15, false},
+    {0x0017, "EXTERNSHEET", 2, kNo, kStated}, {0x0018, "NAME", 14, 14, kStated},
+    {0x0019, "WINDOWPROTECT", 2, 2}, {kDateMode, "DATEMODE", 2, 2}, {0x0031, "FONT", 16, 15, kStated},
     {kWindow1, "WINDOW1", 18, 18}, {0x0040, "BACKUP", 2, 2}, {kCodePage, "CODEPAGE", 2, 2},
-    {kBoundSheet, "BOUNDSHEET", 8, 7, false}, {0x008C, "COUNTRY", 4, 4}, {0x008D, "HIDEOBJ", 2, 2},
-    {0x009C, "FNGROUPCOUNT", 2, 2}, {0x00C1, "MMS", 2, 2}, {0x00DA, "BOOKBOOL", 2, 2}, {kXf, "XF", 20, 16},
-    {0x00E1, "INTERFACEHDR", 2, 0}, {0x00E2, "INTERFACEEND", 0, 0}, {kSst, "SST", 8, kNo, false},
-    {0x00FF, "EXTSST", 2, kNo, false}, {0x0160, "USESELFS", 2, kNo}, {0x0161, "DSF", 2, kNo},
-    {0x01AF, "PROT4REV", 2, kNo}, {0x01B7, "REFRESHALL", 2, 2}, {0x01BC, "PROT4REVPASS", 2, kNo},
-    {0x01C0, "EXCEL9FILE", 0, kNo}, {0x01C1, "RECALCID", 8, kNo}, {0x0293, "STYLE", 4, 4, false},
-    {kFormat, "FORMAT", 5, 3, false},
+    {0x005C, "WRITEACCESS", 112, 1, kStated}, {0x0063, "OBJPROTECT", 2, 2},
+    {kBoundSheet, "BOUNDSHEET", 8, 7, kStated}, {0x008C, "COUNTRY", 4, 4}, {0x008D, "HIDEOBJ", 2, 2},
+    {0x0092, "PALETTE", 2, 2, kStated}, {0x009C, "FNGROUPCOUNT", 2, 2}, {0x00C1, "MMS", 2, 2}, {0x00DA, "BOOKBOOL", 2, 2},
+    {kXf, "XF", 20, 16}, {0x00E1, "INTERFACEHDR", 2, 0}, {0x00E2, "INTERFACEEND", 0, 0}, {kSst, "SST", 8, kNo, kAtLeast},
+    {0x00FF, "EXTSST", 2, kNo, kStated}, {0x013D, "TABID", 0, kNo, kStated}, {0x0160, "USESELFS", 2, kNo},
+    {0x0161, "DSF", 2, kNo}, {0x01AE, "SUPBOOK", 4, kNo, kStated}, {0x01AF, "PROT4REV", 2, kNo}, {0x01B7, "REFRESHALL", 2, 2},
+    {0x01BC, "PROT4REVPASS", 2, kNo}, {0x01C0, "EXCEL9FILE", 0, kNo}, {0x01C1, "RECALCID", 8, kNo},
+    {0x0293, "STYLE", 4, 4, kStated}, {kFormat, "FORMAT", 5, 3, kStated}, {0x0863, "BOOKEXT", 16, kNo, kStated},
 };
-// A sheet's, an embedded chart's records among them; a FORMULA up to its tokens' length, a text
-// cell up to its place (its text is checked as it is read).
+// A sheet's, an embedded chart's records among them.
 constexpr RecordLength kSheetRecordList[] = {
-    {kFormula, "FORMULA", 22, 22, false}, {0x000C, "CALCCOUNT", 2, 2}, {0x000D, "CALCMODE", 2, 2},
+    {kFormula, "FORMULA", 22, 22, kStated}, {0x000C, "CALCCOUNT", 2, 2}, {0x000D, "CALCMODE", 2, 2},
     {0x000F, "REFMODE", 2, 2}, {0x0010, "DELTA", 8, 8}, {0x0011, "ITERATION", 2, 2}, {0x0012, "PROTECT", 2, 2},
-    {0x0013, "PASSWORD", 2, 2}, {0x0016, "EXTERNCOUNT", kNo, 2}, {0x0019, "WINDOWPROTECT", 2, 2},
+    {0x0013, "PASSWORD", 2, 2}, {0x0014, "HEADER", 0, 0, kStated}, {0x0015, "FOOTER", 0, 0, kStated},
+    {0x0016, "EXTERNCOUNT", kNo, 2}, {0x0019, "WINDOWPROTECT", 2, 2}, {0x001A, "VERTICALPAGEBREAKS", 2, 2, kStated},
+    {0x001B, "HORIZONTALPAGEBREAKS", 2, 2, kStated}, {0x001D, "SELECTION", 9, 9, kStated},
     {0x0026, "LEFTMARGIN", 8, 8}, {0x0027, "RIGHTMARGIN", 8, 8}, {0x0028, "TOPMARGIN", 8, 8},
     {0x0029, "BOTTOMMARGIN", 8, 8}, {0x002A, "PRINTHEADERS", 2, 2}, {0x002B, "PRINTGRIDLINES", 2, 2},
     {0x0033, "PRINTSIZE", 2, 2}, {0x0055, "DEFCOLWIDTH", 2, 2}, {0x005F, "SAVERECALC", 2, 2},
-    {0x0063, "OBJPROTECT", 2, 2}, {0x007D, "COLINFO", 11, 11, false}, {0x0080, "GUTS", 8, 8},
+    {0x0063, "OBJPROTECT", 2, 2}, {0x007D, "COLINFO", 11, 11, kStated}, {0x0080, "GUTS", 8, 8},
     {kWsBool, "WSBOOL", 2, 2}, {0x0082, "GRIDSET", 2, 2}, {0x0083, "HCENTER", 2, 2}, {0x0084, "VCENTER", 2, 2},
     {0x008C, "COUNTRY", 4, 4}, {0x0099, "STANDARDWIDTH", 2, 2}, {0x00A1, "SETUP", 34, 34},
-    {kMulRk, "MULRK", 12, 12, false}, {kMulBlank, "MULBLANK", 8, 8, false}, {kRString, "RSTRING", 4, 4, false},
-    {0x00DD, "SCENPROTECT", 2, 2}, {kLabelSst, "LABELSST", 10, kNo}, {kDimension, "DIMENSION", 14, 10},
-    {kBlank, "BLANK", 6, 6}, {kNumber, "NUMBER", 14, 14}, {kLabel, "LABEL", 4, 4, false},
-    {kBoolErr, "BOOLERR", 8, 8}, {kRow, "ROW", 16, 16}, {0x0225, "DEFAULTROWHEIGHT", 4, 4},
-    {kWindow2, "WINDOW2", 10, 10, false}, {kRk, "RK", 10, 10}, {kBof, "BOF", 16, 8, false},
+    {kMulRk, "MULRK", 12, 12, kAtLeast}, {kMulBlank, "MULBLANK", 8, 8, kAtLeast}, {kRString, "RSTRING", 4, 4, kStated},
+    {0x00DD, "SCENPROTECT", 2, 2}, {0x00E5, "MERGEDCELLS", 2, 2, kStated}, {kLabelSst, "LABELSST", 10, kNo},
+    {kDimension, "DIMENSION", 14, 10}, {kBlank, "BLANK", 6, 6}, {kNumber, "NUMBER", 14, 14},
+    {kLabel, "LABEL", 4, 4, kStated}, {kBoolErr, "BOOLERR", 8, 8, kAtLeast}, {kString, "STRING", 0, 0, kStated},
+    {kRow, "ROW", 16, 16}, {0x0221, "ARRAY", 14, 14, kStated}, {0x0225, "DEFAULTROWHEIGHT", 4, 4},
+    {kWindow2, "WINDOW2", 10, 10, kAtLeast}, {kRk, "RK", 10, 10}, {0x04BC, "SHRFMLA", 10, 10, kStated},
+    {kBof, "BOF", 16, 8, kAtLeast},
 };
 } // namespace
 constinit const RecordLengths kGlobalsLengths(kGlobalsRecordList);
 constinit const RecordLengths kSheetLengths(kSheetRecordList);
+
+namespace {
+
+StatedBytes Exactly(size_t bytes) { return {quint32(std::min<size_t>(bytes, 0xFFFFFFFFu)), false}; }
+StatedBytes AtLeast(size_t bytes) { return {quint32(std::min<size_t>(bytes, 0xFFFFFFFFu)), true}; }
+
+// Excel 97 characters after a flags byte at `flags`, `count` of them: where they end.
+size_t CharsEnd(const uchar* d, size_t flags, size_t count) { return flags + 1 + count * (d[flags] & 0x01 ? 2 : 1); }
+
+// The bytes after a formula token's first, by its base type (a token of class 0x40 or 0x60 as its
+// 0x20-0x3F), in each version; a text's, an attribute's and those the reader cannot tell marked.
+constexpr quint8 kPtgUnknown = 0xFF, kPtgText = 0xFE, kPtgAttribute = 0xFD;
+constexpr std::array<quint8, 64> PtgBytes(bool biff8)
+{
+    std::array<quint8, 64> n{};
+    n.fill(kPtgUnknown);
+    n[0x01] = n[0x02] = 4;                        // a shared formula's or table's cell
+    for (int t = 0x03; t <= 0x16; ++t)            // operators, parentheses, a missing argument
+        n[size_t(t)] = 0;
+    n[0x17] = kPtgText;
+    n[0x19] = kPtgAttribute;
+    n[0x1C] = n[0x1D] = 1;                        // an error, a boolean
+    n[0x1E] = 2;                                  // an integer
+    n[0x1F] = 8;                                  // a number
+    n[0x20] = 7;                                  // an array, its values kept after the tokens
+    n[0x21] = 2;                                  // a function
+    n[0x22] = 3;                                  // a function of a varying count
+    n[0x23] = biff8 ? 4 : 14;                     // a name
+    n[0x24] = n[0x2A] = n[0x2C] = biff8 ? 4 : 3;  // a reference, an erroneous one, a relative one
+    n[0x25] = n[0x2B] = n[0x2D] = biff8 ? 8 : 6;  // an area, likewise
+    n[0x26] = n[0x27] = n[0x28] = 6;              // a subexpression: of an area (kept after), an error, no memory
+    n[0x29] = n[0x2E] = n[0x2F] = 2;              // a subexpression: a function's, relative, no memory
+    n[0x39] = biff8 ? 6 : 24;                     // an external name
+    n[0x3A] = n[0x3C] = biff8 ? 6 : 17;           // a 3-D reference, an erroneous one
+    n[0x3B] = n[0x3D] = biff8 ? 10 : 20;          // a 3-D area, likewise
+    return n;
+}
+constexpr std::array<quint8, 64> kPtgBytes8 = PtgBytes(true), kPtgBytes5 = PtgBytes(false);
+
+enum class Walked { Whole, RunsPast, Unknown };
+
+// Moves `q` past an array's values kept after the tokens: its columns and rows (Excel 97 on counting
+// each less one), then each value, a kind byte first.
+Walked ArrayValues(const uchar* d, size_t n, size_t& q, bool biff8)
+{
+    if (q + 3 > n)
+        return q += 3, Walked::RunsPast;
+    const size_t columns = biff8 ? size_t(d[q]) + 1 : (d[q] ? d[q] : 256);
+    const size_t rows = biff8 ? size_t(U16(d + q + 1)) + 1 : U16(d + q + 1);
+    q += 3;
+    for (size_t k = 0; k < columns * rows; ++k) {
+        if (q >= n)
+            return Walked::RunsPast;
+        switch (d[q++]) {
+        case 0x00: case 0x01: case 0x04: case 0x10:   // empty, a number, a boolean, an error
+            q += 8;
+            break;
+        case 0x02:                                     // a text
+            if (q + (biff8 ? 3 : 1) > n)
+                return Walked::RunsPast;
+            q = biff8 ? CharsEnd(d, q + 2, U16(d + q)) : q + 1 + d[q];
+            break;
+        default:
+            return Walked::Unknown;
+        }
+    }
+    return q > n ? Walked::RunsPast : Walked::Whole;
+}
+
+// The bytes a formula of `cce` token bytes at `at` takes, with what its tokens keep after them (an
+// array's values, a subexpression's areas), counted from the record's start; at least so many when
+// they run past the record; nothing when a token is one whose length the reader cannot tell, or
+// the tokens end elsewhere than their count says.
+std::optional<StatedBytes> FormulaBytes(const std::vector<uchar>& data, size_t at, size_t cce, bool biff8)
+{
+    const uchar* d = data.data();
+    const size_t n = data.size(), end = at + cce;
+    if (end > n)
+        return AtLeast(end);
+    const std::array<quint8, 64>& bytes = biff8 ? kPtgBytes8 : kPtgBytes5;
+    size_t p = at, kept = end;
+    while (p < end) {
+        const uchar t = d[p++];
+        if (t >= 0x80)
+            return std::nullopt;
+        const uchar base = t < 0x20 ? t : uchar((t & 0x1F) | 0x20);
+        switch (const quint8 size = bytes[base]) {
+        case kPtgUnknown:
+            return std::nullopt;
+        case kPtgText:   // its count, (Excel 97 on) its flags, its characters
+            if (p + (biff8 ? 2 : 1) > end)
+                return std::nullopt;
+            p = biff8 ? CharsEnd(d, p + 1, d[p]) : p + 1 + d[p];
+            break;
+        case kPtgAttribute:   // its kind and a word; a choice, its jumps after them
+            if (p + 3 > end)
+                return std::nullopt;
+            p += 3 + (d[p] & 0x04 ? (size_t(U16(d + p + 1)) + 1) * 2 : 0);
+            break;
+        default:
+            if (base == 0x20) {
+                if (const Walked w = ArrayValues(d, n, kept, biff8); w != Walked::Whole)
+                    return w == Walked::Unknown ? std::nullopt : std::optional(AtLeast(kept));
+            } else if (base == 0x26) {   // a count of areas
+                if (kept + 2 > n)
+                    return AtLeast(kept + 2);
+                kept += 2 + size_t(U16(d + kept)) * (biff8 ? 8 : 6);
+            }
+            p += size;
+        }
+    }
+    if (p != end)
+        return std::nullopt;
+    return kept > n ? AtLeast(kept) : Exactly(kept);
+}
+
+// A LABEL's, RSTRING's or STRING's text at `at` (a RSTRING's runs after it) when it ends in its
+// record; nothing when it goes on in CONTINUE records, or the record holds too little to tell,
+// where the text is read and checked as it is (see CellText).
+std::optional<StatedBytes> TextRecordBytes(const std::vector<uchar>& data, size_t at, bool runsAfter, bool biff8)
+{
+    const uchar* d = data.data();
+    const size_t n = data.size();
+    if (at + 2 > n)
+        return std::nullopt;
+    const size_t count = U16(d + at);
+    size_t end = 0;
+    if (biff8) {
+        if (count == 0 && at + 2 == n && !runsAfter)
+            return Exactly(n);   // an empty text, written without its flags
+        if (at + 3 > n)
+            return std::nullopt;
+        const uchar flags = d[at + 2];
+        const size_t head = at + 3 + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
+        if (head > n)
+            return std::nullopt;
+        const size_t tail = (flags & 0x08 ? size_t(U16(d + at + 3)) * 4 : 0) + (flags & 0x04 ? U32(d + head - 4) : 0);
+        end = CharsEnd(d, at + 2, count) + (head - at - 3) + tail;
+        if (runsAfter && end + 2 <= n)
+            end += 2 + size_t(U16(d + end)) * 4;
+        else if (runsAfter)
+            return std::nullopt;
+    } else {
+        end = at + 2 + count;
+        if (runsAfter && end + 1 <= n)
+            end += 1 + size_t(d[end]) * 2;
+        else if (runsAfter)
+            return std::nullopt;
+    }
+    if (end > n)
+        return std::nullopt;
+    return Exactly(end);
+}
+
+// A NAME's: its head, its name, its formula and what its tokens keep, then its menu, description,
+// help and status texts (each with its flags in Excel 97 on, where it has characters).
+std::optional<StatedBytes> NameBytes(const std::vector<uchar>& data, bool biff8)
+{
+    const uchar* d = data.data();
+    const size_t n = data.size();
+    size_t p = 14;
+    if (biff8) {
+        if (p >= n)
+            return AtLeast(p + 1);
+        p = CharsEnd(d, p, d[3]);
+    } else {
+        p += d[3];
+    }
+    const std::optional<StatedBytes> formula = FormulaBytes(data, p, U16(d + 4), biff8);
+    if (!formula || formula->atLeast)
+        return formula;
+    p = formula->bytes;
+    for (size_t k = 10; k < 14; ++k) {
+        if (d[k] == 0)
+            continue;
+        if (!biff8) {
+            p += d[k];
+            continue;
+        }
+        if (p >= n)
+            return AtLeast(p + 1);
+        p = CharsEnd(d, p, d[k]);
+    }
+    return Exactly(p);
+}
+
+// A SUPBOOK's: its count of sheets and, but for the workbook's own or the add-ins', the document's
+// path and the sheets' names, each with its count and flags.
+StatedBytes SupBookBytes(const std::vector<uchar>& data)
+{
+    const uchar* d = data.data();
+    const size_t n = data.size();
+    const quint16 kind = U16(d + 2);
+    if (kind == 0x0401 || kind == 0x3A01)
+        return Exactly(4);
+    size_t p = 2;
+    for (size_t k = 0; k <= U16(d); ++k) {
+        if (p + 3 > n)
+            return AtLeast(p + 3);
+        p = CharsEnd(d, p + 2, U16(d + p));
+    }
+    return p > n ? AtLeast(p) : Exactly(p);
+}
+
+} // namespace
+
+std::optional<StatedBytes> StatedLength(quint16 type, const std::vector<uchar>& data, bool biff8)
+{
+    // Each type's table length holds the fields read here before any other.
+    const uchar* d = data.data();
+    const size_t n = data.size();
+    switch (type) {
+    case kFormula:
+        return FormulaBytes(data, 22, U16(d + 20), biff8);
+    case 0x0221:   // ARRAY
+        return FormulaBytes(data, 14, U16(d + 12), biff8);
+    case 0x04BC:   // SHRFMLA
+        return FormulaBytes(data, 10, U16(d + 8), biff8);
+    case kLabel:
+    case kRString:
+        return TextRecordBytes(data, 6, type == kRString, biff8);
+    case kString:
+        return TextRecordBytes(data, 0, false, biff8);
+    case 0x0014:   // HEADER, FOOTER: nothing, or a text
+    case 0x0015:
+        if (n == 0)
+            return Exactly(0);
+        if (!biff8)
+            return Exactly(1 + size_t(d[0]));
+        return n < 3 ? AtLeast(3) : Exactly(CharsEnd(d, 2, U16(d)));
+    case 0x001A:   // page breaks: a count, then each break
+    case 0x001B:
+        return Exactly(2 + size_t(U16(d)) * (biff8 ? 6 : 2));
+    case 0x001D:   // SELECTION: its head, then each range
+        return Exactly(9 + size_t(U16(d + 7)) * 6);
+    case 0x007D:   // COLINFO: 12 bytes, 11 where a writer leaves the last out
+        return Exactly(n == 11 ? 11 : 12);
+    case 0x00E5:   // MERGEDCELLS: a count, then each range
+        return Exactly(2 + size_t(U16(d)) * 8);
+    case 0x0017:   // EXTERNSHEET: a count, then each sheet's reference
+        return Exactly(2 + size_t(U16(d)) * 6);
+    case 0x0018:
+        return NameBytes(data, biff8);
+    case 0x0031:   // FONT: its head, then its name
+        return Exactly(biff8 ? CharsEnd(d, 15, d[14]) : 15 + size_t(d[14]));
+    case 0x005C:   // WRITEACCESS: a name filled out with blanks, to 112 bytes in Excel 97 on
+        return biff8 ? Exactly(112) : AtLeast(1 + size_t(d[0]));
+    case kBoundSheet:
+        return Exactly(biff8 ? CharsEnd(d, 7, d[6]) : 7 + size_t(d[6]));
+    case 0x0092:   // PALETTE: a count, then each colour
+        return Exactly(2 + size_t(U16(d)) * 4);
+    case 0x00FF:   // EXTSST: its head, then eight bytes a bucket
+        return Exactly(n - (n - 2) % 8);
+    case 0x013D:   // TABID: two bytes a sheet
+        return Exactly(n - n % 2);
+    case 0x01AE:
+        return SupBookBytes(data);
+    case 0x0293:   // STYLE: a built-in one's four bytes, or a name
+        if (U16(d) & 0x8000)
+            return Exactly(4);
+        if (!biff8)
+            return Exactly(3 + size_t(d[2]));
+        return n < 5 ? AtLeast(5) : Exactly(CharsEnd(d, 4, U16(d + 2)));
+    case kFormat:
+        return Exactly(biff8 ? CharsEnd(d, 4, U16(d + 2)) : 3 + size_t(d[2]));
+    case 0x0863:   // BOOKEXT: its own length after its head
+        return Exactly(U32(d + 12));
+    default:
+        return std::nullopt;
+    }
+}
 
 bool Records::read(Record& r)
 {
@@ -54,16 +333,26 @@ bool Records::read(Record& r)
         return false;
     r.type = U16(head);
     const quint16 len = U16(head + 2);
-    // Within the substream, and as long as its type holds (see RecordLengths).
+    // Of a type a workbook holds, within the substream, and as long as its type holds (see
+    // RecordLengths).
+    const quint32 rule = r.type < RecordLengths::kTypes ? m_rules[r.type] : 0;
+    if (!(rule & RecordLengths::kKnown)) {
+        const quint64 at = m_s.position() - 4;
+        if (r.type == 0 && len == 0 && (zerosToEnd() || m_s.stopped()))
+            return false;
+        return unknownType(at, r.type);
+    }
     if (m_s.position() + len > m_end)
         return runsPast(m_s.position() - 4, r, len);
     r.data.resize(len);
     if (len != 0 && !m_s.read(r.data.data(), len))
         return false;
-    if (const quint32 rule = m_rules ? m_rules[r.type & RecordLengths::kMask] : 0; (rule >> 16) == r.type) {
-        const quint32 need = rule & (RecordLengths::kExact - 1);
+    if (rule & RecordLengths::kRuled) {
+        const quint32 need = rule & RecordLengths::kLength;
         if (rule & RecordLengths::kExact ? len != need : len < need)
             return wrongLength(m_s.position() - 4 - len, r, rule);
+        if (rule & RecordLengths::kStated)
+            return statedAgrees(m_s.position() - 4 - len, r);
     }
     return true;
 }
@@ -110,16 +399,52 @@ bool Records::runsPast(quint64 at, const Record& r, quint32 length)
 
 bool Records::wrongLength(quint64 at, const Record& r, quint32 rule)
 {
-    const quint32 need = rule & (RecordLengths::kExact - 1);
+    const quint32 need = rule & RecordLengths::kLength;
+    return lengthRefused(at, r, rule & RecordLengths::kExact ? QStringLiteral("not %1").arg(need)
+                                                             : QStringLiteral("fewer than the %1 it needs").arg(need));
+}
+
+bool Records::statedAgrees(quint64 at, const Record& r)
+{
+    const std::optional<StatedBytes> stated = StatedLength(r.type, r.data, m_biff8);
+    const quint32 n = quint32(r.data.size());
+    if (!stated || (stated->atLeast ? n >= stated->bytes : n == stated->bytes))
+        return true;
+    return lengthRefused(at, r, QStringLiteral("%1 than the %2 its contents take")
+                                    .arg(n < stated->bytes ? QLatin1String("fewer") : QLatin1String("more")).arg(stated->bytes));
+}
+
+bool Records::lengthRefused(quint64 at, const Record& r, const QString& should)
+{
     const QString name = QStringLiteral("%1 record").arg(QLatin1String(m_lengths->find(r.type)->name));
-    const QString should = rule & RecordLengths::kExact ? QStringLiteral("not %1").arg(need)
-                                                        : QStringLiteral("fewer than the %1 it needs").arg(need);
     // A cell's record names its cell too.
     const QString cell = IsCellRecord(r.type) && r.data.size() >= 4
                              ? QStringLiteral(" (the cell at row %1, column %2)").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)
                              : QString();
     return damage(at, QStringLiteral("a %1 of %2, %3").arg(name, Bytes(quint32(r.data.size())), should) + cell,
                   QStringLiteral("where its %1 states %2, %3").arg(name, Bytes(quint32(r.data.size())), should) + cell);
+}
+
+bool Records::zerosToEnd()
+{
+    // A stream cut short and filled out with zeros ends its records where they start.
+    uchar zeros[512];
+    for (quint64 at = m_s.position(); at < m_s.size();) {
+        const quint64 n = std::min<quint64>(sizeof zeros, m_s.size() - at);
+        if (!m_s.read(zeros, n) || !m_s.charge(qint64(n)))
+            return false;
+        if (std::any_of(zeros, zeros + n, [](uchar b) { return b != 0; }))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool Records::unknownType(quint64 at, quint16 type)
+{
+    const QString name = QStringLiteral("0x%1").arg(QString::number(type, 16).rightJustified(4, u'0').toUpper());
+    return damage(at, QStringLiteral("a record of type %1, which no workbook holds: the records read out of step").arg(name),
+                  QStringLiteral("where a record of type %1 stands, which no workbook holds: its records are read out of step").arg(name));
 }
 
 bool Records::endsWhereItShould()
@@ -582,24 +907,6 @@ bool ReadSharedStrings(Continued& in, Globals& g, quint32& at, bool& full)
 
 } // namespace
 
-namespace {
-
-// The bytes a BIFF8 or BIFF5 name or format code at `at` of `d` takes, its character count first
-// (one byte, or two when `longLength`); more than `d` holds when it is cut short.
-size_t TextBytes(const std::vector<uchar>& d, size_t at, bool longLength, bool biff8)
-{
-    const size_t head = (longLength ? 2 : 1) + (biff8 ? 1 : 0);
-    if (at + head > d.size())
-        return head;
-    const size_t count = longLength ? U16(d.data() + at) : d[at];
-    if (!biff8)
-        return head + count;
-    const uchar flags = d[at + head - 1];
-    return head + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0) + count * (flags & 0x01 ? 2 : 1);
-}
-
-} // namespace
-
 bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
 {
     // What the lists hold, counted as they grow; false, with `error` set, past the budget.
@@ -611,7 +918,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
     };
     Records records(s);
     Record r;
-    int formats = 0;   // FORMAT records read
     if (!records.next(r) || r.type != kBof || r.data.size() < 4) {
         error = records.failure(QStringLiteral("the workbook stream does not start with BOF"));
         return false;
@@ -630,18 +936,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
             return false;
         }
         const auto& d = r.data;
-        // A record shorter than its type needs: the workbook is refused, naming what it holds (and
-        // which of its list, for a list's entry).
-        auto cut = [&](quint16 type, size_t need) {
-            const QString what = type == kFormat ? QStringLiteral("its number formats, at format %1").arg(formats + 1)
-                                                 : QStringLiteral("its list of sheets, at sheet %1").arg(g.sheets.size() + 1);
-            const quint64 at = records.position() - d.size() - 4;
-            error = WorkbookError::make(WorkbookError::Kind::Damaged,
-                                        QStringLiteral("a record too short for %1: %2 bytes where it needs %3, at byte %4 of the workbook stream")
-                                            .arg(what).arg(d.size()).arg(need).arg(at),
-                                        QStringLiteral("the file is damaged or incomplete in %1").arg(what));
-            return false;
-        };
         if (g.sheets.size() > size_t(limits::kListEntries) || g.xfFormats.size() > size_t(limits::kListEntries)
             || g.customFormats.size() > limits::kListEntries) {
             error = Damaged(QStringLiteral("too many sheets or formats"));
@@ -650,6 +944,12 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         switch (r.type) {
         case kEof: {
             g.settle();
+            // Globals that list no sheet end the stream (but for a writer's padding): records after
+            // them are the globals read out of step past their list of sheets.
+            if (g.starts.empty() && !records.endsWhereItShould()) {
+                error = records.failure(QString());
+                return false;
+            }
             // The first sheet's substream starts where the globals end.
             const quint64 end = records.position();
             if (!g.starts.empty() && g.starts.front() != end) {
@@ -697,10 +997,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                 return false;
             }
             if (r.type == kFormat) {
-                const size_t need = 2 + TextBytes(d, 2, g.biff8, g.biff8);
-                if (d.size() < need)
-                    return cut(r.type, need);
-                ++formats;
                 QString code = g.biff8 ? Biff8String(d, 2, true) : Biff5String(g.codePage, d, 2, false);
                 // A format id given again replaces the one before.
                 NumberFormat format = FormatByCode(code);
@@ -711,9 +1007,6 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                     return false;
                 g.customFormats.insert(id, std::move(format));
             } else {
-                const size_t need = 6 + TextBytes(d, 6, false, g.biff8);
-                if (d.size() < need)
-                    return cut(r.type, need);
                 BoundSheet b;
                 b.offset = U32(d.data());
                 b.type = d[5];
@@ -733,7 +1026,8 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
         case kSst:
             if (g.biff8) {
                 // Read as a stream, one record held at a time, whatever the count of CONTINUE
-                // records after it.
+                // records after it; its strings end where the record they end in does.
+                const quint64 sstAt = records.position() - d.size() - 4;
                 Continued in(records, std::move(r.data));
                 bool full = false;
                 quint32 at = 0;
@@ -742,6 +1036,14 @@ bool ReadGlobals(CompoundFile::Stream& s, Globals& g, WorkbookError& error)
                     error = full ? StringsTooLarge()
                                  : DamagedAt(records.failure(QStringLiteral("the shared string table is broken") + string),
                                              QStringLiteral("in its shared strings") + string);
+                    return false;
+                }
+                if (in.recordLeft()) {
+                    records.damage(sstAt, QStringLiteral("a SST record holding more than its %1 strings, in it or a CONTINUE record after it")
+                                              .arg(g.strings.count()),
+                                   QStringLiteral("where its SST record holds more than its %1 strings, in it or a CONTINUE record after it")
+                                       .arg(g.strings.count()));
+                    error = records.failure(QString());
                     return false;
                 }
                 if (!in.drain()) {

@@ -8,8 +8,10 @@
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mendora::xls {
@@ -39,52 +41,99 @@ struct Record {
     std::vector<uchar> data;
 };
 
-// The data a record of a type holds, in each version: exactly so many bytes, or at least so many
-// (kNoRule: no rule in that version); and its name, which a refusal gives it.
+// The data a record of a type holds, in each version: exactly so many bytes; at least so many, the
+// bytes past what is read left unread; or at least so many and then as many as its own contents
+// state (the lengths of its text, its formula's tokens, its list; see StatedLength). kNoRule: no
+// rule in that version. And its name, which a refusal gives it.
 struct RecordLength {
     static constexpr quint16 kNoRule = 0xFFFF;
+    enum Kind : quint8 { Exact, AtLeast, Stated };
     quint16 type = 0;
     const char* name = nullptr;
     quint16 biff8 = kNoRule, biff5 = kNoRule;
-    bool exact = true;
+    Kind kind = Exact;
 };
 
-// A table of record lengths, looked up by the type's low ten bits, which tell the types of one
-// table apart (a table whose types share them does not compile). Beside the entries, each version's
-// rules packed one to a word, which the reading of every record looks up (see Records).
+// The bytes a record's contents state it holds: its text, runs, tokens and what they keep after
+// them, the entries of its list. `atLeast`: it may hold more (a writer's padding), or, past its
+// length, its contents run on past it and so many is what they take at least.
+struct StatedBytes {
+    quint32 bytes = 0;
+    bool atLeast = false;
+};
+// What `data` of a record of `type` with a Stated rule states, in the version; nothing where its
+// contents cannot tell: a text going on in CONTINUE records (read and checked with them), a
+// formula holding a token whose length the reader does not know.
+std::optional<StatedBytes> StatedLength(quint16 type, const std::vector<uchar>& data, bool biff8);
+
+// The record types a workbook's stream holds from Excel 5/95 on, as the format lists them, in runs
+// that take in the few gaps among them: a record of any other type (0x0000, an older version's cell,
+// a type of no page the format uses) is the stream read out of step. The future records (0x08xx)
+// and a chart's (0x10xx) are taken whole.
+struct TypeRun {
+    quint16 first, last;
+};
+inline constexpr TypeRun kKnownTypes[] = {
+    {0x0006, 0x0006}, {0x000A, 0x000A}, {0x000C, 0x001D}, {0x0022, 0x0023}, {0x0026, 0x002B}, {0x002F, 0x002F},
+    {0x0031, 0x0031}, {0x0033, 0x0033}, {0x003C, 0x003D}, {0x0040, 0x0042}, {0x004D, 0x004D}, {0x0050, 0x0052},
+    {0x0055, 0x0055}, {0x0059, 0x0063}, {0x007D, 0x007D}, {0x007F, 0x009E}, {0x00A0, 0x00A1}, {0x00A9, 0x00A9},
+    {0x00AB, 0x00AB}, {0x00AE, 0x00B9}, {0x00BC, 0x00FF}, {0x0100, 0x0103}, {0x0122, 0x0122}, {0x0137, 0x0154},
+    {0x015F, 0x0162}, {0x0191, 0x0198}, {0x01A5, 0x01A5}, {0x01A9, 0x01C2}, {0x0200, 0x0208}, {0x020B, 0x020B},
+    {0x0221, 0x0221}, {0x0225, 0x0225}, {0x0236, 0x0236}, {0x023E, 0x023E}, {0x027E, 0x027E}, {0x0293, 0x0293},
+    {0x0406, 0x0406}, {0x0418, 0x0418}, {0x041E, 0x041E}, {0x043C, 0x043C}, {0x04BC, 0x04BC}, {0x0800, 0x08FF},
+    {0x1000, 0x10FF},
+};
+inline constexpr size_t kKnownTypeRuns = std::size(kKnownTypes);
+
+// A table of record lengths. Beside the entries, each version's rules packed one to a word by the
+// whole type, which the reading of every record looks up (see Records): the length and its kind,
+// whether the type has a rule, and whether it is a type a workbook holds at all.
 class RecordLengths {
 public:
-    static constexpr quint16 kMask = 0x3FF;
-    // A rule: the type in the high half, kExact, the length in the low bits; 0 where none.
-    static constexpr quint32 kExact = 0x8000;
+    // Every type past the last a workbook holds (a chart's, under 0x1100) is unknown.
+    static constexpr quint16 kTypes = 0x1100;
+    static constexpr quint32 kLength = 0x3FFF, kExact = 1u << 14, kStated = 1u << 15, kRuled = 1u << 16,
+                             kKnown = 1u << 17;
 
     template <size_t N>
-    consteval explicit RecordLengths(const RecordLength (&lengths)[N])
+    consteval explicit RecordLengths(const RecordLength (&lengths)[N]) : m_list(lengths), m_size(N)
     {
-        for (const RecordLength& l : lengths) {
-            RecordLength& slot = m_slots[l.type & kMask];
-            if (slot.name)
-                throw "two record types of one table share their low ten bits";
-            slot = l;
+        for (size_t k = 0; k < kKnownTypeRuns; ++k)
+            for (quint32 t = kKnownTypes[k].first; t <= kKnownTypes[k].last; ++t)
+                m_rules[0][t] = m_rules[1][t] = kKnown;
+        for (size_t k = 0; k < N; ++k) {
+            const RecordLength& l = lengths[k];
+            for (size_t j = 0; j < k; ++j)
+                if (lengths[j].type == l.type)
+                    throw "a record type given twice";
+            if (l.type >= kTypes || !(m_rules[0][l.type] & kKnown))
+                throw "a rule for a type no workbook holds";
             for (int v = 0; v < 2; ++v) {
                 const quint16 need = v == 0 ? l.biff8 : l.biff5;
-                if (need != RecordLength::kNoRule)
-                    m_rules[v][l.type & kMask] = (quint32(l.type) << 16) | (l.exact ? kExact : 0) | need;
+                if (need == RecordLength::kNoRule)
+                    continue;
+                if (need > kLength)
+                    throw "a record length past what a rule holds";
+                m_rules[v][l.type] = kKnown | kRuled | (l.kind == RecordLength::Exact ? kExact : 0)
+                                     | (l.kind == RecordLength::Stated ? kStated : 0) | need;
             }
         }
     }
     // The entry of `type`; null when the table has none.
     const RecordLength* find(quint16 type) const
     {
-        const RecordLength& slot = m_slots[type & kMask];
-        return slot.name && slot.type == type ? &slot : nullptr;
+        for (size_t k = 0; k < m_size; ++k)
+            if (m_list[k].type == type)
+                return &m_list[k];
+        return nullptr;
     }
-    // The version's rules, by the type's low ten bits.
+    // The version's rules, by type (below kTypes).
     const quint32* rules(bool biff8) const { return m_rules[biff8 ? 0 : 1]; }
 
 private:
-    RecordLength m_slots[kMask + 1] = {};
-    quint32 m_rules[2][kMask + 1] = {};
+    const RecordLength* m_list;
+    size_t m_size;
+    quint32 m_rules[2][kTypes] = {};
 };
 
 // What the records of the workbook globals and of a sheet's substream hold, by type.
@@ -95,10 +144,11 @@ extern const RecordLengths kSheetLengths;
 // work meter beside its bytes (what taking it in and making its cell costs). Every record is read
 // within the records of its substream, so that no stated length moves the reading out of step
 // without a word: a record whose type has a length of its own (see lengths()) and states another,
-// or one that runs past where its substream ends (the next substream's start, or the stream's
-// end), stops the reading there as damage, named by its byte (see stopped()). So does an EOF
-// record that carries bytes: it is the stream read out of step after a record whose length lies,
-// never the end of what the records hold.
+// one whose length disagrees with what its own contents state, one of a type no workbook holds
+// (read out of step after a record whose length lies), or one that runs past where its substream
+// ends (the next substream's start, or the stream's end), stops the reading there as damage, named
+// by its byte (see stopped()). So does an EOF record that carries bytes: it is the stream read out
+// of step, never the end of what the records hold.
 class Records {
 public:
     static constexpr qint64 kRecordUnits = 32;
@@ -132,6 +182,7 @@ public:
     {
         m_lengths = table;
         m_rules = table->rules(biff8);
+        m_biff8 = biff8;
         m_globals = globals;
     }
     // Where the substream read ends: the next one's start, or the stream's end (the default).
@@ -160,14 +211,23 @@ private:
     Q_DECL_COLD_FUNCTION bool eofWithBytes(const Record& r);
     Q_DECL_COLD_FUNCTION bool runsPast(quint64 at, const Record& r, quint32 length);
     Q_DECL_COLD_FUNCTION bool wrongLength(quint64 at, const Record& r, quint32 rule);
+    // The check of a record against what its contents state (a Stated rule), out of the way of the
+    // cells' records, which have none.
+    bool statedAgrees(quint64 at, const Record& r);
+    Q_DECL_COLD_FUNCTION bool unknownType(quint64 at, quint16 type);
+    // Whether only zeros follow, to the stream's end: its records end, unread past.
+    Q_DECL_COLD_FUNCTION bool zerosToEnd();
+    // A record of a length its type or contents do not hold (`should`: what it should be).
+    Q_DECL_COLD_FUNCTION bool lengthRefused(quint64 at, const Record& r, const QString& should);
 
     CompoundFile::Stream& m_s;
     Record m_back;
     bool m_has = false;
     bool m_damaged = false;
     bool m_globals = false;
-    const RecordLengths* m_lengths = nullptr;
-    const quint32* m_rules = nullptr;
+    bool m_biff8 = true;
+    const RecordLengths* m_lengths = &kGlobalsLengths;
+    const quint32* m_rules = kGlobalsLengths.rules(true);
     quint64 m_end;
     WorkbookError m_damage;
 };
@@ -222,6 +282,8 @@ public:
     bool chars(quint32 count, bool high, QString& out, Layout& layout);
     // `count` bytes of BIFF5 text, appended to `out`.
     bool bytes(quint32 count, QByteArray& out);
+    // Whether the record at hand holds bytes not yet read.
+    bool recordLeft() const { return m_off < m_data.size(); }
     // Whether nothing is left: no byte of the record at hand, no CONTINUE record after it with any.
     bool atEnd()
     {

@@ -198,7 +198,7 @@ private:
                 const size_t width = r.type == kMulRk ? 6 : 2;
                 const size_t cells = (d.size() - 6) / width;
                 if ((d.size() - 6) % width != 0 || U16(d.data() + d.size() - 2) != U16(d.data() + 2) + cells - 1)
-                    return cut(r, kSheetLengths.find(r.type)->name, 0, error);
+                    return cut(r, kSheetLengths.find(r.type)->name, error);
                 std::swap(m_multi, r);
                 m_multiIndex = 0;
                 m_cellsLeft = int((m_multi.data.size() - 6) / width);
@@ -233,9 +233,8 @@ private:
                 cell = d[7] ? Cell::error(ErrorCode(d[6])) : Cell::boolean(d[6] != 0);
                 return true;
             case kFormula: {
-                // Its place, result and flags, then its tokens, as many bytes as it says.
-                if (d.size() < 22u + U16(d.data() + 20))
-                    return cut(r, "FORMULA", 22u + U16(d.data() + 20), error);
+                // Its place, result and flags, then its tokens (its length checked against them
+                // as it was read).
                 row = U16(d.data()); column = U16(d.data() + 2);
                 const uchar* v = d.data() + 6;
                 if (U16(v + 6) == 0xFFFF) {
@@ -340,26 +339,15 @@ private:
         error = DamagedAt(Damaged(QStringLiteral("a text formula without its STRING record, ") + place), place);
         return false;
     }
-    // A record shorter than its type needs (`need` bytes; 0: than the cells it states): damaged at
-    // its cell when it holds its row and column, else after the last cell read.
-    Q_DECL_COLD_FUNCTION bool cut(const Record& r, const char* name, size_t need, WorkbookError& error)
+    // A MULRK or MULBLANK record of a length other than the cells it states: damaged at its cell.
+    Q_DECL_COLD_FUNCTION bool cut(const Record& r, const char* name, WorkbookError& error)
     {
         m_done = true;
-        const QString place = r.data.size() >= 4 && r.type != kDimension
-                                  ? QStringLiteral("at row %1, column %2").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1)
-                                  : lastPlace();
-        const QString what = need > 0 ? QStringLiteral("a %1 record of %2 bytes where it needs %3").arg(QLatin1String(name)).arg(r.data.size()).arg(need)
-                                      : QStringLiteral("a %1 record of %2 bytes, not the cells it states").arg(QLatin1String(name)).arg(r.data.size());
+        const QString place = QStringLiteral("at row %1, column %2").arg(U16(r.data.data()) + 1).arg(U16(r.data.data() + 2) + 1);
+        const QString what = QStringLiteral("a %1 record of %2 bytes, not the cells it states").arg(QLatin1String(name)).arg(r.data.size());
         error = DamagedAt(Damaged(what + QStringLiteral(", ") + place), place);
         return false;
     }
-    // Where the last cell read is, for damage that has no cell of its own.
-    QString lastPlace() const
-    {
-        return m_lastRow >= 0 ? QStringLiteral("after row %1, column %2").arg(m_lastRow + 1).arg(m_lastColumn + 1)
-                              : QStringLiteral("before its first cell");
-    }
-
     void number(Cell& cell, int xf, double value, bool formula = false) const
     {
         SetNumberUnder(cell, m_g.shownByXf(xf), value, m_g.date1904, formula);

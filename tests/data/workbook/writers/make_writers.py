@@ -28,6 +28,8 @@ One book of every cell type, one of long texts and one of times, each saved by e
   formats numbers under formats of several sections, each section showing a date, a time or the
           number by its own codes, chosen by conditions and signs, and minutes told from months by
           the letters around them, with what LibreOffice shows of each; in both date systems
+  booleans  a CSV whose column of TRUE and FALSE LibreOffice takes as booleans, saved as Excel 97
+          (LibreOffice only: each boolean a BOOLERR record of 9 bytes)
 
 Writers: xlsxwriter (.xlsx, formula results given), openpyxl (.xlsx, formulas without results,
 dates written as ISO text), Gnumeric (.xls of Excel 97, Excel 5/95, .xlsx; formulas recalculated)
@@ -460,8 +462,38 @@ WRITERS = (('gnumeric', 'xls'), ('gnumeric', 'xlsx'), ('gnumeric95', 'xls'), ('l
            ('libreoffice', 'xlsx'), ('xlsxwriter', 'xlsx'))
 
 
-def expected_lines():
+# The booleans book: the CSV's rows, each cell as the spreadsheet shows it.
+BOOLEANS = [('Name', 'Active', 'Amount'), ('alpha', 'TRUE', '10'), ('beta', 'FALSE', '20'), ('gamma', 'TRUE', '30'),
+            ('delta', 'FALSE', '40')]
+
+
+def booleans_lines():
+    name = 'libreoffice-booleans.xls'
     lines = []
+    for r, row in enumerate(BOOLEANS, start=1):
+        for c, value in enumerate(row, start=1):
+            if r > 1 and c == 2:
+                kind, value = 'boolean', 'True' if value == 'TRUE' else 'False'
+            else:
+                kind = 'number' if value.isdigit() else 'text'
+            lines.append((name, '\t'.join([name, 'booleans', str(r), str(c), kind, value])))
+    return lines
+
+
+def booleans_book(work, profile):
+    """The booleans book as LibreOffice saves it from its CSV, TRUE and FALSE taken as booleans."""
+    source = os.path.join(work, 'booleans.csv')
+    with open(source, 'w', newline='') as out:
+        out.write(''.join(','.join(row) + '\r\n' for row in BOOLEANS))
+    folder = os.path.join(work, 'lo-csv')
+    os.makedirs(folder, exist_ok=True)
+    run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--infilter=CSV:44,34,76,1,,1033,false,true',
+         '--convert-to', 'xls:MS Excel 97', '--outdir', folder, source])
+    return os.path.join(folder, 'booleans.xls')
+
+
+def expected_lines():
+    lines = booleans_lines()
     for book in BOOKS:
         for writer, suffix in WRITERS:
             name = '%s-%s.%s' % (writer, book, suffix)
@@ -516,7 +548,7 @@ def libreoffice_profile(work):
 def main():
     args = sys.argv[1:]
     if args != ['--expected']:
-        books = [book for book in args if book in BOOKS] or list(BOOKS)
+        books = [book for book in args if book in BOOKS + ('booleans',)] or list(BOOKS) + ['booleans']
         make_books(books, everything=not args)
     write_expected()
 
@@ -526,8 +558,11 @@ def make_books(books, everything):
     openpyxl book when `everything`)."""
     with tempfile.TemporaryDirectory() as work:
         profile = libreoffice_profile(work)
-        sources = xlsxwriter_books(work, books)
         keep = []
+        if 'booleans' in books:
+            keep.append((booleans_book(work, profile), 'libreoffice-booleans.xls'))
+            books = [book for book in books if book != 'booleans']
+        sources = xlsxwriter_books(work, books)
         for source in sources:
             base = os.path.splitext(os.path.basename(source))[0]
             keep.append((source, 'xlsxwriter-%s.xlsx' % base))
